@@ -1,0 +1,45 @@
+#pragma once
+// The error that a trapped procedure hands to its error service: a number, its description and
+// the native number of the database when the error came from there.
+#include <QString>
+#include <exception>
+#include <functional>
+#include <vector>
+
+struct ErrorVB : std::exception {
+    long Numero = 0;          // platform error number (381: index outside a grid, 13: type mismatch ...)
+    QString Descripcion;
+    long NumeroNativo = 0;    // database native error (2627 duplicate key, 547 constraint, 207 no such column)
+    QString Origen;           // procedure or component that raised it
+    ErrorVB() = default;
+    ErrorVB(long numero, QString descripcion, long nativo = 0, QString origen = {})
+        : Numero(numero), Descripcion(std::move(descripcion)), NumeroNativo(nativo), Origen(std::move(origen)) {}
+    const char* what() const noexcept override;
+private:
+    mutable std::string whatText_;
+};
+
+// Error numbers of the platform that callers test.
+namespace ErrNum {
+constexpr long IndiceFueraDeRango = 9;
+constexpr long TipoNoCoincide = 13;
+constexpr long ValorPropiedadNoValido = 380;
+constexpr long SubindiceNoValido = 381;
+constexpr long BaseDeDatos = -2147217900;   // a database provider error; the native number says which
+}
+
+// Answers of an error service: 4 retries the failing step, 5 goes on with the next, anything else leaves.
+constexpr int RespuestaReintentar = 4;
+constexpr int RespuestaContinuar = 5;
+
+// Runs a trapped procedure as a list of steps. The error service is asked for each error; an answer of 4
+// runs the failing step again (at most `maxReintentos` times when nobody is asked), 5 goes on with the next
+// step, anything else leaves. Returns true when every step ran to its end without leaving.
+struct Paso {
+    std::function<void()> accion;
+};
+using ServicioError = std::function<int(const ErrorVB&)>;
+bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio, int maxReintentos = 100);
+
+// Turns any exception that escapes a step into an ErrorVB.
+ErrorVB ComoErrorVB(std::exception_ptr ep);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the tests and the program need; does nothing when all are there.
+set -euo pipefail
+pkgs=(build-essential cmake pkg-config
+      qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+      unixodbc unixodbc-dev tdsodbc
+      sqlite3 libsqlite3-dev libxlsxwriter-dev
+      libgtest-dev googletest libbenchmark-dev
+      fonts-dejavu-core)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
