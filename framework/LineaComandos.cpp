@@ -1,0 +1,65 @@
+#include "framework/LineaComandos.h"
+
+namespace {
+QString TrimBlancos(const QString& s) {
+    int a = 0, b = s.size();
+    while (a < b && s[a] == QLatin1Char(' ')) ++a;
+    while (b > a && s[b - 1] == QLatin1Char(' ')) --b;
+    return s.mid(a, b - a);
+}
+
+// First occurrence of the name without regard to case; "@Usuario" passes over the beginning of "@UsuarioLogeado".
+int BuscarNombre(const QString& comando, const QString& nombre) {
+    static const QString logeado = QStringLiteral("@UsuarioLogeado");
+    const bool esUsuario = nombre.compare(QStringLiteral("@Usuario"), Qt::CaseInsensitive) == 0;
+    int desde = 0;
+    while (true) {
+        int p = comando.indexOf(nombre, desde, Qt::CaseInsensitive);
+        if (p < 0) return -1;
+        if (esUsuario && comando.mid(p, logeado.size()).compare(logeado, Qt::CaseInsensitive) == 0) {
+            desde = p + 1;
+            continue;
+        }
+        return p;
+    }
+}
+}  // namespace
+
+QString LeerParametro(const QString& comando, const QString& nombre, const QString& porDefecto,
+                      bool restoSinPuntoYComa) {
+    int p = BuscarNombre(comando, nombre);
+    if (p < 0) return porDefecto;
+    int inicio = p + nombre.size();
+    int fin = comando.indexOf(QLatin1Char(';'), p);
+    QString valor;
+    if (fin < 0) {
+        if (!restoSinPuntoYComa) return QString();
+        valor = comando.mid(inicio);
+    } else {
+        valor = comando.mid(inicio, fin - inicio);
+    }
+    valor.remove(QLatin1Char('='));
+    return TrimBlancos(valor);
+}
+
+ParametrosInicio LeerLineaComandos(const QString& comando) {
+    ParametrosInicio p;
+    p.parametroAdicional = LeerParametro(comando, QStringLiteral("@ParametroAdicional"), QString(), true);
+    p.menu = LeerParametro(comando, QStringLiteral("@Menu"), QString(), true);
+    p.servidor = LeerParametro(comando, QStringLiteral("@Server"), QString(), false);
+    p.baseDatos = LeerParametro(comando, QStringLiteral("@DbName"), QString(), false);
+    p.usuario = LeerParametro(comando, QStringLiteral("@Usuario"), QString(), false);
+    p.clave = LeerParametro(comando, QStringLiteral("@Password"), QString(), false);
+    p.usuarioLogeado = LeerParametro(comando, QStringLiteral("@UsuarioLogeado"), QString(), false);
+    p.caja = LeerParametro(comando, QStringLiteral("@Caja"), QStringLiteral("1"), false);
+    return p;
+}
+
+QString NombreServidor(const QString& servidor) {
+    QString s = servidor;
+    int barra = s.indexOf(QLatin1Char('/'));
+    if (barra >= 0) s = s.mid(barra + 1);
+    int dos = s.indexOf(QLatin1Char(':'));
+    if (dos >= 0) s = s.left(dos);
+    return s;
+}
