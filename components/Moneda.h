@@ -1,0 +1,86 @@
+#pragma once
+// An amount: a signed 64-bit count of ten-thousandths, as the platform's currency type keeps it.
+// Sums and differences are exact; every operation that leaves the range raises error 6
+// ("Desbordamiento"); every rounding goes to the even digit on a tie and is done on the exact value.
+#include <QMetaType>
+#include <QString>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+
+class Moneda {
+public:
+    static constexpr int64_t kEscala = 10000;
+
+    constexpr Moneda() = default;
+    // A whole number of units (Moneda(5) is 5.0000). Error 6 when out of range.
+    template <std::integral T>
+    explicit Moneda(T unidades) : v_(DesdeEntero(static_cast<long long>(unidades)).v_) {}
+
+    // The raw count of ten-thousandths.
+    static constexpr Moneda DesdeDiezmilesimos(int64_t diezmilesimos) { Moneda m; m.v_ = diezmilesimos; return m; }
+    static Moneda DesdeEntero(long long unidades);
+    // A double taken "as an amount": its shortest decimal form (the one that reads back as the same
+    // double) rounded to four decimals, halves to the even digit. Error 6 for NaN, infinity or out of range.
+    static Moneda DesdeDouble(double valor);
+    // A text read exactly, without a double: the whole text as vb::NumeroCompleto reads it ("." or ","
+    // as decimal point, blanks around), more than four decimals rounded half to even. Error 13 when the
+    // text is not a number, 6 when out of range.
+    static Moneda DesdeTexto(const QString& texto);
+    // As DesdeTexto, but nothing instead of error 13.
+    static std::optional<Moneda> LeerTexto(const QString& texto);
+    // The leading number of a text (vb::NumeroInicial: "." as decimal point, 0 when there is none), exactly.
+    static Moneda DesdeNumeroInicial(const QString& texto);
+
+    static constexpr Moneda Maximo() { return DesdeDiezmilesimos(INT64_MAX); }
+    static constexpr Moneda Minimo() { return DesdeDiezmilesimos(INT64_MIN); }
+
+    constexpr int64_t Diezmilesimos() const { return v_; }
+    constexpr bool EsCero() const { return v_ == 0; }
+    constexpr int Signo() const { return v_ < 0 ? -1 : (v_ > 0 ? 1 : 0); }
+
+    // The nearest double.
+    double ToDouble() const;
+    // Plain text: "." as decimal point, no thousands separator, no trailing zeros ("1234.5", "-0.0001", "0").
+    QString ToString() const;
+    // Exactly `decimales` decimals (0 gives no separator), the exact value rounded half to even when
+    // fewer than four; a value that rounds to zero has no sign. Error 5 for negative `decimales`.
+    QString ToString(int decimales, QChar separadorDecimal = u'.') const;
+
+    // The exact value rounded to `decimales` decimals (0 to 4; 4 or more leaves it as it is), halves to
+    // the even digit. Error 5 for negative `decimales`.
+    Moneda Redondear(int decimales) const;
+    Moneda Abs() const;
+
+    Moneda operator-() const;
+    Moneda& operator+=(Moneda o);
+    Moneda& operator-=(Moneda o);
+    friend Moneda operator+(Moneda a, Moneda b) { return a += b; }
+    friend Moneda operator-(Moneda a, Moneda b) { return a -= b; }
+
+    // Amount times amount and amount over amount: exact, rounded half to even to four decimals.
+    friend Moneda operator*(Moneda a, Moneda b);
+    friend Moneda operator/(Moneda a, Moneda b);   // error 11 when b is zero
+    // Times or over a double: computed in double precision, then taken as an amount (DesdeDouble).
+    friend Moneda operator*(Moneda a, double d);
+    friend Moneda operator*(double d, Moneda a) { return a * d; }
+    friend Moneda operator/(Moneda a, double d);   // error 11 when d is zero
+    // Times a whole number: exact.
+    template <std::integral T>
+    friend Moneda operator*(Moneda a, T n) { return a.PorEntero(static_cast<long long>(n)); }
+    template <std::integral T>
+    friend Moneda operator*(T n, Moneda a) { return a.PorEntero(static_cast<long long>(n)); }
+
+    friend constexpr bool operator==(Moneda a, Moneda b) = default;
+    friend constexpr std::strong_ordering operator<=>(Moneda a, Moneda b) = default;
+
+private:
+    Moneda PorEntero(long long n) const;
+    int64_t v_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const Moneda& m);
+
+Q_DECLARE_METATYPE(Moneda)

@@ -1,0 +1,352 @@
+#include "components/Utilidades.h"
+
+#include "components/ArchivoIni.h"
+#include "components/Terminal.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QWidget>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Utilidades> gInstancia;
+
+// The number a text stands for: the whole text when it is a number, else its leading number.
+vb::NumeroDecimal LeerNumero(const QString& texto) {
+    if (auto n = vb::NumeroCompleto(texto))
+        return *n;
+    return vb::NumeroInicial(texto);
+}
+
+}  // namespace
+
+Utilidades& gUtil() {
+    if (!gInstancia)
+        gInstancia = std::make_unique<Utilidades>();
+    return *gInstancia;
+}
+
+void LiberarUtil() {
+    gInstancia.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts and numbers
+// ---------------------------------------------------------------------------------------------
+
+QString Utilidades::LimitarTexto(const QString& texto, qsizetype n) const {
+    return texto.left(n < 0 ? 0 : n);
+}
+
+Moneda Utilidades::TextoAImporte(const QString& texto) const {
+    if (vb::Trim(texto).isEmpty())
+        return Moneda();
+    if (auto m = Moneda::LeerTexto(texto))
+        return *m;
+    return Moneda::DesdeNumeroInicial(texto);
+}
+
+double Utilidades::TextoADoble(const QString& texto) const {
+    const double v = LeerNumero(texto).ADouble();
+    if (std::isinf(v))
+        vb::LanzarDesbordamiento(QStringLiteral("TextoADoble"));
+    return v;
+}
+
+qint32 Utilidades::TextoAEntero(const QString& texto) const {
+    return vb::CLng(TextoADoble(texto));
+}
+
+bool Utilidades::EsNumerico(const QString& texto) const {
+    return vb::IsNumeric(texto);
+}
+
+QString Utilidades::ValorATexto(const QVariant& valor) const {
+    if (!valor.isValid() || valor.isNull())
+        return QString();
+    if (valor.metaType() == QMetaType::fromType<Moneda>())
+        return valor.value<Moneda>().ToString();
+    switch (valor.metaType().id()) {
+    case QMetaType::QString:
+        return valor.toString();
+    case QMetaType::Bool:
+        return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return vb::CStr(valor.toDouble());
+    case QMetaType::QDate:
+        return vb::FechaCorta(valor.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime fh = valor.toDateTime();
+        if (fh.time() == QTime(0, 0))
+            return vb::FechaCorta(fh.date());
+        return vb::Format(fh, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    }
+    case QMetaType::QTime:
+        return valor.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(valor.toByteArray());
+    default:
+        return valor.toString();
+    }
+}
+
+QString Utilidades::ValorCampo(const QVariant& valor) const {
+    return ValorATexto(valor);
+}
+
+int Utilidades::CantidadPalabras(const QString& texto) const {
+    int n = 0;
+    bool enPalabra = false;
+    for (QChar c : texto) {
+        const bool blanco = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+        if (!blanco && !enPalabra)
+            ++n;
+        enPalabra = !blanco;
+    }
+    return n;
+}
+
+QString Utilidades::QuitarCaracteres(const QString& texto, const QString& c1, const QString& c2,
+                                     const QString& c3) const {
+    QString r = texto;
+    for (const QString* c : {&c1, &c2, &c3})
+        if (!c->isEmpty())
+            r.remove(*c);
+    return r;
+}
+
+QString Utilidades::Reemplazar(const QString& texto, const QString& de, const QString& a) const {
+    return vb::Replace(texto, de, a);
+}
+
+bool Utilidades::PruebaCodigo(const QString& texto) const {
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString Utilidades::QuitarEspacios(const QString& texto) const {
+    QString r = texto;
+    return r.remove(u' ');
+}
+
+QString Utilidades::AlinearCodigo(const QString& texto, int ancho) const {
+    const QString t = vb::Trim(texto);
+    if (t.size() >= ancho)
+        return t;
+    return t.rightJustified(ancho, u' ');
+}
+
+bool Utilidades::EstaEnLista(const QString& valor, const QStringList& lista) const {
+    const QString v = vb::Trim(valor);
+    for (const QString& e : lista)
+        if (vb::IgualTexto(vb::Trim(e), v))
+            return true;
+    return false;
+}
+
+bool Utilidades::EstaEnLista(const QVariant& valor, const QVariantList& lista) const {
+    QStringList textos;
+    textos.reserve(lista.size());
+    for (const QVariant& e : lista)
+        textos << ValorATexto(e);
+    return EstaEnLista(ValorATexto(valor), textos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error service
+// ---------------------------------------------------------------------------------------------
+
+int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento) {
+    const QString clave = QStringLiteral("%1|%2|%3|%4")
+                              .arg(error.Numero)
+                              .arg(error.NumeroNativo)
+                              .arg(procedimiento, error.Descripcion);
+    if (clave != ultimoError_) {
+        ultimoError_ = clave;
+        reintentosSeguidos_ = 0;
+    }
+    const bool sinPersona = ServicioMensajes::Guionizado();
+    qWarning("Error %ld en %s: %s", error.Numero,
+             qUtf8Printable(procedimiento.isEmpty() ? error.Origen : procedimiento),
+             qUtf8Printable(error.Descripcion));
+    if (sinPersona && reintentosSeguidos_ >= kMaxReintentosSinPersona) {
+        reintentosSeguidos_ = 0;
+        ultimoError_.clear();
+        return vb::vbAbort;
+    }
+
+    QString texto = QStringLiteral("Error %1").arg(error.Numero);
+    if (error.NumeroNativo != 0)
+        texto += QStringLiteral(" (%1)").arg(error.NumeroNativo);
+    texto += QStringLiteral(": ") + error.Descripcion;
+    const QString donde = procedimiento.isEmpty() ? error.Origen : procedimiento;
+    if (!donde.isEmpty())
+        texto += QStringLiteral("\n\nProcedimiento: ") + donde;
+    const int respuesta = ServicioMensajes::MsgBox(
+        texto, vb::vbAbortRetryIgnore | vb::vbCritical | vb::vbDefaultButton1, QStringLiteral("Error"));
+
+    if (respuesta == vb::vbRetry) {
+        ++reintentosSeguidos_;
+        return RespuestaReintentar;
+    }
+    reintentosSeguidos_ = 0;
+    ultimoError_.clear();
+    if (respuesta == vb::vbIgnore)
+        return RespuestaContinuar;
+    return vb::vbAbort;
+}
+
+ServicioError Utilidades::Servicio(const QString& procedimiento) {
+    return [this, procedimiento](const ErrorVB& e) { return ReportarError(e, procedimiento); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoding
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A fixed byte sequence mixed into the text; with the chaining below equal characters do not give
+// equal digits. Only obfuscation: the sequence is in the program.
+class Secuencia {
+public:
+    quint8 Siguiente() {
+        x_ = x_ * 1103515245u + 12345u;
+        return static_cast<quint8>((x_ >> 16) & 0xFF);
+    }
+private:
+    quint32 x_ = 0x52564C54u;
+};
+
+constexpr quint8 kInicial = 0x5A;
+
+}  // namespace
+
+QString Utilidades::Codificar(const QString& texto) const {
+    const QByteArray b = texto.toUtf8();
+    QByteArray c(b.size(), '\0');
+    Secuencia s;
+    quint8 previo = kInicial;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const quint8 x = static_cast<quint8>(b[i]) ^ s.Siguiente() ^ previo;
+        c[i] = static_cast<char>(x);
+        previo = x;
+    }
+    return QString::fromLatin1(c.toHex().toUpper());
+}
+
+QString Utilidades::Decodificar(const QString& texto) const {
+    const QString t = vb::Trim(texto);
+    if (t.size() % 2 != 0)
+        return QString();
+    for (QChar ch : t)
+        if (!ch.isDigit() && !(ch.toUpper() >= u'A' && ch.toUpper() <= u'F'))
+            return QString();
+    const QByteArray c = QByteArray::fromHex(t.toLatin1());
+    QByteArray b(c.size(), '\0');
+    Secuencia s;
+    quint8 previo = kInicial;
+    for (qsizetype i = 0; i < c.size(); ++i) {
+        const quint8 x = static_cast<quint8>(c[i]);
+        b[i] = static_cast<char>(x ^ s.Siguiente() ^ previo);
+        previo = x;
+    }
+    auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString r = utf8(b);
+    if (utf8.hasError() || r.contains(QChar(0)))
+        return QString();
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths and windows
+// ---------------------------------------------------------------------------------------------
+
+QString Utilidades::CarpetaDeRuta(const QString& ruta) const {
+    if (ruta.isEmpty())
+        return QString();
+    if (ruta.endsWith(u'/') || ruta.endsWith(u'\\'))
+        return ruta;
+    const QFileInfo fi(ruta);
+    if (fi.exists() && !fi.isDir()) {
+        const qsizetype sep = std::max(ruta.lastIndexOf(u'/'), ruta.lastIndexOf(u'\\'));
+        return sep >= 0 ? ruta.left(sep + 1) : QStringLiteral("./");
+    }
+    const bool barraInvertida = ruta.contains(u'\\') && !ruta.contains(u'/');
+    return ruta + (barraInvertida ? u'\\' : u'/');
+}
+
+void Utilidades::PrepararFormulario(QWidget* ventana, bool conservarPosicion) {
+    if (!ventana)
+        return;
+    gTerminal().AspectoFormulario(ventana);
+    if (conservarPosicion || !ventana->isWindow())
+        return;
+    QRect area;
+    if (QWidget* padre = ventana->parentWidget(); padre && padre->window()->isVisible())
+        area = padre->window()->frameGeometry();
+    else if (QScreen* pantalla = ventana->screen())
+        area = pantalla->availableGeometry();
+    if (area.isValid()) {
+        QRect g = ventana->frameGeometry();
+        g.moveCenter(area.center());
+        ventana->move(g.topLeft());
+    }
+}
+
+QString Utilidades::ArchivoVentanas() const {
+    if (!archivoVentanas_.isEmpty())
+        return archivoVentanas_;
+    return gIni().CarpetaConfiguracion() + QStringLiteral("ventanas.ini");
+}
+
+void Utilidades::FijarArchivoVentanas(const QString& ruta) {
+    archivoVentanas_ = ruta;
+}
+
+namespace {
+
+QString ClaveVentana(const QWidget* ventana, const QString& clave) {
+    QString nombre = ventana->objectName();
+    if (nombre.isEmpty())
+        nombre = QString::fromLatin1(ventana->metaObject()->className());
+    if (!clave.isEmpty())
+        nombre += u'_' + clave;
+    nombre.replace(u'/', u'_').replace(u'\\', u'_');
+    return QStringLiteral("Ventanas/") + nombre + QStringLiteral("/Geometria");
+}
+
+}  // namespace
+
+void Utilidades::GuardarFormulario(QWidget* ventana, const QString& clave) {
+    if (!ventana)
+        return;
+    const QString archivo = ArchivoVentanas();
+    QDir().mkpath(QFileInfo(archivo).absolutePath());
+    QSettings s(archivo, QSettings::IniFormat);
+    s.setValue(ClaveVentana(ventana, clave), ventana->saveGeometry());
+    s.sync();
+}
+
+void Utilidades::RestaurarFormulario(QWidget* ventana, const QString& clave) {
+    if (!ventana)
+        return;
+    QSettings s(ArchivoVentanas(), QSettings::IniFormat);
+    const QByteArray g = s.value(ClaveVentana(ventana, clave)).toByteArray();
+    if (!g.isEmpty())
+        ventana->restoreGeometry(g);
+}
