@@ -1,0 +1,119 @@
+#pragma once
+// The SQL texts of the paged grid: reading the parts of a single-table SELECT, the alias table, the
+// select list, the ordering clause, the condition, and the page and count queries of each engine.
+// Pure text work, kept apart from the widget so that every form can be checked as text.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace QvDbGridSql {
+
+enum class Motor { SqlServer, Oracle, Sqlite };
+
+// ---------------------------------------------------------------------------------------------
+// Reading a SELECT
+// ---------------------------------------------------------------------------------------------
+
+// Position (0-based) of the first keyword `palabra` (a whole word, any case) at parenthesis depth 0,
+// outside string literals, quoted or bracketed names and comments, searching from `desde`; -1 when
+// absent. "ORDER BY" and "GROUP BY" are found with any white space between the two words.
+qsizetype BuscarPalabraClave(const QString& sql, const QString& palabra, qsizetype desde = 0);
+
+// The top-level parts of a single-table SELECT.
+struct PartesSelect {
+    bool tieneFrom = false;
+    QString tabla;          // the name after FROM, up to the next blank ("[A B]" kept whole)
+    QString condicion;      // the text between WHERE and ORDER BY, without the word WHERE; "" when none
+    QString ordenNatural;   // " " followed by the text from ORDER BY to the end; "" when none
+};
+PartesSelect AnalizarSelect(const QString& sql);
+
+// The query that reads the field list: the SELECT before its ORDER BY, limited to one row ("TOP 1"
+// after SELECT [DISTINCT]). A stored-procedure call ("exec ") is returned unchanged.
+QString ConsultaCampos(const QString& sql);
+
+// The items of a list cut at every comma outside parentheses, literals and delimited names, trimmed.
+QStringList ItemsDeLista(const QString& lista);
+// The column name each item of a select list gives: the alias after the last " AS ", else the item,
+// without brackets ("[Nombre] as [Razon Social]" gives "Razon Social", "ID" gives "ID").
+QString NombreDeItem(const QString& item);
+// A name between brackets, any "]" in it doubled.
+QString EntreCorchetes(const QString& nombre);
+QString SinCorchetes(const QString& nombre);
+
+// ---------------------------------------------------------------------------------------------
+// Alias table
+// ---------------------------------------------------------------------------------------------
+
+struct Equivalencia {
+    QString expresion;   // "[Nombre]"
+    QString alias;       // "[Razon Social]"
+};
+
+class TablaEquivalencias {
+public:
+    // Rebuilt from the SQL's " as " items, in the order found, followed by one empty pair.
+    void Armar(const QString& sql);
+    bool Armada() const { return armada_; }
+    // False: alias -> expression; true: expression -> alias. Case is ignored; the first match wins;
+    // with no match the text comes back unchanged.
+    QString EquiCampo(const QString& campo, bool equivalencia) const;
+    // A ", "-joined list with every alias item written as expression " as " alias.
+    QString ArmarCampos(QString lista) const;
+    const std::vector<Equivalencia>& Pares() const { return pares_; }
+    void Limpiar() { pares_.clear(); armada_ = false; }
+
+private:
+    std::vector<Equivalencia> pares_;
+    bool armada_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Ordering
+// ---------------------------------------------------------------------------------------------
+
+// The column names of an ORDER BY text, in order, without direction words and brackets.
+QStringList TerminosOrden(const QString& orderBy);
+
+// The ordering clause closed by the key, so the order is total: " Order by K " when `orderBy` is
+// blank, otherwise `orderBy` followed by ", K" unless K is already one of its terms. `desempate` (SQLite's
+// rowid) is appended last the same way when given, for a key that is not unique.
+QString OrdenTotal(const QString& orderBy, const QString& clave, const QString& desempate = {});
+
+// The single or multiple ordering clause for one column expression `e` (already bracketed):
+// sentido 1 ascending, 2 descending; orden 1 single, 2 multiple (the column moves to the end).
+QString ArmarOrdenColumna(const QString& orderByActual, const QString& e, int sentido, int orden);
+
+// ---------------------------------------------------------------------------------------------
+// Condition, page and count queries
+// ---------------------------------------------------------------------------------------------
+
+// " WHERE (condicion) AND (filtro)", either part left out when blank; "" when both are.
+QString ArmarWhere(const QString& condicion, const QString& filtro);
+
+struct PedidoPagina {
+    Motor motor = Motor::SqlServer;
+    QString tabla;
+    QString clave;                 // never empty (the grid puts "ID" in its place)
+    qint64 tamano = 20;            // rows per page
+    qint64 pagina = 1;             // from 1
+    QString condicion;             // the SELECT's own condition
+    QString filtro;                // the find condition; "" when none
+    bool filtroEnSubconsulta = true;   // false when finding on the current page only
+    QString orden;                 // the total ordering clause (OrdenTotal)
+};
+
+// The FROM part of the page query for SQL Server (TOP and NOT IN) and Oracle (ROWNUM).
+QString ArmarPaginacion(const PedidoPagina& p);
+
+// The whole page query with the select list `lista`: for SQL Server and Oracle the outer SELECT over
+// ArmarPaginacion; for SQLite the page taken with LIMIT and OFFSET in the same total order.
+QString ConsultaPagina(const PedidoPagina& p, const QString& lista);
+
+// One COUNT over the table with the same condition as the pages.
+QString ConsultaCuenta(const QString& tabla, const QString& condicion, const QString& filtro);
+
+// Pages for a row count: the count divided by the page size, rounded up (0 for no rows).
+qint64 CantidadPaginas(qint64 filas, qint64 tamano);
+
+}  // namespace QvDbGridSql
