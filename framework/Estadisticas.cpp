@@ -1,0 +1,232 @@
+#include "framework/Estadisticas.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "components/AccesoDatos.h"
+#include "components/ArchivoIni.h"
+#include "components/FuncionesSqlite.h"
+#include "components/Terminal.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/Inicio.h"
+#include "framework/LineaComandos.h"
+#include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+
+namespace {
+
+// A bracketed SQL Server name ("]" doubled), for names that go into the administrator's script.
+QString Corchetes(const QString& nombre) {
+    QString n = nombre;
+    n.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+QString CarpetaPrograma() {
+    const QString c = CarpetaAplicacion();
+    return c.isEmpty() ? gUtil().CarpetaDeRuta(QCoreApplication::applicationDirPath()) : c;
+}
+
+// The timeout stored in the statistics database: its leading number, rounded half to even. Throws (error
+// 6) for a number past 16 bits, which leaves the default.
+int TiempoEsperaLeido() {
+    const QString valor = CfgQV(QStringLiteral("TimeOut"));
+    return vb::CInt(vb::Val(valor));
+}
+
+bool CrearBaseEstadisticasSqlite(const QString& ruta) {
+    if (QFileInfo::exists(ruta)) return true;
+    const QString script = ScriptEstadisticasSqlite();
+    if (script.isEmpty()) return false;
+    QString error;
+    return FuncionesSqlite::CrearBaseSqlite(ruta, {script}, &error);
+}
+
+}  // namespace
+
+void NoHacerNada(const QString& ruta) { (void)ruta; }
+
+QString RutaBaseEstadisticasSqlite(const QString& baseEmpresa) {
+    if (!AccesoDatos::EsArchivoSqlite(baseEmpresa)) return QString();
+    QString ruta = baseEmpresa.trimmed();
+    if (ruta.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        ruta = ruta.mid(5);
+        const int q = ruta.indexOf(QLatin1Char('?'));
+        if (q >= 0) ruta.truncate(q);
+        if (ruta.startsWith(QLatin1String("//"))) {   // file://host/path: the host part goes
+            const int barra = ruta.indexOf(QLatin1Char('/'), 2);
+            ruta = barra >= 0 ? ruta.mid(barra) : QString();
+        }
+    }
+    if (ruta.isEmpty() || ruta == QLatin1String(":memory:")) return QString();
+    const QFileInfo fi(ruta);
+    QString nombre = fi.fileName();
+    for (const char* ext : {".db", ".sqlite"})
+        if (nombre.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) {
+            nombre.chop(static_cast<int>(qstrlen(ext)));
+            break;
+        }
+    return QDir(fi.path()).filePath(nombre + QStringLiteral(".estadisticas.db"));
+}
+
+QString ScriptEstadisticasSqlite() {
+    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    QStringList candidatos;
+    if (!app.isEmpty())
+        candidatos << app + QStringLiteral("/estadisticas.sql") << app + QStringLiteral("/db/estadisticas.sql")
+                   << app + QStringLiteral("/../share/relvanta/estadisticas.sql");
+#ifdef RV_SOURCE_DIR
+    candidatos << QStringLiteral(RV_SOURCE_DIR "/db/estadisticas.sql");
+#endif
+    for (const QString& c : candidatos)
+        if (QFileInfo(c).isFile()) return QFileInfo(c).absoluteFilePath();
+    return QString();
+}
+
+LoginEstadisticas LeerLoginEstadisticas() {
+    LoginEstadisticas l;
+    const QString seccion = QStringLiteral("Estadisticas");
+    l.usuario = vb::Trim(gIni().LeerValor(QLatin1String(ArchivoIniPrograma), seccion, QStringLiteral("Usuario")));
+    const QString codificada =
+        vb::Trim(gIni().LeerValor(QLatin1String(ArchivoIniPrograma), seccion, QStringLiteral("UserPassWord")));
+    if (!codificada.isEmpty()) l.clave = gUtil().Decodificar(codificada);
+    return l;
+}
+
+QString TextoScriptCreacion(const QString& baseDatos, const QString& login) {
+    const QString fin = QStringLiteral("\r\n");
+    const QString finLargo = QStringLiteral("\r\r\n");
+    const QString base = Corchetes(baseDatos);
+    const QString usuario = login.trimmed().isEmpty() ? QStringLiteral("$(UsuarioEstadisticas)") : Corchetes(login);
+    QString s;
+    s += QStringLiteral("Create Database ") + base + QStringLiteral(" COLLATE Latin1_General_CI_AI ") + finLargo;
+    s += QStringLiteral("GO") + finLargo;
+    s += QStringLiteral("USE ") + base + finLargo;
+    // The password is the administrator's: sqlcmd -v ClaveEstadisticas="..." -i CDB7.SQL
+    s += QStringLiteral("CREATE LOGIN ") + usuario + QStringLiteral(" WITH PASSWORD = N'$(ClaveEstadisticas)', "
+                                                                   "DEFAULT_DATABASE = ") +
+         base + fin;
+    s += QStringLiteral("CREATE USER ") + usuario + QStringLiteral(" FOR LOGIN ") + usuario + fin;
+    s += QStringLiteral("ALTER ROLE db_datareader ADD MEMBER ") + usuario + fin;
+    s += QStringLiteral("ALTER ROLE db_datawriter ADD MEMBER ") + usuario + fin;
+    return s;
+}
+
+void CreaBaseDeDatos(const QString& servidor, const QString& login, const QString& clave, QString& baseDatos) {
+    const QString esquema = CarpetaPrograma() + QStringLiteral("completoqve.sql");
+    if (!QFileInfo::exists(esquema)) {
+        ServicioMensajes::MsgBox(QStringLiteral("No se encuentra el archivo ") + esquema +
+                                     QStringLiteral(", Por favor, ingrese la ruta donde se encuentra! "),
+                                 vb::vbOKOnly, QCoreApplication::applicationName());
+        return;
+    }
+    baseDatos = vb::Trim(baseDatos);
+
+    QString carpeta = vb::Trim(qEnvironmentVariable("TEMP"));
+    if (carpeta.isEmpty()) carpeta = gTerminal().CarpetaTemporal();
+    const QString script = gUtil().CarpetaDeRuta(carpeta) + QStringLiteral("CDB7.SQL");
+    {
+        QFile f(script);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write(TextoScriptCreacion(baseDatos, login).toUtf8());
+            f.close();
+            NoHacerNada(script);
+        }
+    }
+
+    AccesoDatos& est = gDatosEstadisticas();
+    try {
+        est.Desconectar();
+    } catch (...) {
+    }
+    est.setUsuario(login);
+    est.setBaseDatos(baseDatos);
+    est.setClave(clave);
+    est.setServidor(NombreServidor(servidor));
+    try {
+        est.Conectar(false, 3, QString(), false, true);
+    } catch (...) {
+    }
+    if (!est.Conectado()) return;
+    try {
+        est.EstablecerBaseDefecto(baseDatos);
+    } catch (...) {
+    }
+    NoHacerNada(esquema);
+}
+
+void CreaUsuarioBase(const QString& baseDatos, const QString& login, const QString& clave, AccesoDatos* instancia) {
+    AccesoDatos& datos = instancia ? *instancia : gDatos();
+    if (datos.Motor() != MotorDatos::SqlServer) return;
+    // Only the database's presence is asked; no login, user or role is created by the program.
+    try {
+        Recordset rs;
+        datos.ObtenerRecordset(QStringLiteral("SELECT DB_ID(") + AccesoDatos::ValorSql(baseDatos, MarcaSql::Texto) +
+                                   QStringLiteral(") AS ID"),
+                               rs);
+        const bool falta = !rs.HayFila() || rs.EsNulo(QStringLiteral("ID"));
+        datos.CerrarRecordset(rs);
+        if (falta) {
+            QString base = baseDatos;
+            CreaBaseDeDatos(datos.Servidor(), login, clave, base);
+        }
+    } catch (...) {
+        datos.Errores().Clear();
+    }
+}
+
+void ConectarEstadisticas() { ConectarEstadisticas(QString()); }
+
+void ConectarEstadisticas(const QString& claveEmpresa) {
+    gTimeOut = TiempoEsperaPorDefecto;
+    AccesoDatos& est = gDatosEstadisticas();
+    AccesoDatos& datos = gDatos();
+    try {
+        if (est.Conectado()) est.Desconectar();
+    } catch (...) {
+    }
+
+    LoginEstadisticas login = LeerLoginEstadisticas();
+    const bool loginPropio = !login.usuario.isEmpty();
+    try {
+        CreaUsuarioBase(QLatin1String(NombreBaseEstadisticas), login.usuario, login.clave, nullptr);
+    } catch (...) {
+    }
+
+    try {
+        est.setProveedorDatos(datos.MotorBase());
+        est.setServidor(datos.Servidor());
+        if (datos.Motor() == MotorDatos::SQLite) {
+            const QString ruta = RutaBaseEstadisticasSqlite(datos.BaseDatos());
+            if (ruta.isEmpty() || !CrearBaseEstadisticasSqlite(ruta)) return;
+            est.setBaseDatos(ruta);
+        } else {
+            est.setBaseDatos(QLatin1String(NombreBaseEstadisticas));
+        }
+        est.setUsuario(loginPropio ? login.usuario : datos.Usuario());
+        est.setClave(loginPropio ? login.clave : claveEmpresa);
+        login.clave.clear();
+        est.Conectar(false, 3, QString(), true, false);
+    } catch (...) {
+    }
+    if (!est.Conectado()) return;
+
+    try {
+        if (est.Motor() != MotorDatos::SQLite) est.EstablecerBaseDefecto(QLatin1String(NombreBaseEstadisticas));
+    } catch (...) {
+    }
+    try {
+        const int leido = TiempoEsperaLeido();
+        gTimeOut = leido;
+        if (leido == 0) GrabaCfgQV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
+    } catch (...) {
+        gTimeOut = TiempoEsperaPorDefecto;
+    }
+    // A negative number of seconds means nothing: the default, as for 0.
+    if (gTimeOut <= 0) gTimeOut = TiempoEsperaPorDefecto;
+}
