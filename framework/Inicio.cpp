@@ -1,0 +1,213 @@
+#include "framework/Inicio.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "components/AccesoDatos.h"
+#include "components/ArchivoIni.h"
+#include "components/ListaSeleccion.h"
+#include "components/Terminal.h"
+#include "components/Utilidades.h"
+#include "framework/Busquedas.h"
+#include "framework/Configuracion.h"
+#include "framework/ControlAcceso.h"
+#include "framework/Estadisticas.h"
+#include "framework/LineaComandos.h"
+#include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
+#include "platform/Salida.h"
+#include "platform/Vb.h"
+
+namespace {
+
+QString& Carpeta() {
+    static QString c;
+    return c;
+}
+QString& CarpetaFijada() {
+    static QString c;
+    return c;
+}
+QString& Ayuda() {
+    static QString a;
+    return a;
+}
+
+// A step of the start-up that failed: what was being done and why.
+struct PasoFallido {
+    QString paso;
+    QString motivo;
+};
+
+template <typename F>
+void Paso(const char* nombre, F&& accion) {
+    try {
+        accion();
+    } catch (const ErrorVB& e) {
+        throw PasoFallido{QString::fromUtf8(nombre), e.Descripcion};
+    } catch (const std::exception& e) {
+        throw PasoFallido{QString::fromUtf8(nombre), QString::fromUtf8(e.what())};
+    }
+}
+
+// A start-up that goes on with defaults says so, instead of running as if all were set.
+void AvisarPasoFallido(const PasoFallido& f) {
+    ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar el inicio del sistema (") + f.paso +
+                                 QStringLiteral("): ") + f.motivo +
+                                 QStringLiteral("\nEl programa sigue, pero puede faltar parte de la configuración."),
+                             vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+}
+
+QString SeccionIni(bool limitar) {
+    QString s = vb::UCase(gTerminal().NombreEquipo()) + QLatin1Char('|') + vb::UCase(gTerminal().IdentificadorSesion());
+    if (limitar && vb::Trim(s).size() > 50) s = s.left(50);
+    return s;
+}
+
+// The INI variant: the connection read from the workstation's section "<...>BaseDeDatos".
+QString ComandoDesdeIni() {
+    const QString seccion = SeccionIni(false) + QStringLiteral("BaseDeDatos");
+    const QString ini = QLatin1String(ArchivoIniPrograma);
+    Utilidades& u = gUtil();
+    const QString servidor = gIni().LeerValor(ini, seccion, QStringLiteral("Servidor"), QString());
+    const QString base = gIni().LeerValor(ini, seccion, QStringLiteral("DbName"), QString());
+    // No built-in login: the installation writes both, encoded.
+    const QString usuario = u.Decodificar(gIni().LeerValor(ini, seccion, QStringLiteral("Usuario"), QString()));
+    const QString clave = u.Decodificar(gIni().LeerValor(ini, seccion, QStringLiteral("UserPassWord"), QString()));
+    auto limpio = [&](const QString& t) { return u.QuitarCaracteres(t, QStringLiteral("|")); };
+    return QStringLiteral("@server=") + limpio(servidor) + QStringLiteral("; @dbname= ") + limpio(base) +
+           QStringLiteral("; @usuario= ") + limpio(usuario) + QStringLiteral("; @Password= ") + limpio(clave) +
+           QStringLiteral("; @ParametroAdicional=; @Caja=1;tarvex@");
+}
+
+// Second half of the start-up; `recienConectado` when the connection was opened by this call.
+void CompletarInicio(bool recienConectado, const QString& clave) {
+    AccesoDatos& datos = gDatos();
+    try {
+        if (recienConectado) {
+            Paso("conexión de estadísticas", [&] { ConectarEstadisticas(clave); });
+            gUsuario = datos.Usuario();
+            Paso("tiempo de espera", [&] {
+                datos.setTiempoEsperaComando(gTimeOut);
+                datos.setLecturaSinConfirmar(true);
+            });
+        }
+        if (!datos.BaseDatos().isEmpty()) {
+            // The report text never carries the password.
+            gCadenaDsn = QStringLiteral("DSN=") + datos.BaseDatos() + QStringLiteral("; UID=") + datos.Usuario();
+            Paso("base de datos por omisión", [&] { datos.EstablecerBaseDefecto(datos.BaseDatos()); });
+            Paso("archivo de consultas", [&] {
+                gConsultas().ModoDefiniciones = true;
+                PrepararArchivoBusquedas(CarpetaAplicacion());
+            });
+            Paso("configuración", [&] {
+                if (!CargaConfiguracion(CarpetaAplicacion()))
+                    throw ErrorVB(0, QStringLiteral("no se pudieron leer todas las claves de configuración"));
+            });
+        }
+    } catch (const PasoFallido& f) {
+        AvisarPasoFallido(f);
+    }
+    // Made whenever the start-up gets this far; a refusal ends the process from inside.
+    ControlAcceso(QString());
+}
+
+}  // namespace
+
+QString CarpetaAplicacion() { return Carpeta(); }
+void FijarCarpetaAplicacion(const QString& carpeta) {
+    CarpetaFijada() = carpeta;
+    if (!carpeta.isEmpty()) Carpeta() = gUtil().CarpetaDeRuta(carpeta);
+}
+QString ArchivoAyuda() { return Ayuda(); }
+
+QString LineaComandosProceso() {
+    if (QCoreApplication::instance()) return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    QFile f(QStringLiteral("/proc/self/cmdline"));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    QList<QByteArray> partes = f.readAll().split('\0');
+    while (!partes.isEmpty() && partes.last().isEmpty()) partes.removeLast();
+    QStringList r;
+    for (int i = 1; i < partes.size(); ++i) r << QString::fromLocal8Bit(partes[i]);
+    return r.join(QLatin1Char(' '));
+}
+
+QString TextoVersion() {
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d+)\.(\d+)\.(\d+))"));
+    QString v = QCoreApplication::instance() ? QCoreApplication::applicationVersion() : QString();
+    QRegularExpressionMatch m = re.match(v);
+    if (!m.hasMatch()) m = re.match(QLatin1String(VersionPrograma));
+    return QStringLiteral("V.") + QString::number(m.captured(1).toLongLong()) + QLatin1Char('.') +
+           QString::number(m.captured(2).toLongLong()) + QLatin1Char('.') + QString::number(m.captured(3).toLongLong());
+}
+
+void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaConexion, int ubicacionCursor) {
+    AccesoDatos& datos = gDatos();
+    QString texto;
+    try {
+        Paso("carpeta del programa", [&] {
+            QString app = CarpetaFijada();
+            if (app.isEmpty() && QCoreApplication::instance()) app = QCoreApplication::applicationDirPath();
+            Carpeta() = gUtil().CarpetaDeRuta(app);
+            Ayuda() = Carpeta() + QStringLiteral("htmlhelp/tarvexion.chm");
+        });
+        gColorLetra = ColorNegro;
+        gColorFondo = ColorBlanco;
+
+        texto = comando.isEmpty() ? LineaComandosProceso() : comando;
+        if (vb::Trim(texto).isEmpty() && permitirIni) Paso("archivo INI", [&] { texto = ComandoDesdeIni(); });
+
+        Paso("sección del archivo INI", [&] {
+            gSeccionIni = SeccionIni(true);
+            gFlatToolbars = vb::Val(gIni().LeerValor(QLatin1String(ArchivoIniPrograma), gSeccionIni,
+                                                     QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+        });
+    } catch (const PasoFallido& f) {
+        AvisarPasoFallido(f);
+        return;
+    }
+
+    if (datos.Conectado()) {
+        CompletarInicio(false, QString());
+        return;
+    }
+
+    ParametrosInicio p = LeerLineaComandos(texto);
+    texto.fill(QLatin1Char('\0'));
+    gParametroAdicional = p.parametroAdicional;
+    gMenu = p.menu;
+    gUsuario = p.usuarioLogeado;
+    gCaja = p.caja;
+
+    QString servidor = p.servidor;
+    if (!vb::Trim(servidor).isEmpty() && servidor.startsWith(QLatin1Char('#'))) {
+        servidor = servidor.mid(1);
+        // The password goes to the connection through its property, never into a text that is kept.
+        if (cadenaConexion.isEmpty())
+            cadenaConexion = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + p.baseDatos +
+                             QStringLiteral(";User Id=") + p.usuario + QLatin1Char(';');
+    }
+    datos.setUsuario(p.usuario);
+    datos.setBaseDatos(p.baseDatos);
+    datos.setClave(p.clave);
+    datos.setServidor(NombreServidor(servidor));
+
+    const bool pedirLogin = vb::Trim(p.servidor).isEmpty() || vb::Trim(p.usuario).isEmpty();
+    bool conectado = false;
+    try {
+        // A failure is shown by the connect itself, with its reason.
+        conectado = datos.Conectar(pedirLogin, ubicacionCursor, cadenaConexion, true, true);
+    } catch (const ErrorVB& e) {
+        ServicioMensajes::MsgBox(e.Descripcion, vb::vbCritical, QStringLiteral("Error de conexión"));
+    } catch (const std::exception& e) {
+        ServicioMensajes::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical, QStringLiteral("Error de conexión"));
+    }
+    if (!conectado || !datos.Conectado()) {
+        p.clave.fill(QLatin1Char('\0'));
+        TerminarProceso(1);
+        return;
+    }
+    CompletarInicio(true, p.clave);
+    p.clave.fill(QLatin1Char('\0'));
+}

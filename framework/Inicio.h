@@ -1,0 +1,34 @@
+#pragma once
+// The program's start-up: command line (or the workstation's INI file), company connection, statistics
+// connection, pick-list and configuration set-up, access check and the access log's entry row.
+#include <QString>
+
+// Runs the start-up once, before the main window is shown.
+//   permitirIni       with an empty command line, read the connection from the INI file's section
+//                     "<WORKSTATION>|<SESSION>BaseDeDatos" (Servidor, DbName, Usuario, UserPassWord)
+//   comando           replaces the process's command line when not empty
+//   cadenaConexion    connection text handed to the connect (in and out: filled for an Oracle server)
+//   ubicacionCursor   handed to the connect unchanged (3: client-side cursors)
+// When no connection can be made the process ends through the exit hook (TerminarProceso) after a
+// message that says why; a user without the grant is refused the same way by the access check. A later
+// step that fails is reported in one warning and the rest of the set-up is skipped, but the access check
+// is still made.
+void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaConexion, int ubicacionCursor);
+
+// The process's own command line: its arguments after the program's name, joined by blanks.
+QString LineaComandosProceso();
+
+// The program's folder with its trailing separator, as the start-up took it (the executable's folder,
+// unless a host or a test fixed another with FijarCarpetaAplicacion; empty: back to the executable's).
+QString CarpetaAplicacion();
+void FijarCarpetaAplicacion(const QString& carpeta);
+// The help file of the program's windows (set by the start-up).
+QString ArchivoAyuda();
+
+// The program's version as the status bar shows it ("V.1.0.0"): the application's version when it has
+// one of the form major.minor.revision, else VersionPrograma.
+QString TextoVersion();
+inline constexpr const char* VersionPrograma = "1.0.0";
+
+// The INI file of the workstation settings, a bare name looked up by ArchivoIni.
+inline constexpr const char* ArchivoIniPrograma = "KM400qt.INI";
