@@ -173,7 +173,8 @@ bool ArchivoIni::EscribirValor(const QString& archivo, const QString& seccion, c
         return false;
     // Quotes keep outer blanks and an own pair of quotes when read back.
     const bool citar = valor != valor.trimmed() || (valor.size() >= 2 && valor.startsWith(u'"') && valor.endsWith(u'"'));
-    const QString nueva = k + u'=' + (citar ? u'"' + valor + u'"' : valor);
+    const QString escrito = citar ? u'"' + valor + u'"' : valor;
+    const QString nueva = k + u'=' + escrito;
 
     qsizetype finSeccion = -1;   // index after the last line of the first section of that name
     bool dentro = false, hecho = false;
@@ -190,7 +191,7 @@ bool ArchivoIni::EscribirValor(const QString& archivo, const QString& seccion, c
             continue;
         QString c, v;
         if (ClaveValor(lineas[i], c, v) && Igual(c, k)) {
-            lineas[i] = nueva;
+            lineas[i] = c + u'=' + escrito;   // the key keeps its spelling in the file
             hecho = true;
         } else if (!lineas[i].trimmed().isEmpty()) {
             finSeccion = i + 1;

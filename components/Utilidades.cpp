@@ -2,9 +2,11 @@
 
 #include "components/ArchivoIni.h"
 #include "components/Terminal.h"
+#include "platform/Dialogos.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
@@ -179,7 +181,9 @@ int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento
         ultimoError_ = clave;
         reintentosSeguidos_ = 0;
     }
-    const bool sinPersona = ServicioMensajes::Guionizado();
+    // Nobody answers a scripted box, nor one on a display-less platform.
+    const bool hayVentanas = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    const bool sinPersona = ServicioMensajes::Guionizado() || !hayVentanas || EntornoSinPantalla();
     qWarning("Error %ld en %s: %s", error.Numero,
              qUtf8Printable(procedimiento.isEmpty() ? error.Origen : procedimiento),
              qUtf8Printable(error.Descripcion));
@@ -188,6 +192,9 @@ int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento
         ultimoError_.clear();
         return vb::vbAbort;
     }
+
+    if (!hayVentanas && !ServicioMensajes::Guionizado())
+        return vb::vbAbort;   // no window can be shown at all: leave, as the default button would
 
     QString texto = QStringLiteral("Error %1").arg(error.Numero);
     if (error.NumeroNativo != 0)

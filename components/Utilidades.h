@@ -53,9 +53,11 @@ public:
     QString AlinearCodigo(const QString& texto, int ancho = 4) const;
 
     // The error service: shows the error (Abort, Retry, Ignore) through ServicioMensajes and answers
-    // 4 (retry the failing step), 5 (go on with the next one) or 3 (leave). When the prompt service is
-    // scripted (nobody answers), the same error answered with retry more than kMaxReintentosSinPersona
-    // times in a row is answered with 3 without asking, so an unattended run never loops.
+    // 4 (retry the failing step), 5 (go on with the next one) or 3 (leave). When nobody can answer
+    // (scripted prompts, a display-less platform, no widget application), the same error answered with
+    // retry kMaxReintentosSinPersona times in a row is then answered with 3 without asking, so an
+    // unattended run never loops; without a widget application nothing is shown and the answer is 3.
+    // The error is also written to the program's log (qWarning).
     int ReportarError(const ErrorVB& error, const QString& procedimiento = QString());
     // ReportarError as a ServicioError for EjecutarPasos.
     ServicioError Servicio(const QString& procedimiento = QString());

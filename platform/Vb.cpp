@@ -122,6 +122,8 @@ NumeroDecimal NumeroInicial(const QString& t, qsizetype* usados) {
     if (i < n && (t[i] == u'+' || t[i] == u'-')) {
         neg = t[i] == u'-';
         ++i;
+        while (i < n && EsBlanco(t[i]))
+            ++i;
     }
     std::string entera, fraccion;
     while (i < n && EsDigito(t[i]))

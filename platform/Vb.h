@@ -41,7 +41,7 @@ struct NumeroDecimal {
 };
 
 // The leading number of a text: blanks, tabs and line ends before it are passed over; then an optional
-// "+" or "-", digits with at most one "." as decimal point, and an optional exponent "E" or "e" with an
+// "+" or "-" (blanks after it allowed), digits with at most one "." as decimal point, and an optional exponent "E" or "e" with an
 // optional sign and at least one digit. Reading stops at the first character that does not fit, so
 // "12abc" is 12, "3*A" is 3, "1 2" is 1 and "abc", "", "-" and "." are 0. `usados` receives the number of
 // characters taken (0 when the text does not begin with a number).
