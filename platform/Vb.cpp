@@ -544,7 +544,10 @@ QColor ColorDesdeVB(long valor) {
         case 0x0D: return pal.color(QPalette::Highlight);
         case 0x0E: return pal.color(QPalette::HighlightedText);
         case 0x0F: return pal.color(QPalette::Button);
+        case 0x11: return pal.color(QPalette::Disabled, QPalette::Text);
         case 0x12: return pal.color(QPalette::ButtonText);
+        case 0x17: return pal.color(QPalette::ToolTipText);
+        case 0x18: return pal.color(QPalette::ToolTipBase);
         default: return QColor(Qt::gray);
         }
     }

@@ -156,14 +156,10 @@ QString FechaHoraIso(const QDateTime& fechaHora);
 // Colours
 // ---------------------------------------------------------------------------------------------
 
-// Colour values are red + 256 x green + 65536 x blue. Values with the high bit set (0x80000000 + n)
-// name a system colour; the common ones map to the application palette, the rest to grey.
-constexpr long vbBlack = 0x000000, vbWhite = 0xFFFFFF, vbRed = 0x0000FF, vbGreen = 0x00FF00,
-               vbBlue = 0xFF0000, vbYellow = 0x00FFFF, vbCyan = 0xFFFF00, vbMagenta = 0xFF00FF;
-constexpr long vbButtonFace = static_cast<long>(0x8000000FL), vbWindowBackground = static_cast<long>(0x80000005L),
-               vbWindowText = static_cast<long>(0x80000008L), vbButtonText = static_cast<long>(0x80000012L),
-               vbHighlight = static_cast<long>(0x8000000DL), vbHighlightText = static_cast<long>(0x8000000EL);
-
+// Colour values are red + 256 x green + 65536 x blue (the named constants vbRed, vbButtonFace ... are in
+// platform/ControlesBase.h). Values with the high bit set (0x80000000 + n) name a system colour; the
+// common ones (5 window, 8 window text, 13/14 highlight, 15 button face, 17 grey text, 18 button text,
+// 23/24 tooltip) map to the application palette, the rest to grey.
 QColor ColorDesdeVB(long valor);
 long ColorAVB(const QColor& color);   // alpha is dropped
 
