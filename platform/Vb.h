@@ -43,7 +43,8 @@ struct NumeroDecimal {
 // The leading number of a text: blanks, tabs and line ends before it are passed over; then an optional
 // "+" or "-" (blanks after it allowed), digits with at most one "." as decimal point, and an optional exponent "E" or "e" with an
 // optional sign and at least one digit. Reading stops at the first character that does not fit, so
-// "12abc" is 12, "3*A" is 3, "1 2" is 1 and "abc", "", "-" and "." are 0. `usados` receives the number of
+// "12abc" is 12, "3*A" is 3, "1 2" is 1 and "abc", "", "-" and "." are 0. No "&H"/"&O" forms and no "D"
+// exponent: codes such as "2D3" read as 2. `usados` receives the number of
 // characters taken (0 when the text does not begin with a number).
 NumeroDecimal NumeroInicial(const QString& texto, qsizetype* usados = nullptr);
 
