@@ -6,8 +6,8 @@
 -- always has sales, offers are current and exchange rates exist for today.
 --
 -- Codes follow the stored conventions of the schema: articles, barcodes and provider article
--- codes right-aligned to 25; deposits, business units, cash boxes, units, brands and categories
--- right-aligned to 4; list codes fill four characters ("0001"), so trimmed and aligned forms agree.
+-- codes right-aligned to 25, deposits, business units, cash boxes, units, brands and categories
+-- right-aligned to 4, list codes fill four characters ("0001"), so trimmed and aligned forms agree.
 
 
 -- =============================================================================================
@@ -107,8 +107,8 @@ SELECT 'PERIODO', strftime('%Y', 'now', 'localtime'), 'Contabilidad';
 -- Users, menu and grants
 -- =============================================================================================
 
--- "demo" is an administrator (may take over a held relvanta number); "vendedor" works on
--- relvantas without that right; "cajero" is not granted this program.
+-- "demo" is an administrator (may take over a held relvanta number), "vendedor" works on
+-- relvantas without that right, "cajero" is not granted this program.
 INSERT INTO ta_usuarios (Nombre, UNegocio, sucot, letot, Administrador, V_Descuentos) VALUES
     ('demo',     '   1', '0001', 'X', 1, 0),
     ('vendedor', '   2', '0002', 'X', 0, 1),
@@ -384,7 +384,7 @@ VALUES
 -- =============================================================================================
 
 -- Selector order is the row order.  The group row's name begins with the group code padded to
--- ten characters; the group's lists carry the code in Grupo.
+-- ten characters, the group's lists carry the code in Grupo.
 INSERT INTO V_MA_PRECIOSCAB (IdLista, nombre, Grupo, TIPOLISTA, IdMoneda) VALUES
     ('0001', 'LISTA GENERAL MINORISTA',                     NULL,        'V', '1'),
     ('0002', 'LISTA CONTADO EFECTIVO',                      NULL,        'V', '1'),
@@ -430,7 +430,7 @@ SELECT '0004', 'V', IDARTICULO, 'MAYORISTA GRANDES CUENTAS', 'MAYORISTA', Descri
 FROM V_MA_ARTICULOS
 WHERE EnComodato IS NOT 1;
 
--- 0005: prices in US dollars (currency 2); the list price converts them with ta_cotizacion.
+-- 0005: prices in US dollars (currency 2), the list price converts them with ta_cotizacion.
 INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, NOMBRE, GRUPO, DESCRIPCIONARTICULO,
                           idunidad, IdMoneda, coniva, COSTO, Precio1, Precio4, Precio5)
 SELECT '0005', 'V', IDARTICULO, 'LISTA EXPORTACIÓN EN DÓLARES', NULL, Descripcion,
@@ -667,7 +667,7 @@ INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO) VALUES
     ('CL0002', 'AUTOSERVICIO EL PROGRESO S.A.', 'Silvia Medina'),
     ('CL0003', 'KIOSCO LA ESQUINA',             'Jorge Ibarra');
 
--- Booklets: invoices (letters A and B), delivery notes (R) and credit notes; type codes
+-- Booklets: invoices (letters A and B), delivery notes (R) and credit notes, type codes
 -- right-aligned to 4.
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Descripcion, UNEGOCIO, LETRAS,
                        A_SUC_DEFAULT, A_ULTIMO_NRO, A_NRO_DESDE, A_NRO_HASTA,

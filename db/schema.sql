@@ -34,7 +34,7 @@ CREATE TABLE TA_CONFIGURACION (
     PoliticaNegocio INTEGER
 );
 
--- Menu entries of the family's main menu; Proceso holds the executable name it starts.
+-- Menu entries of the family's main menu, Proceso holds the executable name it starts.
 CREATE TABLE TA_MENU (
     Clave           TEXT COLLATE SQLSRV NOT NULL PRIMARY KEY,
     Proceso         TEXT COLLATE SQLSRV,
@@ -49,7 +49,7 @@ CREATE TABLE TA_TAREAS (
 );
 CREATE INDEX IX_TA_TAREAS_TAREA ON TA_TAREAS (TAREA);
 
--- Access log: one row per start-up that passed the access check; EGRESO stays NULL until the exit.
+-- Access log: one row per start-up that passed the access check, EGRESO stays NULL until the exit.
 CREATE TABLE Control_Acceso (
     ID              INTEGER PRIMARY KEY AUTOINCREMENT,
     Maquina         TEXT COLLATE SQLSRV,
@@ -83,7 +83,7 @@ CREATE TABLE ta_usuarios (
     V_Descuentos    INTEGER
 );
 
--- Cash boxes; the code is stored right-aligned to 4 ("   7"), as the program inserts it.
+-- Cash boxes, the code is stored right-aligned to 4 ("   7"), as the program inserts it.
 CREATE TABLE V_TA_Cajas (
     IdCajas         TEXT COLLATE SQLSRV NOT NULL PRIMARY KEY CHECK (length(rtrim(IdCajas)) <= 4),
     Descripcion     TEXT COLLATE SQLSRV
@@ -189,7 +189,7 @@ CREATE TABLE V_TA_FAMILIAS (
     DESCRIPCION     TEXT COLLATE SQLSRV
 );
 
--- Providers; CODIGO is the value of V_MA_ARTICULOS.cuentaproveedor.
+-- Providers, CODIGO is the value of V_MA_ARTICULOS.cuentaproveedor.
 CREATE TABLE VT_PROVEEDORES (
     CODIGO          TEXT COLLATE SQLSRV NOT NULL PRIMARY KEY,
     RAZON_SOCIAL    TEXT COLLATE SQLSRV,
@@ -198,7 +198,7 @@ CREATE TABLE VT_PROVEEDORES (
 );
 
 -- Article master.  Brand and category codes are stored right-aligned (the filters compare
--- ltrim(IdTipo) and ltrim(IdRubro)); family codes are stored as typed.
+-- ltrim(IdTipo) and ltrim(IdRubro)), family codes are stored as typed.
 CREATE TABLE V_MA_ARTICULOS (
     IDARTICULO          TEXT COLLATE SQLSRV NOT NULL PRIMARY KEY CHECK (length(rtrim(IDARTICULO)) <= 25),
     Descripcion         TEXT COLLATE SQLSRV,
@@ -268,8 +268,8 @@ CREATE INDEX IX_V_MA_ARTICULOS_IdRubro         ON V_MA_ARTICULOS (IdRubro);
 CREATE INDEX IX_V_MA_ARTICULOS_Descripcion     ON V_MA_ARTICULOS (Descripcion);
 
 -- Price-list headers.  Besides the lists ('V' sale, 'C' provider) it holds marker rows:
---   IdLista '||||'  a list group; its nombre begins with the group code padded to 10 characters,
---                   and its own Grupo is NULL so it never counts as a list of the group;
+--   IdLista '||||'  a list group, its nombre begins with the group code padded to 10 characters,
+--                   and its own Grupo is NULL so it never counts as a list of the group,
 --   IdLista '*|*|'  "no list".
 -- A list belongs to a group through Grupo.  IdLista is not unique (every group row has '||||').
 -- The selector lists the rows in rowid order.
@@ -375,7 +375,7 @@ CREATE TABLE V_MV_INSERT (
 );
 CREATE INDEX IX_V_MV_INSERT_IDARTICULO ON V_MV_INSERT (IDARTICULO, FINALIZADO);
 
--- Sales of a month by article and business unit; fecha is the month text "m/yyyy"
+-- Sales of a month by article and business unit, fecha is the month text "m/yyyy"
 -- (no leading zero), sales are negative quantities.
 CREATE TABLE ac_ventasmes (
     idarticulo      TEXT COLLATE SQLSRV CHECK (length(rtrim(idarticulo)) <= 25),
@@ -386,7 +386,7 @@ CREATE TABLE ac_ventasmes (
 CREATE INDEX IX_ac_ventasmes_fecha      ON ac_ventasmes (fecha, UNEGOCIO);
 CREATE INDEX IX_ac_ventasmes_idarticulo ON ac_ventasmes (idarticulo);
 
--- Relvanta rows: one per article, the header repeated on every row; there is no header table.
+-- Relvanta rows: one per article, the header repeated on every row, there is no header table.
 CREATE TABLE V_MV_RELVANTA (
     ID                  INTEGER PRIMARY KEY AUTOINCREMENT,
     IdArticulo          TEXT COLLATE SQLSRV CHECK (length(rtrim(IdArticulo)) <= 25),
@@ -426,7 +426,7 @@ CREATE TABLE V_MV_CTROL_CPTE (
 );
 CREATE INDEX IX_V_MV_CTROL_CPTE_USUARIO ON V_MV_CTROL_CPTE (TC, USUARIO);
 
--- Chart of accounts (pick-list record 8; payment accounts of the voucher library).
+-- Chart of accounts (pick-list record 8, payment accounts of the voucher library).
 CREATE TABLE MA_CUENTAS (
     Codigo                  TEXT COLLATE SQLSRV NOT NULL PRIMARY KEY,
     CodigoOpcional          TEXT COLLATE SQLSRV,
@@ -444,7 +444,7 @@ CREATE INDEX IX_MA_CUENTAS_CodigoOpcional_trim ON MA_CUENTAS (trim(CodigoOpciona
 
 -- =============================================================================================
 -- 3. Voucher library (numbering, lots, stock, detail, payments, totals)
---    No path of the survey reaches these tables; they exist so that every name the voucher
+--    No path of the survey reaches these tables, they exist so that every name the voucher
 --    library's statements use is there, with the keys its behaviour relies on.
 -- =============================================================================================
 
@@ -801,7 +801,7 @@ CREATE TABLE C_MV_CPTE (
 );
 CREATE INDEX IX_C_MV_CPTE_Numero ON C_MV_CPTE (TC, SUCURSAL, NUMERO, LETRA);
 
--- Task lines of a voucher (the caller appends its own condition; ordered by ID).
+-- Task lines of a voucher (the caller appends its own condition, ordered by ID).
 CREATE TABLE V_MV_CPTETAREAS (
     TC                    TEXT COLLATE SQLSRV NOT NULL,
     IDCOMPROBANTE         TEXT COLLATE SQLSRV NOT NULL,
@@ -998,7 +998,7 @@ CREATE TABLE VT_V_MV_INSUMOS_APLICACION (
     CantidadAplicada    REAL
 );
 
--- Audit rows of voucher actions; the INSERT names nine columns, the rest take defaults.
+-- Audit rows of voucher actions, the INSERT names nine columns, the rest take defaults.
 CREATE TABLE V_MV_CPTEACCIONES (
     ID              INTEGER PRIMARY KEY AUTOINCREMENT,
     TC              TEXT COLLATE SQLSRV,
@@ -1083,7 +1083,7 @@ CREATE TABLE MA_CUENTASADIC (
     IVA             TEXT COLLATE SQLSRV
 );
 
--- Banks; the code fills four characters ("0007"), so the trimmed lookups and the right-aligned
+-- Banks, the code fills four characters ("0007"), so the trimmed lookups and the right-aligned
 -- codes of the checkbooks and cheques agree.
 CREATE TABLE V_TA_BANCOS (
     IDBANCO         TEXT COLLATE SQLSRV NOT NULL PRIMARY KEY CHECK (length(rtrim(IDBANCO)) <= 4),
