@@ -1,0 +1,129 @@
+#include "framework/ControlAcceso.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Terminal.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/ConstructorSql.h"
+#include "framework/EjecutorSql.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
+#include "platform/Salida.h"
+#include "platform/Vb.h"
+
+namespace {
+
+// The process name as a LIKE pattern that matches it anywhere, its own wildcards taken literally.
+QString PatronContiene(const QString& texto) {
+    QString p;
+    for (const QChar c : texto) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
+            p += u'!';
+        p += c;
+    }
+    return u'%' + p + u'%';
+}
+
+// Whether the user may pass without a grant: the database-name user or the installation's supervisor.
+// An empty user name never passes.
+bool PasaSinConcesion(AccesoDatos& datos) {
+    const QString usuario = vb::Trim(datos.Usuario());
+    if (usuario.isEmpty())
+        return false;
+    if (vb::IgualTexto(usuario, vb::Trim(datos.BaseDatos())))
+        return true;
+    const QString supervisor = vb::Trim(Cfg(QString::fromLatin1(ClaveSupervisorAcceso)));
+    return !supervisor.isEmpty() && vb::IgualTexto(usuario, supervisor);
+}
+
+}  // namespace
+
+void ControlAcceso(const QString& proceso) {
+    const QString ejecutable = NombreEjecutable();
+    const QString nombreProceso = proceso.isEmpty() ? ejecutable : proceso;
+    AccesoDatos& datos = gDatos();
+    gUsuario = datos.Usuario();
+
+    // A grant query that cannot be run counts as "no grant".
+    QString tarea;
+    bool concedido = false;
+    try {
+        Recordset rs;
+        datos.ObtenerRecordset(
+            QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
+                QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+                QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + AccesoDatos::ValorSql(gUsuario + u' ', MarcaSql::Texto) +
+                QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
+                AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) +
+                QStringLiteral(" ESCAPE '!') ORDER BY TA_MENU.Clave"),
+            rs, 0, 1);
+        if (rs.HayFila()) {
+            tarea = gUtil().ValorCampo(rs.Valor(QStringLiteral("Nombre")));
+            concedido = true;
+        }
+        datos.CerrarRecordset(rs);
+    } catch (...) {
+        datos.Errores().Clear();
+    }
+
+    if (!concedido) {
+        bool pasa = false;
+        if (vb::IgualTexto(ejecutable, QStringLiteral("KM400QT"))) {
+            tarea = QStringLiteral("Menu Principal");
+            pasa = true;
+        } else {
+            try {
+                pasa = PasaSinConcesion(datos);
+            } catch (...) {
+                pasa = false;
+            }
+            if (pasa)
+                tarea = ejecutable;
+        }
+        if (!pasa) {
+            ServicioMensajes::MsgBox(MensajeSinAcceso, vb::vbCritical | vb::vbOKOnly, QStringLiteral("ATENCION!"));
+            TerminarProceso(CodigoSalidaSinAcceso);
+            return;
+        }
+    }
+
+    // Entry row. Every value is an outside text (names from the system, the login, the database): stored
+    // as it is, apostrophes doubled, so gUsuario keeps the login as typed.
+    gIdControlAcceso = 0;
+    try {
+        QStringList sentencias{QString()};
+        const QString texto = MarcaSql::Texto;
+        AgregaCampoTexto(QStringLiteral("Maquina"), vb::UCase(vb::Trim(gTerminal().NombreEquipo())), texto, true);
+        AgregaCampoTexto(QStringLiteral("Usuario"), vb::UCase(vb::Trim(gUsuario)), texto, false);
+        AgregaCampoTexto(QStringLiteral("Formulario"), vb::UCase(vb::Trim(nombreProceso)), texto, false);
+        AgregaCampoTexto(QStringLiteral("Tarea"), vb::UCase(vb::Trim(tarea)), texto, false);
+        AgregaCampoTexto(QStringLiteral("Ingreso"), FechaHoraRegistro(), texto, false);
+        AgregaCampoTexto(QStringLiteral("NombreUsuario"), gUsuario, texto, false);
+        QString condicion;
+        ArmaSentenciaSql(gListaCampos, sentencias, QStringLiteral("Control_Acceso"), false, condicion, false);
+
+        bool fallo = false;
+        qint32 numeroError = 0;
+        QString lote, descripcion;
+        qint64 id = 0;
+        GActualizarDatoScript(sentencias, fallo, numeroError, false, false, lote, descripcion, true, &id);
+        gIdControlAcceso = fallo ? 0 : id;
+    } catch (...) {
+        gIdControlAcceso = 0;
+    }
+}
+
+void RegistraEgresoAcceso() {
+    // Only the row this run inserted, and only while it is open; without one there is nothing to close.
+    if (gIdControlAcceso <= 0)
+        return;
+    try {
+        gDatos().Ejecutar(QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ") +
+                          AccesoDatos::ValorSql(FechaHoraRegistro(), MarcaSql::Texto) +
+                          QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") +
+                          QString::number(gIdControlAcceso));
+    } catch (...) {
+        ServicioMensajes::MsgBox(ComoErrorVB(std::current_exception()).Descripcion, vb::vbOKOnly);
+    }
+}

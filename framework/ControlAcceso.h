@@ -1,0 +1,24 @@
+#pragma once
+// Access check at the end of the start-up and the access log (Control_Acceso): one entry row per run
+// that passes, closed with its exit time at shut-down.
+#include <QString>
+
+// Checks that the connected user (gDatos().Usuario(), also stored in gUsuario) is granted the process
+// (empty: the running executable's name): a TA_TAREAS/TA_MENU grant whose Proceso contains the name.
+// Without a grant the user passes only when the executable is the main menu "KM400QT", when the user name
+// equals the database name, or when it equals the installation's supervisor login: configuration key
+// "SupervisorAcceso" of TA_CONFIGURACION (no built-in value; blank or missing means none). Anyone else
+// sees "NO TIENE ACCESO A ESTE PROCESO, UTILICE EL MENU CORRESPONDIENTE!!!" and the process ends through
+// TerminarProceso with a non-zero code; no row is written. A user who passes gets the entry row, written
+// by the statement runner, and gIdControlAcceso receives its generated key (0 when the row failed).
+void ControlAcceso(const QString& proceso = QString());
+
+// Exit code of a refused start.
+constexpr int CodigoSalidaSinAcceso = 3;
+
+inline const QString MensajeSinAcceso =
+    QStringLiteral("NO TIENE ACCESO A ESTE PROCESO, UTILICE EL MENU CORRESPONDIENTE!!!");
+
+// Writes the exit time into the row this run inserted (gIdControlAcceso), only while its exit time is
+// empty; nothing when this run wrote no row. A failure shows its text in a box and returns.
+void RegistraEgresoAcceso();

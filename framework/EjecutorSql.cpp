@@ -1,0 +1,117 @@
+#include "framework/EjecutorSql.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Terminal.h"
+#include "components/Utilidades.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+
+#include <vector>
+
+namespace {
+
+constexpr QChar CR = u'\r';
+
+// The errors of the failed call: the connection's collection, or the raised error itself when the
+// collection is empty (a closed connection, an error of the driver), so no failure passes as success.
+std::vector<ErrorConexion> ErroresDe(AccesoDatos& datos, std::exception_ptr ep) {
+    std::vector<ErrorConexion> errores(datos.Errores().begin(), datos.Errores().end());
+    if (errores.empty()) {
+        const ErrorVB e = ComoErrorVB(ep);
+        errores.push_back({e.NumeroNativo != 0 ? e.NumeroNativo : e.Numero, e.Descripcion, QString()});
+    }
+    return errores;
+}
+
+}  // namespace
+
+void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, qint32& numeroError, bool silenciarDuplicados,
+                           bool silenciarRestricciones, QString& lote, QString& descripcion, bool mostrarMensaje,
+                           qint64* idGenerado) {
+    fallo = false;
+    if (idGenerado)
+        *idGenerado = 0;
+
+    QStringList usadas;
+    for (const QString& s : sentencias)
+        if (!vb::Trim(s).isEmpty())
+            usadas << s;
+    if (usadas.isEmpty())
+        return;
+
+    QString cuerpo;
+    for (const QString& s : usadas)
+        cuerpo += CR + s;
+    lote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + cuerpo + CR;
+
+    AccesoDatos& datos = gDatos();
+    std::vector<ErrorConexion> errores;
+    qint64 id = 0;
+    try {
+        TransaccionDatos transaccion(datos);   // rolls back on every path that does not commit
+        try {
+            if (idGenerado) {
+                // The key is read with the insert itself: the last statement goes on its own.
+                QString antes;
+                for (qsizetype i = 0; i + 1 < usadas.size(); ++i)
+                    antes += CR + usadas.at(i);
+                if (!antes.isEmpty())
+                    datos.Ejecutar(antes + CR);
+                id = datos.EjecutarInsercion(usadas.last());
+            } else {
+                datos.Ejecutar(cuerpo + CR);
+            }
+            transaccion.Confirmar();
+        } catch (...) {
+            errores = ErroresDe(datos, std::current_exception());
+        }
+    } catch (...) {
+        errores = ErroresDe(datos, std::current_exception());   // the transaction could not begin
+    }
+
+    if (errores.empty()) {
+        numeroError = 0;
+        if (idGenerado)
+            *idGenerado = id;
+        return;
+    }
+
+    fallo = true;
+    numeroError = static_cast<qint32>(errores.front().NumeroNativo);
+    // One line per error; with several, the last one (the server's closing notice) is left out.
+    QString mensaje;
+    const size_t lineas = errores.size() == 1 ? 1 : errores.size() - 1;
+    for (size_t i = 0; i < lineas; ++i) {
+        mensaje += QString::number(errores[i].NumeroNativo) + QStringLiteral(" : ") + errores[i].Descripcion +
+                   QStringLiteral("\r\n");
+        descripcion = mensaje;
+    }
+    if ((silenciarDuplicados && numeroError == NativoClaveDuplicada) ||
+        (silenciarRestricciones && numeroError == NativoConflictoRestriccion)) {
+        descripcion = errores.front().Descripcion;
+        mensaje.clear();
+    }
+
+    QString proceso = NombreEjecutable();
+    GrabaError(lote, proceso, numeroError, mensaje);
+    if (mostrarMensaje && !vb::Trim(mensaje).isEmpty())
+        ServicioMensajes::MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
+}
+
+bool GrabaError(const QString& lote, QString& proceso, qint32 numeroError, const QString& descripcion) {
+    if (proceso.isEmpty())
+        proceso = NombreEjecutable();
+    AccesoDatos& datos = gDatos();
+    try {
+        datos.Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso,Fecha,Error,Descripcion,SQL,PC,Usuario) "
+                                      "VALUES (?,?,?,?,?,?,?)"),
+                       {NombreEjecutable(), FechaHoraRegistro(), numeroError, gUtil().LimitarTexto(descripcion, 250),
+                        lote, gTerminal().NombreEquipo(), datos.Usuario()});
+        return true;
+    } catch (...) {
+        datos.Errores().Clear();
+        return false;
+    }
+}

@@ -1,0 +1,123 @@
+#include "framework/Formatos.h"
+
+#include "components/Terminal.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/ModGlobal.h"
+#include "platform/Vb.h"
+
+#include <cmath>
+
+namespace {
+
+// The decimals a code stands for; error 5 for a code that is no count and no known code.
+int ResolverDecimales(int decimales) {
+    int n = decimales;
+    if (n == DecimalesMoneda::Configurados)
+        n = vb::CInt(vb::Val(gCantidadDecimales));
+    if (n == 0)
+        n = gTerminal().DigitosMoneda();
+    if (n == DecimalesMoneda::SinDecimales)
+        n = 0;
+    if (n < 0)
+        vb::LanzarLlamadaNoValida(QStringLiteral("FmtMoneda"));
+    return n;
+}
+
+QChar Separador(bool separadorPunto) {
+    if (separadorPunto)
+        return u'.';
+    const QString s = gTerminal().SeparadorDecimal();
+    return s.isEmpty() ? QChar(u'.') : s.front();
+}
+
+// Runs the formatting as trapped steps: 4 repeats a step, 5 goes on with the next, anything else gives "".
+template <typename Importe>
+QString Formatear(const Importe& leer, int decimales, bool separadorPunto) {
+    int n = 0;
+    Moneda valor;
+    QString texto;
+    const bool completo = EjecutarPasos(
+        {
+            {[&] { n = ResolverDecimales(decimales); }},
+            {[&] { valor = leer(); }},
+            {[&] { texto = valor.ToString(n, Separador(separadorPunto)); }},
+        },
+        gUtil().Servicio(QStringLiteral("FmtMoneda")));
+    return completo ? texto : QString();
+}
+
+// "#####00": at least two digits, a leading minus for negatives.
+QString DosDigitos(qint64 v) {
+    const QString d = QString::number(v < 0 ? -v : v).rightJustified(2, u'0');
+    return v < 0 ? QStringLiteral("-") + d : d;
+}
+
+}  // namespace
+
+QString FmtMoneda(const QString& importe, int decimales, bool separadorPunto) {
+    if (decimales == DecimalesMoneda::SinConvertir)
+        return importe;
+    return Formatear([&] { return gUtil().TextoAImporte(importe); }, decimales, separadorPunto);
+}
+
+QString FmtMoneda(const Moneda& importe, int decimales, bool separadorPunto) {
+    if (decimales == DecimalesMoneda::SinConvertir)
+        return importe.ToString();
+    return Formatear([&] { return importe; }, decimales, separadorPunto);
+}
+
+double HoraAMinutos(const QString& hora, const QString& horas, const QString& minutos, bool soloHora) {
+    auto porDosPuntos = [&] {
+        const qsizetype p = hora.indexOf(u':');
+        if (p >= 0)
+            return vb::Val(hora.left(p)) * 60 + vb::Val(hora.mid(p + 1));
+        return vb::Val(hora) * 60;
+    };
+    if (soloHora)
+        return porDosPuntos();
+    if (const auto t = vb::CDate(hora))
+        return t->time().hour() * 60.0 + t->time().minute();
+    if (!vb::Trim(hora).isEmpty())
+        return porDosPuntos();
+    const double h = vb::Val(horas), m = vb::Val(minutos);
+    if (h > 0 || m > 0)
+        return h * 60 + m;
+    return 0;
+}
+
+QString MinutosAHora(double minutos, qint32& horas, qint32& minutosRestantes) {
+    QString separador = Cfg(QStringLiteral("SeparadorHora"));
+    if (vb::Trim(separador).isEmpty())
+        separador = QStringLiteral(":");
+
+    const qint32 total = vb::CLng(minutos);
+    horas = total / 60;
+    minutosRestantes = total % 60;
+    if (separador != QStringLiteral("."))
+        return DosDigitos(horas) + separador + DosDigitos(minutosRestantes);
+
+    // "#####.00": two decimals, no digit before the point below 1.
+    QString t = QString::number(minutos / 60.0, 'f', 2);
+    if (t == QStringLiteral("-0.00"))
+        t = QStringLiteral("0.00");
+    if (t.startsWith(QStringLiteral("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QStringLiteral("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
+QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
+QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
+QString FormatoHora() { return QStringLiteral("hh:mm"); }
+
+QString FechaHoraEstacion() { return vb::Format(QDateTime::currentDateTime(), FormatoFechaHora()); }
+
+QString FechaHoraRegistro() { return FechaHoraRegistro(QDateTime::currentDateTime()); }
+
+QString FechaHoraRegistro(const QDateTime& momento) {
+    QDateTime m = momento;
+    m.setTime(QTime(m.time().hour(), m.time().minute()));
+    return vb::FechaHoraIso(m);
+}
