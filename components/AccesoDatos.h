@@ -1,0 +1,235 @@
+#pragma once
+// Data access of the program: one instance is one connection (SQLite file, SQL Server or Oracle
+// through ODBC). The program's SQL is SQL Server's dialect; on SQLite it goes through the rewriter
+// of SqlSqlite.h. Failures throw ErrorVB (Numero ErrNum::BaseDeDatos, NumeroNativo the server's
+// number) and are also left in the connection's error collection, which callers read and clear.
+#include "components/Recordset.h"
+#include "platform/Errores.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <vector>
+
+struct sqlite3;
+
+enum class MotorDatos { SQLite, SqlServer, Oracle };
+
+struct ErrorConexion {
+    long NumeroNativo = 0;
+    QString Descripcion;
+    QString EstadoSql;   // ODBC state when known ("23000")
+};
+
+// The connection's error collection: the errors of the last operation that failed, in the order
+// the engine reported them. Every operation that runs SQL starts by clearing it.
+class ErroresConexion {
+public:
+    int Count() const { return static_cast<int>(lista_.size()); }
+    bool Vacia() const { return lista_.empty(); }
+    const ErrorConexion& Item(int indice) const;   // ErrorVB 3265 outside 0..Count()-1
+    const ErrorConexion& operator[](int indice) const { return Item(indice); }
+    void Clear() { lista_.clear(); }
+    void Agregar(ErrorConexion e) { lista_.push_back(std::move(e)); }
+    std::vector<ErrorConexion>::const_iterator begin() const { return lista_.begin(); }
+    std::vector<ErrorConexion>::const_iterator end() const { return lista_.end(); }
+
+private:
+    std::vector<ErrorConexion> lista_;
+};
+
+// Literal marks of ValorSql.
+namespace MarcaSql {
+inline const QString Texto = QStringLiteral("'");
+inline const QString Numero = QStringLiteral("@");
+inline const QString Fecha = QStringLiteral("#");
+}
+
+// Type codes accepted by ExisteValor and BuscarValor for the key value.
+namespace TipoValor {
+constexpr int Entero = 2, Largo = 3, Simple = 4, Doble = 5, Moneda = 6, Fecha = 7, Texto = 8, Logico = 11,
+              Decimal = 14;
+}
+
+class AccesoDatos {
+public:
+    AccesoDatos();
+    ~AccesoDatos();
+    AccesoDatos(const AccesoDatos&) = delete;
+    AccesoDatos& operator=(const AccesoDatos&) = delete;
+
+    // ---- connection parameters ----
+    QString Servidor() const { return servidor_; }
+    void setServidor(const QString& s) { servidor_ = s; }
+    QString BaseDatos() const { return baseDatos_; }
+    void setBaseDatos(const QString& b) { baseDatos_ = b; }
+    QString Usuario() const { return usuario_; }
+    void setUsuario(const QString& u) { usuario_ = u; }
+    // The password is write-only: it goes to the driver when connecting and is then forgotten.
+    void setClave(const QString& c);
+    bool TieneClave() const { return !clave_.isEmpty(); }
+    QString ProveedorDatos() const { return proveedor_; }
+    void setProveedorDatos(const QString& p) { proveedor_ = p; }
+    // Connection text with the password masked ("PWD=****").
+    QString CadenaConexion() const;
+    // "SQLITE", "SQLSERVER" or "ORACLE": the engine in use (or that the parameters select).
+    QString MotorBase() const;
+    MotorDatos Motor() const;
+    // What "@admin_" stands for in table names and SQL texts; empty unless set.
+    QString PrefijoAdmin() const { return prefijoAdmin_; }
+    void setPrefijoAdmin(const QString& p) { prefijoAdmin_ = p; }
+
+    // Engine rule: a database name that names an SQLite file (".db", ".sqlite", "file:...") selects
+    // SQLite whatever the server says; a server starting with "#", a provider or connection text
+    // naming Oracle selects Oracle; anything else SQL Server.
+    static MotorDatos MotorSegun(const QString& servidor, const QString& baseDatos, const QString& proveedor = {},
+                                 const QString& cadena = {});
+    static bool EsArchivoSqlite(const QString& baseDatos);
+
+    // ---- connecting ----
+    bool Conectado() const { return conectado_; }
+    void setConectado(bool valor);   // false closes; true connects with the parameters, no prompt
+    // Opens from the parameters, or from `cadenaConexion` when given (ODBC "DRIVER=/DSN=" texts, or
+    // provider texts "Provider=...;Data Source=...;User Id=...;Password=..."). `pedirLogin` asks the
+    // user and password through ServicioMensajes::PedirLogin (cancel: not connected). Cursors are
+    // always client side. `reabrir` false keeps an open connection as it is; `mostrarError` shows a
+    // failure in a message box. Returns Conectado().
+    bool Conectar(bool pedirLogin = false, int ubicacionCursor = 3, const QString& cadenaConexion = QString(),
+                  bool reabrir = true, bool mostrarError = true);
+    void Desconectar();
+
+    ErroresConexion& Errores() { return errores_; }
+    const ErroresConexion& Errores() const { return errores_; }
+
+    // ---- transactions (SQLite: BEGIN IMMEDIATE; nested begins count, as on SQL Server) ----
+    void IniciarTransaccion();
+    void ConfirmarTransaccion();
+    void DeshacerTransaccion();   // no error when none is open
+    bool EnTransaccion() const;
+
+    // ---- running SQL ----
+    // A statement or a batch (statements on separate lines or separated by ";"). A batch may carry
+    // "BEGIN TRANSACTION"; COMMIT/ROLLBACK TRANSACTION may come later as texts of their own. On
+    // SQLite the batch stops at the first failing statement; an open transaction stays open.
+    void Ejecutar(const QString& sql, long* filasAfectadas = nullptr);
+    // One statement with "?" placeholders bound in order (QString, numbers, bool, QDate, QDateTime,
+    // QByteArray; a null QVariant binds NULL).
+    void Ejecutar(const QString& sql, const QVariantList& parametros, long* filasAfectadas = nullptr);
+    // Runs an INSERT and returns the key the database generated for it on this connection.
+    qlonglong EjecutarInsercion(const QString& sql, const QVariantList& parametros = {});
+    // Key generated by the last INSERT of this connection (SQLite: last_insert_rowid; SQL Server:
+    // SCOPE_IDENTITY() of the last EjecutarInsercion).
+    qlonglong UltimoIdGenerado() const;
+
+    // Opens `rs` on the first result of the text, fully read. Cursor and lock types are kept on the
+    // recordset for callers that test them; rows are never changed through it.
+    void ObtenerRecordset(const QString& sql, Recordset& rs, int tipoCursor = 0, int tipoBloqueo = 1);
+    void ObtenerRecordset(const QString& sql, const QVariantList& parametros, Recordset& rs, int tipoCursor = 0,
+                          int tipoBloqueo = 1);
+    void CerrarRecordset(Recordset& rs) { rs.Cerrar(); }
+
+    // ---- lookups (table and field names must be plain names; values become literals) ----
+    QVariant ValorMaximo(const QString& tabla, const QString& campo);
+    // Whether a row has `campo` equal to `valor` (and meets `criterio`, an SQL condition the program
+    // writes). With `rs`, the recordset is left open on that row.
+    bool ExisteValor(const QString& tabla, const QVariant& valor, const QString& campo, Recordset* rs = nullptr,
+                     int tipo = TipoValor::Texto, const QString& criterio = QString(), bool soloLectura = true);
+    // `campoResultado` of the first row whose `campoClave` equals `valorClave` (compared as stored:
+    // case and trailing blanks ignored, leading blanks significant); "" when there is none, a null
+    // QVariant when the value is NULL.
+    QVariant BuscarValor(const QString& tabla, const QVariant& valorClave, const QString& campoResultado,
+                         const QString& campoClave, int tipo = TipoValor::Texto, const QString& criterio = QString(),
+                         bool soloLectura = true, bool reservado = false);
+    QString BuscarDescripcion(const QString& tabla, const QVariant& valorClave, const QString& campoClave,
+                              const QString& campoDescripcion, const QString& filtro = QString());
+
+    // ---- SQL text ----
+    // The one literal formatter: "'" a quoted text (apostrophes doubled), "@" a plain decimal
+    // number ("." point, checked: anything else throws ErrorVB 13), "#" an ISO date. A null value
+    // (or a blank number) gives NULL. Any other mark throws ErrorVB 5.
+    static QString ValorSql(const QVariant& valor, const QString& marca);
+    // The text adapted to the engine in use (SQLite: rewritten; SQL Server: "@admin_" only;
+    // Oracle: LEN -> LENGTH and the like).
+    QString PrepararSql(const QString& sql) const;
+
+    // Error service of the voucher subsystems: shows the error (Abort, Retry, Ignore) and returns
+    // 4 to retry the statement, 5 to go on with the next, anything else to leave.
+    int ManejarError(const ErrorVB& error, const QString& procedimiento = QString());
+
+    // ---- session settings ----
+    void setTiempoEsperaComando(int segundos);   // 0: no limit
+    int TiempoEsperaComando() const { return tiempoEspera_; }
+    // Read uncommitted (SQL Server); no effect on SQLite, whose readers see committed data only.
+    void setLecturaSinConfirmar(bool valor);
+    bool LecturaSinConfirmar() const { return lecturaSinConfirmar_; }
+    void EstablecerBaseDefecto(const QString& base);   // SQL Server USE; nothing elsewhere
+
+    // ---- for the SQLite helpers ----
+    sqlite3* ManejadorSqlite() const { return sqlite_; }
+    QString NombreConexionQt() const { return nombreQt_; }
+    // Native number that an SQLite failure maps to (2627 duplicate key, 547 constraint, 207 no
+    // such column, 208 no such table, 102 syntax, 1222 lock timeout, -2 command timeout).
+    static long NativoDeSqlite(int codigoExtendido, const QString& mensaje);
+    // The text with any password it carries masked.
+    QString Enmascarar(const QString& texto) const;
+
+private:
+    friend int progresoSqlite(void*);
+
+    bool abrirSqlite(QString& error, long& nativo);
+    bool abrirOdbc(MotorDatos motor, QString& error, long& nativo);
+    void aplicarCadena(const QString& cadena);
+    QString textoOdbc(MotorDatos motor, bool mascara) const;
+    void olvidarClave();
+
+    void exigirConexion(const char* operacion) const;
+    [[noreturn]] void fallar(long nativo, const QString& descripcion, const QString& estado = QString());
+
+    void ejecutarSqlite(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,
+                        int tipoBloqueo);
+    void ejecutarOdbc(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,
+                      int tipoBloqueo);
+    QString textoSegunMotor(const QString& sql) const;
+
+    QString servidor_, baseDatos_, usuario_, clave_, proveedor_, prefijoAdmin_;
+    QString cadenaOdbcPropia_;   // an ODBC text the caller gave, used as given
+    QString cadenaMostrada_;     // masked text of the open connection
+
+    QString nombreQt_;
+    QSqlDatabase db_;
+    sqlite3* sqlite_ = nullptr;
+    bool conectado_ = false;
+    MotorDatos motor_ = MotorDatos::SQLite;
+
+    ErroresConexion errores_;
+    int nivelTransaccion_ = 0;
+    qlonglong ultimoId_ = 0;
+    int tiempoEspera_ = 0;
+    bool lecturaSinConfirmar_ = false;
+    QElapsedTimer reloj_;
+    bool enConsulta_ = false;
+};
+
+// Process-wide instances, made on first use: the company database and the statistics database.
+AccesoDatos& gDatos();
+AccesoDatos& gDatosEstadisticas();
+// Releases an instance (closing its connection); the next call of gDatos() makes a new, unconnected one.
+void LiberarDatos();
+void LiberarDatosEstadisticas();
+
+// Closes a transaction on every path: rolls back in the destructor unless Confirmar() was called.
+class TransaccionDatos {
+public:
+    explicit TransaccionDatos(AccesoDatos& datos) : datos_(datos) { datos_.IniciarTransaccion(); }
+    ~TransaccionDatos();
+    void Confirmar();
+    TransaccionDatos(const TransaccionDatos&) = delete;
+    TransaccionDatos& operator=(const TransaccionDatos&) = delete;
+
+private:
+    AccesoDatos& datos_;
+    bool cerrada_ = false;
+};

@@ -1,0 +1,671 @@
+// Running SQL on the open connection: SQLite through the C API on Qt's handle, the ODBC engines
+// through QSqlQuery. Transactions and the lookups built on top of them.
+#include "components/AccesoDatos.h"
+
+#include "components/SqlSqlite.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+// ---- SQLite ----
+
+struct Finalizador {
+    sqlite3_stmt* st = nullptr;
+    ~Finalizador() { sqlite3_finalize(st); }
+};
+
+enum class Categoria { Ninguna, Decimal, Fecha, FechaHora, Logico, Otra };
+
+QString tipoBase(const char* declarado) {
+    if (!declarado) return {};
+    QString t = QString::fromUtf8(declarado).trimmed().toUpper();
+    qsizetype p = t.indexOf(u'(');
+    if (p >= 0) t = t.left(p).trimmed();
+    return t;
+}
+
+long anchoDeclarado(const char* declarado) {
+    if (!declarado) return 0;
+    static const QRegularExpression re(QStringLiteral(R"(\(\s*(\d+|MAX))"), QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(QString::fromUtf8(declarado));
+    if (!m.hasMatch()) return 0;
+    return m.captured(1).compare(QStringLiteral("MAX"), Qt::CaseInsensitive) == 0 ? 1073741823 : m.captured(1).toLong();
+}
+
+struct InfoTipo {
+    int tipo;
+    long ancho;
+    Categoria cat;
+};
+
+InfoTipo infoDeclarado(const char* declarado) {
+    const QString t = tipoBase(declarado);
+    const long ancho = anchoDeclarado(declarado);
+    const bool maximo = ancho == 1073741823;
+    if (t.isEmpty()) return {0, 0, Categoria::Ninguna};
+    if (t == u"INTEGER" || t == u"INT" || t == u"MEDIUMINT") return {TipoCampo::Integer, 4, Categoria::Otra};
+    if (t == u"BIGINT" || t.contains(QStringLiteral("BIG INT"))) return {TipoCampo::BigInt, 8, Categoria::Otra};
+    if (t == u"SMALLINT") return {TipoCampo::SmallInt, 2, Categoria::Otra};
+    if (t == u"TINYINT") return {TipoCampo::UnsignedTinyInt, 1, Categoria::Otra};
+    if (t == u"BIT" || t == u"BOOLEAN" || t == u"BOOL") return {TipoCampo::Boolean, 2, Categoria::Logico};
+    if (t == u"REAL" || t == u"FLOAT" || t == u"DOUBLE" || t == u"DOUBLE PRECISION") return {TipoCampo::Double, 8, Categoria::Otra};
+    if (t == u"NUMERIC" || t == u"DECIMAL") return {TipoCampo::Numeric, ancho ? ancho : 19, Categoria::Decimal};
+    if (t == u"MONEY" || t == u"SMALLMONEY") return {TipoCampo::Currency, 8, Categoria::Decimal};
+    if (t == u"DATETIME" || t == u"SMALLDATETIME" || t == u"DATETIME2" || t == u"TIMESTAMP")
+        return {TipoCampo::DBTimeStamp, 16, Categoria::FechaHora};
+    if (t == u"DATE") return {TipoCampo::DBDate, 6, Categoria::Fecha};
+    if (t == u"TIME") return {TipoCampo::DBTime, 6, Categoria::Otra};
+    if (t == u"CHAR" || t == u"CHARACTER") return {TipoCampo::Char, ancho, Categoria::Otra};
+    if (t == u"NCHAR") return {TipoCampo::WChar, ancho, Categoria::Otra};
+    if (t == u"VARCHAR") return {maximo ? TipoCampo::LongVarChar : TipoCampo::VarChar, ancho, Categoria::Otra};
+    if (t == u"NVARCHAR") return {maximo ? TipoCampo::LongVarWChar : TipoCampo::VarWChar, ancho, Categoria::Otra};
+    if (t == u"TEXT") return {TipoCampo::VarWChar, ancho, Categoria::Otra};
+    if (t == u"NTEXT") return {TipoCampo::LongVarWChar, 1073741823, Categoria::Otra};
+    if (t == u"CLOB" || t == u"LONGTEXT") return {TipoCampo::LongVarChar, 2147483647, Categoria::Otra};
+    if (t == u"BLOB" || t == u"IMAGE") return {TipoCampo::LongVarBinary, 2147483647, Categoria::Otra};
+    if (t == u"VARBINARY") return {maximo ? TipoCampo::LongVarBinary : TipoCampo::VarBinary, ancho, Categoria::Otra};
+    if (t == u"BINARY") return {TipoCampo::Binary, ancho, Categoria::Otra};
+    return {TipoCampo::VarWChar, ancho, Categoria::Otra};
+}
+
+QString textoColumna(sqlite3_stmt* st, int i) {
+    const unsigned char* p = sqlite3_column_text(st, i);
+    return QString::fromUtf8(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st, i));
+}
+
+QVariant valorSqlite(sqlite3_stmt* st, int i, Categoria cat) {
+    const int clase = sqlite3_column_type(st, i);
+    if (clase == SQLITE_NULL) return QVariant();
+    switch (cat) {
+    case Categoria::Decimal:
+        // Exact text, as ODBC gives decimals: a REAL 0.1 reads "0.1", not its binary neighbour.
+        if (clase == SQLITE_INTEGER || clase == SQLITE_FLOAT || clase == SQLITE_TEXT) return textoColumna(st, i);
+        break;
+    case Categoria::Logico:
+        if (clase == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(st, i) != 0 ? 1 : 0));
+        break;
+    case Categoria::Fecha:
+    case Categoria::FechaHora:
+        if (clase == SQLITE_TEXT) {
+            const QString s = textoColumna(st, i).trimmed();
+            QDateTime f = QDateTime::fromString(s, Qt::ISODate);
+            if (!f.isValid()) f = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!f.isValid()) {
+                QDate d = QDate::fromString(s, Qt::ISODate);
+                if (d.isValid()) f = QDateTime(d, QTime(0, 0));
+            }
+            if (f.isValid()) return cat == Categoria::Fecha ? QVariant(f.date()) : QVariant(f);
+            return s;
+        }
+        break;
+    default: break;
+    }
+    switch (clase) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default: return textoColumna(st, i);
+    }
+}
+
+int tipoDeValor(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::LongLong: {
+        qlonglong n = v.toLongLong();
+        return (n >= INT32_MIN && n <= INT32_MAX) ? TipoCampo::Integer : TipoCampo::BigInt;
+    }
+    case QMetaType::Double: return TipoCampo::Double;
+    case QMetaType::QByteArray: return TipoCampo::LongVarBinary;
+    default: return TipoCampo::VarWChar;
+    }
+}
+
+int enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate: {
+        QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime: {
+        QByteArray b = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        QByteArray b = v.toString().toUtf8();
+        return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+bool cambiaFilas(sqlite3_stmt* st) {
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(INSERT|UPDATE|DELETE|REPLACE)\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(QString::fromUtf8(sqlite3_sql(st))).hasMatch();
+}
+
+// ---- ODBC ----
+
+using FnDiagW = short (*)(short, void*, short, char16_t*, int*, char16_t*, short, short*);
+
+FnDiagW diagnosticosOdbc() {
+    static FnDiagW f = [] {
+        void* h = dlopen("libodbc.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        return h ? reinterpret_cast<FnDiagW>(dlsym(h, "SQLGetDiagRecW")) : nullptr;
+    }();
+    return f;
+}
+
+// Every diagnostic record of the statement, in order: a batch can fail several times.
+std::vector<ErrorConexion> erroresOdbc(const QSqlQuery& q) {
+    std::vector<ErrorConexion> r;
+    FnDiagW f = diagnosticosOdbc();
+    const QSqlResult* res = q.result();
+    if (f && res) {
+        QVariant h = res->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
+            void* stmt = *static_cast<void* const*>(h.constData());
+            for (short n = 1; stmt && n < 100; ++n) {
+                char16_t estado[6] = {};
+                char16_t msg[2048] = {};
+                int nativo = 0;
+                short largo = 0;
+                short rc = f(3 /* SQL_HANDLE_STMT */, stmt, n, estado, &nativo, msg, 2048, &largo);
+                if (rc != 0 && rc != 1) break;
+                r.push_back({nativo, QString::fromUtf16(msg, std::min<int>(largo, 2047)), QString::fromUtf16(estado, 5)});
+            }
+        }
+    }
+    if (r.empty()) {
+        const QSqlError e = q.lastError();
+        r.push_back({e.nativeErrorCode().toLong(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), QString()});
+    }
+    return r;
+}
+
+int tipoOdbc(int sqlTipo, QMetaType meta) {
+    switch (sqlTipo) {
+    case 1: return TipoCampo::Char;
+    case 12: return TipoCampo::VarChar;
+    case -1: return TipoCampo::LongVarChar;
+    case -8: return TipoCampo::WChar;
+    case -9: return TipoCampo::VarWChar;
+    case -10: return TipoCampo::LongVarWChar;
+    case 2:
+    case 3: return TipoCampo::Numeric;
+    case 5: return TipoCampo::SmallInt;
+    case 4: return TipoCampo::Integer;
+    case 7: return TipoCampo::Single;
+    case 6:
+    case 8: return TipoCampo::Double;
+    case -7: return TipoCampo::Boolean;
+    case -6: return TipoCampo::UnsignedTinyInt;
+    case -5: return TipoCampo::BigInt;
+    case -2: return TipoCampo::Binary;
+    case -3: return TipoCampo::VarBinary;
+    case -4: return TipoCampo::LongVarBinary;
+    case 91: return TipoCampo::DBDate;
+    case 92: return TipoCampo::DBTime;
+    case 9:
+    case 93: return TipoCampo::DBTimeStamp;
+    default: break;
+    }
+    switch (meta.id()) {
+    case QMetaType::Int: return TipoCampo::Integer;
+    case QMetaType::LongLong: return TipoCampo::BigInt;
+    case QMetaType::Double: return TipoCampo::Double;
+    case QMetaType::Bool: return TipoCampo::Boolean;
+    case QMetaType::QDateTime: return TipoCampo::DBTimeStamp;
+    case QMetaType::QDate: return TipoCampo::DBDate;
+    case QMetaType::QByteArray: return TipoCampo::LongVarBinary;
+    default: return TipoCampo::VarWChar;
+    }
+}
+
+// ---- lookups ----
+
+bool nombreSeguro(const QString& nombre) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(?:@?[\p{L}_#][\p{L}\p{N}_@#$]*|\[[^\]]+\]|"[^"]+")(?:\s*\.\s*(?:[\p{L}_#][\p{L}\p{N}_@#$]*|\[[^\]]+\]|"[^"]+"))*\s*$)"));
+    return re.match(nombre).hasMatch();
+}
+
+void exigirNombre(const QString& nombre) {
+    if (!nombreSeguro(nombre))
+        throw ErrorVB(5, QStringLiteral("Nombre de tabla o campo no válido: \"%1\"").arg(nombre), 0,
+                      QStringLiteral("AccesoDatos"));
+}
+
+QString literalSegunTipo(const QVariant& v, int tipo) {
+    switch (tipo) {
+    case TipoValor::Fecha: return AccesoDatos::ValorSql(v, MarcaSql::Fecha);
+    case TipoValor::Entero:
+    case TipoValor::Largo:
+    case TipoValor::Simple:
+    case TipoValor::Doble:
+    case TipoValor::Moneda:
+    case TipoValor::Decimal:
+    case TipoValor::Logico:
+    case TipoCampo::UnsignedTinyInt:
+    case TipoCampo::BigInt:
+    case TipoCampo::Numeric: return AccesoDatos::ValorSql(v, MarcaSql::Numero);
+    default: return AccesoDatos::ValorSql(v, MarcaSql::Texto);
+    }
+}
+
+// The caller's extra condition, with or without its own leading AND / WHERE.
+QString condicionExtra(const QString& criterio) {
+    static const QRegularExpression inicio(QStringLiteral(R"(^\s*(AND|WHERE)\b)"), QRegularExpression::CaseInsensitiveOption);
+    QString c = criterio;
+    c.remove(inicio);
+    c = c.trimmed();
+    return c.isEmpty() ? QString() : QStringLiteral(" AND (") + c + u')';
+}
+
+}  // namespace
+
+long AccesoDatos::NativoDeSqlite(int codigo, const QString& mensaje) {
+    switch (codigo) {
+    case 1555:   // SQLITE_CONSTRAINT_PRIMARYKEY
+    case 2067:   // SQLITE_CONSTRAINT_UNIQUE
+        return 2627;
+    case 787:    // SQLITE_CONSTRAINT_FOREIGNKEY
+    case 275:    // SQLITE_CONSTRAINT_CHECK
+    case 1299:   // SQLITE_CONSTRAINT_NOTNULL
+        return 547;
+    case SQLITE_INTERRUPT: return -2;
+    default: break;
+    }
+    if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED) return 1222;
+    if (mensaje.contains(QStringLiteral("no such column"), Qt::CaseInsensitive)) return 207;
+    if (mensaje.contains(QStringLiteral("no such table"), Qt::CaseInsensitive)) return 208;
+    if ((codigo & 0xff) == SQLITE_CONSTRAINT) {
+        if (mensaje.contains(QStringLiteral("UNIQUE")) || mensaje.contains(QStringLiteral("PRIMARY KEY"))) return 2627;
+        return 547;
+    }
+    if (mensaje.contains(QStringLiteral("syntax error")) || mensaje.contains(QStringLiteral("unrecognized token")) ||
+        mensaje.contains(QStringLiteral("incomplete input")))
+        return 102;
+    return codigo;
+}
+
+void AccesoDatos::exigirConexion(const char* operacion) const {
+    if (!conectado_)
+        throw ErrorVB(3704,
+                      QStringLiteral("La operación no está permitida si la conexión está cerrada (%1)")
+                          .arg(QLatin1String(operacion)),
+                      0, QStringLiteral("AccesoDatos"));
+}
+
+void AccesoDatos::fallar(long nativo, const QString& descripcion, const QString& estado) {
+    const QString d = Enmascarar(descripcion);
+    errores_.Agregar({nativo, d, estado});
+    throw ErrorVB(ErrNum::BaseDeDatos, d, nativo, QStringLiteral("AccesoDatos"));
+}
+
+// ---- running ----
+
+void AccesoDatos::Ejecutar(const QString& sql, long* filasAfectadas) { Ejecutar(sql, {}, filasAfectadas); }
+
+void AccesoDatos::Ejecutar(const QString& sql, const QVariantList& parametros, long* filasAfectadas) {
+    errores_.Clear();
+    if (filasAfectadas) *filasAfectadas = 0;
+    exigirConexion("Ejecutar");
+    if (motor_ == MotorDatos::SQLite)
+        ejecutarSqlite(sql, parametros, filasAfectadas, nullptr, 0, 1);
+    else
+        ejecutarOdbc(sql, parametros, filasAfectadas, nullptr, 0, 1);
+}
+
+void AccesoDatos::ObtenerRecordset(const QString& sql, Recordset& rs, int tipoCursor, int tipoBloqueo) {
+    ObtenerRecordset(sql, {}, rs, tipoCursor, tipoBloqueo);
+}
+
+void AccesoDatos::ObtenerRecordset(const QString& sql, const QVariantList& parametros, Recordset& rs, int tipoCursor,
+                                   int tipoBloqueo) {
+    rs.Cerrar();
+    errores_.Clear();
+    exigirConexion("ObtenerRecordset");
+    if (motor_ == MotorDatos::SQLite)
+        ejecutarSqlite(sql, parametros, nullptr, &rs, tipoCursor, tipoBloqueo);
+    else
+        ejecutarOdbc(sql, parametros, nullptr, &rs, tipoCursor, tipoBloqueo);
+}
+
+qlonglong AccesoDatos::EjecutarInsercion(const QString& sql, const QVariantList& parametros) {
+    errores_.Clear();
+    exigirConexion("EjecutarInsercion");
+    switch (motor_) {
+    case MotorDatos::SQLite:
+        ejecutarSqlite(sql, parametros, nullptr, nullptr, 0, 1);
+        ultimoId_ = sqlite3_last_insert_rowid(sqlite_);
+        return ultimoId_;
+    case MotorDatos::SqlServer: {
+        // SCOPE_IDENTITY belongs to the batch that inserted: it is read in the same one.
+        Recordset rs;
+        ejecutarOdbc(sql + QStringLiteral("\r\nSELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS ID"), parametros, nullptr, &rs,
+                     0, 1);
+        ultimoId_ = rs.HayFila() ? rs.Valor(0).toLongLong() : 0;
+        return ultimoId_;
+    }
+    case MotorDatos::Oracle: break;
+    }
+    fallar(0, QStringLiteral("Oracle no genera claves de inserción: use una secuencia"));
+}
+
+qlonglong AccesoDatos::UltimoIdGenerado() const {
+    if (conectado_ && motor_ == MotorDatos::SQLite && sqlite_) return sqlite3_last_insert_rowid(sqlite_);
+    return ultimoId_;
+}
+
+void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs,
+                                 int tipoCursor, int tipoBloqueo) {
+    const std::vector<SqlSqlite::Sentencia> lote = SqlSqlite::Reescribir(sql, prefijoAdmin_);
+    if (!parametros.isEmpty()) {
+        int normales = 0;
+        for (const auto& s : lote) normales += s.tipo == SqlSqlite::TipoSentencia::Normal ? 1 : 0;
+        if (normales != 1 || lote.size() != 1)
+            fallar(0, QStringLiteral("Los parámetros enlazados necesitan una sola sentencia"));
+    }
+    long total = 0;
+    bool conResultado = false;
+
+    auto errorSqlite = [&]() {
+        const int codigo = sqlite3_extended_errcode(sqlite_);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite_));
+        enConsulta_ = false;
+        fallar(NativoDeSqlite(codigo, msg),
+               codigo == SQLITE_INTERRUPT ? QStringLiteral("Tiempo de espera agotado") : msg);
+    };
+
+    // Runs one SQLite text; returns the first column of the first row when `escalar` is given.
+    auto correr = [&](const QString& texto, bool conParametros, qlonglong* escalar) {
+        const QByteArray u = texto.toUtf8();
+        const char* resto = u.constData();
+        while (*resto) {
+            Finalizador f;
+            const char* cola = nullptr;
+            if (sqlite3_prepare_v2(sqlite_, resto, -1, &f.st, &cola) != SQLITE_OK) errorSqlite();
+            if (!f.st) break;
+            if (conParametros) {
+                const int esperados = sqlite3_bind_parameter_count(f.st);
+                if (esperados != parametros.size())
+                    fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2")
+                                  .arg(esperados).arg(parametros.size()));
+                for (int i = 0; i < esperados; ++i)
+                    if (enlazar(f.st, i + 1, parametros[i]) != SQLITE_OK) errorSqlite();
+            }
+            const int columnas = sqlite3_column_count(f.st);
+            const bool leer = rs && !conResultado && !escalar && columnas > 0;
+            std::vector<CampoRecordset> campos;
+            std::vector<InfoTipo> info;
+            std::vector<std::vector<QVariant>> datos;
+            if (leer) {
+                for (int i = 0; i < columnas; ++i) {
+                    info.push_back(infoDeclarado(sqlite3_column_decltype(f.st, i)));
+                    campos.push_back({QString::fromUtf8(sqlite3_column_name(f.st, i)), info.back().tipo,
+                                      info.back().ancho, QString::fromUtf8(sqlite3_column_decltype(f.st, i))});
+                }
+            }
+            reloj_.start();
+            enConsulta_ = true;
+            int rc;
+            bool primera = true;
+            while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
+                if (escalar && primera) *escalar = sqlite3_column_int64(f.st, 0);
+                primera = false;
+                if (!leer) continue;
+                std::vector<QVariant> fila;
+                fila.reserve(static_cast<size_t>(columnas));
+                for (int i = 0; i < columnas; ++i) fila.push_back(valorSqlite(f.st, i, info[static_cast<size_t>(i)].cat));
+                datos.push_back(std::move(fila));
+            }
+            enConsulta_ = false;
+            if (rc != SQLITE_DONE) errorSqlite();
+            if (cambiaFilas(f.st)) total += static_cast<long>(sqlite3_changes(sqlite_));
+            if (leer) {
+                // An expression column has no declared type: its values tell.
+                for (size_t c = 0; c < campos.size(); ++c) {
+                    if (info[c].tipo != 0) continue;
+                    campos[c].Tipo = TipoCampo::VarWChar;
+                    for (const auto& fila : datos)
+                        if (!fila[c].isNull()) { campos[c].Tipo = tipoDeValor(fila[c]); break; }
+                }
+                rs->Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
+                conResultado = true;
+            }
+            resto = cola ? cola : resto + qstrlen(resto);
+        }
+    };
+
+    std::function<void(const SqlSqlite::Sentencia&)> ejecutar = [&](const SqlSqlite::Sentencia& s) {
+        using T = SqlSqlite::TipoSentencia;
+        switch (s.tipo) {
+        case T::Normal: correr(s.texto, !parametros.isEmpty(), nullptr); break;
+        case T::IniciarTransaccion:
+            if (sqlite3_get_autocommit(sqlite_)) {
+                correr(QStringLiteral("BEGIN IMMEDIATE"), false, nullptr);
+                nivelTransaccion_ = 1;
+            } else {
+                ++nivelTransaccion_;
+            }
+            break;
+        case T::Confirmar:
+            if (sqlite3_get_autocommit(sqlite_)) {
+                nivelTransaccion_ = 0;
+                fallar(3902, QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION"));
+            }
+            if (nivelTransaccion_ > 1) {
+                --nivelTransaccion_;
+            } else {
+                correr(QStringLiteral("COMMIT"), false, nullptr);
+                nivelTransaccion_ = 0;
+            }
+            break;
+        case T::Deshacer:
+            if (!sqlite3_get_autocommit(sqlite_)) correr(QStringLiteral("ROLLBACK"), false, nullptr);
+            nivelTransaccion_ = 0;
+            break;
+        case T::Ignorar: break;
+        case T::ProcedimientoAlmacenado:
+            fallar(2812, QStringLiteral("Los procedimientos almacenados no existen en la base SQLite: ") + s.texto);
+        case T::Condicional: {
+            qlonglong existe = 0;
+            correr(s.condicion, false, &existe);
+            const auto& rama = ((existe != 0) != s.negada) ? s.entonces : s.sino;
+            for (const auto& r : rama) ejecutar(r);
+            break;
+        }
+        }
+    };
+
+    for (const auto& s : lote) ejecutar(s);
+    if (filas) *filas = total;
+}
+
+void AccesoDatos::ejecutarOdbc(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs,
+                               int tipoCursor, int tipoBloqueo) {
+    const QString texto = textoSegunMotor(sql);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (parametros.isEmpty()) {
+        ok = q.exec(texto);
+    } else {
+        ok = q.prepare(texto);
+        for (const QVariant& p : parametros) q.addBindValue(p);
+        ok = ok && q.exec();
+    }
+    auto fallarOdbc = [&]() {
+        const std::vector<ErrorConexion> lista = erroresOdbc(q);
+        for (const ErrorConexion& e : lista) errores_.Agregar({e.NumeroNativo, Enmascarar(e.Descripcion), e.EstadoSql});
+        throw ErrorVB(ErrNum::BaseDeDatos, errores_.Item(0).Descripcion, lista[0].NumeroNativo,
+                      QStringLiteral("AccesoDatos"));
+    };
+    if (!ok) fallarOdbc();
+    long total = 0;
+    bool conResultado = false;
+    while (true) {
+        if (q.isSelect()) {
+            if (rs && !conResultado) {
+                const QSqlRecord reg = q.record();
+                std::vector<CampoRecordset> campos;
+                for (int i = 0; i < reg.count(); ++i) {
+                    const QSqlField f = reg.field(i);
+                    campos.push_back({f.name(), tipoOdbc(f.typeID(), f.metaType()), f.length() > 0 ? long(f.length()) : 0,
+                                      QString()});
+                }
+                std::vector<std::vector<QVariant>> datos;
+                while (q.next()) {
+                    std::vector<QVariant> fila;
+                    for (int i = 0; i < reg.count(); ++i) {
+                        QVariant v = q.value(i);
+                        if (v.isNull()) v = QVariant();
+                        else if (v.typeId() == QMetaType::Bool) v = QVariant(qlonglong(v.toBool() ? 1 : 0));
+                        fila.push_back(v);
+                    }
+                    datos.push_back(std::move(fila));
+                }
+                if (q.lastError().type() != QSqlError::NoError) fallarOdbc();
+                rs->Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
+                conResultado = true;
+            }
+        } else if (q.numRowsAffected() > 0) {
+            total += q.numRowsAffected();
+        }
+        if (!q.nextResult()) {
+            if (q.lastError().type() != QSqlError::NoError) fallarOdbc();
+            break;
+        }
+    }
+    if (filas) *filas = total;
+}
+
+// ---- transactions ----
+
+void AccesoDatos::IniciarTransaccion() {
+    if (conectado_ && motor_ == MotorDatos::Oracle) {
+        exigirConexion("IniciarTransaccion");
+        if (!db_.transaction()) fallar(db_.lastError().nativeErrorCode().toLong(), db_.lastError().text());
+        ++nivelTransaccion_;
+        return;
+    }
+    Ejecutar(QStringLiteral("BEGIN TRANSACTION"));
+    if (motor_ != MotorDatos::SQLite) ++nivelTransaccion_;
+}
+
+void AccesoDatos::ConfirmarTransaccion() {
+    if (conectado_ && motor_ == MotorDatos::Oracle) {
+        if (!db_.commit()) fallar(db_.lastError().nativeErrorCode().toLong(), db_.lastError().text());
+        nivelTransaccion_ = 0;
+        return;
+    }
+    Ejecutar(QStringLiteral("COMMIT TRANSACTION"));
+    if (motor_ != MotorDatos::SQLite) nivelTransaccion_ = std::max(0, nivelTransaccion_ - 1);
+}
+
+void AccesoDatos::DeshacerTransaccion() {
+    if (!conectado_) return;
+    switch (motor_) {
+    case MotorDatos::Oracle:
+        db_.rollback();
+        break;
+    case MotorDatos::SqlServer:
+        Ejecutar(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+        break;
+    case MotorDatos::SQLite:
+        Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
+        break;
+    }
+    nivelTransaccion_ = 0;
+}
+
+bool AccesoDatos::EnTransaccion() const {
+    if (!conectado_) return false;
+    if (motor_ == MotorDatos::SQLite) return sqlite3_get_autocommit(sqlite_) == 0;
+    if (motor_ == MotorDatos::SqlServer) {
+        QSqlQuery q(db_);
+        if (q.exec(QStringLiteral("SELECT @@TRANCOUNT")) && q.next()) return q.value(0).toInt() > 0;
+    }
+    return nivelTransaccion_ > 0;
+}
+
+// ---- lookups ----
+
+QVariant AccesoDatos::ValorMaximo(const QString& tabla, const QString& campo) {
+    exigirNombre(tabla);
+    exigirNombre(campo);
+    Recordset rs;
+    ObtenerRecordset(QStringLiteral("SELECT MAX(%1) AS Maximo FROM %2").arg(campo, tabla), rs);
+    return rs.HayFila() ? rs.Valor(0) : QVariant();
+}
+
+bool AccesoDatos::ExisteValor(const QString& tabla, const QVariant& valor, const QString& campo, Recordset* rs, int tipo,
+                              const QString& criterio, bool soloLectura) {
+    exigirNombre(tabla);
+    exigirNombre(campo);
+    const bool nulo = !valor.isValid() || valor.isNull();
+    const QString condicion = nulo ? campo + QStringLiteral(" IS NULL") : campo + QStringLiteral(" = ") + literalSegunTipo(valor, tipo);
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2%3").arg(tabla, condicion, condicionExtra(criterio));
+    Recordset propio;
+    Recordset& r = rs ? *rs : propio;
+    if (!rs) {
+        // Only presence is asked: one row is enough.
+        sql = Motor() == MotorDatos::Oracle ? sql + QStringLiteral(" AND ROWNUM = 1")
+                                            : sql.replace(0, 6, QStringLiteral("SELECT TOP 1"));
+    }
+    ObtenerRecordset(sql, r, soloLectura ? 0 : 2, soloLectura ? 1 : 3);
+    return r.HayFila();
+}
+
+QVariant AccesoDatos::BuscarValor(const QString& tabla, const QVariant& valorClave, const QString& campoResultado,
+                                  const QString& campoClave, int tipo, const QString& criterio, bool, bool) {
+    exigirNombre(tabla);
+    exigirNombre(campoResultado);
+    exigirNombre(campoClave);
+    const bool nulo = !valorClave.isValid() || valorClave.isNull();
+    const QString condicion =
+        nulo ? campoClave + QStringLiteral(" IS NULL") : campoClave + QStringLiteral(" = ") + literalSegunTipo(valorClave, tipo);
+    QString sql;
+    if (Motor() == MotorDatos::Oracle)
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 AND ROWNUM = 1").arg(campoResultado, tabla, condicion, condicionExtra(criterio));
+    else
+        sql = QStringLiteral("SELECT TOP 1 %1 FROM %2 WHERE %3%4").arg(campoResultado, tabla, condicion, condicionExtra(criterio));
+    Recordset rs;
+    ObtenerRecordset(sql, rs);
+    if (!rs.HayFila()) return QString(QLatin1String(""));
+    return rs.Valor(0);
+}
+
+QString AccesoDatos::BuscarDescripcion(const QString& tabla, const QVariant& valorClave, const QString& campoClave,
+                                       const QString& campoDescripcion, const QString& filtro) {
+    return TextoDeValor(BuscarValor(tabla, valorClave, campoDescripcion, campoClave, TipoValor::Texto, filtro));
+}

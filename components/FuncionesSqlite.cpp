@@ -1,0 +1,373 @@
+#include "components/FuncionesSqlite.h"
+
+#include "components/AccesoDatos.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace FuncionesSqlite {
+namespace {
+
+QString utf8(const unsigned char* p, int n) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+}
+
+QString textoValor(sqlite3_value* v) {
+    return utf8(sqlite3_value_text(v), sqlite3_value_bytes(v));
+}
+
+void resultadoTexto(sqlite3_context* ctx, const QString& s) {
+    QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+}
+
+int longitudSinBlancosFinales(const char* p, int n) {
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return n;
+}
+
+int compararUtf8(const char* a, int na, const char* b, int nb) {
+    na = longitudSinBlancosFinales(a, na);
+    nb = longitudSinBlancosFinales(b, nb);
+    int i = 0;
+    for (; i < na && i < nb; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x80 || cb >= 0x80) {
+            // Beyond ASCII: the equal prefix is one code unit per byte, so the rests decide.
+            QString ra = QString::fromUtf8(a + i, na - i);
+            QString rb = QString::fromUtf8(b + i, nb - i);
+            return ra.compare(rb, Qt::CaseInsensitive);
+        }
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (na == nb) return 0;
+    return i < nb ? -1 : 1;
+}
+
+int colacionSqlSrv(void*, int na, const void* a, int nb, const void* b) {
+    return compararUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+// LIKE with % and _ (and an optional escape character), case folded over Unicode.
+bool coincide(const QString& patron, const QString& texto, QChar escape, bool hayEscape) {
+    struct Pieza { int tipo; char32_t c; };   // 0 literal, 1 any one, 2 any run
+    std::vector<Pieza> p;
+    const QList<uint> pu = patron.toCaseFolded().toUcs4();
+    for (qsizetype i = 0; i < pu.size(); ++i) {
+        char32_t c = pu[i];
+        if (hayEscape && c == escape.unicode() && i + 1 < pu.size()) {
+            p.push_back({0, pu[++i]});
+        } else if (c == U'%') {
+            if (p.empty() || p.back().tipo != 2) p.push_back({2, 0});
+        } else if (c == U'_') {
+            p.push_back({1, 0});
+        } else {
+            p.push_back({0, c});
+        }
+    }
+    const QList<uint> t = texto.toCaseFolded().toUcs4();
+    size_t ip = 0, it = 0, estrella = SIZE_MAX, marca = 0;
+    while (it < static_cast<size_t>(t.size())) {
+        if (ip < p.size() && (p[ip].tipo == 1 || (p[ip].tipo == 0 && p[ip].c == t[it]))) {
+            ++ip;
+            ++it;
+        } else if (ip < p.size() && p[ip].tipo == 2) {
+            estrella = ip++;
+            marca = it;
+        } else if (estrella != SIZE_MAX) {
+            ip = estrella + 1;
+            it = ++marca;
+        } else {
+            return false;
+        }
+    }
+    while (ip < p.size() && p[ip].tipo == 2) ++ip;
+    return ip == p.size();
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    QChar escape;
+    if (argc == 3) {
+        QString e = textoValor(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.toCaseFolded().at(0);
+    }
+    sqlite3_result_int(ctx, coincide(textoValor(argv[0]), textoValor(argv[1]), escape, argc == 3) ? 1 : 0);
+}
+
+void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultadoTexto(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    QString s = textoValor(argv[0]);
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ') --n;
+    sqlite3_result_int64(ctx, n);
+}
+
+// An ISO date or date-time text ("yyyy-MM-dd", with " hh:mm[:ss[.zzz]]" or "T..." after it).
+bool leerIso(const QString& s, QDateTime& r) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3})\d*)?)?)?\s*$)"));
+    auto m = re.match(s);
+    if (!m.hasMatch()) return false;
+    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    QString ms = m.captured(7);
+    while (!ms.isEmpty() && ms.size() < 3) ms += u'0';
+    QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms.toInt());
+    if (!d.isValid() || !t.isValid()) return false;
+    r = QDateTime(d, t);
+    return true;
+}
+
+// A date typed day first ("dd/mm/yyyy", "dd-mm-yy", "dd.mm.yyyy") or month first, with an optional time.
+bool leerFechaTexto(const QString& s, bool diaPrimero, QDateTime& r) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{1,2})[/.\-](\d{1,2})[/.\-](\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    auto m = re.match(s);
+    if (!m.hasMatch()) return false;
+    int a = m.captured(1).toInt(), b = m.captured(2).toInt(), y = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) y += y < 50 ? 2000 : 1900;
+    QDate d = diaPrimero ? QDate(y, b, a) : QDate(y, a, b);
+    QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!d.isValid() || !t.isValid()) return false;
+    r = QDateTime(d, t);
+    return true;
+}
+
+QString formatoEstilo(int estilo) {
+    switch (estilo) {
+    case 1: return QStringLiteral("MM/dd/yy");
+    case 101: return QStringLiteral("MM/dd/yyyy");
+    case 3: return QStringLiteral("dd/MM/yy");
+    case 103: return QStringLiteral("dd/MM/yyyy");
+    case 4: return QStringLiteral("dd.MM.yy");
+    case 104: return QStringLiteral("dd.MM.yyyy");
+    case 5: return QStringLiteral("dd-MM-yy");
+    case 105: return QStringLiteral("dd-MM-yyyy");
+    case 10: return QStringLiteral("MM-dd-yy");
+    case 110: return QStringLiteral("MM-dd-yyyy");
+    case 11: return QStringLiteral("yy/MM/dd");
+    case 111: return QStringLiteral("yyyy/MM/dd");
+    case 12: return QStringLiteral("yyMMdd");
+    case 112: return QStringLiteral("yyyyMMdd");
+    case 8: case 108: return QStringLiteral("HH:mm:ss");
+    case 20: case 120: return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    case 21: case 121: return QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+    case 23: return QStringLiteral("yyyy-MM-dd");
+    case 126: return QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+    default: return {};
+    }
+}
+
+// CONVERT(NVARCHAR, x, style): a stored ISO date in the style's form; any other value as text.
+void fnConvertirTexto(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString s = textoValor(argv[0]);
+    const QString formato = formatoEstilo(sqlite3_value_int(argv[1]));
+    QDateTime f;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && !formato.isEmpty() && leerIso(s, f))
+        resultadoTexto(ctx, f.toString(formato));
+    else
+        resultadoTexto(ctx, s);
+}
+
+// CONVERT(DATETIME, x, style): the ISO text of the date the value stands for.
+void fnConvertirFecha(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString s = textoValor(argv[0]);
+    const int estilo = sqlite3_value_int(argv[1]);
+    const bool mesPrimero = estilo == 1 || estilo == 101 || estilo == 10 || estilo == 110;
+    QDateTime f;
+    bool ok = false;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        if (estilo == 12 || estilo == 112) {
+            QDate d = QDate::fromString(s.trimmed(), estilo == 12 ? QStringLiteral("yyMMdd") : QStringLiteral("yyyyMMdd"));
+            ok = d.isValid();
+            if (ok) f = QDateTime(d, QTime(0, 0));
+        } else {
+            ok = leerIso(s, f) || leerFechaTexto(s, !mesPrimero, f);
+        }
+    }
+    if (!ok) {
+        sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from character string.", -1);
+        return;
+    }
+    resultadoTexto(ctx, f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+QString mensaje(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+}  // namespace
+
+int CompararSqlSrv(const QString& a, const QString& b) {
+    QByteArray x = a.toUtf8(), y = b.toUtf8();
+    int r = compararUtf8(x.constData(), static_cast<int>(x.size()), y.constData(), static_cast<int>(y.size()));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool Registrar(sqlite3* db, QString* error) {
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct Funcion { const char* nombre; int args; int banderas; void (*f)(sqlite3_context*, int, sqlite3_value**); };
+    const Funcion funciones[] = {
+        {"like", 2, det, fnLike},
+        {"like", 3, det, fnLike},
+        {"getdate", 0, SQLITE_UTF8, fnGetdate},
+        {"len", 1, det, fnLen},
+        {"rv_convertir_texto", 2, det, fnConvertirTexto},
+        {"rv_convertir_fecha", 2, det, fnConvertirFecha},
+    };
+    int rc = sqlite3_create_collation_v2(db, "SQLSRV", SQLITE_UTF8, nullptr, colacionSqlSrv, nullptr);
+    for (const Funcion& f : funciones) {
+        if (rc != SQLITE_OK) break;
+        rc = sqlite3_create_function_v2(db, f.nombre, f.args, f.banderas, nullptr, f.f, nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK && error) *error = mensaje(db);
+    return rc == SQLITE_OK;
+}
+
+bool Configurar(sqlite3* db, int esperaOcupadoMs, QString* error) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_busy_timeout(db, esperaOcupadoMs);
+    if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (error) *error = mensaje(db);
+        return false;
+    }
+    return true;
+}
+
+bool ActivarWal(sqlite3* db, QString* error) {
+    QString modo;
+    auto leer = [](void* destino, int, char** valores, char**) {
+        if (valores[0]) *static_cast<QString*>(destino) = QString::fromUtf8(valores[0]);
+        return 0;
+    };
+    if (sqlite3_exec(db, "PRAGMA journal_mode = WAL", leer, &modo, nullptr) != SQLITE_OK) {
+        if (error) *error = mensaje(db);
+        return false;
+    }
+    if (modo.compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {
+        if (error) *error = QStringLiteral("No se pudo activar el diario WAL (modo %1)").arg(modo);
+        return false;
+    }
+    return true;
+}
+
+bool EjecutarTextoSqlite(sqlite3* db, const QString& texto, QString* error) {
+    const QByteArray sql = texto.toUtf8();
+    const char* inicio = sql.constData();
+    const char* resto = inicio;
+    while (*resto) {
+        sqlite3_stmt* st = nullptr;
+        const char* cola = nullptr;
+        int rc = sqlite3_prepare_v2(db, resto, -1, &st, &cola);
+        if (rc == SQLITE_OK && st) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_OK) {
+            const QString msg = mensaje(db);
+            const int linea = 1 + static_cast<int>(std::count(inicio, resto, '\n'));
+            QString sentencia = QString::fromUtf8(resto, static_cast<int>((cola && cola > resto ? cola : resto + qstrlen(resto)) - resto))
+                                    .simplified();
+            if (sentencia.size() > 160) sentencia = sentencia.left(160) + QStringLiteral("...");
+            if (error) *error = QStringLiteral("línea %1: %2 (%3)").arg(linea).arg(msg, sentencia);
+            sqlite3_finalize(st);
+            return false;
+        }
+        sqlite3_finalize(st);
+        if (!cola || cola == resto) break;
+        resto = cola;
+    }
+    return true;
+}
+
+bool EjecutarScriptSqlite(sqlite3* db, const QString& ruta, QString* error) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("No se puede leer el archivo %1: %2").arg(ruta, f.errorString());
+        return false;
+    }
+    QString e;
+    if (!EjecutarTextoSqlite(db, QString::fromUtf8(f.readAll()), &e)) {
+        if (error) *error = QStringLiteral("%1, %2").arg(ruta, e);
+        return false;
+    }
+    return true;
+}
+
+bool EjecutarScriptSqlite(AccesoDatos& datos, const QString& ruta, QString* error) {
+    sqlite3* db = datos.ManejadorSqlite();
+    if (!db) {
+        if (error) *error = QStringLiteral("La conexión no está abierta sobre una base SQLite");
+        return false;
+    }
+    return EjecutarScriptSqlite(db, ruta, error);
+}
+
+void BorrarBaseSqlite(const QString& ruta) {
+    for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(ruta + QLatin1String(sufijo));
+}
+
+bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* error, const QStringList& textos) {
+    auto fallar = [&](const QString& e) {
+        if (error) *error = e;
+        return false;
+    };
+    if (ruta.trimmed().isEmpty()) return fallar(QStringLiteral("Falta el nombre del archivo de la base de datos"));
+    if (QFileInfo::exists(ruta) || QFileInfo::exists(ruta + QStringLiteral("-wal")))
+        return fallar(QStringLiteral("El archivo %1 ya existe; no se reemplaza").arg(ruta));
+    {
+        // Created exclusively, so an existing file is never opened in its place.
+        QFile nuevo(ruta);
+        if (!nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fallar(QStringLiteral("No se puede crear el archivo %1: %2").arg(ruta, nuevo.errorString()));
+    }
+    sqlite3* db = nullptr;
+    QString e;
+    bool ok = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (!ok) e = db ? mensaje(db) : QStringLiteral("sin memoria");
+    ok = ok && Registrar(db, &e) && Configurar(db, 10000, &e) && ActivarWal(db, &e);
+    // The file is removed on failure, so nothing is lost by not syncing while it is built.
+    if (ok) sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    for (const QString& s : scripts) {
+        if (!ok) break;
+        ok = EjecutarScriptSqlite(db, s, &e);
+    }
+    for (const QString& t : textos) {
+        if (!ok) break;
+        ok = EjecutarTextoSqlite(db, t, &e);
+    }
+    if (ok && sqlite3_get_autocommit(db) == 0) {
+        ok = false;
+        e = QStringLiteral("un script dejó una transacción abierta");
+    }
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        ok = false;
+        e = mensaje(db);
+        sqlite3_close_v2(db);
+    }
+    if (!ok) {
+        BorrarBaseSqlite(ruta);
+        return fallar(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(ruta, e));
+    }
+    return true;
+}
+
+}  // namespace FuncionesSqlite

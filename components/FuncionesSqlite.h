@@ -1,0 +1,38 @@
+#pragma once
+// What every SQLite connection of the program needs before it runs the program's SQL: the SQLSRV
+// collation, SQL Server's functions (getdate, len), a like() that folds case over Unicode and the
+// helpers the rewriter emits; plus running and creating SQLite scripts and database files.
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+class AccesoDatos;
+
+namespace FuncionesSqlite {
+
+// Registers the collation and the functions on a handle. False (with the reason) when SQLite refuses.
+bool Registrar(sqlite3* db, QString* error = nullptr);
+
+// Connection settings of the program: extended result codes, double-quoted names never read as
+// texts, busy timeout, foreign keys on. The WAL journal is set by `ActivarWal`, which writes.
+bool Configurar(sqlite3* db, int esperaOcupadoMs = 10000, QString* error = nullptr);
+bool ActivarWal(sqlite3* db, QString* error = nullptr);
+
+// Compares two texts the way the SQLSRV collation does (<0, 0, >0): case ignored over Unicode,
+// trailing blanks ignored, leading blanks significant.
+int CompararSqlSrv(const QString& a, const QString& b);
+
+// Runs a whole SQLite script (a file, or a text) as written: no rewriting.
+bool EjecutarTextoSqlite(sqlite3* db, const QString& texto, QString* error = nullptr);
+bool EjecutarScriptSqlite(sqlite3* db, const QString& ruta, QString* error = nullptr);
+bool EjecutarScriptSqlite(AccesoDatos& datos, const QString& ruta, QString* error = nullptr);
+
+// Creates a new database file and runs the scripts on it in order. Refuses an existing file; on any
+// failure removes what it created and returns false with the reason.
+bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* error = nullptr,
+                     const QStringList& textos = {});
+
+// Removes a database file with its -wal, -shm and -journal companions.
+void BorrarBaseSqlite(const QString& ruta);
+
+}  // namespace FuncionesSqlite
