@@ -1,0 +1,116 @@
+#include "framework/Finalizacion.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QWidget>
+
+#include "components/AccesoDatos.h"
+#include "components/ArchivoIni.h"
+#include "components/Terminal.h"
+#include "components/TulvaBar.h"
+#include "components/Utilidades.h"
+#include "components/VentanaProgreso.h"
+#include "framework/ControlAcceso.h"
+#include "framework/Inicio.h"
+#include "framework/ModGlobal.h"
+#include "platform/BarraEstado.h"
+#include "platform/Eventos.h"
+#include "platform/Vb.h"
+
+namespace {
+
+template <typename F>
+void Pasar(F&& accion) {
+    try {
+        accion();
+    } catch (...) {
+    }
+}
+
+bool EsVentanaMdi(const QWidget* v) {
+    return vb::IgualTexto(QString::fromLatin1(v->metaObject()->className()), QStringLiteral("FRMMDI")) ||
+           vb::IgualTexto(v->objectName(), QStringLiteral("FRMMDI"));
+}
+
+}  // namespace
+
+void ConfigurarFormulario(QWidget* ventana) {
+    if (!ventana) return;
+    Pasar([&] {
+        QIcon icono(QStringLiteral(":/ICONQUORVEL"));
+        if (icono.isNull()) {
+            // Only the program's own folder: a file that happens to lie in the current folder is not loaded.
+            const QString archivo = CarpetaAplicacion() + QStringLiteral("quorvel.ico");
+            if (!CarpetaAplicacion().isEmpty() && QFileInfo(archivo).isFile()) icono = QIcon(archivo);
+        }
+        if (!icono.isNull()) ventana->setWindowIcon(icono);
+    });
+    if (EsVentanaMdi(ventana)) return;
+    Pasar([&] { gTerminal().AspectoFormulario(ventana); });
+    for (const char* nombre : {"TulvaBar1", "TBarRep1", "Util0011"}) {
+        Pasar([&] {
+            QObject* control = ventana->findChild<QObject*>(QString::fromLatin1(nombre));
+            if (!control) return;
+            const int estilo = static_cast<int>(gFlatToolbars);
+            if (auto* barra = qobject_cast<TulvaBar*>(control)) barra->Style(estilo);
+            else control->setProperty("StyleBar", estilo);
+        });
+    }
+    Pasar([] { DoEvents(); });
+}
+
+void IniciarBarraEstado(BarraEstado& barra, const QString& mensaje) {
+    auto texto = [&](const char* clave, const QString& t, bool conAyuda) {
+        Pasar([&] {
+            if (Panel* p = barra.Panels().Buscar(QString::fromLatin1(clave))) {
+                p->Text(t);
+                if (conAyuda) p->ToolTipText(t);
+            }
+        });
+    };
+    texto("MENSAJE", mensaje, false);
+    bool yaLleno = false;
+    Pasar([&] {
+        const Panel* p = barra.Panels().Buscar(QStringLiteral("SERVER"));
+        yaLleno = p && !p->Text().isEmpty();
+    });
+    if (yaLleno) return;
+
+    AccesoDatos& datos = gDatos();
+    texto("SERVER", QStringLiteral("Srv: ") + datos.Servidor(), true);
+    texto("USUARIO", QStringLiteral("Uid: ") + datos.Usuario(), true);
+    texto("BASEDEDATOS", QStringLiteral("Db: ") + datos.BaseDatos(), true);
+
+    if (vb::Trim(gCaja).isEmpty()) gCaja = QStringLiteral("1");
+    // Cash boxes are stored right-aligned to 4: the lookups use the same form as the insert, so a box
+    // inserted once is found at the next start.
+    QString caja = gCaja;
+    Pasar([&] { caja = gUtil().AlinearCodigo(gCaja, 4); });
+    Pasar([&] {
+        const QString descripcion =
+            gUtil().ValorCampo(datos.BuscarValor(QStringLiteral("@Admin_V_TA_Cajas"), caja,
+                                                 QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
+        if (!vb::Trim(descripcion).isEmpty()) return;
+        datos.Ejecutar(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES(") +
+                       AccesoDatos::ValorSql(caja, MarcaSql::Texto) + QLatin1Char(',') +
+                       AccesoDatos::ValorSql(QStringLiteral("CAJA ") + gCaja, MarcaSql::Texto) + QLatin1Char(')'));
+    });
+    QString descripcion;
+    Pasar([&] {
+        descripcion = gUtil().ValorCampo(datos.BuscarValor(QStringLiteral("V_TA_Cajas"), caja,
+                                                           QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
+    });
+    texto("CAJA", gCaja + QLatin1Char(' ') + descripcion, true);
+    texto("VERSION", TextoVersion(), false);
+}
+
+void FinalizaSistema() {
+    // The exit time first, while the connection is still there.
+    if (gDatos().Conectado()) RegistraEgresoAcceso();
+    LiberarIni();
+    LiberarUtil();
+    LiberarProgreso();
+    LiberarDatos();
+    LiberarTerminal();
+    // The pick list (gConsultas) and the statistics connection go with the process.
+}

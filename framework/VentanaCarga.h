@@ -1,0 +1,33 @@
+#pragma once
+// The program's main window until the survey window takes its place: an empty window captioned
+// "Carga de Relvanta" with the status bar of the family (panels MENSAJE, SERVER, BASEDEDATOS, USUARIO,
+// CAJA, VERSION). Its load applies the common set-up and fills the status bar; closing it, by its close
+// box, by Escape or by a termination signal, runs the framework's shut-down once.
+#include <functional>
+#include <vector>
+
+#include "platform/ControlesFormulario.h"
+
+class BarraEstado;
+
+class VentanaCarga : public FormularioVB {
+    Q_OBJECT
+public:
+    explicit VentanaCarga(QWidget* padre = nullptr);
+    ~VentanaCarga() override;
+
+    BarraEstado& Barra() const { return *barra_; }
+    // Work of the window's own to do on unload before the framework's shut-down (releasing reservations).
+    void AlDescargar(std::function<void()> accion) { alDescargar_.push_back(std::move(accion)); }
+    bool Finalizada() const { return finalizada_; }
+
+public slots:
+    void reject() override;
+
+private:
+    void Finalizar();
+    BarraEstado* barra_;
+    std::vector<std::function<void()>> alDescargar_;
+    bool finalizada_ = false;
+    bool cerrando_ = false;
+};
