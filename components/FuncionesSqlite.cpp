@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace FuncionesSqlite {
 namespace {
 
@@ -283,7 +286,9 @@ bool EjecutarTextoSqlite(sqlite3* db, const QString& texto, QString* error) {
         }
         if (rc != SQLITE_OK) {
             const QString msg = mensaje(db);
-            const int linea = 1 + static_cast<int>(std::count(inicio, resto, '\n'));
+            const char* inicioSentencia = resto;
+            while (*inicioSentencia && std::isspace(static_cast<unsigned char>(*inicioSentencia))) ++inicioSentencia;
+            const int linea = 1 + static_cast<int>(std::count(inicio, inicioSentencia, '\n'));
             QString sentencia = QString::fromUtf8(resto, static_cast<int>((cola && cola > resto ? cola : resto + qstrlen(resto)) - resto))
                                     .simplified();
             if (sentencia.size() > 160) sentencia = sentencia.left(160) + QStringLiteral("...");

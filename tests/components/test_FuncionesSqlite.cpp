@@ -1,0 +1,136 @@
+// The collation and functions registered on every SQLite connection, scripts and new database files.
+#include "BaseDePrueba.h"
+
+#include "components/AccesoDatos.h"
+#include "components/FuncionesSqlite.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FuncionesSqlite, ColacionSqlSrv) {
+    struct Caso { const char* a; const char* b; int signo; };
+    const Caso casos[] = {
+        {"abc", "ABC", 0},     {"a  ", "A", 0},      {"", "   ", 0},     {" a", "a", -1},
+        {"Peña", "PEÑA", 0},   {"ÁRBOL", "árbol", 0}, {"b", "A", 1},     {"a", "B", -1},
+        {"   7", "  10", -1},  {"  10", "   9", 1},  {"ab", "abc", -1},  {"Ñ", "N", 1},
+        {"straße", "STRASSE", 1}, {"a\tb", "a b", -1},
+    };
+    for (const Caso& c : casos) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(FuncionesSqlite::CompararSqlSrv(a, b), c.signo) << c.a << " / " << c.b;
+        EXPECT_EQ(FuncionesSqlite::CompararSqlSrv(b, a), -c.signo) << c.b << " / " << c.a;
+    }
+}
+
+TEST(FuncionesSqlite, ColacionEnClavesOrdenYAgrupacion) {
+    BaseDePrueba base({}, {QStringLiteral(
+        "CREATE TABLE U (NOMBRE TEXT COLLATE SQLSRV PRIMARY KEY);"
+        "INSERT INTO U VALUES ('peña'), ('Bruno'), ('alba'), ('   7'), ('  10');")}, false);
+    auto d = base.Abrir();
+    EXPECT_THROW(d->Ejecutar(QStringLiteral("INSERT INTO U VALUES ('PEÑA  ')")), ErrorVB);
+    EXPECT_EQ(d->Errores()[0].NumeroNativo, 2627);
+    Recordset rs;
+    d->ObtenerRecordset(QStringLiteral("SELECT group_concat(NOMBRE, '|') FROM (SELECT NOMBRE FROM U ORDER BY NOMBRE)"), rs);
+    EXPECT_EQ(rs.Texto(0), QStringLiteral("   7|  10|alba|Bruno|peña"));
+    d->ObtenerRecordset(QStringLiteral("SELECT MAX(NOMBRE), count(*) FROM U WHERE NOMBRE IN ('ALBA', 'bruno ', '7')"), rs);
+    EXPECT_EQ(rs.Texto(0), QStringLiteral("Bruno"));
+    EXPECT_EQ(rs.Texto(1), QStringLiteral("2"));
+}
+
+TEST(FuncionesSqlite, FuncionesRegistradas) {
+    BaseDePrueba base({}, {}, false);
+    auto d = base.Abrir();
+    struct Caso { const char* sql; const char* esperado; };
+    const Caso casos[] = {
+        {"SELECT 'Yerba PEÑA' LIKE '%peña%'", "1"},
+        {"SELECT 'Árbol' LIKE 'á_bol'", "1"},
+        {"SELECT 'abc' LIKE 'a%d'", "0"},
+        {"SELECT '50% off' LIKE '50!%%' ESCAPE '!'", "1"},
+        {"SELECT '500 off' LIKE '50!%%' ESCAPE '!'", "0"},
+        {"SELECT 'aXbXc' LIKE '%x%x%'", "1"},
+        {"SELECT NULL LIKE 'a'", ""},
+        {"SELECT len('ab  ')", "2"},
+        {"SELECT len('  ab')", "4"},
+        {"SELECT len('ñandú ')", "5"},
+        {"SELECT len(12.5)", "4"},
+        {"SELECT len('')", "0"},
+        {"SELECT rv_convertir_texto('2024-03-05 10:00:00', 103)", "05/03/2024"},
+        {"SELECT rv_convertir_texto('2024-03-05', 112)", "20240305"},
+        {"SELECT rv_convertir_texto('no es fecha', 103)", "no es fecha"},
+        {"SELECT rv_convertir_texto(12.5, 103)", "12.5"},
+        {"SELECT rv_convertir_fecha('05/03/2024', 103)", "2024-03-05 00:00:00"},
+        {"SELECT rv_convertir_fecha('03/05/2024', 101)", "2024-03-05 00:00:00"},
+        {"SELECT rv_convertir_fecha('2024-03-05T08:09', 0)", "2024-03-05 08:09:00"},
+    };
+    for (const Caso& c : casos) {
+        Recordset rs;
+        d->ObtenerRecordset(QString::fromUtf8(c.sql), rs);
+        EXPECT_EQ(rs.Texto(0), QString::fromUtf8(c.esperado)) << c.sql;
+    }
+    EXPECT_THROW(d->Ejecutar(QStringLiteral("SELECT rv_convertir_fecha('31/02/2024', 103)")), ErrorVB);
+    Recordset rs;
+    d->ObtenerRecordset(QStringLiteral("select getDate() as fecha"), rs);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)")).match(rs.Texto(0)).hasMatch())
+        << rs.Texto(0).toStdString();
+}
+
+TEST(FuncionesSqlite, CrearBaseNoPisaNiDejaRestos) {
+    QTemporaryDir dir;
+    const QString bueno = dir.filePath(QStringLiteral("bueno.sql"));
+    const QString malo = dir.filePath(QStringLiteral("malo.sql"));
+    {
+        QFile f(bueno);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE A (X TEXT COLLATE SQLSRV PRIMARY KEY);\nINSERT INTO A VALUES ('uno');\n");
+        QFile m(malo);
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        m.write("INSERT INTO A VALUES ('dos');\n\nINSERT INTO NOEXISTE VALUES (1);\n");
+    }
+    const QString ruta = dir.filePath(QStringLiteral("nueva.db"));
+    QString error;
+    EXPECT_FALSE(FuncionesSqlite::CrearBaseSqlite(ruta, {bueno, malo}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("malo.sql"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("línea 3"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("NOEXISTE"))) << error.toStdString();
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) EXPECT_FALSE(QFileInfo::exists(ruta + QLatin1String(s)));
+
+    EXPECT_FALSE(FuncionesSqlite::CrearBaseSqlite(ruta, {dir.filePath(QStringLiteral("falta.sql"))}, &error));
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+
+    ASSERT_TRUE(FuncionesSqlite::CrearBaseSqlite(ruta, {bueno}, &error)) << error.toStdString();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    EXPECT_FALSE(FuncionesSqlite::CrearBaseSqlite(ruta, {bueno}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("ya existe")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+
+    AccesoDatos d;
+    d.setBaseDatos(ruta);
+    ASSERT_TRUE(d.Conectar(false, 3, QString(), true, false));
+    EXPECT_EQ(d.BuscarValor(QStringLiteral("A"), QStringLiteral("UNO"), QStringLiteral("X"), QStringLiteral("X")).toString(),
+              QStringLiteral("uno"));
+    QString e2;
+    EXPECT_TRUE(FuncionesSqlite::EjecutarScriptSqlite(d, malo, &e2) == false);
+    EXPECT_TRUE(e2.contains(QStringLiteral("NOEXISTE")));
+}
+
+TEST(FuncionesSqlite, BaseDePruebaConElEsquemaDelPrograma) {
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    auto d = base.Abrir();
+    EXPECT_TRUE(d->Conectado());
+    Recordset rs;
+    d->ObtenerRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master"), rs);
+    EXPECT_GE(rs.Valor(0).toInt(), 0);
+}
+
+}  // namespace
