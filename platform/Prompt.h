@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <deque>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -13,16 +15,20 @@ class QWidget;
 namespace vb {
 constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5;
 constexpr int vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64;
-constexpr int vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512;
+constexpr int vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512, vbDefaultButton4 = 768;
 // Answers.
 constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
 }
 
+enum class TipoMensaje { Mensaje, Entrada, Login };
+
 struct MensajeMostrado {
     QString texto;
-    QString titulo;
+    QString titulo;   // the title shown: the program's title when the caller gave none
     int estilo = 0;   // buttons | icon | default button
     int respuesta = 0;
+    TipoMensaje tipo = TipoMensaje::Mensaje;
+    QString entrada;  // input box: the text handed back; login: the user name (never the password)
 };
 
 class ServicioMensajes {
@@ -36,13 +42,21 @@ public:
     static bool PedirLogin(QString& usuario, QString& clave, const QString& titulo = QString());
 
     // Test support: when scripted, nothing is shown; answers are taken in order and, once spent,
-    // each box gets its default button. Every box is recorded.
+    // each box gets its default button. Every box is recorded. Guionizar also empties the record.
+    // On a display-less platform (offscreen) unscripted boxes behave as scripted with no answers left.
     static void Guionizar(std::deque<int> respuestas = {});
+    // Input box answers (std::nullopt = Cancel); once spent, the box is accepted with its initial value.
     static void GuionizarEntradas(std::deque<std::optional<QString>> entradas);
+    // Login answers (user, password; std::nullopt = Cancel); once spent, accepted with the values given.
+    static void GuionizarLogins(std::deque<std::optional<std::pair<QString, QString>>> logins);
     static void DejarDeGuionizar();
     static bool Guionizado();
     static const std::vector<MensajeMostrado>& Mostrados();
     static void LimpiarMostrados();
+
+    // Title of the boxes shown without one of their own.
+    static void FijarTituloPrograma(const QString& titulo);
+    static QString TituloPrograma();
 };
 
 // Default answer of a box with the given style (what Enter would choose).

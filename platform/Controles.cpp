@@ -1,0 +1,393 @@
+#include "platform/Controles.h"
+
+#include "platform/ControlesFormulario.h"
+#include "platform/Twips.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QValidator>
+
+// ---------------------------------------------------------------------------------------------------
+// TextBox
+
+namespace {
+// MaxLength limits what the user types, not what code puts in (a longer text set by code stays, and can
+// be shortened).
+class ValidadorLongitud : public QValidator {
+public:
+    explicit ValidadorLongitud(TextBox* t) : QValidator(t), t_(t) {}
+    State validate(QString& s, int&) const override {
+        const int m = t_->MaxLength();
+        if (m > 0 && s.size() > m && s.size() > t_->text().size())
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    TextBox* t_;
+};
+
+Qt::Alignment AlineacionQt(int a) {
+    switch (a) {
+    case vb::vbRightJustify: return Qt::AlignRight;
+    case vb::vbCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+int AlineacionVB(Qt::Alignment a) {
+    if (a & Qt::AlignRight)
+        return vb::vbRightJustify;
+    if (a & Qt::AlignHCenter)
+        return vb::vbCenter;
+    return vb::vbLeftJustify;
+}
+
+void ComprobarRango(int v, int minimo, int maximo) {
+    if (v < minimo || v > maximo)
+        throw ErrorVB(ErrNum::ValorPropiedadNoValido, QStringLiteral("El valor de la propiedad no es válido"));
+}
+}  // namespace
+
+TextBox::TextBox(QWidget* padre, const QString& nombre, int indice) : ControlQt<QLineEdit>(padre, nombre, indice) {
+    setMaxLength(32767);
+    setValidator(new ValidadorLongitud(this));
+    connect(this, &QLineEdit::textChanged, this, [this] { Disparar(Change); });
+}
+
+void TextBox::Text(const QString& t) { setText(t); }
+
+void TextBox::MaxLength(int n) {
+    ComprobarRango(n, 0, 32767);
+    maxLength_ = n;
+}
+
+int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+
+void TextBox::SelStart(int n) {
+    deselect();
+    setCursorPosition(std::clamp(n, 0, static_cast<int>(text().size())));
+}
+
+int TextBox::SelLength() const { return hasSelectedText() ? static_cast<int>(selectedText().size()) : 0; }
+
+void TextBox::SelLength(int n) {
+    const int inicio = SelStart();
+    const int largo = std::clamp(n, 0, static_cast<int>(text().size()) - inicio);
+    if (largo == 0) {
+        SelStart(inicio);
+        return;
+    }
+    setSelection(inicio, largo);
+}
+
+void TextBox::SelText(const QString& t) { insert(t); }
+
+int TextBox::Alignment() const { return AlineacionVB(alignment()); }
+void TextBox::Alignment(int a) { setAlignment(AlineacionQt(a) | Qt::AlignVCenter); }
+
+void TextBox::PasswordChar(const QString& c) {
+    passwordChar_ = c.left(1);
+    setEchoMode(passwordChar_.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Label
+
+Label::Label(QWidget* padre, const QString& nombre, int indice) : ControlQt<QLabel>(padre, nombre, indice) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+}
+
+void Label::Mostrar() {
+    QString t = caption_;
+    if (useMnemonic_) {
+        t.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+        t.remove(QLatin1Char('&'));
+        t.replace(QChar(0xE000), QLatin1Char('&'));
+    }
+    setText(t);
+    if (autoSize_)
+        adjustSize();
+}
+
+void Label::Caption(const QString& c) {
+    caption_ = c;
+    Mostrar();
+}
+
+int Label::Alignment() const { return AlineacionVB(alignment()); }
+void Label::Alignment(int a) { setAlignment(AlineacionQt(a) | Qt::AlignTop); }
+
+void Label::AutoSize(bool v) {
+    autoSize_ = v;
+    if (v)
+        adjustSize();
+}
+
+void Label::BackStyle(int b) { setAutoFillBackground(b != 0); }
+
+void Label::BorderStyle(int b) {
+    setFrameShape(b ? QFrame::Panel : QFrame::NoFrame);
+    setFrameShadow(QFrame::Sunken);
+}
+
+void Label::UseMnemonic(bool v) {
+    useMnemonic_ = v;
+    Mostrar();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CommandButton
+
+CommandButton::CommandButton(QWidget* padre, const QString& nombre, int indice)
+    : ControlQt<QPushButton>(padre, nombre, indice) {
+    // Enter and Escape are the window's (FormularioVB), not Qt's dialog defaults.
+    setAutoDefault(false);
+    setDefault(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { Disparar(Click); });
+}
+
+void CommandButton::Default(bool v) {
+    if (v)
+        for (CommandButton* b : window()->findChildren<CommandButton*>())
+            b->default_ = false;
+    default_ = v;
+}
+
+void CommandButton::Cancel(bool v) {
+    if (v)
+        for (CommandButton* b : window()->findChildren<CommandButton*>())
+            b->cancel_ = false;
+    cancel_ = v;
+}
+
+void CommandButton::Value(bool v) {
+    if (v)
+        click();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CheckBox, OptionButton
+
+CheckBox::CheckBox(QWidget* padre, const QString& nombre, int indice) : ControlQt<QCheckBox>(padre, nombre, indice) {
+    setTristate(true);
+    connect(this, &QCheckBox::stateChanged, this, [this](int) { Disparar(Click); });
+}
+
+int CheckBox::Value() const {
+    switch (checkState()) {
+    case Qt::Checked: return vb::vbChecked;
+    case Qt::PartiallyChecked: return vb::vbGrayed;
+    default: return vb::vbUnchecked;
+    }
+}
+
+void CheckBox::Value(int v) {
+    ComprobarRango(v, vb::vbUnchecked, vb::vbGrayed);
+    setCheckState(v == vb::vbChecked ? Qt::Checked : v == vb::vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+
+OptionButton::OptionButton(QWidget* padre, const QString& nombre, int indice)
+    : ControlQt<QRadioButton>(padre, nombre, indice) {
+    connect(this, &QAbstractButton::toggled, this, [this](bool elegido) {
+        if (elegido)
+            Disparar(Click);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Frame
+
+namespace {
+// A frame without border draws nothing but its background.
+class FrameSinBorde : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            auto* f = static_cast<Frame*>(o);
+            if (f->BorderStyle() == 0)
+                return true;
+        }
+        return false;
+    }
+};
+}  // namespace
+
+Frame::Frame(QWidget* padre, const QString& nombre, int indice) : ControlQt<QGroupBox>(padre, nombre, indice) {
+    installEventFilter(new FrameSinBorde(this));
+}
+
+void Frame::BorderStyle(int b) {
+    borderStyle_ = b ? 1 : 0;
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Image
+
+Image::Image(QWidget* padre, const QString& nombre, int indice) : ControlQt<QLabel>(padre, nombre, indice) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Image::Picture(const QPixmap& p) {
+    picture_ = p;
+    setPixmap(p);
+    if (!stretch_ && !p.isNull())
+        resize(p.size());
+}
+
+bool Image::LoadPicture(const QString& archivo) {
+    QPixmap p;
+    if (!p.load(archivo))
+        return false;
+    Picture(p);
+    return true;
+}
+
+void Image::Stretch(bool v) {
+    stretch_ = v;
+    setScaledContents(v);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shape, Line
+
+namespace {
+Qt::PenStyle EstiloLinea(int b) {
+    switch (b) {
+    case 0: return Qt::NoPen;
+    case vb::vbBSDash: return Qt::DashLine;
+    case vb::vbBSDot: return Qt::DotLine;
+    case vb::vbBSDashDot: return Qt::DashDotLine;
+    case vb::vbBSDashDotDot: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+}  // namespace
+
+Shape::Shape(QWidget* padre, const QString& nombre, int indice) : ControlQt<QWidget>(padre, nombre, indice) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Shape::Forma(int f) {
+    ComprobarRango(f, vb::vbShapeRectangle, vb::vbShapeRoundedSquare);
+    forma_ = f;
+    update();
+}
+void Shape::BorderColor(long c) {
+    borderColor_ = c;
+    update();
+}
+void Shape::BorderWidth(int p) {
+    ComprobarRango(p, 1, 8192);
+    borderWidth_ = p;
+    update();
+}
+void Shape::BorderStyle(int b) {
+    ComprobarRango(b, 0, 6);
+    borderStyle_ = b;
+    update();
+}
+void Shape::FillColor(long c) {
+    fillColor_ = c;
+    update();
+}
+void Shape::FillStyle(int f) {
+    ComprobarRango(f, 0, 7);
+    fillStyle_ = f;
+    update();
+}
+void Shape::BackStyle(int b) {
+    backStyle_ = b ? vb::vbOpaque : vb::vbTransparent;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRectF r = QRectF(rect()).adjusted(borderWidth_ / 2.0, borderWidth_ / 2.0, -borderWidth_ / 2.0, -borderWidth_ / 2.0);
+    const bool cuadrada = forma_ == vb::vbShapeSquare || forma_ == vb::vbShapeCircle || forma_ == vb::vbShapeRoundedSquare;
+    if (cuadrada) {
+        const double lado = std::min(r.width(), r.height());
+        r = QRectF(r.center().x() - lado / 2, r.center().y() - lado / 2, lado, lado);
+    }
+    auto dibujar = [&](const QPen& lapiz, const QBrush& brocha) {
+        p.setPen(lapiz);
+        p.setBrush(brocha);
+        switch (forma_) {
+        case vb::vbShapeOval:
+        case vb::vbShapeCircle: p.drawEllipse(r); break;
+        case vb::vbShapeRoundedRectangle:
+        case vb::vbShapeRoundedSquare: {
+            const double radio = std::min(r.width(), r.height()) / 6;
+            p.drawRoundedRect(r, radio, radio);
+            break;
+        }
+        default: p.drawRect(r); break;
+        }
+    };
+    if (backStyle_ == vb::vbOpaque)
+        dibujar(Qt::NoPen, vb::ColorDesdeVB(BackColor()));
+    if (fillStyle_ != vb::vbFSTransparent) {
+        static const Qt::BrushStyle tramas[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern,
+                                                Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        dibujar(Qt::NoPen, QBrush(vb::ColorDesdeVB(fillColor_), tramas[fillStyle_]));
+    }
+    QPen lapiz(vb::ColorDesdeVB(borderColor_), borderWidth_, EstiloLinea(borderStyle_));
+    dibujar(lapiz, Qt::NoBrush);
+}
+
+Line::Line(QWidget* padre, const QString& nombre, int indice) : ControlQt<QWidget>(padre, nombre, indice) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Line::X1(int t) { Extremos(t, y1_, x2_, y2_); }
+void Line::Y1(int t) { Extremos(x1_, t, x2_, y2_); }
+void Line::X2(int t) { Extremos(x1_, y1_, t, y2_); }
+void Line::Y2(int t) { Extremos(x1_, y1_, x2_, t); }
+
+void Line::Extremos(int x1, int y1, int x2, int y2) {
+    x1_ = x1;
+    y1_ = y1;
+    x2_ = x2;
+    y2_ = y2;
+    Colocar();
+}
+
+void Line::BorderColor(long c) {
+    borderColor_ = c;
+    update();
+}
+void Line::BorderWidth(int p) {
+    ComprobarRango(p, 1, 8192);
+    borderWidth_ = p;
+    Colocar();
+}
+void Line::BorderStyle(int b) {
+    ComprobarRango(b, 0, 6);
+    borderStyle_ = b;
+    update();
+}
+
+void Line::Colocar() {
+    const int ax = TwipsAPixelesX(x1_), ay = TwipsAPixelesY(y1_);
+    const int bx = TwipsAPixelesX(x2_), by = TwipsAPixelesY(y2_);
+    const int m = borderWidth_;
+    setGeometry(std::min(ax, bx) - m, std::min(ay, by) - m, std::abs(bx - ax) + 2 * m + 1, std::abs(by - ay) + 2 * m + 1);
+    update();
+}
+
+void Line::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(QPen(vb::ColorDesdeVB(borderColor_), borderWidth_, EstiloLinea(borderStyle_)));
+    const QPoint origen = pos();
+    p.drawLine(QPoint(TwipsAPixelesX(x1_), TwipsAPixelesY(y1_)) - origen,
+               QPoint(TwipsAPixelesX(x2_), TwipsAPixelesY(y2_)) - origen);
+}

@@ -1,0 +1,239 @@
+#pragma once
+// The simple controls: text box, label, command button, check box, option button, frame, image, shape
+// and line. Sizes in twips, colours as blue-green-red values; events as in ControlesBase.h.
+#include "platform/ControlesBase.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+class TextBox : public ControlQt<QLineEdit> {
+public:
+    explicit TextBox(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    QString Text() const { return text(); }
+    void Text(const QString& t);   // raises Change when the text changes; not cut to MaxLength, as typing is
+    int MaxLength() const { return maxLength_; }
+    void MaxLength(int n);   // 0: no limit
+    int SelStart() const;
+    void SelStart(int n);   // moves the caret and clears the selection
+    int SelLength() const;
+    void SelLength(int n);   // selects n characters from SelStart
+    QString SelText() const { return selectedText(); }
+    void SelText(const QString& t);
+    bool Locked() const { return isReadOnly(); }
+    void Locked(bool v) { setReadOnly(v); }
+    int Alignment() const;
+    void Alignment(int a);   // vbLeftJustify, vbRightJustify, vbCenter
+    QString PasswordChar() const { return passwordChar_; }
+    void PasswordChar(const QString& c);
+    int BorderStyle() const { return hasFrame() ? 1 : 0; }
+    void BorderStyle(int b) { setFrame(b != 0); }
+
+    std::function<void()> Change;
+
+protected:
+    QPalette::ColorRole RolFondo() const override { return QPalette::Base; }
+    QPalette::ColorRole RolTexto() const override { return QPalette::Text; }
+    bool ClickPorRaton() const override { return true; }
+
+private:
+    int maxLength_ = 0;
+    QString passwordChar_;
+};
+
+class Label : public ControlQt<QLabel> {
+public:
+    explicit Label(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    QString Caption() const { return caption_; }
+    void Caption(const QString& c);   // "&" marks the access key unless UseMnemonic is off
+    int Alignment() const;
+    void Alignment(int a);
+    bool AutoSize() const { return autoSize_; }
+    void AutoSize(bool v);
+    int BackStyle() const { return autoFillBackground() ? 1 : 0; }
+    void BackStyle(int b);   // 0 transparent, 1 opaque
+    bool WordWrap() const { return wordWrap(); }
+    void WordWrap(bool v) { setWordWrap(v); }
+    int BorderStyle() const { return frameShape() == QFrame::NoFrame ? 0 : 1; }
+    void BorderStyle(int b);
+    bool UseMnemonic() const { return useMnemonic_; }
+    void UseMnemonic(bool v);
+    bool RecibeTeclado() const override { return false; }
+
+protected:
+    bool ClickPorRaton() const override { return true; }
+
+private:
+    void Mostrar();
+    QString caption_;
+    bool autoSize_ = false;
+    bool useMnemonic_ = true;
+};
+
+class CommandButton : public ControlQt<QPushButton> {
+public:
+    explicit CommandButton(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    QString Caption() const { return text(); }
+    void Caption(const QString& c) { setText(c); }
+    // Enter in the window presses the Default button (unless another button has the focus); Escape
+    // presses the Cancel button. One of each per window: setting one clears the others.
+    bool Default() const { return default_; }
+    void Default(bool v);
+    bool Cancel() const { return cancel_; }
+    void Cancel(bool v);
+    void Value(bool v);   // True presses the button (raises Click)
+
+protected:
+    QPalette::ColorRole RolFondo() const override { return QPalette::Button; }
+    QPalette::ColorRole RolTexto() const override { return QPalette::ButtonText; }
+
+private:
+    bool default_ = false;
+    bool cancel_ = false;
+};
+
+// Value 0 unticked, 1 ticked, 2 grayed. Click is raised whenever Value changes, also from code.
+class CheckBox : public ControlQt<QCheckBox> {
+public:
+    explicit CheckBox(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    QString Caption() const { return text(); }
+    void Caption(const QString& c) { setText(c); }
+    int Value() const;
+    void Value(int v);   // throws ErrorVB 380 outside 0..2
+
+protected:
+    void nextCheckState() override;   // a click ticks a grayed box
+    QPalette::ColorRole RolTexto() const override { return QPalette::WindowText; }
+};
+
+// Value True when chosen; the options of one container exclude each other. Click when it becomes chosen.
+class OptionButton : public ControlQt<QRadioButton> {
+public:
+    explicit OptionButton(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    QString Caption() const { return text(); }
+    void Caption(const QString& c) { setText(c); }
+    bool Value() const { return isChecked(); }
+    void Value(bool v) { setChecked(v); }
+};
+
+class Frame : public ControlQt<QGroupBox> {
+public:
+    explicit Frame(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    QString Caption() const { return title(); }
+    void Caption(const QString& c) { setTitle(c); }
+    int BorderStyle() const { return borderStyle_; }
+    void BorderStyle(int b);   // 0: no border and no caption line
+    bool RecibeTeclado() const override { return false; }
+
+protected:
+    bool ClickPorRaton() const override { return true; }
+
+private:
+    int borderStyle_ = 1;
+};
+
+class Image : public ControlQt<QLabel> {
+public:
+    explicit Image(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    QPixmap Picture() const { return picture_; }
+    void Picture(const QPixmap& p);   // without Stretch the control takes the picture's size
+    bool LoadPicture(const QString& archivo);   // false when the file cannot be read
+    bool Stretch() const { return stretch_; }
+    void Stretch(bool v);
+    int BorderStyle() const { return frameShape() == QFrame::NoFrame ? 0 : 1; }
+    void BorderStyle(int b) { setFrameShape(b ? QFrame::Box : QFrame::NoFrame); }
+    bool RecibeTeclado() const override { return false; }
+
+protected:
+    bool ClickPorRaton() const override { return true; }
+
+private:
+    QPixmap picture_;
+    bool stretch_ = false;
+};
+
+namespace vb {
+constexpr int vbShapeRectangle = 0, vbShapeSquare = 1, vbShapeOval = 2, vbShapeCircle = 3,
+              vbShapeRoundedRectangle = 4, vbShapeRoundedSquare = 5;
+constexpr int vbTransparent = 0, vbOpaque = 1;   // BackStyle
+constexpr int vbFSSolid = 0, vbFSTransparent = 1;   // FillStyle
+constexpr int vbBSSolid = 1, vbBSDash = 2, vbBSDot = 3, vbBSDashDot = 4, vbBSDashDotDot = 5;   // BorderStyle of shapes, lines
+}
+
+// A painted shape; it takes no mouse or keyboard input.
+class Shape : public ControlQt<QWidget> {
+public:
+    explicit Shape(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    int Forma() const { return forma_; }
+    void Forma(int f);   // the platform's Shape property: vbShapeRectangle ...
+    long BorderColor() const { return borderColor_; }
+    void BorderColor(long c);
+    int BorderWidth() const { return borderWidth_; }
+    void BorderWidth(int pixeles);
+    int BorderStyle() const { return borderStyle_; }
+    void BorderStyle(int b);   // 0 transparent, vbBSSolid ...
+    long FillColor() const { return fillColor_; }
+    void FillColor(long c);
+    int FillStyle() const { return fillStyle_; }
+    void FillStyle(int f);   // vbFSSolid, vbFSTransparent
+    int BackStyle() const { return backStyle_; }
+    void BackStyle(int b);   // vbTransparent, vbOpaque (BackColor fills the shape)
+    bool RecibeTeclado() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int forma_ = vb::vbShapeRectangle;
+    long borderColor_ = vb::vbBlack;
+    int borderWidth_ = 1;
+    int borderStyle_ = vb::vbBSSolid;
+    long fillColor_ = vb::vbBlack;
+    int fillStyle_ = vb::vbFSTransparent;
+    int backStyle_ = vb::vbTransparent;
+};
+
+// A line between (X1, Y1) and (X2, Y2), in twips in its container.
+class Line : public ControlQt<QWidget> {
+public:
+    explicit Line(QWidget* padre, const QString& nombre = {}, int indice = -1);
+
+    int X1() const { return x1_; }
+    void X1(int t);
+    int Y1() const { return y1_; }
+    void Y1(int t);
+    int X2() const { return x2_; }
+    void X2(int t);
+    int Y2() const { return y2_; }
+    void Y2(int t);
+    void Extremos(int x1, int y1, int x2, int y2);
+    long BorderColor() const { return borderColor_; }
+    void BorderColor(long c);
+    int BorderWidth() const { return borderWidth_; }
+    void BorderWidth(int pixeles);
+    int BorderStyle() const { return borderStyle_; }
+    void BorderStyle(int b);
+    bool RecibeTeclado() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void Colocar();
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    long borderColor_ = vb::vbBlack;
+    int borderWidth_ = 1;
+    int borderStyle_ = vb::vbBSSolid;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Every modal dialog of the program is shown through EjecutarDialogo, so that tests can drive it:
+// a test hook receives the dialog once it is showing, fills it, clicks its buttons and lets it close.
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QDialog;
+
+using GanchoDialogo = std::function<void(QDialog&)>;
+
+// Shows the dialog modal and returns its result (QDialog::Accepted, QDialog::Rejected or the code given
+// to done()). With a hook installed, the hook runs inside the dialog's own modal loop once it is showing;
+// when the hook returns and the dialog is still open, the dialog is rejected. An exception thrown by the
+// hook closes the dialog and is thrown again from here.
+// Without a hook on a display-less platform (offscreen, minimal) nobody can answer: the dialog is shown,
+// its pending events run, and it is rejected.
+int EjecutarDialogo(QDialog& dialogo);
+
+// Hook for every dialog shown (empty: none). Returns the previous one.
+GanchoDialogo FijarGanchoDialogo(GanchoDialogo gancho);
+// One-shot hooks, used in order before the permanent one.
+void EncolarGanchoDialogo(GanchoDialogo gancho);
+void LimpiarGanchosDialogo();
+// Names (objectName, else the class name) of the dialogs shown so far, in order.
+const std::vector<QString>& DialogosEjecutados();
+void LimpiarDialogosEjecutados();
+
+// Installs a permanent hook for its lifetime and puts the previous one back afterwards.
+class GanchoDialogoTemporal {
+public:
+    explicit GanchoDialogoTemporal(GanchoDialogo gancho);
+    ~GanchoDialogoTemporal();
+    GanchoDialogoTemporal(const GanchoDialogoTemporal&) = delete;
+    GanchoDialogoTemporal& operator=(const GanchoDialogoTemporal&) = delete;
+private:
+    GanchoDialogo anterior_;
+};
+
+// True on a platform without a display where nobody can answer a window (offscreen, minimal).
+bool EntornoSinPantalla();

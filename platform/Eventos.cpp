@@ -1,0 +1,236 @@
+#include "platform/Eventos.h"
+
+#include "platform/ControlesBase.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace {
+
+std::vector<BloqueoEntrada*>& Bloqueos() {
+    static std::vector<BloqueoEntrada*> b;
+    return b;
+}
+
+bool EsEntradaDeUsuario(QEvent::Type t) {
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One filter on the application: the input blocks first, then the platform's key and focus rules.
+class FiltroEntrada : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (!Bloqueos().empty() && EsEntradaDeUsuario(t) && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (t != QEvent::Close || w->isWindow()) {
+                for (auto it = Bloqueos().rbegin(); it != Bloqueos().rend(); ++it) {
+                    if ((*it)->Bloquea(w)) {
+                        if (t == QEvent::ShortcutOverride)
+                            e->accept();   // no shortcut fires either
+                        else
+                            e->ignore();
+                        return true;
+                    }
+                }
+            }
+        }
+        if (t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::MouseButtonPress ||
+            t == QEvent::MouseButtonDblClick)
+            return ProcesarEventoVB(o, e);
+        return false;
+    }
+};
+
+FiltroEntrada* g_filtro = nullptr;
+
+}  // namespace
+
+void InstalarFiltroEntrada() {
+    if (g_filtro || !qApp)
+        return;
+    g_filtro = new FiltroEntrada;
+    g_filtro->setParent(qApp);
+    qApp->installEventFilter(g_filtro);
+    QObject::connect(qApp, &QObject::destroyed, [] { g_filtro = nullptr; });
+}
+
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+// ---------------------------------------------------------------------------------------------------
+
+BloqueoEntrada::BloqueoEntrada(std::initializer_list<QWidget*> ventanas, std::initializer_list<QWidget*> exentos) {
+    Iniciar(std::vector<QWidget*>(ventanas), std::vector<QWidget*>(exentos));
+}
+
+BloqueoEntrada::BloqueoEntrada(const std::vector<QWidget*>& ventanas, const std::vector<QWidget*>& exentos) {
+    Iniciar(ventanas, exentos);
+}
+
+void BloqueoEntrada::Iniciar(const std::vector<QWidget*>& ventanas, const std::vector<QWidget*>& exentos) {
+    InstalarFiltroEntrada();
+    if (ventanas.empty()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            ventanas_.emplace_back(w);
+    } else {
+        for (QWidget* w : ventanas)
+            if (w)
+                ventanas_.emplace_back(w->window());
+    }
+    for (QWidget* w : exentos)
+        Exentar(w);
+    Bloqueos().push_back(this);
+}
+
+BloqueoEntrada::~BloqueoEntrada() {
+    auto& b = Bloqueos();
+    b.erase(std::remove(b.begin(), b.end(), this), b.end());
+}
+
+void BloqueoEntrada::Exentar(QWidget* w) {
+    if (w)
+        exentos_.emplace_back(w);
+}
+
+bool BloqueoEntrada::Bloquea(const QWidget* w) const {
+    for (const auto& x : exentos_)
+        if (x && (x == w || x->isAncestorOf(w)))
+            return false;
+    const QWidget* ventana = w->window();
+    for (const auto& v : ventanas_)
+        if (v && v == ventana)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct TeclaEnviada {
+    int tecla = 0;
+    Qt::KeyboardModifiers mods;
+    QString texto;
+};
+
+int TeclaConNombre(const QString& n) {
+    static const std::pair<const char*, int> nombres[] = {
+        {"ENTER", Qt::Key_Return}, {"TAB", Qt::Key_Tab}, {"ESC", Qt::Key_Escape}, {"ESCAPE", Qt::Key_Escape},
+        {"BS", Qt::Key_Backspace}, {"BKSP", Qt::Key_Backspace}, {"BACKSPACE", Qt::Key_Backspace},
+        {"DEL", Qt::Key_Delete}, {"DELETE", Qt::Key_Delete}, {"INS", Qt::Key_Insert}, {"INSERT", Qt::Key_Insert},
+        {"HOME", Qt::Key_Home}, {"END", Qt::Key_End}, {"PGUP", Qt::Key_PageUp}, {"PGDN", Qt::Key_PageDown},
+        {"UP", Qt::Key_Up}, {"DOWN", Qt::Key_Down}, {"LEFT", Qt::Key_Left}, {"RIGHT", Qt::Key_Right},
+    };
+    const QString u = n.toUpper();
+    for (const auto& [nombre, tecla] : nombres)
+        if (u == QLatin1String(nombre))
+            return tecla;
+    if (u.size() >= 2 && u.at(0) == QLatin1Char('F')) {
+        bool ok = false;
+        const int f = u.mid(1).toInt(&ok);
+        if (ok && f >= 1 && f <= 16)
+            return Qt::Key_F1 + f - 1;
+    }
+    return 0;
+}
+
+QString TextoDeTecla(int tecla) {
+    switch (tecla) {
+    case Qt::Key_Return: return QStringLiteral("\r");
+    case Qt::Key_Escape: return QString(QChar(27));
+    case Qt::Key_Backspace: return QStringLiteral("\b");
+    case Qt::Key_Tab: return QStringLiteral("\t");
+    default: return {};
+    }
+}
+
+std::vector<TeclaEnviada> Interpretar(const QString& s) {
+    std::vector<TeclaEnviada> r;
+    Qt::KeyboardModifiers mods;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('+')) { mods |= Qt::ShiftModifier; continue; }
+        if (c == QLatin1Char('^')) { mods |= Qt::ControlModifier; continue; }
+        if (c == QLatin1Char('%')) { mods |= Qt::AltModifier; continue; }
+        TeclaEnviada t;
+        t.mods = mods;
+        mods = {};
+        if (c == QLatin1Char('~')) {
+            t.tecla = Qt::Key_Return;
+        } else if (c == QLatin1Char('{')) {
+            // "{}}" sends the brace itself.
+            qsizetype fin = s.indexOf(QLatin1Char('}'), i + 2);
+            if (fin < 0)
+                fin = s.size();
+            const QString nombre = s.mid(i + 1, fin - i - 1);
+            i = fin;
+            if (nombre.size() == 1) {
+                t.texto = nombre;
+                t.tecla = CodigoTeclaVB(nombre.at(0).toUpper().unicode()) ? nombre.at(0).toUpper().unicode() : 0;
+            } else {
+                t.tecla = TeclaConNombre(nombre);
+                if (!t.tecla)
+                    continue;
+            }
+        } else {
+            t.texto = QString(c);
+            const QChar u = c.toUpper();
+            t.tecla = u.unicode() < 127 ? u.unicode() : 0;
+        }
+        if (t.texto.isEmpty())
+            t.texto = TextoDeTecla(t.tecla);
+        if (t.mods & (Qt::ControlModifier | Qt::AltModifier))
+            t.texto.clear();
+        r.push_back(t);
+    }
+    return r;
+}
+
+void Enviar(const TeclaEnviada& t) {
+    QWidget* destino = QApplication::focusWidget();
+    if (!destino)
+        destino = QApplication::activeWindow();
+    if (!destino)
+        return;
+    QPointer<QWidget> vivo(destino);
+    QKeyEvent baja(QEvent::KeyPress, t.tecla, t.mods, t.texto);
+    QCoreApplication::sendEvent(destino, &baja);
+    if (!vivo)
+        return;
+    QKeyEvent sube(QEvent::KeyRelease, t.tecla, t.mods, t.texto);
+    QCoreApplication::sendEvent(destino, &sube);
+}
+
+}  // namespace
+
+void EnviarTeclas(const QString& teclas) {
+    InstalarFiltroEntrada();
+    for (const TeclaEnviada& t : Interpretar(teclas))
+        QMetaObject::invokeMethod(qApp, [t] { Enviar(t); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+PunteroEspera::PunteroEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+PunteroEspera::~PunteroEspera() { QGuiApplication::restoreOverrideCursor(); }

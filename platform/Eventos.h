@@ -1,0 +1,51 @@
+#pragma once
+// DoEvents and the guard that keeps the user's hands off the windows a loop is changing.
+#include <QString>
+#include <QPointer>
+#include <QWidget>
+#include <initializer_list>
+#include <vector>
+
+// Lets the pending window events run once (paint, resize, posted events, user input not blocked).
+void DoEvents();
+
+// While it lives, keyboard and mouse input and close requests to the given windows (the windows of the
+// widgets given; all windows open at its construction when none is given) are dropped, while their other
+// events (painting, resizing, posted events) still run inside DoEvents. Widgets made exempt, and their
+// children, keep their input: the cancel button of a progress window. Windows opened later (message
+// boxes, dialogs) are not blocked.
+class BloqueoEntrada {
+public:
+    BloqueoEntrada(std::initializer_list<QWidget*> ventanas = {}, std::initializer_list<QWidget*> exentos = {});
+    BloqueoEntrada(const std::vector<QWidget*>& ventanas, const std::vector<QWidget*>& exentos);
+    ~BloqueoEntrada();
+    BloqueoEntrada(const BloqueoEntrada&) = delete;
+    BloqueoEntrada& operator=(const BloqueoEntrada&) = delete;
+
+    void Exentar(QWidget* w);
+    // Whether an input event for this widget is dropped.
+    bool Bloquea(const QWidget* w) const;
+
+private:
+    void Iniciar(const std::vector<QWidget*>& ventanas, const std::vector<QWidget*>& exentos);
+    std::vector<QPointer<QWidget>> ventanas_;
+    std::vector<QPointer<QWidget>> exentos_;
+};
+
+// Keystrokes sent to the active window, handled after the current handler returns, as the user's own
+// keys (they raise KeyDown/KeyPress again). Plain characters, and in braces: ENTER (or ~), TAB, ESC,
+// BS, DEL, INS, HOME, END, PGUP, PGDN, UP, DOWN, LEFT, RIGHT, F1 to F16; "+", "^" and "%" before a key
+// add Shift, Control and Alt. "{+}" and the like send the character itself.
+void EnviarTeclas(const QString& teclas);
+
+// The hourglass while it lives (nested guards keep it until the outermost ends).
+class PunteroEspera {
+public:
+    PunteroEspera();
+    ~PunteroEspera();
+    PunteroEspera(const PunteroEspera&) = delete;
+    PunteroEspera& operator=(const PunteroEspera&) = delete;
+};
+
+// Installs the application-wide event filter (idempotent). The wrappers and windows do it themselves.
+void InstalarFiltroEntrada();
