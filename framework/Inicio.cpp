@@ -41,7 +41,7 @@ struct PasoFallido {
 };
 
 template <typename F>
-void Paso(const char* nombre, F&& accion) {
+void PasoInicio(const char* nombre, F&& accion) {
     try {
         accion();
     } catch (const ErrorVB& e) {
@@ -86,9 +86,9 @@ void CompletarInicio(bool recienConectado, const QString& clave) {
     AccesoDatos& datos = gDatos();
     try {
         if (recienConectado) {
-            Paso("conexión de estadísticas", [&] { ConectarEstadisticas(clave); });
+            PasoInicio("conexión de estadísticas", [&] { ConectarEstadisticas(clave); });
             gUsuario = datos.Usuario();
-            Paso("tiempo de espera", [&] {
+            PasoInicio("tiempo de espera", [&] {
                 datos.setTiempoEsperaComando(gTimeOut);
                 datos.setLecturaSinConfirmar(true);
             });
@@ -96,12 +96,12 @@ void CompletarInicio(bool recienConectado, const QString& clave) {
         if (!datos.BaseDatos().isEmpty()) {
             // The report text never carries the password.
             gCadenaDsn = QStringLiteral("DSN=") + datos.BaseDatos() + QStringLiteral("; UID=") + datos.Usuario();
-            Paso("base de datos por omisión", [&] { datos.EstablecerBaseDefecto(datos.BaseDatos()); });
-            Paso("archivo de consultas", [&] {
+            PasoInicio("base de datos por omisión", [&] { datos.EstablecerBaseDefecto(datos.BaseDatos()); });
+            PasoInicio("archivo de consultas", [&] {
                 gConsultas().ModoDefiniciones = true;
                 PrepararArchivoBusquedas(CarpetaAplicacion());
             });
-            Paso("configuración", [&] {
+            PasoInicio("configuración", [&] {
                 if (!CargaConfiguracion(CarpetaAplicacion()))
                     throw ErrorVB(0, QStringLiteral("no se pudieron leer todas las claves de configuración"));
             });
@@ -146,19 +146,19 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
     AccesoDatos& datos = gDatos();
     QString texto;
     try {
-        Paso("carpeta del programa", [&] {
+        PasoInicio("carpeta del programa", [&] {
             QString app = CarpetaFijada();
             if (app.isEmpty() && QCoreApplication::instance()) app = QCoreApplication::applicationDirPath();
             Carpeta() = gUtil().CarpetaDeRuta(app);
             Ayuda() = Carpeta() + QStringLiteral("htmlhelp/tarvexion.chm");
         });
-        gColorLetra = ColorNegro;
-        gColorFondo = ColorBlanco;
+        gColorLetra = 0x000000;   // black
+        gColorFondo = 0xFFFFFF;   // white
 
         texto = comando.isEmpty() ? LineaComandosProceso() : comando;
-        if (vb::Trim(texto).isEmpty() && permitirIni) Paso("archivo INI", [&] { texto = ComandoDesdeIni(); });
+        if (vb::Trim(texto).isEmpty() && permitirIni) PasoInicio("archivo INI", [&] { texto = ComandoDesdeIni(); });
 
-        Paso("sección del archivo INI", [&] {
+        PasoInicio("sección del archivo INI", [&] {
             gSeccionIni = SeccionIni(true);
             gFlatToolbars = vb::Val(gIni().LeerValor(QLatin1String(ArchivoIniPrograma), gSeccionIni,
                                                      QStringLiteral("FlatToolbars"), QStringLiteral("1")));
