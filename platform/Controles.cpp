@@ -5,28 +5,11 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QValidator>
 
 // ---------------------------------------------------------------------------------------------------
 // TextBox
 
 namespace {
-// MaxLength limits what the user types, not what code puts in (a longer text set by code stays, and can
-// be shortened).
-class ValidadorLongitud : public QValidator {
-public:
-    explicit ValidadorLongitud(TextBox* t) : QValidator(t), t_(t) {}
-    State validate(QString& s, int&) const override {
-        const int m = t_->MaxLength();
-        if (m > 0 && s.size() > m && s.size() > t_->text().size())
-            return Invalid;
-        return Acceptable;
-    }
-
-private:
-    TextBox* t_;
-};
-
 Qt::Alignment AlineacionQt(int a) {
     switch (a) {
     case vb::vbRightJustify: return Qt::AlignRight;
@@ -49,17 +32,33 @@ void ComprobarRango(int v, int minimo, int maximo) {
 }
 }  // namespace
 
+// MaxLength limits what the user types, not what code puts in: a longer text set by code stays whole
+// (the limit is raised to its length until the text is short enough again).
 TextBox::TextBox(QWidget* padre, const QString& nombre, int indice) : ControlQt<QLineEdit>(padre, nombre, indice) {
     setMaxLength(32767);
-    setValidator(new ValidadorLongitud(this));
-    connect(this, &QLineEdit::textChanged, this, [this] { Disparar(Change); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        AjustarLimite();
+        Disparar(Change);
+    });
 }
 
-void TextBox::Text(const QString& t) { setText(t); }
+void TextBox::AjustarLimite() {
+    const int limite = maxLength_ > 0 ? std::max(maxLength_, static_cast<int>(text().size())) : 32767;
+    if (maxLength() != limite)
+        setMaxLength(limite);
+}
+
+void TextBox::Text(const QString& t) {
+    if (maxLength_ > 0 && t.size() > maxLength())
+        setMaxLength(static_cast<int>(t.size()));
+    setText(t);
+    AjustarLimite();
+}
 
 void TextBox::MaxLength(int n) {
     ComprobarRango(n, 0, 32767);
     maxLength_ = n;
+    AjustarLimite();
 }
 
 int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }

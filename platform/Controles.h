@@ -42,6 +42,7 @@ protected:
     bool ClickPorRaton() const override { return true; }
 
 private:
+    void AjustarLimite();
     int maxLength_ = 0;
     QString passwordChar_;
 };
