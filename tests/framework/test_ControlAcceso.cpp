@@ -1,0 +1,212 @@
+#include "PruebaMarco.h"
+
+#include "components/Terminal.h"
+#include "framework/ControlAcceso.h"
+#include "platform/Salida.h"
+#include "platform/Vb.h"
+
+#include <QRegularExpression>
+
+using prueba_marco::PruebaMarco;
+
+namespace {
+
+const QString kMenu = QStringLiteral(
+    "INSERT INTO TA_MENU VALUES ('0100', 'C:\\PROGRAMAS\\RELVANTA.EXE', 'Carga de Relvanta');"
+    "INSERT INTO TA_MENU VALUES ('0200', 'OTRO.EXE', 'Otro programa');"
+    "INSERT INTO TA_TAREAS VALUES ('JUAN', '0100');"
+    "INSERT INTO TA_TAREAS VALUES ('O''BRIEN', '0100');"
+    "INSERT INTO TA_TAREAS VALUES ('ANA', '0200');"
+    // Rows of other sessions: one still open, one closed.
+    "INSERT INTO Control_Acceso (ID, Usuario, Ingreso, EGRESO) VALUES (1, 'OTRO', '2025-01-02 08:00:00', NULL);"
+    "INSERT INTO Control_Acceso (ID, Usuario, Ingreso, EGRESO) VALUES (2, 'OTRO', '2025-01-02 08:00:00', "
+    "'2025-01-02 09:00:00');");
+
+struct Entrada {
+    QString maquina, usuario, formulario, tarea, ingreso, nombreUsuario;
+    bool egresoNulo = false;
+};
+
+class ControlDeAcceso : public PruebaMarco {
+protected:
+    Entrada Fila(qint64 id) const {
+        auto d = base_->Abrir();
+        Recordset rs;
+        d->ObtenerRecordset(QStringLiteral("SELECT * FROM Control_Acceso WHERE ID = ?"), {id}, rs);
+        if (!rs.HayFila())
+            return {};
+        return {rs.Texto(QStringLiteral("Maquina")),    rs.Texto(QStringLiteral("Usuario")),
+                rs.Texto(QStringLiteral("Formulario")), rs.Texto(QStringLiteral("Tarea")),
+                rs.Texto(QStringLiteral("Ingreso")),    rs.Texto(QStringLiteral("NombreUsuario")),
+                rs.EsNulo(QStringLiteral("EGRESO"))};
+    }
+    QVariant Egreso(qint64 id) const {
+        return Valor(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE ID = ?"), {id});
+    }
+    long long Entradas() const { return Contar(QStringLiteral("Control_Acceso")); }
+};
+
+}  // namespace
+
+TEST_F(ControlDeAcceso, QuienPasaYConQueTarea) {
+    struct Caso {
+        const char* usuario;
+        const char* ejecutable;
+        const char* proceso;
+        const char* supervisor;   // nullptr: not configured
+        const char* tarea;
+    } const casos[] = {
+        {"juan", "relvanta", "", nullptr, "CARGA DE RELVANTA"},
+        {"JUAN ", "RelVanta", "", nullptr, "CARGA DE RELVANTA"},        // case and trailing blank ignored
+        {"ana", "relvanta", "otro", nullptr, "OTRO PROGRAMA"},           // the process name given
+        {"pedro", "relvanta", "", "Pedro", "RELVANTA"},                 // the installation's supervisor
+        {"pedro", "km400qt", "", nullptr, "MENU PRINCIPAL"},             // the main menu itself
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.usuario);
+        FijarNombreEjecutable(QString::fromUtf8(c.ejecutable));
+        Preparar(kMenu + (c.supervisor ? QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES "
+                                                        "('SupervisorAcceso', '%1');")
+                                             .arg(QString::fromUtf8(c.supervisor))
+                                       : QString()),
+                 QString::fromUtf8(c.usuario));
+        SalidaInterceptada salida(false);
+        ControlAcceso(QString::fromUtf8(c.proceso));
+        EXPECT_FALSE(salida.Termino());
+        EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+        ASSERT_GT(gIdControlAcceso, 2);
+        const Entrada e = Fila(gIdControlAcceso);
+        EXPECT_EQ(e.tarea, QString::fromUtf8(c.tarea));
+        EXPECT_EQ(e.usuario, vb::UCase(vb::Trim(QString::fromUtf8(c.usuario))));
+        EXPECT_EQ(e.nombreUsuario, QString::fromUtf8(c.usuario));
+        EXPECT_EQ(e.maquina, vb::UCase(vb::Trim(gTerminal().NombreEquipo())));
+        EXPECT_EQ(e.formulario,
+                  vb::UCase(QString::fromUtf8(*c.proceso ? c.proceso : c.ejecutable)));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:00$)")).match(e.ingreso).hasMatch())
+            << e.ingreso.toStdString();
+        EXPECT_TRUE(e.egresoNulo);
+        EXPECT_EQ(gUsuario, QString::fromUtf8(c.usuario));
+        LiberarDatos();
+        ServicioMensajes::LimpiarMostrados();
+    }
+}
+
+TEST_F(ControlDeAcceso, SinConcesionSeRechazaYNoSeEscribeNada) {
+    struct Caso {
+        const char* usuario;
+        const char* proceso;
+        const char* supervisor;
+    } const casos[] = {
+        {"pedro", "", nullptr},
+        {"pedro", "", " "},          // blank setting: no supervisor
+        {"pedro", "", "Jefe"},
+        {"ana", "", nullptr},        // granted another program only
+        {"ana", "_TRO%", nullptr},   // wildcards in the name are taken literally
+        {"ana", "%", nullptr},
+        {"", "", nullptr},           // no user: no database-name or supervisor bypass
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + "/" + c.proceso);
+        Preparar(kMenu + (c.supervisor ? QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES "
+                                                        "('SupervisorAcceso', '%1');")
+                                             .arg(QString::fromUtf8(c.supervisor))
+                                       : QString()),
+                 QString::fromUtf8(c.usuario));
+        ServicioMensajes::LimpiarMostrados();
+        SalidaInterceptada salida(false);
+        ControlAcceso(QString::fromUtf8(c.proceso));
+        ASSERT_TRUE(salida.Termino());
+        EXPECT_NE(salida.Codigos().front(), 0);
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        const MensajeMostrado& m = ServicioMensajes::Mostrados()[0];
+        EXPECT_EQ(m.texto, QStringLiteral("NO TIENE ACCESO A ESTE PROCESO, UTILICE EL MENU CORRESPONDIENTE!!!"));
+        EXPECT_EQ(m.titulo, QStringLiteral("ATENCION!"));
+        EXPECT_EQ(m.estilo, vb::vbCritical | vb::vbOKOnly);
+        EXPECT_EQ(Entradas(), 2);
+        EXPECT_EQ(Contar(QStringLiteral("AUX_ERR")), 0);
+        EXPECT_EQ(gIdControlAcceso, 0);
+        LiberarDatos();
+    }
+}
+
+TEST_F(ControlDeAcceso, ElUsuarioConElNombreDeLaBasePasa) {
+    base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kMenu});
+    ASSERT_TRUE(base_->Conectar(gDatos(), base_->Ruta().toUpper()));
+    SalidaInterceptada salida(false);
+    ControlAcceso();
+    EXPECT_FALSE(salida.Termino());
+    EXPECT_EQ(Fila(gIdControlAcceso).tarea, QStringLiteral("RELVANTA"));
+}
+
+TEST_F(ControlDeAcceso, UnNombreConApostrofoSeGuardaComoEs) {
+    Preparar(kMenu, QStringLiteral("O'Brien"));
+    SalidaInterceptada salida(false);
+    ControlAcceso();
+    EXPECT_FALSE(salida.Termino());
+    const Entrada e = Fila(gIdControlAcceso);
+    EXPECT_EQ(e.usuario, QStringLiteral("O'BRIEN"));
+    EXPECT_EQ(e.nombreUsuario, QStringLiteral("O'Brien"));
+    EXPECT_EQ(gUsuario, QStringLiteral("O'Brien"));
+}
+
+TEST_F(ControlDeAcceso, CadaEjecucionCierraSuPropiaFila) {
+    Preparar(kMenu);
+    SalidaInterceptada salida(false);
+    ControlAcceso();
+    const qint64 primera = gIdControlAcceso;
+    ASSERT_GT(primera, 2);
+    RegistraEgresoAcceso();
+    EXPECT_FALSE(Egreso(primera).isNull());
+    EXPECT_TRUE(Egreso(1).isNull());   // another session's open row stays open
+
+    // A second run, one after the other.
+    LiberarDatos();
+    RestablecerValoresGlobales();
+    ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
+    ControlAcceso();
+    const qint64 segunda = gIdControlAcceso;
+    ASSERT_GT(segunda, primera);
+    EXPECT_TRUE(Egreso(segunda).isNull());
+    const QVariant cierrePrimera = Egreso(primera);
+    RegistraEgresoAcceso();
+    EXPECT_FALSE(Egreso(segunda).isNull());
+    EXPECT_EQ(Egreso(primera), cierrePrimera);
+    EXPECT_TRUE(Egreso(1).isNull());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE ID = 2")).toString(),
+              QStringLiteral("2025-01-02 09:00:00"));
+
+    // Closing again changes nothing and shows nothing.
+    base_->EjecutarSqlite(QStringLiteral("UPDATE Control_Acceso SET EGRESO = 'cerrada' WHERE ID = %1").arg(segunda));
+    RegistraEgresoAcceso();
+    EXPECT_EQ(Egreso(segunda).toString(), QStringLiteral("cerrada"));
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+    EXPECT_FALSE(salida.Termino());
+}
+
+TEST_F(ControlDeAcceso, SinFilaDeEntradaLaSalidaNoCierraNingunaOtra) {
+    Preparar(kMenu + QStringLiteral("CREATE TRIGGER PRUEBA_SIN_ENTRADAS BEFORE INSERT ON Control_Acceso "
+                                    "BEGIN SELECT RAISE(ABORT, 'sin entradas'); END;"));
+    SalidaInterceptada salida(false);
+    ControlAcceso();
+    EXPECT_FALSE(salida.Termino());   // the start-up goes on without an entry row
+    EXPECT_EQ(gIdControlAcceso, 0);
+    EXPECT_EQ(Contar(QStringLiteral("AUX_ERR")), 1);
+    ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    EXPECT_EQ(ServicioMensajes::Mostrados()[0].titulo, QStringLiteral("Aviso al Operador!"));
+
+    RegistraEgresoAcceso();
+    EXPECT_TRUE(Egreso(1).isNull());
+    EXPECT_EQ(Entradas(), 2);
+}
+
+TEST_F(ControlDeAcceso, UnaSalidaQueFallaSeMuestra) {
+    Preparar(kMenu);
+    SalidaInterceptada salida(false);
+    ControlAcceso();
+    ASSERT_GT(gIdControlAcceso, 0);
+    gDatos().Ejecutar(QStringLiteral("DROP TABLE Control_Acceso"));
+    RegistraEgresoAcceso();
+    ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    EXPECT_FALSE(ServicioMensajes::Mostrados()[0].texto.isEmpty());
+    EXPECT_EQ(ServicioMensajes::Mostrados()[0].estilo, vb::vbOKOnly);
+}
