@@ -37,6 +37,18 @@ bool PasaSinConcesion(AccesoDatos& datos) {
     return !supervisor.isEmpty() && vb::IgualTexto(usuario, supervisor);
 }
 
+// The open entry row just written by this workstation and user at this minute (engines without a
+// generated key).
+qint64 BuscarEntrada(AccesoDatos& datos, const QString& maquina, const QString& usuario, const QString& ingreso) {
+    Recordset rs;
+    datos.ObtenerRecordset(QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso WHERE Maquina = ") +
+                               AccesoDatos::ValorSql(maquina, MarcaSql::Texto) + QStringLiteral(" AND NombreUsuario = ") +
+                               AccesoDatos::ValorSql(usuario, MarcaSql::Texto) + QStringLiteral(" AND Ingreso = ") +
+                               AccesoDatos::ValorSql(ingreso, MarcaSql::Texto) + QStringLiteral(" AND EGRESO IS NULL"),
+                           rs, 0, 1);
+    return rs.HayFila() ? rs.Valor(0).toLongLong() : 0;
+}
+
 }  // namespace
 
 void ControlAcceso(const QString& proceso) {
@@ -94,11 +106,13 @@ void ControlAcceso(const QString& proceso) {
     try {
         QStringList sentencias{QString()};
         const QString texto = MarcaSql::Texto;
-        AgregaCampoTexto(QStringLiteral("Maquina"), vb::UCase(vb::Trim(gTerminal().NombreEquipo())), texto, true);
+        const QString maquina = vb::UCase(vb::Trim(gTerminal().NombreEquipo()));
+        const QString ingreso = FechaHoraRegistro();
+        AgregaCampoTexto(QStringLiteral("Maquina"), maquina, texto, true);
         AgregaCampoTexto(QStringLiteral("Usuario"), vb::UCase(vb::Trim(gUsuario)), texto, false);
         AgregaCampoTexto(QStringLiteral("Formulario"), vb::UCase(vb::Trim(nombreProceso)), texto, false);
         AgregaCampoTexto(QStringLiteral("Tarea"), vb::UCase(vb::Trim(tarea)), texto, false);
-        AgregaCampoTexto(QStringLiteral("Ingreso"), FechaHoraRegistro(), texto, false);
+        AgregaCampoTexto(QStringLiteral("Ingreso"), ingreso, texto, false);
         AgregaCampoTexto(QStringLiteral("NombreUsuario"), gUsuario, texto, false);
         QString condicion;
         ArmaSentenciaSql(gListaCampos, sentencias, QStringLiteral("Control_Acceso"), false, condicion, false);
@@ -107,7 +121,13 @@ void ControlAcceso(const QString& proceso) {
         qint32 numeroError = 0;
         QString lote, descripcion;
         qint64 id = 0;
-        GActualizarDatoScript(sentencias, fallo, numeroError, false, false, lote, descripcion, true, &id);
+        // The key of this very insert; Oracle gives none back, so there the row is found again by what
+        // was just written into it.
+        const bool conClave = datos.Motor() != MotorDatos::Oracle;
+        GActualizarDatoScript(sentencias, fallo, numeroError, false, false, lote, descripcion, true,
+                              conClave ? &id : nullptr);
+        if (!fallo && !conClave)
+            id = BuscarEntrada(datos, maquina, gUsuario, ingreso);
         gIdControlAcceso = fallo ? 0 : id;
     } catch (...) {
         gIdControlAcceso = 0;
