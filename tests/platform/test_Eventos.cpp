@@ -1,0 +1,167 @@
+// DoEvents with input blocked, keystrokes sent to the active window, twips.
+#include "PruebaVentanas.h"
+#include "platform/Controles.h"
+#include "platform/ControlesFormulario.h"
+#include "platform/Twips.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vb;
+
+namespace {
+
+class Bloqueo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { prueba::AsegurarAplicacion(); }
+    void SetUp() override {
+        ServicioMensajes::Guionizar();
+        principal = std::make_unique<FormularioVB>(nullptr, "frmRelvanta");
+        principal->resize(300, 200);
+        borrar = new CommandButton(principal.get(), "cmdBorrar");
+        borrar->Move(100, 100, 1200, 400);
+        borrar->Click = [this] { ++clicksBorrar; };
+        progreso = std::make_unique<FormularioVB>(nullptr, "frmProgreso");
+        progreso->resize(200, 100);
+        cancelar = new CommandButton(progreso.get(), "cmdCancel");
+        cancelar->Move(100, 100, 1200, 400);
+        cancelar->Click = [this] { cancelado = true; };
+        prueba::Mostrar(*principal);
+        progreso->show();
+        DoEvents();
+    }
+    void TearDown() override { ServicioMensajes::DejarDeGuionizar(); }
+
+    std::unique_ptr<FormularioVB> principal, progreso;
+    CommandButton* borrar = nullptr;
+    CommandButton* cancelar = nullptr;
+    int clicksBorrar = 0;
+    bool cancelado = false;
+};
+
+TEST_F(Bloqueo, UnClicEnLaVentanaBloqueadaSeDescartaYElBotonDeCancelarSigueVivo) {
+    int vueltas = 0;
+    {
+        BloqueoEntrada bloqueo({}, {cancelar});   // every window open now, but the cancel button
+        for (int fila = 0; fila < 5 && !cancelado; ++fila) {
+            ++vueltas;
+            if (fila == 1)
+                prueba::Clic(borrar);       // the user clicks the window under the loop
+            if (fila == 3)
+                prueba::Clic(cancelar);     // and then the progress window's cancel button
+            DoEvents();
+        }
+    }
+    EXPECT_EQ(clicksBorrar, 0);
+    EXPECT_TRUE(cancelado);
+    EXPECT_EQ(vueltas, 4);
+    // After the loop the window takes input again.
+    prueba::Clic(borrar);
+    EXPECT_EQ(clicksBorrar, 1);
+}
+
+TEST_F(Bloqueo, LasVentanasBloqueadasNoSeCierranPeroSusEventosCorren) {
+    bool corrio = false;
+    {
+        BloqueoEntrada bloqueo({principal.get()});
+        QTimer::singleShot(0, principal.get(), [&] { corrio = true; });
+        EXPECT_FALSE(principal->close());
+        DoEvents();
+        EXPECT_TRUE(principal->isVisible());
+        EXPECT_TRUE(corrio);
+        // Only the windows named are blocked.
+        prueba::Clic(cancelar);
+        EXPECT_TRUE(cancelado);
+        // Code may still press a button: only the user's hands are kept off.
+        borrar->Value(true);
+        EXPECT_EQ(clicksBorrar, 1);
+    }
+    EXPECT_TRUE(principal->close());
+}
+
+TEST_F(Bloqueo, LasTeclasDeUnaVentanaBloqueadaSeDescartan) {
+    auto* txt = new TextBox(principal.get(), "txtFields");
+    txt->show();
+    prueba::Mostrar(*principal);
+    txt->setFocus();
+    DoEvents();
+    int teclas = 0;
+    txt->KeyDown = [&](int&, int) { ++teclas; };
+    {
+        BloqueoEntrada bloqueo({principal.get()});
+        prueba::Escribir("12");
+        EXPECT_EQ(teclas, 0);
+        EXPECT_EQ(txt->Text(), "");
+    }
+    prueba::Escribir("12");
+    EXPECT_EQ(teclas, 2);
+    EXPECT_EQ(txt->Text(), "12");
+}
+
+TEST_F(Bloqueo, EnviarTeclasLasEntregaDespuesDelManejadorComoTeclasDelUsuario) {
+    auto* txt = new TextBox(principal.get(), "txtEdit");
+    txt->show();
+    prueba::Mostrar(*principal);
+    txt->setFocus();
+    DoEvents();
+    std::vector<int> codigos;
+    txt->KeyDown = [&](int& KeyCode, int) { codigos.push_back(KeyCode); };
+    EnviarTeclas("{DOWN}ab{RIGHT}");
+    EXPECT_TRUE(codigos.empty());   // queued, not sent at once
+    DoEvents();
+    EXPECT_EQ(codigos, (std::vector<int>{vbKeyDown, vbKeyA, vbKeyB, vbKeyRight}));
+    EXPECT_EQ(txt->Text(), "ab");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Twips
+
+class Twips : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { prueba::AsegurarAplicacion(); }
+    void TearDown() override { FijarDpiLogico(0); }
+};
+
+TEST_F(Twips, PixelesSonTwipsPorDpiSobre1440) {
+    struct Caso {
+        double dpi;
+        int twips;
+        int pixeles;
+    } casos[] = {
+        {96, 1440, 96}, {96, 15, 1}, {96, 10110, 674}, {96, -60, -4}, {96, 7, 0}, {96, 8, 1},
+        {120, 1440, 120}, {120, 255, 21}, {144, 5370, 537},
+    };
+    for (const Caso& c : casos) {
+        FijarDpiLogico(c.dpi);
+        EXPECT_EQ(TwipsAPixelesX(c.twips), c.pixeles) << c.dpi << " " << c.twips;
+        EXPECT_EQ(TwipsAPixelesY(c.twips), c.pixeles);
+    }
+    FijarDpiLogico(96);
+    EXPECT_EQ(PixelesATwipsX(674), 10110);
+    EXPECT_DOUBLE_EQ(TwipsPorPixelX(), 15.0);
+    FijarDpiLogico(120);
+    EXPECT_EQ(PixelesATwipsY(21), 252);   // back and forth rounds to the pixel
+}
+
+TEST_F(Twips, LaGeometriaDeLosControlesVaEnTwips) {
+    FijarDpiLogico(96);
+    FormularioVB f;
+    TextBox t(&f, "txtFields", 0);
+    t.Move(1425, 225, 1500, 285);
+    EXPECT_EQ(t.geometry(), QRect(95, 15, 100, 19));
+    EXPECT_EQ(t.Left(), 1425);
+    EXPECT_EQ(t.Width(), 1500);
+    t.Left(-75);
+    EXPECT_EQ(t.x(), -5);
+    try {
+        t.Width(-1);
+        FAIL();
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero, ErrNum::ValorPropiedadNoValido);   // the layout step that fails is skipped
+    }
+    EXPECT_EQ(AnchoTextoTw(QFont(), QString()), 0);
+    EXPECT_GT(AnchoTextoTw(QFont(), "XXXXX"), AnchoTextoTw(QFont(), "XX"));
+}
+
+}  // namespace
