@@ -35,13 +35,18 @@ void VentanaCarga::Finalizar() {
     FinalizaSistema();
 }
 
+void VentanaCarga::closeEvent(QCloseEvent* e) {
+    const bool antes = cerrando_;
+    cerrando_ = true;
+    FormularioVB::closeEvent(e);
+    cerrando_ = antes;
+}
+
 void VentanaCarga::reject() {
     // Escape closes the window the same way as its close box, through Unload.
     if (cerrando_) {
         FormularioVB::reject();
         return;
     }
-    cerrando_ = true;
     close();
-    cerrando_ = false;
 }

@@ -24,10 +24,13 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void Finalizar();
     BarraEstado* barra_;
     std::vector<std::function<void()>> alDescargar_;
     bool finalizada_ = false;
-    bool cerrando_ = false;
+    bool cerrando_ = false;   // inside close(): the dialog's own reject hides the window
 };
