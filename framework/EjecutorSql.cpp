@@ -27,6 +27,15 @@ std::vector<ErrorConexion> ErroresDe(AccesoDatos& datos, std::exception_ptr ep) 
 
 }  // namespace
 
+QString TextoErroresLote(const std::vector<ErrorConexion>& errores) {
+    QString mensaje;
+    const size_t lineas = errores.size() <= 1 ? errores.size() : errores.size() - 1;
+    for (size_t i = 0; i < lineas; ++i)
+        mensaje += QString::number(errores[i].NumeroNativo) + QStringLiteral(" : ") + errores[i].Descripcion +
+                   QStringLiteral("\r\n");
+    return mensaje;
+}
+
 void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, qint32& numeroError, bool silenciarDuplicados,
                            bool silenciarRestricciones, QString& lote, QString& descripcion, bool mostrarMensaje,
                            qint64* idGenerado) {
@@ -80,14 +89,8 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, qint32& n
 
     fallo = true;
     numeroError = static_cast<qint32>(errores.front().NumeroNativo);
-    // One line per error; with several, the last one (the server's closing notice) is left out.
-    QString mensaje;
-    const size_t lineas = errores.size() == 1 ? 1 : errores.size() - 1;
-    for (size_t i = 0; i < lineas; ++i) {
-        mensaje += QString::number(errores[i].NumeroNativo) + QStringLiteral(" : ") + errores[i].Descripcion +
-                   QStringLiteral("\r\n");
-        descripcion = mensaje;
-    }
+    QString mensaje = TextoErroresLote(errores);
+    descripcion = mensaje;
     if ((silenciarDuplicados && numeroError == NativoClaveDuplicada) ||
         (silenciarRestricciones && numeroError == NativoConflictoRestriccion)) {
         descripcion = errores.front().Descripcion;

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <vector>
+
+#include "components/AccesoDatos.h"
+
 // Native numbers the callers may mute.
 constexpr long NativoClaveDuplicada = 2627;
 constexpr long NativoConflictoRestriccion = 547;
@@ -32,6 +36,10 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, qint32& n
 // to 250 characters), SQL (the whole batch), PC (workstation name), Usuario (gDatos().Usuario()). An empty
 // `proceso` receives the executable's name. Reports nothing; returns false when the row was lost.
 bool GrabaError(const QString& lote, QString& proceso, qint32 numeroError, const QString& descripcion);
+
+// The runner's message for the errors of a failed batch: one line per error (native number, " : ",
+// description, CR LF); with several errors the last one (the server's closing notice) is left out.
+QString TextoErroresLote(const std::vector<ErrorConexion>& errores);
 
 // Title of the runner's box.
 inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador!");

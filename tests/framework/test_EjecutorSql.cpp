@@ -237,3 +237,14 @@ TEST_F(EjecutorSql, GrabaErrorCompletaElNombreDelProceso) {
     EXPECT_FALSE(GrabaError(QStringLiteral("x"), otro, 1, QStringLiteral("y")));   // lost silently
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }
+
+TEST(EjecutorSqlMensaje, UnaLineaPorErrorSinElUltimoCuandoHayVarios) {
+    const ErrorConexion a{2627, QStringLiteral("Violation of PRIMARY KEY"), {}};
+    const ErrorConexion b{3621, QStringLiteral("The statement has been terminated."), {}};
+    const ErrorConexion c{547, QStringLiteral("The INSERT statement conflicted"), {}};
+    EXPECT_EQ(TextoErroresLote({}), QString());
+    EXPECT_EQ(TextoErroresLote({a}), QStringLiteral("2627 : Violation of PRIMARY KEY\r\n"));
+    EXPECT_EQ(TextoErroresLote({a, b}), QStringLiteral("2627 : Violation of PRIMARY KEY\r\n"));
+    EXPECT_EQ(TextoErroresLote({a, c, b}),
+              QStringLiteral("2627 : Violation of PRIMARY KEY\r\n547 : The INSERT statement conflicted\r\n"));
+}
