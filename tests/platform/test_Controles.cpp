@@ -474,4 +474,28 @@ TEST_F(Ventana, LabelMuestraElCaptionSinElAmpersand) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Ventana, LineaYFormaNoTomanElRatonYLaLineaOcupaSuRecuadro) {
+    FijarDpiLogico(96);
+    auto* linea = new Line(f.get(), "Line1");
+    linea->Extremos(1500, 300, 150, 1200);   // right to left, downwards
+    EXPECT_EQ(linea->geometry(), QRect(10 - 1, 20 - 1, 90 + 3, 60 + 3));
+    EXPECT_EQ(linea->X2(), 150);
+    auto* forma = new Shape(f.get(), "Shape1");
+    EXPECT_TRUE(forma->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(forma->RecibeTeclado());
+    FijarDpiLogico(0);
+}
+
+TEST_F(Ventana, OpcionesDeUnMismoContenedorSeExcluyen) {
+    auto* marco = new Frame(f.get(), "Frame1");
+    auto* a = new OptionButton(marco, "optA");
+    auto* b = new OptionButton(marco, "optB");
+    int clicksB = 0;
+    b->Click = [&] { ++clicksB; };
+    a->Value(true);
+    b->Value(true);
+    EXPECT_FALSE(a->Value());
+    EXPECT_EQ(clicksB, 1);
+}
+
 }  // namespace
