@@ -1,0 +1,119 @@
+#include "components/TulvaBar.h"
+
+#include "platform/ControlesBase.h"
+#include "platform/Errores.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+struct DefBoton {
+    const QString& clave;
+    const char* titulo;
+    QStyle::StandardPixmap icono;
+    int tecla;   // platform key code of the shortcut, 0 for none
+};
+
+const std::vector<DefBoton>& Definiciones() {
+    static const std::vector<DefBoton> defs = {
+        {TulvaBar::NUEVO, "Nuevo", QStyle::SP_FileIcon, 114},
+        {TulvaBar::BORRAR, "Borrar", QStyle::SP_TrashIcon, 115},
+        {TulvaBar::REPORTE, "Reporte", QStyle::SP_FileDialogDetailedView, 118},
+        {TulvaBar::CONSULTAR, "Consultar", QStyle::SP_FileDialogContentsView, 119},
+        {TulvaBar::PLANILLA, "Planilla", QStyle::SP_FileDialogListView, 120},
+        {TulvaBar::CANCELAR, "Cancelar", QStyle::SP_DialogCancelButton, 121},
+        {TulvaBar::GRABAR, "Grabar", QStyle::SP_DialogSaveButton, 123},
+        {TulvaBar::CERRAR, "Cerrar", QStyle::SP_DialogCloseButton, 0},
+    };
+    return defs;
+}
+
+}  // namespace
+
+QStringList TulvaBar::Claves() {
+    QStringList claves;
+    for (const auto& d : Definiciones()) claves << d.clave;
+    return claves;
+}
+
+int TulvaBar::TeclaDe(const QString& clave) {
+    for (const auto& d : Definiciones())
+        if (d.clave.compare(clave, Qt::CaseInsensitive) == 0) return d.tecla;
+    return 0;
+}
+
+TulvaBar::TulvaBar(QWidget* padre, const QString& nombre) : QWidget(padre) {
+    setObjectName(nombre);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(2, 2, 2, 2);
+    fila->setSpacing(2);
+    for (const auto& d : Definiciones()) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(d.clave);
+        b->setText(QString::fromUtf8(d.titulo));
+        b->setIcon(style()->standardIcon(d.icono));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolTip(d.tecla ? QStringLiteral("%1 [F%2]").arg(b->text()).arg(d.tecla - 111) : b->text());
+        b->setEnabled(false);
+        const QString clave = d.clave;
+        connect(b, &QToolButton::clicked, this, [this, clave] {
+            try {
+                pulsado(clave);
+            } catch (...) {
+                ReportarExcepcionEvento(std::current_exception());
+            }
+        });
+        fila->addWidget(b);
+        botones_[d.clave] = b;
+    }
+    fila->addStretch(1);
+    Style(vb::tbrStandard);
+}
+
+QToolButton* TulvaBar::Boton(const QString& clave) const {
+    const auto it = botones_.find(clave.toUpper());
+    return it == botones_.end() ? nullptr : it->second;
+}
+
+QToolButton* TulvaBar::botonOError(const QString& clave) const {
+    QToolButton* b = Boton(clave);
+    if (!b)
+        throw ErrorVB(ErrCtl::NoEncontrado, QStringLiteral("No se encontró el elemento de la colección: %1").arg(clave),
+                      0, objectName());
+    return b;
+}
+
+bool TulvaBar::Habilitado(const QString& clave) const { return botonOError(clave)->isEnabledTo(this); }
+
+void TulvaBar::Habilitar(const QString& clave, bool habilitado) { botonOError(clave)->setEnabled(habilitado); }
+
+void TulvaBar::Style(int estilo) {
+    estilo_ = estilo == vb::tbrFlat ? vb::tbrFlat : vb::tbrStandard;
+    for (auto& [clave, b] : botones_) b->setAutoRaise(estilo_ == vb::tbrFlat);
+}
+
+void TulvaBar::TeclaAtajo(int& KeyCode) {
+    if (KeyCode == 0) return;
+    for (const auto& d : Definiciones()) {
+        if (d.tecla != KeyCode) continue;
+        if (Pulsar(d.clave)) KeyCode = 0;
+        return;
+    }
+}
+
+bool TulvaBar::Pulsar(const QString& clave) {
+    QToolButton* b = botonOError(clave);
+    if (!b->isEnabled()) return false;
+    pulsado(b->objectName());
+    return true;
+}
+
+void TulvaBar::pulsado(const QString& clave) {
+    // The switch is read again: a handler may have turned it off between the press and the release.
+    QToolButton* b = Boton(clave);
+    if (!b || !b->isEnabled()) return;
+    if (Click) Click(clave);
+}
