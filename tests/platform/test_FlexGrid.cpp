@@ -593,3 +593,33 @@ TEST_F(FlexGridTest, LaVentanaVeLasTeclasAntesQueLaGrilla) {
     EXPECT_EQ(g->Col(), 2);
     EXPECT_EQ(vistas, QStringList({"forma 40", "forma 39", "grilla 39"}));
 }
+
+TEST_F(FlexGridTest, SinColumnaFijaLaColumnaCeroEsUnaMas) {
+    // The voucher grids: a header row and no fixed column.
+    grid->FixedCols(0);
+    Llenar(4, 3);
+    EXPECT_EQ(Modelo()->columnCount(), 3);
+    EXPECT_TRUE(grid->Vista()->verticalHeader()->isHidden());
+    grid->Row(2);
+    grid->Col(0);
+    grid->ColWidth(0, 1200);
+    EXPECT_NEAR(grid->CellWidth(), 1200, 15);
+    EXPECT_EQ(DatoVista(2, 0, Qt::DisplayRole).toString(), "2,0");
+    Tecla(Qt::Key_Right);
+    Tecla(Qt::Key_Left);
+    Tecla(Qt::Key_Left);
+    EXPECT_EQ(grid->Col(), 0);
+    grid->CellBackColor(0x0000FF);
+    EXPECT_EQ(DatoVista(2, 0, Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+}
+
+TEST_F(FlexGridTest, LaSeleccionPorFilaMarcaLaFilaEntera) {
+    Llenar(5, 4);
+    grid->SelectionMode(vb::flexSelectionByRow);
+    grid->Row(2);
+    const QItemSelectionModel* sm = grid->Vista()->selectionModel();
+    for (int c = 1; c < 4; ++c) EXPECT_TRUE(sm->isSelected(Modelo()->index(2 - 1, c - 1)));
+    EXPECT_FALSE(sm->isSelected(Modelo()->index(3 - 1, 0)));
+    grid->HighLight(vb::flexHighlightNever);
+    EXPECT_FALSE(sm->hasSelection());
+}
