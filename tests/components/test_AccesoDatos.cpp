@@ -1,6 +1,6 @@
 // The data-access component on real SQLite files: opening, engines, errors, transactions, lookups,
 // literals, the error service, the shared instances and passwords.
-#include "BaseDePrueba.h"
+#include "support/BaseDePrueba.h"
 
 #include "components/AccesoDatos.h"
 #include "components/FuncionesSqlite.h"

@@ -1,5 +1,5 @@
 // The collation and functions registered on every SQLite connection, scripts and new database files.
-#include "BaseDePrueba.h"
+#include "support/BaseDePrueba.h"
 
 #include "components/AccesoDatos.h"
 #include "components/FuncionesSqlite.h"

@@ -1,5 +1,5 @@
 // Recordsets read whole from SQLite: moving, fields, types and exact values.
-#include "BaseDePrueba.h"
+#include "support/BaseDePrueba.h"
 
 #include "components/AccesoDatos.h"
 

@@ -1,6 +1,6 @@
 // The SQL Server texts the program sends, run on SQLite through the rewriter and checked by the
 // rows they leave or return.
-#include "BaseDePrueba.h"
+#include "support/BaseDePrueba.h"
 
 #include "components/AccesoDatos.h"
 #include "components/SqlSqlite.h"
