@@ -1,0 +1,278 @@
+#pragma once
+// QvDbGrid: the paged database grid. A host places it, gives it a single-table SELECT (no JOIN, no
+// GROUP BY) and a key column, and the control shows the rows a page at a time in its inner flex grid,
+// with page navigation, rows per page, ordering, column fitting and a hidden editor box that the host
+// uses to edit cells in place. Every query runs on the program's shared connection gDatos(), which the
+// control never releases.
+//
+// Events are std::function members raised synchronously with by-reference arguments: what the host's
+// handler changes is what the control sees afterwards.
+//
+// Source files by topic: QvDbGrid.cpp (children, layout, properties, settings, relays),
+// QvDbGrid_Campos.cpp (alias table and field list), QvDbGrid_Carga.cpp (loading, counting, pages,
+// navigation), QvDbGrid_Presentacion.cpp (ordinal column, widths, ordering clause),
+// QvDbGrid_ColumnasGuardadas.cpp (stored column choice), QvDbGrid_Busqueda.cpp (find, ordering menus,
+// column chooser and export hooks).
+#include "grid/QvDbGridSql.h"
+#include "platform/ControlesUsuario.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class CommandButton;
+class ComboBox;
+class FlexGrid;
+class Frame;
+class Image;
+class Label;
+class Shape;
+class TextBox;
+class QAction;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+class BarraEstado;
+class BloqueoEntrada;
+struct QvDbGridAccesoPruebas;
+
+class QvDbGrid : public ControlUsuario {
+public:
+    explicit QvDbGrid(QWidget* padre = nullptr, const QString& nombre = QStringLiteral("QvDbGrid1"), int indice = -1);
+    ~QvDbGrid() override;
+
+    // ---- public variables ----
+    FlexGrid* MsFlexGrid = nullptr;   // the inner grid "MsFlexGrid1"
+    TextBox* TxtEdit = nullptr;       // the hidden editor box "txtEdit1"
+    QString pConnString;              // returned by ConString; the control never writes it
+    bool pColorIntercalado = false;   // tint every second row (AsignarOrdinal)
+
+    // ---- properties ----
+    QString ConString() const { return pConnString; }
+    // Connects gDatos() with the text when it is not connected; nothing more when it is.
+    void ConString(const QString& cadena);
+    QString SQL() const { return sql_; }
+    void SQL(const QString& texto);   // stored with one blank appended
+    QString PrimaryKey() const { return primaryKey_; }
+    void PrimaryKey(const QString& clave);
+    int Find() const { return find_; }
+    void Find(int modo);    // 1 find on the current page, 2 over all pages; marks the find menu
+    int Order() const { return order_; }
+    void Order(int modo);   // 1 single-column ordering, 2 multiple; marks the ordering menu
+    int AlignCommandBar() const { return alignCommandBar_; }
+    void AlignCommandBar(int valor);
+    int AlignFilterBar() const { return alignFilterBar_; }
+    void AlignFilterBar(int valor);
+    int PageSize() const { return pageSize_; }
+    void PageSize(int filas);   // not range-checked, as the Part's let
+    bool AnchoColFijo() const { return anchoColFijo_; }
+    void AnchoColFijo(bool valor);
+    QString CamposSel() const { return camposSel_; }
+    void CamposSel(const QString& lista);
+    QString Campos() const { return campos_; }
+    void Campos(const QString& lista);
+    QString OrdinalSel() const { return ordinalSel_; }
+    void OrdinalSel(const QString& lista);
+    bool Columnas() const { return columnas_; }
+    void Columnas(bool valor);
+    bool OcultarOrdenar() const { return ocultarOrdenar_; }
+    void OcultarOrdenar(bool valor);
+    QString OrderBy() const { return orderBy_; }
+    void OrderBy(const QString& texto);
+    int OrdenSent() const { return ordenSent_; }
+    void OrdenSent(int valor);   // 0 natural, 1 ascending, 2 descending, 3 none (OrderBy kept)
+    int PaginaActual() const { return paginaActual_; }
+    int UltimaPagina() const { return ultimaPagina_; }
+    int FormatDate() const { return formatDate_; }
+    void FormatDate(int estilo);
+
+    // ---- saved settings (the host's design) ----
+    void InitProperties() override;
+    void ReadProperties(const BolsaPropiedades& bolsa) override;
+    void WriteProperties(BolsaPropiedades& bolsa) const override;
+
+    // ---- public methods ----
+    // Checks the SQL, resets the paging, reads the field list (and the stored column choice when the
+    // chooser is on), counts the rows and shows page 1.
+    void LoadQvDBGrid();
+    // Alias to expression (false) or expression to alias (true); the text itself when none matches.
+    QString EquiCampo(const QString& Campo, bool Equivalencia) const;
+    // Clears the inner grid, disables the control, empties and hides the editor box, OrdenSent 3.
+    void Inicializa();
+    void LeerCampos();    // reads the stored column choice
+    void GrabaCampos();   // stores the column choice
+    void ImgOrdenAsc_Click();
+    void ImgOrdenDesc_Click();
+    // Loads the current page (PaginaActual).
+    void CargarGrid();
+    // Numbers column 0 across pages, tints every second row when asked, fits column 0.
+    void AsignarOrdinal();
+    // Fits the column widths to their texts; a column the host hid (width 0) stays hidden.
+    void AjustarColumnas();
+    // Goes to page Cual (nothing when it lies outside 1 .. UltimaPagina or is the page shown).
+    void CargarPagina(int& Cual);
+    // Counts the rows again, rebuilds the page list and reloads the current page: the host calls it
+    // after it has changed rows (deleted, inserted).
+    void CargarPaginas();
+    // Reads the field list of the SQL and fills the search-field box.
+    void CargarCampos();
+
+    // Whether a load is running (a page move asked for meanwhile is refused).
+    bool CargaEnCurso() const { return cargando_; }
+
+    // ---- events ----
+    std::function<void(int& PageNumber)> PaginaCargada;
+    std::function<void()> ColumnasAjustadas;
+    std::function<void()> MsFlexGridClick, MsFlexGridDblClick, MsFlexGridGotFocus, MsFlexGridLostFocus,
+        MsFlexGridEnterCell;
+    std::function<void(int& KeyCode, int& Shift)> MSFlexGridKeyDown;
+    std::function<void(int& KeyAscii)> MSFlexGridKeyPress;
+    std::function<void()> MSFlexGridLeaveCell;
+    std::function<void(int& Button, int& Shift, float& X, float& Y)> MSFlexGridMouseDown;
+    std::function<void()> MSFlexGridRowColChange;
+    std::function<void(int& KeyCode, int& Shift)> MSFlexGridKeyUp;
+    std::function<void()> txtEditChange, txtEditClick, txtEditDblClick, txtEditGotFocus, txtEditLostFocus;
+    std::function<void(int& KeyCode, int& Shift)> txtEditKeyDown;
+    std::function<void(int& KeyAscii)> txtEditKeyPress;
+    // Raised by the mouse moving over the editor box, as the original control did.
+    std::function<void(int& Button, int& Shift, float& X, float& Y)> txtEditMouseDown;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    friend struct QvDbGridAccesoPruebas;
+
+    // children and layout (QvDbGrid.cpp)
+    void CrearControles();
+    void ConectarEventos();
+    void Distribuir();
+    void MarcarMenu(QMenu* menu, int elegido);
+
+    // field list (QvDbGrid_Campos.cpp)
+    void ArmarEquivalencias();
+    QString ArmarCampos(const QString& lista) const;
+    bool EsMotor(QvDbGridSql::Motor m) const;
+    bool TieneRowid(const QString& tabla) const;
+    QvDbGridSql::Motor MotorEnUso() const;
+
+    // loading (QvDbGrid_Carga.cpp)
+    bool IniciarCarga();
+    void TerminarCarga();
+    void AvisarPaginaCargada();
+    bool Cancelado();
+    bool ArmarPaginas(bool recontar);
+    bool Contar();
+    bool CargarGridInterno();
+    void MostrarGrillaVacia(const QStringList& nombres);
+    bool MostrarPagina();
+    bool SeleccionarPagina(int indice);
+    void MoverAPagina(int pagina);
+    void ActualizarControles();
+    void cboPagSelect_Click();
+    void cmdPrimero_Click();
+    void cmdAnterior_Click();
+    void cmdSiguiente_Click();
+    void cmdUltimo_Click();
+    void CboRegistros_Click();
+    void CboRegistros_KeyPress(int& KeyAscii);
+    void CboRegistros_KeyDown(int& KeyCode, int Shift);
+    void CambiarTamanoPagina(int filas);
+    void MsFlexGrid1_KeyDown(int& KeyCode, int Shift);
+
+    // presentation and ordering (QvDbGrid_Presentacion.cpp)
+    void ArmarOrden();
+    int AnchoX(int letras) const;
+
+    // find, menus, column chooser and export (QvDbGrid_Busqueda.cpp). The find over all pages adds its
+    // condition with AgregarFiltro; the chooser works on the lists below and ends with CargarCampos,
+    // GrabaCampos and CargarGrid.
+    void AgregarFiltro(const QString& condicion);
+    struct CampoLista {
+        QString nombre;
+        bool esFecha = false;
+    };
+    void Toolbar1_ButtonClick(const QString& clave);
+    void Toolbar1_ButtonMenuClick(int item);
+    void Toolbar2_ButtonMenuClick(int item);
+    void ImgOrdenN_Click();
+    void BuscarTexto();
+    void cmdColumnas_Click();
+    void ExportarGrilla();
+
+    // ---- children ----
+    Frame* FrmFiltros = nullptr;
+    Label* Label1 = nullptr;
+    ComboBox* CboRegistros = nullptr;
+    Label* Label2 = nullptr;
+    ComboBox* CboFiltroCampo = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QToolButton* btnBuscar = nullptr;
+    QMenu* mnuBuscar = nullptr;
+    TextBox* txtBuscar = nullptr;
+    FlexGrid* MsFlexGrid1 = nullptr;
+    Frame* FrmComandos = nullptr;
+    CommandButton* cmdPrimero = nullptr;
+    CommandButton* cmdAnterior = nullptr;
+    CommandButton* cmdSiguiente = nullptr;
+    CommandButton* cmdUltimo = nullptr;
+    Shape* Shape1 = nullptr;
+    Label* lblPaginas = nullptr;
+    Label* lblPagSelect = nullptr;
+    ComboBox* cboPagSelect = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QToolButton* btnOrden = nullptr;
+    QMenu* mnuOrden = nullptr;
+    Image* ImgOrdenAsc = nullptr;
+    Image* ImgOrdenDesc = nullptr;
+    Image* ImgOrdenN = nullptr;
+    CommandButton* cmdColumnas = nullptr;
+    BarraEstado* StatusBar1 = nullptr;
+    QProgressBar* Pbar = nullptr;
+    CommandButton* CmdCancel = nullptr;
+    TextBox* txtEdit1 = nullptr;
+
+    // ---- properties ----
+    QString sql_;
+    QString primaryKey_;
+    int find_ = 0;
+    int order_ = 0;
+    int alignCommandBar_ = 0;
+    int alignFilterBar_ = 0;
+    int pageSize_ = 0;
+    bool anchoColFijo_ = false;
+    QString camposSel_;
+    QString campos_;
+    QString ordinalSel_;
+    bool columnas_ = false;
+    bool ocultarOrdenar_ = false;
+    QString orderBy_;
+    int ordenSent_ = 0;
+    int formatDate_ = 0;
+
+    // ---- paging state ----
+    int paginaActual_ = 1;
+    int ultimaPagina_ = 0;
+    qint64 cantRegistros_ = 0;   // row count of the last count; 0: count again
+    bool contado_ = false;       // the count above is valid
+    QString filtro_;             // find condition over all pages
+    QString where_;              // " WHERE (own condition) AND (filter)" of the last page load
+    int colOrden_ = 0;
+    QString tabla_;                  // table of the SQL, for the column chooser
+    QString camposVisibles_;         // every displayable column, bracketed, then the key
+    QString camposElegidos_;         // the chooser's last choice, same form
+    QString camposFecha_;            // "|i|" for each date column of the field list
+    std::vector<CampoLista> camposLista_;   // the fields read for the field list (203/205 left out)
+    QStringList nombresColumnas_;    // the field behind each grid column of the page shown (column 1 first)
+    QvDbGridSql::TablaEquivalencias equivalencias_;
+    QString desempate_;          // SQLite: rowid, when the table has one
+    bool noRecargar_ = false;
+    bool cancelarCarga_ = false;
+    int contArriba_ = 0;
+    int contAbajo_ = 0;
+    bool cargando_ = false;
+    bool seleccionando_ = false;   // the selector is being set by the control itself
+    BloqueoEntrada* bloqueo_ = nullptr;
+};

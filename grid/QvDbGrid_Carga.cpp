@@ -1,0 +1,580 @@
+// Loading a SELECT, counting its rows into pages, loading a page, and the ways to move between pages:
+// the navigation buttons, the page selector, the rows-per-page box and the grid's paging keys.
+//
+// One load runs at a time: while it runs the windows take no input but the "Cancelar carga..." button,
+// and a page move asked for meanwhile is refused. The host's PaginaCargada runs after the load is over,
+// so its handler may start another one.
+#include "grid/QvDbGrid.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "platform/BarraEstado.h"
+#include "platform/Controles.h"
+#include "platform/ControlesLista.h"
+#include "platform/Eventos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+
+#include <QProgressBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <limits>
+
+using namespace QvDbGridSql;
+
+namespace {
+
+const QString kAvisoUsuario = QStringLiteral("Aviso al Usuario");
+const QString kPersistir = QStringLiteral("De persistir el inconveniente comuníquese con el administrador del sistema.");
+
+template <class F>
+void SinFallar(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+int ValorEntero(const QString& texto) {
+    double v = 0;
+    try {
+        v = vb::Val(texto);
+    } catch (...) {
+        v = 0;
+    }
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// One load at a time
+
+bool QvDbGrid::IniciarCarga() {
+    if (cargando_)
+        return false;
+    cargando_ = true;
+    cancelarCarga_ = false;
+    delete bloqueo_;
+    bloqueo_ = new BloqueoEntrada({}, {CmdCancel});
+    return true;
+}
+
+void QvDbGrid::TerminarCarga() {
+    CmdCancel->Visible(false);
+    if (cancelarCarga_)
+        Pbar->setValue(0);
+    delete bloqueo_;
+    bloqueo_ = nullptr;
+    cancelarCarga_ = false;
+    cargando_ = false;
+}
+
+void QvDbGrid::AvisarPaginaCargada() {
+    // PageNumber is the current page itself: a handler that changes it changes PaginaActual.
+    Disparar(PaginaCargada, paginaActual_);
+    Pbar->setValue(0);
+}
+
+// Lets the cancel button be pressed and tells whether it was.
+bool QvDbGrid::Cancelado() {
+    DoEvents();
+    return cancelarCarga_;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// LoadQvDBGrid
+
+void QvDbGrid::LoadQvDBGrid() {
+    if (cargando_)
+        return;
+    if (sql_.contains(QStringLiteral(" join "), Qt::CaseInsensitive)) {
+        ServicioMensajes::MsgBox(QStringLiteral("El objeto QvDbGrid no admite la palabra reservada ''JOIN'' dentro de la "
+                                                "sentencia SQL de selección.\n") + kPersistir,
+                                 vb::vbInformation, kAvisoUsuario);
+        return;
+    }
+    if (sql_.contains(QStringLiteral(" group by "), Qt::CaseInsensitive)) {
+        ServicioMensajes::MsgBox(QStringLiteral("El objeto QvDbGrid no admite la palabra reservada ''GROUP BY'' dentro de "
+                                                "la sentencia SQL de selección.\n") + kPersistir,
+                                 vb::vbInformation, kAvisoUsuario);
+        return;
+    }
+    if (EsMotor(Motor::Sqlite) && sql_.contains(QStringLiteral("exec "), Qt::CaseInsensitive)) {
+        ServicioMensajes::MsgBox(QStringLiteral("El objeto QvDbGrid no admite llamadas a procedimientos almacenados "
+                                                "(''EXEC'') con esta base de datos.\n") + kPersistir,
+                                 vb::vbInformation, kAvisoUsuario);
+        return;
+    }
+    if (!IniciarCarga())
+        return;
+
+    ArmarEquivalencias();
+    setEnabled(true);
+    cmdColumnas->Visible(columnas_);
+    const bool mostrarOrden = !ocultarOrdenar_;
+    ImgOrdenN->Visible(mostrarOrden);
+    ImgOrdenDesc->Visible(mostrarOrden);
+    ImgOrdenAsc->Visible(mostrarOrden);
+    Toolbar2->setVisible(mostrarOrden);
+    sql_ += QLatin1Char(' ');
+    tabla_ = AnalizarSelect(sql_).tabla;
+
+    cantRegistros_ = 0;
+    contado_ = false;
+    paginaActual_ = 1;
+    ultimaPagina_ = 0;
+    filtro_.clear();
+    colOrden_ = 0;
+    where_.clear();
+    camposFecha_.clear();
+    // Columns the host hid for the previous SELECT are shown again for this one.
+    for (int c = 0; c < MsFlexGrid1->Cols(); ++c)
+        if (MsFlexGrid1->ColWidth(c) == 0)
+            MsFlexGrid1->ColWidth(c, -1);
+    desempate_ = (EsMotor(Motor::Sqlite) && TieneRowid(tabla_)) ? QStringLiteral("rowid") : QString();
+
+    CargarCampos();
+    cancelarCarga_ = false;
+    if (cmdColumnas->Visible())
+        LeerCampos();
+    const bool cargada = ArmarPaginas(true);
+    TerminarCarga();
+    if (cargada)
+        AvisarPaginaCargada();
+}
+
+// On SQLite a key that repeats is made total by the row id, when the table has one (a view has not).
+bool QvDbGrid::TieneRowid(const QString& tabla) const {
+    if (tabla.isEmpty())
+        return false;
+    Recordset rs;
+    try {
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT rowid FROM ") + tabla + QStringLiteral(" WHERE 1=0"), rs);
+        return true;
+    } catch (...) {
+        gDatos().Errores().Clear();
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Count and page list
+
+void QvDbGrid::CargarPaginas() {
+    if (!IniciarCarga())
+        return;
+    const bool cargada = ArmarPaginas(true);
+    TerminarCarga();
+    if (cargada)
+        AvisarPaginaCargada();
+}
+
+// Counts when asked to (or when there is no count), rebuilds the page selector and loads the current
+// page. False when the load stopped before a page was shown (cancelled, or the count was left).
+bool QvDbGrid::ArmarPaginas(bool recontar) {
+    if (pageSize_ < 1)
+        pageSize_ = 5;   // what the rows-per-page box's first entry gives
+    Pbar->setRange(0, 100);
+    DoEvents();
+    Pbar->setValue(30);
+    CmdCancel->Visible(true);
+    if (Cancelado())
+        return false;
+    if (recontar || !contado_) {
+        if (!Contar())
+            return false;
+    }
+    Pbar->setValue(70);
+
+    const qint64 paginas = std::min<qint64>(CantidadPaginas(cantRegistros_, pageSize_), std::numeric_limits<int>::max());
+    QStringList entradas;
+    entradas.reserve(static_cast<qsizetype>(paginas));
+    for (qint64 i = 1; i <= paginas; ++i)
+        entradas << QString::number(i);
+    seleccionando_ = true;
+    cboPagSelect->Clear();
+    cboPagSelect->addItems(entradas);
+    if (cboPagSelect->ListCount() == 0)
+        cboPagSelect->AddItem(QStringLiteral("1"));
+    cboPagSelect->ListIndex(-1);
+    seleccionando_ = false;
+    Pbar->setValue(90);
+    if (paginas < paginaActual_)
+        paginaActual_ = static_cast<int>(paginas);
+    ultimaPagina_ = static_cast<int>(paginas);
+    DoEvents();
+    Pbar->setValue(100);
+    MostrarPagina();
+    if (Cancelado())
+        return false;
+    return CargarGridInterno();
+}
+
+// One COUNT of the SELECT's rows with its condition and the find filter. False when the load is to stop.
+bool QvDbGrid::Contar() {
+    PunteroEspera espera;
+    DoEvents();
+    if (Cancelado())
+        return false;
+    const PartesSelect partes = AnalizarSelect(sql_);
+    const bool procedimiento = !EsMotor(Motor::Sqlite) && sql_.contains(QStringLiteral("exec "), Qt::CaseInsensitive);
+    qint64 filas = 0;
+    auto contar = [&](const QString& filtro) {
+        filas = 0;
+        Recordset rs;
+        return EjecutarPasos(
+            {{[&] {
+                 if (procedimiento) {
+                     gDatos().ObtenerRecordset(sql_, rs, 0, 1);
+                     filas = rs.RecordCount();
+                 } else {
+                     gDatos().ObtenerRecordset(ConsultaCuenta(partes.tabla, partes.condicion, filtro), rs, 0, 1);
+                     if (rs.HayFila())
+                         filas = rs.Valor(0).toLongLong();
+                 }
+             }},
+             {[&] { gDatos().CerrarRecordset(rs); }}},
+            gUtil().Servicio());
+    };
+    if (!contar(filtro_))
+        return false;
+    DoEvents();
+    if (cancelarCarga_)
+        return false;
+    if (filas == 0 && !vb::Trim(filtro_).isEmpty()) {
+        // A find that leaves no row is dropped; the pages are those of the rows then shown.
+        filtro_.clear();
+        if (!contar(QString()))
+            return false;
+        if (Cancelado())
+            return false;
+    }
+    cantRegistros_ = filas;
+    contado_ = filas > 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Page load
+
+void QvDbGrid::CargarGrid() {
+    if (!IniciarCarga())
+        return;
+    const bool cargada = CargarGridInterno();
+    TerminarCarga();
+    if (cargada)
+        AvisarPaginaCargada();
+}
+
+bool QvDbGrid::CargarGridInterno() {
+    Pbar->setRange(0, 100);
+    Pbar->setValue(10);
+    if (vb::Trim(primaryKey_).isEmpty())
+        PrimaryKey(QStringLiteral("ID"));
+    if (pageSize_ < 1)
+        pageSize_ = 5;
+
+    QString lista;
+    QString consulta;
+    const bool seguir = EjecutarPasos(
+        {{[&] {
+             ArmarOrden();
+             Pbar->setValue(20);
+         }},
+         {[&] {
+             where_ = ArmarWhere(AnalizarSelect(sql_).condicion, filtro_);
+             Pbar->setValue(30);
+         }},
+         {[&] {
+             lista = ArmarCampos(vb::Trim(camposSel_).isEmpty() ? campos_ : camposSel_);
+             Pbar->setValue(40);
+         }},
+         {[&] {
+             const PartesSelect partes = AnalizarSelect(sql_);
+             PedidoPagina p;
+             p.motor = MotorEnUso();
+             p.tabla = partes.tabla;
+             p.clave = vb::Trim(primaryKey_);
+             p.tamano = pageSize_;
+             p.pagina = std::max(1, paginaActual_);
+             p.condicion = partes.condicion;
+             p.filtro = filtro_;
+             p.filtroEnSubconsulta = find_ != 1;
+             p.orden = OrdenTotal(orderBy_, p.clave, p.motor == Motor::Sqlite ? desempate_ : QString());
+             consulta = ConsultaPagina(p, lista);
+         }}},
+        gUtil().Servicio());
+    if (!seguir)
+        return false;
+    if (!EsMotor(Motor::Sqlite) && sql_.contains(QStringLiteral("exec "), Qt::CaseInsensitive))
+        consulta = sql_;   // a stored procedure is shown whole
+    Pbar->setValue(50);
+    if (Cancelado())
+        return false;
+
+    // A page query that fails shows its error and an empty page: never the whole SELECT unpaged.
+    Recordset rs;
+    bool abierto = false;
+    for (;;) {
+        try {
+            gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+            abierto = true;
+            break;
+        } catch (...) {
+            const int respuesta = gUtil().ReportarError(ComoErrorVB(std::current_exception()));
+            if (respuesta != RespuestaReintentar)
+                break;
+        }
+    }
+    gDatos().Errores().Clear();
+    Pbar->setValue(60);
+
+    if (!abierto) {
+        QStringList nombres;
+        for (const QString& item : ItemsDeLista(lista))
+            nombres << NombreDeItem(item);
+        MostrarGrillaVacia(nombres);
+    } else if (rs.RecordCount() == 0) {
+        filtro_.clear();
+        cantRegistros_ = 0;
+        contado_ = false;
+        QStringList nombres;
+        for (const auto& c : rs.Campos())
+            nombres << c.Nombre;
+        MostrarGrillaVacia(nombres);
+    } else {
+        SinFallar([&] {
+            QStringList nombres;
+            for (const auto& c : rs.Campos())
+                nombres << c.Nombre;
+            std::vector<QStringList> filas;
+            filas.reserve(static_cast<size_t>(rs.RecordCount()));
+            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+                QStringList fila;
+                fila.reserve(rs.FieldCount());
+                for (int i = 0; i < rs.FieldCount(); ++i)
+                    fila << rs.Texto(i);
+                filas.push_back(std::move(fila));
+            }
+            nombresColumnas_ = nombres;
+            MsFlexGrid1->Cols(static_cast<int>(nombres.size()) + 1);
+            MsFlexGrid1->CargarDatos(nombres, std::move(filas));
+        });
+    }
+    gDatos().CerrarRecordset(rs);
+    Pbar->setValue(70);
+    if (!anchoColFijo_)
+        SinFallar([&] { AjustarColumnas(); });
+    Pbar->setValue(80);
+    SinFallar([&] { ActualizarControles(); });
+    Pbar->setValue(90);
+    SinFallar([&] { AsignarOrdinal(); });
+    Pbar->setValue(100);
+    return true;
+}
+
+// The header with the field names and one empty row.
+void QvDbGrid::MostrarGrillaVacia(const QStringList& nombres) {
+    SinFallar([&] {
+        if (nombres.isEmpty()) {
+            MsFlexGrid1->Rows(2);
+            for (int c = 0; c < MsFlexGrid1->Cols(); ++c)
+                MsFlexGrid1->TextMatrix(1, c, QString());
+            return;
+        }
+        nombresColumnas_ = nombres;
+        MsFlexGrid1->Cols(static_cast<int>(nombres.size()) + 1);
+        std::vector<QStringList> filas(1, QStringList(nombres.size(), QString()));
+        MsFlexGrid1->CargarDatos(nombres, std::move(filas));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Page label, selector and moves
+
+// Writes the page label and selects the current page's entry; true when that changed the entry.
+bool QvDbGrid::MostrarPagina() {
+    if (paginaActual_ == 0)
+        paginaActual_ = 1;
+    if (ultimaPagina_ == 0)
+        ultimaPagina_ = 1;
+    lblPaginas->Caption(QStringLiteral("        Página        %1 de %2").arg(paginaActual_).arg(ultimaPagina_));
+    return SeleccionarPagina(paginaActual_ - 1);
+}
+
+bool QvDbGrid::SeleccionarPagina(int indice) {
+    if (indice < 0 || indice >= cboPagSelect->ListCount() || cboPagSelect->ListIndex() == indice)
+        return false;
+    seleccionando_ = true;
+    cboPagSelect->ListIndex(indice);
+    seleccionando_ = false;
+    return true;
+}
+
+// The user chose a page in the selector.
+void QvDbGrid::cboPagSelect_Click() {
+    if (seleccionando_)
+        return;
+    if (!IniciarCarga()) {
+        // Refused while a load runs: the selector shows the page being loaded again.
+        seleccionando_ = true;
+        SinFallar([&] { cboPagSelect->ListIndex(std::clamp(paginaActual_ - 1, -1, cboPagSelect->ListCount() - 1)); });
+        seleccionando_ = false;
+        return;
+    }
+    paginaActual_ = ValorEntero(cboPagSelect->Text());
+    MostrarPagina();
+    const bool cargada = !noRecargar_ && CargarGridInterno();
+    TerminarCarga();
+    if (cargada)
+        AvisarPaginaCargada();
+}
+
+// Sets the page and loads it when that changes the selector's entry.
+void QvDbGrid::MoverAPagina(int pagina) {
+    if (!IniciarCarga())
+        return;
+    paginaActual_ = pagina;
+    const bool cargada = MostrarPagina() && !noRecargar_ && CargarGridInterno();
+    TerminarCarga();
+    if (cargada)
+        AvisarPaginaCargada();
+}
+
+void QvDbGrid::CargarPagina(int& Cual) {
+    if (cargando_ || Cual < 1 || Cual > ultimaPagina_)
+        return;
+    MoverAPagina(Cual);
+}
+
+void QvDbGrid::cmdPrimero_Click() {
+    if (!cargando_ && paginaActual_ > 1)
+        MoverAPagina(1);
+}
+
+void QvDbGrid::cmdAnterior_Click() {
+    if (!cargando_ && paginaActual_ > 1)
+        MoverAPagina(paginaActual_ - 1);
+}
+
+void QvDbGrid::cmdSiguiente_Click() {
+    if (!cargando_ && paginaActual_ < ultimaPagina_)
+        MoverAPagina(paginaActual_ + 1);
+}
+
+void QvDbGrid::cmdUltimo_Click() {
+    if (!cargando_ && paginaActual_ < ultimaPagina_)
+        MoverAPagina(ultimaPagina_);
+}
+
+// The host's key-down first; then Page Down, Page Up, and Down or Up pressed twice at the page's edge.
+void QvDbGrid::MsFlexGrid1_KeyDown(int& KeyCode, int Shift) {
+    int shift = Shift;
+    Disparar(MSFlexGridKeyDown, KeyCode, shift);
+    switch (KeyCode) {
+    case vb::vbKeyPageDown: cmdSiguiente_Click(); break;
+    case vb::vbKeyPageUp: cmdAnterior_Click(); break;
+    case vb::vbKeyDown:
+        contArriba_ = 0;
+        if (MsFlexGrid1->Row() == MsFlexGrid1->Rows() - 1) {
+            if (contAbajo_ == 1) {
+                cmdSiguiente_Click();
+                contAbajo_ = 0;
+            } else {
+                ++contAbajo_;
+            }
+        }
+        break;
+    case vb::vbKeyUp:
+        contAbajo_ = 0;
+        if (MsFlexGrid1->Row() == 1) {
+            if (contArriba_ == 1) {
+                cmdAnterior_Click();
+                contArriba_ = 0;
+            } else {
+                ++contArriba_;
+            }
+        }
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Rows per page
+
+void QvDbGrid::CboRegistros_Click() {
+    const int filas = ValorEntero(CboRegistros->Text());
+    if (filas == pageSize_ && contado_)
+        return;   // the entry already in use
+    CambiarTamanoPagina(filas);
+}
+
+void QvDbGrid::CboRegistros_KeyPress(int& KeyAscii) {
+    if (KeyAscii < '0' || KeyAscii > '9')
+        KeyAscii = 0;
+}
+
+void QvDbGrid::CboRegistros_KeyDown(int& KeyCode, int) {
+    if (KeyCode != vb::vbKeyReturn)
+        return;
+    KeyCode = 0;   // handled here: the box itself does nothing more with Enter
+    const int v = ValorEntero(CboRegistros->Text());
+    int filas = v;
+    if (v < 1) {
+        ServicioMensajes::MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por página."),
+                                 vb::vbInformation, kAvisoUsuario);
+        filas = 1;
+    } else if (v > 2000) {
+        ServicioMensajes::MsgBox(QStringLiteral("El tamaño de la página en registros no puede superar los 2000 por página."),
+                                 vb::vbInformation, kAvisoUsuario);
+        filas = 2000;
+    }
+    CambiarTamanoPagina(filas);
+    SinFallar([&] { MsFlexGrid1->SetFocus(); });
+}
+
+// The pages are recomputed from the count already taken; the current page stays when it still exists.
+void QvDbGrid::CambiarTamanoPagina(int filas) {
+    if (!IniciarCarga())
+        return;
+    pageSize_ = filas;
+    const bool cargada = ArmarPaginas(false);
+    TerminarCarga();
+    if (cargada)
+        AvisarPaginaCargada();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+// Brings the boxes in step with the loaded page and marks the ordering column's header.
+void QvDbGrid::ActualizarControles() {
+    SinFallar([&] { CboRegistros->Text(QString::number(pageSize_)); });
+    SinFallar([&] {
+        if (cboPagSelect->ListIndex() < 0 && cboPagSelect->ListCount() > 0)
+            SeleccionarPagina(std::clamp((paginaActual_ > ultimaPagina_ ? ultimaPagina_ : paginaActual_) - 1, 0,
+                                         cboPagSelect->ListCount() - 1));
+    });
+    SinFallar([&] {
+        if (CboFiltroCampo->Text().isEmpty() && CboFiltroCampo->ListCount() > 0)
+            CboFiltroCampo->ListIndex(0);
+    });
+    SinFallar([&] {
+        if (colOrden_ < MsFlexGrid1->Cols()) {
+            MsFlexGrid1->Row(0);
+            MsFlexGrid1->Col(colOrden_);
+            if (ordenSent_ == 1)
+                MsFlexGrid1->CellBackColor(vb::RGB(217, 246, 210));
+            else if (ordenSent_ == 2)
+                MsFlexGrid1->CellBackColor(vb::RGB(238, 214, 238));
+        }
+    });
+}

@@ -1,0 +1,197 @@
+#pragma once
+// Shared set-up of the paged grid's tests: one QApplication, a fresh SQLite database with 45 rows of one
+// relvanta (and a few of another), gDatos() connected to it, prompts scripted, and a grid placed with the
+// survey window's saved settings. Pages are read back by the row keys in the grid's key column.
+#include <gtest/gtest.h>
+
+#include "ImprimirQt.h"
+#include "components/AccesoDatos.h"
+#include "framework/ModGlobal.h"
+#include "grid/QvDbGrid.h"
+#include "platform/Controles.h"
+#include "platform/ControlesLista.h"
+#include "platform/Eventos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "support/BaseDePrueba.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QTableView>
+#include <QToolBar>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// The grid's private parts that the tests look at.
+struct QvDbGridAccesoPruebas {
+    static ComboBox* Selector(QvDbGrid& g) { return g.cboPagSelect; }
+    static ComboBox* Registros(QvDbGrid& g) { return g.CboRegistros; }
+    static ComboBox* FiltroCampo(QvDbGrid& g) { return g.CboFiltroCampo; }
+    static Label* Etiqueta(QvDbGrid& g) { return g.lblPaginas; }
+    static CommandButton* Boton(QvDbGrid& g, const QString& nombre) {
+        return g.findChild<CommandButton*>(nombre);
+    }
+    static CommandButton* Cancelar(QvDbGrid& g) { return g.CmdCancel; }
+    static Frame* Comandos(QvDbGrid& g) { return g.FrmComandos; }
+    static Frame* Filtros(QvDbGrid& g) { return g.FrmFiltros; }
+    static QString Filtro(QvDbGrid& g) { return g.filtro_; }
+    static QString Tabla(QvDbGrid& g) { return g.tabla_; }
+    static QString CamposVisibles(QvDbGrid& g) { return g.camposVisibles_; }
+    static QString CamposFecha(QvDbGrid& g) { return g.camposFecha_; }
+    static void AgregarFiltro(QvDbGrid& g, const QString& c) { g.AgregarFiltro(c); }
+    static void Actualizar(QvDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); }
+    static void MenuOrden(QvDbGrid& g, int item) { g.Toolbar2_ButtonMenuClick(item); }
+    static int AnchoX(QvDbGrid& g, int letras) { return g.AnchoX(letras); }
+};
+using Acceso = QvDbGridAccesoPruebas;
+
+namespace prueba_grilla {
+
+inline void AsegurarAplicacion() {
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char nombre[] = "test_grid";
+    static char* argv[] = {nombre, nullptr};
+    new QApplication(argc, argv);   // lives for the whole test program
+}
+
+// The fixture's rows: ID i, article "A<i>", brand and price repeating so that orderings tie.
+inline QString Marca(int i) { return QStringLiteral("M%1").arg((i * 7) % 4); }
+inline int Precio(int i) { return (i * 13) % 10; }
+
+inline QString FilasRelvanta(int cantidad = 45) {
+    QString sql;
+    for (int i = 1; i <= cantidad; ++i)
+        sql += QStringLiteral("INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta, "
+                              "Fechacarga) VALUES (%1, 'A%2', 'Articulo %2', '%3', %4, 7, '2024-05-01');\n")
+                   .arg(i)
+                   .arg(i, 2, 10, QLatin1Char('0'))
+                   .arg(Marca(i))
+                   .arg(Precio(i));
+    for (int i = 101; i <= 104; ++i)
+        sql += QStringLiteral("INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) "
+                              "VALUES (%1, 'B%1', 'M0', 1, 8);\n")
+                   .arg(i);
+    return sql;
+}
+
+inline const QString kSelect =
+    QStringLiteral("SELECT IdArticulo, DescripcionArticulo, Marca, Precio, ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7");
+
+class PruebaGrilla : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AsegurarAplicacion();
+        LiberarDatos();
+        FijarNombreEjecutable(QStringLiteral("relvanta"));
+        ServicioMensajes::Guionizar();
+        ServicioMensajes::LimpiarMostrados();
+        base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{FilasRelvanta()});
+        ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
+        ASSERT_TRUE(base_->Conectar(gDatos()));
+        grilla_ = std::make_unique<QvDbGrid>(nullptr);
+        grilla_->ReadProperties(AjustesEncuesta());
+    }
+    void TearDown() override {
+        grilla_.reset();
+        LiberarDatos();
+        ServicioMensajes::DejarDeGuionizar();
+        FijarNombreEjecutable(QString());
+    }
+
+    // The survey window's saved settings of its grid, with the key column of the fixture.
+    static BolsaPropiedades AjustesEncuesta(const QString& clave = QStringLiteral("ID")) {
+        BolsaPropiedades b;
+        b.WriteProperty(QStringLiteral("PrimaryKey"), clave);
+        b.WriteProperty(QStringLiteral("PageSize"), 20);
+        b.WriteProperty(QStringLiteral("AnchoColFijo"), false);
+        b.WriteProperty(QStringLiteral("Columnas"), false);
+        b.WriteProperty(QStringLiteral("OcultarOrdenar"), false);
+        b.WriteProperty(QStringLiteral("OrdenSent"), 0);
+        b.WriteProperty(QStringLiteral("FormatDate"), 103);
+        for (const char* vacio : {"SQL", "CamposSel", "Campos", "OrdinalSel", "OrderBy"})
+            b.WriteProperty(QString::fromLatin1(vacio), QString());
+        return b;
+    }
+
+    QvDbGrid& G() { return *grilla_; }
+    FlexGrid& Grilla() { return *grilla_->MsFlexGrid; }
+
+    void Cargar(const QString& sql = kSelect) {
+        G().SQL(sql);
+        G().LoadQvDBGrid();
+    }
+
+    // The row keys of the page shown, read in the first column titled "ID".
+    std::vector<int> Claves() {
+        std::vector<int> r;
+        FlexGrid& g = Grilla();
+        int columna = -1;
+        for (int c = 1; c < g.Cols() && columna < 0; ++c)
+            if (g.TextMatrix(0, c) == QStringLiteral("ID"))
+                columna = c;
+        if (columna < 0)
+            return r;
+        for (int f = 1; f < g.Rows(); ++f) {
+            const QString t = g.TextMatrix(f, columna);
+            if (!t.isEmpty())
+                r.push_back(t.toInt());
+        }
+        return r;
+    }
+
+    // Every page from the first to the last, by the next-page button.
+    std::vector<int> TodasLasPaginas() {
+        std::vector<int> r;
+        int uno = 1;
+        G().CargarPagina(uno);
+        for (;;) {
+            const auto c = Claves();
+            r.insert(r.end(), c.begin(), c.end());
+            if (G().PaginaActual() >= G().UltimaPagina())
+                break;
+            Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click();
+        }
+        return r;
+    }
+
+    static std::vector<int> Rango(int desde, int hasta) {
+        std::vector<int> r;
+        for (int i = desde; i <= hasta; ++i)
+            r.push_back(i);
+        return r;
+    }
+
+    // The fixture's keys sorted by a comparison, ties broken by the key.
+    template <class Menor>
+    static std::vector<int> Ordenadas(Menor menor) {
+        std::vector<int> r = Rango(1, 45);
+        std::stable_sort(r.begin(), r.end(), menor);
+        return r;
+    }
+
+    // A key pressed in the inner grid, as the user's.
+    void TeclaGrilla(int teclaQt) {
+        QWidget* vista = Grilla().Vista();
+        QKeyEvent baja(QEvent::KeyPress, teclaQt, Qt::NoModifier);
+        QApplication::sendEvent(vista, &baja);
+        QKeyEvent sube(QEvent::KeyRelease, teclaQt, Qt::NoModifier);
+        QApplication::sendEvent(vista, &sube);
+    }
+
+    std::vector<QString> Mensajes() const {
+        std::vector<QString> r;
+        for (const auto& m : ServicioMensajes::Mostrados())
+            r.push_back(m.texto);
+        return r;
+    }
+
+    std::unique_ptr<BaseDePrueba> base_;
+    std::unique_ptr<QvDbGrid> grilla_;
+};
+
+}  // namespace prueba_grilla
