@@ -1,0 +1,95 @@
+#include "framework/Cotizacion.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/ModGlobal.h"
+#include "platform/Vb.h"
+
+namespace {
+
+bool EsMonedaExtranjera(const QString& codigo) {
+    return codigo == u"2" || codigo == u"3" || codigo == u"4" || codigo == u"5";
+}
+
+Moneda Resultado(Moneda valor, OrigenCotizacion o, OrigenCotizacion* origen) {
+    if (origen)
+        *origen = o;
+    return valor;
+}
+
+// The rate of a foreign currency stored for the day. Rows may carry a time of day on some databases,
+// so the whole day is taken rather than an equality with one instant.
+Moneda LeerCotizacion(const QString& codigo, const QDate& dia, OrigenCotizacion* origen) {
+    try {
+        const QString sql = QStringLiteral("select * from ta_cotizacion  with(nolock)  where fecha_hora >= ") +
+                            AccesoDatos::ValorSql(dia, MarcaSql::Fecha) + QStringLiteral(" and fecha_hora < ") +
+                            AccesoDatos::ValorSql(dia.addDays(1), MarcaSql::Fecha) +
+                            QStringLiteral(" order by fecha_hora");
+        Recordset rs;
+        gDatos().ObtenerRecordset(sql, rs, 0, 1);
+        if (!rs.HayFila())
+            return Resultado(Moneda::DesdeEntero(1), OrigenCotizacion::SinFila, origen);
+        const QVariant v = rs.Valor(QStringLiteral("Moneda") + codigo);
+        if (v.isNull())
+            return Resultado(Moneda(), OrigenCotizacion::SinValor, origen);
+        return Resultado(gUtil().TextoAImporte(gUtil().ValorCampo(v)), OrigenCotizacion::Leida, origen);
+    } catch (...) {
+        return Resultado(Moneda(), OrigenCotizacion::NoLeida, origen);
+    }
+}
+
+}  // namespace
+
+Moneda ObtieneCotizacion(QString& moneda, QString& fecha, OrigenCotizacion* origen) {
+    moneda = vb::Trim(moneda);
+    if (moneda.isEmpty())
+        return Resultado(Moneda::DesdeEntero(1), OrigenCotizacion::MonedaLocal, origen);
+    if (vb::Trim(fecha).isEmpty())
+        fecha = vb::FechaCorta(QDate::currentDate());
+    if (!EsMonedaExtranjera(moneda))
+        return Resultado(Moneda::DesdeEntero(1), OrigenCotizacion::MonedaLocal, origen);
+    const auto fechaHora = vb::CDate(fecha);
+    if (!fechaHora || !fechaHora->date().isValid())
+        return Resultado(Moneda(), OrigenCotizacion::NoLeida, origen);
+    return LeerCotizacion(moneda, fechaHora->date(), origen);
+}
+
+Moneda ObtieneCotizacion(const QString& moneda, const QDate& fecha, OrigenCotizacion* origen) {
+    const QString codigo = vb::Trim(moneda);
+    if (codigo.isEmpty() || !EsMonedaExtranjera(codigo))
+        return Resultado(Moneda::DesdeEntero(1), OrigenCotizacion::MonedaLocal, origen);
+    if (!fecha.isValid())
+        return Resultado(Moneda(), OrigenCotizacion::NoLeida, origen);
+    return LeerCotizacion(codigo, fecha, origen);
+}
+
+QDateTime FechaServidor() {
+    try {
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("select getDate() as fecha"), rs, 0, 1);
+        if (rs.HayFila()) {
+            const QVariant v = rs.Valor(QStringLiteral("Fecha"));
+            QDateTime f;
+            if (v.typeId() == QMetaType::QDateTime)
+                f = v.toDateTime();
+            else if (!v.isNull())
+                f = vb::CDate(v.toString()).value_or(QDateTime());
+            if (f.isValid()) {
+                const QTime t = f.time();
+                return QDateTime(f.date(), QTime(t.hour(), t.minute(), t.second()));
+            }
+        }
+    } catch (...) {
+    }
+    try {
+        if (gUtilizarFechaDia) {
+            if (const auto f = vb::CDate(Cfg(QStringLiteral("FECHAOPERHASTA"))))
+                return *f;
+        }
+    } catch (...) {
+    }
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QTime t = ahora.time();
+    return QDateTime(ahora.date(), QTime(t.hour(), t.minute(), t.second()));
+}
