@@ -185,7 +185,7 @@ private:
     QString textoOdbc(MotorDatos motor, bool mascara) const;
     void olvidarClave();
 
-    void exigirConexion(const char* operacion) const;
+    void exigirConexion(const char* operacion);
     [[noreturn]] void fallar(long nativo, const QString& descripcion, const QString& estado = QString());
 
     void ejecutarSqlite(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,

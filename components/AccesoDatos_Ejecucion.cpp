@@ -316,12 +316,13 @@ long AccesoDatos::NativoDeSqlite(int codigo, const QString& mensaje) {
     return codigo;
 }
 
-void AccesoDatos::exigirConexion(const char* operacion) const {
-    if (!conectado_)
-        throw ErrorVB(3704,
-                      QStringLiteral("La operación no está permitida si la conexión está cerrada (%1)")
-                          .arg(QLatin1String(operacion)),
-                      0, QStringLiteral("AccesoDatos"));
+void AccesoDatos::exigirConexion(const char* operacion) {
+    if (conectado_) return;
+    // Also in the collection: callers that read only the collection must see the failure too.
+    const QString d = QStringLiteral("La operación no está permitida si la conexión está cerrada (%1)")
+                          .arg(QLatin1String(operacion));
+    errores_.Agregar({0, d, QString()});
+    throw ErrorVB(3704, d, 0, QStringLiteral("AccesoDatos"));
 }
 
 void AccesoDatos::fallar(long nativo, const QString& descripcion, const QString& estado) {

@@ -233,6 +233,7 @@ TEST(AccesoDatosErrores, SinConexionFallaCon3704) {
     } catch (const ErrorVB& e) {
         EXPECT_EQ(e.Numero, 3704);
     }
+    EXPECT_EQ(d.Errores().Count(), 1);
 }
 
 TEST(AccesoDatosErrores, TiempoDeEsperaDeComandoInterrumpeLaConsulta) {
