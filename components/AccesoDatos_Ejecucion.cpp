@@ -190,7 +190,8 @@ std::vector<ErrorConexion> erroresOdbc(const QSqlQuery& q) {
     const QSqlResult* res = q.result();
     if (f && res) {
         QVariant h = res->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
+        // QODBC hands the statement handle as a void* (SQLHANDLE).
+        if (h.isValid() && (qstrcmp(h.typeName(), "void*") == 0 || qstrcmp(h.typeName(), "SQLHANDLE") == 0)) {
             void* stmt = *static_cast<void* const*>(h.constData());
             for (short n = 1; stmt && n < 100; ++n) {
                 char16_t estado[6] = {};
