@@ -1,6 +1,7 @@
 #include "components/AccesoDatos.h"
 
 #include "components/FuncionesSqlite.h"
+#include "components/Moneda.h"
 #include "components/SqlSqlite.h"
 #include "platform/Prompt.h"
 
@@ -481,6 +482,7 @@ namespace {
 }
 
 QString numeroSql(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().ToString();
     switch (v.typeId()) {
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Int:

@@ -2,6 +2,7 @@
 // through QSqlQuery. Transactions and the lookups built on top of them.
 #include "components/AccesoDatos.h"
 
+#include "components/Moneda.h"
 #include "components/SqlSqlite.h"
 
 #include <QDate>
@@ -134,7 +135,14 @@ int tipoDeValor(const QVariant& v) {
     }
 }
 
-int enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
+// Amounts travel as their exact decimal text; the column's numeric affinity takes it as a number.
+QVariant normalizado(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().ToString();
+    return v;
+}
+
+int enlazar(sqlite3_stmt* st, int i, const QVariant& valor) {
+    const QVariant v = normalizado(valor);
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
     switch (v.typeId()) {
     case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
@@ -523,7 +531,7 @@ void AccesoDatos::ejecutarOdbc(const QString& sql, const QVariantList& parametro
         ok = q.exec(texto);
     } else {
         ok = q.prepare(texto);
-        for (const QVariant& p : parametros) q.addBindValue(p);
+        for (const QVariant& p : parametros) q.addBindValue(normalizado(p));
         ok = ok && q.exec();
     }
     auto fallarOdbc = [&]() {

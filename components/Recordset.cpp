@@ -1,5 +1,6 @@
 #include "components/Recordset.h"
 
+#include "components/Moneda.h"
 #include "platform/Errores.h"
 
 #include <QDate>
@@ -115,6 +116,7 @@ QString Recordset::Texto(int indice) const { return TextoDeValor(Valor(indice));
 
 QString TextoDeValor(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QString();
+    if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().ToString();
     switch (v.typeId()) {
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double:

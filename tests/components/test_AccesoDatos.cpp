@@ -4,6 +4,7 @@
 
 #include "components/AccesoDatos.h"
 #include "components/FuncionesSqlite.h"
+#include "components/Moneda.h"
 #include "platform/Prompt.h"
 
 #include <QCryptographicHash>
@@ -340,6 +341,10 @@ TEST(AccesoDatosEjecucion, FilasAfectadasYParametros) {
     long filas = -1;
     d->Ejecutar(QStringLiteral("UPDATE NUMEROS SET N = N + 1 WHERE N > 3\r\nDELETE NUMEROS WHERE N = 3"), &filas);
     EXPECT_EQ(filas, 3);
+    d->Ejecutar(QStringLiteral("INSERT INTO NUMEROS (N, IMPORTE) VALUES (?, ?)"),
+                {42, QVariant::fromValue(Moneda::DesdeTexto(QStringLiteral("0.3")))});
+    EXPECT_EQ(d->BuscarValor(QStringLiteral("NUMEROS"), 42, QStringLiteral("IMPORTE"), QStringLiteral("N"), TipoValor::Largo),
+              QVariant(QStringLiteral("0.3")));
     d->Ejecutar(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES (?)"), {QStringLiteral("ÿRS o'k")}, &filas);
     EXPECT_EQ(filas, 1);
     Recordset rs;
@@ -445,6 +450,8 @@ TEST(AccesoDatosValorSql, LiteralesPorMarca) {
         {QStringLiteral("15/03/2024"), MarcaSql::Fecha, QStringLiteral("'2024-03-15'")},
         {QStringLiteral("15/03/24 10:30"), MarcaSql::Fecha, QStringLiteral("'2024-03-15 10:30:00'")},
         {QStringLiteral("2024-03-15"), MarcaSql::Fecha, QStringLiteral("'2024-03-15'")},
+        {QVariant::fromValue(Moneda::DesdeTexto(QStringLiteral("-1234.5"))), MarcaSql::Numero, QStringLiteral("-1234.5")},
+        {QVariant::fromValue(Moneda::DesdeTexto(QStringLiteral("0.1"))), MarcaSql::Texto, QStringLiteral("'0.1'")},
     };
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));   // a comma-decimal workstation
     for (const Caso& c : casos)
