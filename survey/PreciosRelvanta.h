@@ -1,0 +1,56 @@
+#pragma once
+// The own price of an article on a relvanta: the sale price of the chosen price list, or of the first list
+// of the chosen list group that has one, replaced by an offer valid on the relvanta's load date.
+#include "components/Moneda.h"
+#include "survey/clsTotales.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What the price-list selector's entry stands for. An entry is the list's name, 100 blanks and its code;
+// the code "||||" marks a list group (its code: the first ten characters of the entry, trimmed) and "*|*|"
+// no list at all.
+struct SeleccionListaPrecios {
+    enum class Tipo { Ninguna, Lista, Grupo };
+    Tipo tipo = Tipo::Ninguna;
+    QString Codigo;   // the list code, or the group code
+
+    static SeleccionListaPrecios Lista(const QString& codigo) { return {Tipo::Lista, codigo}; }
+    static SeleccionListaPrecios Grupo(const QString& codigo) { return {Tipo::Grupo, codigo}; }
+};
+SeleccionListaPrecios SeleccionDeEntrada(const QString& entrada);
+// The entry of one row of the list headers.
+QString EntradaSelectorLista(const QString& nombre, const QString& idLista);
+
+// The survey's three price classes, read from the configuration and checked once at start-up.
+struct ClasesPrecioRelvanta {
+    int Finaliza = 0;   // CLASEPRECIORELVANTA: the class finalizing writes, 1 to 8
+    int Venta = 1;      // ClasePrecioVenta: the own-price class, 0 (cost) to 8
+    int Oferta = 0;     // ClasePrecioOferta: the offer price class, 1 to 8; 0 (or missing) = no offer class
+};
+// Nothing when any key is missing or wrong; each wrong key is reported once by a message.
+std::optional<ClasesPrecioRelvanta> LeerClasesPrecioRelvanta();
+
+// The own price of one article.
+struct PrecioPropio {
+    Moneda Precio;          // the effective price: the offer's when one applies, else the list price
+    Moneda PrecioLista;     // the list price of the list that gave Precio, before any offer
+    bool HayOferta = false;
+    Moneda PrecioOferta;    // the offer's price when HayOferta
+    QString DatosOferta;    // the offer text, "" when no offer applies
+    QString Lista;          // the list that gave the price: the last list tried ("" for a group without lists)
+};
+
+// Looks up the own price of `IdArticulo` (the code as stored) for the selection: one list, or each list of
+// the group (in list-code order) until one whose effective price is above zero. After each list price, an
+// insert offer of the list (V_MV_INSERT) valid on `FechaCarga`, else the list's own offer (V_MA_PRECIOS),
+// replaces that price whatever its amount; both bounds are whole days, so an offer whose last day is the load
+// date applies. The list price comes from `totales` (created on first use) with the messages of a missing
+// article shown for a single list and left out for a group. Failures (a query, an invalid load date, an
+// offer without price) reach the caller as ErrorVB.
+PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaPrecios& seleccion,
+                                const QDate& FechaCarga, const ClasesPrecioRelvanta& clases,
+                                std::unique_ptr<clsTotales>& totales);

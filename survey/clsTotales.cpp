@@ -1,0 +1,252 @@
+#include "survey/clsTotales.h"
+
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "platform/BarraEstado.h"
+#include "platform/Controles.h"
+#include "platform/Vb.h"
+#include "survey/ClasesPrecio.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+using Entero128 = __int128;
+
+const QString kOrigen = QStringLiteral("clsTotales");
+
+// A finite double as the decimal it reads as (its shortest form): mantisa x 10^exponente.
+struct Decimal {
+    Entero128 mantisa = 0;
+    int exponente = 0;
+};
+
+std::optional<Decimal> DecimalDe(double valor) {
+    if (!std::isfinite(valor))
+        return std::nullopt;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, valor);
+    const vb::NumeroDecimal n = vb::NumeroInicial(QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf)));
+    if (n.digitos.size() > 30)
+        return std::nullopt;
+    Decimal d;
+    for (const char c : n.digitos)
+        d.mantisa = d.mantisa * 10 + (c - '0');
+    if (n.negativo)
+        d.mantisa = -d.mantisa;
+    d.exponente = n.exponente;
+    return d;
+}
+
+std::optional<Entero128> Potencia10(int n) {
+    if (n < 0 || n > 36)
+        return std::nullopt;
+    Entero128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+std::optional<Entero128> Producto(Entero128 a, Entero128 b) {
+    Entero128 r;
+    if (__builtin_mul_overflow(a, b, &r))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<Entero128> Suma(Entero128 a, Entero128 b) {
+    Entero128 r;
+    if (__builtin_add_overflow(a, b, &r))
+        return std::nullopt;
+    return r;
+}
+
+// num / den in ten-thousandths, rounded once, halves to the even digit.
+Moneda Redondeo(Entero128 num, Entero128 den) {
+    if (den == 0)
+        vb::LanzarDivisionPorCero(kOrigen);
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    Entero128 q = num / den;
+    const Entero128 r = num % den;
+    const Entero128 resto = r < 0 ? -r : r;
+    const Entero128 falta = den - resto;
+    if (resto > falta || (resto == falta && (q % 2 != 0)))
+        q += num < 0 ? -1 : 1;
+    if (q > INT64_MAX || q < INT64_MIN)
+        vb::LanzarDesbordamiento(kOrigen);
+    return Moneda::DesdeDiezmilesimos(static_cast<int64_t>(q));
+}
+
+// The three percentage formulas as a fraction of the amount: importe x num / den, with the percentage
+// p = m x 10^e taken exactly. Nothing when the numbers do not fit the exact form.
+enum class Formula { Porcentaje, SinPorcentaje, ConPorcentaje };
+
+std::optional<Moneda> Exacto(Moneda importe, double porcentaje, Formula f) {
+    const auto d = DecimalDe(porcentaje);
+    if (!d)
+        return std::nullopt;
+    // p = m x 10^e = P / Q with P = m x 10^max(e,0), Q = 10^max(-e,0)
+    const auto escalaP = Potencia10(d->exponente > 0 ? d->exponente : 0);
+    const auto Q = Potencia10(d->exponente < 0 ? -d->exponente : 0);
+    if (!escalaP || !Q)
+        return std::nullopt;
+    const auto P = Producto(d->mantisa, *escalaP);
+    const auto cienQ = Producto(100, *Q);
+    if (!P || !cienQ)
+        return std::nullopt;
+    const auto P100 = Suma(*P, *cienQ);   // (p + 100) x Q
+    if (!P100)
+        return std::nullopt;
+    Entero128 num = 0, den = 1;
+    switch (f) {
+    case Formula::Porcentaje: num = *P; den = *cienQ; break;        // p / 100
+    case Formula::SinPorcentaje: num = *cienQ; den = *P100; break;  // 100 / (p + 100)
+    case Formula::ConPorcentaje: num = *P100; den = *cienQ; break;  // (p + 100) / 100
+    }
+    const auto total = Producto(importe.Diezmilesimos(), num);
+    if (!total)
+        return std::nullopt;
+    return Redondeo(*total, den);
+}
+
+Moneda Calcular(Moneda importe, double porcentaje, Formula f) {
+    if (!std::isfinite(porcentaje))
+        vb::LanzarDesbordamiento(kOrigen);
+    if (const auto m = Exacto(importe, porcentaje, f))
+        return *m;
+    // Numbers too large for the exact form: the double computation, taken as an amount.
+    const double a = importe.ToDouble();
+    switch (f) {
+    case Formula::Porcentaje: return Moneda::DesdeDouble(a * porcentaje / 100);
+    case Formula::SinPorcentaje: {
+        const double divisor = porcentaje / 100 + 1;
+        if (divisor == 0)
+            vb::LanzarDivisionPorCero(kOrigen);
+        return Moneda::DesdeDouble(a / divisor);
+    }
+    case Formula::ConPorcentaje: return Moneda::DesdeDouble(a * (porcentaje / 100 + 1));
+    }
+    return Moneda();
+}
+
+bool EsSi(const QString& clave) { return vb::IgualTexto(Cfg(clave), QStringLiteral("SI")); }
+
+}  // namespace
+
+// ---- construction ----
+
+clsTotales::clsTotales() {
+    mClasePrecioOferta = static_cast<qint16>(
+        ClasePrecioConfigurada(QStringLiteral("ClasePrecioOferta"), Cfg(QStringLiteral("ClasePrecioOferta")), 0, 8, 0)
+            .value_or(0));
+
+    gAlicIVA = gUtil().TextoAImporte(Cfg(QStringLiteral("PIVA"))).ToDouble();
+    gAlicIvaRec = gUtil().TextoAImporte(Cfg(QStringLiteral("PIVARec"))).ToDouble();
+    const double condicion = vb::Val(Cfg(QStringLiteral("CONDIVA")));
+    if (condicion == 5 || condicion == 7) {
+        gAlicIVA = 0;
+        gAlicIvaRec = 0;
+    }
+
+    mUsaMultiplesDescuentosCompras = EsSi(QStringLiteral("UsaMultiplesDescuentosCompras"));
+    mClase2ConIVA = EsSi(QStringLiteral("Clase2ConIVA"));
+    mMaestroArticuloConIVA = EsSi(QStringLiteral("MaestroArticuloConIVA"));
+    mCompraSoloLoDeLista = EsSi(QStringLiteral("CompraSoloLoDeLista"));
+    mPreciosFinales = EsSi(QStringLiteral("PreciosFinales"));
+    if (EsProgramaCompras())
+        mPreciosFinales = false;
+    else if (EsProgramaPuntoDeVenta())
+        mPreciosFinales = true;
+    mCompraImporteListaBruto = EsSi(QStringLiteral("CompraImporteListaBruto"));
+
+    MpNombreEfectivo.clear();
+    MpNombreTarjeta.clear();
+}
+
+clsTotales::~clsTotales() = default;
+
+bool clsTotales::EsProgramaCompras() {
+    return vb::IgualTexto(NombreEjecutable(), QString::fromLatin1(kProgramaCompras));
+}
+
+bool clsTotales::EsProgramaPuntoDeVenta() {
+    return vb::IgualTexto(NombreEjecutable(), QString::fromLatin1(kProgramaPuntoDeVenta));
+}
+
+void clsTotales::Inicializa() {
+    mDescuento = mDescuento1 = mDescuento2 = mDescuento3 = 0;
+    for (Moneda* m : {&mImporteFCAnticipo, &mImporteDescuento, &mImporteDescuento1, &mImporteDescuento2,
+                      &mImporteDescuento3, &mSubtotal, &mImporteIVA, &mImporteIVARec, &mImporteIVA2, &mImporteIVA3,
+                      &mImporteIVAInsumos, &mPercepcionIVA, &mPercepcionIBrutos, &mRetencionGanancias,
+                      &mImpuestoInterno, &mImpuestoITC, &mNetoGravado, &mNetoNoGravado, &mTotal, &mServiciosSinIVA,
+                      &mRepuestosSinIVA, &mOtrosSinIVA, &mTotalM3, &mTotalBL, &mTotalKG})
+        *m = Moneda();
+}
+
+// ---- amount helpers ----
+
+Moneda clsTotales::PorcentajeDe(Moneda Importe, double Porc) { return Calcular(Importe, Porc, Formula::Porcentaje); }
+
+Moneda clsTotales::SinPorcentaje(Moneda Importe, double Porc) {
+    return Calcular(Importe, Porc, Formula::SinPorcentaje);
+}
+
+Moneda clsTotales::ConPorcentaje(Moneda Importe, double Porc) {
+    return Calcular(Importe, Porc, Formula::ConPorcentaje);
+}
+
+Moneda clsTotales::ImporteConIva(Moneda Importe, double Alic) const {
+    if (Alic == 0)
+        return Importe;
+    return Importe + PorcentajeDe(Importe, Alic);
+}
+
+Moneda clsTotales::ImporteSinAlicIva(Moneda Importe, double Alic) const {
+    if (Alic == 0)
+        return Importe;
+    return SinPorcentaje(Importe, Alic);
+}
+
+Moneda clsTotales::ImportePorcentajeDto(Moneda Importe, double PorcDto) const {
+    if (PorcDto == 0 || Importe.EsCero())
+        return Moneda();
+    return PorcentajeDe(Importe, PorcDto);
+}
+
+Moneda clsTotales::ImporteMenosPorcDto(Moneda Importe, double PorcDto) const {
+    if (PorcDto == 0 || Importe.EsCero())
+        return Importe;
+    return Importe - PorcentajeDe(Importe, PorcDto);
+}
+
+// ---- display ----
+
+void clsTotales::MuestraImporte(const QString& Importe, BarraEstado* StatB, Label* LblBlack) {
+    const QString texto = FmtMoneda(Importe, DecimalesMoneda::Configurados);
+    if (StatB) {
+        Paneles& paneles = StatB->Panels();
+        const int cantidad = paneles.Count();
+        paneles.Item(cantidad).Text(texto);   // error 35600 on a bar without panels
+        for (int i = 1; i <= cantidad; ++i) {
+            ::Panel& panel = paneles.Item(i);
+            const QString clave = panel.Key();
+            if (vb::IgualTexto(clave, QStringLiteral("M3")))
+                panel.Text(QStringLiteral("M3: ") + FmtMoneda(mTotalM3, DecimalesMoneda::Configurados));
+            else if (vb::IgualTexto(clave, QStringLiteral("BL")))
+                panel.Text(QStringLiteral("BL: ") + FmtMoneda(mTotalBL, DecimalesMoneda::Configurados));
+            else if (vb::IgualTexto(clave, QStringLiteral("KG")))
+                panel.Text(QStringLiteral("KG: ") + FmtMoneda(mTotalKG, DecimalesMoneda::Configurados));
+        }
+        paneles.Item(cantidad).Text(texto);
+    }
+    if (LblBlack)
+        LblBlack->Caption(texto);
+}

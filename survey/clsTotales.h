@@ -1,0 +1,196 @@
+#pragma once
+// The totals class shared by the price survey and the voucher library. One instance holds the discount,
+// tax and total amounts of one voucher, the general VAT rates and the price-list switches read from the
+// configuration when it is created.
+//
+// Where its code lives:
+//   survey/clsTotales.cpp            members, constructor, Inicializa, MuestraImporte, amount helpers
+//   survey/clsTotales_Precios.cpp    ImporteLista and ImporteMoneda (list price of an article)
+//   vouchers/totals/clsTotales_Totales.cpp   the voucher totals operations declared in the last block
+//     below (Totalizar and its helpers); they belong to the voucher library and are only declared here, so
+//     that the voucher side adds its source file without changing the survey's.
+#include "components/Moneda.h"
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <memory>
+
+class BarraEstado;
+class FlexGrid;
+class FrmMvVentasTotales;
+class Label;
+
+class clsTotales {
+public:
+    // Reads the configuration once (later changes of the table do not reach this instance).
+    clsTotales();
+    ~clsTotales();
+    clsTotales(const clsTotales&) = delete;
+    clsTotales& operator=(const clsTotales&) = delete;
+
+    // ---- public members, in declaration order ----
+    Moneda mTotalCobrarComanda;   // amount of an order to collect (input of the totals dialog)
+    double mDescuento = 0;        // general discount percentage
+    double mDescuento1 = 0;       // discount percentage of services
+    double mDescuento2 = 0;       // discount percentage of articles
+    double mDescuento3 = 0;       // discount percentage of other concepts
+    Moneda mImporteFCAnticipo;    // advance already invoiced
+    Moneda mImporteDescuento;
+    Moneda mImporteDescuento1;
+    Moneda mImporteDescuento2;
+    Moneda mImporteDescuento3;
+    Moneda mSubtotal;
+    QString mAlicIVA;             // VAT rates as texts
+    QString mAlicIVARec;
+    QString mAlicIVA2;
+    QString mAlicIVA3;
+    Moneda mImporteIVA;
+    Moneda mImporteIVARec;
+    Moneda mImporteIVA2;
+    Moneda mImporteIVA3;
+    Moneda mImporteIVAInsumos;    // cleared by Inicializa; nothing else uses it
+    Moneda mPercepcionIVA;
+    Moneda mPercepcionIBrutos;
+    Moneda mRetencionGanancias;   // input: income-tax withholding
+    Moneda mImpuestoInterno;
+    Moneda mImpuestoITC;
+    Moneda mNetoGravado;
+    Moneda mNetoNoGravado;
+    Moneda mTotal;
+    Moneda mServiciosSinIVA;
+    Moneda mRepuestosSinIVA;
+    Moneda mOtrosSinIVA;
+    Moneda mTotalM3;              // unit totals of the article lines, shown by MuestraImporte
+    Moneda mTotalBL;
+    Moneda mTotalKG;
+    bool Aceptar = false;         // the totals dialog was accepted (or totals computed without it)
+    std::shared_ptr<FrmMvVentasTotales> FrmMvVTotales;   // the totals dialog, made by the totals side
+    bool mNoMostrarMediosDePago = false;
+    bool mEsProveedores = false;  // purchase voucher
+    bool mEsFacturaContado = false;
+    Moneda mTotalDebitos;
+    Moneda mTotalCobrado;
+    Moneda mTotalCreditos;
+    Moneda mTotalDescuentos;
+    Moneda mTotalRetGan;
+    Moneda mTotalRetIB;
+    Moneda mTotalRetIVA;
+    Moneda mTotalAnticipo;
+    bool mTienePagos = false;
+    bool mImprimirRecibo = false;
+    Moneda mPorcentajeRetGan;
+    Moneda mPorcentajeRetIB;
+    Moneda mPorcentajeRetIVA;
+    double MPorcRecargo = 0;      // not used by the class (ImporteLista takes its own surcharge)
+    double MPorcMDescuento1 = 0;  // chained purchase discounts
+    double MPorcMDescuento2 = 0;
+    double MPorcMDescuento3 = 0;
+    double MPorcMDescuento4 = 0;
+    double MPorcMDescuento5 = 0;
+    Moneda MImpMDescuento1;
+    Moneda MImpMDescuento2;
+    Moneda MImpMDescuento3;
+    Moneda MImpMDescuento4;
+    Moneda MImpMDescuento5;
+    bool mOcultarTotales = false;
+    QString mFechaCpte;           // not used by the class
+    double gAlicIVA = 0;          // general VAT rate in percent (PIVA; 0 under CONDIVA 5 or 7)
+    double gAlicIvaRec = 0;       // VAT surcharge rate in percent (PIVARec; 0 under CONDIVA 5 or 7)
+    bool gDevolucionProveedor = false;   // return to a provider: master prices are not taken as VAT-included
+    QString MpNombreEfectivo;
+    QString MpNombreTarjeta;
+
+    // ---- operations of the survey side ----
+
+    // Clears the discount percentages and the amounts of one voucher.
+    void Inicializa();
+
+    // The price of an article: price class `ClasePr` (0 cost, 1 to 8) of the list `IdLista` and type
+    // `TipoLista`, or of the article master when `IdLista` is empty; the offer class instead while the list
+    // row's offer period covers `FechaCPte` (an empty one is set to the server's date and time); converted
+    // to the local currency when several currencies are in use; taxes of final prices and VAT taken out as
+    // the configuration says; on the purchase side, less the provider's conditions (grid columns 47-49 of
+    // the current row in, 50-58 out) and plus the list's surcharges; finally plus `MPorcRecargo` percent.
+    // Messages about an article missing from the list are left out with `SinMensajeError`. Errors go to the
+    // error reporter as "ImporteLista"; leaving returns the price as computed so far.
+    Moneda ImporteLista(const QString& IdLista, qint16& ClasePr, QString& CodArticulo, bool& TieneIVA,
+                        Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
+                        double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro, Moneda& Precio_Lista,
+                        bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError);
+
+    // `Importe` converted with the rate of currency `Moneda` on the day of `Fecha` (a blank one is set to
+    // the server's date and time). `Cotizacion` -1 asks for the stored rate; any other value is used as
+    // given. A missing rate row shows a message, sets `lHayError` and gives 0. Errors reach the caller.
+    Moneda ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda, ::Moneda& Cotizacion,
+                         qint32& IdCotizacion, QString& Fecha);
+
+    // Small amount helpers: the formula is taken on the exact values and rounded once to four decimals,
+    // halves to the even digit.
+    Moneda ImporteConIva(Moneda Importe, double Alic) const;          // Importe + Importe x Alic / 100
+    Moneda ImporteSinAlicIva(Moneda Importe, double Alic) const;      // Importe / (Alic / 100 + 1)
+    Moneda ImportePorcentajeDto(Moneda Importe, double PorcDto) const;   // Importe x PorcDto / 100
+    Moneda ImporteMenosPorcDto(Moneda Importe, double PorcDto) const;    // Importe - Importe x PorcDto / 100
+
+    // Shows the amount (formatted with the configured decimals) in the last panel of the status bar, the
+    // unit totals in the panels keyed "M3", "BL" and "KG", and the amount in the label; either may be absent.
+    void MuestraImporte(const QString& Importe, BarraEstado* StatB, Label* LblBlack);
+
+    // ---- voucher totals and taxes (vouchers/totals/clsTotales_Totales.cpp) ----
+    Moneda ObtieneImporte(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3,
+                          const QString& CondivaCliente = {}, const QString& Letra = {}, const QString& IDPercIB = {},
+                          const QString& IDPercIVA = {}, bool ExIvaServicios = false, bool ExIvaArticulos = false,
+                          bool ExIvaOtros = false);
+    double ImporteIVA(Moneda Importe, double TasaIVA = 0) const;
+    Moneda ImporteProporcionalPercep(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3);
+    Moneda ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC = Moneda());
+    void Totalizar(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3, const QString& CondivaCliente,
+                   const QString& Letra, bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros,
+                   bool MuestraFormTotales, const QString& Proveedor, const QString& CondicionCpra, bool SoloTotalizar,
+                   const QString& IDPercIB, const QString& IDPercIVA, bool Totalmanual, const QString& TcCtrol,
+                   const QString& Sucursal);
+    void TotalizaLineaTareas(FlexGrid& MSFlexGrid1, long Linea, const QString& Letra, const QString& IdTarea,
+                             bool TotalFinal = false, bool EsExentoDeIvaServicios = false);
+    void TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QString& Letra, const QString& IdArticulo,
+                                bool TotalFinal = false, const QVariant& Compras = false,
+                                bool EsExentoDeIvaArticulos = false, bool Redondear = true);
+    void TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, const QString& Letra, bool TotalFinal = false,
+                                     const QVariant& Compras = false, bool ExentoIva = false);
+    Moneda ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool Exento = false, bool ClienteExentoIVA = false,
+                                   double Alic = 0) const;
+    Moneda ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool Exento = false,
+                                   bool ClienteExento = false, double Alic = 0) const;
+
+    // ---- settings read by the constructor (for the tests and the voucher side) ----
+    qint16 ClasePrecioOferta() const { return mClasePrecioOferta; }
+    bool UsaMultiplesDescuentosCompras() const { return mUsaMultiplesDescuentosCompras; }
+    bool Clase2ConIVA() const { return mClase2ConIVA; }
+    bool PreciosFinales() const { return mPreciosFinales; }
+    bool MaestroArticuloConIVA() const { return mMaestroArticuloConIVA; }
+    bool CompraSoloLoDeLista() const { return mCompraSoloLoDeLista; }
+    bool CompraImporteListaBruto() const { return mCompraImporteListaBruto; }
+
+    // The running program is the family's purchases program, or its point-of-sale program (executable
+    // names compared without regard to case).
+    static bool EsProgramaCompras();
+    static bool EsProgramaPuntoDeVenta();
+    static constexpr const char* kProgramaCompras = "compras";
+    static constexpr const char* kProgramaPuntoDeVenta = "puntoventa";
+
+    // Exact forms of the percentage formulas (used by the helpers above and by the list price):
+    // round(Importe x Porc / 100), round(Importe / (Porc / 100 + 1)), round(Importe x (Porc / 100 + 1)).
+    // Error 6 outside the amount's range or for a percentage that is not finite, 11 for a divisor of 0.
+    static Moneda PorcentajeDe(Moneda Importe, double Porc);
+    static Moneda SinPorcentaje(Moneda Importe, double Porc);
+    static Moneda ConPorcentaje(Moneda Importe, double Porc);
+
+private:
+    qint16 mClasePrecioOferta = 0;            // 0: no offer class
+    bool mUsaMultiplesDescuentosCompras = false;
+    bool mClase2ConIVA = false;
+    bool mPreciosFinales = false;
+    bool mMaestroArticuloConIVA = false;
+    bool mCompraSoloLoDeLista = false;
+    bool mCompraImporteListaBruto = false;
+};
