@@ -1,0 +1,103 @@
+#pragma once
+// ModExportarExcel: the grid's visible columns copied into a new spreadsheet workbook (.xlsx): up to two
+// title lines (the first with the server's date beside it), a formatted header row with the column titles
+// and widths, then one cell per data cell. The user chooses where the file goes; it is then opened with the
+// desktop's default application.
+//
+// Which columns: those whose width is above 50 twips or is the grid's default width (-1), in grid order.
+// Which cells are numbers: a column whose every non-blank data cell is a plain decimal number (see
+// TextoNumericoExcel) is written as numbers, with as many decimals shown as its longest fraction; any other
+// column is text, written as the cell shows it without the blanks around it. So codes such as "0001" or
+// "   25", and any column that mixes codes and numbers, stay text.
+//
+// The workbook is built in a temporary file beside the destination and takes its name only when complete:
+// a cancelled or failed export leaves no partial file and an earlier file of that name as it was.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FlexGrid;
+class QWidget;
+
+enum class ResultadoExportacion {
+    Exportado,    // the file is written (and, through ExportarGrillaExcel, opened)
+    Cancelado,    // the user cancelled in the progress window: no file
+    SinArchivo,   // the user chose no file (or did not want to replace one): nothing done
+    Fallido       // the export failed; the reason is given (and shown by ExportarGrillaExcel)
+};
+
+// The whole export, as the grid's "Excel" button runs it: asks for the file (a save dialog through the
+// dialog runner, in the temporary folder by default; an existing file is replaced only when the user says
+// so), writes it with a cancellable progress window "Exportando a Excel", reports a failure with its reason
+// in a message box, and opens the file. `vistaPrevia` asks for the spreadsheet's print preview, which a
+// file handed to the desktop cannot give: the file is opened the same way either way.
+ResultadoExportacion ExportarGrillaExcel(FlexGrid& grilla, bool vistaPrevia, const QString& titulo1 = {},
+                                         const QString& titulo2 = {});
+
+// The writing alone, to `ruta` (replaced when it exists): no dialog, no message, no opening. With a
+// failure, `motivo` receives the reason.
+ResultadoExportacion GuardarGrillaExcel(const FlexGrid& grilla, const QString& ruta, const QString& titulo1 = {},
+                                        const QString& titulo2 = {}, QString* motivo = nullptr);
+
+// ---- the rules, public so that they can be checked on their own ----
+
+// A column is exported when its width in twips is above 50 or is the default width (-1).
+bool ColumnaVisibleExcel(int anchoTwips);
+
+struct ColumnaExcel {
+    int columna = 0;        // grid column
+    QString encabezado;     // its text in row 0
+    int anchoTwips = -1;    // its grid width
+    bool numerica = false;  // every non-blank data cell is a plain number
+    int decimales = 0;      // the longest fraction among them
+};
+// The exported columns of the grid, in grid order, with their kind.
+std::vector<ColumnaExcel> ColumnasExcel(const FlexGrid& grilla);
+
+// A plain decimal number as the grid shows values read from the database: an optional "-", digits without
+// a leading zero (but "0" itself), an optional "." followed by digits, at most 15 digits in all (so the
+// number is held exactly), nothing else: no blanks, thousands separators, decimal comma, "+" or exponent,
+// and not a negative zero.
+bool TextoNumericoExcel(const QString& texto);
+
+// Width of a sheet column, in characters, for a grid width in twips (the default width for -1).
+double AnchoColumnaExcel(int anchoTwips);
+
+// The workbook of one export. AbrirExcel makes a new workbook of one sheet; EncabezadoExcel writes the
+// titles and the header row and sets the widths; the cells follow; Guardar writes the file. A workbook that
+// is destroyed without Guardar writes nothing. Rows and columns count from 1, as on the sheet.
+class LibroExcel {
+public:
+    LibroExcel();
+    ~LibroExcel();
+    LibroExcel(const LibroExcel&) = delete;
+    LibroExcel& operator=(const LibroExcel&) = delete;
+
+    bool AbrirExcel(const QString& ruta);
+    // Titles at the current row (the first title with `fecha` in the last column, in red, 16 points, bold),
+    // then the header row: borders, grey fill, blue font, the texts, each column `anchos[k]` twips / 90
+    // wide. Every cell is 8 points. Returns the header's row (1 without titles).
+    int EncabezadoExcel(const QStringList& encabezados, const std::vector<int>& anchosTwips,
+                        const QString& titulo1, const QString& titulo2, const QDateTime& fecha);
+    void Texto(int fila, int columna, const QString& texto);
+    void Numero(int fila, int columna, double valor, int decimales);
+    bool Guardar();
+
+    // The first failure, in words; "" while there is none.
+    QString Error() const { return error_; }
+
+private:
+    struct Datos;
+    void Fallo(const QString& que, int codigo);
+    std::unique_ptr<Datos> d_;
+    QString error_;
+};
+
+// How the saved file is opened: by default with the desktop's application (QDesktopServices), skipped on a
+// platform without a display. Tests put their own in place. Returns the previous one; an empty function
+// restores the default.
+using AbridorArchivo = std::function<bool(const QString& ruta)>;
+AbridorArchivo FijarAbridorArchivo(AbridorArchivo abridor);
