@@ -228,3 +228,48 @@ TEST_F(BuscaArticuloPrueba, ErrorDeConsultaLlegaAlLlamador) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's articles that only one way of the lookup finds are found that way (the demo stores
+// barcodes and provider codes as the lookup compares them).
+TEST(BuscaArticuloDemo, CadaCaminoHallaSuArticulo) {
+    prueba_marco::Aplicacion();
+    ServicioMensajes::Guionizar();
+    BaseDePrueba base({QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    LiberarDatos();
+    ASSERT_TRUE(base.Conectar(gDatos()));
+    struct Caso {
+        const char* entrada;
+        const char* proveedor;
+        const char* codigo;
+        const char* unidadBarra;
+    };
+    const Caso casos[] = {
+        {"7791234090013", "", "9001", "UN"},
+        {"17791234090020", "", "9002", "CJ"},
+        {"LIT-9003", "PR001", "9003", "-"},
+        {"3*9004", "", "9004", "-"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        QString codigo = QString::fromUtf8(c.entrada);
+        Recordset rs;
+        bool barraPrimero = false;
+        QString descripcion, unidad, lote;
+        double cantidad = 0;
+        Moneda importe;
+        EXPECT_TRUE(BuscaArticulo(codigo, rs, true, barraPrimero, descripcion, QString::fromUtf8(c.proveedor), unidad,
+                                  QString(), cantidad, importe, lote));
+        EXPECT_EQ(vb::Trim(codigo), QString::fromUtf8(c.codigo));
+        EXPECT_FALSE(descripcion.isEmpty());
+        const QString barra = rs.ExisteCampo(QStringLiteral("UDBARRA")) ? vb::Trim(rs.Texto(QStringLiteral("UDBARRA")))
+                                                                         : QStringLiteral("-");
+        EXPECT_EQ(barra, QString::fromUtf8(c.unidadBarra));
+    }
+    LiberarDatos();
+    ServicioMensajes::DejarDeGuionizar();
+}
+
+}  // namespace
