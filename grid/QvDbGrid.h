@@ -186,9 +186,8 @@ private:
     void ArmarOrden();
     int AnchoX(int letras) const;
 
-    // find, menus, column chooser and export (QvDbGrid_Busqueda.cpp). The find over all pages adds its
-    // condition with AgregarFiltro; the chooser works on the lists below and ends with CargarCampos,
-    // GrabaCampos and CargarGrid.
+    // find, menus, column chooser and export (QvDbGrid_Busqueda.cpp). The find over all pages (still to
+    // come in BuscarTexto) adds its condition with AgregarFiltro.
     void AgregarFiltro(const QString& condicion);
     struct CampoLista {
         QString nombre;

@@ -2,6 +2,10 @@
 // find, the column chooser and the spreadsheet export plug in.
 #include "grid/QvDbGrid.h"
 
+#include "grid/FrmCampos.h"
+#include "grid/ModExportarExcel.h"
+#include "platform/Controles.h"
+#include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 
 #include <QAction>
@@ -93,9 +97,36 @@ void QvDbGrid::ImgOrdenN_Click() {
 // AgregarFiltro); until then the button does nothing.
 void QvDbGrid::BuscarTexto() {}
 
-// The column chooser plugs in here: it works on CamposVisibles / camposElegidos_ / OrdinalSel, then
-// CargarCampos, GrabaCampos (when the button is shown), OrdenSent 0 and CargarGrid.
-void QvDbGrid::cmdColumnas_Click() {}
+// The column chooser: the chosen columns become the select list, stored when the button is shown, and
+// the page is loaded again in natural order.
+void QvDbGrid::cmdColumnas_Click() {
+    if (cargando_)
+        return;
+    PedidoColumnas pedido;
+    pedido.camposVisibles = camposVisibles_;
+    pedido.camposElegidos = camposElegidos_;
+    pedido.ordinalSel = ordinalSel_;
+    for (const auto& c : camposLista_)
+        if (c.esFecha)
+            pedido.columnasFecha << c.nombre;
+    pedido.primaryKey = primaryKey_.isEmpty() ? QStringLiteral("ID") : primaryKey_;
+    pedido.formatDate = formatDate_;
+    const EleccionColumnas eleccion = ElegirColumnas(pedido, window());
+    if (eleccion.cancelado)
+        return;
+    camposSel_ = eleccion.camposSel;
+    camposElegidos_ = eleccion.camposElegidos;
+    ordinalSel_ = eleccion.ordinalSel;
+    campos_ = eleccion.campos;
+    CargarCampos();
+    if (cmdColumnas->Visible())
+        GrabaCampos();
+    ordenSent_ = 0;
+    CargarGrid();
+}
 
-// The spreadsheet export of the inner grid's visible columns plugs in here.
-void QvDbGrid::ExportarGrilla() {}
+// The inner grid's visible columns to a spreadsheet, with the print preview asked for and no titles.
+void QvDbGrid::ExportarGrilla() {
+    if (!cargando_)
+        ExportarGrillaExcel(*MsFlexGrid1, true, QString(), QString());
+}

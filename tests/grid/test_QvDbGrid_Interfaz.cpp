@@ -3,6 +3,8 @@
 #include "PruebaGrilla.h"
 
 #include "components/Recordset.h"
+#include "grid/FrmCampos.h"
+#include "platform/Dialogos.h"
 #include "grid/PropiedadesGuardadas.h"
 #include "platform/Twips.h"
 
@@ -282,5 +284,29 @@ TEST_F(ColumnasGuardadas, UsuarioConApostrofo) {
     EXPECT_EQ(ValorGuardado(QStringLiteral("o'brien")), QStringLiteral("[Marca]|ID"));
     G().CamposSel(QString());
     G().LeerCampos();
+    EXPECT_EQ(G().CamposSel(), QStringLiteral("[Marca], ID"));
+}
+
+// The "Columnas" button runs the chooser; the choice is shown and stored.
+TEST_F(ColumnasGuardadas, ElSelectorDeColumnasAplicaYGuarda) {
+    G().Columnas(true);
+    Cargar();
+    CommandButton* boton = Acceso::Boton(G(), QStringLiteral("cmdColumnas"));
+    ASSERT_TRUE(boton->Visible());
+    EncolarGanchoDialogo([](QDialog& d) {
+        auto& f = dynamic_cast<FrmCampos&>(d);
+        for (int i = 0; i < f.LstCampos->ListCount(); ++i)
+            f.LstCampos->Selected(i, f.LstCampos->List(i) == QStringLiteral("Marca"));
+        f.cmdAplicar_Click();
+    });
+    boton->click();
+    EXPECT_EQ(G().CamposSel(), QStringLiteral("[Marca], ID"));
+    ASSERT_EQ(Grilla().Cols(), 3);
+    EXPECT_EQ(Grilla().TextMatrix(0, 1), QStringLiteral("Marca"));
+    EXPECT_EQ(G().OrdenSent(), 0);
+    EXPECT_EQ(ValorGuardado(), QStringLiteral("[Marca]|ID"));
+    // Closing the chooser changes nothing.
+    EncolarGanchoDialogo([](QDialog& d) { dynamic_cast<FrmCampos&>(d).ImgCancelar_Click(); });
+    boton->click();
     EXPECT_EQ(G().CamposSel(), QStringLiteral("[Marca], ID"));
 }
