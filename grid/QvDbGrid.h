@@ -267,7 +267,6 @@ private:
     QStringList nombresColumnas_;    // the field behind each grid column of the page shown (column 1 first)
     QvDbGridSql::TablaEquivalencias equivalencias_;
     QString desempate_;          // SQLite: rowid, when the table has one
-    bool noRecargar_ = false;
     bool cancelarCarga_ = false;
     int contArriba_ = 0;
     int contAbajo_ = 0;

@@ -432,7 +432,7 @@ void QvDbGrid::cboPagSelect_Click() {
     }
     paginaActual_ = ValorEntero(cboPagSelect->Text());
     MostrarPagina();
-    const bool cargada = !noRecargar_ && CargarGridInterno();
+    const bool cargada = CargarGridInterno();
     TerminarCarga();
     if (cargada)
         AvisarPaginaCargada();
@@ -443,7 +443,7 @@ void QvDbGrid::MoverAPagina(int pagina) {
     if (!IniciarCarga())
         return;
     paginaActual_ = pagina;
-    const bool cargada = MostrarPagina() && !noRecargar_ && CargarGridInterno();
+    const bool cargada = MostrarPagina() && CargarGridInterno();
     TerminarCarga();
     if (cargada)
         AvisarPaginaCargada();

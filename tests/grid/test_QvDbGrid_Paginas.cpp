@@ -421,3 +421,23 @@ TEST_F(PaginasGrilla, ColorDeLaColumnaDeOrden) {
     Grilla().Row(0);
     EXPECT_EQ(Grilla().CellBackColor(), vb::RGB(238, 214, 238));
 }
+
+// Long text and binary columns are left out; a date column is shown in the date style and ordered by
+// the date itself, not by its text.
+TEST_F(PaginasGrilla, ColumnasDeFechaYColumnasLargas) {
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+        "CREATE TABLE T_PRUEBA (ID INTEGER PRIMARY KEY, Nombre TEXT, Notas NTEXT, Foto BLOB, Alta DATETIME);"
+        "INSERT INTO T_PRUEBA VALUES (1, 'uno', 'n', x'00', '2024-01-15 00:00:00');"
+        "INSERT INTO T_PRUEBA VALUES (2, 'dos', 'n', x'00', '2023-12-31 00:00:00');"
+        "INSERT INTO T_PRUEBA VALUES (3, 'tres', 'n', x'00', '2024-02-01 00:00:00');")));
+    Cargar(QStringLiteral("SELECT * FROM T_PRUEBA"));
+    EXPECT_EQ(G().Campos(), QStringLiteral("[ID], [Nombre], CONVERT(NVARCHAR,[Alta],103) AS [Alta], ID"));
+    EXPECT_EQ(Acceso::CamposVisibles(G()), QStringLiteral("[ID], [Nombre],[Alta], ID"));
+    EXPECT_EQ(Acceso::CamposFecha(G()), QStringLiteral("|4|"));
+    ASSERT_EQ(Grilla().Cols(), 5);
+    EXPECT_EQ(Grilla().TextMatrix(0, 3), QStringLiteral("Alta"));
+    EXPECT_EQ(Grilla().TextMatrix(1, 3), QStringLiteral("15/01/2024"));
+    Grilla().Col(3);
+    G().ImgOrdenAsc_Click();
+    EXPECT_EQ(Claves(), (std::vector<int>{2, 1, 3}));
+}
