@@ -18,10 +18,14 @@ constexpr QChar CR = u'\r';
 // collection is empty (a closed connection, an error of the driver), so no failure passes as success.
 std::vector<ErrorConexion> ErroresDe(AccesoDatos& datos, std::exception_ptr ep) {
     std::vector<ErrorConexion> errores(datos.Errores().begin(), datos.Errores().end());
-    if (errores.empty()) {
-        const ErrorVB e = ComoErrorVB(ep);
-        errores.push_back({e.NumeroNativo != 0 ? e.NumeroNativo : e.Numero, e.Descripcion, QString()});
-    }
+    const ErrorVB e = ComoErrorVB(ep);
+    const long numero = e.NumeroNativo != 0 ? e.NumeroNativo : e.Numero;
+    if (errores.empty())
+        errores.push_back({numero, e.Descripcion, QString()});
+    // An error with no native number (a closed connection) still carries the raised error's number.
+    for (ErrorConexion& err : errores)
+        if (err.NumeroNativo == 0)
+            err.NumeroNativo = numero;
     return errores;
 }
 

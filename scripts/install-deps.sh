@@ -5,7 +5,7 @@ pkgs=(build-essential cmake pkg-config
       qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
       unixodbc unixodbc-dev tdsodbc
       sqlite3 libsqlite3-dev libxlsxwriter-dev
-      libgtest-dev googletest libbenchmark-dev
+      libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
       fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
