@@ -272,8 +272,17 @@ void FrmCampos::ResaltarCerrar(bool encendido) {
 }
 
 void FrmCampos::mouseMoveEvent(QMouseEvent* e) {
-    ResaltarCerrar(false);
+    // A move over a child that does not take it (the close image itself) reaches the window too.
+    if (!ImgCancelar->geometry().contains(e->position().toPoint()))
+        ResaltarCerrar(false);
     FormularioVB::mouseMoveEvent(e);
+}
+
+void FrmCampos::paintEvent(QPaintEvent* e) {
+    FormularioVB::paintEvent(e);
+    QPainter g(this);
+    g.setPen(palette().color(QPalette::Dark));
+    g.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 // ---------------------------------------------------------------------------------------------------

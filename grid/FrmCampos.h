@@ -76,6 +76,7 @@ public slots:
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;   // a line round the borderless window
 
 private:
     void CrearControles();

@@ -1,0 +1,452 @@
+// The spreadsheet export, read back from the .xlsx it writes: header, widths, titles, numbers as numbers,
+// texts as shared strings; the save dialog, cancelling, failures and opening.
+#include <gtest/gtest.h>
+
+#include "components/VentanaProgreso.h"
+#include "grid/ModExportarExcel.h"
+#include "platform/Dialogos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/PruebaVentanas.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// An .xlsx is a zip of XML parts; Python's zipfile and ElementTree read it back into JSON: every cell with
+// its type, value (shared strings resolved) and resolved style, and the column widths.
+const char* kLector = R"PY(
+import sys, zipfile, json
+import xml.etree.ElementTree as ET
+M = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+z = zipfile.ZipFile(sys.argv[1])
+ss = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall(M + 'si'):
+        ss.append(''.join(t.text or '' for t in si.iter(M + 't')))
+st = ET.fromstring(z.read('xl/styles.xml'))
+fmts = {n.get('numFmtId'): n.get('formatCode') for n in st.iter(M + 'numFmt')}
+def color(e):
+    return e.get('rgb') if e is not None else None
+fonts = []
+for f in st.find(M + 'fonts').findall(M + 'font'):
+    sz = f.find(M + 'sz')
+    fonts.append({'sz': float(sz.get('val')) if sz is not None else 0, 'b': f.find(M + 'b') is not None,
+                  'color': color(f.find(M + 'color'))})
+fills = []
+for f in st.find(M + 'fills').findall(M + 'fill'):
+    p = f.find(M + 'patternFill')
+    fills.append(color(p.find(M + 'fgColor')) if p is not None else None)
+borders = []
+for b in st.find(M + 'borders').findall(M + 'border'):
+    l = b.find(M + 'left')
+    borders.append(l.get('style') if l is not None else None)
+xfs = []
+for x in st.find(M + 'cellXfs').findall(M + 'xf'):
+    n = x.get('numFmtId', '0')
+    xfs.append({'font': fonts[int(x.get('fontId', '0'))], 'fill': fills[int(x.get('fillId', '0'))],
+                'border': borders[int(x.get('borderId', '0'))], 'numFmt': fmts.get(n, n)})
+sh = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
+cells = {}
+for c in sh.iter(M + 'c'):
+    t = c.get('t', 'n')
+    v = c.find(M + 'v')
+    val = v.text if v is not None else None
+    if t == 's' and val is not None:
+        val = ss[int(val)]
+    cells[c.get('r')] = {'t': t, 'v': val, 'style': xfs[int(c.get('s', '0'))]}
+cols = [{'min': int(c.get('min')), 'max': int(c.get('max')), 'width': float(c.get('width'))} for c in sh.iter(M + 'col')]
+wb = ET.fromstring(z.read('xl/workbook.xml'))
+print(json.dumps({'cells': cells, 'cols': cols, 'sheets': len(list(wb.iter(M + 'sheet')))}))
+)PY";
+
+QString Python() {
+    QString p = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (p.isEmpty() && QFile::exists(QStringLiteral("/usr/bin/python3")))
+        p = QStringLiteral("/usr/bin/python3");
+    return p;
+}
+
+struct Libro {
+    QJsonObject celdas;
+    QJsonArray columnas;
+    int hojas = 0;
+    QString error;
+
+    bool Hay(const QString& ref) const { return celdas.contains(ref); }
+    QJsonObject Celda(const QString& ref) const { return celdas.value(ref).toObject(); }
+    QString Tipo(const QString& ref) const { return Celda(ref).value(QStringLiteral("t")).toString(); }
+    QString Valor(const QString& ref) const { return Celda(ref).value(QStringLiteral("v")).toString(); }
+    QJsonObject Estilo(const QString& ref) const { return Celda(ref).value(QStringLiteral("style")).toObject(); }
+    QJsonObject Fuente(const QString& ref) const { return Estilo(ref).value(QStringLiteral("font")).toObject(); }
+    // The width stored for a sheet column (from 1); -1 when none is set.
+    double Ancho(int columna) const {
+        for (const auto& v : columnas) {
+            const QJsonObject c = v.toObject();
+            if (c.value(QStringLiteral("min")).toInt() <= columna && columna <= c.value(QStringLiteral("max")).toInt())
+                return c.value(QStringLiteral("width")).toDouble();
+        }
+        return -1;
+    }
+};
+
+Libro Leer(const QString& ruta) {
+    Libro l;
+    QProcess p;
+    p.start(Python(), {QStringLiteral("-c"), QString::fromUtf8(kLector), ruta});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        l.error = QString::fromUtf8(p.readAllStandardError());
+        return l;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    l.celdas = o.value(QStringLiteral("cells")).toObject();
+    l.columnas = o.value(QStringLiteral("cols")).toArray();
+    l.hojas = o.value(QStringLiteral("sheets")).toInt();
+    return l;
+}
+
+// A sheet width as the file stores it for a width in characters: the library rounds to whole pixels
+// and adds the cell padding.
+void EsperarAncho(const Libro& l, int columna, double caracteres) {
+    const double guardado = l.Ancho(columna);
+    EXPECT_NEAR(guardado, caracteres + 0.71, 0.15) << "columna " << columna;
+}
+
+class ExportarExcel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prueba::AsegurarAplicacion();
+        if (Python().isEmpty())
+            GTEST_SKIP() << "python3 is needed to read the workbook back";
+        ASSERT_TRUE(dir_.isValid());
+        ServicioMensajes::Guionizar();
+        LimpiarGanchosDialogo();
+        abiertos_.clear();
+        FijarAbridorArchivo([this](const QString& ruta) {
+            abiertos_ << ruta;
+            return abrirResponde_;
+        });
+        grilla_ = std::make_unique<FlexGrid>(nullptr, QStringLiteral("MsFlexGrid1"));
+    }
+    void TearDown() override {
+        FijarAbridorArchivo({});
+        LimpiarGanchosDialogo();
+        ServicioMensajes::DejarDeGuionizar();
+        gProgreso().Cerrar();
+        grilla_.reset();
+    }
+
+    // A page as the paged grid shows it: the running number in column 0, a code column, a price column,
+    // a column the host hid, and a description column left at the default width.
+    void LlenarPagina() {
+        FlexGrid& g = *grilla_;
+        g.Cols(5);
+        g.Rows(4);
+        const QStringList encabezado{QString(), "Código", "Precio", "Oculta", "Descripción"};
+        const QStringList filas[] = {
+            {"1", "0001", "12.5", "x", "Texto, con coma"},
+            {"2", "   25", "3", "y", "=SUM(A1)"},
+            {"3", "A3", "-4.25", "z", "12,5"},
+        };
+        for (int c = 0; c < 5; ++c)
+            g.TextMatrix(0, c, encabezado[c]);
+        for (int f = 0; f < 3; ++f)
+            for (int c = 0; c < 5; ++c)
+                g.TextMatrix(f + 1, c, filas[f][c]);
+        g.ColWidth(0, 300);
+        g.ColWidth(1, 1500);
+        g.ColWidth(2, 1800);
+        g.ColWidth(3, 0);
+        g.ColWidth(4, -1);
+    }
+
+    QString Ruta(const QString& nombre = QStringLiteral("grilla.xlsx")) const { return dir_.filePath(nombre); }
+    QStringList Archivos() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    // The save dialog answered with a file name, as the user would.
+    static void ElegirArchivo(const QString& ruta) {
+        EncolarGanchoDialogo([ruta](QDialog& d) {
+            auto& f = dynamic_cast<QFileDialog&>(d);
+            f.selectFile(ruta);
+            static_cast<QDialog&>(f).accept();   // QFileDialog::accept, as the Save button
+        });
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<FlexGrid> grilla_;
+    QStringList abiertos_;
+    bool abrirResponde_ = true;
+};
+
+}  // namespace
+
+TEST(ReglasExcel, ColumnasVisibles) {
+    EXPECT_TRUE(ColumnaVisibleExcel(-1));
+    EXPECT_FALSE(ColumnaVisibleExcel(0));
+    EXPECT_FALSE(ColumnaVisibleExcel(50));
+    EXPECT_TRUE(ColumnaVisibleExcel(51));
+    EXPECT_DOUBLE_EQ(AnchoColumnaExcel(900), 10.0);
+}
+
+TEST(ReglasExcel, TextosQueSonNumeros) {
+    const std::pair<const char*, bool> casos[] = {
+        {"0", true},      {"12", true},     {"-3.5", true},   {"0.25", true},   {"123456789012345", true},
+        {"12.50", true},  {"0001", false},  {"   25", false}, {"25 ", false},   {"1,5", false},
+        {"1.000,5", false}, {"1,000", false}, {"+5", false},  {"1e5", false},   {".5", false},
+        {"5.", false},    {"-0", false},    {"-0.00", false}, {"", false},      {"-", false},
+        {"1234567890123456", false},        {"12.5A", false}, {"00.5", false},  {"٣", false},
+    };
+    for (const auto& [texto, numero] : casos)
+        EXPECT_EQ(TextoNumericoExcel(QString::fromUtf8(texto)), numero) << texto;
+}
+
+TEST_F(ExportarExcel, EncabezadoAnchosYCeldas) {
+    LlenarPagina();
+    QString motivo;
+    ASSERT_EQ(GuardarGrillaExcel(*grilla_, Ruta(), {}, {}, &motivo), ResultadoExportacion::Exportado)
+        << motivo.toStdString();
+    const Libro l = Leer(Ruta());
+    ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+    EXPECT_EQ(l.hojas, 1);
+
+    // Without titles the header is row 1: the visible columns only (the hidden one is left out).
+    EXPECT_EQ(l.Valor("B1"), QStringLiteral("Código"));
+    EXPECT_EQ(l.Valor("C1"), QStringLiteral("Precio"));
+    EXPECT_EQ(l.Valor("D1"), QStringLiteral("Descripción"));
+    EXPECT_FALSE(l.Hay("E1"));
+    for (const char* ref : {"A1", "B1", "C1", "D1"}) {
+        const QJsonObject e = l.Estilo(ref);
+        EXPECT_EQ(e.value("border").toString(), QStringLiteral("thin")) << ref;
+        EXPECT_EQ(e.value("fill").toString(), QStringLiteral("FFC0C0C0")) << ref;
+        EXPECT_EQ(l.Fuente(ref).value("color").toString(), QStringLiteral("FF0000FF")) << ref;
+        EXPECT_EQ(l.Fuente(ref).value("sz").toDouble(), 8.0) << ref;
+    }
+    EXPECT_EQ(l.Tipo("B1"), QStringLiteral("s"));
+
+    EsperarAncho(l, 1, 300 / 90.0);
+    EsperarAncho(l, 2, 1500 / 90.0);
+    EsperarAncho(l, 3, 1800 / 90.0);
+    EsperarAncho(l, 4, 8.43);   // the grid's default width: the sheet's default width
+    EXPECT_EQ(l.Ancho(5), -1);
+
+    // The running number and the prices are numbers; the prices show their two decimals.
+    EXPECT_EQ(l.Tipo("A2"), QStringLiteral("n"));
+    EXPECT_EQ(l.Valor("A4"), QStringLiteral("3"));
+    EXPECT_EQ(l.Tipo("C2"), QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(l.Valor("C2").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(l.Valor("C4").toDouble(), -4.25);
+    EXPECT_EQ(l.Estilo("C3").value("numFmt").toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(l.Fuente("C3").value("sz").toDouble(), 8.0);
+
+    // Codes stay text (trimmed, as the cell shows them), and so does everything else, untouched.
+    EXPECT_EQ(l.Tipo("B2"), QStringLiteral("s"));
+    EXPECT_EQ(l.Valor("B2"), QStringLiteral("0001"));
+    EXPECT_EQ(l.Tipo("B3"), QStringLiteral("s"));
+    EXPECT_EQ(l.Valor("B3"), QStringLiteral("25"));
+    EXPECT_EQ(l.Valor("D2"), QStringLiteral("Texto, con coma"));
+    EXPECT_EQ(l.Tipo("D3"), QStringLiteral("s"));   // never a formula
+    EXPECT_EQ(l.Valor("D3"), QStringLiteral("=SUM(A1)"));
+    EXPECT_EQ(l.Tipo("D4"), QStringLiteral("s"));
+    EXPECT_EQ(l.Valor("D4"), QStringLiteral("12,5"));
+    EXPECT_FALSE(l.Hay("A5"));
+    EXPECT_EQ(Archivos(), QStringList{"grilla.xlsx"});
+}
+
+TEST_F(ExportarExcel, UnaColumnaConCodigosYNumerosQuedaTexto) {
+    FlexGrid& g = *grilla_;
+    g.Cols(2);
+    g.Rows(4);
+    g.TextMatrix(0, 1, "Cuenta");
+    g.TextMatrix(1, 1, "12");
+    g.TextMatrix(2, 1, "0012");
+    g.TextMatrix(3, 1, QString());   // blank cells decide nothing and write nothing
+    g.ColWidth(0, 0);
+    g.ColWidth(1, 900);
+    ASSERT_EQ(GuardarGrillaExcel(g, Ruta()), ResultadoExportacion::Exportado);
+    const Libro l = Leer(Ruta());
+    ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+    EXPECT_EQ(l.Valor("A1"), QStringLiteral("Cuenta"));
+    EXPECT_EQ(l.Tipo("A2"), QStringLiteral("s"));
+    EXPECT_EQ(l.Valor("A2"), QStringLiteral("12"));
+    EXPECT_EQ(l.Valor("A3"), QStringLiteral("0012"));
+    EXPECT_FALSE(l.Hay("A4"));
+    EsperarAncho(l, 1, 10.0);
+}
+
+TEST_F(ExportarExcel, TitulosYFechaDelServidor) {
+    LlenarPagina();
+    const QDate hoy = QDate::currentDate();
+    ASSERT_EQ(GuardarGrillaExcel(*grilla_, Ruta(), "Lista de precios", "Sucursal 1"), ResultadoExportacion::Exportado);
+    const Libro l = Leer(Ruta());
+    ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+
+    EXPECT_EQ(l.Valor("A1"), QStringLiteral("Lista de precios"));
+    EXPECT_EQ(l.Valor("A2"), QStringLiteral("Sucursal 1"));
+    for (const char* ref : {"A1", "A2", "D1"}) {
+        EXPECT_EQ(l.Fuente(ref).value("color").toString(), QStringLiteral("FFFF0000")) << ref;
+        EXPECT_EQ(l.Fuente(ref).value("sz").toDouble(), 16.0) << ref;
+        EXPECT_TRUE(l.Fuente(ref).value("b").toBool()) << ref;
+    }
+    // The date in the last exported column of the first title's row, as a date.
+    EXPECT_EQ(l.Tipo("D1"), QStringLiteral("n"));
+    EXPECT_EQ(l.Estilo("D1").value("numFmt").toString(), QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    const double serie = l.Valor("D1").toDouble();
+    const double serieHoy = static_cast<double>(QDate(1899, 12, 30).daysTo(hoy));
+    EXPECT_GE(serie, serieHoy - 1);
+    EXPECT_LT(serie, serieHoy + 2);
+
+    // With both titles the header is row 3 and the data follow it.
+    EXPECT_EQ(l.Valor("B3"), QStringLiteral("Código"));
+    EXPECT_EQ(l.Estilo("B3").value("fill").toString(), QStringLiteral("FFC0C0C0"));
+    EXPECT_EQ(l.Valor("B4"), QStringLiteral("0001"));
+    EXPECT_DOUBLE_EQ(l.Valor("C6").toDouble(), -4.25);
+    EXPECT_FALSE(l.Hay("A7"));
+}
+
+TEST_F(ExportarExcel, UnaSolaColumnaConTituloConservaTituloYFecha) {
+    FlexGrid& g = *grilla_;
+    g.Rows(1);   // the header row alone
+    g.Cols(2);
+    g.TextMatrix(0, 1, "Nombre");
+    g.ColWidth(0, 0);
+    g.ColWidth(1, 2000);
+    ASSERT_EQ(GuardarGrillaExcel(g, Ruta(), "Resumen"), ResultadoExportacion::Exportado);
+    const Libro l = Leer(Ruta());
+    ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+    EXPECT_EQ(l.Valor("A1"), QStringLiteral("Resumen"));
+    EXPECT_EQ(l.Tipo("B1"), QStringLiteral("n"));
+    EXPECT_EQ(l.Valor("A2"), QStringLiteral("Nombre"));
+    EXPECT_EQ(l.celdas.size(), 3);
+}
+
+TEST_F(ExportarExcel, TextosQueNoCabenEnXml) {
+    FlexGrid& g = *grilla_;
+    g.Rows(2);
+    g.Cols(2);
+    g.ColWidth(0, 0);
+    g.TextMatrix(0, 1, "Nota");
+    g.TextMatrix(1, 1, QStringLiteral("a\x01" "b <c> & \"d\""));
+    ASSERT_EQ(GuardarGrillaExcel(g, Ruta()), ResultadoExportacion::Exportado);
+    const Libro l = Leer(Ruta());
+    ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+    EXPECT_TRUE(l.Valor("A2").endsWith(QStringLiteral("b <c> & \"d\""))) << l.Valor("A2").toStdString();
+}
+
+TEST_F(ExportarExcel, CancelarNoDejaArchivoAMedias) {
+    LlenarPagina();
+    QFile viejo(Ruta());
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("libro anterior");
+    viejo.close();
+
+    // "Cancelar" pressed as soon as the progress window lets events run.
+    QTimer::singleShot(0, [] { gProgreso().BotonCancelar()->click(); });
+    EXPECT_EQ(GuardarGrillaExcel(*grilla_, Ruta()), ResultadoExportacion::Cancelado);
+    EXPECT_FALSE(gProgreso().Abierta());
+    EXPECT_EQ(Archivos(), QStringList{"grilla.xlsx"});
+    QFile f(Ruta());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("libro anterior"));
+}
+
+TEST_F(ExportarExcel, FallosConSuMotivo) {
+    LlenarPagina();
+    QString motivo;
+    EXPECT_EQ(GuardarGrillaExcel(*grilla_, dir_.filePath("no/existe/grilla.xlsx"), {}, {}, &motivo),
+              ResultadoExportacion::Fallido);
+    EXPECT_TRUE(motivo.contains(QStringLiteral("no existe"))) << motivo.toStdString();
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("carpeta.xlsx"));
+    EXPECT_EQ(GuardarGrillaExcel(*grilla_, dir_.filePath("carpeta.xlsx"), {}, {}, &motivo), ResultadoExportacion::Fallido);
+    EXPECT_TRUE(motivo.contains(QStringLiteral("carpeta"))) << motivo.toStdString();
+
+    for (int c = 0; c < grilla_->Cols(); ++c)
+        grilla_->ColWidth(c, 0);
+    EXPECT_EQ(GuardarGrillaExcel(*grilla_, Ruta(), {}, {}, &motivo), ResultadoExportacion::Fallido);
+    EXPECT_FALSE(motivo.isEmpty());
+    EXPECT_TRUE(Archivos().isEmpty()) << Archivos().join(", ").toStdString();
+}
+
+TEST_F(ExportarExcel, DesdeElBotonGuardaDondeSeEligeYAbre) {
+    LlenarPagina();
+    ElegirArchivo(Ruta("precios"));   // the extension is added
+    EXPECT_EQ(ExportarGrillaExcel(*grilla_, true), ResultadoExportacion::Exportado);
+    EXPECT_EQ(DialogosEjecutados().back(), QStringLiteral("dlgExportarExcel"));
+    ASSERT_EQ(abiertos_, QStringList{Ruta("precios.xlsx")});
+    EXPECT_TRUE(Leer(abiertos_.first()).error.isEmpty());
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+    EXPECT_TRUE(gProgreso().PermiteCancelar());
+    EXPECT_FALSE(gProgreso().Abierta());
+}
+
+TEST_F(ExportarExcel, DialogoDeArchivoCerradoNoHaceNada) {
+    LlenarPagina();
+    EncolarGanchoDialogo([](QDialog& d) { d.reject(); });
+    EXPECT_EQ(ExportarGrillaExcel(*grilla_, true), ResultadoExportacion::SinArchivo);
+    EXPECT_TRUE(abiertos_.isEmpty());
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+}
+
+TEST_F(ExportarExcel, ReemplazarSoloSiElUsuarioLoPide) {
+    LlenarPagina();
+    QFile viejo(Ruta());
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("libro anterior");
+    viejo.close();
+
+    ServicioMensajes::Guionizar({vb::vbNo});
+    ElegirArchivo(Ruta());
+    EXPECT_EQ(ExportarGrillaExcel(*grilla_, true), ResultadoExportacion::SinArchivo);
+    ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("ya existe")));
+    EXPECT_EQ(ServicioMensajes::Mostrados()[0].estilo & vb::vbDefaultButton2, vb::vbDefaultButton2);
+    EXPECT_EQ(QFileInfo(Ruta()).size(), 14);
+    EXPECT_TRUE(abiertos_.isEmpty());
+
+    ServicioMensajes::Guionizar({vb::vbYes});
+    ElegirArchivo(Ruta());
+    EXPECT_EQ(ExportarGrillaExcel(*grilla_, true), ResultadoExportacion::Exportado);
+    const Libro l = Leer(Ruta());
+    ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+    EXPECT_EQ(l.Valor("B1"), QStringLiteral("Código"));
+    EXPECT_EQ(abiertos_, QStringList{Ruta()});
+}
+
+TEST_F(ExportarExcel, UnFalloSeDiceConSuMotivo) {
+    LlenarPagina();
+    for (int c = 0; c < grilla_->Cols(); ++c)
+        grilla_->ColWidth(c, 0);
+    ElegirArchivo(Ruta());
+    EXPECT_EQ(ExportarGrillaExcel(*grilla_, true), ResultadoExportacion::Fallido);
+    ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    const MensajeMostrado& m = ServicioMensajes::Mostrados()[0];
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("No se pudo exportar la grilla a Excel.")));
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("columnas visibles"))) << m.texto.toStdString();
+    EXPECT_EQ(m.titulo, QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(m.estilo & 0x70, vb::vbExclamation);
+    EXPECT_TRUE(abiertos_.isEmpty());
+    EXPECT_FALSE(QFile::exists(Ruta()));
+}
+
+TEST_F(ExportarExcel, ElLibroQueNoSePuedeAbrirSeAvisa) {
+    LlenarPagina();
+    abrirResponde_ = false;
+    ElegirArchivo(Ruta());
+    EXPECT_EQ(ExportarGrillaExcel(*grilla_, false), ResultadoExportacion::Exportado);
+    ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("no se pudo abrir")));
+    EXPECT_TRUE(QFile::exists(Ruta()));
+}
