@@ -6,7 +6,7 @@ pkgs=(build-essential cmake pkg-config
       unixodbc unixodbc-dev tdsodbc
       sqlite3 libsqlite3-dev libxlsxwriter-dev
       libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
-      fonts-dejavu-core)
+      fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
