@@ -2,12 +2,15 @@
 // texts as shared strings; the save dialog, cancelling, failures and opening.
 #include <gtest/gtest.h>
 
+#include "components/AccesoDatos.h"
 #include "components/VentanaProgreso.h"
 #include "grid/ModExportarExcel.h"
+#include "grid/QvDbGrid.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/PruebaVentanas.h"
+#include "support/BaseDePrueba.h"
 
 #include <QDate>
 #include <QDir>
@@ -449,4 +452,58 @@ TEST_F(ExportarExcel, ElLibroQueNoSePuedeAbrirSeAvisa) {
     ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
     EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("no se pudo abrir")));
     EXPECT_TRUE(QFile::exists(Ruta()));
+}
+
+// A page of the real grid, loaded from the database: what the grid makes of numbers, codes and dates.
+TEST_F(ExportarExcel, PaginaDeLaGrillaLeidaDeLaBase) {
+    BaseDePrueba base({}, {QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Precio, IdRelvanta, Fechacarga) VALUES "
+        "(1, '   25', 'Yerba', 12.5, 7, '2024-05-01'), (2, '0001', 'Azucar', 3, 7, '2024-05-02'), "
+        "(3, 'A3', 'Sal', NULL, 7, '2024-05-03'), (4, 'B1', 'Otra', 1, 8, '2024-05-03');")});
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    LiberarDatos();
+    ASSERT_TRUE(base.Conectar(gDatos()));
+    {
+        QvDbGrid grilla(nullptr);
+        grilla.PrimaryKey(QStringLiteral("ID"));
+        grilla.PageSize(20);
+        grilla.SQL(QStringLiteral("SELECT IdArticulo, DescripcionArticulo, Precio, Fechacarga FROM V_MV_RELVANTA "
+                                  "WHERE IdRelvanta = 7"));
+        grilla.LoadQvDBGrid();
+        FlexGrid& g = *grilla.MsFlexGrid;
+        ASSERT_EQ(g.Rows(), 4);
+        for (int c = 0; c < g.Cols(); ++c)
+            if (g.TextMatrix(0, c) == QStringLiteral("DescripcionArticulo"))
+                g.ColWidth(c, 0);   // hidden by the host, as the survey window hides its columns
+        ASSERT_EQ(GuardarGrillaExcel(g, Ruta()), ResultadoExportacion::Exportado);
+    }
+    LiberarDatos();
+
+    const Libro l = Leer(Ruta());
+    ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+    QMap<QString, QString> columna;   // header text -> sheet column letter
+    for (char letra = 'A'; letra <= 'H'; ++letra) {
+        const QString ref = QString(QLatin1Char(letra)) + QLatin1Char('1');
+        if (l.Hay(ref))
+            columna[l.Valor(ref)] = QString(QLatin1Char(letra));
+    }
+    EXPECT_FALSE(columna.contains(QStringLiteral("DescripcionArticulo")));
+    ASSERT_TRUE(columna.contains(QStringLiteral("IdArticulo")));
+    ASSERT_TRUE(columna.contains(QStringLiteral("Precio")));
+    ASSERT_TRUE(columna.contains(QStringLiteral("Fechacarga")));
+    const QString cod = columna[QStringLiteral("IdArticulo")];
+    const QString pre = columna[QStringLiteral("Precio")];
+    const QString fec = columna[QStringLiteral("Fechacarga")];
+
+    EXPECT_EQ(l.Tipo("A2"), QStringLiteral("n"));   // the running number
+    EXPECT_EQ(l.Valor("A4"), QStringLiteral("3"));
+    EXPECT_EQ(l.Tipo(cod + "2"), QStringLiteral("s"));
+    EXPECT_EQ(l.Valor(cod + "2"), QStringLiteral("25"));
+    EXPECT_EQ(l.Valor(cod + "3"), QStringLiteral("0001"));
+    EXPECT_EQ(l.Tipo(pre + "2"), QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(l.Valor(pre + "2").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(l.Valor(pre + "3").toDouble(), 3.0);
+    EXPECT_FALSE(l.Hay(pre + "4"));   // a null price: an empty cell
+    EXPECT_EQ(l.Tipo(fec + "2"), QStringLiteral("s"));
+    EXPECT_FALSE(l.Hay("A5"));
 }
