@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <cerrno>
@@ -16,7 +17,11 @@ namespace {
 int gTubo[2] = {-1, -1};
 QPointer<QWidget> gVentana;
 QSocketNotifier* gAviso = nullptr;
+QTimer* gReintento = nullptr;
 int gAtendidas = 0;
+bool gPendiente = false;
+int gIntentos = 0;
+constexpr int kMaxIntentos = 50;   // a close dropped by a busy loop is tried again, 100 ms apart
 
 extern "C" void AlRecibirSenal(int senal) {
     const int guardado = errno;
@@ -26,13 +31,29 @@ extern "C" void AlRecibirSenal(int senal) {
     errno = guardado;
 }
 
+// Closes the window when there is one to close; otherwise the request waits.
+void IntentarCerrar() {
+    if (!gPendiente) return;
+    if (!gVentana || !gVentana->isVisible()) return;   // not shown yet (start-up, load): later
+    if (gVentana->close() && !gVentana->isVisible()) {
+        gPendiente = false;
+        gReintento->stop();
+        return;
+    }
+    if (++gIntentos >= kMaxIntentos) {   // kept open on purpose (the window refused to unload)
+        gPendiente = false;
+        gReintento->stop();
+    }
+}
+
 void AtenderSenal() {
     char buf[16];
-    while (::read(gTubo[0], buf, sizeof buf) > 0) {
-    }
-    ++gAtendidas;
-    if (gVentana) gVentana->close();
-    else if (QCoreApplication::instance()) QCoreApplication::quit();
+    while (::read(gTubo[0], buf, sizeof buf) > 0) ++gAtendidas;
+    gPendiente = true;
+    gIntentos = 0;
+    // A loading window is not visible yet: the timer acts once it shows.
+    IntentarCerrar();
+    if (gPendiente && !gReintento->isActive()) gReintento->start();
 }
 
 bool Instalar() {
@@ -43,6 +64,9 @@ bool Instalar() {
     }
     gAviso = new QSocketNotifier(gTubo[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(gAviso, &QSocketNotifier::activated, [] { AtenderSenal(); });
+    gReintento = new QTimer(QCoreApplication::instance());
+    gReintento->setInterval(100);
+    QObject::connect(gReintento, &QTimer::timeout, [] { IntentarCerrar(); });
     struct sigaction sa {};
     sa.sa_handler = AlRecibirSenal;
     sigemptyset(&sa.sa_mask);
@@ -57,6 +81,9 @@ void CerrarAlRecibirSenal(QWidget* ventana) {
     static const bool instalado = Instalar();
     (void)instalado;
     gVentana = ventana;
+    if (!gPendiente) return;
+    IntentarCerrar();
+    if (gPendiente && !gReintento->isActive()) gReintento->start();
 }
 
 int SenalesAtendidas() { return gAtendidas; }

@@ -2,12 +2,16 @@
 // Termination signals (SIGTERM, SIGINT, SIGHUP) close the program the way its close box does: the signal
 // handler only writes one byte into a pipe; the window thread reads it and closes the main window, so
 // the exit time is written and the shared instances are released as on a normal close.
+//
+// A signal that comes while there is no window to close yet (during the start-up, or while the window
+// is loading) is kept and acted on as soon as the window is shown; a close that a busy loop drops is
+// tried again a few times.
 class QWidget;
 
-// Installs the handlers (once per process) and makes `ventana` the window to close; a null window, or one
-// already destroyed, makes a signal quit the application's event loop instead. Calling it again only
-// changes the window.
+// Installs the handlers (once per process) and makes `ventana` the window to close; null means "no window
+// yet". Give the main window once it is shown and the event loop runs (a window closed before the loop
+// starts would leave the loop without a window to end it). Calling it again only changes the window.
 void CerrarAlRecibirSenal(QWidget* ventana);
 
-// Number of termination signals handled since start (tests).
+// Number of termination signals read since start (tests).
 int SenalesAtendidas();

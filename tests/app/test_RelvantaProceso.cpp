@@ -88,7 +88,7 @@ TEST_F(RelvantaProceso, UnaSenalCierraComoLaCajaDeCierreYDosCorridasCierranSuFil
         Iniciar(QStringLiteral("demo"));
         ASSERT_TRUE(EsperarFilaAbierta(static_cast<size_t>(corrida))) << proceso.readAll().toStdString();
         ::kill(static_cast<pid_t>(proceso.processId()), corrida == 1 ? SIGTERM : SIGINT);
-        ASSERT_TRUE(proceso.waitForFinished(30000));
+        ASSERT_TRUE(proceso.waitForFinished(30000)) << proceso.readAll().toStdString();
         EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(proceso.exitCode(), 0) << proceso.readAll().toStdString();
     }

@@ -283,9 +283,27 @@ TEST_F(Inicio, UnaSenalDeTerminacionCierraComoLaCajaDeCierre) {
     CerrarAlRecibirSenal(&ventana);
     const int antes = SenalesAtendidas();
     ::raise(SIGTERM);
-    for (int i = 0; i < 1000 && SenalesAtendidas() == antes; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int i = 0; i < 1000 && !ventana.Finalizada(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(SenalesAtendidas(), antes + 1);
+    EXPECT_TRUE(ventana.Finalizada());
+    EXPECT_FALSE(ventana.isVisible());
+    const auto filas = Accesos();
+    ASSERT_EQ(filas.size(), 1u);
+    EXPECT_FALSE(filas[0].egresoNulo);
+}
+
+TEST_F(Inicio, UnaSenalDuranteElInicioCierraLaVentanaCuandoAparece) {
+    CerrarAlRecibirSenal(nullptr);
+    ::raise(SIGINT);
+    ASSERT_EQ(Iniciar(Comando()), -1);
+    // the window's load lets pending events run: the close must wait until it is shown
+    VentanaCarga ventana;
+    ventana.Show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(ventana.Finalizada());
+    EXPECT_EQ(ventana.Barra().Panels(QStringLiteral("CAJA")).Text(), QStringLiteral("7 CAJA 7"));
+    CerrarAlRecibirSenal(&ventana);
+    for (int i = 0; i < 1000 && !ventana.Finalizada(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(ventana.Finalizada());
     EXPECT_FALSE(ventana.isVisible());
     const auto filas = Accesos();
