@@ -1,0 +1,80 @@
+#pragma once
+// Shared set-up of the price tests: a widget application (offscreen), prompts scripted, globals reset, and
+// gDatos() connected to a fresh SQLite database made of db/schema.sql plus the test's own SQL.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "components/AccesoDatos.h"
+#include "components/Moneda.h"
+#include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
+#include "support/BaseDePrueba.h"
+#include "survey/ClasesPrecio.h"
+
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace prueba_precios {
+
+inline void Aplicacion() {
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char nombre[] = "test_survey";
+    static char* argv[] = {nombre, nullptr};
+    new QApplication(argc, argv);   // lives for the whole test program
+}
+
+inline Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
+
+class PruebaPrecios : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Aplicacion();
+        RestablecerValoresGlobales();
+        FijarNombreEjecutable(QStringLiteral("relvanta"));
+        LiberarDatos();
+        ServicioMensajes::Guionizar();
+        OlvidarAvisosClasePrecio();
+        gCantidadDecimales = QStringLiteral("2");
+    }
+    void TearDown() override {
+        LiberarDatos();
+        ServicioMensajes::DejarDeGuionizar();
+        FijarNombreEjecutable(QString());
+        RestablecerValoresGlobales();
+        OlvidarAvisosClasePrecio();
+    }
+
+    // Schema plus the given SQLite texts (or files), gDatos() connected.
+    void Preparar(const QStringList& textos, const QStringList& archivos = {}) {
+        base_ = std::make_unique<BaseDePrueba>(archivos, textos);
+        ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
+        ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("demo")));
+    }
+    void Ejecutar(const QString& sqlite) {
+        QString error;
+        ASSERT_TRUE(base_->EjecutarSqlite(sqlite, &error)) << error.toStdString();
+    }
+    void FijarClave(const QString& clave, const QString& valor) {
+        Ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1';"
+                                "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2');")
+                     .arg(clave, valor));
+    }
+    void BorrarClave(const QString& clave) {
+        Ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1';").arg(clave));
+    }
+
+    static const std::vector<MensajeMostrado>& Mensajes() { return ServicioMensajes::Mostrados(); }
+    static void LimpiarMensajes() { ServicioMensajes::LimpiarMostrados(); }
+
+    std::unique_ptr<BaseDePrueba> base_;
+};
+
+}  // namespace prueba_precios
