@@ -28,7 +28,7 @@ std::optional<int> ClasePrecioConfigurada(const QString& clave, const QString& v
     const QString texto = valor.trimmed();
     if (texto.isEmpty() && siFalta)
         return siFalta;
-    static const QRegularExpression entero(QStringLiteral(R"(^\d{1,4}$)"));
+    static const QRegularExpression entero(QStringLiteral(R"(^[0-9]{1,4}$)"));
     if (entero.match(texto).hasMatch()) {
         const int clase = texto.toInt();
         if (clase >= minimo && clase <= maximo)
