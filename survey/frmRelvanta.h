@@ -1,0 +1,272 @@
+#pragma once
+// frmRelvanta: the program's start-up window and its only working window. It shows one relvanta at a
+// time: the header (number, load date, competitors, observations, price list or group, stock group),
+// the paged grid of its article rows, the toolbar, the footer with the bulk-insertion buttons and the
+// status bar. Loading it starts the program (IniciaSistema); unloading it releases this workstation's
+// reservations and ends the program.
+//
+// Two modes: header mode (header fields and selectors enabled, grid disabled) and grid mode (header
+// frozen, grid live); DetalleOn switches them.
+//
+// Source files by topic:
+//   frmRelvanta.cpp          controls, start-up, reset, modes, layout, keys, shut-down, toolbar dispatch
+//   frmRelvanta_Numero.cpp   the relvanta number: proposal, reservation with its retry, release
+//   survey/SelectorListas    the price-list and stock-group selectors and the price-list entry
+// Handlers that belong to the commands, the rows, the validation, the grid editing, the bulk insertion
+// and finalizing are declared here and left as empty hooks at the end of frmRelvanta.cpp until their own
+// files take them over.
+#include "platform/Controles.h"
+#include "platform/ControlesArreglo.h"
+#include "platform/ControlesFormulario.h"
+#include "platform/ControlesLista.h"
+#include "components/Recordset.h"
+#include "survey/SelectorListas.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+#include <memory>
+#include <optional>
+
+class AccesoDatos;
+class BarraEstado;
+class QvDbGrid;
+class TulvaBar;
+class clsTotales;
+struct ClasesPrecioRelvanta;
+struct frmRelvantaAccesoPruebas;
+
+// ---------------------------------------------------------------------------------------------------
+// The relvanta number and its reservation row in V_MV_CTROL_CPTE (type "FRRV", branch "0001", letter
+// "X", USUARIO the owner text while held, NULL once released). Every function works on the connection
+// it is given, so that two connections can be set against each other.
+namespace NumeroRelvanta {
+
+constexpr qint32 Maximo = 99999999;          // the widest number the reservation row takes (8 digits)
+constexpr int MaxIntentosReserva = 1000;     // numbers tried by one reservation before it gives up
+inline const QString TipoReserva = QStringLiteral("FRRV");
+inline const QString SucursalReserva = QStringLiteral("0001");
+inline const QString LetraReserva = QStringLiteral("X");
+
+// The number with at least eight digits ("00000045").
+QString Formatear(qint64 numero);
+// The number a field's text holds: blanks around ignored, digits only, from 1 to Maximo. Nothing for
+// anything else (a sign, a decimal point, letters, 0, more than Maximo, an empty text).
+std::optional<qint32> Leer(const QString& texto);
+// The owner text of a reservation: the workstation's name, "|" and the database user.
+QString Propietario(const QString& equipo, const QString& usuario);
+
+// The proposed number (eight digits): one above the highest stored relvanta, skipping numbers whose
+// reservation is held by anyone; a released reservation met on the way is deleted and its number
+// proposed. Reserves nothing. A failed read of the highest number counts as none; a failed read of a
+// reservation ends the search at that number. "" when every number up to Maximo is taken.
+QString Proponer(AccesoDatos& datos);
+
+// The holder of a number's reservation: "" when there is no row or it is released. Throws ErrorVB when
+// the row cannot be read.
+QString Titular(AccesoDatos& datos, qint32 numero);
+// Whether a holder keeps `propietario` from the number: a held row of someone else. A row held by the
+// same workstation and user does not.
+bool Bloquea(const QString& titular, const QString& propietario);
+
+enum class EstadoReserva {
+    Reservada,        // the row is held by `propietario` under `numero`
+    NumeroInvalido,   // the number is outside 1 .. Maximo (also after moving on)
+    Agotada,          // MaxIntentosReserva numbers were refused as taken
+    Fallo,            // the insert failed for another reason (`nativo`, `descripcion`)
+};
+struct ResultadoReserva {
+    EstadoReserva estado = EstadoReserva::Fallo;
+    qint32 numero = 0;   // the number reserved, or the last one tried
+    long nativo = 0;
+    QString descripcion;
+};
+// Inserts the held row for `numero`; a duplicate key (2627) moves on to the next number, silently, at
+// most `maxIntentos` times. A row of that number already held by `propietario` counts as reserved. A
+// released row still blocks its number. `alMover`, when given, is told each number tried after the
+// first. The connection's error collection is left empty.
+ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& propietario,
+                          int maxIntentos = MaxIntentosReserva,
+                          const std::function<void(qint32)>& alMover = {});
+// Reservar on the number a field holds, the field showing each number as it moves on.
+ResultadoReserva ReservarEnCampo(AccesoDatos& datos, TextBox& campo, const QString& propietario,
+                                 int maxIntentos = MaxIntentosReserva);
+
+// Releases every held "FRRV" row of `propietario` (all of them, not only one number): USUARIO becomes
+// NULL, the rows stay. Throws ErrorVB on failure.
+void Liberar(AccesoDatos& datos, const QString& propietario);
+
+// The statement that deletes the reservation of a relvanta with the relvanta itself (whoever holds it),
+// for the deletion batch.
+QString SentenciaBorrarReserva(qint32 numero);
+
+}  // namespace NumeroRelvanta
+
+// ---------------------------------------------------------------------------------------------------
+
+class frmRelvanta : public FormularioVB {
+    Q_OBJECT
+public:
+    explicit frmRelvanta(QWidget* padre = nullptr);
+    ~frmRelvanta() override;
+
+    static inline const QString TituloPrograma = QStringLiteral("Carga de Relvanta");
+    static inline const QString TituloAviso = QStringLiteral("Aviso al operador...");
+    static inline const QString TablaRelvanta = QStringLiteral("V_MV_RELVANTA");
+    static inline const QString ReporteRelvanta = QStringLiteral("RP_RELVANTA");
+
+    // Indexes of the header fields in txtFields (fixed by design; IndiceCampo finds them by data field).
+    enum CampoEncabezado {
+        kNumero = 0, kFechaCarga = 1, kCodigoDesde = 2, kCodigoHasta = 3, kDescripcion = 4, kRubroDesde = 5,
+        kRubroHasta = 6, kTipoDesde = 7, kTipoHasta = 8, kProveedorDesde = 9, kProveedorHasta = 10,
+        kFamiliaDesde = 11, kFamiliaHasta = 12, kObservaciones = 13, kCompetidor1 = 14, kCompetidor2 = 15,
+        kCompetidor3 = 16,
+    };
+    // Insertion buttons of the footer (CmdOpcion).
+    enum OpcionInsertar { kConFiltros = 0, kTop = 1, kTodos = 2, kOtraRelvanta = 3 };
+
+    // ---- controls (names, captions and places as designed; twips) ----
+    TulvaBar* TulvaBar1 = nullptr;
+    Frame* frmEncabezado = nullptr;
+    ArregloControles<TextBox> txtFields{QStringLiteral("txtFields")};
+    ArregloControles<Label> Label1{QStringLiteral("Label1")};   // the header fields' labels, by field index
+    Label* lblLista = nullptr;
+    Label* lblGrupo = nullptr;
+    ComboBox* dpdLista = nullptr;
+    ComboBox* dpdGrupo = nullptr;
+    CommandButton* cmdFiltrar = nullptr;
+    CheckBox* ChkFinalizar = nullptr;
+    Label* lblFinalizada = nullptr;
+    Label* LblDetalle = nullptr;
+    CheckBox* chkRetorno = nullptr;
+    CommandButton* CmdActualizaPrecios = nullptr;
+    CommandButton* cmdCompletar = nullptr;
+    QvDbGrid* QvDbGrid1 = nullptr;
+    Frame* FrmPie = nullptr;
+    ArregloControles<Label> Label3{QStringLiteral("Label3")};   // item 9: "Insertar"
+    ArregloControles<CommandButton> CmdOpcion{QStringLiteral("CmdOpcion")};
+    Label* LblDatosOferta = nullptr;
+    BarraEstado* sbStatusBar = nullptr;
+    Frame* Frame1 = nullptr;
+
+    // ---- life cycle, modes, layout, keys ----
+    void Form_Load();
+    void AbrirRecordset(const QString& lTablaActiva);
+    // Resets the window to a new relvanta in header mode with a proposed number.
+    void Inicializa();
+    // True: grid mode; False: header mode.
+    void DetalleOn(bool on);
+    void Form_Resize();
+    void Form_KeyDown(int& KeyCode, int Shift);
+    // Shut-down: releases this workstation's reservations, saves the window state and ends the program's
+    // run (exit time in the access log). Runs once; closing the window, CERRAR and a termination signal
+    // all come here through the window's Unload.
+    void Form_Unload(int& Cancel);
+
+    // ---- selectors ----
+    void CargarListasYGrupos();
+    void dpdLista_KeyPress(int& KeyAscii);
+    void dpdGrupo_KeyPress(int& KeyAscii);
+    EntradaListaPrecios ListaElegida() const { return EntradaElegida(*dpdLista); }
+    GrupoStock GrupoStockElegido() const { return GrupoElegido(*dpdGrupo); }
+
+    // ---- the relvanta number (frmRelvanta_Numero.cpp) ----
+    // Writes the proposed number into the number field; reports nothing.
+    void ProponerNumeroRelvanta();
+    // The number in the number field, when it is a valid relvanta number (1 to 99,999,999).
+    std::optional<qint32> NumeroEnCampo() const;
+    // Checks the number field; a text that is no valid number is refused with a message.
+    bool ValidarNumeroRelvanta();
+    // Reserves the number in the number field for a new relvanta, moving it on while taken. On any
+    // failure the user is told why, the window is (or stays) in header mode and the result is false:
+    // a relvanta is never filled without its reservation.
+    bool ReservarNumeroRelvanta();
+    // Releases every reservation of this workstation and user. Throws ErrorVB; callers trap it.
+    void LiberarReservas();
+    // The reservation owner text of this workstation and user.
+    QString PropietarioReserva() const;
+
+    // ---- header values ----
+    TextBox& Campo(const QString& dataField) const;   // by data field, case ignored; ErrorVB 340 when none
+    int IndiceCampo(const QString& dataField) const { return txtFields.IndicePorDataField(dataField); }
+    // The load date the header shows; an invalid date when the field holds none.
+    QDate FechaCarga() const;
+
+    // ---- toolbar ----
+    void TulvaBar1_Click(const QString& Key);
+
+    // ---- handlers of the commands, rows, validation, editing, insertion and finalizing ----
+    // (empty until their own files take them over)
+    void cmdFiltrar_Click();
+    void TulvaBar1_Borrar();
+    void TulvaBar1_Grabar();
+    void TulvaBar1_Consultar();
+    void TulvaBar1_Reporte();
+    void TulvaBar1_Cancelar();
+    void txtFields_GotFocus(int Index);
+    void txtFields_LostFocus(int Index);
+    void txtFields_KeyDown(int Index, int& KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, int& KeyAscii);
+    void txtFields_MouseDown(int Index, int Button, int Shift, double X, double Y);
+    void txtFields_Validate(int Index, bool& Cancel);
+    void cmdCompletar_Click();
+    void CmdOpcion_Click(int Index);
+    void ChkFinalizar_Click();
+    void CmdActualizaPrecios_Click();
+    void QvDbGrid1_PaginaCargada(int& PageNumber);
+    void QvDbGrid1_MsFlexGridClick();
+    void QvDbGrid1_MsFlexGridDblClick();
+    void QvDbGrid1_MsFlexGridGotFocus();
+    void QvDbGrid1_MsFlexGridEnterCell();
+    void QvDbGrid1_MSFlexGridKeyDown(int& KeyCode, int& Shift);
+    void QvDbGrid1_MSFlexGridKeyPress(int& KeyAscii);
+    void QvDbGrid1_MSFlexGridLeaveCell();
+    void QvDbGrid1_MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
+    void QvDbGrid1_MSFlexGridRowColChange();
+    void QvDbGrid1_txtEditGotFocus();
+    void QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift);
+    void QvDbGrid1_txtEditKeyPress(int& KeyAscii);
+
+    // Whether the shut-down ran.
+    bool Descargada() const { return descargada_; }
+
+private:
+    friend struct frmRelvantaAccesoPruebas;
+
+    void CargarVentana();
+    void CrearControles();
+    void CrearEncabezado();
+    void CrearFiltros();
+    void CrearPie();
+    void ConectarEventos();
+    void ConfigurarGrilla();
+    // Clears the header fields for a new row of the window's table.
+    void PrepararCampos();
+    // The toolbar's NUEVO: release, reset.
+    void TulvaBar1_Nuevo();
+
+    // ---- private state ----
+    QString mTablaActiva;              // the window's table, "V_MV_RELVANTA"
+    Recordset mRsTabla;                // one row of the window's table, kept open while the window lives
+    bool mNuevo = false;               // the relvanta shown is new (its number is not stored)
+    bool mBorrar = false;              // the user confirmed deleting the open relvanta
+    bool mGrabando = false;            // a save or deletion of the toolbar is running
+    bool mHuboError = false;           // the last validation or statement batch failed
+    bool mEditaAjena = false;          // the user took over a number held by someone else: no reservation
+    QPointer<TextBox> mCampoActivo;    // the text box being edited (header field or the grid's editor)
+    bool mCargado = false;             // Form_Load has finished
+    qint16 mClaseFinaliza = 0;         // CLASEPRECIORELVANTA: the class finalizing writes
+    QString mClaseVenta;               // ClasePrecioVenta, as configured
+    QString mClaseOferta;              // ClasePrecioOferta, as configured
+    std::shared_ptr<ClasesPrecioRelvanta> mClases;   // the three classes checked at start-up; null when wrong
+    QString mReporte;                  // report name, "RP_RELVANTA"
+    std::unique_ptr<clsTotales> mTotales;   // list prices, made on first use
+
+    bool descargada_ = false;
+    bool cargando_ = false;         // inside Form_Load
+    bool cierrePendiente_ = false;  // a close asked for during the load, done when it ends
+};
