@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kMarcaGrupo = QStringLiteral("||||");
-const QString kMarcaSinLista = QStringLiteral("*|*|");
 const QString kOrigen = QStringLiteral("BuscaPrecioEnGrupo");
 
 // A value that must be there: a null one is the platform's "invalid use of Null".
@@ -89,22 +87,6 @@ PrecioPropio PrecioDeLista(const QString& articulo, const QString& lista, const 
 }
 
 }  // namespace
-
-SeleccionListaPrecios SeleccionDeEntrada(const QString& entrada) {
-    const QString marca = vb::Right(entrada, 4);
-    if (vb::IgualTexto(marca, kMarcaGrupo))
-        return SeleccionListaPrecios::Grupo(vb::Trim(vb::Left(entrada, 10)));
-    if (vb::IgualTexto(marca, kMarcaSinLista))
-        return {};
-    const QString codigo = vb::Trim(marca);
-    if (codigo.isEmpty())
-        return {};
-    return SeleccionListaPrecios::Lista(codigo);
-}
-
-QString EntradaSelectorLista(const QString& nombre, const QString& idLista) {
-    return nombre + vb::Space(100) + idLista;
-}
 
 std::optional<ClasesPrecioRelvanta> LeerClasesPrecioRelvanta() {
     const auto finaliza = ClasePrecioConfigurada(QStringLiteral("CLASEPRECIORELVANTA"),

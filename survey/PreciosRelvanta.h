@@ -10,9 +10,8 @@
 #include <memory>
 #include <optional>
 
-// What the price-list selector's entry stands for. An entry is the list's name, 100 blanks and its code;
-// the code "||||" marks a list group (its code: the first ten characters of the entry, trimmed) and "*|*|"
-// no list at all.
+// The list or the list group the price is looked up in, as the price-list selector's entry names it
+// (survey/SelectorListas.h reads the entry).
 struct SeleccionListaPrecios {
     enum class Tipo { Ninguna, Lista, Grupo };
     Tipo tipo = Tipo::Ninguna;
@@ -21,9 +20,6 @@ struct SeleccionListaPrecios {
     static SeleccionListaPrecios Lista(const QString& codigo) { return {Tipo::Lista, codigo}; }
     static SeleccionListaPrecios Grupo(const QString& codigo) { return {Tipo::Grupo, codigo}; }
 };
-SeleccionListaPrecios SeleccionDeEntrada(const QString& entrada);
-// The entry of one row of the list headers.
-QString EntradaSelectorLista(const QString& nombre, const QString& idLista);
 
 // The survey's three price classes, read from the configuration and checked once at start-up.
 struct ClasesPrecioRelvanta {

@@ -174,30 +174,7 @@ TEST_F(PruebaPrecios, FallasQueLleganAlLlamador) {
               vb::ErrLlamadaNoValida);
 }
 
-// ---- selector entries and configured classes ----
-
-struct CasoEntrada {
-    QString entrada;
-    SeleccionListaPrecios::Tipo tipo;
-    QString codigo;
-};
-
-TEST(SeleccionDeLista, LeeLaEntradaDelSelector) {
-    const CasoEntrada casos[] = {
-        {EntradaSelectorLista("LISTA GENERAL", "0001"), SeleccionListaPrecios::Tipo::Lista, "0001"},
-        {EntradaSelectorLista("LISTA CORTA", "1"), SeleccionListaPrecios::Tipo::Lista, "1"},
-        {EntradaSelectorLista("MAYORISTA GRUPO LISTAS MAYORISTAS", "||||"), SeleccionListaPrecios::Tipo::Grupo,
-         "MAYORISTA"},
-        {EntradaSelectorLista("GRP1", "||||"), SeleccionListaPrecios::Tipo::Grupo, "GRP1"},
-        {EntradaSelectorLista("(SIN LISTA DE PRECIOS)", "*|*|"), SeleccionListaPrecios::Tipo::Ninguna, ""},
-        {"", SeleccionListaPrecios::Tipo::Ninguna, ""},
-    };
-    for (const auto& c : casos) {
-        const SeleccionListaPrecios s = SeleccionDeEntrada(c.entrada);
-        EXPECT_EQ(s.tipo, c.tipo) << c.entrada.toStdString();
-        EXPECT_EQ(s.Codigo, c.codigo) << c.entrada.toStdString();
-    }
-}
+// ---- configured classes ----
 
 struct CasoClases {
     const char* nombre;

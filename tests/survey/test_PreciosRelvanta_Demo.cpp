@@ -15,7 +15,7 @@ enum class Oferta { Ninguna, DeLista, Insert };
 
 struct CasoDemo {
     const char* articulo;
-    QString entrada;        // the selector's entry
+    SeleccionListaPrecios seleccion;
     const char* precio;     // own price
     const char* lista;      // the list that gave it
     Oferta oferta;
@@ -23,10 +23,6 @@ struct CasoDemo {
     int desde, hasta;       // offer period, days from today
     int mensajes;
 };
-
-QString Entrada(const char* nombre, const char* codigo) {
-    return EntradaSelectorLista(QString::fromUtf8(nombre), QString::fromLatin1(codigo));
-}
 
 // Worked out from db/demo.sql: PRECIO1 of article 1000 + n is round(base x brand factor / 10) x 10.
 //  1001 yerba 4200 x 1.00 = 4200; list 0001 has a current offer (days -7 to +14) at round(4200 x .85 / 10) x 10
@@ -45,9 +41,10 @@ QString Entrada(const char* nombre, const char* codigo) {
 //  1067 8900 x 1.02 = 9080; missing from 0001 (code a multiple of 97): the master's price with a message.
 //  List 0005 holds dollars, PRECIO1 / 1200 rounded to cents, converted at today's rate of 1200.
 std::vector<CasoDemo> Casos() {
-    const QString l1 = Entrada("LISTA GENERAL MINORISTA", "0001");
-    const QString grupo = Entrada("MAYORISTA GRUPO LISTAS MAYORISTAS", "||||");
-    const QString dolares = Entrada("LISTA EXPORTACIÓN EN DÓLARES", "0005");
+    // The group row is named "MAYORISTA GRUPO LISTAS MAYORISTAS": its code is the first ten characters, trimmed.
+    const auto l1 = SeleccionListaPrecios::Lista(QStringLiteral("0001"));
+    const auto grupo = SeleccionListaPrecios::Grupo(QStringLiteral("MAYORISTA"));
+    const auto dolares = SeleccionListaPrecios::Lista(QStringLiteral("0005"));
     return {
         {"1001", l1, "3570", "0001", Oferta::DeLista, 0, -7, 14, 0},
         {"1002", l1, "2580", "0001", Oferta::Ninguna, 0, 0, 0, 0},
@@ -81,7 +78,7 @@ TEST_F(PruebaPrecios, PreciosPropiosDeArticulosDelDemo) {
         LimpiarMensajes();
         const std::string id = std::string(c.articulo) + " en " + c.lista;
         const QString codigo = QString::fromLatin1(c.articulo).rightJustified(25, u' ');
-        const PrecioPropio r = BuscaPrecioEnGrupo(codigo, SeleccionDeEntrada(c.entrada), hoy, *clases, totales);
+        const PrecioPropio r = BuscaPrecioEnGrupo(codigo, c.seleccion, hoy, *clases, totales);
         EXPECT_EQ(r.Precio, M(c.precio)) << id;
         EXPECT_EQ(r.Lista, QString::fromLatin1(c.lista)) << id;
         QString texto;
