@@ -5,7 +5,7 @@ JOBS   ?= $(shell nproc)
 DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/relvanta
 DEMODB ?= $(DATA)/demo.db
 
-.PHONY: all deps build run test bench asan fuzz clean demo-db
+.PHONY: all deps build run test bench asan clean demo-db
 
 all: build
 
@@ -26,5 +26,16 @@ run: demo-db
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
+bench: deps
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRV_BENCH=ON >/dev/null
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+
+asan: deps
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 900
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
