@@ -4,7 +4,7 @@
 #include "components/AccesoDatos.h"
 #include "framework/Inicio.h"
 #include "framework/Senales.h"
-#include "framework/VentanaCarga.h"
+#include "survey/frmRelvanta.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -15,13 +15,12 @@ int main(int argc, char** argv) {
     // soon as the event loop runs, so the entry row written by the start-up still gets its exit time.
     CerrarAlRecibirSenal(nullptr);
 
-    // The command line of the process; a failed connection or a refused user ends the process inside.
-    QString cadenaConexion;
-    IniciaSistema(false, QString(), cadenaConexion, 3);
-    if (!gDatos().Conectado()) return 1;
-
-    VentanaCarga ventana;
+    // The window's load runs the start-up from the command line of the process; a failed connection or a
+    // refused user ends the process inside.
+    frmRelvanta ventana;
     ventana.Show();
+    if (ventana.Descargada()) return 0;
+    if (!gDatos().Conectado()) return 1;
     // Once the event loop runs: a close requested before it would leave the loop with no window to end it.
     QTimer::singleShot(0, &ventana, [&ventana] { CerrarAlRecibirSenal(&ventana); });
     const int codigo = app.exec();
