@@ -40,8 +40,8 @@ std::optional<Oferta> BuscarOferta(const QString& articulo, const QString& lista
     if (rs.HayFila()) {
         Oferta o;
         o.precio = gUtil().TextoAImporte(Requerido(rs, QStringLiteral("PrecioOferta")));
-        o.texto = QStringLiteral("Precio de Oferta: Insert =") + gUtil().ValorCampo(rs.Valor(QStringLiteral("idinsert"))) +
-                  QStringLiteral(" Vigencia=") + gUtil().ValorCampo(rs.Valor(QStringLiteral("vigenciadesde"))) +
+        o.texto = QStringLiteral("Precio de Oferta: Insert =") +
+                  gUtil().ValorCampo(rs.Valor(QStringLiteral("idinsert"))) + QStringLiteral(" Vigencia=") + gUtil().ValorCampo(rs.Valor(QStringLiteral("vigenciadesde"))) +
                   QStringLiteral(" / ") + gUtil().ValorCampo(rs.Valor(QStringLiteral("vigenciaHasta")));
         return o;
     }

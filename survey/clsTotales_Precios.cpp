@@ -163,7 +163,7 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
     paso([&] {
         CodArtPro.clear();
         exento = false;
-        tasa = TasaIVA != 0 ? TasaIVA : 0;
+        tasa = TasaIVA;   // 0: no rate, the price keeps its value
     });
     // 4. Class check.
     paso([&] {
@@ -177,8 +177,8 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
         if (desdeMaestro) {
             hayFila = AbrirArticuloMaestro(CodArticulo, fila);
             if (hayFila && mClasePrecioOferta != 0) {
-                const Moneda oferta = gUtil().TextoAImporte(gUtil().ValorCampo(fila.Valor(ColumnaPrecio(mClasePrecioOferta))));
-                if (oferta.Signo() > 0)
+                const QVariant oferta = fila.Valor(ColumnaPrecio(mClasePrecioOferta));
+                if (gUtil().TextoAImporte(gUtil().ValorCampo(oferta)).Signo() > 0)
                     ClasePr = mClasePrecioOferta;
             }
             return;

@@ -288,7 +288,8 @@ const CasoCompra kCompras[] = {
      "UPDATE V_MA_PRECIOS SET FhDtoHasta = date('now', 'localtime', '-1 days') WHERE IDLISTA = 'C001';", false, "209",
      "200", "", false},
     {"importe de lista bruto", "A1",
-     "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CompraImporteListaBruto', 'SI');", true, "200", "200", "", false},
+     "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CompraImporteListaBruto', 'SI');", true, "200", "200", "",
+     false},
     {"solo lo de lista", "SOLO",
      "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CompraSoloLoDeLista', 'SI');", false, "0", "0",
      "Aviso al operador", false},
@@ -341,8 +342,9 @@ TEST_F(PruebaPrecios, ImporteMonedaSinCotizacionAvisaYDevuelveCero) {
     EXPECT_EQ(id, 0);
     EXPECT_EQ(cotizacion, Moneda::DesdeEntero(-1));
     ASSERT_EQ(Mensajes().size(), 1u);
-    EXPECT_EQ(Mensajes()[0].texto, QStringLiteral("No se ha informado la cotización de DOLARES, para el dia 16/03/2024 "
-                                                  "por favor carguelo y vuelvalo a intentar!!!"));
+    EXPECT_EQ(Mensajes()[0].texto,
+              QStringLiteral("No se ha informado la cotización de DOLARES, para el dia 16/03/2024 "
+                             "por favor carguelo y vuelvalo a intentar!!!"));
     EXPECT_EQ(Mensajes()[0].titulo, QStringLiteral("Aviso al operador!!!"));
 
     // A blank date is the server's, and the flag is never set back to false.
