@@ -186,9 +186,14 @@ private:
     void ArmarOrden();
     int AnchoX(int letras) const;
 
-    // find, menus, column chooser and export (QvDbGrid_Busqueda.cpp). The find over all pages (still to
-    // come in BuscarTexto) adds its condition with AgregarFiltro.
+    // find, menus, column chooser and export (QvDbGrid_Busqueda.cpp). The find over all pages adds its
+    // condition with AgregarFiltro.
     void AgregarFiltro(const QString& condicion);
+    void BuscarEnPagina(const QString& texto);
+    bool BuscarEnTodas(const QString& texto);
+    bool BuscarEnTodosLosCampos() const;
+    QString CampoDeColumna(int columna) const;
+    bool EsCampoFecha(const QString& nombre) const;
     struct CampoLista {
         QString nombre;
         bool esFecha = false;

@@ -1,5 +1,6 @@
 #include "grid/QvDbGridSql.h"
 
+#include "components/AccesoDatos.h"
 #include "platform/Vb.h"
 
 using namespace Qt::StringLiterals;
@@ -431,6 +432,34 @@ qint64 CantidadPaginas(qint64 filas, qint64 tamano) {
     if (filas <= 0) return 0;
     if (tamano < 1) return 1;
     return (filas + tamano - 1) / tamano;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString PatronContiene(const QString& texto) {
+    QString r;
+    r.reserve(texto.size() + 8);
+    r += u'%';
+    for (const QChar c : texto) {
+        if (c == u'%' || c == u'_' || c == u'[' || c == QChar(kEscapeLike)) r += QChar(kEscapeLike);
+        r += c;
+    }
+    r += u'%';
+    return r;
+}
+
+QString CondicionContiene(const QString& expresion, const QString& texto) {
+    return u"CONVERT(NVARCHAR(MAX),"_s + expresion + u") LIKE "_s +
+           AccesoDatos::ValorSql(PatronContiene(texto), MarcaSql::Texto) + u" ESCAPE "_s +
+           AccesoDatos::ValorSql(QString(QChar(kEscapeLike)), MarcaSql::Texto);
+}
+
+QString CondicionFecha(const QString& expresion, const QDateTime& fecha) {
+    if (fecha.time() != QTime(0, 0))
+        return expresion + u" = "_s + AccesoDatos::ValorSql(fecha, MarcaSql::Fecha);
+    const QDate dia = fecha.date();
+    return u"("_s + expresion + u" >= "_s + AccesoDatos::ValorSql(dia, MarcaSql::Fecha) + u" AND "_s + expresion +
+           u" < "_s + AccesoDatos::ValorSql(dia.addDays(1), MarcaSql::Fecha) + u")"_s;
 }
 
 }  // namespace QvDbGridSql

@@ -2,6 +2,7 @@
 // The SQL texts of the paged grid: reading the parts of a single-table SELECT, the alias table, the
 // select list, the ordering clause, the condition, and the page and count queries of each engine.
 // Pure text work, kept apart from the widget so that every form can be checked as text.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -115,5 +116,27 @@ QString ConsultaCuenta(const QString& tabla, const QString& condicion, const QSt
 
 // Pages for a row count: the count divided by the page size, rounded up (0 for no rows).
 qint64 CantidadPaginas(qint64 filas, qint64 tamano);
+
+// ---------------------------------------------------------------------------------------------
+// Find conditions. A typed text is a value, never SQL: it reaches the condition only through the
+// literal formatter of AccesoDatos, and in a LIKE pattern its wildcards stand for themselves.
+// ---------------------------------------------------------------------------------------------
+
+// The escape character of the find's LIKE patterns; the same ESCAPE clause serves SQL Server and
+// SQLite's like().
+inline constexpr char16_t kEscapeLike = u'\\';
+
+// The pattern that finds `texto` anywhere in a value: "%" before and after, and every "%", "_", "["
+// and escape character of the text preceded by the escape character.
+QString PatronContiene(const QString& texto);
+
+// The column, as text, contains `texto` (case is ignored by the database's comparison):
+// "CONVERT(NVARCHAR(MAX),e) LIKE '%...%' ESCAPE '\'". The full length, because a bare NVARCHAR
+// is 30 characters on SQL Server and would miss what a longer text holds past them.
+QString CondicionContiene(const QString& expresion, const QString& texto);
+
+// The date column holds the day `fecha` (any time of that day), or exactly the moment when the text
+// carried a time. ISO literals, so the result does not depend on the server's date format.
+QString CondicionFecha(const QString& expresion, const QDateTime& fecha);
 
 }  // namespace QvDbGridSql

@@ -1,15 +1,20 @@
-// The filter bar's toolbar, the find and ordering menus, the ordering images, and the places where the
-// find, the column chooser and the spreadsheet export plug in.
+// The filter bar's toolbar, the find on the page shown and over all pages, the find and ordering menus,
+// the ordering images, and the column chooser and spreadsheet export buttons.
 #include "grid/QvDbGrid.h"
 
 #include "grid/FrmCampos.h"
 #include "grid/ModExportarExcel.h"
 #include "platform/Controles.h"
+#include "platform/ControlesLista.h"
 #include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
 #include "platform/Vb.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <optional>
+#include <vector>
 
 void QvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
     if (vb::IgualTexto(clave, QStringLiteral("BUSCAR"))) {
@@ -93,9 +98,134 @@ void QvDbGrid::ImgOrdenN_Click() {
     CargarGrid();
 }
 
-// The find on the current page and over all pages plugs in here (over all pages it ends in
-// AgregarFiltro); until then the button does nothing.
-void QvDbGrid::BuscarTexto() {}
+// ---------------------------------------------------------------------------------------------------
+// Find
+
+namespace {
+const QString kTodos = QStringLiteral("Todos");
+const QString kFechaNoValida = QStringLiteral("Debe Ingresar un Formato de Fecha Válido.");
+}  // namespace
+
+// The text of the search box, or, when it is blank, the one asked for; then the find of the chosen
+// mode. The box is emptied at the end unless a date was refused.
+void QvDbGrid::BuscarTexto() {
+    if (cargando_)
+        return;
+    QString texto = vb::Trim(txtBuscar->Text());
+    if (texto.isEmpty())
+        texto = ServicioMensajes::InputBox(QStringLiteral("Campo seleccionado: ") + CboFiltroCampo->Text() +
+                                           QStringLiteral("\r\nIngrese el texto que desea buscar para el campo "
+                                                          "seleccionado: "))
+                    .value_or(QString());
+    bool hecha = true;
+    if (find_ == 1)
+        BuscarEnPagina(texto);
+    else
+        hecha = BuscarEnTodas(texto);
+    if (hecha)
+        txtBuscar->Text(QString());
+}
+
+bool QvDbGrid::BuscarEnTodosLosCampos() const { return vb::IgualTexto(CboFiltroCampo->Text(), kTodos); }
+
+// The field shown in grid column `columna` (from 1): the name of the page's field behind it, else its
+// header text.
+QString QvDbGrid::CampoDeColumna(int columna) const {
+    if (columna >= 1 && columna - 1 < nombresColumnas_.size() && !nombresColumnas_[columna - 1].isEmpty())
+        return nombresColumnas_[columna - 1];
+    return MsFlexGrid1->TextMatrix(0, columna);
+}
+
+// Whether a field is a date column of the field list, looked up by its name.
+bool QvDbGrid::EsCampoFecha(const QString& nombre) const {
+    for (const auto& c : camposLista_)
+        if (vb::IgualTexto(c.nombre, nombre))
+            return c.esFecha;
+    return false;
+}
+
+// Marks the cells of the page shown that contain the text (case ignored), in every column or in the
+// first one of the chosen field; the last match is left as the current cell. Nothing is read.
+void QvDbGrid::BuscarEnPagina(const QString& texto) {
+    if (texto.isEmpty())
+        return;
+    const int cols = MsFlexGrid1->Cols();
+    std::vector<int> columnas;
+    if (BuscarEnTodosLosCampos()) {
+        for (int c = 1; c < cols; ++c)
+            columnas.push_back(c);
+    } else {
+        const QString elegido = CboFiltroCampo->Text();
+        for (int c = 1; c < cols && columnas.empty(); ++c)
+            if (vb::IgualTexto(MsFlexGrid1->TextMatrix(0, c), elegido) || vb::IgualTexto(CampoDeColumna(c), elegido))
+                columnas.push_back(c);
+    }
+    for (int r = 1; r < MsFlexGrid1->Rows(); ++r) {
+        for (const int c : columnas) {
+            if (vb::InStr(MsFlexGrid1->TextMatrix(r, c), texto, vb::Comparacion::Texto) > 0) {
+                MsFlexGrid1->Row(r);
+                MsFlexGrid1->Col(c);
+                MsFlexGrid1->CellBackColor(vb::RGB(192, 232, 232));
+            }
+        }
+    }
+}
+
+// Adds the text's condition to the filter over all pages and loads the rows again. The fields are
+// named only by the field list's own names (bracketed, through the alias table) and the text only
+// through the literal formatter. False when a date was refused: nothing changes then.
+bool QvDbGrid::BuscarEnTodas(const QString& texto) {
+    QString condicion;
+    if (!vb::Trim(texto).isEmpty()) {
+        const std::optional<QDateTime> fecha = vb::CDate(texto);
+        if (!BuscarEnTodosLosCampos()) {
+            const QString elegido = CboFiltroCampo->Text();
+            bool conocido = false;
+            for (const auto& c : camposLista_)
+                conocido = conocido || vb::IgualTexto(c.nombre, elegido);
+            for (int i = 0; i < nombresColumnas_.size() && !conocido; ++i)
+                conocido = vb::IgualTexto(nombresColumnas_[i], elegido);
+            if (conocido) {
+                const QString e = EquiCampo(QvDbGridSql::EntreCorchetes(elegido), false);
+                if (!EsCampoFecha(elegido)) {
+                    condicion = QvDbGridSql::CondicionContiene(e, texto);
+                } else if (fecha) {
+                    condicion = QvDbGridSql::CondicionFecha(e, *fecha);
+                } else {
+                    ServicioMensajes::MsgBox(kFechaNoValida, vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+                    return false;
+                }
+            }
+        } else {
+            // Every column of the grid, each once; a date column only when the text is a date.
+            QStringList expresiones, partes;
+            bool soloFechas = true;
+            for (int c = 1; c < MsFlexGrid1->Cols(); ++c) {
+                const QString campo = CampoDeColumna(c);
+                if (vb::Trim(campo).isEmpty())
+                    continue;
+                const QString e = EquiCampo(QvDbGridSql::EntreCorchetes(campo), false);
+                if (expresiones.contains(e, Qt::CaseInsensitive))
+                    continue;
+                expresiones << e;
+                if (!EsCampoFecha(campo)) {
+                    soloFechas = false;
+                    partes << QvDbGridSql::CondicionContiene(e, texto);
+                } else if (fecha) {
+                    partes << QvDbGridSql::CondicionFecha(e, *fecha);
+                }
+            }
+            if (partes.isEmpty() && soloFechas && !expresiones.isEmpty()) {
+                // Only date columns and a text that is no date: nothing could be searched.
+                ServicioMensajes::MsgBox(kFechaNoValida, vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+                return false;
+            }
+            condicion = partes.join(QStringLiteral(" OR "));
+        }
+    }
+    AgregarFiltro(condicion);
+    return true;
+}
 
 // The column chooser: the chosen columns become the select list, stored when the button is shown, and
 // the page is loaded again in natural order.
