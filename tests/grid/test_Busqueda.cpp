@@ -110,6 +110,29 @@ TEST_F(BusquedaGrilla, TodosLosCamposConElBoton) {
     EXPECT_TRUE(Caja()->Text().isEmpty());
 }
 
+// A field shown under an alias is found through the column behind it; on the page shown a caption the
+// host wrote over the header does not hide the field.
+TEST_F(BusquedaGrilla, CamposConAlias) {
+    Cargar(QStringLiteral("SELECT IdArticulo, DescripcionArticulo AS [Descripcion del Articulo], Marca as Fabricante, "
+                          "Precio, ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7"));
+    Buscar(QStringLiteral("Fabricante"), QStringLiteral("M1"));
+    Buscar(QStringLiteral("Descripcion del Articulo"), QStringLiteral("articulo 1"));
+    EXPECT_EQ(Encontradas(), Donde([](int i) {
+                  return Marca(i) == QStringLiteral("M1") && Contiene(Descripcion(i), QStringLiteral("articulo 1"));
+              }));
+    Actualizar();
+    Buscar(QStringLiteral("Todos"), QStringLiteral("m2"));
+    EXPECT_EQ(Encontradas(), Donde([](int i) { return Marca(i) == QStringLiteral("M2"); }));
+    Actualizar();
+
+    BotonBuscar()->menu()->actions()[0]->trigger();
+    Grilla().TextMatrix(0, 3, QStringLiteral("Competidor"));
+    Buscar(QStringLiteral("Fabricante"), QStringLiteral("M3"));
+    EXPECT_EQ(Grilla().Col(), 3);
+    EXPECT_EQ(Grilla().Row(), 17);
+    EXPECT_EQ(Grilla().CellBackColor(), vb::RGB(192, 232, 232));
+}
+
 // A blank search box asks for the text. Over all pages a cancelled answer leaves the filter and loads
 // the rows again.
 TEST_F(BusquedaGrilla, CajaVaciaPideElTexto) {
