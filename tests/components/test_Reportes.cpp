@@ -1,0 +1,268 @@
+// The report component with a small layout of the test's own: formulas, the selection and its formula
+// text, the messages of a report that cannot be made, the PDF file and the preview through the dialog runner.
+#include <gtest/gtest.h>
+
+#include "components/AccesoDatos.h"
+#include "components/Reportes.h"
+#include "platform/Dialogos.h"
+#include "platform/Prompt.h"
+#include "support/BaseDePrueba.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+void AsegurarAplicacion() {
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char nombre[] = "test_components";
+    static char* argv[] = {nombre, nullptr};
+    new QApplication(argc, argv);
+}
+
+// What the layout saw when it was loaded, and how it fails on demand: selection 0 has no record,
+// selection 13 fails in the database.
+struct Visto {
+    ParametrosReporte parametros;
+    int cargas = 0;
+};
+Visto g_visto;
+
+class ReportePrueba : public DefinicionReporte {
+public:
+    QString Cargar(AccesoDatos& datos, const ParametrosReporte& p) override {
+        g_visto.parametros = p;
+        ++g_visto.cargas;
+        if (!p.seleccion)
+            return QStringLiteral("Falta la selección.");
+        if (p.seleccion->valor == 0)
+            return QStringLiteral("No existe el registro 0.");
+        if (p.seleccion->valor == 13)
+            datos.Ejecutar(QStringLiteral("SELECT * FROM TablaQueNoExiste"));
+        paginas_ = static_cast<int>(p.seleccion->valor);
+        titulo_ = p.Formula(QStringLiteral("Titulo"));
+        return QString();
+    }
+    QPageLayout Pagina() const override {
+        return QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                           QPageLayout::Millimeter);
+    }
+    QString Titulo() const override { return titulo_; }
+    int Imprimir(QPainter& p, QPagedPaintDevice& d) override {
+        for (int n = 0; n < paginas_; ++n) {
+            if (n > 0)
+                d.newPage();
+            p.drawText(QPointF(100, 100), QStringLiteral("%1 - pagina %2").arg(titulo_).arg(n + 1));
+        }
+        return paginas_;
+    }
+
+private:
+    int paginas_ = 1;
+    QString titulo_;
+};
+
+bool EsPdf(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+}
+
+class ReportesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        AsegurarAplicacion();
+        RegistrarReporte(QStringLiteral("RP_PRUEBA"), [] { return std::make_unique<ReportePrueba>(); });
+    }
+    void SetUp() override {
+        ASSERT_TRUE(base.Valida()) << qPrintable(base.Error());
+        ASSERT_TRUE(salida.isValid());
+        datos = base.Abrir();
+        ASSERT_TRUE(datos);
+        reportes.setDatos(datos.get());
+        reportes.setCarpetaSalida(salida.path());
+        ServicioMensajes::Guionizar();
+        LimpiarGanchosDialogo();
+        LimpiarDialogosEjecutados();
+        g_visto = Visto();
+    }
+    void TearDown() override {
+        LimpiarGanchosDialogo();
+        ServicioMensajes::DejarDeGuionizar();
+    }
+    QStringList Archivos() const { return QDir(salida.path()).entryList(QDir::Files); }
+
+    BaseDePrueba base;
+    QTemporaryDir salida;
+    std::unique_ptr<AccesoDatos> datos;
+    Reportes reportes;
+};
+
+TEST(ReportesSeleccion, SoloLaFormaCampoIgualNumero) {
+    struct Caso {
+        const char* formula;
+        bool aceptada;
+        const char* campo;
+        qint64 valor;
+    };
+    const Caso casos[] = {
+        {"{V_MV_RELVANTA.IDRELVANTA} =12", true, "V_MV_RELVANTA.IDRELVANTA", 12},
+        {"  { IDRELVANTA }= 00000045 ", true, "IDRELVANTA", 45},
+        {"{V_MV_RELVANTA.IDRELVANTA} = '12'", false, "", 0},
+        {"{V_MV_RELVANTA.IDRELVANTA} = 12 or 1=1", false, "", 0},
+        {"{V_MV_RELVANTA.IDRELVANTA} = 12; DELETE FROM V_MV_RELVANTA", false, "", 0},
+        {"{V_MV_RELVANTA.IDRELVANTA} = -1", false, "", 0},
+        {"{V_MV_RELVANTA.IDRELVANTA} = 1.5", false, "", 0},
+        {"{V_MV_RELVANTA.ID RELVANTA} = 1", false, "", 0},
+        {"V_MV_RELVANTA.IDRELVANTA = 1", false, "", 0},
+        {"{V_MV_RELVANTA.IDRELVANTA} = 1234567890123456789", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.formula);
+        Reportes r;
+        r.SeleccionarRegistros(QStringLiteral("X"), 1);   // a refused formula also drops what was there
+        EXPECT_EQ(r.FijarFormulaSeleccion(QString::fromUtf8(c.formula)), c.aceptada);
+        ASSERT_EQ(r.Seleccion().has_value(), c.aceptada);
+        if (c.aceptada) {
+            EXPECT_EQ(r.Seleccion()->campo, QString::fromLatin1(c.campo));
+            EXPECT_EQ(r.Seleccion()->valor, c.valor);
+        }
+    }
+}
+
+TEST_F(ReportesTest, FormulasPorNombreSinImportarMayusculasYValoresTalCual) {
+    reportes.FijarFormula(QStringLiteral("Titulo"), QStringLiteral("O'Brien ]y[ \"socios\""));
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    EXPECT_EQ(reportes.Formula(QStringLiteral("TITULO")), QStringLiteral("O'Brien ]y[ \"socios\""));
+    ASSERT_FALSE(reportes.ExportarPdf(QStringLiteral("rp_prueba")).isEmpty()) << qPrintable(reportes.UltimoError());
+    EXPECT_EQ(g_visto.parametros.Formula(QStringLiteral("titulo")), QStringLiteral("O'Brien ]y[ \"socios\""));
+    EXPECT_EQ(g_visto.parametros.nombre, QStringLiteral("RP_PRUEBA"));
+
+    reportes.PrepararFormulas();
+    EXPECT_EQ(reportes.Formula(QStringLiteral("Titulo")), QString());
+    EXPECT_FALSE(reportes.Seleccion().has_value());
+}
+
+TEST_F(ReportesTest, PdfEnLaCarpetaDeSalidaConNombreNuevoCadaVez) {
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 3);
+    const QString a = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"));
+    const QString b = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"));
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_NE(a, b) << "a second report never overwrites the first";
+    for (const QString& ruta : {a, b}) {
+        EXPECT_EQ(QFileInfo(ruta).absolutePath(), QDir(salida.path()).absolutePath());
+        EXPECT_TRUE(QFileInfo(ruta).fileName().startsWith(QStringLiteral("RP_PRUEBA_3_"))) << qPrintable(ruta);
+        EXPECT_TRUE(ruta.endsWith(QStringLiteral(".pdf")));
+        EXPECT_TRUE(EsPdf(ruta));
+    }
+    EXPECT_EQ(reportes.UltimasPaginas(), 3);
+    EXPECT_TRUE(reportes.UltimoError().isEmpty());
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+}
+
+TEST_F(ReportesTest, PdfEnLaRutaDadaReemplazaElArchivoEntero) {
+    const QString ruta = QDir(salida.path()).filePath(QStringLiteral("relvanta.pdf"));
+    {
+        QFile viejo(ruta);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write(QByteArray(200000, 'x'));
+    }
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    ASSERT_EQ(reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), ruta), ruta);
+    EXPECT_TRUE(EsPdf(ruta));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("xxxxxxxxxx"));
+    EXPECT_EQ(Archivos(), QStringList{QStringLiteral("relvanta.pdf")});
+}
+
+// Every way a report cannot be made: a message with the component's title, "" back and no file left.
+TEST_F(ReportesTest, LoQueNoSePuedeEmitirSeAvisaYNoDejaArchivo) {
+    AccesoDatos sinConexion;
+    struct Caso {
+        const char* nombre;
+        QString reporte;
+        std::optional<qint64> seleccion;
+        AccesoDatos* datos;
+        QString ruta;
+        QString mensaje;
+    };
+    const QString rutaImposible = QDir(salida.path()).filePath(QStringLiteral("no/existe/r.pdf"));
+    const std::vector<Caso> casos = {
+        {"unknown report", QStringLiteral("RP_NINGUNO"), 1, datos.get(), {}, QStringLiteral("No existe el reporte \"RP_NINGUNO\".")},
+        {"empty name", QString(), 1, datos.get(), {}, QStringLiteral("No existe el reporte \"\".")},
+        {"no connection", QStringLiteral("RP_PRUEBA"), 1, &sinConexion, {}, QStringLiteral("No hay conexión")},
+        {"no selection", QStringLiteral("RP_PRUEBA"), std::nullopt, datos.get(), {}, QStringLiteral("Falta la selección.")},
+        {"no record", QStringLiteral("RP_PRUEBA"), 0, datos.get(), {}, QStringLiteral("No existe el registro 0.")},
+        {"database error", QStringLiteral("RP_PRUEBA"), 13, datos.get(), {}, QStringLiteral("TablaQueNoExiste")},
+        {"unwritable path", QStringLiteral("RP_PRUEBA"), 1, datos.get(), rutaImposible, QStringLiteral("no/existe/r.pdf")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::Guionizar();
+        reportes.setDatos(c.datos);
+        reportes.PrepararFormulas();
+        if (c.seleccion)
+            reportes.SeleccionarRegistros(QStringLiteral("T.C"), *c.seleccion);
+        EXPECT_EQ(reportes.ExportarPdf(c.reporte, c.ruta), QString());
+        EXPECT_TRUE(reportes.UltimoError().contains(c.mensaje)) << qPrintable(reportes.UltimoError());
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        EXPECT_EQ(ServicioMensajes::Mostrados()[0].texto, reportes.UltimoError());
+        EXPECT_EQ(ServicioMensajes::Mostrados()[0].titulo, Reportes::TituloAviso);
+        EXPECT_EQ(reportes.UltimasPaginas(), 0);
+        EXPECT_TRUE(Archivos().isEmpty()) << qPrintable(Archivos().join(u' '));
+    }
+
+    // The same failure, silenced: the text stays for the caller.
+    ServicioMensajes::Guionizar();
+    reportes.setDatos(&sinConexion);
+    reportes.setMostrarErrores(false);
+    EXPECT_EQ(reportes.MostrarReporte(QStringLiteral("RP_PRUEBA")), QString());
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+    EXPECT_TRUE(reportes.UltimoError().contains(QStringLiteral("No hay conexión")));
+    EXPECT_TRUE(DialogosEjecutados().empty());
+}
+
+TEST_F(ReportesTest, VistaPreviaPorElEjecutorDeDialogos) {
+    reportes.FijarFormula(QStringLiteral("Titulo"), QStringLiteral("Prueba de vista"));
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 4);
+    int paginasVistas = -1;
+    QString titulo;
+    QPageLayout::Orientation orientacion = QPageLayout::Portrait;
+    EncolarGanchoDialogo([&](QDialog& d) {
+        auto* vista = qobject_cast<QPrintPreviewDialog*>(&d);
+        ASSERT_NE(vista, nullptr);
+        titulo = vista->windowTitle();
+        orientacion = vista->printer()->pageLayout().orientation();
+        auto* hoja = vista->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(hoja, nullptr);
+        QApplication::processEvents();
+        paginasVistas = hoja->pageCount();
+    });
+    const QString ruta = reportes.MostrarReporte(QStringLiteral("RP_PRUEBA"));
+    ASSERT_FALSE(ruta.isEmpty());
+    EXPECT_TRUE(EsPdf(ruta));
+    EXPECT_EQ(DialogosEjecutados(), std::vector<QString>{QStringLiteral("RP_PRUEBA")});
+    EXPECT_EQ(titulo, QStringLiteral("Prueba de vista"));
+    EXPECT_EQ(orientacion, QPageLayout::Landscape);
+    EXPECT_EQ(paginasVistas, 4);
+    EXPECT_EQ(g_visto.cargas, 1) << "the data are read once for the file and the preview";
+}
+
+TEST_F(ReportesTest, SinPantallaNiGanchoLaVistaSeCierraSola) {
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    const QString ruta = reportes.MostrarReporte(QStringLiteral("RP_PRUEBA"));
+    EXPECT_FALSE(ruta.isEmpty());
+    EXPECT_EQ(DialogosEjecutados().size(), 1u);
+}
+
+}  // namespace
