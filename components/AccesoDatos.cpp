@@ -98,6 +98,12 @@ QString rutaDeArchivoSqlite(const QString& base) {
 struct Globales {
     std::unique_ptr<AccesoDatos> datos;
     std::unique_ptr<AccesoDatos> estadisticas;
+    // Still here at static destruction means Qt may have unloaded its drivers already: closing now would
+    // call into them, so the instances are left to the process's end (SQLite recovers its journal).
+    ~Globales() {
+        (void)datos.release();
+        (void)estadisticas.release();
+    }
 };
 
 Globales& globales() {
