@@ -66,6 +66,23 @@ frmRelvanta::frmRelvanta(QWidget* padre) : FormularioVB(padre, QStringLiteral("f
     KeyPreview(true);
     WindowState(vb::vbMaximized);
     resize(TwipsAPixelesX(10110), TwipsAPixelesY(8085));
+    {
+        // The design's fonts are narrow; where they are missing, take a narrow one too, so that the labels
+        // fit the places they were designed for.
+        static const bool sustituidas = [] {
+            const QStringList angostas = {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                          QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")};
+            QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), angostas);
+            QFont::insertSubstitutions(QStringLiteral("Tahoma"), angostas);
+            return true;
+        }();
+        (void)sustituidas;
+        // The design's font, which the controls take unless they have their own.
+        QFont f = font();
+        f.setFamily(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(8.25);
+        setFont(f);
+    }
     CrearControles();
     ConectarEventos();
     Load = [this] { Form_Load(); };
@@ -104,6 +121,7 @@ void frmRelvanta::CrearControles() {
     chkRetorno->Caption(QStringLiteral("Proxima Fila"));
     chkRetorno->ForeColor(vb::vbWhite);
     chkRetorno->BackColor(kTeal);
+    chkRetorno->setBackgroundRole(QPalette::Window);   // a check box fills with its button colour otherwise
     Fuente(*chkRetorno, QStringLiteral("Tahoma"), 8.25, false);
     chkRetorno->Move(0, 2520, 2535, 210);
     chkRetorno->TabIndex(11);
@@ -170,11 +188,11 @@ void frmRelvanta::CrearEncabezado() {
     campo(kFechaCarga, QStringLiteral("FECHACARGA"), 10, QStringLiteral("V_MA_Precios"), 3975, 225, 1215, 1);
     etiqueta(kCompetidor1, QStringLiteral("Competidor 1:"), 75, 600, 1065);
     campo(kCompetidor1, QStringLiteral("Competidor1"), 50, QString(), 1200, 600, 2295, 3);
-    etiqueta(kCompetidor2, QStringLiteral("Competidor 2:"), 3585, 600, 1080);
+    etiqueta(kCompetidor2, QStringLiteral("Competidor 2:"), 3525, 600, 1140);
     campo(kCompetidor2, QStringLiteral("Competidor2"), 50, QString(), 4725, 600, 2175, 4);
     etiqueta(kCompetidor3, QStringLiteral("Competidor 3:"), 75, 975, 1065);
     campo(kCompetidor3, QStringLiteral("Competidor3"), 50, QString(), 1200, 975, 2295, 6);
-    etiqueta(kObservaciones, QStringLiteral("Observaciones:"), 3585, 975, 1080);
+    etiqueta(kObservaciones, QStringLiteral("Observaciones:"), 3525, 975, 1140);
     campo(kObservaciones, QStringLiteral("Observaciones"), 250, QString(), 4725, 975, 5190, 7);
 
     lblLista = new Label(frmEncabezado, QStringLiteral("lblLista"));
