@@ -335,3 +335,15 @@ void FrmFiltrosCarga::cmdConsultar_Click() {
     int tecla = vb::vbKeyReturn;
     txtFields_KeyDown(campo->Index(), tecla, 0);
 }
+
+std::optional<FiltroCarga> PedirFiltroCarga(std::unique_ptr<FrmFiltrosCarga>& dialogo, QWidget* padre) {
+    if (!dialogo)
+        dialogo = std::make_unique<FrmFiltrosCarga>(padre);
+    dialogo->SinComodato = true;
+    dialogo->Show(vb::vbModal);
+    if (dialogo->Cancelar)
+        return std::nullopt;
+    FiltroCarga filtro = dialogo->Filtro;
+    dialogo.reset();
+    return filtro;
+}

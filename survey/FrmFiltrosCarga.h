@@ -17,6 +17,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 class FrmFiltrosCarga : public FormularioVB {
     Q_OBJECT
 public:
@@ -89,3 +92,9 @@ private:
     QPointer<TextBox> mCampoActivo;
     bool mProponerFamilias = false;
 };
+
+// The round of the bulk insertion's filter mode: makes the dialog over `padre` when `dialogo` holds none,
+// asks only for articles not lent on loan (SinComodato), shows it modal and gives back its filter. A
+// cancel (button or close box) gives nothing and keeps the dialog, so the next round shows the texts typed
+// before; an acceptance releases it, so the next round starts empty.
+std::optional<FiltroCarga> PedirFiltroCarga(std::unique_ptr<FrmFiltrosCarga>& dialogo, QWidget* padre = nullptr);

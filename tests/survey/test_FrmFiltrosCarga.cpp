@@ -106,13 +106,16 @@ protected:
 
     // Shows the dialog modal with `guion` run on it once it is showing and active; the Show result.
     static int Ejecutar(FrmFiltrosCarga& d, const std::function<void(FrmFiltrosCarga&)>& guion) {
-        EncolarGanchoDialogo([&guion](QDialog& q) {
+        EncolarGanchoDialogo(Guion(guion));
+        return d.Show(vb::vbModal);
+    }
+    static GanchoDialogo Guion(std::function<void(FrmFiltrosCarga&)> guion) {
+        return [guion](QDialog& q) {
             auto& f = static_cast<FrmFiltrosCarga&>(q);
             QApplication::setActiveWindow(&f);
             DoEvents();
             guion(f);
-        });
-        return d.Show(vb::vbModal);
+        };
     }
 
     // Types the text into a field as keys, the field first given the focus.
@@ -532,4 +535,33 @@ TEST_F(DialogoFiltrosCarga, CodigosHostilesNoEligenNadaNiRompenNada) {
     Recordset rs;
     gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM V_MA_ARTICULOS"), rs);
     EXPECT_EQ(rs.Texto(QStringLiteral("n")), QStringLiteral("305"));
+}
+
+TEST_F(DialogoFiltrosCarga, RondaDelModoConFiltros) {
+    std::unique_ptr<FrmFiltrosCarga> dialogo;
+    QString visto = QStringLiteral("?");
+    auto verYAceptar = [&](FrmFiltrosCarga& d) {
+        visto = d.txtFields(FrmFiltrosCarga::kFamilias).Text();
+        prueba::Clic(d.cmdAceptar);
+    };
+
+    // Closed with its close box: nothing to insert, and the dialog is kept with its texts.
+    EncolarGanchoDialogo(Guion([](FrmFiltrosCarga& d) {
+        Escribir(d, FrmFiltrosCarga::kFamilias, QStringLiteral("YER"));
+        d.close();
+    }));
+    EXPECT_FALSE(PedirFiltroCarga(dialogo).has_value());
+    ASSERT_NE(dialogo, nullptr);
+
+    EncolarGanchoDialogo(Guion(verYAceptar));
+    const std::optional<FiltroCarga> filtro = PedirFiltroCarga(dialogo);
+    EXPECT_EQ(visto, QStringLiteral("YER"));
+    ASSERT_TRUE(filtro.has_value());
+    EXPECT_EQ(filtro->Familias, Lista({"YER"}));
+    EXPECT_TRUE(filtro->SinComodato);
+    EXPECT_EQ(dialogo, nullptr);   // released after an acceptance
+
+    EncolarGanchoDialogo(Guion(verYAceptar));
+    EXPECT_TRUE(PedirFiltroCarga(dialogo).has_value());
+    EXPECT_EQ(visto, QString());   // a new, empty dialog
 }
