@@ -124,39 +124,34 @@ QString NombreLista(const QString& alineado) {
     return rs.HayFila() ? rs.Texto(QStringLiteral("nombre")) : QString();
 }
 
-// Counts what the batch will do, by article, with the same rule the batch uses.
+// Counts what the batch will do, with the same rules, in one row: by article (grouped as the database
+// compares codes), then summed.
 void Contar(qint32 numero, const Destino& d, ResultadoFinalizar& r) {
     Recordset rs;
     gDatos().ObtenerRecordset(
-        QStringLiteral("SELECT R.IdArticulo AS IdArticulo, LEN(R.IdArticulo) AS Largo, COUNT(*) AS Filas, "
-                       "MIN(%1) AS Minimo, (SELECT COUNT(*) FROM @admin_v_ma_Precios P WHERE P.TIPOLISTA = 'V' AND "
-                       "P.IDLISTA IN (%2) AND P.IDARTICULO = R.IdArticulo) AS Listas FROM V_MV_RELVANTA R "
-                       "WHERE R.IdRelvanta = %3 GROUP BY R.IdArticulo")
+        QStringLiteral("SELECT SUM(CASE WHEN T.Largo = %1 THEN 0 ELSE T.Filas END) AS SinArticulo, "
+                       "SUM(CASE WHEN T.Largo = %1 THEN 1 ELSE 0 END) AS Articulos, "
+                       "SUM(CASE WHEN T.Largo = %1 AND T.Minimo IS NULL THEN 1 ELSE 0 END) AS SinPrecio, "
+                       "SUM(CASE WHEN T.Largo = %1 AND T.Minimo IS NOT NULL AND T.Listas > 0 THEN 1 ELSE 0 END) AS ConFila, "
+                       "SUM(CASE WHEN T.Largo = %1 AND T.Minimo IS NOT NULL AND T.Listas = 0 THEN 1 ELSE 0 END) AS SinFila, "
+                       "SUM(CASE WHEN T.Largo = %1 AND T.Minimo IS NOT NULL THEN T.Listas ELSE 0 END) AS Filas "
+                       "FROM (SELECT LEN(R.IdArticulo) AS Largo, COUNT(*) AS Filas, MIN(%2) AS Minimo, "
+                       "(SELECT COUNT(*) FROM @admin_v_ma_Precios P WHERE P.TIPOLISTA = 'V' AND P.IDLISTA IN (%3) AND "
+                       "P.IDARTICULO = R.IdArticulo) AS Listas FROM V_MV_RELVANTA R WHERE R.IdRelvanta = %4 "
+                       "GROUP BY R.IdArticulo) T")
+            .arg(kAnchoArticulo)
             .arg(MinimoCompetencia(), ListaLiterales(d.listas), Numero(numero)),
         rs, 0, 1);
-    r.Articulos = r.ArticulosEscritos = r.ArticulosSinPrecio = r.ArticulosSinLista = r.FilasSinArticulo = 0;
-    r.PreciosActualizados = r.PreciosInsertados = 0;
-    for (; rs.HayFila(); rs.MoveNext()) {
-        if (rs.EsNulo(QStringLiteral("Largo")) || rs.Valor(QStringLiteral("Largo")).toLongLong() != kAnchoArticulo) {
-            r.FilasSinArticulo += rs.Valor(QStringLiteral("Filas")).toInt();
-            continue;
-        }
-        ++r.Articulos;
-        if (rs.EsNulo(QStringLiteral("Minimo"))) {
-            ++r.ArticulosSinPrecio;
-            continue;
-        }
-        const int listas = rs.Valor(QStringLiteral("Listas")).toInt();
-        r.PreciosActualizados += listas;
-        if (listas > 0) {
-            ++r.ArticulosEscritos;
-        } else if (d.grupo) {
-            ++r.ArticulosSinLista;
-        } else {
-            ++r.ArticulosEscritos;
-            ++r.PreciosInsertados;
-        }
-    }
+    auto n = [&rs](const char* campo) { return rs.HayFila() ? rs.Valor(QLatin1String(campo)).toInt() : 0; };
+    r.FilasSinArticulo = n("SinArticulo");
+    r.Articulos = n("Articulos");
+    r.ArticulosSinPrecio = n("SinPrecio");
+    r.PreciosActualizados = n("Filas");
+    const int conFila = n("ConFila");
+    const int sinFila = n("SinFila");
+    r.ArticulosEscritos = d.grupo ? conFila : conFila + sinFila;
+    r.ArticulosSinLista = d.grupo ? sinFila : 0;
+    r.PreciosInsertados = d.grupo ? 0 : sinFila;
 }
 
 QString MensajeFinal(const ResultadoFinalizar& r) {
