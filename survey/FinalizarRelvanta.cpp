@@ -12,6 +12,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 using namespace TextosFinalizar;
@@ -216,9 +218,7 @@ ResultadoFinalizar FinalizarRelvanta(qint32 idRelvanta, const EntradaListaPrecio
                                        "valor \"%2\", que no es una clase de precio válida.\r\nDebe ser un número "
                                        "entero de %3 a %4 (la columna Precio que recibe los precios). Corríjala en "
                                        "la configuración.")
-                            .arg(ClaveClase, valorClase)
-                            .arg(ClaseMinima)
-                            .arg(ClaseMaxima),
+                            .arg(ClaveClase, valorClase, QString::number(ClaseMinima), QString::number(ClaseMaxima)),
                         vb::vbCritical, TituloConfiguracion);
 
     ResultadoFinalizar r;

@@ -302,7 +302,7 @@ TEST_F(FinalizarRelvantaPrueba, UnaClaseDePrecioInvalidaSeRechazaConUnMensaje) {
     const TablaPrecios antes = Precios();
     for (const QString& valor : {QString(), QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("3.5"),
                                  QStringLiteral("abc"), QStringLiteral("3,1"), QStringLiteral("-1"),
-                                 QStringLiteral("3 OR 1=1")}) {
+                                 QStringLiteral("3 OR 1=1"), QStringLiteral("%3")}) {
         SCOPED_TRACE(valor.toStdString());
         FijarClase(valor);
         ServicioMensajes::LimpiarMostrados();
@@ -312,6 +312,7 @@ TEST_F(FinalizarRelvantaPrueba, UnaClaseDePrecioInvalidaSeRechazaConUnMensaje) {
         EXPECT_EQ(Mensajes()[0].titulo, QStringLiteral("Error de Configuración"));
         EXPECT_TRUE(Mensajes()[0].texto.contains(QStringLiteral("CLASEPRECIORELVANTA")));
         EXPECT_TRUE(Mensajes()[0].texto.contains(QStringLiteral("de 1 a 8")));
+        EXPECT_TRUE(Mensajes()[0].texto.contains(u'"' + valor + u'"')) << "the value as configured";
         NadaEscrito(antes);
     }
     // A missing key too.
