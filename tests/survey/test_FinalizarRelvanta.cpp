@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -386,6 +387,79 @@ TEST_F(FinalizarRelvantaPrueba, UnaLecturaFallidaAbandonaSinEscribir) {
     EXPECT_FALSE(Mensajes().empty()) << "the error reporter shows the failed read";
     NadaEscrito(antes);
     EXPECT_EQ(FilasError(), 0);
+}
+
+
+// The demo's open relvanta 2 on the wholesale group (lists 0003 and 0004; 0003 lacks every tenth article):
+// each priced article gets, in each list of the group that has it, the lowest of its stored competitor
+// prices above 0, worked out here with exact amounts.
+TEST_F(FinalizarRelvantaPrueba, RelvantaDeLaDemoSobreElGrupoMayorista) {
+    LiberarDatos();
+    base_ = std::make_unique<BaseDePrueba>(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+    ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
+    ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("demo")));
+
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT nombre, IdLista FROM V_MA_PRECIOSCAB WHERE IdLista = '||||'"), rs);
+    ASSERT_TRUE(rs.HayFila());
+    const EntradaListaPrecios grupo =
+        EntradaListaPrecios::Leer(EntradaListaPrecios::Armar(rs.Texto(QStringLiteral("nombre")), QStringLiteral("||||")));
+    ASSERT_EQ(grupo.CodigoGrupo(), QStringLiteral("MAYORISTA"));
+
+    std::map<QString, Moneda> esperado;   // article (trimmed) -> lowest price above 0
+    int sinPrecio = 0;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT IdArticulo, Relvanta1, Relvanta2, Relvanta3 FROM V_MV_RELVANTA "
+                                             "WHERE IdRelvanta = 2"),
+                              rs);
+    for (; rs.HayFila(); rs.MoveNext()) {
+        std::optional<Moneda> menor;
+        for (const char* c : {"Relvanta1", "Relvanta2", "Relvanta3"}) {
+            const QString t = rs.Texto(QLatin1String(c));
+            if (t.isEmpty())
+                continue;
+            const Moneda m = Moneda::DesdeTexto(t);
+            if (m > Moneda() && (!menor || m < *menor))
+                menor = m;
+        }
+        if (menor)
+            esperado[rs.Texto(QStringLiteral("IdArticulo")).trimmed()] = *menor;
+        else
+            ++sinPrecio;
+    }
+    ASSERT_GE(sinPrecio, 1) << "the demo holds an article without competitor prices";
+
+    const ResultadoFinalizar r = FinalizarRelvanta(2, grupo);
+    ASSERT_TRUE(r.Finalizada()) << r.DescripcionError.toStdString();
+    EXPECT_EQ(r.Listas, (QStringList{QStringLiteral("0003"), QStringLiteral("0004")}));
+    EXPECT_EQ(r.ArticulosSinPrecio, sinPrecio);
+    EXPECT_EQ(r.ArticulosEscritos, static_cast<int>(esperado.size()));
+    EXPECT_EQ(r.PreciosInsertados, 0);
+    EXPECT_EQ(Filas("IdRelvanta = 2 AND Finalizado = 0"), 0);
+
+    // Every written row is a sale row of the group with the article's lowest price; 0004 has every
+    // priced article, 0003 all but the tenths.
+    int en0003 = 0, en0004 = 0;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT IDLISTA, TIPOLISTA, IDARTICULO, Precio3 FROM V_MA_PRECIOS WHERE "
+                                             "IdRelvanta = 2"),
+                              rs);
+    for (; rs.HayFila(); rs.MoveNext()) {
+        const QString articulo = rs.Texto(QStringLiteral("IDARTICULO")).trimmed();
+        SCOPED_TRACE(articulo.toStdString());
+        EXPECT_EQ(rs.Texto(QStringLiteral("TIPOLISTA")), QStringLiteral("V"));
+        ASSERT_TRUE(esperado.count(articulo));
+        EXPECT_EQ(Moneda::DesdeTexto(rs.Texto(QStringLiteral("Precio3"))), esperado[articulo]);
+        const QString lista = rs.Texto(QStringLiteral("IDLISTA"));
+        en0003 += lista == QStringLiteral("0003");
+        en0004 += lista == QStringLiteral("0004");
+        EXPECT_TRUE(lista == QStringLiteral("0003") || lista == QStringLiteral("0004"));
+    }
+    int sinDecenas = 0;
+    for (const auto& [articulo, precio] : esperado)
+        sinDecenas += articulo.toInt() % 10 != 0;
+    EXPECT_EQ(en0003, sinDecenas);
+    EXPECT_LT(en0003, en0004);
+    EXPECT_EQ(en0004, static_cast<int>(esperado.size()));
+    EXPECT_EQ(en0003 + en0004, r.PreciosActualizados);
 }
 
 }  // namespace
