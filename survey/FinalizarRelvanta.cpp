@@ -216,8 +216,8 @@ ResultadoFinalizar FinalizarRelvanta(qint32 idRelvanta, const EntradaListaPrecio
         return Rechazar(EstadoFinalizar::ClaseInvalida,
                         QStringLiteral("No se puede finalizar la Relvanta: la clave de configuración %1 tiene el "
                                        "valor \"%2\", que no es una clase de precio válida.\r\nDebe ser un número "
-                                       "entero de %3 a %4 (la columna Precio que recibe los precios). Corríjala en "
-                                       "la configuración.")
+                                       "entero de %3 a %4 (la columna Precio%3 a Precio%4 que recibe los precios). "
+                                       "Corríjala en la configuración.")
                             .arg(ClaveClase, valorClase, QString::number(ClaseMinima), QString::number(ClaseMaxima)),
                         vb::vbCritical, TituloConfiguracion);
 
