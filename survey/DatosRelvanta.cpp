@@ -1,0 +1,516 @@
+#include "survey/DatosRelvanta.h"
+
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/EjecutorSql.h"
+#include "platform/ControlesLista.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "survey/frmRelvanta.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace DatosRelvanta {
+
+namespace {
+
+constexpr int kAnchoArticulo = 25;
+constexpr int kAnchoLista = 4;
+constexpr qint32 kNumeroMaximo = 99999999;
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct DefColumna {
+    ColumnaEditable columna;
+    const char* nombre;   // the table's column, the only text that becomes part of the statement
+    int grilla;
+};
+constexpr std::array<DefColumna, 9> kColumnas{{
+    {ColumnaEditable::IdArticulo, "IdArticulo", Columna::IdArticulo},
+    {ColumnaEditable::DescripcionArticulo, "DescripcionArticulo", Columna::DescripcionArticulo},
+    {ColumnaEditable::Presentacion, "Presentacion", Columna::Presentacion},
+    {ColumnaEditable::Marca, "Marca", Columna::Marca},
+    {ColumnaEditable::Comentario, "Comentario", Columna::Comentario},
+    {ColumnaEditable::Precio, "Precio", Columna::Precio},
+    {ColumnaEditable::Relvanta1, "Relvanta1", Columna::Relvanta1},
+    {ColumnaEditable::Relvanta2, "Relvanta2", Columna::Relvanta2},
+    {ColumnaEditable::Relvanta3, "Relvanta3", Columna::Relvanta3},
+}};
+
+const DefColumna& Def(ColumnaEditable c) {
+    for (const DefColumna& d : kColumnas)
+        if (d.columna == c)
+            return d;
+    throw ErrorVB(5, QStringLiteral("Columna de la Relvanta desconocida"));
+}
+
+bool NumeroValido(qint32 n) { return n >= 1 && n <= kNumeroMaximo; }
+
+// A text bound as a text, never as NULL (an empty text stays an empty text).
+QVariant Texto(const QString& s) { return QVariant(s.isNull() ? QStringLiteral("") : s); }
+// A text bound as NULL when blank.
+QVariant TextoONulo(const QString& s) { return vb::Trim(s).isEmpty() ? QVariant() : QVariant(s); }
+QVariant Importe(const Moneda& m) { return QVariant::fromValue(m); }
+
+QString CodigoArticulo(const QString& celda) { return gUtil().AlinearCodigo(vb::Trim(celda), kAnchoArticulo); }
+
+void Avisar(const QString& texto, int icono, const QString& titulo = Textos::TituloAviso) {
+    ServicioMensajes::MsgBox(texto, vb::vbOKOnly | icono, titulo);
+}
+
+// The amounts of the cells a statement writes, read before anything runs.
+struct Importes {
+    Moneda precio, r1, r2, r3;
+};
+
+// Reads the price cell of `columna`; refuses with a message when it is not a number.
+bool LeerCeldaImporte(const FilaGrilla& f, ColumnaEditable columna, Moneda& destino) {
+    const QString texto = f.Celda(Def(columna).grilla);
+    const auto m = LeerImporte(texto);
+    if (!m) {
+        Avisar(QStringLiteral("El importe de %1 no es un número válido: \"%2\".\r\nNo se guardó la fila.")
+                   .arg(QLatin1String(Def(columna).nombre), vb::Trim(texto)),
+               vb::vbExclamation);
+        return false;
+    }
+    destino = *m;
+    return true;
+}
+
+ServicioError ServicioOPorDefecto(const ServicioError& servicio, const QString& procedimiento) {
+    return servicio ? servicio : gUtil().Servicio(procedimiento);
+}
+
+bool ExisteArticulo(AccesoDatos& datos, qint32 numero, const QString& codigo, qint64 idPropio) {
+    Recordset rs;
+    datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ? AND IdArticulo = ? "
+                                          "AND ID <> ?"),
+                           {numero, codigo, idPropio}, rs, 0, 1);
+    return rs.HayFila();
+}
+
+// The INSERT of the whole row; returns the ID the database gave it.
+qint64 InsertarFila(AccesoDatos& datos, const EncabezadoRelvanta& e, const ListaDeFila& lista, const FilaGrilla& f,
+                    const Importes& imp) {
+    static const QString sql = QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, "
+        "Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, Grupo, Finalizado, "
+        "Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
+    const QVariantList valores{
+        Texto(CodigoArticulo(f.IdArticulo)),
+        Texto(vb::Trim(f.DescripcionArticulo)),
+        Texto(f.Presentacion),
+        Texto(f.Marca),
+        Texto(f.Comentario),
+        Importe(imp.precio),
+        Importe(imp.r1),
+        Importe(imp.r2),
+        Importe(imp.r3),
+        e.IdRelvanta,
+        e.FechaCarga,
+        Texto(vb::Trim(e.Observaciones)),
+        lista.IdLista.isEmpty() ? QVariant() : QVariant(lista.IdLista),
+        lista.Grupo.isEmpty() ? QVariant() : QVariant(lista.Grupo),
+        Texto(vb::Trim(e.Usuario)),
+        Texto(vb::Trim(e.Competidor1)),
+        Texto(vb::Trim(e.Competidor2)),
+        Texto(vb::Trim(e.Competidor3)),
+        Texto(f.DatosOferta),
+    };
+    return datos.EjecutarInsercion(sql, valores);
+}
+
+// The UPDATE of a stored row; returns the rows it met.
+long ActualizarFila(AccesoDatos& datos, qint32 numero, qint64 id, ColumnaEditable columna, const QString& valor,
+                    const FilaGrilla& f, const Importes& imp) {
+    QString asignaciones;
+    QVariantList valores;
+    switch (columna) {
+    case ColumnaEditable::IdArticulo:
+        asignaciones = QStringLiteral("IdArticulo = ?");
+        valores << Texto(CodigoArticulo(valor));
+        if (!valor.isEmpty()) {
+            // A row stored before its article: the columns the article's validation filled go with the code.
+            asignaciones += QStringLiteral(", DescripcionArticulo = ?, Presentacion = ?, Marca = ?, Precio = ?, "
+                                           "DatosOferta = ?");
+            valores << Texto(vb::Trim(f.DescripcionArticulo)) << Texto(f.Presentacion) << Texto(f.Marca)
+                    << Importe(imp.precio) << Texto(f.DatosOferta);
+        }
+        break;
+    case ColumnaEditable::Precio: asignaciones = QStringLiteral("Precio = ?"); valores << Importe(imp.precio); break;
+    case ColumnaEditable::Relvanta1: asignaciones = QStringLiteral("Relvanta1 = ?"); valores << Importe(imp.r1); break;
+    case ColumnaEditable::Relvanta2: asignaciones = QStringLiteral("Relvanta2 = ?"); valores << Importe(imp.r2); break;
+    case ColumnaEditable::Relvanta3: asignaciones = QStringLiteral("Relvanta3 = ?"); valores << Importe(imp.r3); break;
+    case ColumnaEditable::DescripcionArticulo:
+    case ColumnaEditable::Presentacion:
+    case ColumnaEditable::Marca:
+    case ColumnaEditable::Comentario:
+        asignaciones = QLatin1String(Def(columna).nombre) + QStringLiteral(" = ?");
+        valores << TextoONulo(valor);
+        break;
+    }
+    valores << id << numero;
+    long filas = 0;
+    datos.Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET ") + asignaciones +
+                       QStringLiteral(" WHERE ID = ? AND IdRelvanta = ?"),
+                   valores, &filas);
+    return filas;
+}
+
+QDate LeerFecha(const QString& texto) {
+    const QString t = vb::Trim(texto);
+    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+    if (d.isValid())
+        return d;
+    const auto dt = vb::CDate(t);
+    return dt ? dt->date() : QDate();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Columns and rows
+
+std::optional<ColumnaEditable> ColumnaPorDataField(const QString& dataField) {
+    const QString campo = vb::Trim(dataField);
+    if (vb::IgualTexto(campo, QStringLiteral("Descripcion")))
+        return ColumnaEditable::DescripcionArticulo;
+    for (const DefColumna& d : kColumnas)
+        if (vb::IgualTexto(campo, QLatin1String(d.nombre)))
+            return d.columna;
+    return std::nullopt;
+}
+
+QString NombreColumna(ColumnaEditable columna) { return QLatin1String(Def(columna).nombre); }
+int ColumnaDeGrilla(ColumnaEditable columna) { return Def(columna).grilla; }
+
+bool EsImporte(ColumnaEditable c) {
+    return c == ColumnaEditable::Precio || c == ColumnaEditable::Relvanta1 || c == ColumnaEditable::Relvanta2 ||
+           c == ColumnaEditable::Relvanta3;
+}
+
+QString FilaGrilla::Celda(int columna) const {
+    switch (columna) {
+    case Columna::IdArticulo: return IdArticulo;
+    case Columna::DescripcionArticulo: return DescripcionArticulo;
+    case Columna::Presentacion: return Presentacion;
+    case Columna::Marca: return Marca;
+    case Columna::Comentario: return Comentario;
+    case Columna::Precio: return Precio;
+    case Columna::Relvanta1: return Relvanta1;
+    case Columna::Relvanta2: return Relvanta2;
+    case Columna::Relvanta3: return Relvanta3;
+    case Columna::DatosOferta: return DatosOferta;
+    case Columna::Id: return Id;
+    default: return QString();
+    }
+}
+
+void FilaGrilla::Celda(int columna, const QString& texto) {
+    switch (columna) {
+    case Columna::IdArticulo: IdArticulo = texto; break;
+    case Columna::DescripcionArticulo: DescripcionArticulo = texto; break;
+    case Columna::Presentacion: Presentacion = texto; break;
+    case Columna::Marca: Marca = texto; break;
+    case Columna::Comentario: Comentario = texto; break;
+    case Columna::Precio: Precio = texto; break;
+    case Columna::Relvanta1: Relvanta1 = texto; break;
+    case Columna::Relvanta2: Relvanta2 = texto; break;
+    case Columna::Relvanta3: Relvanta3 = texto; break;
+    case Columna::DatosOferta: DatosOferta = texto; break;
+    case Columna::Id: Id = texto; break;
+    default: break;
+    }
+}
+
+qint64 FilaGrilla::IdGuardado() const {
+    const QString t = vb::Trim(Id);
+    if (t.isEmpty() || t.size() > 18)
+        return 0;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    return t.toLongLong();
+}
+
+FilaGrilla LeerFilaGrilla(const FlexGrid& grilla, int fila) {
+    FilaGrilla f;
+    for (int c = Columna::IdArticulo; c <= Columna::Id; ++c)
+        f.Celda(c, grilla.TextMatrix(fila, c));
+    return f;
+}
+
+QString EncabezadoRelvanta::Competidor(int n) const {
+    switch (n) {
+    case 1: return Competidor1;
+    case 2: return Competidor2;
+    case 3: return Competidor3;
+    default: return QString();
+    }
+}
+
+std::optional<Moneda> LeerImporte(const QString& texto) {
+    if (vb::Trim(texto).isEmpty())
+        return Moneda();
+    try {
+        return Moneda::LeerTexto(texto);
+    } catch (const ErrorVB&) {
+        return std::nullopt;   // out of range
+    }
+}
+
+std::optional<ListaDeFila> ListaParaFilaNueva(AccesoDatos& datos, const EntradaListaPrecios& lista) {
+    if (lista.EsLista())
+        return ListaDeFila{lista.CodigoListaAlineado(), QString()};
+    if (!lista.EsGrupo())
+        return std::nullopt;
+    Recordset rs;
+    datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 IdLista FROM V_MA_PRECIOSCAB WHERE TIPOLISTA = 'V' AND Grupo = ? "
+                                          "AND IdLista IS NOT NULL ORDER BY IdLista"),
+                           {lista.CodigoGrupo()}, rs, 0, 1);
+    const QString idLista = rs.HayFila() ? vb::Trim(rs.Texto(0)) : QString();
+    return ListaDeFila{idLista.isEmpty() ? QString() : gUtil().AlinearCodigo(idLista, kAnchoLista), lista.CodigoGrupo()};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Saving one cell
+
+ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
+                               const EntradaListaPrecios& lista, const FilaGrilla& fila, const QString& dataField,
+                               const QString& texto, const ServicioError& servicio) {
+    const auto columna = ColumnaPorDataField(dataField);
+    if (!columna)
+        return {EstadoGuardado::ColumnaInvalida, 0};
+    return UpdateaCampo(datos, encabezado, lista, fila, *columna, texto, servicio);
+}
+
+ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
+                               const EntradaListaPrecios& lista, const FilaGrilla& fila, ColumnaEditable columna,
+                               const QString& texto, const ServicioError& servicio) {
+    ResultadoGuardado r;
+    const qint32 numero = encabezado.IdRelvanta;
+    if (!NumeroValido(numero)) {
+        Avisar(QStringLiteral("El número de Relvanta no es válido: no se guardó la fila."), vb::vbCritical);
+        return {EstadoGuardado::EncabezadoInvalido, 0};
+    }
+
+    // The row as it stands once the edited cell holds the editor's text.
+    FilaGrilla f = fila;
+    f.Celda(ColumnaDeGrilla(columna), texto);
+    const QString valor = vb::Trim(texto);
+    const qint64 id = fila.IdGuardado();
+    const bool nueva = id <= 0;
+
+    if (nueva) {
+        if (lista.EsSinLista()) {
+            Avisar(Textos::SinLista, vb::vbCritical, frmRelvanta::TituloPrograma);
+            return {EstadoGuardado::SinLista, 0};
+        }
+        if (!encabezado.FechaCarga.isValid()) {
+            Avisar(QStringLiteral("La fecha de carga de la Relvanta no es válida: no se guardó la fila."),
+                   vb::vbCritical);
+            return {EstadoGuardado::EncabezadoInvalido, 0};
+        }
+    }
+
+    // Prices are read before anything runs: a text that is not a number never reaches a statement.
+    Importes imp;
+    const bool conArticulo = columna == ColumnaEditable::IdArticulo && !valor.isEmpty();
+    const bool leerPrecio = nueva || columna == ColumnaEditable::Precio || conArticulo;
+    if (leerPrecio && !LeerCeldaImporte(f, ColumnaEditable::Precio, imp.precio))
+        return {EstadoGuardado::ImporteInvalido, 0};
+    const std::array<std::pair<ColumnaEditable, Moneda*>, 3> competidores{
+        {{ColumnaEditable::Relvanta1, &imp.r1}, {ColumnaEditable::Relvanta2, &imp.r2}, {ColumnaEditable::Relvanta3, &imp.r3}}};
+    for (const auto& [c, destino] : competidores)
+        if ((nueva || columna == c) && !LeerCeldaImporte(f, c, *destino))
+            return {EstadoGuardado::ImporteInvalido, 0};
+
+    const QString codigo = vb::Trim(f.IdArticulo);
+    const bool probarRepetido = !codigo.isEmpty() && (nueva || columna == ColumnaEditable::IdArticulo);
+
+    bool repetido = false;
+    bool escrita = false;
+    long filas = 0;
+    // A group whose list could not be looked up (and the user went on) still stores its group code.
+    ListaDeFila destinoLista{QString(), lista.CodigoGrupo()};
+    std::vector<Paso> pasos;
+    if (probarRepetido)
+        pasos.push_back({[&] { repetido = ExisteArticulo(datos, numero, CodigoArticulo(codigo), nueva ? 0 : id); }});
+    if (nueva)
+        pasos.push_back({[&] {
+            if (repetido)
+                return;
+            destinoLista = *ListaParaFilaNueva(datos, lista);
+        }});
+    pasos.push_back({[&] {
+        if (repetido)
+            return;
+        if (nueva)
+            r.Id = InsertarFila(datos, encabezado, destinoLista, f, imp);
+        else
+            filas = ActualizarFila(datos, numero, id, columna, valor, f, imp);
+        escrita = true;
+    }});
+    EjecutarPasos(pasos, ServicioOPorDefecto(servicio, QStringLiteral("UpdateaCampo")));
+    datos.Errores().Clear();
+
+    if (repetido) {
+        Avisar(Textos::ArticuloRepetido, vb::vbInformation);
+        return {EstadoGuardado::ArticuloRepetido, 0};
+    }
+    if (!escrita)
+        return {EstadoGuardado::Fallo, 0};
+    if (nueva) {
+        r.Estado = EstadoGuardado::Insertada;
+        return r;
+    }
+    if (filas == 0) {
+        Avisar(QStringLiteral("La fila ya no existe en la Relvanta %1 (fue eliminada mientras se editaba).\r\n"
+                              "El cambio no se guardó; se vuelve a cargar la página.")
+                   .arg(NumeroRelvanta::Formatear(numero)),
+               vb::vbExclamation);
+        return {EstadoGuardado::FilaInexistente, 0};
+    }
+    return {EstadoGuardado::Actualizada, id};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Opening a stored relvanta
+
+RelvantaGuardada LeerEncabezado(AccesoDatos& datos, qint32 numero, const ServicioError& servicio) {
+    RelvantaGuardada r;
+    bool leida = false;
+    EjecutarPasos(
+        {{[&] {
+            Recordset rs;
+            datos.ObtenerRecordset(
+                QStringLiteral("SELECT TOP 1 R.ID, R.Fechacarga, R.Competidor1, R.Competidor2, R.Competidor3, R.IdLista, "
+                               "R.Grupo, R.IdRelvanta, R.Usuario, R.Observaciones, (SELECT MAX(F.Finalizado) FROM "
+                               "V_MV_RELVANTA F WHERE F.IdRelvanta = R.IdRelvanta) AS Finalizada FROM V_MV_RELVANTA R "
+                               "WHERE R.IdRelvanta = ? ORDER BY R.ID"),
+                {numero}, rs, 0, 1);
+            leida = true;
+            if (!rs.HayFila()) {
+                r.Estado = EstadoLectura::SinFilas;
+                return;
+            }
+            EncabezadoRelvanta& e = r.Encabezado;
+            e.IdRelvanta = numero;
+            e.FechaCargaTexto = rs.Texto(QStringLiteral("Fechacarga"));
+            e.FechaCarga = LeerFecha(e.FechaCargaTexto);
+            e.Competidor1 = rs.Texto(QStringLiteral("Competidor1"));
+            e.Competidor2 = rs.Texto(QStringLiteral("Competidor2"));
+            e.Competidor3 = rs.Texto(QStringLiteral("Competidor3"));
+            e.Observaciones = rs.Texto(QStringLiteral("Observaciones"));
+            e.IdLista = rs.Texto(QStringLiteral("IdLista"));
+            e.Grupo = rs.Texto(QStringLiteral("Grupo"));
+            e.Usuario = rs.Texto(QStringLiteral("Usuario"));
+            e.Finalizada = vb::Val(rs.Texto(QStringLiteral("Finalizada"))) != 0;
+            r.Estado = EstadoLectura::Encontrada;
+        }}},
+        ServicioOPorDefecto(servicio, QStringLiteral("Asignar Datos")));
+    datos.Errores().Clear();
+    if (!leida)
+        r.Estado = EstadoLectura::Fallo;
+    return r;
+}
+
+int IndiceEntradaDeRelvanta(const QStringList& entradas, const EncabezadoRelvanta& e) {
+    if (!vb::Trim(e.Grupo).isEmpty())
+        return EntradaListaPrecios::Buscar(entradas, TipoEntradaLista::Grupo, e.Grupo);
+    if (!vb::Trim(e.IdLista).isEmpty())
+        return EntradaListaPrecios::Buscar(entradas, TipoEntradaLista::Lista, e.IdLista);
+    return -1;
+}
+
+bool ElegirListaDeRelvanta(ComboBox& dpdLista, const EncabezadoRelvanta& e) {
+    const int indice = IndiceEntradaDeRelvanta(EntradasDe(dpdLista), e);
+    dpdLista.ListIndex(indice);
+    if (indice >= 0)
+        return true;
+    const bool grupo = !vb::Trim(e.Grupo).isEmpty();
+    const QString cual = grupo ? QStringLiteral("El grupo de listas \"%1\"").arg(vb::Trim(e.Grupo))
+                         : vb::Trim(e.IdLista).isEmpty() ? QStringLiteral("La lista de precios")
+                                                         : QStringLiteral("La lista de precios \"%1\"").arg(vb::Trim(e.IdLista));
+    Avisar(cual + QStringLiteral(" de la Relvanta %1 ya no existe.").arg(NumeroRelvanta::Formatear(e.IdRelvanta)) + kCrLf +
+               QStringLiteral("No podrá finalizarla, actualizar sus precios ni insertar articulos hasta elegir una "
+                              "lista o un grupo de listas."),
+           vb::vbExclamation);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The grid
+
+ConsultaGrilla ConsultaGrillaRelvanta(qint32 numero) {
+    return {QStringLiteral("SELECT IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, "
+                           "Relvanta2, Relvanta3, DatosOferta, ID FROM V_MV_RELVANTA WHERE IdRelvanta = %1 ORDER BY ID")
+                .arg(AccesoDatos::ValorSql(QVariant(static_cast<qint64>(NumeroValido(numero) ? numero : 0)),
+                                           MarcaSql::Numero)),
+            QStringLiteral("ID")};
+}
+
+QString TituloCompetidor(int n, const QString& nombre) {
+    return nombre.isEmpty() ? QStringLiteral("Relvanta %1").arg(n) : nombre;
+}
+
+void PonerTitulosCompetidores(FlexGrid& grilla, const QString& competidor1, const QString& competidor2,
+                              const QString& competidor3) {
+    grilla.TextMatrix(0, Columna::Relvanta1, TituloCompetidor(1, competidor1));
+    grilla.TextMatrix(0, Columna::Relvanta2, TituloCompetidor(2, competidor2));
+    grilla.TextMatrix(0, Columna::Relvanta3, TituloCompetidor(3, competidor3));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Deleting a relvanta
+
+QStringList SentenciasBorrado(qint32 numero) {
+    return {NumeroRelvanta::SentenciaBorrarReserva(numero),
+            QStringLiteral(" DELETE FROM V_MV_Relvanta WHERE IDRELVANTA=") +
+                AccesoDatos::ValorSql(QVariant(static_cast<qint64>(numero)), MarcaSql::Numero)};
+}
+
+ResultadoBorrado BorrarRelvanta(qint32 numero, const ServicioError& servicio) {
+    ResultadoBorrado r;
+    if (!NumeroValido(numero)) {
+        r.Estado = EstadoBorrado::NumeroInvalido;
+        return r;
+    }
+    AccesoDatos& datos = gDatos();
+    bool finalizada = false;
+    bool corrido = false;
+    EjecutarPasos({{[&] {
+                       Recordset rs;
+                       datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ? "
+                                                             "AND Finalizado <> 0"),
+                                              {numero}, rs, 0, 1);
+                       finalizada = rs.HayFila();
+                   }},
+                   {[&] {
+                       if (finalizada)
+                           return;
+                       bool fallo = false;
+                       qint32 numeroError = 0;
+                       QString descripcion;
+                       GActualizarDatoScript(SentenciasBorrado(numero), fallo, numeroError, false, false, r.Lote,
+                                             descripcion, true);
+                       r.NumeroError = numeroError;
+                       r.Estado = fallo ? EstadoBorrado::FalloLote : EstadoBorrado::Borrada;
+                       corrido = true;
+                   }}},
+                  ServicioOPorDefecto(servicio, QString()));
+    datos.Errores().Clear();
+    if (finalizada) {
+        ServicioMensajes::MsgBox(Textos::RelvantaFinalizada, vb::vbOKOnly | vb::vbCritical,
+                                 frmRelvanta::TituloPrograma);
+        r.Estado = EstadoBorrado::Finalizada;
+    } else if (!corrido) {
+        r.Estado = EstadoBorrado::Abandonada;
+    }
+    return r;
+}
+
+}  // namespace DatosRelvanta

@@ -1,0 +1,212 @@
+#pragma once
+// The stored side of a relvanta: its rows in V_MV_RELVANTA (one per article, the header values repeated on
+// every row), the save of one edited cell (an UPDATE of one column of a stored row, or the INSERT of the
+// whole row with the header values), the reading of a stored relvanta's header, the grid's SELECT and the
+// deletion of a relvanta with its reservation in one transaction.
+//
+// The window owns the controls: it reads the grid row and the header into the structures below, calls these
+// functions and writes back what they return (the new row's ID into grid column 11, the header fields, the
+// selector entry). Every value reaches SQL as a bound parameter or as a checked number; column names come
+// from a fixed set.
+#include "components/AccesoDatos.h"
+#include "components/Moneda.h"
+#include "platform/Errores.h"
+#include "survey/SelectorListas.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+class ComboBox;
+class FlexGrid;
+
+namespace DatosRelvanta {
+
+inline const QString Tabla = QStringLiteral("V_MV_RELVANTA");
+
+// Columns of the relvanta grid: the grid's running ordinal, then the SELECT's columns in order.
+namespace Columna {
+constexpr int Ordinal = 0, IdArticulo = 1, DescripcionArticulo = 2, Presentacion = 3, Marca = 4, Comentario = 5,
+              Precio = 6, Relvanta1 = 7, Relvanta2 = 8, Relvanta3 = 9, DatosOferta = 10, Id = 11;
+constexpr int Cantidad = 12;   // with the ordinal
+}  // namespace Columna
+
+// The columns a cell save may write. A data field names one of them or none.
+enum class ColumnaEditable {
+    IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, Relvanta2, Relvanta3
+};
+// The column a data field names (trimmed, case ignored): "IDARTICULO", "DescripcionArticulo" (also the
+// editor's "Descripcion"), "Presentacion", "Marca", "Comentario", "Precio", "Relvanta1" to "Relvanta3".
+// Nothing for any other text.
+std::optional<ColumnaEditable> ColumnaPorDataField(const QString& dataField);
+QString NombreColumna(ColumnaEditable columna);   // the table's column name
+int ColumnaDeGrilla(ColumnaEditable columna);     // the grid column that shows it
+bool EsImporte(ColumnaEditable columna);          // Precio and the competitor prices
+
+// One grid row as its cells read (columns 1 to 11).
+struct FilaGrilla {
+    QString IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, Relvanta2,
+        Relvanta3, DatosOferta;
+    QString Id;   // column 11: empty (or "0") while the row is not stored
+
+    // The text of grid column 1 to 11; "" for any other.
+    QString Celda(int columna) const;
+    void Celda(int columna, const QString& texto);
+    // The row's stored ID: 0 when column 11 is empty, "0" or not a whole number above 0.
+    qint64 IdGuardado() const;
+};
+// Reads row `fila` of the grid (ErrorVB 381 when the row or a column lies outside it).
+FilaGrilla LeerFilaGrilla(const FlexGrid& grilla, int fila);
+
+// The header values of a relvanta, as the header shows them (to save a new row) or as a stored row holds
+// them (read by LeerEncabezado).
+struct EncabezadoRelvanta {
+    qint32 IdRelvanta = 0;
+    QDate FechaCarga;           // stored as an ISO date
+    QString Competidor1, Competidor2, Competidor3;
+    QString Observaciones;
+    QString Usuario;            // who inserts the row (gUsuario); read: who inserted the first row
+    // Read only (a new row takes them from the selector entry):
+    QString IdLista;            // as stored, "" for NULL
+    QString Grupo;              // as stored, "" for NULL (a single list)
+    QString FechaCargaTexto;    // as stored
+    bool Finalizada = false;    // any stored row of the relvanta is finalized
+
+    QString Competidor(int n) const;   // 1 to 3; "" for any other
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Saving one cell
+
+enum class EstadoGuardado {
+    Actualizada,         // the stored row's column was updated
+    Insertada,           // the row was inserted with the header values; Id holds its new ID
+    ArticuloRepetido,    // a stored row of the relvanta holds that article: message shown, nothing stored
+    ImporteInvalido,     // a price that is not a number: message shown, nothing stored
+    FilaInexistente,     // the stored row is gone (deleted meanwhile): message shown, nothing stored
+    SinLista,            // a new row with no list or group chosen: message shown, nothing stored
+    EncabezadoInvalido,  // a new row with a relvanta number or load date that is not valid: message shown
+    ColumnaInvalida,     // the data field names no column the save writes: nothing stored, nothing shown
+    Fallo,               // a statement failed; the error service was asked and the save ended
+};
+
+struct ResultadoGuardado {
+    EstadoGuardado Estado = EstadoGuardado::Fallo;
+    qint64 Id = 0;   // Insertada: the ID the database gave this very insert; Actualizada: the row's ID
+    bool Guardada() const { return Estado == EstadoGuardado::Actualizada || Estado == EstadoGuardado::Insertada; }
+};
+
+// Saves the edited cell of one grid row: `texto` is the editor's text, `columna` the column it edits.
+//  - A stored row (fila.IdGuardado() above 0): one UPDATE of that column, by the row's ID and relvanta number;
+//    no row met means the row was deleted meanwhile (FilaInexistente, the window reloads the page). Saving the
+//    article code of a stored row also writes the columns its validation filled (description, presentation,
+//    brand, own price, offer text).
+//  - A new row: the INSERT of the whole row with `fila`'s cells (the edited one taken from `texto`), the header
+//    values of `encabezado` and the list or group of `lista`; Finalizado is always 0. The ID of that insert
+//    comes back.
+// Prices: blank is 0; a text that is not a number is refused before any SQL. Texts are stored as typed (the
+// article code trimmed and right-aligned to 25; description, competitors and observations trimmed); a blank
+// text column of an UPDATE stores NULL. Before an article code is saved (or a new row with one is inserted),
+// a stored row of the same relvanta with that code refuses the save (ArticuloRepetido: the window empties the
+// article cell and the editor).
+// Statement errors go to `servicio` (default: the error reporter under "UpdateaCampo"): retry runs the step
+// again, continue goes on with the next one, any other answer ends the save; a failed write stores nothing
+// and gives no ID.
+ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
+                               const EntradaListaPrecios& lista, const FilaGrilla& fila, ColumnaEditable columna,
+                               const QString& texto, const ServicioError& servicio = {});
+// The same with the editor's data field; a data field that names no column gives ColumnaInvalida.
+ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
+                               const EntradaListaPrecios& lista, const FilaGrilla& fila, const QString& dataField,
+                               const QString& texto, const ServicioError& servicio = {});
+
+// A price cell's text as an amount: blank is 0; nothing when it is not a number (or out of range).
+std::optional<Moneda> LeerImporte(const QString& texto);
+
+// The IdLista and Grupo a new row stores for a selector entry: a list gives its code right-aligned to 4 and
+// no group; a group gives one sale list of the group (the lowest code, right-aligned to 4; "" when the group
+// has none) and the group code. Nothing for the entry that names no list. Throws ErrorVB when the lookup fails.
+struct ListaDeFila {
+    QString IdLista;
+    QString Grupo;   // "" for a single list (stored as NULL)
+};
+std::optional<ListaDeFila> ListaParaFilaNueva(AccesoDatos& datos, const EntradaListaPrecios& lista);
+
+// ---------------------------------------------------------------------------------------------------
+// Opening a stored relvanta
+
+enum class EstadoLectura {
+    Encontrada,   // the relvanta has rows; Encabezado holds the first one's header values
+    SinFilas,     // no row carries that number (deleted after the number check)
+    Fallo,        // the read failed; the error service was asked
+};
+struct RelvantaGuardada {
+    EstadoLectura Estado = EstadoLectura::Fallo;
+    EncabezadoRelvanta Encabezado;
+};
+// Reads the header values of relvanta `numero` from its first row (by ID); NULLs read as empty texts, the
+// load date as stored (ISO, or the short date of older rows); Finalizada when any of its rows is. Errors go to
+// `servicio` (default: the error reporter under "Asignar Datos"); retry reads again.
+RelvantaGuardada LeerEncabezado(AccesoDatos& datos, qint32 numero, const ServicioError& servicio = {});
+
+// The selector entry a stored relvanta reopens on: with a group stored, the entry of that group; otherwise
+// the entry of its list (codes compared trimmed, case ignored). -1 when that list or group is no longer
+// offered, or the relvanta names neither.
+int IndiceEntradaDeRelvanta(const QStringList& entradas, const EncabezadoRelvanta& encabezado);
+// Puts dpdLista on that entry and returns true; when there is none, chooses no entry (ListIndex -1, so the
+// window refuses finalizing, re-pricing and bulk insertion until one is chosen), tells the user and returns
+// false.
+bool ElegirListaDeRelvanta(ComboBox& dpdLista, const EncabezadoRelvanta& encabezado);
+
+// ---------------------------------------------------------------------------------------------------
+// The grid
+
+struct ConsultaGrilla {
+    QString Sql;     // single-table SELECT of the relvanta's rows, columns in grid order (1 to 11)
+    QString Clave;   // the grid's key column, "ID" (unique)
+};
+// Every row of relvanta `numero`, finalized or not, ordered by ID. The column names are fixed
+// (IdArticulo ... Relvanta1, Relvanta2, Relvanta3, DatosOferta, ID): the competitors' names are captions.
+ConsultaGrilla ConsultaGrillaRelvanta(qint32 numero);
+// The caption of competitor column n (1 to 3): the name as typed, "Relvanta n" when it is empty.
+QString TituloCompetidor(int n, const QString& nombre);
+// Writes the three captions over the grid's header row (columns 7 to 9); the grid's page loads rewrite the
+// header, so the window calls this after each one.
+void PonerTitulosCompetidores(FlexGrid& grilla, const QString& competidor1, const QString& competidor2,
+                              const QString& competidor3);
+
+// ---------------------------------------------------------------------------------------------------
+// Deleting a relvanta
+
+enum class EstadoBorrado {
+    Borrada,          // rows and reservation deleted, committed
+    Finalizada,       // refused: a stored row of the relvanta is finalized; message shown
+    NumeroInvalido,   // refused: the number is outside 1 .. 99,999,999; nothing run
+    Abandonada,       // the finalized check could not be read and the error service said leave
+    FalloLote,        // the database refused the batch: rolled back (both stay), AUX_ERR row, runner's box shown
+};
+struct ResultadoBorrado {
+    EstadoBorrado Estado = EstadoBorrado::Abandonada;
+    qint32 NumeroError = 0;   // FalloLote: native number of the first error
+    QString Lote;             // the batch as sent
+    bool Borrada() const { return Estado == EstadoBorrado::Borrada; }
+};
+// The deletion batch: the relvanta's reservation row ("FRRV", "0001", the number as eight digits, whoever
+// holds it) and every row of the relvanta, run by the statement runner on gDatos() as one transaction
+// (nothing muted, its own message on failure). A finalized relvanta is refused first. Errors of the check go
+// to `servicio` (default: the error reporter without a procedure name).
+ResultadoBorrado BorrarRelvanta(qint32 numero, const ServicioError& servicio = {});
+// The batch's statements, reservation first.
+QStringList SentenciasBorrado(qint32 numero);
+
+namespace Textos {
+inline const QString TituloAviso = QStringLiteral("Aviso al Operador");
+inline const QString ArticuloRepetido = QStringLiteral("El articulo Informado ya existe en la Relvanta actual");
+inline const QString SinLista = QStringLiteral("Debe seleccionar una lista o un grupo de listas!");
+inline const QString RelvantaFinalizada = QStringLiteral("No puede eliminar una relvanta finalizada!!!");
+}  // namespace Textos
+
+}  // namespace DatosRelvanta
