@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <csignal>
@@ -262,4 +263,22 @@ TEST_F(Relvanta, UnaClaseDePrecioMalConfiguradaSeAvisaUnaVezAlArrancar) {
     EXPECT_EQ(AccesoRelvanta::ClaseVenta(v), QStringLiteral("x"));
     EXPECT_FALSE(Textos().empty());
     EsperarModoEncabezado(v);
+}
+
+TEST_F(Relvanta, UnCierrePedidoDuranteLaCargaEsperaAQueTermineYCierraTodo) {
+    Preparar({Fila(QStringLiteral("00000005"), PropietarioLocal())});
+    ventana_ = std::make_unique<frmRelvanta>();
+    frmRelvanta& v = *ventana_;
+    // Runs at the first moment the load lets window events run (the window set-up does).
+    QTimer::singleShot(0, &v, [&v] { v.close(); });
+    v.Show();
+    DoEvents();
+
+    ASSERT_TRUE(v.Descargada());
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_TRUE(ReservasPorNumero()["00000005"].liberada);
+    // The entry row was written by the start-up and then closed by the shut-down, in that order.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")).toInt(), 0);
+    EXPECT_TRUE(Textos().empty());
 }
