@@ -27,11 +27,11 @@ namespace DatosRelvanta {
 
 inline const QString Tabla = QStringLiteral("V_MV_RELVANTA");
 
-// Columns of the relvanta grid: the grid's running ordinal, then the SELECT's columns in order.
+// Columns of the relvanta grid: the grid's running ordinal, then the SELECT's columns in order. The paged
+// grid appends its key column ("ID") once more after them, as column 12; the window hides 11 and 12.
 namespace Columna {
 constexpr int Ordinal = 0, IdArticulo = 1, DescripcionArticulo = 2, Presentacion = 3, Marca = 4, Comentario = 5,
               Precio = 6, Relvanta1 = 7, Relvanta2 = 8, Relvanta3 = 9, DatosOferta = 10, Id = 11;
-constexpr int Cantidad = 12;   // with the ordinal
 }  // namespace Columna
 
 // The columns a cell save may write. A data field names one of them or none.

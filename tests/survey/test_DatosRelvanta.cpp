@@ -14,6 +14,7 @@
 #include "components/Moneda.h"
 #include "components/Recordset.h"
 #include "framework/ModGlobal.h"
+#include "grid/QvDbGrid.h"
 #include "platform/ControlesLista.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
@@ -495,7 +496,7 @@ TEST_F(DatosRelvantaPrueba, ConsultaDeLaGrilla) {
     EXPECT_EQ(TituloCompetidor(3, QStringLiteral(" ")), QStringLiteral(" "));
 
     FlexGrid grilla(nullptr);
-    grilla.Cols(Columna::Cantidad);
+    grilla.Cols(Columna::Id + 1);
     grilla.Rows(2);
     PonerTitulosCompetidores(grilla, kHostil, QString(), QStringLiteral("Tres"));
     EXPECT_EQ(grilla.TextMatrix(0, Columna::Relvanta1), kHostil);
@@ -510,6 +511,41 @@ TEST_F(DatosRelvantaPrueba, ConsultaDeLaGrilla) {
     EXPECT_EQ(f.Relvanta2, QStringLiteral("4"));
     EXPECT_EQ(f.IdGuardado(), 400);
     EXPECT_THROW(LeerFilaGrilla(grilla, 2), ErrorVB);
+}
+
+// The paged grid bound to the SELECT pages by the row's ID: 25 rows whose article codes repeat show 20 and
+// then 5, each once, in ID order; the captions go over the header after a page load.
+TEST_F(DatosRelvantaPrueba, GrillaPaginadaPorId) {
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Precio, IdRelvanta, Finalizado) "
+        "WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < 25) "
+        "SELECT 1000 + k, printf('%25s', 'B' || (k % 3)), k, 30, 0 FROM s")));
+    QvDbGrid grid(nullptr);
+    grid.PageSize(20);
+    const ConsultaGrilla q = ConsultaGrillaRelvanta(30);
+    grid.PrimaryKey(q.Clave);
+    grid.SQL(q.Sql);
+    grid.LoadQvDBGrid();
+    FlexGrid& g = *grid.MsFlexGrid;
+    PonerTitulosCompetidores(g, kHostil, QString(), QString());
+
+    ASSERT_EQ(grid.UltimaPagina(), 2);
+    // The grid appends its key column once more after the SELECT's columns.
+    ASSERT_EQ(g.Cols(), Columna::Id + 2);
+    EXPECT_EQ(g.TextMatrix(0, Columna::Id), QStringLiteral("ID"));
+    EXPECT_EQ(g.TextMatrix(0, Columna::Relvanta1), kHostil);
+    EXPECT_EQ(g.TextMatrix(0, Columna::Relvanta2), QStringLiteral("Relvanta 2"));
+    QStringList ids;
+    for (int pagina = 1; pagina <= 2; ++pagina) {
+        grid.CargarPagina(pagina);
+        for (int r = 1; r < g.Rows(); ++r)
+            ids << LeerFilaGrilla(g, r).Id;
+    }
+    QStringList esperados;
+    for (int k = 1; k <= 25; ++k)
+        esperados << QString::number(1000 + k);
+    EXPECT_EQ(ids, esperados);
+    EXPECT_TRUE(Mensajes().empty());
 }
 
 // ---------------------------------------------------------------------------------------------------
