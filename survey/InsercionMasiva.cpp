@@ -1,0 +1,566 @@
+#include "survey/InsercionMasiva.h"
+
+#include "components/AccesoDatos.h"
+#include "components/ListaSeleccion.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "components/VentanaProgreso.h"
+#include "framework/Configuracion.h"
+#include "framework/Cotizacion.h"
+#include "platform/Errores.h"
+#include "platform/Eventos.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "survey/clsTotales.h"
+
+#include <QPushButton>
+#include <QSet>
+
+#include <limits>
+
+namespace {
+
+using namespace TextosInsercion;
+
+constexpr int kAnchoArticulo = 25;
+constexpr int kAnchoCodigo = 4;
+constexpr int kPasosContador = 40;
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Articles compare by their stored form, without regard to case.
+QString ClaveArticulo(const QString& codigo) {
+    return gUtil().AlinearCodigo(vb::Trim(codigo), kAnchoArticulo).toCaseFolded();
+}
+
+bool NumeroValido(qint32 n) { return n >= 1 && n <= ProcesoMasivo::NumeroMaximo; }
+
+// What a run needs besides the selection.
+struct Corrida {
+    Corrida(const RelvantaDestino& d, std::unique_ptr<clsTotales>& t, const OpcionesInsercion& o)
+        : destino(d), totales(t), opciones(o) {}
+    const RelvantaDestino& destino;
+    std::unique_ptr<clsTotales>& totales;
+    const OpcionesInsercion& opciones;
+    SeleccionListaPrecios seleccion;
+    QSet<QString> presentes;                 // articles the relvanta already holds, and those handled by this run
+    QSet<QString> rechazados;                // articles refused by this run (a second record of one is passed over)
+    std::vector<FilaInsertada> pendientes;   // validated and priced, not stored yet
+    ResultadoInsercion resultado;
+    bool salir = false;
+};
+
+// The article as the validation of a typed code reads it: in the master and not lent on loan.
+bool LeerArticulo(const QString& codigo, FilaInsertada& fila) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(
+        QStringLiteral("SELECT v_ma_articulos.idarticulo AS IdArticulo, v_ma_articulos.descripcion AS Descripcion, "
+                       "v_ma_articulos.presentacion AS Presentacion, v_ta_tipoarticulo.descripcion AS marca "
+                       "FROM v_ma_articulos with(nolock) LEFT JOIN v_ta_tipoarticulo with(nolock) "
+                       "ON v_ma_articulos.idtipo = v_ta_tipoarticulo.idtipo "
+                       "WHERE v_ma_articulos.idarticulo = ? "
+                       "AND (v_ma_articulos.EnComodato = 0 OR v_ma_articulos.EnComodato IS NULL)"),
+        {codigo}, rs, 0, 1);
+    if (!rs.HayFila())
+        return false;
+    fila.IdArticulo = rs.Texto(QStringLiteral("IdArticulo"));
+    fila.Descripcion = vb::Trim(rs.Texto(QStringLiteral("Descripcion")));
+    fila.Presentacion = rs.Texto(QStringLiteral("Presentacion"));
+    fila.Marca = rs.Texto(QStringLiteral("marca"));
+    return true;
+}
+
+// The articles stored in the relvanta, and whether it is finalized.
+bool LeerPresentes(Corrida& c) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT IdArticulo, Finalizado FROM V_MV_RELVANTA with(nolock) "
+                                             "WHERE IdRelvanta = ?"),
+                              {c.destino.Encabezado.IdRelvanta}, rs, 0, 1);
+    bool finalizada = false;
+    for (; rs.HayFila(); rs.MoveNext()) {
+        const QString codigo = rs.Texto(QStringLiteral("IdArticulo"));
+        if (!vb::Trim(codigo).isEmpty())
+            c.presentes.insert(ClaveArticulo(codigo));
+        if (gUtil().TextoADoble(rs.Texto(QStringLiteral("Finalizado"))) != 0)
+            finalizada = true;
+    }
+    for (const QString& p : c.opciones.ArticulosPendientes)
+        if (!vb::Trim(p).isEmpty())
+            c.presentes.insert(ClaveArticulo(p));
+    return finalizada;
+}
+
+// The new row of V_MV_RELVANTA, saved as a new grid row whose article code was entered; returns the ID the
+// database gave it, or 0 when a stored row of the relvanta already holds the article (another workstation
+// added it meanwhile). A statement error is raised, so that the transaction around it is rolled back.
+qlonglong InsertarFila(const Corrida& c, const FilaInsertada& f) {
+    DatosRelvanta::FilaGrilla fila;
+    fila.IdArticulo = f.IdArticulo;
+    fila.DescripcionArticulo = f.Descripcion;
+    fila.Presentacion = f.Presentacion;
+    fila.Marca = f.Marca;
+    fila.Precio = f.Precio.ToString();
+    fila.DatosOferta = f.DatosOferta;
+    std::optional<ErrorVB> error;
+    const ServicioError guardarError = [&](const ErrorVB& e) {
+        error = e;
+        return 3;   // leave: the caller decides once the transaction is rolled back
+    };
+    const DatosRelvanta::ResultadoGuardado r =
+        DatosRelvanta::UpdateaCampo(gDatos(), c.destino.Encabezado, c.destino.Lista, fila,
+                                    DatosRelvanta::ColumnaEditable::IdArticulo, f.IdArticulo, guardarError);
+    if (r.Estado == DatosRelvanta::EstadoGuardado::Insertada)
+        return r.Id;
+    if (r.Estado == DatosRelvanta::EstadoGuardado::ArticuloRepetido)
+        return 0;
+    if (error)
+        throw *error;
+    throw ErrorVB(vb::ErrLlamadaNoValida, QStringLiteral("La fila no se guardó"), 0,
+                  QStringLiteral("InsertarArticulos"));
+}
+
+// Stores the articles waiting, in one transaction. Rows the database refused are listed as not stored.
+void Grabar(Corrida& c) {
+    if (c.pendientes.empty())
+        return;
+    std::vector<qlonglong> ids;
+    QString motivo;
+    const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
+        [&] {
+            ids.clear();
+            TransaccionDatos t(gDatos());
+            for (const FilaInsertada& f : c.pendientes)
+                ids.push_back(InsertarFila(c, f));
+            t.Confirmar();
+        },
+        motivo);
+    if (fin == ProcesoMasivo::FinPaso::Hecho) {
+        for (size_t i = 0; i < c.pendientes.size(); ++i) {
+            if (ids[i] <= 0) {   // stored meanwhile by someone else
+                ++c.resultado.YaPresentes;
+                continue;
+            }
+            c.pendientes[i].ID = ids[i];
+            c.resultado.Filas.push_back(c.pendientes[i]);
+            ++c.resultado.Insertados;
+        }
+    } else {
+        for (const FilaInsertada& f : c.pendientes)
+            c.resultado.Rechazados.push_back({vb::Trim(f.IdArticulo), QStringLiteral("no se pudo grabar: ") + motivo});
+        if (fin == ProcesoMasivo::FinPaso::Salir)
+            c.salir = true;
+    }
+    c.pendientes.clear();
+}
+
+// One selected record: validated, priced and put aside for storing.
+void Procesar(Corrida& c, const QString& leido) {
+    const QString codigo = vb::Trim(leido);
+    if (codigo.isEmpty())
+        return;   // a stored row without article: nothing to add
+    const QString clave = ClaveArticulo(codigo);
+    if (c.presentes.contains(clave)) {
+        ++c.resultado.YaPresentes;
+        return;
+    }
+    if (c.rechazados.contains(clave))
+        return;
+
+    FilaInsertada p;
+    bool existe = false;
+    QString motivo;
+    const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
+        [&] {
+            p = FilaInsertada();
+            existe = LeerArticulo(gUtil().AlinearCodigo(codigo, kAnchoArticulo), p);
+            if (!existe)
+                return;
+            const PrecioPropio precio = BuscaPrecioEnGrupo(p.IdArticulo, c.seleccion, c.destino.Encabezado.FechaCarga,
+                                                           c.destino.Clases, c.totales);
+            p.Precio = precio.Precio;
+            p.DatosOferta = precio.DatosOferta;
+        },
+        motivo);
+    if (fin == ProcesoMasivo::FinPaso::Salir) {
+        c.salir = true;
+        return;
+    }
+    if (fin == ProcesoMasivo::FinPaso::Fallido || !existe) {
+        c.rechazados.insert(clave);
+        c.resultado.Rechazados.push_back(
+            {codigo, fin == ProcesoMasivo::FinPaso::Fallido ? motivo : ArticuloInexistente});
+        return;
+    }
+    c.presentes.insert(clave);
+    c.pendientes.push_back(std::move(p));
+    if (static_cast<int>(c.pendientes.size()) >= std::max(1, c.opciones.FilasPorTransaccion))
+        Grabar(c);
+}
+
+void MostrarCierre(Corrida& c, bool huboRegistros) {
+    ResultadoInsercion& r = c.resultado;
+    QString texto;
+    int icono = vb::vbQuestion;
+    if (r.Insertados > 0) {
+        texto = Agregados(r.Insertados);
+    } else if (huboRegistros) {
+        texto = NoAgregados;
+        icono = vb::vbCritical;
+    } else {
+        texto = NoExisten;
+    }
+    if (r.Estado == EstadoInsercion::Cancelada)
+        texto += kCrLf + QStringLiteral("Proceso cancelado por el usuario.");
+    else if (r.Estado == EstadoInsercion::Interrumpida)
+        texto += kCrLf + QStringLiteral("El proceso se interrumpió por un error.");
+    const QString resumen = ResumenRechazados(r.Rechazados);
+    if (!resumen.isEmpty())
+        texto += kCrLf + kCrLf + resumen;
+    r.Mensaje = texto;
+    ServicioMensajes::MsgBox(texto, vb::vbOKOnly | icono, TituloOperador);
+}
+
+// The checks every mode makes before selecting. False when refused (message shown) or a read failed.
+bool Preparar(Corrida& c) {
+    c.resultado.Estado = EstadoInsercion::Rechazada;
+    if (c.destino.Lista.EsSinLista()) {
+        ServicioMensajes::MsgBox(SinLista, vb::vbOKOnly | vb::vbCritical);
+        return false;
+    }
+    if (!NumeroValido(c.destino.Encabezado.IdRelvanta) || !c.destino.Encabezado.FechaCarga.isValid()) {
+        ServicioMensajes::MsgBox(NumeroInvalido, vb::vbOKOnly | vb::vbCritical);
+        return false;
+    }
+    bool finalizada = false;
+    QString motivo;
+    const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
+        [&] {
+            c.presentes.clear();
+            finalizada = LeerPresentes(c);
+        },
+        motivo);
+    if (fin != ProcesoMasivo::FinPaso::Hecho) {
+        if (fin == ProcesoMasivo::FinPaso::Fallido)   // not a database error: still say why
+            ServicioMensajes::MsgBox(motivo, vb::vbOKOnly | vb::vbCritical);
+        c.resultado.Estado = EstadoInsercion::Interrumpida;
+        return false;
+    }
+    if (finalizada) {
+        ServicioMensajes::MsgBox(Finalizada, vb::vbOKOnly | vb::vbCritical);
+        return false;
+    }
+    c.seleccion = ProcesoMasivo::SeleccionDe(c.destino.Lista);
+    return true;
+}
+
+// Opens the selection, goes through it under the progress window and reports.
+void Recorrer(Corrida& c, const ConsultaSql& consulta) {
+    Recordset rs;
+    QString motivo;
+    const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
+        [&] { gDatos().ObtenerRecordset(consulta.Sql, consulta.Parametros, rs, 0, 1); }, motivo);
+    if (fin != ProcesoMasivo::FinPaso::Hecho) {
+        if (fin == ProcesoMasivo::FinPaso::Fallido)
+            ServicioMensajes::MsgBox(motivo, vb::vbOKOnly | vb::vbCritical);
+        c.resultado.Estado = EstadoInsercion::Interrumpida;
+        return;
+    }
+    const bool huboRegistros = rs.RecordCount() > 0;
+    c.resultado.Estado = EstadoInsercion::Completa;
+    {
+        // The window's keys and clicks wait until the run ends; only the progress window's cancel counts.
+        BloqueoEntrada bloqueo({}, {gProgreso().BotonCancelar()});
+        ProcesoMasivo::Avance avance(TituloProgreso, TituloAvance);
+        const int campo = rs.IndiceCampo(QStringLiteral("IdArticulo"));
+        for (; rs.HayFila() && !c.salir; rs.MoveNext()) {
+            const QString codigo = rs.Texto(campo);
+            if (!avance.Seguir(vb::Trim(codigo))) {
+                c.resultado.Estado = EstadoInsercion::Cancelada;
+                break;
+            }
+            ++c.resultado.Registros;
+            Procesar(c, codigo);
+            if (c.opciones.AlAvanzar)
+                c.opciones.AlAvanzar(c.resultado.Registros);
+        }
+        if (!c.salir)
+            Grabar(c);
+        if (c.salir) {
+            // What was validated before the error still goes in.
+            c.salir = false;
+            Grabar(c);
+            c.resultado.Estado = EstadoInsercion::Interrumpida;
+        }
+    }
+    MostrarCierre(c, huboRegistros);
+}
+
+// "1/2024" form of a date's month.
+QString TextoMes(int mes, int anio) { return QStringLiteral("%1/%2").arg(mes).arg(anio, 4, 10, QLatin1Char('0')); }
+
+}   // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+namespace ProcesoMasivo {
+
+bool RelvantaFinalizada(qint32 idRelvanta) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) AS Cuantas FROM V_MV_RELVANTA with(nolock) "
+                                             "WHERE IdRelvanta = ? AND Finalizado <> 0"),
+                              {idRelvanta}, rs, 0, 1);
+    return rs.HayFila() && gUtil().TextoADoble(rs.Texto(0)) > 0;
+}
+
+SeleccionListaPrecios SeleccionDe(const EntradaListaPrecios& lista) {
+    if (lista.EsGrupo())
+        return SeleccionListaPrecios::Grupo(lista.CodigoGrupo());
+    if (lista.EsLista())
+        return SeleccionListaPrecios::Lista(lista.CodigoListaAlineado());
+    return SeleccionListaPrecios();
+}
+
+Avance::Avance(const QString& titulo, const QString& tituloAvance) : tituloAvance_(tituloAvance) {
+    gProgreso().Abrir(titulo, true);
+}
+
+Avance::~Avance() { gProgreso().Cerrar(); }
+
+bool Avance::Seguir(const QString& mensaje) {
+    paso_ = (paso_ + 1) % kPasosContador;
+    bool cancelado = false;
+    gProgreso().Actualizar(cancelado, tituloAvance_, mensaje, QString(paso_, QLatin1Char('|')));
+    if (!cancelado)
+        return true;
+    gProgreso().Cerrar();
+    if (ServicioMensajes::MsgBox(PreguntaCancelar, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton1,
+                                 TituloAtencion) == vb::vbYes)
+        return false;
+    gProgreso().Abrir(tituloAvance_, true);
+    return true;
+}
+
+FinPaso Intentar(const std::function<void()>& paso, QString& motivo) {
+    for (;;) {
+        try {
+            paso();
+            return FinPaso::Hecho;
+        } catch (...) {
+            const ErrorVB e = ComoErrorVB(std::current_exception());
+            motivo = e.Descripcion;
+            if (e.Numero != ErrNum::BaseDeDatos)
+                return FinPaso::Fallido;
+            const int r = gUtil().ReportarError(e);
+            if (r == RespuestaReintentar)
+                continue;
+            return r == RespuestaContinuar ? FinPaso::Fallido : FinPaso::Salir;
+        }
+    }
+}
+
+QString Resumen(const QString& encabezado, const std::vector<ArticuloRechazado>& items, int maximo) {
+    if (items.empty())
+        return {};
+    QStringList lineas;
+    lineas << encabezado.arg(items.size());
+    const int n = std::min<int>(static_cast<int>(items.size()), std::max(0, maximo));
+    for (int i = 0; i < n; ++i)
+        lineas << QStringLiteral("  ") + items[i].IdArticulo + QStringLiteral(": ") + items[i].Motivo;
+    if (static_cast<int>(items.size()) > n)
+        lineas << QStringLiteral("  ... y %1 más.").arg(static_cast<int>(items.size()) - n);
+    return lineas.join(kCrLf);
+}
+
+}   // namespace ProcesoMasivo
+
+namespace TextosInsercion {
+
+QString Agregados(int cantidad) {
+    return QStringLiteral("Se agregaron satisfactoriamente ") + QString::number(cantidad) + QStringLiteral(" Items");
+}
+
+QString GrupoSinDepositos(const QString& nombreGrupo) {
+    return QStringLiteral("No se ha podido agregar articulos!") + kCrLf +
+           QStringLiteral("Revise la conformacion del grupo: ") + nombreGrupo + kCrLf +
+           QStringLiteral("en la configuracion del sistema!");
+}
+
+QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados) {
+    return ProcesoMasivo::Resumen(QStringLiteral("No se agregaron %1 artículos:"), rechazados);
+}
+
+}   // namespace TextosInsercion
+
+// ---------------------------------------------------------------------------------------------------
+
+std::optional<ModoInsercion> ModoDeOpcion(const QString& tag) {
+    const QString t = vb::Trim(tag);
+    if (t.compare(QStringLiteral("Filtros"), Qt::CaseInsensitive) == 0)
+        return ModoInsercion::Filtros;
+    if (t.compare(QStringLiteral("Top200"), Qt::CaseInsensitive) == 0)
+        return ModoInsercion::MasVendidos;
+    if (t.compare(QStringLiteral("OtraRelvanta"), Qt::CaseInsensitive) == 0)
+        return ModoInsercion::OtraRelvanta;
+    return std::nullopt;
+}
+
+QString MesAnterior(const QDate& hoy) {
+    if (hoy.month() == 1)
+        return TextoMes(12, hoy.year() - 1);
+    return TextoMes(hoy.month() - 1, hoy.year());
+}
+
+std::optional<int> LeerCantidadMasVendidos(const QString& texto) {
+    Moneda importe;
+    try {
+        importe = gUtil().TextoAImporte(texto);
+    } catch (const ErrorVB&) {
+        return std::nullopt;
+    }
+    // The whole part: a selection counts whole rows.
+    const qint64 entero = importe.Diezmilesimos() / Moneda::kEscala;
+    if (entero <= 0)
+        return std::nullopt;
+    return static_cast<int>(std::min<qint64>(entero, std::numeric_limits<int>::max()));
+}
+
+std::optional<int> PedirCantidadMasVendidos() {
+    const auto respuesta = ServicioMensajes::InputBox(PromptCantidad, TituloCantidad, CantidadPorDefecto);
+    if (!respuesta)
+        return std::nullopt;
+    return LeerCantidadMasVendidos(*respuesta);
+}
+
+std::optional<qint32> ElegirOtraRelvanta() {
+    ListaSeleccion& lista = gConsultas();
+    lista.MultiSeleccion = false;   // the filter dialog's lookups leave it on
+    lista.CampoClave = QStringLiteral("Idrelvanta");
+    lista.Mostrar(SqlListaRelvantas);
+    const QString elegido = vb::Trim(lista.ValorElegido());
+    bool ok = false;
+    const qlonglong n = elegido.toLongLong(&ok);
+    if (!ok || n < 1 || n > ProcesoMasivo::NumeroMaximo)
+        return std::nullopt;
+    return static_cast<qint32>(n);
+}
+
+QStringList UnidadesDeGrupoStock(const GrupoStock& grupo) {
+    QStringList unidades;
+    if (grupo.Numero < 1)
+        return unidades;
+    const QStringList depositos = Cfg(grupo.ClaveDepositos()).split(QLatin1Char(','));
+    QSet<QString> vistas;
+    for (const QString& d : depositos) {
+        const QString deposito = vb::Trim(d);
+        if (deposito.isEmpty())
+            continue;
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("Select UnidadNegocio from @ADMIN_V_ta_deposito with(nolock) "
+                                                 "where iddeposito = ?"),
+                                  {gUtil().AlinearCodigo(deposito, kAnchoCodigo)}, rs, 0, 1);
+        if (!rs.HayFila())
+            continue;
+        const QString unidad = rs.Texto(QStringLiteral("UnidadNegocio"));
+        if (vb::Trim(unidad).isEmpty() || vistas.contains(unidad.toCaseFolded()))
+            continue;
+        vistas.insert(unidad.toCaseFolded());
+        unidades << unidad;
+    }
+    return unidades;
+}
+
+ConsultaSql ConsultaMasVendidos(int cantidad, const QStringList& unidades, const QString& mes) {
+    ConsultaSql c;
+    QStringList marcas;
+    for (const QString& u : unidades) {
+        marcas << QStringLiteral("?");
+        c.Parametros << u;
+    }
+    c.Parametros << mes;
+    c.Sql = QStringLiteral(
+                "select TOP %1 VT_RankingConsumo.idarticulo AS IdArticulo, "
+                "sum(VT_RankingConsumo.Consumo*-1) as Consumo "
+                "from ac_ventasmes as VT_RankingConsumo with(nolock) "
+                "INNER JOIN v_ma_articulos with(nolock) "
+                "on VT_RankingConsumo.idarticulo = v_ma_articulos.idarticulo "
+                "WHERE VT_RankingConsumo.UNEGOCIO IN (%2) and VT_RankingConsumo.fecha = ? "
+                "group by VT_RankingConsumo.idarticulo "
+                "order by sum(VT_RankingConsumo.Consumo*-1) DESC, VT_RankingConsumo.idarticulo")
+                .arg(std::max(1, cantidad))
+                .arg(marcas.join(QStringLiteral(", ")));
+    return c;
+}
+
+ConsultaSql ConsultaOtraRelvanta(qint32 otra) {
+    return {QStringLiteral("SELECT IdArticulo FROM V_MV_RELVANTA with(nolock) WHERE IdRelvanta = ? "
+                           "ORDER BY IdArticulo, ID"),
+            {otra}};
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+ResultadoInsercion InsertarConFiltros(const RelvantaDestino& destino, const FiltroCarga& filtro,
+                                      std::unique_ptr<clsTotales>& totales, const OpcionesInsercion& opciones) {
+    Corrida c(destino, totales, opciones);
+    if (!Preparar(c))
+        return c.resultado;
+    FiltroCarga f = filtro;
+    f.SinComodato = true;
+    ConsultaSql consulta;
+    QString motivo;
+    const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
+        [&] {
+            // A list by its stored form, a group by its code: the lists whose GRUPO is that code, else the code.
+            const QString codigo =
+                destino.Lista.EsGrupo() ? destino.Lista.CodigoGrupo() : destino.Lista.CodigoListaAlineado();
+            consulta.Sql = SqlArticulosFiltroCarga(f, ListasDeSeleccion(gDatos(), codigo)) +
+                           QStringLiteral(" ORDER BY v_ma_articulos.idarticulo");
+        },
+        motivo);
+    if (fin != ProcesoMasivo::FinPaso::Hecho) {
+        if (fin == ProcesoMasivo::FinPaso::Fallido)
+            ServicioMensajes::MsgBox(motivo, vb::vbOKOnly | vb::vbCritical);
+        c.resultado.Estado = EstadoInsercion::Interrumpida;
+        return c.resultado;
+    }
+    Recorrer(c, consulta);
+    return c.resultado;
+}
+
+ResultadoInsercion InsertarMasVendidos(const RelvantaDestino& destino, int cantidad, const GrupoStock& grupo,
+                                       std::unique_ptr<clsTotales>& totales, const OpcionesInsercion& opciones) {
+    Corrida c(destino, totales, opciones);
+    if (cantidad <= 0) {
+        c.resultado.Estado = EstadoInsercion::SinSeleccion;
+        return c.resultado;
+    }
+    if (!Preparar(c))
+        return c.resultado;
+    QStringList unidades;
+    QString motivo;
+    if (ProcesoMasivo::Intentar([&] { unidades = UnidadesDeGrupoStock(grupo); }, motivo) !=
+        ProcesoMasivo::FinPaso::Hecho) {
+        c.resultado.Estado = EstadoInsercion::Interrumpida;
+        return c.resultado;
+    }
+    if (unidades.isEmpty()) {
+        ServicioMensajes::MsgBox(GrupoSinDepositos(grupo.Nombre), vb::vbOKOnly | vb::vbExclamation);
+        c.resultado.Estado = EstadoInsercion::Rechazada;
+        return c.resultado;
+    }
+    const QDate hoy = opciones.Hoy ? *opciones.Hoy : FechaServidor().date();
+    Recorrer(c, ConsultaMasVendidos(cantidad, unidades, MesAnterior(hoy)));
+    return c.resultado;
+}
+
+ResultadoInsercion InsertarDeOtraRelvanta(const RelvantaDestino& destino, qint32 otra,
+                                          std::unique_ptr<clsTotales>& totales, const OpcionesInsercion& opciones) {
+    Corrida c(destino, totales, opciones);
+    if (!NumeroValido(otra)) {
+        c.resultado.Estado = EstadoInsercion::SinSeleccion;
+        return c.resultado;
+    }
+    if (!Preparar(c))
+        return c.resultado;
+    Recorrer(c, ConsultaOtraRelvanta(otra));
+    return c.resultado;
+}
