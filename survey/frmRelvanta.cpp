@@ -541,6 +541,11 @@ void frmRelvanta::Form_Unload(int& Cancel) {
         Cancel = 1;
         return;
     }
+    // Text typed in the grid's editor is stored or dropped as the user says; Cancel keeps the window.
+    if (!ConfirmarEdicionPendiente()) {
+        Cancel = 1;
+        return;
+    }
     descargada_ = true;
     EjecutarPasos({{[this] {
                        if (gDatos().Conectado())
@@ -595,6 +600,8 @@ void frmRelvanta::TulvaBar1_Click(const QString& Key) {
 }
 
 void frmRelvanta::TulvaBar1_Nuevo() {
+    if (!ConfirmarEdicionPendiente())
+        return;
     EjecutarPasos({{[this] { LiberarReservas(); }},
                    {[this] { Inicializa(); }},
                    {[this] {
@@ -606,15 +613,10 @@ void frmRelvanta::TulvaBar1_Nuevo() {
 
 // ---------------------------------------------------------------------------------------------------
 // Hooks of the commands, rows, validation, grid editing, bulk insertion and finalizing. Each is taken
-// over by the file of its own topic (frmRelvanta_Comandos, _Filas, _Validacion, _Edicion, _Carga,
-// _Finalizar); until then they do nothing.
+// over by the file of its own topic (_Validacion, _Edicion, _Carga, _Finalizar); until then they do
+// nothing. The commands, the load button and the page-loaded event are in frmRelvanta_Comandos.cpp.
 
-void frmRelvanta::cmdFiltrar_Click() {}
-void frmRelvanta::TulvaBar1_Borrar() {}
-void frmRelvanta::TulvaBar1_Grabar() {}
 void frmRelvanta::TulvaBar1_Consultar() {}
-void frmRelvanta::TulvaBar1_Reporte() {}
-void frmRelvanta::TulvaBar1_Cancelar() {}
 void frmRelvanta::txtFields_GotFocus(int) {}
 void frmRelvanta::txtFields_LostFocus(int) {}
 void frmRelvanta::txtFields_KeyDown(int, int&, int) {}
@@ -625,7 +627,8 @@ void frmRelvanta::cmdCompletar_Click() {}
 void frmRelvanta::CmdOpcion_Click(int) {}
 void frmRelvanta::ChkFinalizar_Click() {}
 void frmRelvanta::CmdActualizaPrecios_Click() {}
-void frmRelvanta::QvDbGrid1_PaginaCargada(int&) {}
+// The common start of the validator: nothing refused.
+void frmRelvanta::CampoValida(TextBox&, bool&) { mHuboError = false; }
 void frmRelvanta::QvDbGrid1_MsFlexGridClick() {}
 void frmRelvanta::QvDbGrid1_MsFlexGridDblClick() {}
 void frmRelvanta::QvDbGrid1_MsFlexGridGotFocus() {}

@@ -12,6 +12,8 @@
 //   frmRelvanta.cpp          controls, start-up, reset, modes, layout, keys, shut-down, toolbar dispatch
 //   frmRelvanta_Numero.cpp   the relvanta number: proposal, reservation with its retry, release
 //   survey/SelectorListas    the price-list and stock-group selectors and the price-list entry
+//   frmRelvanta_Comandos.cpp the load button, the toolbar's commands, opening a stored relvanta, the
+//                            grid's binding and captions, and the save of the edited cell
 // Handlers that belong to the commands, the rows, the validation, the grid editing, the bulk insertion
 // and finalizing are declared here and left as empty hooks at the end of frmRelvanta.cpp until their own
 // files take them over.
@@ -20,6 +22,7 @@
 #include "platform/ControlesFormulario.h"
 #include "platform/ControlesLista.h"
 #include "components/Recordset.h"
+#include "survey/DatosRelvanta.h"
 #include "survey/SelectorListas.h"
 
 #include <QDate>
@@ -231,6 +234,40 @@ public:
     void QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift);
     void QvDbGrid1_txtEditKeyPress(int& KeyAscii);
 
+    // ---- commands, opening a stored relvanta and cell saving (frmRelvanta_Comandos.cpp) ----
+    // Validates every header field in index order through CampoValida; false at the first refusal.
+    bool DatosValidos(bool& xNumero);
+    // Runs the pending deletion of the open relvanta (mBorrar) with its reservation, in one transaction;
+    // with nothing pending it says so. mHuboError tells how it went.
+    void ActualizarDatos();
+    // Shows the stored relvanta whose number the number field holds: header values, its list or group in
+    // dpdLista (no entry, and dpdLista left enabled, when it no longer exists), the finalized mark, the
+    // grid bound to its rows, grid mode.
+    void AsignarDatos();
+    // What the number check does for a stored number: mNuevo off, header mode, then AsignarDatos, and the
+    // number written back with eight digits. The load button does the same for a stored number.
+    void AbrirRelvantaGuardada();
+    // Binds the grid to the rows of relvanta `numero` and loads page 1.
+    void EnlazarGrilla(qint32 numero);
+    // Saves the text of `Texto` (the grid's editor box) into the grid's current row, in the column its
+    // DataField names: UPDATE of a stored row or INSERT of a new one (its ID then goes to column 11).
+    // A refusal or failure sets mHuboError; a row deleted meanwhile is told and the page reloaded.
+    DatosRelvanta::EstadoGuardado UpdateaCampo(TextBox& Texto);
+    // The header values a new row stores, as the header shows them.
+    DatosRelvanta::EncabezadoRelvanta EncabezadoVentana() const;
+    // Whether the grid's editor box is open with a text its cell does not show.
+    bool EdicionPendiente() const;
+    // Before a command leaves the cell being edited: with an edit pending the user is asked whether to
+    // store it (Yes: validated and stored; No: dropped; Cancel: the command stops). False when the
+    // command must not go on (Cancel, or the text could not be stored).
+    bool ConfirmarEdicionPendiente();
+    // Validates and stores the editor's text into the current cell, writes it into the cell and closes the
+    // editor. False when it was refused (the editor stays open with its text).
+    bool GuardarCeldaEditada();
+    // The field validator (number check, article check); a hook until the validation takes it over.
+    void CampoValida(TextBox& Texto, bool& xNumero);
+    bool HuboError() const { return mHuboError; }
+
     // Whether the shut-down ran.
     bool Descargada() const { return descargada_; }
 
@@ -248,6 +285,8 @@ private:
     void PrepararCampos();
     // The toolbar's NUEVO: release, reset.
     void TulvaBar1_Nuevo();
+    // Whether relvanta `numero` has stored rows.
+    bool RelvantaGuardada(qint32 numero);
 
     // ---- private state ----
     QString mTablaActiva;              // the window's table, "V_MV_RELVANTA"

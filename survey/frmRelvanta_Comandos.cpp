@@ -1,0 +1,442 @@
+// The relvanta window's commands: the load button, the toolbar's delete, save, report and cancel, the
+// header validation before a save and the deletion batch; opening a stored relvanta; the grid's binding
+// and its captions after each page load; and the save of the cell being edited, also when a command or
+// the close leaves it.
+#include "survey/frmRelvanta.h"
+
+#include "components/AccesoDatos.h"
+#include "components/TulvaBar.h"
+#include "components/Utilidades.h"
+#include "components/VentanaProgreso.h"
+#include "framework/ModGlobal.h"
+#include "grid/QvDbGrid.h"
+#include "platform/Errores.h"
+#include "platform/Eventos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "survey/RpRelvanta.h"
+
+namespace {
+
+namespace Col = DatosRelvanta::Columna;
+using DatosRelvanta::EstadoGuardado;
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr long kVerdeOferta = vb::RGB(192, 255, 192);
+// The grid's key column, appended by the paged grid after the SELECT's columns.
+constexpr int kColClave = Col::Id + 1;
+
+// The trap of the load button and the toolbar: error 5 goes on without a report.
+ServicioError ServicioClick(const QString& procedimiento) {
+    return [procedimiento](const ErrorVB& e) {
+        if (e.Numero == vb::ErrLlamadaNoValida)
+            return RespuestaContinuar;
+        return gUtil().ReportarError(e, procedimiento);
+    };
+}
+
+template <class F>
+void SinFallo(F&& f) {
+    try {
+        f();
+    } catch (const ErrorVB&) {
+    }
+}
+
+// The editable column a grid column shows (1 to 9); nothing for any other.
+std::optional<DatosRelvanta::ColumnaEditable> ColumnaDeCelda(int columna) {
+    using C = DatosRelvanta::ColumnaEditable;
+    for (C c : {C::IdArticulo, C::DescripcionArticulo, C::Presentacion, C::Marca, C::Comentario, C::Precio, C::Relvanta1,
+                C::Relvanta2, C::Relvanta3})
+        if (DatosRelvanta::ColumnaDeGrilla(c) == columna)
+            return c;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Load button
+
+bool frmRelvanta::RelvantaGuardada(qint32 numero) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs, 0,
+                              1);
+    return rs.HayFila();
+}
+
+void frmRelvanta::cmdFiltrar_Click() {
+    EjecutarPasos(
+        {{[this] {
+            // The number is checked before anything is reserved or bound.
+            if (!ValidarNumeroRelvanta())
+                return;
+            const qint32 numero = *NumeroEnCampo();
+            // A stored number opens that relvanta (unless another workstation holds it), as the number
+            // check does; reserving it would silently give a new relvanta under the next number.
+            if (RelvantaGuardada(numero)) {
+                if (!mEditaAjena) {
+                    const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
+                    if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
+                        ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular +
+                                                     QStringLiteral(", esta modificando este comprobante!") + kCrLf +
+                                                     QStringLiteral("No puede modificarlo!"),
+                                                 vb::vbOKOnly | vb::vbCritical);
+                        return;
+                    }
+                }
+                AbrirRelvantaGuardada();
+                return;
+            }
+            if (ListaElegida().EsSinLista()) {
+                ServicioMensajes::MsgBox(DatosRelvanta::Textos::SinLista, vb::vbOKOnly | vb::vbCritical);
+                if (dpdLista->ListCount() > 0)
+                    dpdLista->ListIndex(0);
+                return;
+            }
+            DetalleOn(true);
+            if (mNuevo && !mEditaAjena && !ReservarNumeroRelvanta())
+                return;
+            // The reservation may have moved the number on.
+            EnlazarGrilla(*NumeroEnCampo());
+            cmdFiltrar->Enabled(false);
+        }}},
+        ServicioClick(QString()));
+}
+
+void frmRelvanta::EnlazarGrilla(qint32 numero) {
+    const DatosRelvanta::ConsultaGrilla q = DatosRelvanta::ConsultaGrillaRelvanta(numero);
+    QvDbGrid1->PrimaryKey(q.Clave);
+    QvDbGrid1->SQL(q.Sql);
+    QvDbGrid1->OcultarOrdenar(false);
+    QvDbGrid1->LoadQvDBGrid();
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    for (int c : {Col::Id, kColClave})
+        if (c < g.Cols())
+            g.ColWidth(c, 0);
+}
+
+// After every page load: the hidden columns, the competitors' captions (the SELECT's aliases are fixed),
+// and the own price in light green on the rows that have an offer.
+void frmRelvanta::QvDbGrid1_PaginaCargada(int&) {
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    SinFallo([&] {
+        for (int c : {Col::DatosOferta, Col::Id, kColClave})
+            if (c < g.Cols())
+                g.ColWidth(c, 0);
+    });
+    SinFallo([&] {
+        if (g.Cols() > Col::Relvanta3 && g.Rows() > 0)
+            DatosRelvanta::PonerTitulosCompetidores(g, Campo(QStringLiteral("Competidor1")).Text(),
+                                                    Campo(QStringLiteral("Competidor2")).Text(),
+                                                    Campo(QStringLiteral("Competidor3")).Text());
+    });
+    SinFallo([&] {
+        if (g.Cols() <= Col::DatosOferta)
+            return;
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (vb::Trim(g.TextMatrix(r, Col::DatosOferta)).isEmpty())
+                continue;
+            g.Row(r);
+            g.Col(Col::Precio);
+            g.CellBackColor(kVerdeOferta);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Opening a stored relvanta
+
+void frmRelvanta::AbrirRelvantaGuardada() {
+    const auto numero = NumeroEnCampo();
+    if (!numero) {
+        ValidarNumeroRelvanta();
+        return;
+    }
+    mNuevo = false;
+    cmdFiltrar->Enabled(true);
+    DetalleOn(false);
+    TulvaBar1->grabarenabled(true);
+    AsignarDatos();
+    Campo(QStringLiteral("idRelvanta")).Text(NumeroRelvanta::Formatear(*numero));
+}
+
+void frmRelvanta::AsignarDatos() {
+    const auto numero = NumeroEnCampo();
+    if (!numero) {
+        ValidarNumeroRelvanta();
+        return;
+    }
+    // Its errors go to the error reporter as "Asignar Datos"; a read that did not happen opens nothing.
+    const DatosRelvanta::RelvantaGuardada leida = DatosRelvanta::LeerEncabezado(gDatos(), *numero);
+    if (leida.Estado == DatosRelvanta::EstadoLectura::Fallo)
+        return;
+    lblFinalizada->Visible(false);
+    cmdFiltrar->Enabled(false);
+    bool conLista = true;
+    if (leida.Estado == DatosRelvanta::EstadoLectura::Encontrada) {
+        const DatosRelvanta::EncabezadoRelvanta& e = leida.Encabezado;
+        conLista = DatosRelvanta::ElegirListaDeRelvanta(*dpdLista, e);
+        Campo(QStringLiteral("FECHACARGA")).Text(e.FechaCarga.isValid() ? vb::FechaCorta(e.FechaCarga) : e.FechaCargaTexto);
+        Campo(QStringLiteral("Competidor1")).Text(e.Competidor1);
+        Campo(QStringLiteral("Competidor2")).Text(e.Competidor2);
+        Campo(QStringLiteral("Competidor3")).Text(e.Competidor3);
+        Campo(QStringLiteral("Observaciones")).Text(e.Observaciones);
+        lblFinalizada->Visible(e.Finalizada);
+        TulvaBar1->cancelarenabled(false);
+    }
+    EjecutarPasos({{[&] { EnlazarGrilla(*numero); }}}, gUtil().Servicio(QStringLiteral("Asignar Datos")));
+    DetalleOn(true);
+    // With its list or group gone, one must be chosen before finalizing, re-pricing or inserting.
+    if (!conLista)
+        dpdLista->Enabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Toolbar
+
+void frmRelvanta::TulvaBar1_Borrar() {
+    if (mNuevo)
+        return;
+    if (!ConfirmarEdicionPendiente())
+        return;
+    if (lblFinalizada->Visible()) {
+        ServicioMensajes::MsgBox(DatosRelvanta::Textos::RelvantaFinalizada, vb::vbOKOnly | vb::vbCritical);
+        return;
+    }
+    if (ServicioMensajes::MsgBox(QStringLiteral("Esta seguro que desea eliminar la Relvanta?"),
+                                 vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) != vb::vbYes)
+        return;
+    mBorrar = true;
+    mGrabando = true;
+    EjecutarPasos({{[this] { ActualizarDatos(); }}, {[this] { Inicializa(); }}}, ServicioClick(QStringLiteral("TulvaBar1_click")));
+    mGrabando = false;
+}
+
+void frmRelvanta::TulvaBar1_Grabar() {
+    const QString numero = Campo(QStringLiteral("idRelvanta")).Text();
+    if (lblFinalizada->Visible()) {
+        ServicioMensajes::MsgBox(QStringLiteral("La Relvanta ") + numero + kCrLf + QStringLiteral("Se encuentra Finalizada.") +
+                                     kCrLf + QStringLiteral("Imposible Guardar!"),
+                                 vb::vbOKOnly | vb::vbInformation, QStringLiteral("Imposible Guardar"));
+    } else if (ConfirmarEdicionPendiente()) {
+        QString pregunta = QStringLiteral("¿Está seguro que desea Grabar la Relvanta: ") + numero + QStringLiteral(" ?");
+        if (ChkFinalizar->Value() == vb::vbChecked)
+            pregunta += kCrLf + QStringLiteral(" Se actualizara el precio Relvanta de") + kCrLf +
+                        QStringLiteral("La lista de precios para los articulos Seleccionados");
+        if (ServicioMensajes::MsgBox(pregunta, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton1,
+                                     QStringLiteral("ATENCIÓN")) == vb::vbYes) {
+            mGrabando = true;
+            bool xNumero = true;
+            EjecutarPasos({{[&] {
+                              if (!DatosValidos(xNumero))
+                                  return;
+                              ActualizarDatos();
+                              if (mHuboError)
+                                  return;
+                              // The relvanta is left: its number is no longer held by this workstation.
+                              SinFallo([this] { LiberarReservas(); });
+                              Inicializa();
+                          }}},
+                          ServicioClick(QStringLiteral("TulvaBar1_click")));
+            mGrabando = false;
+        }
+    }
+    SinFallo([this] { txtFields(IndiceCampo(QStringLiteral("idRelvanta"))).SetFocus(); });
+}
+
+void frmRelvanta::TulvaBar1_Reporte() {
+    if (!ConfirmarEdicionPendiente())
+        return;
+    mReporte = ReporteRelvanta;
+    MostrarReporteRelvanta(Campo(QStringLiteral("idRelvanta")).Text(), this);
+}
+
+void frmRelvanta::TulvaBar1_Cancelar() {
+    if (ServicioMensajes::MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                                 vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
+                                 QStringLiteral("Aviso al Operador")) != vb::vbYes)
+        return;
+    // Leaving the load drops what the editor holds, as the user just confirmed.
+    SinFallo([this] { QvDbGrid1->TxtEdit->Visible(false); });
+    EjecutarPasos({{[this] { LiberarReservas(); }},
+                   {[this] { Inicializa(); }},
+                   {[this] { AbrirRecordset(mTablaActiva); }},
+                   {[this] { txtFields(IndiceCampo(QStringLiteral("idRelvanta"))).SetFocus(); }},
+                   {[this] { TulvaBar1->cerrarenabled(false); }}},
+                  ServicioClick(QStringLiteral("TulvaBar1_click")));
+}
+
+bool frmRelvanta::DatosValidos(bool& xNumero) {
+    mHuboError = false;
+    for (TextBox* t : txtFields.Elementos()) {   // in index order
+        CampoValida(*t, xNumero);
+        if (mHuboError)
+            break;
+    }
+    return !mHuboError;
+}
+
+void frmRelvanta::ActualizarDatos() {
+    // Answer 3 of the error service also closes the shared progress window.
+    const ServicioError servicio = [](const ErrorVB& e) {
+        const int r = gUtil().ReportarError(e, QString());
+        if (r == vb::vbAbort)
+            SinFallo([] { gProgreso().Cerrar(); });
+        return r;
+    };
+    mHuboError = false;
+    if (lblFinalizada->Visible() || !mBorrar) {
+        ServicioMensajes::MsgBox(QStringLiteral("No se detectaron movimientos.") + kCrLf +
+                                     QStringLiteral("Imposible generar La Preparacion."),
+                                 vb::vbOKOnly | vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    const auto numero = NumeroEnCampo();
+    if (!numero) {
+        ValidarNumeroRelvanta();
+        mHuboError = true;
+        return;
+    }
+    // Rows and reservation go in one transaction; a refusal leaves both.
+    const DatosRelvanta::ResultadoBorrado r = DatosRelvanta::BorrarRelvanta(*numero, servicio);
+    mHuboError = !r.Borrada();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Saving the edited cell
+
+DatosRelvanta::EncabezadoRelvanta frmRelvanta::EncabezadoVentana() const {
+    DatosRelvanta::EncabezadoRelvanta e;
+    e.IdRelvanta = NumeroEnCampo().value_or(0);
+    e.FechaCarga = FechaCarga();
+    e.Competidor1 = Campo(QStringLiteral("Competidor1")).Text();
+    e.Competidor2 = Campo(QStringLiteral("Competidor2")).Text();
+    e.Competidor3 = Campo(QStringLiteral("Competidor3")).Text();
+    e.Observaciones = Campo(QStringLiteral("Observaciones")).Text();
+    e.Usuario = gUsuario;
+    return e;
+}
+
+DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
+    const auto columna = DatosRelvanta::ColumnaPorDataField(Texto.DataField());
+    if (!columna)
+        return EstadoGuardado::ColumnaInvalida;
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    int fila = 0;
+    DatosRelvanta::FilaGrilla actual;
+    try {
+        fila = g.Row();
+        actual = DatosRelvanta::LeerFilaGrilla(g, fila);
+    } catch (const ErrorVB& e) {
+        // A cell outside the grid ends the save silently.
+        if (e.Numero != ErrNum::SubindiceNoValido)
+            throw;
+        mHuboError = true;
+        return EstadoGuardado::Fallo;
+    }
+    const QString texto = Texto.Text();
+    const DatosRelvanta::ResultadoGuardado r =
+        DatosRelvanta::UpdateaCampo(gDatos(), EncabezadoVentana(), ListaElegida(), actual, *columna, texto);
+    switch (r.Estado) {
+    case EstadoGuardado::Insertada:
+        g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), texto);
+        g.TextMatrix(fila, Col::Id, QString::number(r.Id));
+        if (kColClave < g.Cols())
+            g.TextMatrix(fila, kColClave, QString::number(r.Id));
+        DoEvents();
+        break;
+    case EstadoGuardado::Actualizada:
+        break;
+    case EstadoGuardado::ArticuloRepetido:
+        g.TextMatrix(fila, Col::IdArticulo, QString());
+        Texto.Text(QString());
+        mHuboError = true;
+        return r.Estado;
+    case EstadoGuardado::FilaInexistente:
+        // The user was told; the page shows what is stored now.
+        QvDbGrid1->CargarPaginas();
+        return r.Estado;
+    case EstadoGuardado::ColumnaInvalida:
+        return r.Estado;
+    case EstadoGuardado::ImporteInvalido:
+    case EstadoGuardado::SinLista:
+    case EstadoGuardado::EncabezadoInvalido:
+    case EstadoGuardado::Fallo:
+        mHuboError = true;
+        return r.Estado;
+    }
+    DoEvents();
+    QvDbGrid1->AsignarOrdinal();
+    return r.Estado;
+}
+
+bool frmRelvanta::EdicionPendiente() const {
+    const TextBox& editor = *QvDbGrid1->TxtEdit;
+    if (!editor.Visible())
+        return false;
+    const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    try {
+        return editor.Text() != g.TextMatrix(g.Row(), g.Col());
+    } catch (const ErrorVB&) {
+        return !editor.Text().isEmpty();
+    }
+}
+
+bool frmRelvanta::ConfirmarEdicionPendiente() {
+    if (!EdicionPendiente())
+        return true;
+    const int r = ServicioMensajes::MsgBox(QStringLiteral("La celda que se está editando tiene un texto sin guardar:") +
+                                               kCrLf + QLatin1Char('"') + QvDbGrid1->TxtEdit->Text() + QLatin1Char('"') +
+                                               kCrLf + QStringLiteral("¿Desea guardarlo?"),
+                                           vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton1, TituloAviso);
+    if (r == vb::vbYes)
+        return GuardarCeldaEditada();
+    if (r == vb::vbNo) {
+        QvDbGrid1->TxtEdit->Visible(false);
+        return true;
+    }
+    return false;
+}
+
+bool frmRelvanta::GuardarCeldaEditada() {
+    TextBox& editor = *QvDbGrid1->TxtEdit;
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    // The editor sits over the current cell; bind it to that column when nothing bound it.
+    if (!DatosRelvanta::ColumnaPorDataField(editor.DataField())) {
+        const auto c = ColumnaDeCelda(g.Col());
+        if (!c) {
+            editor.Visible(false);
+            return true;
+        }
+        editor.DataField(DatosRelvanta::NombreColumna(*c));
+    }
+    bool xNumero = true;
+    CampoValida(editor, xNumero);
+    if (mHuboError)
+        return false;
+    int fila = 0;
+    QString codigo;
+    try {
+        fila = g.Row();
+        codigo = g.TextMatrix(fila, Col::IdArticulo);
+    } catch (const ErrorVB&) {
+        editor.Visible(false);
+        return true;
+    }
+    // An empty text on a row without an article has nothing to store.
+    if (!(vb::Trim(editor.Text()).isEmpty() && vb::Trim(codigo).isEmpty())) {
+        const EstadoGuardado e = UpdateaCampo(editor);
+        if (e == EstadoGuardado::FilaInexistente) {
+            editor.Visible(false);
+            return true;
+        }
+        if (e != EstadoGuardado::Actualizada && e != EstadoGuardado::Insertada)
+            return false;
+    }
+    const auto columna = DatosRelvanta::ColumnaPorDataField(editor.DataField());
+    SinFallo([&] { g.TextMatrix(g.Row(), DatosRelvanta::ColumnaDeGrilla(*columna), editor.Text()); });
+    editor.Visible(false);
+    return true;
+}
