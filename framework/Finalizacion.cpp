@@ -6,6 +6,7 @@
 
 #include "components/AccesoDatos.h"
 #include "components/ArchivoIni.h"
+#include "components/Reportes.h"
 #include "components/Terminal.h"
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
@@ -110,6 +111,7 @@ void FinalizaSistema() {
     LiberarIni();
     LiberarUtil();
     LiberarProgreso();
+    LiberarReportes();
     LiberarDatos();
     LiberarTerminal();
     // The pick list (gConsultas) and the statistics connection go with the process.

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "components/AccesoDatos.h"
+#include "components/Reportes.h"
 #include "components/ArchivoIni.h"
 #include "components/ListaSeleccion.h"
 #include "components/Terminal.h"
@@ -97,6 +98,9 @@ void CompletarInicio(bool recienConectado, const QString& clave) {
             // The report text never carries the password.
             gCadenaDsn = QStringLiteral("DSN=") + datos.BaseDatos() + QStringLiteral("; UID=") + datos.Usuario();
             PasoInicio("base de datos por omisión", [&] { datos.EstablecerBaseDefecto(datos.BaseDatos()); });
+            PasoInicio("reportes", [&] {
+                gReportes().setCarpetaBase(CarpetaAplicacion());
+            });
             PasoInicio("archivo de consultas", [&] {
                 gConsultas().ModoDefiniciones = true;
                 PrepararArchivoBusquedas(CarpetaAplicacion());

@@ -30,7 +30,17 @@ struct Corrida {
     bool salir = false;
 };
 
-// Stores the new prices waiting, in one transaction. A row deleted meanwhile is listed as left unchanged.
+// The UPDATE of one row's price and offer; false when no row met it (deleted meanwhile).
+bool Actualizar(const Corrida& c, const PrecioActualizado& p) {
+    long filas = 0;
+    gDatos().Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = ?, DatosOferta = ? "
+                                     "WHERE ID = ? AND IdRelvanta = ?"),
+                      {QVariant::fromValue(p.Precio), p.DatosOferta, p.ID, c.relvanta.Encabezado.IdRelvanta}, &filas);
+    return filas > 0;
+}
+
+// Stores the new prices waiting, in one transaction. A row deleted meanwhile is listed as left unchanged;
+// when the user goes on after a refusal, the rows are stored one by one, so that only those refused stay out.
 void Grabar(Corrida& c) {
     if (c.pendientes.empty())
         return;
@@ -43,12 +53,7 @@ void Grabar(Corrida& c) {
             perdidos.clear();
             TransaccionDatos t(gDatos());
             for (const PrecioActualizado& p : c.pendientes) {
-                long filas = 0;
-                gDatos().Ejecutar(
-                    QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = ?, DatosOferta = ? "
-                                   "WHERE ID = ? AND IdRelvanta = ?"),
-                    {QVariant::fromValue(p.Precio), p.DatosOferta, p.ID, c.relvanta.Encabezado.IdRelvanta}, &filas);
-                if (filas > 0)
+                if (Actualizar(c, p))
                     hechos.push_back(p);
                 else
                     perdidos.push_back({vb::Trim(p.IdArticulo), FilaInexistente});
@@ -56,15 +61,33 @@ void Grabar(Corrida& c) {
             t.Confirmar();
         },
         motivo);
-    if (fin == ProcesoMasivo::FinPaso::Hecho) {
-        c.resultado.Actualizados.insert(c.resultado.Actualizados.end(), hechos.begin(), hechos.end());
-        c.resultado.Fallidos.insert(c.resultado.Fallidos.end(), perdidos.begin(), perdidos.end());
-    } else {
+    if (fin == ProcesoMasivo::FinPaso::Fallido && c.pendientes.size() > 1) {
+        hechos.clear();
+        perdidos.clear();
+        for (const PrecioActualizado& p : c.pendientes) {
+            try {
+                TransaccionDatos t(gDatos());
+                const bool hecho = Actualizar(c, p);
+                t.Confirmar();
+                if (hecho)
+                    hechos.push_back(p);
+                else
+                    perdidos.push_back({vb::Trim(p.IdArticulo), FilaInexistente});
+            } catch (...) {
+                perdidos.push_back({vb::Trim(p.IdArticulo), QStringLiteral("no se pudo grabar: ") +
+                                                                ComoErrorVB(std::current_exception()).Descripcion});
+            }
+        }
+    } else if (fin != ProcesoMasivo::FinPaso::Hecho) {
+        hechos.clear();
+        perdidos.clear();
         for (const PrecioActualizado& p : c.pendientes)
-            c.resultado.Fallidos.push_back({vb::Trim(p.IdArticulo), QStringLiteral("no se pudo grabar: ") + motivo});
+            perdidos.push_back({vb::Trim(p.IdArticulo), QStringLiteral("no se pudo grabar: ") + motivo});
         if (fin == ProcesoMasivo::FinPaso::Salir)
             c.salir = true;
     }
+    c.resultado.Actualizados.insert(c.resultado.Actualizados.end(), hechos.begin(), hechos.end());
+    c.resultado.Fallidos.insert(c.resultado.Fallidos.end(), perdidos.begin(), perdidos.end());
     c.pendientes.clear();
 }
 

@@ -118,7 +118,8 @@ qlonglong InsertarFila(const Corrida& c, const FilaInsertada& f) {
                   QStringLiteral("InsertarArticulos"));
 }
 
-// Stores the articles waiting, in one transaction. Rows the database refused are listed as not stored.
+// Stores the articles waiting, in one transaction. Rows the database refused are listed as not stored; when
+// the user goes on after a refusal, the other rows of the transaction are stored one by one.
 void Grabar(Corrida& c) {
     if (c.pendientes.empty())
         return;
@@ -142,6 +143,26 @@ void Grabar(Corrida& c) {
             c.pendientes[i].ID = ids[i];
             c.resultado.Filas.push_back(c.pendientes[i]);
             ++c.resultado.Insertados;
+        }
+    } else if (fin == ProcesoMasivo::FinPaso::Fallido && c.pendientes.size() > 1) {
+        // The user went on: each row once more on its own, so that only the rows refused stay out.
+        for (FilaInsertada& f : c.pendientes) {
+            try {
+                TransaccionDatos t(gDatos());
+                const qlonglong id = InsertarFila(c, f);
+                t.Confirmar();
+                if (id <= 0) {
+                    ++c.resultado.YaPresentes;
+                    continue;
+                }
+                f.ID = id;
+                c.resultado.Filas.push_back(f);
+                ++c.resultado.Insertados;
+            } catch (...) {
+                c.resultado.Rechazados.push_back(
+                    {vb::Trim(f.IdArticulo),
+                     QStringLiteral("no se pudo grabar: ") + ComoErrorVB(std::current_exception()).Descripcion});
+            }
         }
     } else {
         for (const FilaInsertada& f : c.pendientes)

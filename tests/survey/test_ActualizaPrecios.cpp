@@ -184,6 +184,24 @@ TEST_F(ActualizaPrecios, FilaBorradaEntretantoSeInforma) {
     EXPECT_EQ(FilasPorArticulo(2).count(QStringLiteral("1029")), 0u);
 }
 
+// A row the database refuses: the error reporter is asked once; Ignore leaves that row and stores the others.
+TEST_F(ActualizaPrecios, FilaRechazadaPorLaBaseQuedaIgualYLasDemasSeGuardan) {
+    PrepararDemo(
+        {QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = 1 WHERE IdRelvanta = 2;"),
+         QStringLiteral("CREATE TRIGGER NoActualizar1024 BEFORE UPDATE ON V_MV_RELVANTA "
+                        "WHEN trim(NEW.IdArticulo) = '1024' BEGIN SELECT RAISE(ABORT, 'no se admite'); END;")});
+    ServicioMensajes::Guionizar({vb::vbYes, vb::vbIgnore});
+    const ResultadoActualizaPrecios r = ActualizarPreciosRelvanta(Relvanta2(), totales_);
+    EXPECT_EQ(r.Estado, EstadoActualizaPrecios::Completa);
+    EXPECT_EQ(r.Actualizados.size(), 9u);
+    ASSERT_EQ(r.Fallidos.size(), 1u);
+    EXPECT_EQ(r.Fallidos[0].IdArticulo, QStringLiteral("1024"));
+    for (const FilaLeida& f : Filas(2))
+        EXPECT_EQ(f.precio == M("1"), f.articulo == QStringLiteral("1024")) << f.articulo.toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("Quedaron")), 0);   // the list is inside the closing message
+    EXPECT_EQ(Mensajes().size(), 3u);                   // question, error reporter, closing message
+}
+
 // Every row ends with the price the own-price lookup gives.
 TEST_F(ActualizaPrecios, TodasLasFilasQuedanConElPrecioDeLaBusqueda) {
     PrepararDemo({QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = 0, DatosOferta = 'x' WHERE IdRelvanta = 2;")});

@@ -2,6 +2,14 @@
 // values, and the parts the modes are built from (month, amount, tags, business units).
 #include "PruebaInsercionMasiva.h"
 
+#include "components/ListaSeleccion.h"
+#include "platform/Dialogos.h"
+
+#include <QAbstractItemModel>
+#include <QDialog>
+#include <QPushButton>
+#include <QTableView>
+
 #include <algorithm>
 
 using namespace prueba_masiva;
@@ -288,4 +296,30 @@ TEST_F(InsercionMasivaDemo, OtraRelvantaQueEsLaMismaNoAgregaNada) {
     EXPECT_EQ(r.Insertados, 0);
     EXPECT_EQ(r.YaPresentes, 10);
     EXPECT_EQ(Articulos(2).size(), 10);
+}
+
+// The pick list of relvantas chooses one, also after the filter dialog's lookups left multiple choice on.
+TEST_F(InsercionMasivaDemo, ElegirOtraRelvantaEnLaListaDeRelvantas) {
+    PrepararDemo();
+    LimpiarGanchosDialogo();
+    gConsultas().MultiSeleccion = true;
+    QStringList numeros;
+    EncolarGanchoDialogo([&](QDialog& d) {
+        auto* grilla = d.findChild<QTableView*>(QStringLiteral("grilla"));
+        QAbstractItemModel* m = grilla->model();
+        for (int f = 0; f < m->rowCount(); ++f) {
+            numeros << m->index(f, 0).data().toString();
+            if (m->index(f, 0).data().toString().trimmed() == QStringLiteral("2"))
+                grilla->setCurrentIndex(m->index(f, 0));
+        }
+        d.findChild<QPushButton*>(QStringLiteral("cmdAceptar"))->click();
+    });
+    EXPECT_EQ(ElegirOtraRelvanta(), 2);
+    EXPECT_FALSE(gConsultas().MultiSeleccion);
+    numeros.sort();
+    EXPECT_EQ(numeros, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+
+    EncolarGanchoDialogo([](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdCancelar"))->click(); });
+    EXPECT_EQ(ElegirOtraRelvanta(), std::nullopt);
+    LimpiarGanchosDialogo();
 }

@@ -130,12 +130,13 @@ TEST_F(InsercionMasivaCorrida, FilaRechazadaPorLaBaseSeInformaYSigue) {
                         "WHEN trim(NEW.IdArticulo) = '1003' BEGIN SELECT RAISE(ABORT, 'no se admite'); END;")});
     ServicioMensajes::Guionizar({vb::vbIgnore});
     OpcionesInsercion op;
-    op.FilasPorTransaccion = 1;
+    op.FilasPorTransaccion = 5;   // 1001 to 1005 go together: the others of them are stored one by one
     const ResultadoInsercion r = InsertarDeOtraRelvanta(Destino(3, Lista0001()), 1, totales_, op);
 
     EXPECT_EQ(r.Estado, EstadoInsercion::Completa);
     EXPECT_EQ(r.Insertados, 11);
-    EXPECT_FALSE(Articulos(3).contains(QStringLiteral("1003")));
+    EXPECT_EQ(Articulos(3),
+              (QStringList{"1001", "1002", "1004", "1005", "1006", "1007", "1008", "1009", "1010", "1011", "1012"}));
     ASSERT_EQ(r.Rechazados.size(), 1u);
     EXPECT_EQ(r.Rechazados[0].IdArticulo, QStringLiteral("1003"));
     EXPECT_TRUE(r.Rechazados[0].Motivo.startsWith(QStringLiteral("no se pudo grabar")))
