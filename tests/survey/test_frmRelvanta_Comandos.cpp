@@ -401,3 +401,23 @@ TEST_F(Comandos, CerrarConTextoEnElEditorPregunta) {
     EXPECT_TRUE(v.Descargada());
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3 AND Relvanta1 = 99")), 1);
 }
+
+// Competitor names stored with "]", apostrophes, " FROM " and " join " reopen as typed over their columns
+// and the grid still shows the relvanta's rows.
+TEST_F(Comandos, NombresDeCompetidoresHostilesReabrenComoSeEscribieron) {
+    Preparar({QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, Precio, Relvanta1, Relvanta2, Relvanta3, IdRelvanta, "
+                             "Fechacarga, IdLista, Finalizado, Usuario, Competidor1, Competidor2, Competidor3) VALUES "
+                             "(printf('%25s', '1001'), 1, 2, 3, 4, 40, '2026-03-01', '0002', 0, 'demo', "
+                             "'Co ] O''Brien FROM x join y [z]', 'a'' join b', '');")});
+    frmRelvanta& v = Abrir();
+    Numero(QStringLiteral("40"));
+    v.cmdFiltrar_Click();
+    EXPECT_TRUE(Textos().empty());
+    EXPECT_EQ(Campo(frmRelvanta::kCompetidor1).Text(), kHostil);
+    EXPECT_EQ(G().TextMatrix(0, Col::Relvanta1), kHostil);
+    EXPECT_EQ(G().TextMatrix(0, Col::Relvanta2), QStringLiteral("a' join b"));
+    EXPECT_EQ(G().TextMatrix(0, Col::Relvanta3), QStringLiteral("Relvanta 3"));
+    ASSERT_EQ(G().Rows(), 2);
+    EXPECT_EQ(vb::Trim(G().TextMatrix(1, Col::IdArticulo)), QStringLiteral("1001"));
+    EXPECT_EQ(v.dpdLista->ListIndex(), IndiceEntrada(QStringLiteral("0002")));
+}
