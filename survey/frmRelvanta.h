@@ -268,6 +268,32 @@ public:
     void CampoValida(TextBox& Texto, bool& xNumero);
     bool HuboError() const { return mHuboError; }
 
+    // Validation, in-grid editing and finalizing
+    // (frmRelvanta_Validacion.cpp, frmRelvanta_Edicion.cpp)
+    // Whether a cell may be edited: the code of a row without one, the comment and the competitor prices.
+    bool ColEdit(int Columna, int Fila) const;
+    // Binds the editor box to a grid column: its data field, width and lookup table.
+    void TextPropiedades(TextBox& Texto, int Columna);
+    // Opens the editor over the current cell with a typed key (0 to 32: the cell's text), or moves on
+    // from a cell that cannot be edited.
+    void MsflexGridEdt(int KeyAscii);
+    // The move after a key that closed the editor (Enter, Escape, Up, Down).
+    void EditKeyCode(int KeyCode);
+    // The grid's own keys: Insert appends an empty row on the last page.
+    void MsflexKey(int KeyCode);
+    // Whether the trimmed code stands in column 1 of a grid row other than `Fila` (-1: every row).
+    bool ExisteArticuloEnGrid(const QString& Articulo, int Fila, int& FilaEncontrada) const;
+private:
+    void ValidarArticulo(TextBox& Texto, QString& mensaje);
+    void EnlazarEditor();
+    void CerrarEditorAlSalir();
+    void MostrarDatosOferta();
+    bool EnUltimaPagina() const;
+    void AgregarFilaVacia();
+    void PasoDesplazamiento();
+    bool mEditorConFoco = false;   // the user was typing in the editor box
+public:
+
     // Whether the shut-down ran.
     bool Descargada() const { return descargada_; }
 

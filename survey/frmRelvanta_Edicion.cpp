@@ -1,0 +1,344 @@
+// The relvanta window's in-grid editing: which cells open the editor box and how it is bound, placed and
+// closed, the keys of the grid and of the box (Enter stores the cell and moves on), the rows appended at the
+// end of the last page, the offer text of the current row in the footer, and finalizing from the check box.
+#include "survey/frmRelvanta.h"
+
+#include "components/TulvaBar.h"
+#include "grid/QvDbGrid.h"
+#include "platform/Errores.h"
+#include "platform/Eventos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "survey/FinalizarRelvanta.h"
+
+namespace {
+
+namespace Col = DatosRelvanta::Columna;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+template <class F>
+void SinFallo(F&& f) {
+    try {
+        f();
+    } catch (const ErrorVB&) {
+    }
+}
+
+// The editor box's binding of a grid column: data field and width.
+struct Enlace {
+    QString DataField;
+    int MaxLength;
+    bool ConTag;
+};
+
+Enlace EnlaceDeColumna(int columna) {
+    switch (columna) {
+    case Col::IdArticulo: return {QStringLiteral("IDARTICULO"), 25, true};
+    // The table's own column name: a save of it must name a column that exists.
+    case Col::DescripcionArticulo: return {QStringLiteral("DescripcionArticulo"), 25, true};
+    case Col::Presentacion: return {QStringLiteral("Presentacion"), 50, true};
+    case Col::Marca: return {QStringLiteral("Marca"), 50, true};
+    case Col::Comentario: return {QStringLiteral("Comentario"), 50, false};
+    case Col::Precio: return {QStringLiteral("Precio"), 25, false};
+    case Col::Relvanta1: return {QStringLiteral("Relvanta1"), 25, false};
+    case Col::Relvanta2: return {QStringLiteral("Relvanta2"), 25, false};
+    case Col::Relvanta3: return {QStringLiteral("Relvanta3"), 25, false};
+    default: return {QString(), 25, false};
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Cells and the editor box
+
+bool frmRelvanta::ColEdit(int Columna, int Fila) const {
+    const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    if (Fila < g.FixedRows() || Fila >= g.Rows())
+        return false;
+    switch (Columna) {
+    case Col::IdArticulo: return vb::Trim(g.TextMatrix(Fila, Col::IdArticulo)).isEmpty();
+    case Col::Comentario:
+    case Col::Relvanta1:
+    case Col::Relvanta2:
+    case Col::Relvanta3: return true;
+    default: return false;
+    }
+}
+
+void frmRelvanta::TextPropiedades(TextBox& Texto, int Columna) {
+    const Enlace e = EnlaceDeColumna(Columna);
+    Texto.MaxLength(25);
+    Texto.DataField(e.DataField);
+    Texto.MaxLength(e.MaxLength);
+    if (e.ConTag)
+        Texto.Tag(QStringLiteral("v_ma_articulos"));
+}
+
+void frmRelvanta::EnlazarEditor() {
+    TextBox& editor = *QvDbGrid1->TxtEdit;
+    mCampoActivo = &editor;
+    SinFallo([&] { TextPropiedades(editor, QvDbGrid1->MsFlexGrid->Col()); });
+}
+
+void frmRelvanta::MostrarDatosOferta() {
+    SinFallo([this] {
+        const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+        if (g.Row() >= g.FixedRows() && g.Cols() > Col::DatosOferta)
+            LblDatosOferta->Caption(g.TextMatrix(g.Row(), Col::DatosOferta));
+    });
+}
+
+bool frmRelvanta::EnUltimaPagina() const {
+    return QvDbGrid1->PaginaActual() >= QvDbGrid1->UltimaPagina();
+}
+
+void frmRelvanta::AgregarFilaVacia() {
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    g.Rows(g.Rows() + 1);
+}
+
+void frmRelvanta::PasoDesplazamiento() {
+    SinFallo([this] {
+        FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+        if (g.CellTop() + g.CellHeight() > g.Height() && g.TopRow() + 1 < g.Rows())
+            g.TopRow(g.TopRow() + 1);
+    });
+}
+
+void frmRelvanta::CerrarEditorAlSalir() {
+    // The cell shows only what is stored: text typed and left is stored as Enter would store it; a refusal
+    // was told and its text is dropped, never left on show as if it were stored.
+    // Only a move of the user's (who was typing in the editor) stores; code that moves the cell asks for
+    // the text first (ConfirmarEdicionPendiente).
+    TextBox& editor = *QvDbGrid1->TxtEdit;
+    bool guardada = false;
+    if (EdicionPendiente() && mEditorConFoco)
+        SinFallo([&] { guardada = GuardarCeldaEditada(); });
+    mEditorConFoco = false;
+    if (!guardada)
+        editor.Visible(false);
+}
+
+void frmRelvanta::MsflexGridEdt(int KeyAscii) {
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    TextBox& editor = *QvDbGrid1->TxtEdit;
+    mCampoActivo = &editor;
+    if (g.Row() < g.FixedRows())
+        return;
+    if (ColEdit(g.Col(), g.Row()) && !lblFinalizada->Visible()) {
+        editor.Move(g.Left() + g.CellLeft(), g.Top() + g.CellTop(), g.CellWidth(), g.CellHeight());
+        editor.Visible(true);
+        TextPropiedades(editor, g.Col());
+        if (KeyAscii >= 0 && KeyAscii <= 32) {
+            editor.Text(g.TextMatrix(g.Row(), g.Col()));
+            editor.SelStart(1000);
+        } else {
+            editor.Text(QString(QChar(KeyAscii)));
+            editor.SelStart(1);
+        }
+        PasoDesplazamiento();
+        editor.SetFocus();
+        return;
+    }
+    // A cell that cannot be edited: the typed character is dropped and the cursor moves on.
+    const bool ultimaFila = g.Row() == g.Rows() - 1;
+    if (chkRetorno->Value() == vb::vbChecked || g.Col() == g.Cols() - 1) {
+        if (ultimaFila) {
+            if (EnUltimaPagina())
+                AgregarFilaVacia();
+        } else {
+            g.Row(g.Row() + 1);
+        }
+    } else {
+        g.Col(g.Col() + 1);
+    }
+}
+
+void frmRelvanta::EditKeyCode(int KeyCode) {
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    TextBox& editor = *QvDbGrid1->TxtEdit;
+    if (KeyCode == vb::vbKeyReturn || KeyCode == vb::vbKeyEscape || KeyCode == vb::vbKeyUp || KeyCode == vb::vbKeyDown)
+        mEditorConFoco = false;
+    switch (KeyCode) {
+    case vb::vbKeyReturn: {
+        editor.Visible(false);
+        g.SetFocus();
+        DoEvents();
+        const int fila = g.Row();
+        const bool ultimaFila = fila == g.Rows() - 1;
+        if (chkRetorno->Value() == vb::vbChecked) {
+            if (ultimaFila)
+                AgregarFilaVacia();
+            g.Row(fila + 1);
+            return;
+        }
+        switch (g.Col()) {
+        case Col::Relvanta3:
+            if (!ultimaFila) {
+                g.Row(fila + 1);
+                g.Col(Col::IdArticulo);
+            } else if (EnUltimaPagina()) {
+                AgregarFilaVacia();
+                g.Row(fila + 1);
+                g.Col(Col::IdArticulo);
+            }
+            break;
+        case Col::IdArticulo:
+            if (!vb::Trim(g.TextMatrix(fila, Col::IdArticulo)).isEmpty())
+                g.Col(Col::Relvanta1);
+            break;
+        default:
+            if (g.Col() + 1 < g.Cols())
+                g.Col(g.Col() + 1);
+            break;
+        }
+        break;
+    }
+    case vb::vbKeyEscape:
+        editor.Visible(false);
+        g.SetFocus();
+        return;
+    case vb::vbKeyUp:
+        editor.Visible(false);
+        g.SetFocus();
+        DoEvents();
+        if (g.Row() > g.FixedRows())
+            g.Row(g.Row() - 1);
+        break;
+    case vb::vbKeyDown:
+        editor.Visible(false);
+        g.SetFocus();
+        DoEvents();
+        if (g.Row() < g.Rows() - 1) {
+            g.Row(g.Row() + 1);
+            g.Col(0);
+        }
+        break;
+    default: break;
+    }
+    PasoDesplazamiento();
+}
+
+void frmRelvanta::MsflexKey(int KeyCode) {
+    if (KeyCode != vb::vbKeyInsert)
+        return;
+    if (!EnUltimaPagina()) {
+        ServicioMensajes::MsgBox(QStringLiteral("Para agregar artículos a la lista deberá moverse al final de la misma.") +
+                                     kCrLf + QStringLiteral("Una vez allí vuelva a intentarlo."),
+                                 vb::vbOKOnly | vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    AgregarFilaVacia();
+    QvDbGrid1->AsignarOrdinal();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Events of the grid and of its editor box
+
+void frmRelvanta::QvDbGrid1_MsFlexGridClick() { EnlazarEditor(); }
+
+void frmRelvanta::QvDbGrid1_MsFlexGridDblClick() {
+    SinFallo([this] { MsflexGridEdt(32); });
+}
+
+void frmRelvanta::QvDbGrid1_MsFlexGridGotFocus() {
+    EnlazarEditor();
+    if (!QvDbGrid1->TxtEdit->Visible())
+        return;
+    CerrarEditorAlSalir();
+    MostrarDatosOferta();
+}
+
+void frmRelvanta::QvDbGrid1_MsFlexGridEnterCell() {
+    EnlazarEditor();
+    SinFallo([this] {
+        const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+        cmdCompletar->Enabled(ColEdit(g.Col(), g.Row()));
+    });
+}
+
+void frmRelvanta::QvDbGrid1_MSFlexGridKeyDown(int& KeyCode, int&) {
+    SinFallo([&] { MsflexKey(KeyCode); });
+    EnlazarEditor();
+}
+
+void frmRelvanta::QvDbGrid1_MSFlexGridKeyPress(int& KeyAscii) {
+    SinFallo([&] { MsflexGridEdt(KeyAscii); });
+}
+
+void frmRelvanta::QvDbGrid1_MSFlexGridLeaveCell() {
+    MostrarDatosOferta();
+    if (QvDbGrid1->TxtEdit->Visible())
+        CerrarEditorAlSalir();
+}
+
+void frmRelvanta::QvDbGrid1_MSFlexGridRowColChange() { MostrarDatosOferta(); }
+
+void frmRelvanta::QvDbGrid1_txtEditGotFocus() {
+    mEditorConFoco = true;
+    EnlazarEditor();
+}
+
+void frmRelvanta::QvDbGrid1_txtEditKeyDown(int& KeyCode, int&) {
+    if (KeyCode == vb::vbKeyEscape) {
+        EditKeyCode(KeyCode);
+        return;
+    }
+    if (KeyCode != vb::vbKeyReturn && KeyCode != vb::vbKeyUp && KeyCode != vb::vbKeyDown)
+        return;
+    // Validated and stored first; a refusal keeps the box open with its text and the cursor in place.
+    bool guardada = false;
+    SinFallo([&] { guardada = GuardarCeldaEditada(); });
+    if (!guardada)
+        return;
+    SinFallo([&] { EditKeyCode(KeyCode); });
+}
+
+void frmRelvanta::QvDbGrid1_txtEditKeyPress(int& KeyAscii) {
+    EnlazarEditor();
+    // Enter and Escape are handled on key down; the box keeps no line breaks.
+    if (KeyAscii == vb::vbKeyReturn || KeyAscii == vb::vbKeyEscape)
+        KeyAscii = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Finalizing
+
+void frmRelvanta::ChkFinalizar_Click() {
+    if (!mCargado)
+        return;
+    const QString numero = Campo(QStringLiteral("idRelvanta")).Text();
+    if (lblFinalizada->Visible()) {
+        ServicioMensajes::MsgBox(QStringLiteral("La Relvanta: ") + numero + QStringLiteral(" Ya esta finalizado") + kCrLf +
+                                     QStringLiteral("NO puede modificar"),
+                                 vb::vbOKOnly | vb::vbCritical, TextosFinalizar::TituloAtencion);
+        return;
+    }
+    if (ChkFinalizar->Value() != vb::vbChecked)
+        return;
+    // The prices finalizing writes are the stored ones: text left in the editor is stored first.
+    if (EdicionPendiente() && !GuardarCeldaEditada()) {
+        ChkFinalizar->Value(vb::vbUnchecked);
+        return;
+    }
+    if (ServicioMensajes::MsgBox(QStringLiteral("¿Está seguro que desea Finalizar La Relvanta: ") + numero +
+                                     QStringLiteral(" ?") + kCrLf + QStringLiteral("Se actualizara el Precio Venta de") +
+                                     kCrLf + QStringLiteral("La lista de Precios para los articulos Seleccionados"),
+                                 vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton1,
+                                 TextosFinalizar::TituloAtencion) != vb::vbYes) {
+        // A box left ticked would mark the new rows finalized.
+        ChkFinalizar->Value(vb::vbUnchecked);
+        return;
+    }
+    const ResultadoFinalizar r = ::FinalizarRelvanta(NumeroEnCampo().value_or(0), ListaElegida());
+    mHuboError = r.Estado == EstadoFinalizar::FalloLote;
+    if (r.Finalizada()) {
+        MostrarMensajeFinalizada(r);
+        lblFinalizada->Visible(true);
+    } else {
+        ChkFinalizar->Value(vb::vbUnchecked);
+    }
+}

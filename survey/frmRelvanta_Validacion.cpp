@@ -1,0 +1,182 @@
+// The relvanta window's field validation: the number field and the article code typed into the grid's
+// editor box (in the master, not lent on loan, not already in the grid; the row then filled with its
+// description, own price and offer), and the header boxes' focus, keys and check on leaving.
+#include "survey/frmRelvanta.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Utilidades.h"
+#include "framework/ModGlobal.h"
+#include "grid/QvDbGrid.h"
+#include "platform/Errores.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "survey/InsercionMasiva.h"
+#include "survey/PreciosRelvanta.h"
+
+namespace {
+
+namespace Col = DatosRelvanta::Columna;
+
+constexpr long kVerdeOferta = vb::RGB(192, 255, 192);
+constexpr long kBlanco = vb::RGB(255, 255, 255);
+constexpr long kFocoEncabezado = vb::RGB(255, 255, 192);
+
+const QString kArticuloInexistente = QStringLiteral("Articulo inexistente");
+const QString kArticuloDuplicado = QStringLiteral("Articulo duplicado en la carga");
+const QString kSinNumero = QStringLiteral("Debe ingresar un Numero!!!");
+
+struct ArticuloLeido {
+    QString IdArticulo, Descripcion, Presentacion, Marca;
+};
+
+// The article as a typed code names it: in the master and not lent on loan.
+std::optional<ArticuloLeido> LeerArticulo(const QString& codigo) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(
+        QStringLiteral("SELECT v_ma_articulos.idarticulo AS IdArticulo, v_ma_articulos.descripcion AS Descripcion, "
+                       "v_ma_articulos.presentacion AS Presentacion, v_ta_tipoarticulo.descripcion AS marca "
+                       "FROM v_ma_articulos with(nolock) LEFT JOIN v_ta_tipoarticulo with(nolock) "
+                       "ON v_ma_articulos.idtipo = v_ta_tipoarticulo.idtipo "
+                       "WHERE v_ma_articulos.idarticulo = ? "
+                       "AND (v_ma_articulos.EnComodato = 0 OR v_ma_articulos.EnComodato IS NULL)"),
+        {codigo}, rs, 0, 1);
+    if (!rs.HayFila())
+        return std::nullopt;
+    return ArticuloLeido{rs.Texto(QStringLiteral("IdArticulo")), rs.Texto(QStringLiteral("Descripcion")),
+                         rs.Texto(QStringLiteral("Presentacion")), rs.Texto(QStringLiteral("marca"))};
+}
+
+}  // namespace
+
+bool frmRelvanta::ExisteArticuloEnGrid(const QString& Articulo, int Fila, int& FilaEncontrada) const {
+    const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    const QString buscado = vb::Trim(Articulo);
+    if (buscado.isEmpty() || g.Cols() <= Col::IdArticulo)
+        return false;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (r == Fila)
+            continue;
+        if (vb::Trim(g.TextMatrix(r, Col::IdArticulo)).compare(buscado, Qt::CaseInsensitive) == 0) {
+            FilaEncontrada = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmRelvanta::CampoValida(TextBox& Texto, bool& xNumero) {
+    (void)xNumero;
+    mHuboError = false;
+    const QString texto = vb::Trim(Texto.Text());
+    const QString campo = vb::Trim(Texto.DataField());
+    QString mensaje;
+    try {
+        if (campo.compare(QStringLiteral("idRelvanta"), Qt::CaseInsensitive) == 0) {
+            if (texto.isEmpty()) {
+                mensaje = kSinNumero;
+                mHuboError = true;
+            } else if (!ValidarNumeroRelvanta()) {
+                mHuboError = true;
+            }
+        } else if (campo.compare(QStringLiteral("IDARTICULO"), Qt::CaseInsensitive) == 0 && !texto.isEmpty()) {
+            ValidarArticulo(Texto, mensaje);
+        }
+    } catch (const ErrorVB& e) {
+        // A failed read stores nothing: the article was not checked.
+        gUtil().ReportarError(e, QStringLiteral("CAMPO_VALIDA"));
+        mHuboError = true;
+        return;
+    }
+    if (!mensaje.isEmpty())
+        ServicioMensajes::MsgBox(mensaje, vb::vbOKOnly | vb::vbCritical, TituloAviso);
+}
+
+void frmRelvanta::ValidarArticulo(TextBox& Texto, QString& mensaje) {
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    const int fila = g.Row();
+    const QString texto = vb::Trim(Texto.Text());
+    const auto articulo = LeerArticulo(gUtil().AlinearCodigo(texto, 25));
+    if (!articulo) {
+        for (int c : {Col::IdArticulo, Col::DescripcionArticulo, Col::Presentacion, Col::Marca})
+            g.TextMatrix(fila, c, QString());
+        mensaje = kArticuloInexistente;
+        mHuboError = true;
+        return;
+    }
+    int encontrada = 0;
+    if (ExisteArticuloEnGrid(texto, -1, encontrada)) {
+        mensaje = kArticuloDuplicado;
+        mHuboError = true;
+        return;
+    }
+    // The own price first: a lookup that fails leaves the row as it was.
+    PrecioPropio precio;
+    if (mClases)
+        precio = BuscaPrecioEnGrupo(articulo->IdArticulo, ProcesoMasivo::SeleccionDe(ListaElegida()), FechaCarga(),
+                                    *mClases, mTotales);
+    g.TextMatrix(fila, Col::IdArticulo, articulo->IdArticulo);
+    g.TextMatrix(fila, Col::DescripcionArticulo, articulo->Descripcion);
+    g.TextMatrix(fila, Col::Presentacion, articulo->Presentacion);
+    g.TextMatrix(fila, Col::Marca, articulo->Marca);
+    g.TextMatrix(fila, Col::Precio, mClases ? precio.Precio.ToString() : QString());
+    if (g.Cols() > Col::DatosOferta)
+        g.TextMatrix(fila, Col::DatosOferta, precio.DatosOferta);
+    // The code is stored as the master holds it.
+    Texto.Text(articulo->IdArticulo);
+    const int columna = g.Col();
+    g.Col(Col::Precio);
+    g.CellBackColor(vb::Trim(precio.DatosOferta).isEmpty() ? kBlanco : kVerdeOferta);
+    g.Col(columna);
+    LblDatosOferta->Caption(precio.DatosOferta);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Header boxes
+
+void frmRelvanta::txtFields_GotFocus(int Index) {
+    try {
+        TextBox& t = txtFields(Index);
+        mCampoActivo = &t;
+        t.BackColor(kFocoEncabezado);
+        t.SelStart(0);
+        t.SelLength(t.Text().size());
+    } catch (const ErrorVB&) {
+    }
+}
+
+void frmRelvanta::txtFields_LostFocus(int Index) {
+    try {
+        txtFields(Index).BackColor(kBlanco);
+    } catch (const ErrorVB&) {
+    }
+}
+
+void frmRelvanta::txtFields_KeyDown(int, int&, int) {}
+
+void frmRelvanta::txtFields_KeyPress(int Index, int& KeyAscii) {
+    if (KeyAscii == vb::vbKeyReturn) {
+        KeyAscii = 0;
+        MoverFoco();
+        return;
+    }
+    // The number takes digits only.
+    if (Index == kNumero && KeyAscii > 32 && (KeyAscii < '0' || KeyAscii > '9'))
+        KeyAscii = 0;
+}
+
+void frmRelvanta::txtFields_MouseDown(int, int, int, double, double) {}
+
+void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
+    if (Index != kNumero || !mCargado)
+        return;
+    bool xNumero = true;
+    try {
+        CampoValida(txtFields(Index), xNumero);
+    } catch (const ErrorVB&) {
+        return;
+    }
+    // A refused number keeps the focus until it is put right.
+    if (mHuboError)
+        Cancel = true;
+}

@@ -1,0 +1,244 @@
+// The relvanta window's in-grid editing, article check and finalizing, driven through the grid's and the
+// editor's events on the real window over the demo database: a code typed and Enter fills the row with its
+// own price and offer, competitor prices follow with Enter, finalizing writes the price list; unknown and
+// repeated codes are refused with nothing stored; finalizing stores the editor's text first and leaves the
+// box cleared when it is refused or the batch fails.
+#include "PruebaRelvanta.h"
+
+#include "grid/QvDbGrid.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "survey/DatosRelvanta.h"
+
+using namespace prueba_relvanta;
+namespace Col = DatosRelvanta::Columna;
+
+namespace {
+
+constexpr long kVerdeOferta = vb::RGB(192, 255, 192);
+
+class Edicion : public PruebaRelvanta {
+protected:
+    FlexGrid& G() { return *V().QvDbGrid1->MsFlexGrid; }
+    TextBox& Editor() { return *V().QvDbGrid1->TxtEdit; }
+    long Contar(const QString& sql) { return Valor(sql).toLongLong(); }
+
+    // A new relvanta (number 3) loaded on the first list entry.
+    void CargarNueva() {
+        V().txtFields(frmRelvanta::kCompetidor1).Text(QStringLiteral("Uno"));
+        V().cmdFiltrar_Click();
+        ASSERT_FALSE(V().cmdFiltrar->isEnabled());
+    }
+    // Types `texto` into the current cell as the user does: the first key opens the editor, then Enter.
+    void Escribir(const QString& texto) {
+        int tecla = texto.isEmpty() ? vb::vbKeySpace : texto.at(0).unicode();
+        V().QvDbGrid1_MSFlexGridKeyPress(tecla);
+        Editor().Text(texto);
+        int codigo = vb::vbKeyReturn, shift = 0;
+        V().QvDbGrid1_txtEditKeyDown(codigo, shift);
+    }
+    void IrA(int fila, int columna) {
+        G().Row(fila);
+        G().Col(columna);
+    }
+    double PrecioLista(const QString& lista, const QString& columna, const QString& articulo) {
+        return Valor(QStringLiteral("SELECT %1 FROM V_MA_PRECIOS WHERE IDLISTA = '%2' AND TIPOLISTA = 'V' "
+                                    "AND trim(IDARTICULO) = '%3'")
+                         .arg(columna, lista, articulo))
+            .toDouble();
+    }
+    long FilasGuardadas() { return Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3")); }
+};
+
+}  // namespace
+
+// The main road: a code and Enter fill the row (own price, offer in green) and store it, the competitor
+// prices follow with Enter, finalizing carries the lowest one into the list's class-3 price.
+TEST_F(Edicion, CargarUnArticuloSusPreciosYFinalizar) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    ServicioMensajes::Guionizar();
+
+    IrA(1, Col::IdArticulo);
+    Escribir(QStringLiteral("1001"));
+    ASSERT_TRUE(Textos().empty()) << Textos()[0].toStdString();
+    EXPECT_FALSE(Editor().Visible());
+    EXPECT_EQ(G().TextMatrix(1, Col::IdArticulo), QStringLiteral("%1").arg(QStringLiteral("1001"), 25));
+    EXPECT_EQ(G().TextMatrix(1, Col::DescripcionArticulo).trimmed(),
+              Valor(QStringLiteral("SELECT Descripcion FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '1001'"))
+                  .toString()
+                  .trimmed());
+    EXPECT_FALSE(G().TextMatrix(1, Col::DatosOferta).trimmed().isEmpty());
+    EXPECT_EQ(v.LblDatosOferta->Caption(), G().TextMatrix(1, Col::DatosOferta));
+    G().Col(Col::Precio);
+    EXPECT_EQ(G().CellBackColor(), kVerdeOferta);
+    EXPECT_EQ(FilasGuardadas(), 1);
+    const double oferta = PrecioLista(QStringLiteral("0001"), QStringLiteral("Precio2"), QStringLiteral("1001"));
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT Precio FROM V_MV_RELVANTA WHERE IdRelvanta = 3")).toDouble(), oferta);
+
+    // Enter after a valid code goes to the first competitor price.
+    IrA(1, Col::Relvanta1);
+    Escribir(QStringLiteral("950"));
+    EXPECT_EQ(G().Col(), Col::Relvanta2);
+    Escribir(QStringLiteral("900"));
+    EXPECT_EQ(G().Col(), Col::Relvanta3);
+    Escribir(QStringLiteral("1000"));
+    // Column 9 of the last row of the last page: a new empty row, its code cell current.
+    EXPECT_EQ(G().Rows(), 3);
+    EXPECT_EQ(G().Row(), 2);
+    EXPECT_EQ(G().Col(), Col::IdArticulo);
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT Relvanta2 FROM V_MV_RELVANTA WHERE IdRelvanta = 3")).toDouble(), 900);
+    EXPECT_TRUE(Textos().empty());
+
+    const double otraLista = PrecioLista(QStringLiteral("0002"), QStringLiteral("Precio3"), QStringLiteral("1001"));
+    ServicioMensajes::Guionizar({vb::vbYes});
+    v.ChkFinalizar->Value(vb::vbChecked);
+    EXPECT_TRUE(v.lblFinalizada->Visible());
+    EXPECT_EQ(v.ChkFinalizar->Value(), vb::vbChecked);
+    EXPECT_FALSE(v.HuboError());
+    EXPECT_DOUBLE_EQ(PrecioLista(QStringLiteral("0001"), QStringLiteral("Precio3"), QStringLiteral("1001")), 900);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT IdRelvanta FROM V_MA_PRECIOS WHERE IDLISTA = '0001' AND TIPOLISTA = 'V' "
+                                   "AND trim(IDARTICULO) = '1001'"))
+                  .toInt(),
+              3);
+    EXPECT_DOUBLE_EQ(PrecioLista(QStringLiteral("0002"), QStringLiteral("Precio3"), QStringLiteral("1001")), otraLista);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3 AND Finalizado = 1")), 1);
+
+    // A finalized relvanta opens no editor and is not finalized twice.
+    IrA(2, Col::IdArticulo);
+    int tecla = '5';
+    v.QvDbGrid1_MSFlexGridKeyPress(tecla);
+    EXPECT_FALSE(Editor().Visible());
+    ServicioMensajes::Guionizar();
+    v.ChkFinalizar->Value(vb::vbUnchecked);
+    ASSERT_EQ(Textos().size(), 1u);
+    EXPECT_EQ(Textos()[0], QStringLiteral("La Relvanta: 00000003 Ya esta finalizado\r\nNO puede modificar"));
+}
+
+// Unknown, lent-out and repeated codes are refused with their message: nothing stored, the editor kept open.
+TEST_F(Edicion, CodigosInexistentesORepetidosSeRechazan) {
+    Preparar();
+    Abrir();
+    CargarNueva();
+    IrA(1, Col::IdArticulo);
+    Escribir(QStringLiteral("1002"));
+    ASSERT_EQ(FilasGuardadas(), 1);
+    IrA(1, Col::Relvanta3);
+    Escribir(QStringLiteral("1"));   // appends row 2
+    ASSERT_EQ(G().Row(), 2);
+
+    struct Caso {
+        QString codigo, mensaje;
+    };
+    for (const Caso& c : {Caso{QStringLiteral("777777"), QStringLiteral("Articulo inexistente")},
+                          Caso{QStringLiteral("9004"), QStringLiteral("Articulo inexistente")},
+                          Caso{QStringLiteral(" 1002"), QStringLiteral("Articulo duplicado en la carga")}}) {
+        SCOPED_TRACE(c.codigo.toStdString());
+        ServicioMensajes::Guionizar();
+        IrA(2, Col::IdArticulo);
+        Escribir(c.codigo);
+        ASSERT_EQ(Textos().size(), 1u);
+        EXPECT_EQ(Textos()[0], c.mensaje);
+        EXPECT_TRUE(Editor().Visible());
+        EXPECT_EQ(G().Col(), Col::IdArticulo);
+        EXPECT_TRUE(G().TextMatrix(2, Col::IdArticulo).isEmpty());
+        EXPECT_EQ(FilasGuardadas(), 1);
+        int esc = vb::vbKeyEscape, shift = 0;
+        V().QvDbGrid1_txtEditKeyDown(esc, shift);
+        EXPECT_FALSE(Editor().Visible());
+    }
+}
+
+// The editor's text is stored before finalizing, so the price written is the one typed.
+TEST_F(Edicion, FinalizarGuardaAntesElTextoDelEditor) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    IrA(1, Col::IdArticulo);
+    Escribir(QStringLiteral("1002"));
+    IrA(1, Col::Relvanta1);
+    int tecla = '8';
+    v.QvDbGrid1_MSFlexGridKeyPress(tecla);
+    Editor().Text(QStringLiteral("812"));
+    ServicioMensajes::Guionizar({vb::vbYes});
+    v.ChkFinalizar->Value(vb::vbChecked);
+    EXPECT_TRUE(v.lblFinalizada->Visible());
+    EXPECT_FALSE(Editor().Visible());
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT Relvanta1 FROM V_MV_RELVANTA WHERE IdRelvanta = 3")).toDouble(), 812);
+    EXPECT_DOUBLE_EQ(PrecioLista(QStringLiteral("0001"), QStringLiteral("Precio3"), QStringLiteral("1002")), 812);
+}
+
+// A No, no list chosen, or a batch the database refuses: the box is cleared, the label stays hidden and
+// nothing is finalized.
+TEST_F(Edicion, FinalizarRechazadoDejaLaCasillaVacia) {
+    enum class Caso { No, SinLista, FalloLote };
+    for (Caso caso : {Caso::No, Caso::SinLista, Caso::FalloLote}) {
+        SCOPED_TRACE(static_cast<int>(caso));
+        Preparar();
+        frmRelvanta& v = Abrir();
+        CargarNueva();
+        IrA(1, Col::IdArticulo);
+        Escribir(QStringLiteral("1002"));
+        IrA(1, Col::Relvanta1);
+        Escribir(QStringLiteral("700"));
+        const double antes = PrecioLista(QStringLiteral("0001"), QStringLiteral("Precio3"), QStringLiteral("1002"));
+        if (caso == Caso::SinLista) {
+            for (int i = 0; i < v.dpdLista->ListCount(); ++i)
+                if (v.dpdLista->List(i).endsWith(QStringLiteral("*|*|")))
+                    v.dpdLista->ListIndex(i);
+        }
+        if (caso == Caso::FalloLote)
+            Ejecutar(QStringLiteral("CREATE TRIGGER rechazo BEFORE UPDATE ON V_MA_PRECIOS "
+                                    "BEGIN SELECT RAISE(ABORT, 'precio rechazado'); END;"));
+        ServicioMensajes::Guionizar(caso == Caso::No ? std::deque<int>{vb::vbNo} : std::deque<int>{vb::vbYes});
+        v.ChkFinalizar->Value(vb::vbChecked);
+        EXPECT_EQ(v.ChkFinalizar->Value(), vb::vbUnchecked);
+        EXPECT_FALSE(v.lblFinalizada->Visible());
+        EXPECT_EQ(v.HuboError(), caso == Caso::FalloLote);
+        EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE Finalizado = 1 AND IdRelvanta = 3")), 0);
+        EXPECT_DOUBLE_EQ(PrecioLista(QStringLiteral("0001"), QStringLiteral("Precio3"), QStringLiteral("1002")), antes);
+        if (caso == Caso::SinLista) {
+            EXPECT_FALSE(Textos().empty());
+        }
+        v.close();
+    }
+}
+
+// Insert appends an empty row only on the last page.
+TEST_F(Edicion, InsertarAgregaUnaFilaEnLaUltimaPagina) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    const int filas = G().Rows();
+    int ins = vb::vbKeyInsert, shift = 0;
+    v.QvDbGrid1_MSFlexGridKeyDown(ins, shift);
+    EXPECT_EQ(G().Rows(), filas + 1);
+    EXPECT_TRUE(Textos().empty());
+}
+
+// Text typed and left by moving to another cell is stored as Enter stores it; a refused text is dropped
+// after its message, never left on show as if stored.
+TEST_F(Edicion, SalirDeLaCeldaGuardaLoEscrito) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    IrA(1, Col::IdArticulo);
+    Escribir(QStringLiteral("1002"));
+    ServicioMensajes::Guionizar();
+    for (const auto& [texto, guardado] : {std::pair{QStringLiteral("640"), 640.0}, std::pair{QStringLiteral("x1"), 640.0}}) {
+        SCOPED_TRACE(texto.toStdString());
+        IrA(1, Col::Relvanta1);
+        int tecla = texto.at(0).unicode();
+        v.QvDbGrid1_MSFlexGridKeyPress(tecla);
+        ASSERT_TRUE(Editor().Visible());
+        v.QvDbGrid1_txtEditGotFocus();   // the box takes the focus the key gave it
+        Editor().Text(texto);
+        G().Col(Col::Relvanta2);
+        EXPECT_FALSE(Editor().Visible());
+        EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT Relvanta1 FROM V_MV_RELVANTA WHERE IdRelvanta = 3")).toDouble(),
+                         guardado);
+        EXPECT_DOUBLE_EQ(G().TextMatrix(1, Col::Relvanta1).toDouble(), guardado);
+    }
+    EXPECT_EQ(Textos().size(), 1u);   // the refusal of "x1"
+}
