@@ -168,15 +168,38 @@ void frmRelvanta::txtFields_KeyPress(int Index, int& KeyAscii) {
 void frmRelvanta::txtFields_MouseDown(int, int, int, double, double) {}
 
 void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
-    if (Index != kNumero || !mCargado)
+    // Only a new relvanta's number, typed in header mode, is checked on leaving; opening a stored one
+    // leaves header mode, so the check does not run again under itself.
+    if (Index != kNumero || !mCargado || !mNuevo || !txtFields(Index).Enabled())
         return;
     bool xNumero = true;
     try {
         CampoValida(txtFields(Index), xNumero);
-    } catch (const ErrorVB&) {
-        return;
+        // A refused number keeps the focus until it is put right.
+        if (mHuboError) {
+            Cancel = true;
+            return;
+        }
+        const qint32 numero = *NumeroEnCampo();
+        txtFields(Index).Text(NumeroRelvanta::Formatear(numero));
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs,
+                                  0, 1);
+        if (!rs.HayFila())
+            return;
+        const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
+        if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
+            ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular +
+                                         QStringLiteral(", esta modificando este comprobante!\r\nNo puede modificarlo!"),
+                                     vb::vbOKOnly | vb::vbCritical);
+            // A free number instead of the held one, checked like any other.
+            ProponerNumeroRelvanta();
+            mHuboError = true;
+            Cancel = true;
+            return;
+        }
+        AbrirRelvantaGuardada();
+    } catch (const ErrorVB& e) {
+        gUtil().ReportarError(e, QStringLiteral("CAMPO_VALIDA"));
     }
-    // A refused number keeps the focus until it is put right.
-    if (mHuboError)
-        Cancel = true;
 }
