@@ -57,6 +57,12 @@ protected:
 TEST_F(Edicion, CargarUnArticuloSusPreciosYFinalizar) {
     Preparar();
     frmRelvanta& v = Abrir();
+    // The number typed and the field left: a free number, written with eight digits.
+    v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("3"));
+    bool cancel = false;
+    v.txtFields_Validate(frmRelvanta::kNumero, cancel);
+    ASSERT_FALSE(cancel);
+    ASSERT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000003"));
     CargarNueva();
     ServicioMensajes::Guionizar();
 
