@@ -47,6 +47,13 @@ std::optional<ArticuloLeido> LeerArticulo(const QString& codigo) {
                          rs.Texto(QStringLiteral("Presentacion")), rs.Texto(QStringLiteral("marca"))};
 }
 
+// Whether the user may take over a number another workstation holds.
+bool EsAdministrador() {
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT Administrador FROM ta_usuarios WHERE NOMBRE = ?"), {gUsuario}, rs, 0, 1);
+    return rs.HayFila() && rs.Valor(0).toInt() != 0;
+}
+
 }  // namespace
 
 bool frmRelvanta::ExisteArticuloEnGrid(const QString& Articulo, int Fila, int& FilaEncontrada) const {
@@ -187,16 +194,23 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
                                   0, 1);
         if (!rs.HayFila())
             return;
+        mEditaAjena = false;
         const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
         if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
-            ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular +
-                                         QStringLiteral(", esta modificando este comprobante!\r\nNo puede modificarlo!"),
-                                     vb::vbOKOnly | vb::vbCritical);
-            // A free number instead of the held one, checked like any other.
-            ProponerNumeroRelvanta();
-            mHuboError = true;
-            Cancel = true;
-            return;
+            const QString aviso = QStringLiteral("El usuario: ") + titular + QStringLiteral(", esta modificando este comprobante!\r\n");
+            if (EsAdministrador()) {
+                mEditaAjena = ServicioMensajes::MsgBox(aviso + QStringLiteral("Desea modificarlo?"),
+                                                       vb::vbYesNo | vb::vbCritical | vb::vbDefaultButton2) == vb::vbYes;
+            } else {
+                ServicioMensajes::MsgBox(aviso + QStringLiteral("No puede modificarlo!"), vb::vbOKOnly | vb::vbCritical);
+            }
+            if (!mEditaAjena) {
+                // A free number instead of the held one, checked like any other.
+                ProponerNumeroRelvanta();
+                mHuboError = true;
+                Cancel = true;
+                return;
+            }
         }
         AbrirRelvantaGuardada();
     } catch (const ErrorVB& e) {

@@ -60,17 +60,32 @@ TEST_F(Validacion, UnNumeroGuardadoSeAbreAlSalirDelCampo) {
     EXPECT_TRUE(v.TulvaBar1->cerrarenabled());
 }
 
-// A stored number held by another workstation is refused and a free one proposed instead.
-TEST_F(Validacion, UnNumeroQueOtroEquipoEditaNoSeAbre) {
-    Preparar({QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = 'OTRA|ana' WHERE NUMERO = '00000002';")});
-    frmRelvanta& v = Abrir();
-    ServicioMensajes::Guionizar();
-    Numero().Text(QStringLiteral("2"));
-    EXPECT_TRUE(Salir());
-    ASSERT_EQ(Textos().size(), 1u);
-    EXPECT_EQ(Textos()[0], QStringLiteral("El usuario: OTRA|ana, esta modificando este comprobante!\r\nNo puede modificarlo!"));
-    EXPECT_TRUE(AccesoRelvanta::Nuevo(v));
-    EXPECT_EQ(Numero().Text(), QStringLiteral("00000003"));
+// A stored number held by another workstation: a user is refused and given a free number; an administrator
+// is asked, and takes it over on Yes.
+TEST_F(Validacion, UnNumeroQueOtroEquipoEditaSoloLoTomaUnAdministrador) {
+    const QString aviso = QStringLiteral("El usuario: OTRA|ana, esta modificando este comprobante!\r\n");
+    const QString tomada = QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = 'OTRA|ana' WHERE NUMERO = '00000002';");
+    struct Caso {
+        const char* usuario;
+        int respuesta;
+        const char* pregunta;
+        bool abre;
+    };
+    for (const Caso& c : {Caso{"vendedor", vb::vbOK, "No puede modificarlo!", false},
+                          Caso{"demo", vb::vbNo, "Desea modificarlo?", false},
+                          Caso{"demo", vb::vbYes, "Desea modificarlo?", true}}) {
+        SCOPED_TRACE(std::string(c.usuario) + " " + c.pregunta);
+        Preparar({tomada}, QString::fromUtf8(c.usuario));
+        frmRelvanta& v = Abrir();
+        ServicioMensajes::Guionizar({c.respuesta});
+        Numero().Text(QStringLiteral("2"));
+        EXPECT_EQ(Salir(), !c.abre);
+        ASSERT_EQ(Textos().size(), 1u);
+        EXPECT_EQ(Textos()[0], aviso + QString::fromUtf8(c.pregunta));
+        EXPECT_EQ(AccesoRelvanta::Nuevo(v), !c.abre);
+        EXPECT_EQ(Numero().Text(), c.abre ? QStringLiteral("00000002") : QStringLiteral("00000003"));
+        v.close();
+    }
 }
 
 // The number takes digits and control keys only; Enter moves on and is not typed.
