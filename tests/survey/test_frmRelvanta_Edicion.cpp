@@ -211,16 +211,39 @@ TEST_F(Edicion, FinalizarRechazadoDejaLaCasillaVacia) {
     }
 }
 
-// Insert appends an empty row only on the last page.
-TEST_F(Edicion, InsertarAgregaUnaFilaEnLaUltimaPagina) {
-    Preparar();
+// Insert appends an empty row only on the last page; elsewhere it says why and adds nothing.
+TEST_F(Edicion, InsertarAgregaUnaFilaSoloEnLaUltimaPagina) {
+    // Relvanta 2 with 25 rows: two pages of 20.
+    Preparar({QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, IdRelvanta, Fechacarga, IdLista, Grupo, "
+        "Finalizado, Usuario, Competidor1) "
+        "WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 15) "
+        "SELECT printf('%25s', 1100 + n), 'ARTICULO ' || n, 2, Fechacarga, IdLista, Grupo, 0, Usuario, Competidor1 "
+        "FROM seq, (SELECT * FROM V_MV_RELVANTA WHERE IdRelvanta = 2 LIMIT 1);")});
     frmRelvanta& v = Abrir();
-    CargarNueva();
+    v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("2"));
+    bool cancel = false;
+    v.txtFields_Validate(frmRelvanta::kNumero, cancel);
+    ASSERT_FALSE(AccesoRelvanta::Nuevo(v));
+    ASSERT_EQ(v.QvDbGrid1->UltimaPagina(), 2);
+    ServicioMensajes::Guionizar();
+
     const int filas = G().Rows();
     int ins = vb::vbKeyInsert, shift = 0;
     v.QvDbGrid1_MSFlexGridKeyDown(ins, shift);
-    EXPECT_EQ(G().Rows(), filas + 1);
-    EXPECT_TRUE(Textos().empty());
+    EXPECT_EQ(G().Rows(), filas);
+    ASSERT_EQ(Textos().size(), 1u);
+    EXPECT_EQ(Textos()[0], QStringLiteral("Para agregar artículos a la lista deberá moverse al final de la misma.\r\n"
+                                          "Una vez allí vuelva a intentarlo."));
+
+    int pagina = 2;
+    v.QvDbGrid1->CargarPagina(pagina);
+    const int ultimas = G().Rows();
+    ins = vb::vbKeyInsert;
+    v.QvDbGrid1_MSFlexGridKeyDown(ins, shift);
+    EXPECT_EQ(G().Rows(), ultimas + 1);
+    EXPECT_TRUE(G().TextMatrix(ultimas, Col::IdArticulo).isEmpty());
+    EXPECT_EQ(Textos().size(), 1u);
 }
 
 // Text typed and left by moving to another cell is stored as Enter stores it; a refused text is dropped
