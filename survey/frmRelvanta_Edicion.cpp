@@ -319,6 +319,13 @@ void frmRelvanta::ChkFinalizar_Click() {
     }
     if (ChkFinalizar->Value() != vb::vbChecked)
         return;
+    // In header mode no relvanta is loaded: there is nothing to finalize yet.
+    if (!QvDbGrid1->MsFlexGrid->Enabled()) {
+        ServicioMensajes::MsgBox(QStringLiteral("Debe cargar la Relvanta antes de finalizarla."),
+                                 vb::vbOKOnly | vb::vbInformation, TextosFinalizar::TituloAtencion);
+        ChkFinalizar->Value(vb::vbUnchecked);
+        return;
+    }
     // The prices finalizing writes are the stored ones: text left in the editor is stored first.
     if (EdicionPendiente() && !GuardarCeldaEditada()) {
         ChkFinalizar->Value(vb::vbUnchecked);

@@ -211,6 +211,19 @@ TEST_F(Edicion, FinalizarRechazadoDejaLaCasillaVacia) {
     }
 }
 
+// In header mode nothing is loaded: finalizing is refused and nothing is written.
+TEST_F(Edicion, FinalizarSinCargarSeRechaza) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    ServicioMensajes::Guionizar({vb::vbYes});
+    v.ChkFinalizar->Value(vb::vbChecked);
+    ASSERT_EQ(Textos().size(), 1u);
+    EXPECT_EQ(Textos()[0], QStringLiteral("Debe cargar la Relvanta antes de finalizarla."));
+    EXPECT_EQ(v.ChkFinalizar->Value(), vb::vbUnchecked);
+    EXPECT_FALSE(v.lblFinalizada->Visible());
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE IdRelvanta = 3")), 0);
+}
+
 // Insert appends an empty row only on the last page; elsewhere it says why and adds nothing.
 TEST_F(Edicion, InsertarAgregaUnaFilaSoloEnLaUltimaPagina) {
     // Relvanta 2 with 25 rows: two pages of 20.
