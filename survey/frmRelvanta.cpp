@@ -623,17 +623,13 @@ void frmRelvanta::txtFields_KeyDown(int, int&, int) {}
 void frmRelvanta::txtFields_KeyPress(int, int&) {}
 void frmRelvanta::txtFields_MouseDown(int, int, int, double, double) {}
 void frmRelvanta::txtFields_Validate(int, bool&) {}
-void frmRelvanta::cmdCompletar_Click() {}
-void frmRelvanta::CmdOpcion_Click(int) {}
 void frmRelvanta::ChkFinalizar_Click() {}
-void frmRelvanta::CmdActualizaPrecios_Click() {}
 // The common start of the validator: nothing refused.
 void frmRelvanta::CampoValida(TextBox&, bool&) { mHuboError = false; }
 void frmRelvanta::QvDbGrid1_MsFlexGridClick() {}
 void frmRelvanta::QvDbGrid1_MsFlexGridDblClick() {}
 void frmRelvanta::QvDbGrid1_MsFlexGridGotFocus() {}
 void frmRelvanta::QvDbGrid1_MsFlexGridEnterCell() {}
-void frmRelvanta::QvDbGrid1_MSFlexGridKeyDown(int&, int&) {}
 void frmRelvanta::QvDbGrid1_MSFlexGridKeyPress(int&) {}
 void frmRelvanta::QvDbGrid1_MSFlexGridLeaveCell() {}
 void frmRelvanta::QvDbGrid1_MSFlexGridMouseDown(int&, int&, float&, float&) {}
