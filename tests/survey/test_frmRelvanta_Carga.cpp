@@ -15,6 +15,7 @@
 #include "platform/Vb.h"
 #include "survey/ActualizaPrecios.h"
 #include "survey/DatosRelvanta.h"
+#include "survey/FrmFiltrosCarga.h"
 #include "survey/InsercionMasiva.h"
 
 using namespace prueba_relvanta;
@@ -126,6 +127,38 @@ TEST_F(Carga, TopAgregaLosMasVendidosYUnaCancelacionNoAgregaNada) {
     v.CmdOpcion_Click(frmRelvanta::kTop);
     EXPECT_EQ(Filas(3), 5);
     EXPECT_EQ(IdsEnGrilla().size(), 5);
+}
+
+// "Con Filtros": a closed filter dialog adds nothing and the next round shows the text typed before; an
+// accepted one adds the articles of the filter.
+TEST_F(Carga, ConFiltrosUsaElMismoDialogoHastaQueSeAcepta) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    EncolarGanchoDialogo([](QDialog& q) {
+        auto& d = static_cast<FrmFiltrosCarga&>(q);
+        d.txtFields(3).Text(QStringLiteral("2"));
+        q.reject();
+    });
+    v.CmdOpcion_Click(frmRelvanta::kConFiltros);
+    EXPECT_EQ(Filas(3), 0);
+    EXPECT_TRUE(Textos().empty());
+
+    QString visto;
+    EncolarGanchoDialogo([&](QDialog& q) {
+        auto& d = static_cast<FrmFiltrosCarga&>(q);
+        visto = d.txtFields(3).Text();
+        d.cmdAceptar->Click();
+    });
+    v.CmdOpcion_Click(frmRelvanta::kConFiltros);
+    EXPECT_EQ(visto, QStringLiteral("2"));
+    const long n = Filas(3);
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA r JOIN V_MA_ARTICULOS a ON a.IDARTICULO = "
+                                    "r.IdArticulo WHERE r.IdRelvanta = 3 AND trim(a.IdRubro) <> '2'")),
+              0);
+    ASSERT_FALSE(Textos().empty());
+    EXPECT_EQ(Textos().back(), TextosInsercion::Agregados(int(n)));
 }
 
 // In header mode (no reserved number) and on a finalized relvanta nothing is added.
