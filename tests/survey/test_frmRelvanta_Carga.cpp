@@ -348,3 +348,35 @@ TEST_F(Carga, CompletarConUnImporteInvalidoNoGuardaNada) {
     EXPECT_EQ(Valor(QStringLiteral("SELECT Relvanta1 FROM V_MV_RELVANTA WHERE ID = ") + ids[1]), antes);
     EXPECT_EQ(Filas(2), 10);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Page count
+
+// After rows are deleted or added the pages are counted again: the last page is the real one, and an
+// insertion shows it.
+TEST_F(Carga, BorrarYAgregarCuentanLasPaginasDeNuevo) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    AbrirGuardada(2);
+    QvDbGrid& q = *v.QvDbGrid1;
+    q.PageSize(4);
+    q.CargarPaginas();
+    ASSERT_EQ(q.UltimaPagina(), 3);   // 10 rows
+
+    ServicioMensajes::Guionizar({vb::vbYes});
+    Seleccionar(1, 3);
+    PulsarSuprimir();
+    EXPECT_EQ(Filas(2), 7);
+    EXPECT_EQ(q.UltimaPagina(), 2);
+    EXPECT_EQ(q.PaginaActual(), 1);
+
+    // Relvanta 1's articles that relvanta 2 lacks go in; the last page is shown.
+    ServicioMensajes::Guionizar();
+    ElegirRelvantaEnLista(1);
+    v.CmdOpcion_Click(frmRelvanta::kOtraRelvanta);
+    const long total = Filas(2);
+    ASSERT_GT(total, 7);
+    const int paginas = int((total + 3) / 4);
+    EXPECT_EQ(q.UltimaPagina(), paginas);
+    EXPECT_EQ(q.PaginaActual(), paginas);
+}
