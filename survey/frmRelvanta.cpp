@@ -616,7 +616,6 @@ void frmRelvanta::TulvaBar1_Nuevo() {
 // over by the file of its own topic (_Validacion, _Edicion, _Carga, _Finalizar); until then they do
 // nothing. The commands, the load button and the page-loaded event are in frmRelvanta_Comandos.cpp.
 
-void frmRelvanta::TulvaBar1_Consultar() {}
 void frmRelvanta::txtFields_GotFocus(int) {}
 void frmRelvanta::txtFields_LostFocus(int) {}
 void frmRelvanta::txtFields_KeyDown(int, int&, int) {}

@@ -4,8 +4,10 @@
 #include "survey/frmRelvanta.h"
 
 #include "components/ListaSeleccion.h"
+#include "components/Utilidades.h"
 #include "grid/QvDbGrid.h"
 #include "platform/ControlesBase.h"
+#include "platform/Errores.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 
@@ -41,6 +43,9 @@ const ListaConsulta* ListaDeTag(const QString& tag) {
 
 }  // namespace
 
+// The toolbar's query command: the list of the field that was active last.
+void frmRelvanta::TulvaBar1_Consultar() { cmdConsultar(); }
+
 void frmRelvanta::cmdConsultar() {
     if (mCampoActivo)
         cmdConsultar(*mCampoActivo);
@@ -66,7 +71,13 @@ void frmRelvanta::cmdConsultar(TextBox& campo) {
     c.CampoClave = QString::fromLatin1(l->campoClave);
     const QString lista = QString::fromLatin1(l->lista);
     QPointer<TextBox> destino(&campo);
-    c.Mostrar(lista);
+    try {
+        c.Mostrar(lista);
+    } catch (const ErrorVB& e) {
+        // Reported here for every route (toolbar, right clicks); the field stays as it was.
+        gUtil().ReportarError(e);
+        return;
+    }
     const QString valor = c.ValorElegido();
     // A cancelled list keeps the text; a window closed meanwhile takes nothing.
     if (valor.isEmpty() || !destino)

@@ -102,3 +102,16 @@ TEST_F(Listas, ElEditorSoloOfreceArticulosEnLaColumnaDelCodigo) {
     v.cmdConsultar(editor);
     EXPECT_EQ(editor.Text(), QStringLiteral("1001"));
 }
+
+// A list that cannot be read is reported and the field keeps its text.
+TEST_F(Listas, UnaListaQueFallaSeInformaYElCampoQuedaComoEstaba) {
+    Preparar({QStringLiteral("DROP TABLE V_TA_RUBROS;")});
+    frmRelvanta& v = Abrir();
+    TextBox& rubro = v.txtFields(frmRelvanta::kRubroDesde);
+    rubro.Text(QStringLiteral("7"));
+    ServicioMensajes::Guionizar();
+    v.cmdConsultar(rubro);
+    EXPECT_EQ(rubro.Text(), QStringLiteral("7"));
+    EXPECT_EQ(Textos().size(), 1u);
+    EXPECT_TRUE(DialogosEjecutados().empty());
+}
