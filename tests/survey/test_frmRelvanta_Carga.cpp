@@ -380,3 +380,20 @@ TEST_F(Carga, BorrarYAgregarCuentanLasPaginasDeNuevo) {
     EXPECT_EQ(q.UltimaPagina(), paginas);
     EXPECT_EQ(q.PaginaActual(), paginas);
 }
+
+// With the price classes wrongly configured nothing is priced or stored: both commands refuse with a message.
+TEST_F(Carga, SinClasesDePrecioValidasNoSeAgregaNiSeActualiza) {
+    Preparar({QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'x' WHERE CLAVE = 'ClasePrecioVenta';")});
+    frmRelvanta& v = Abrir();
+    ASSERT_FALSE(AccesoRelvanta::ClasesValidas(v));
+    AbrirGuardada(2);
+    const QVariant precio = Valor(QStringLiteral("SELECT SUM(Precio) FROM V_MV_RELVANTA WHERE IdRelvanta = 2"));
+    ServicioMensajes::GuionizarEntradas({QStringLiteral("5")});
+    v.CmdOpcion_Click(frmRelvanta::kTop);
+    ServicioMensajes::Guionizar({vb::vbYes});
+    v.CmdActualizaPrecios_Click();
+    EXPECT_EQ(Textos().size(), 1u);
+    EXPECT_TRUE(Textos()[0].startsWith(QStringLiteral("Las clases de precio")));
+    EXPECT_EQ(Filas(2), 10);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT SUM(Precio) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")), precio);
+}
