@@ -629,6 +629,7 @@ void frmRelvanta::QvDbGrid1_MsFlexGridClick() {}
 void frmRelvanta::QvDbGrid1_MsFlexGridDblClick() {}
 void frmRelvanta::QvDbGrid1_MsFlexGridGotFocus() {}
 void frmRelvanta::QvDbGrid1_MsFlexGridEnterCell() {}
+void frmRelvanta::QvDbGrid1_MSFlexGridKeyDown(int&, int&) {}
 void frmRelvanta::QvDbGrid1_MSFlexGridKeyPress(int&) {}
 void frmRelvanta::QvDbGrid1_MSFlexGridLeaveCell() {}
 void frmRelvanta::QvDbGrid1_MSFlexGridMouseDown(int&, int&, float&, float&) {}

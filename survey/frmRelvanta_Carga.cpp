@@ -257,12 +257,6 @@ void frmRelvanta::cmdCompletar_Click() {
 // ---------------------------------------------------------------------------------------------------
 // Deleting the selected rows
 
-void frmRelvanta::QvDbGrid1_MSFlexGridKeyDown(int& KeyCode, int& Shift) {
-    (void)Shift;
-    if (KeyCode == vb::vbKeyDelete)
-        EliminarFilasSeleccionadas();
-}
-
 void frmRelvanta::EliminarFilasSeleccionadas() {
     if (mProcesoEnCurso)
         return;

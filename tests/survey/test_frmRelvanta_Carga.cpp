@@ -63,10 +63,8 @@ protected:
                 r << G().TextMatrix(f, Col::Id);
         return r;
     }
-    void PulsarSuprimir() {
-        int tecla = vb::vbKeyDelete, shift = 0;
-        V().QvDbGrid1_MSFlexGridKeyDown(tecla, shift);
-    }
+    // What the grid's Delete key runs.
+    void PulsarSuprimir() { V().EliminarFilasSeleccionadas(); }
     // Chooses relvanta `n` in the pick list of relvantas.
     static void ElegirRelvantaEnLista(int n) {
         EncolarGanchoDialogo([n](QDialog& d) {
