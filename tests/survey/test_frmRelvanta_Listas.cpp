@@ -100,7 +100,9 @@ TEST_F(Listas, ElEditorSoloOfreceArticulosEnLaColumnaDelCodigo) {
     g.Col(DatosRelvanta::Columna::IdArticulo);
     Elegir(QStringLiteral("1001"));
     v.cmdConsultar(editor);
-    EXPECT_EQ(editor.Text(), QStringLiteral("1001"));
+    // The article check that Enter runs may right-align the code.
+    EXPECT_EQ(editor.Text().trimmed(), QStringLiteral("1001"));
+    EXPECT_EQ(DialogosEjecutados().size(), 1u);
 }
 
 // A list that cannot be read is reported and the field keeps its text.
