@@ -616,8 +616,4 @@ void frmRelvanta::TulvaBar1_Nuevo() {
 // over by the file of its own topic (_Validacion, _Edicion, _Carga, _Finalizar); until then they do
 // nothing. The commands, the load button and the page-loaded event are in frmRelvanta_Comandos.cpp.
 
-void frmRelvanta::TulvaBar1_Consultar() {}
-void frmRelvanta::cmdCompletar_Click() {}
-void frmRelvanta::CmdOpcion_Click(int) {}
-void frmRelvanta::CmdActualizaPrecios_Click() {}
 void frmRelvanta::QvDbGrid1_MSFlexGridMouseDown(int&, int&, float&, float&) {}

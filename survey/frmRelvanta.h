@@ -334,4 +334,34 @@ private:
     bool descargada_ = false;
     bool cargando_ = false;         // inside Form_Load
     bool cierrePendiente_ = false;  // a close asked for during the load, done when it ends
+
+    // Lookup lists, copy down, deleting rows and bulk commands
+    // (frmRelvanta_Carga.cpp: the insertion buttons, re-pricing, copy down and deleting rows;
+    //  frmRelvanta_Listas.cpp: the lookup lists of the fields)
+public:
+    // Deletes the stored rows of the grid rows from the current row to the selection's end row, after the
+    // user confirms (No by default), in one transaction addressed by ID and relvanta; the grid is reloaded
+    // with a recount. Refused on a finalized relvanta.
+    void EliminarFilasSeleccionadas();
+    // The article codes of the grid rows not stored yet (empty ID cell), trimmed.
+    QStringList ArticulosPendientes() const;
+    // Whether a bulk insertion, re-pricing, copy down or deletion is running: the window takes no other
+    // command meanwhile.
+    bool ProcesoEnCurso() const { return mProcesoEnCurso; }
+    // Passed to the bulk runs as their progress callback (tests act in the middle of a run from here).
+    std::function<void(int)> AlAvanzarProceso;
+    // The lookup list of the active field, by its Tag: the value chosen is written into the field and Enter
+    // is handled there. A field without a list (no Tag, the number, the load date, the grid's editor off
+    // the article column) does nothing; a cancelled list keeps the text.
+    void cmdConsultar();
+    void cmdConsultar(TextBox& campo);   // the same for a given field
+
+private:
+    // Whether any stored row of the relvanta shown is finalized (a failed read counts as finalized).
+    bool RelvantaMostradaFinalizada();
+    // Reloads the grid after rows were added or removed: recount, page `pagina` (0: the last), ordinals.
+    void RecargarGrilla(int pagina);
+    bool mProcesoEnCurso = false;
+    // The load-filter dialog kept between rounds (a cancelled round keeps its texts); made on first use.
+    std::shared_ptr<std::unique_ptr<class FrmFiltrosCarga>> mFiltrosCarga;
 };

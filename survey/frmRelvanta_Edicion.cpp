@@ -223,6 +223,10 @@ void frmRelvanta::EditKeyCode(int KeyCode) {
 }
 
 void frmRelvanta::MsflexKey(int KeyCode) {
+    if (KeyCode == vb::vbKeyDelete) {
+        EliminarFilasSeleccionadas();
+        return;
+    }
     if (KeyCode != vb::vbKeyInsert)
         return;
     if (!EnUltimaPagina()) {
