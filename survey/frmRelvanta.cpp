@@ -616,4 +616,8 @@ void frmRelvanta::TulvaBar1_Nuevo() {
 // over by the file of its own topic (_Validacion, _Edicion, _Carga, _Finalizar); until then they do
 // nothing. The commands, the load button and the page-loaded event are in frmRelvanta_Comandos.cpp.
 
-void frmRelvanta::QvDbGrid1_MSFlexGridMouseDown(int&, int&, float&, float&) {}
+void frmRelvanta::QvDbGrid1_MSFlexGridMouseDown(int& Button, int&, float&, float&) {
+    // The field active last, in practice the grid's editor, shows its list.
+    if (Button == vb::vbRightButton)
+        cmdConsultar();
+}

@@ -172,7 +172,13 @@ void frmRelvanta::txtFields_KeyPress(int Index, int& KeyAscii) {
         KeyAscii = 0;
 }
 
-void frmRelvanta::txtFields_MouseDown(int, int, int, double, double) {}
+void frmRelvanta::txtFields_MouseDown(int Index, int Button, int, double, double) {
+    if (!txtFields.Existe(Index))
+        return;
+    mCampoActivo = &txtFields(Index);
+    if (Button == vb::vbRightButton)
+        cmdConsultar();
+}
 
 void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
     // Only a new relvanta's number, typed in header mode, is checked on leaving; opening a stored one

@@ -117,3 +117,16 @@ TEST_F(Listas, UnaListaQueFallaSeInformaYElCampoQuedaComoEstaba) {
     EXPECT_EQ(Textos().size(), 1u);
     EXPECT_TRUE(DialogosEjecutados().empty());
 }
+
+// The right button on a header box makes it the active field and shows its list; the left button shows none.
+TEST_F(Listas, ElBotonDerechoMuestraLaListaDelCampo) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    TextBox& rubro = v.txtFields(frmRelvanta::kRubroDesde);
+    v.txtFields_MouseDown(frmRelvanta::kRubroDesde, vb::vbLeftButton, 0, 0, 0);
+    EXPECT_TRUE(DialogosEjecutados().empty());
+    Elegir(QStringLiteral("2"));
+    v.txtFields_MouseDown(frmRelvanta::kRubroDesde, vb::vbRightButton, 0, 0, 0);
+    EXPECT_EQ(rubro.Text(), QStringLiteral("2"));
+    EXPECT_EQ(DialogosEjecutados().size(), 1u);
+}
