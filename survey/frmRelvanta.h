@@ -361,6 +361,9 @@ private:
     bool RelvantaMostradaFinalizada();
     // Reloads the grid after rows were added or removed: recount, page `pagina` (0: the last), ordinals.
     void RecargarGrilla(int pagina);
+    // What a bulk command needs before it runs: a loaded relvanta (else `sinCargar` under `titulo`), valid
+    // price classes and no editor text left pending.
+    bool PuedeCorrerProceso(const QString& sinCargar, const QString& titulo);
     bool mProcesoEnCurso = false;
     // The load-filter dialog kept between rounds (a cancelled round keeps its texts); made on first use.
     std::shared_ptr<std::unique_ptr<class FrmFiltrosCarga>> mFiltrosCarga;

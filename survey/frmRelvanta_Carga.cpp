@@ -101,6 +101,19 @@ void frmRelvanta::RecargarGrilla(int pagina) {
     QvDbGrid1->AsignarOrdinal();
 }
 
+bool frmRelvanta::PuedeCorrerProceso(const QString& sinCargar, const QString& titulo) {
+    if (!QvDbGrid1->MsFlexGrid->Enabled()) {
+        // Header mode: the number is not reserved yet, no row may be stored under it.
+        ServicioMensajes::MsgBox(sinCargar, vb::vbOKOnly | vb::vbExclamation, titulo);
+        return false;
+    }
+    if (!mClases) {
+        ServicioMensajes::MsgBox(kSinClases, vb::vbOKOnly | vb::vbCritical, TituloAviso);
+        return false;
+    }
+    return ConfirmarEdicionPendiente();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Bulk insertion
 
@@ -110,17 +123,7 @@ void frmRelvanta::CmdOpcion_Click(int Index) {
     const auto modo = ModoDeOpcion(CmdOpcion(Index).Tag());
     if (!modo)
         return;
-    if (!QvDbGrid1->MsFlexGrid->Enabled()) {
-        // Header mode: the number is not reserved yet, no row may be stored under it.
-        ServicioMensajes::MsgBox(TextosInsercion::NumeroInvalido, vb::vbOKOnly | vb::vbExclamation,
-                                 TextosInsercion::TituloUsuario);
-        return;
-    }
-    if (!mClases) {
-        ServicioMensajes::MsgBox(kSinClases, vb::vbOKOnly | vb::vbCritical, TituloAviso);
-        return;
-    }
-    if (!ConfirmarEdicionPendiente())
+    if (!PuedeCorrerProceso(TextosInsercion::NumeroInvalido, TextosInsercion::TituloUsuario))
         return;
 
     const RelvantaDestino destino{EncabezadoVentana(), ListaElegida(), *mClases};
@@ -174,16 +177,7 @@ void frmRelvanta::CmdOpcion_Click(int Index) {
 void frmRelvanta::CmdActualizaPrecios_Click() {
     if (mProcesoEnCurso)
         return;
-    if (!QvDbGrid1->MsFlexGrid->Enabled()) {
-        ServicioMensajes::MsgBox(TextosActualizaPrecios::NumeroInvalido, vb::vbOKOnly | vb::vbExclamation,
-                                 TextosActualizaPrecios::TituloFinalizado);
-        return;
-    }
-    if (!mClases) {
-        ServicioMensajes::MsgBox(kSinClases, vb::vbOKOnly | vb::vbCritical, TituloAviso);
-        return;
-    }
-    if (!ConfirmarEdicionPendiente())
+    if (!PuedeCorrerProceso(TextosActualizaPrecios::NumeroInvalido, TextosActualizaPrecios::TituloFinalizado))
         return;
     const RelvantaDestino destino{EncabezadoVentana(), ListaElegida(), *mClases};
     OpcionesActualizaPrecios op;
