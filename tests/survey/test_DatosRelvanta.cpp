@@ -19,24 +19,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "support/BaseDePrueba.h"
+#include "PruebaPrecios.h"
 #include "survey/DatosRelvanta.h"
 
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace DatosRelvanta;
 
 namespace {
-
-void Aplicacion() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_survey";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-}
 
 QString Entrada(const char* nombre, const char* idLista) {
     return EntradaListaPrecios::Armar(QString::fromUtf8(nombre), QString::fromUtf8(idLista));
@@ -94,23 +83,11 @@ CREATE TRIGGER NoBorrarSiete BEFORE DELETE ON V_MV_RELVANTA WHEN OLD.IdRelvanta 
 BEGIN SELECT RAISE(ABORT, 'relvanta 7 bloqueada'); END;
 )");
 
-class DatosRelvantaPrueba : public ::testing::Test {
+class DatosRelvantaPrueba : public prueba_precios::PruebaPrecios {
 protected:
     void SetUp() override {
-        Aplicacion();
-        RestablecerValoresGlobales();
-        FijarNombreEjecutable(QStringLiteral("relvanta"));
-        LiberarDatos();
-        ServicioMensajes::Guionizar();
-        base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kFixture});
-        ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
-        ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("demo")));
-    }
-    void TearDown() override {
-        LiberarDatos();
-        ServicioMensajes::DejarDeGuionizar();
-        FijarNombreEjecutable(QString());
-        RestablecerValoresGlobales();
+        PruebaPrecios::SetUp();
+        Preparar({kFixture});
     }
 
     // The header of relvanta 5 as the window shows it, with texts that must be stored as typed.
@@ -162,7 +139,6 @@ protected:
     }
     static const std::vector<MensajeMostrado>& Mensajes() { return ServicioMensajes::Mostrados(); }
 
-    std::unique_ptr<BaseDePrueba> base_;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -591,7 +567,7 @@ TEST_F(DatosRelvantaPrueba, BorrarRechazaFinalizadaYNumeroInvalido) {
 // The demo: relvanta 1 finalized on list 0001, relvanta 2 open on the MAYORISTA group.
 
 TEST(DatosRelvantaDemo, ReabreEnSuListaOGrupo) {
-    Aplicacion();
+    prueba_precios::Aplicacion();
     LiberarDatos();
     ServicioMensajes::Guionizar();
     BaseDePrueba base(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});

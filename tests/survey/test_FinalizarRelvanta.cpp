@@ -16,22 +16,11 @@
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
 #include "support/BaseDePrueba.h"
+#include "PruebaPrecios.h"
 #include "survey/FinalizarRelvanta.h"
 
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-void Aplicacion() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_survey";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-}
 
 QString Entrada(const QString& nombre, const QString& idLista) { return EntradaListaPrecios::Armar(nombre, idLista); }
 const QString kListaUno = Entrada(QStringLiteral("LISTA UNO"), QStringLiteral("L001"));
@@ -113,23 +102,11 @@ struct Caso {
 };
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
 
-class FinalizarRelvantaPrueba : public ::testing::Test {
+class FinalizarRelvantaPrueba : public prueba_precios::PruebaPrecios {
 protected:
     void SetUp() override {
-        Aplicacion();
-        RestablecerValoresGlobales();
-        FijarNombreEjecutable(QStringLiteral("relvanta"));
-        LiberarDatos();
-        ServicioMensajes::Guionizar();
-        base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kFixture});
-        ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
-        ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("demo")));
-    }
-    void TearDown() override {
-        LiberarDatos();
-        ServicioMensajes::DejarDeGuionizar();
-        FijarNombreEjecutable(QString());
-        RestablecerValoresGlobales();
+        PruebaPrecios::SetUp();
+        Preparar({kFixture});
     }
 
     void Sqlite(const QString& texto) {
@@ -181,7 +158,6 @@ protected:
     }
     static const std::vector<MensajeMostrado>& Mensajes() { return ServicioMensajes::Mostrados(); }
 
-    std::unique_ptr<BaseDePrueba> base_;
 };
 
 class FinalizarEnListas : public FinalizarRelvantaPrueba, public ::testing::WithParamInterface<Caso> {};
