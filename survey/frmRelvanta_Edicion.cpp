@@ -267,6 +267,8 @@ void frmRelvanta::QvDbGrid1_MsFlexGridEnterCell() {
 void frmRelvanta::QvDbGrid1_MSFlexGridKeyDown(int& KeyCode, int&) {
     SinFallo([&] { MsflexKey(KeyCode); });
     EnlazarEditor();
+    TextBox& editor = *QvDbGrid1->TxtEdit;
+    editor.Text(vb::Trim(editor.Text()));
 }
 
 void frmRelvanta::QvDbGrid1_MSFlexGridKeyPress(int& KeyAscii) {
@@ -304,8 +306,21 @@ void frmRelvanta::QvDbGrid1_txtEditKeyDown(int& KeyCode, int&) {
 void frmRelvanta::QvDbGrid1_txtEditKeyPress(int& KeyAscii) {
     EnlazarEditor();
     // Enter and Escape are handled on key down; the box keeps no line breaks.
-    if (KeyAscii == vb::vbKeyReturn || KeyAscii == vb::vbKeyEscape)
+    if (KeyAscii == vb::vbKeyReturn || KeyAscii == vb::vbKeyEscape) {
         KeyAscii = 0;
+        return;
+    }
+    // A competitor price takes digits and one decimal point or comma; other characters are dropped as typed
+    // (a pasted text is still checked when the cell is stored).
+    const int col = QvDbGrid1->MsFlexGrid->Col();
+    if ((col == Col::Relvanta1 || col == Col::Relvanta2 || col == Col::Relvanta3) && KeyAscii > 32) {
+        const bool digito = KeyAscii >= '0' && KeyAscii <= '9';
+        const bool separador = KeyAscii == '.' || KeyAscii == ',';
+        TextBox& editor = *QvDbGrid1->TxtEdit;
+        const QString texto = editor.Text().remove(editor.SelStart(), editor.SelLength());
+        if (!digito && !(separador && !texto.contains(QLatin1Char('.')) && !texto.contains(QLatin1Char(','))))
+            KeyAscii = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -284,3 +284,51 @@ TEST_F(Edicion, SalirDeLaCeldaGuardaLoEscrito) {
     }
     EXPECT_EQ(Textos().size(), 1u);   // the refusal of "x1"
 }
+
+// Keys typed into the editor: a competitor price drops letters and a second decimal point as they are
+// typed; other columns take any character. A key on the grid trims the box's text.
+TEST_F(Edicion, FiltroDeTeclasDelEditor) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    IrA(1, Col::IdArticulo);
+    Escribir(QStringLiteral("1002"));
+    struct Caso {
+        int columna;
+        QString previo;
+        QChar tecla;
+        bool pasa;
+    };
+    const Caso casos[] = {
+        {Col::Relvanta1, QString(), QLatin1Char('7'), true},       {Col::Relvanta1, QStringLiteral("1"), QLatin1Char('a'), false},
+        {Col::Relvanta2, QStringLiteral("1"), QLatin1Char('.'), true}, {Col::Relvanta2, QStringLiteral("1.5"), QLatin1Char(','), false},
+        {Col::Relvanta3, QStringLiteral("1,5"), QLatin1Char('.'), false}, {Col::Relvanta3, QStringLiteral("2"), QLatin1Char(','), true},
+        {Col::Relvanta3, QStringLiteral("2"), QLatin1Char('-'), false},   {Col::Comentario, QString(), QLatin1Char('a'), true},
+        {Col::Comentario, QStringLiteral("x"), QLatin1Char('\''), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 '%2' + '%3'").arg(c.columna).arg(c.previo).arg(c.tecla).toStdString());
+        IrA(1, c.columna);
+        Editor().Text(c.previo);
+        Editor().SelStart(c.previo.size());
+        int tecla = c.tecla.unicode();
+        v.QvDbGrid1_txtEditKeyPress(tecla);
+        EXPECT_EQ(tecla != 0, c.pasa);
+    }
+    // With the whole text selected, a decimal point replaces it and passes.
+    IrA(1, Col::Relvanta1);
+    Editor().Text(QStringLiteral("1.5"));
+    Editor().SelStart(0);
+    Editor().SelLength(3);
+    int punto = '.';
+    v.QvDbGrid1_txtEditKeyPress(punto);
+    EXPECT_EQ(punto, '.');
+    int backspace = vb::vbKeyBack;
+    v.QvDbGrid1_txtEditKeyPress(backspace);
+    EXPECT_EQ(backspace, vb::vbKeyBack);
+
+    Editor().Text(QStringLiteral("  12  "));
+    int derecha = vb::vbKeyRight, shift = 0;
+    v.QvDbGrid1_MSFlexGridKeyDown(derecha, shift);
+    EXPECT_EQ(Editor().Text(), QStringLiteral("12"));
+}
