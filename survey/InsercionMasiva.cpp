@@ -333,8 +333,17 @@ bool RelvantaFinalizada(qint32 idRelvanta) {
 }
 
 SeleccionListaPrecios SeleccionDe(const EntradaListaPrecios& lista) {
-    if (lista.EsGrupo())
-        return SeleccionListaPrecios::Grupo(lista.CodigoGrupo());
+    if (lista.EsGrupo()) {
+        // A run prices many articles: the group's lists are read once.
+        SeleccionListaPrecios s = SeleccionListaPrecios::Grupo(lista.CodigoGrupo());
+        try {
+            LeerListasDelGrupo(s);
+        } catch (const ErrorVB&) {
+            // Left to each lookup, which reports the failure in its own row.
+            s.ListasDelGrupo.reset();
+        }
+        return s;
+    }
     if (lista.EsLista())
         return SeleccionListaPrecios::Lista(lista.CodigoListaAlineado());
     return SeleccionListaPrecios();

@@ -100,6 +100,20 @@ std::optional<ClasesPrecioRelvanta> LeerClasesPrecioRelvanta() {
     return ClasesPrecioRelvanta{*finaliza, *venta, *oferta};
 }
 
+void LeerListasDelGrupo(SeleccionListaPrecios& seleccion) {
+    if (seleccion.tipo != SeleccionListaPrecios::Tipo::Grupo)
+        return;
+    // A fixed order, so that the same list wins on every engine.
+    Recordset rs;
+    gDatos().ObtenerRecordset(
+        QStringLiteral("SELECT * FROM V_MA_PRECIOSCAB  with(nolock)  WHERE GRUPO = ? ORDER BY IdLista"),
+        {seleccion.Codigo}, rs, 0, 1);
+    auto listas = std::make_shared<QStringList>();
+    for (; rs.HayFila(); rs.MoveNext())
+        listas->append(Requerido(rs, QStringLiteral("IdLista")));
+    seleccion.ListasDelGrupo = std::move(listas);
+}
+
 PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaPrecios& seleccion,
                                 const QDate& FechaCarga, const ClasesPrecioRelvanta& clases,
                                 std::unique_ptr<clsTotales>& totales) {
@@ -120,14 +134,11 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
     case SeleccionListaPrecios::Tipo::Grupo: break;
     }
 
-    // The lists of the group, in a fixed order so that the same list wins on every engine.
-    Recordset rs;
-    gDatos().ObtenerRecordset(
-        QStringLiteral("SELECT * FROM V_MA_PRECIOSCAB  with(nolock)  WHERE GRUPO = ? ORDER BY IdLista"),
-        {seleccion.Codigo}, rs, 0, 1);
+    SeleccionListaPrecios leida = seleccion;
+    if (!leida.ListasDelGrupo)
+        LeerListasDelGrupo(leida);
     PrecioPropio resultado;
-    for (; rs.HayFila(); rs.MoveNext()) {
-        const QString lista = Requerido(rs, QStringLiteral("IdLista"));
+    for (const QString& lista : *leida.ListasDelGrupo) {
         if (!totales)
             totales = std::make_unique<clsTotales>();
         resultado = PrecioDeLista(IdArticulo, lista, FechaCarga, clases, *totales, true);

@@ -16,10 +16,16 @@ struct SeleccionListaPrecios {
     enum class Tipo { Ninguna, Lista, Grupo };
     Tipo tipo = Tipo::Ninguna;
     QString Codigo;   // the list code, or the group code
+    // A group's lists in the order they are tried, read once for a run over many articles
+    // (LeerListasDelGrupo); null: read on every call.
+    std::shared_ptr<const QStringList> ListasDelGrupo = {};
 
     static SeleccionListaPrecios Lista(const QString& codigo) { return {Tipo::Lista, codigo}; }
     static SeleccionListaPrecios Grupo(const QString& codigo) { return {Tipo::Grupo, codigo}; }
 };
+
+// Reads a group selection's lists once (ordered by IdLista); other selections are left as they are.
+void LeerListasDelGrupo(SeleccionListaPrecios& seleccion);
 
 // The survey's three price classes, read from the configuration and checked once at start-up.
 struct ClasesPrecioRelvanta {
