@@ -319,6 +319,15 @@ bool AccesoDatos::Conectar(bool pedirLogin, int ubicacionCursor, const QString& 
     nivelTransaccion_ = 0;
     asegurarCierreAlSalir();
     if (motor_ != MotorDatos::SQLite && lecturaSinConfirmar_) setLecturaSinConfirmar(true);
+    if (motor_ == MotorDatos::SqlServer) {
+        // Date literals are sent as 'yyyy-MM-dd'; a login whose language reads dates day first would take
+        // the month for the day (or refuse it), so the session reads year, month, day whatever the login.
+        try {
+            Ejecutar(QStringLiteral("SET DATEFORMAT ymd"));
+        } catch (const ErrorVB&) {
+            errores_.Clear();
+        }
+    }
     return true;
 }
 
