@@ -7,12 +7,29 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <algorithm>
 
+namespace {
+// The designed fonts are narrow; where they are missing, a narrow installed one stands in, so that labels
+// fit the places they were designed for.
+void SustituirFuentesDeDiseno() {
+    static const bool hecho = [] {
+        const QStringList angostas = {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")};
+        for (const char* disenada : {"MS Sans Serif", "Tahoma"})
+            QFont::insertSubstitutions(QString::fromLatin1(disenada), angostas);
+        return true;
+    }();
+    (void)hecho;
+}
+}  // namespace
+
 FormularioVB::FormularioVB(QWidget* padre, const QString& nombre) : QDialog(padre) {
+    SustituirFuentesDeDiseno();
     if (!nombre.isEmpty())
         setObjectName(nombre);
     // A window of its own even when it has an owner; a plain window unless shown modal.

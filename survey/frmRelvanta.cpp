@@ -67,16 +67,6 @@ frmRelvanta::frmRelvanta(QWidget* padre) : FormularioVB(padre, QStringLiteral("f
     WindowState(vb::vbMaximized);
     resize(TwipsAPixelesX(10110), TwipsAPixelesY(8085));
     {
-        // The design's fonts are narrow; where they are missing, take a narrow one too, so that the labels
-        // fit the places they were designed for.
-        static const bool sustituidas = [] {
-            const QStringList angostas = {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                          QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")};
-            QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), angostas);
-            QFont::insertSubstitutions(QStringLiteral("Tahoma"), angostas);
-            return true;
-        }();
-        (void)sustituidas;
         // The design's font, which the controls take unless they have their own.
         QFont f = font();
         f.setFamily(QStringLiteral("MS Sans Serif"));
