@@ -172,6 +172,8 @@ void CommandButton::Value(bool v) {
 
 CheckBox::CheckBox(QWidget* padre, const QString& nombre, int indice) : ControlQt<QCheckBox>(padre, nombre, indice) {
     setTristate(true);
+    // BackColor fills the box's own area; a check box fills with its button colour otherwise.
+    setBackgroundRole(QPalette::Window);
     connect(this, &QCheckBox::stateChanged, this, [this](int) { Disparar(Click); });
 }
 

@@ -111,7 +111,6 @@ void frmRelvanta::CrearControles() {
     chkRetorno->Caption(QStringLiteral("Proxima Fila"));
     chkRetorno->ForeColor(vb::vbWhite);
     chkRetorno->BackColor(kTeal);
-    chkRetorno->setBackgroundRole(QPalette::Window);   // a check box fills with its button colour otherwise
     Fuente(*chkRetorno, QStringLiteral("Tahoma"), 8.25, false);
     chkRetorno->Move(0, 2520, 2535, 210);
     chkRetorno->TabIndex(11);
