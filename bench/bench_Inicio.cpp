@@ -53,7 +53,11 @@ void CrearDemo() {
     }
 }
 
+// Messages shown by the starts so far (none is expected).
+size_t gAvisos = 0;
+
 void Restablecer() {
+    gAvisos += ServicioMensajes::Mostrados().size();
     CerrarAlRecibirSenal(nullptr);
     LiberarDatos();
     LiberarDatosEstadisticas();
@@ -116,10 +120,9 @@ void BM_InicioHastaVentana(benchmark::State& state) {
             break;
         }
     }
-    const size_t avisos = ServicioMensajes::Mostrados().size();
     Cerrar(ventana);
     Restablecer();
-    if (avisos > 0)
+    if (gAvisos > 0)
         state.SkipWithError("the start-up showed a message");
     medicion::Informar(state, par, "inicio");
 }
