@@ -1,12 +1,15 @@
-// The paged grid on a 100,000-row table keyed by an indexed integer (SQLite): loading the first, a
-// middle and the last page through the widget, the row count alone, and a whole recount.
+// The paged grid on a relvanta of 100,000 rows, bound as the survey window binds it (its design settings,
+// the relvanta's SELECT keyed by ID): the first, a middle and the last page loaded through the widget and
+// the row count, each beside the plain SELECT ... LIMIT/OFFSET of the same page and COUNT(*) in the same
+// run. Another relvanta's rows share the table, as they do in use.
+#include "Medicion.h"
+
 #include "components/AccesoDatos.h"
-#include "components/Recordset.h"
 #include "grid/QvDbGrid.h"
-#include "grid/QvDbGridSql.h"
 #include "platform/ControlesUsuario.h"
 #include "platform/Prompt.h"
 #include "support/BaseDePrueba.h"
+#include "survey/DatosRelvanta.h"
 
 #include <QApplication>
 
@@ -15,29 +18,44 @@
 #include <cstdio>
 #include <memory>
 
+// The grid's row count alone (the count its loads run).
+struct QvDbGridAccesoPruebas {
+    static bool Contar(QvDbGrid& g) { return g.Contar(); }
+};
+
 namespace {
+
+using medicion::BaseCruda;
+using medicion::Par;
 
 constexpr int kFilas = 100000;
 constexpr int kPorPagina = 20;
-
-// The whole table, and the same rows through a condition that an index of another column serves.
-const QString kSelect = QStringLiteral("SELECT IdArticulo, DescripcionArticulo, Marca, Precio, ID FROM V_MV_RELVANTA");
-const QString kSelectCondicion = kSelect + QStringLiteral(" WHERE IdRelvanta = 7");
+constexpr qint32 kRelvanta = 7;
 
 struct Entorno {
     std::unique_ptr<BaseDePrueba> base;
+    std::unique_ptr<BaseCruda> cruda;
     std::unique_ptr<QvDbGrid> grilla;
-    std::unique_ptr<QvDbGrid> grillaCondicion;
 };
 
-std::unique_ptr<QvDbGrid> NuevaGrilla(const QString& sql) {
+// The window's design settings of its grid, then its binding to the relvanta.
+std::unique_ptr<QvDbGrid> GrillaComoLaVentana(qint32 numero) {
     auto g = std::make_unique<QvDbGrid>(nullptr);
     BolsaPropiedades b;
     b.WriteProperty(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
     b.WriteProperty(QStringLiteral("PageSize"), kPorPagina);
+    b.WriteProperty(QStringLiteral("FormatDate"), 103);
     b.WriteProperty(QStringLiteral("AnchoColFijo"), false);
+    b.WriteProperty(QStringLiteral("Columnas"), false);
+    b.WriteProperty(QStringLiteral("OcultarOrdenar"), false);
+    b.WriteProperty(QStringLiteral("OrdenSent"), 0);
+    for (const char* vacio : {"SQL", "CamposSel", "Campos", "OrdinalSel", "OrderBy"})
+        b.WriteProperty(QString::fromLatin1(vacio), QString());
     g->ReadProperties(b);
-    g->SQL(sql);
+    const DatosRelvanta::ConsultaGrilla q = DatosRelvanta::ConsultaGrillaRelvanta(numero);
+    g->PrimaryKey(q.Clave);
+    g->SQL(q.Sql);
+    g->OcultarOrdenar(false);
     g->LoadQvDBGrid();
     return g;
 }
@@ -47,78 +65,99 @@ Entorno& E() {
         Entorno n;
         ServicioMensajes::Guionizar();
         n.base = std::make_unique<BaseDePrueba>();
+        // 100,000 rows of relvanta 7 and 5,000 of relvanta 3, interleaved as two surveys typed at once are.
         const QString filas = QStringLiteral(
-            "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta) "
+            "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, "
+            "Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Usuario, IdLista, DatosOferta) "
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "SELECT i, printf('A%06d', i), 'Articulo ' || i, 'M' || (i % 7), i % 100, 7 FROM n;")
-                                  .arg(kFilas);
+            "SELECT printf('%25s', 'A' || i), 'ARTICULO ' || i, 'UN', 'MARCA ' || (i % 7), NULL, 100 + i % 100, "
+            "90 + i % 50, NULL, 95, CASE WHEN i % 21 = 0 THEN 3 ELSE %2 END, '2026-12-01', 'demo', '0001', '' FROM n;")
+                                  .arg(kFilas + kFilas / 20)
+                                  .arg(kRelvanta);
         if (!n.base->Valida() || !n.base->EjecutarSqlite(filas) || !n.base->Conectar(gDatos())) {
             std::fprintf(stderr, "no se pudo preparar la base: %s\n", qPrintable(n.base->Error()));
             std::abort();
         }
-        n.grilla = NuevaGrilla(kSelect);
-        n.grillaCondicion = NuevaGrilla(kSelectCondicion);
+        n.cruda = std::make_unique<BaseCruda>(n.base->Ruta());
+        n.grilla = GrillaComoLaVentana(kRelvanta);
         return n;
     }();
     return e;
 }
 
-// One page load (page query, rows into the grid, widths, ordinals) of the page given.
-void CargarPagina(benchmark::State& state, QvDbGrid& g) {
+const char* kColumnas = "IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, "
+                        "Relvanta2, Relvanta3, DatosOferta, ID";
+
+// A page loaded through the widget (page query, rows into the grid, widths, ordinals) beside the plain
+// query of the same page.
+void BM_Pagina(benchmark::State& state) {
+    QvDbGrid& g = *E().grilla;
     int pagina = static_cast<int>(state.range(0));
     g.CargarPagina(pagina);
     if (g.PaginaActual() != pagina)
         state.SkipWithError("no se llegó a la página");
+    const QString plana = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2 ORDER BY ID LIMIT %3 OFFSET %4")
+                              .arg(QLatin1String(kColumnas))
+                              .arg(kRelvanta)
+                              .arg(kPorPagina)
+                              .arg((pagina - 1) * kPorPagina);
+    Par par;
+    par.elementos = 1;
     for (auto _ : state)
-        g.CargarGrid();
-    state.SetLabel(QStringLiteral("página %1 de %2").arg(pagina).arg(g.UltimaPagina()).toStdString());
+        medicion::Iteracion(
+            state, par, [&] { benchmark::DoNotOptimize(E().cruda->Leer(plana)); }, [&] { g.CargarGrid(); });
+    state.SetLabel(QStringLiteral("page %1 of %2").arg(pagina).arg(g.UltimaPagina()).toStdString());
+    const char* nombre = pagina == 1 ? "pagina/primera" : pagina == g.UltimaPagina() ? "pagina/ultima" : "pagina/media";
+    medicion::Informar(state, par, nombre);
 }
-void BM_CargarPagina(benchmark::State& state) { CargarPagina(state, *E().grilla); }
-void BM_CargarPaginaConCondicion(benchmark::State& state) { CargarPagina(state, *E().grillaCondicion); }
-BENCHMARK(BM_CargarPagina)->Arg(1)->Arg(kFilas / kPorPagina / 2)->Arg(kFilas / kPorPagina)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CargarPaginaConCondicion)->Arg(1)->Arg(kFilas / kPorPagina / 2)->Arg(kFilas / kPorPagina)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pagina)
+    ->Arg(1)
+    ->Arg(kFilas / kPorPagina / 2)
+    ->Arg(kFilas / kPorPagina)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// The page query alone (whole table), without the widget.
-void BM_ConsultaPagina(benchmark::State& state) {
-    E();
-    QvDbGridSql::PedidoPagina p;
-    p.motor = QvDbGridSql::Motor::Sqlite;
-    p.tabla = QStringLiteral("V_MV_RELVANTA");
-    p.clave = QStringLiteral("ID");
-    p.tamano = kPorPagina;
-    p.pagina = state.range(0);
-    p.orden = QvDbGridSql::OrdenTotal(QString(), p.clave, QStringLiteral("rowid"));
-    const QString consulta = QvDbGridSql::ConsultaPagina(
-        p, QStringLiteral("[IdArticulo], [DescripcionArticulo], [Marca], [Precio], [ID], ID"));
-    for (auto _ : state) {
-        Recordset rs;
-        gDatos().ObtenerRecordset(consulta, rs);
-        benchmark::DoNotOptimize(rs.RecordCount());
-    }
-}
-BENCHMARK(BM_ConsultaPagina)->Arg(1)->Arg(kFilas / kPorPagina / 2)->Arg(kFilas / kPorPagina)->Unit(benchmark::kMillisecond);
-
-// The COUNT query alone.
-void BM_ContarFilas(benchmark::State& state) {
-    E();
-    const QString consulta = QvDbGridSql::ConsultaCuenta(QStringLiteral("V_MV_RELVANTA"), {}, {});
-    for (auto _ : state) {
-        Recordset rs;
-        gDatos().ObtenerRecordset(consulta, rs);
-        benchmark::DoNotOptimize(rs.Valor(0));
-    }
-}
-BENCHMARK(BM_ContarFilas)->Unit(benchmark::kMillisecond);
-
-// A whole recount as the host asks for it after changing rows: count, page list, current page.
-void BM_CargarPaginas(benchmark::State& state) {
+// The grid's count beside COUNT(*).
+void BM_Cuenta(benchmark::State& state) {
     QvDbGrid& g = *E().grilla;
+    const QString plana = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(kRelvanta);
+    Par par;
+    bool ok = true;
     for (auto _ : state)
-        g.CargarPaginas();
+        medicion::Iteracion(
+            state, par, [&] { benchmark::DoNotOptimize(E().cruda->Numero(plana)); },
+            [&] { ok = QvDbGridAccesoPruebas::Contar(g) && ok; });
+    if (!ok || g.UltimaPagina() != kFilas / kPorPagina)
+        state.SkipWithError("cuenta inesperada");
+    medicion::Informar(state, par, "cuenta");
+}
+BENCHMARK(BM_Cuenta)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A whole recount as the window asks for it after changing rows (count, page list, current page) beside
+// COUNT(*) and the plain query of the current page.
+void BM_Recuento(benchmark::State& state) {
+    QvDbGrid& g = *E().grilla;
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(kRelvanta);
+    Par par;
+    for (auto _ : state) {
+        const QString pagina = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2 ORDER BY ID LIMIT %3 OFFSET %4")
+                                   .arg(QLatin1String(kColumnas))
+                                   .arg(kRelvanta)
+                                   .arg(kPorPagina)
+                                   .arg((g.PaginaActual() - 1) * kPorPagina);
+        medicion::Iteracion(
+            state, par,
+            [&] {
+                benchmark::DoNotOptimize(E().cruda->Numero(cuenta));
+                benchmark::DoNotOptimize(E().cruda->Leer(pagina));
+            },
+            [&] { g.CargarPaginas(); });
+    }
     if (g.UltimaPagina() != kFilas / kPorPagina)
         state.SkipWithError("cantidad de páginas inesperada");
+    medicion::Informar(state, par, "recuento");
 }
-BENCHMARK(BM_CargarPaginas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recuento)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -126,13 +165,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    medicion::SilenciarAvisosQt();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     E().grilla.reset();
-    E().grillaCondicion.reset();
+    E().cruda.reset();
     LiberarDatos();
     benchmark::Shutdown();
+    medicion::ImprimirResumen("Grid on a relvanta of 100,000 rows");
     return 0;
 }

@@ -1,0 +1,183 @@
+#pragma once
+// What the benchmarks share: a plain SQLite connection for the baselines (the same file, only the
+// collation and functions the schema needs registered, no rewriting, no recordsets), and the timing of a
+// program path beside its baseline in the same iterations, reported as counters:
+//   programa_ms  the program's path, per iteration (also the benchmark's own time: manual timing)
+//   base_ms      the baseline, per iteration
+//   ratio        programa / base
+//   programa_cpu_ms  the process's CPU time over the program's path (other loads on the machine stretch the
+//                    wall time, much less this)
+// plus a summary kept per benchmark name that main() prints after the run, with the goals checked.
+#include "components/FuncionesSqlite.h"
+
+#include <QFile>
+#include <QString>
+#include <QtGlobal>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace medicion {
+
+// A raw connection to a database file: the baselines' plainest SQL.
+class BaseCruda {
+public:
+    BaseCruda() = default;
+    explicit BaseCruda(const QString& ruta) { Abrir(ruta); }
+    ~BaseCruda() { Cerrar(); }
+    BaseCruda(const BaseCruda&) = delete;
+    BaseCruda& operator=(const BaseCruda&) = delete;
+
+    void Abrir(const QString& ruta) {
+        Cerrar();
+        QString e;
+        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            !FuncionesSqlite::Registrar(db_, &e) || !FuncionesSqlite::Configurar(db_, 10000, &e))
+            Fallar(e.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : e);
+    }
+    void Cerrar() {
+        if (db_)
+            sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+    // Runs statements that return nothing (several, separated by semicolons).
+    void Ejecutar(const char* sql) {
+        char* e = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &e) != SQLITE_OK)
+            Fallar(QString::fromUtf8(e ? e : "?") + QStringLiteral(" in: ") + QString::fromUtf8(sql));
+    }
+    void Ejecutar(const QString& sql) { Ejecutar(sql.toUtf8().constData()); }
+
+    // Reads every row and every column as text, as a reader of the rows would; the rows read.
+    int Leer(const QString& sql) {
+        const QByteArray texto = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, texto.constData(), -1, &st, nullptr) != SQLITE_OK)
+            Fallar(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" in: ") + sql);
+        int filas = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++filas;
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        }
+        if (rc != SQLITE_DONE)
+            Fallar(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" in: ") + sql);
+        sqlite3_finalize(st);
+        return filas;
+    }
+    // The first column of the first row as a number.
+    qint64 Numero(const QString& sql) {
+        const QByteArray texto = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, texto.constData(), -1, &st, nullptr) != SQLITE_OK)
+            Fallar(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" in: ") + sql);
+        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        return v;
+    }
+    int Cambios() const { return sqlite3_changes(db_); }
+
+private:
+    [[noreturn]] static void Fallar(const QString& e) {
+        std::fprintf(stderr, "baseline: %s\n", qPrintable(e));
+        std::abort();
+    }
+    sqlite3* db_ = nullptr;
+};
+
+inline double SegundosCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Wall seconds of `f`; `cpu` (when given) receives its CPU seconds.
+inline double Segundos(const std::function<void()>& f, double* cpu = nullptr) {
+    const double c0 = SegundosCpu();
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (cpu)
+        *cpu = SegundosCpu() - c0;
+    return s;
+}
+
+// Sums of one benchmark's iterations.
+struct Par {
+    double programa = 0, base = 0, programaCpu = 0;
+    qint64 iteraciones = 0;
+    qint64 elementos = 1;   // items per iteration (articles, rows): the per-item figures divide by it
+    double ProgramaMs() const { return iteraciones ? programa * 1e3 / iteraciones : 0; }
+    double BaseMs() const { return iteraciones ? base * 1e3 / iteraciones : 0; }
+    double ProgramaCpuMs() const { return iteraciones ? programaCpu * 1e3 / iteraciones : 0; }
+    double Ratio() const { return base > 0 ? programa / base : 0; }
+};
+
+inline std::map<std::string, Par>& Resultados() {
+    static std::map<std::string, Par> r;
+    return r;
+}
+
+// One iteration: the baseline, then the program's path; the program's time is the iteration's time.
+// `preparar`, untimed, runs before each of the two (both start from the same state).
+inline void Iteracion(benchmark::State& state, Par& par, const std::function<void()>& base,
+                      const std::function<void()>& programa, const std::function<void()>& preparar = {}) {
+    if (preparar)
+        preparar();
+    par.base += Segundos(base);
+    if (preparar)
+        preparar();
+    double cpu = 0;
+    const double p = Segundos(programa, &cpu);
+    par.programa += p;
+    par.programaCpu += cpu;
+    ++par.iteraciones;
+    state.SetIterationTime(p);
+}
+
+// Counters of the benchmark, and the summary entry under `nombre`.
+inline void Informar(benchmark::State& state, const Par& par, const std::string& nombre) {
+    state.counters["programa_ms"] = par.ProgramaMs();
+    state.counters["base_ms"] = par.BaseMs();
+    state.counters["programa_cpu_ms"] = par.ProgramaCpuMs();
+    state.counters["ratio"] = par.Ratio();
+    if (par.elementos > 1) {
+        state.counters["programa_us_por_item"] = par.ProgramaMs() * 1e3 / par.elementos;
+        state.SetItemsProcessed(state.iterations() * par.elementos);
+    }
+    Resultados()[nombre] = par;
+}
+
+// Drops the offscreen platform's notice that it cannot raise a window (once per window shown).
+inline void SilenciarAvisosQt() {
+    static QtMessageHandler anterior = nullptr;
+    anterior = qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+        if (texto.contains(QLatin1String("does not support raise()")))
+            return;
+        if (anterior)
+            anterior(tipo, contexto, texto);
+    });
+}
+
+// The summary table (markdown) of every benchmark run.
+inline void ImprimirResumen(const char* titulo) {
+    std::printf("\n%s\n\n| benchmark | program (ms) | program CPU (ms) | baseline (ms) | ratio |\n"
+                "|---|---:|---:|---:|---:|\n",
+                titulo);
+    for (const auto& [nombre, par] : Resultados())
+        std::printf("| %s | %.3f | %.3f | %.3f | %.2f |\n", nombre.c_str(), par.ProgramaMs(), par.ProgramaCpuMs(),
+                    par.BaseMs(), par.Ratio());
+    std::fflush(stdout);
+}
+
+}  // namespace medicion
