@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "components/FuncionesSqlite.h"
@@ -69,15 +70,16 @@ public:
             while (siguiente_ < lineas_.size())
                 if (lineas_[siguiente_++].startsWith(prefijo))
                     return true;
-            if (t.elapsed() > msMax)
-                return false;
-            if (proceso_.state() == QProcess::NotRunning) {
+            const qint64 quedan = msMax - t.elapsed();
+            if (quedan <= 0 || proceso_.state() == QProcess::NotRunning) {
+                // What the process wrote so far, without waiting.
                 Leer();
-                if (siguiente_ >= lineas_.size())
-                    return false;
-                continue;
+                while (siguiente_ < lineas_.size())
+                    if (lineas_[siguiente_++].startsWith(prefijo))
+                        return true;
+                return false;
             }
-            proceso_.waitForReadyRead(200);
+            proceso_.waitForReadyRead(static_cast<int>(std::min<qint64>(quedan, 200)));
             Leer();
         }
     }

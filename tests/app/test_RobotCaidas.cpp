@@ -18,20 +18,24 @@ using namespace proceso_robot;
 
 namespace {
 
-constexpr int kArticulos = 3000;
+constexpr int kArticulos = 3000;         // finalizing: all of them
+constexpr int kArticulosCarga = 1000;    // the bulk run killed: family ROC, the first thousand
 constexpr int kRelvanta = 5;
 constexpr int kFilasPorTransaccion = 200;   // the bulk run's unit (OpcionesInsercion's default)
-constexpr int kIntentos = 25;               // per kind
+constexpr int kIntentosCarga = 20;
+constexpr int kIntentosFinalizar = 30;
 constexpr double kPrecioInicial = 111;      // class-3 price of every list before finalizing
 
-// The test articles (family ROB, codes 20001...), priced in the three lists of group ROBOT.
+// The test articles (codes 20001..., families ROC and ROB), priced in the three lists of group ROBOT.
 QString Articulos() {
     return QStringLiteral(
-               "INSERT INTO V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('ROB', 'ARTICULOS DE PRUEBA');"
+               "INSERT INTO V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('ROB', 'ARTICULOS DE PRUEBA'), "
+               "('ROC', 'MAS ARTICULOS DE PRUEBA');"
                "INSERT INTO V_MA_ARTICULOS (IDARTICULO, Descripcion, presentacion, idtipo, IdRubro, idfamilia, "
                "cuentaproveedor, EnComodato, COSTO, PRECIO1, PRECIO2, PRECIO4, PRECIO5, Moneda, IDUNIDAD) "
                "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
-               "SELECT printf('%25s', 20000 + n), 'ARTICULO DE PRUEBA ' || n, '1 U', '   1', '   1', 'ROB', 'PR001', "
+               "SELECT printf('%25s', 20000 + n), 'ARTICULO DE PRUEBA ' || n, '1 U', '   1', '   1', "
+               "CASE WHEN n <= %3 THEN 'ROC' ELSE 'ROB' END, 'PR001', "
                "0, 100, 200 + n % 50, 0, 180, 220, '1', '  UN' FROM s;"
                "INSERT INTO V_MA_PRECIOSCAB (IdLista, nombre, Grupo, TIPOLISTA, IdMoneda) VALUES "
                "('||||', 'ROBOT     GRUPO DE PRUEBA', NULL, 'V', '1'), ('R001', 'ROBOT UNO', 'ROBOT', 'V', '1'), "
@@ -40,14 +44,18 @@ QString Articulos() {
                "IdMoneda, coniva, COSTO, Precio1, Precio3, Precio4, Precio5) "
                "SELECT l.IdLista, 'V', a.IDARTICULO, l.nombre, 'ROBOT', a.Descripcion, a.IDUNIDAD, '1', 1, a.COSTO, "
                "a.PRECIO1, %2, a.PRECIO4, a.PRECIO5 FROM V_MA_ARTICULOS a JOIN V_MA_PRECIOSCAB l ON l.Grupo = 'ROBOT' "
-               "WHERE a.idfamilia = 'ROB';")
+               "WHERE a.idfamilia IN ('ROB', 'ROC');")
         .arg(kArticulos)
-        .arg(kPrecioInicial);
+        .arg(kPrecioInicial)
+        .arg(kArticulosCarga);
 }
 
 const QStringList kGuionCarga = {QStringLiteral("numero %1").arg(kRelvanta), QStringLiteral("grupo ROBOT"),
                                  QStringLiteral("competidor Uno"), QStringLiteral("cargar"),
-                                 QStringLiteral("filtros ROB"), QStringLiteral("cerrar")};
+                                 QStringLiteral("filtros ROB,ROC"), QStringLiteral("cerrar")};
+const QStringList kGuionCargaParcial = {QStringLiteral("numero %1").arg(kRelvanta), QStringLiteral("grupo ROBOT"),
+                                        QStringLiteral("competidor Uno"), QStringLiteral("cargar"),
+                                        QStringLiteral("filtros ROC"), QStringLiteral("cerrar")};
 const QStringList kGuionFinalizar = {QStringLiteral("numero %1").arg(kRelvanta), QStringLiteral("finalizar"),
                                      QStringLiteral("cerrar")};
 const QStringList kGuionReinicio = {QStringLiteral("numero %1").arg(kRelvanta), QStringLiteral("cerrar")};
@@ -94,7 +102,7 @@ protected:
         QElapsedTimer t;
         t.start();
         ASSERT_TRUE(c.Esperar(QStringLiteral("HECHO filtros"), 120000)) << c.Todo().toStdString();
-        msCarga_ = t.elapsed();
+        msCarga_ = t.elapsed() * kArticulosCarga / kArticulos;
         ASSERT_TRUE(c.Terminar());
         ASSERT_TRUE(c.TerminoBien()) << c.Todo().toStdString();
         {
@@ -203,17 +211,19 @@ protected:
 TEST_F(RobotCaidas, UnaCargaMasivaMatadaGuardaFilasEnterasDeATransaccionesCompletas) {
     std::mt19937 azar(semilla_);
     int dentro = 0;
-    for (int i = 0; i < kIntentos; ++i) {
+    QStringList guardadas;
+    for (int i = 0; i < kIntentosCarga; ++i) {
         SCOPED_TRACE(testing::Message() << "seed " << semilla_ << ", trial " << i);
         QTemporaryDir prueba;
         const QString ruta = prueba.filePath(QStringLiteral("rv.db"));
-        dentro += Matar(kGuionCarga, Limpia(), ruta, QStringLiteral("filtros"), msCarga_, azar) ? 1 : 0;
+        dentro += Matar(kGuionCargaParcial, Limpia(), ruta, QStringLiteral("filtros"), msCarga_, azar) ? 1 : 0;
         Integra(ruta);
         {
             Sqlite db(ruta);
             const auto filas = FilasRelvanta(db);
             const int n = static_cast<int>(filas.size());
-            EXPECT_TRUE(n % kFilasPorTransaccion == 0 || n == kArticulos) << n << " rows stored";
+            EXPECT_TRUE(n % kFilasPorTransaccion == 0 || n == kArticulosCarga) << n << " rows stored";
+            guardadas << QString::number(n);
             EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(kRelvanta))
                           .toInt(),
                       n)
@@ -224,16 +234,16 @@ TEST_F(RobotCaidas, UnaCargaMasivaMatadaGuardaFilasEnterasDeATransaccionesComple
                 ASSERT_EQ(fila, ref->second);
             }
         }
-        if (i == 0 || i == kIntentos - 1)
+        if (i == 0 || i == kIntentosCarga - 1)
             Reiniciar(ruta);
     }
-    std::printf("seed %u: %d of %d kills inside the bulk run (%lld ms)\n", semilla_, dentro, kIntentos,
-                static_cast<long long>(msCarga_));
+    std::printf("seed %u: %d of %d kills inside the bulk run (%lld ms); rows left: %s\n", semilla_, dentro,
+                kIntentosCarga, static_cast<long long>(msCarga_), qPrintable(guardadas.join(QLatin1Char(' '))));
 }
 
 TEST_F(RobotCaidas, UnaFinalizacionMatadaEsTodoONada) {
     std::mt19937 azar(semilla_);
-    int dentro = 0;
+    int dentro = 0, hechas = 0;
     // The prices finalizing writes: per article, the lowest competitor price above 0.
     std::map<QString, double> esperado;
     {
@@ -246,7 +256,7 @@ TEST_F(RobotCaidas, UnaFinalizacionMatadaEsTodoONada) {
             esperado[f.at(0).toString()] = f.at(1).toDouble();
     }
     ASSERT_EQ(static_cast<int>(esperado.size()), kArticulos);
-    for (int i = 0; i < kIntentos; ++i) {
+    for (int i = 0; i < kIntentosFinalizar; ++i) {
         SCOPED_TRACE(testing::Message() << "seed " << semilla_ << ", trial " << i);
         QTemporaryDir prueba;
         const QString ruta = prueba.filePath(QStringLiteral("rv.db"));
@@ -259,6 +269,7 @@ TEST_F(RobotCaidas, UnaFinalizacionMatadaEsTodoONada) {
                              .arg(kRelvanta))
                     .toInt();
             ASSERT_TRUE(finalizadas == 0 || finalizadas == kArticulos) << finalizadas << " rows finalized";
+            hechas += finalizadas > 0 ? 1 : 0;
             const auto precios = db.Filas(QStringLiteral("SELECT IDARTICULO, IDLISTA, Precio3, IdRelvanta FROM V_MA_PRECIOS "
                                                          "WHERE TIPOLISTA = 'V' AND IDLISTA IN ('R001', 'R002', 'R003')"));
             ASSERT_EQ(static_cast<int>(precios.size()), 3 * kArticulos);
@@ -274,9 +285,9 @@ TEST_F(RobotCaidas, UnaFinalizacionMatadaEsTodoONada) {
             }
             EXPECT_EQ(escritos, finalizadas == 0 ? 0 : 3 * kArticulos);
         }
-        if (i == 0 || i == kIntentos - 1)
+        if (i == 0 || i == kIntentosFinalizar - 1)
             Reiniciar(ruta);
     }
-    std::printf("seed %u: %d of %d kills inside finalizing (%lld ms)\n", semilla_, dentro, kIntentos,
-                static_cast<long long>(msFinalizar_));
+    std::printf("seed %u: %d of %d kills inside finalizing (%lld ms); finalized: %d\n", semilla_, dentro,
+                kIntentosFinalizar, static_cast<long long>(msFinalizar_), hechas);
 }
