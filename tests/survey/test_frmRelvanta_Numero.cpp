@@ -268,6 +268,32 @@ TEST_F(Numero, LaVentanaPasaAlNumeroSiguienteSiOtroEquipoLoReservoSinAvisar) {
     EXPECT_EQ(v.PropietarioReserva(), PropietarioLocal());
 }
 
+// The number proposed was stored meanwhile by another run (reserved, filled, saved and released): the load
+// button gives a new relvanta under a new proposal, without a box, instead of opening the other run's; a
+// stored number typed by the user still opens that relvanta.
+TEST_F(Numero, ElNumeroPropuestoQueOtraCorridaGuardoMientrasTantoSeProponeDeNuevoAlCargar) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    ASSERT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000003"));
+    Ejecutar(Fila(QStringLiteral("00000003"), QString()) +
+             QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta, Fechacarga, IdLista) VALUES "
+                            "(printf('%25s', '1001'), 3, '2024-05-01', '0001');"));
+
+    v.cmdFiltrar_Click();
+    EXPECT_TRUE(Textos().empty());
+    EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000004"));
+    EXPECT_TRUE(AccesoRelvanta::Nuevo(v));
+    EXPECT_EQ(ReservasPorNumero()[QStringLiteral("00000004")].usuario, PropietarioLocal());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3")).toInt(), 1);
+
+    // Typed by the user, the stored number opens its relvanta.
+    v.TulvaBar1_Click(TulvaBar::NUEVO);
+    v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("3"));
+    v.cmdFiltrar_Click();
+    EXPECT_FALSE(AccesoRelvanta::Nuevo(v));
+    EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000003"));
+}
+
 TEST_F(Numero, LaVentanaRechazaUnNumeroFueraDeRangoConUnMensajeYNoReserva) {
     Preparar();
     frmRelvanta& v = Abrir();
