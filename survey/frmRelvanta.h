@@ -2,7 +2,7 @@
 // frmRelvanta: the program's start-up window and its only working window. It shows one relvanta at a
 // time: the header (number, load date, competitors, observations, price list or group, stock group),
 // the paged grid of its article rows, the toolbar, the footer with the bulk-insertion buttons and the
-// status bar. Loading it starts the program (IniciaSistema); unloading it releases this workstation's
+// status bar. Loading it starts the program (IniciaSistema); unloading it releases this run's
 // reservations and ends the program.
 //
 // Two modes: header mode (header fields and selectors enabled, grid disabled) and grid mode (header
@@ -111,6 +111,9 @@ ResultadoReserva ReservarEnCampo(AccesoDatos& datos, TextBox& campo, const QStri
 // by runs of the same workstation and user that ended without releasing them (killed, or the machine went
 // down): USUARIO becomes NULL, the rows stay. Throws ErrorVB on failure.
 void Liberar(AccesoDatos& datos, const QString& propietario);
+// Releases only the rows abandoned by ended runs of the same workstation and user as `propietario`
+// (Abandonada). Throws ErrorVB on failure.
+void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario);
 
 // The statement that deletes the reservation of a relvanta with the relvanta itself (whoever holds it),
 // for the deletion batch.
@@ -174,7 +177,7 @@ public:
     void DetalleOn(bool on);
     void Form_Resize();
     void Form_KeyDown(int& KeyCode, int Shift);
-    // Shut-down: releases this workstation's reservations, saves the window state and ends the program's
+    // Shut-down: releases this run's reservations, saves the window state and ends the program's
     // run (exit time in the access log). Runs once; closing the window, CERRAR and a termination signal
     // all come here through the window's Unload.
     void Form_Unload(int& Cancel);

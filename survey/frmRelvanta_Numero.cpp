@@ -1,5 +1,5 @@
 // The relvanta number: its proposal, the reservation row that claims it for a new relvanta (moving on
-// while another workstation holds it), the release of this workstation's reservations and the deletion
+// while another workstation holds it), the release of this run's reservations and the deletion
 // of a relvanta's reservation.
 #include "survey/frmRelvanta.h"
 
@@ -193,7 +193,7 @@ ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& prop
             r.estado = EstadoReserva::Fallo;
             return r;
         }
-        // Taken. Ours already (this workstation and user): the number is held as wanted.
+        // Taken. Ours already (this run): the number is held as wanted.
         QString titular;
         try {
             titular = Titular(datos, r.numero);
@@ -257,6 +257,12 @@ void Liberar(AccesoDatos& datos, const QString& propietario) {
     const QString liberar = QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
                             AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QStringLiteral(" AND USUARIO=");
     datos.Ejecutar(liberar + AccesoDatos::ValorSql(propietario, MarcaSql::Texto));
+    LiberarAbandonadas(datos, propietario);
+}
+
+void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario) {
+    const QString liberar = QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
+                            AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QStringLiteral(" AND USUARIO=");
     // Rows left held by runs of this workstation and user that were killed: nobody else would free them.
     QStringList abandonados;
     {

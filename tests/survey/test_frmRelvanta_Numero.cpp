@@ -399,3 +399,26 @@ TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRec
     EXPECT_EQ(r["00000007"].usuario, de("PC2", "demo", muerta));
     EXPECT_TRUE(d->Errores().Vacia());
 }
+
+// A run of this user on this workstation was killed holding a number it never stored: the next run frees it
+// as it starts and proposes it again; the user's running run and other users keep theirs.
+TEST_F(Numero, AlArrancarSeLiberanLosNumerosDeUnaCorridaMuertaDeEsteUsuarioYSeVuelvenAProponer) {
+    Aplicacion();
+    QProcess corta;
+    corta.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(corta.waitForStarted(10000));
+    const qint64 muerta = corta.processId();
+    ASSERT_TRUE(corta.waitForFinished(10000));
+    const QString equipo = gTerminal().NombreEquipo();
+    const QString viva = NR::PropietarioProceso(equipo, QStringLiteral("demo"), static_cast<qint64>(::getppid()));
+    const QString ajena = NR::PropietarioProceso(equipo, QStringLiteral("vendedor"), muerta);
+    Preparar({Fila(QStringLiteral("00000003"), NR::PropietarioProceso(equipo, QStringLiteral("demo"), muerta)),
+              Fila(QStringLiteral("00000004"), viva), Fila(QStringLiteral("00000005"), ajena)});
+    frmRelvanta& v = Abrir();
+    EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000003"));
+    auto r = ReservasPorNumero();
+    EXPECT_EQ(r.count(QStringLiteral("00000003")), 0u);   // released, then deleted by the proposal
+    EXPECT_EQ(r[QStringLiteral("00000004")].usuario, viva);
+    EXPECT_EQ(r[QStringLiteral("00000005")].usuario, ajena);
+    EXPECT_TRUE(Textos().empty());
+}
