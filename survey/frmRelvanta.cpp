@@ -411,6 +411,9 @@ void frmRelvanta::CargarVentana() {
             mClases = clases ? std::make_shared<ClasesPrecioRelvanta>(*clases) : nullptr;
         }),
         paso([this] { CargarListasYGrupos(); }),
+        // Numbers left held by this user's runs on this workstation that were killed: free again, so that
+        // the proposal can give them and nobody is told they are being edited. Nothing is reported.
+        paso([this] { SaltarFallo([this] { NumeroRelvanta::LiberarAbandonadas(gDatos(), PropietarioReserva()); }); }),
         paso([this] { Inicializa(); }),
         paso([this] { mCargado = false; }),
         paso([this] { gUtil().RestaurarFormulario(this, QString()); }),

@@ -2,7 +2,7 @@
 // frmRelvanta: the program's start-up window and its only working window. It shows one relvanta at a
 // time: the header (number, load date, competitors, observations, price list or group, stock group),
 // the paged grid of its article rows, the toolbar, the footer with the bulk-insertion buttons and the
-// status bar. Loading it starts the program (IniciaSistema); unloading it releases this workstation's
+// status bar. Loading it starts the program (IniciaSistema); unloading it releases this run's
 // reservations and ends the program.
 //
 // Two modes: header mode (header fields and selectors enabled, grid disabled) and grid mode (header
@@ -60,8 +60,14 @@ QString Formatear(qint64 numero);
 // The number a field's text holds: blanks around ignored, digits only, from 1 to Maximo. Nothing for
 // anything else (a sign, a decimal point, letters, 0, more than Maximo, an empty text).
 std::optional<qint32> Leer(const QString& texto);
-// The owner text of a reservation: the workstation's name, "|" and the database user.
+// The owner text of a workstation and user: the workstation's name, "|" and the database user.
 QString Propietario(const QString& equipo, const QString& usuario);
+// The owner text of one run of the program: Propietario, "|" and the run's process id. A user may run the
+// program twice on one workstation: each run holds its own numbers and releases only its own.
+QString PropietarioProceso(const QString& equipo, const QString& usuario, qint64 proceso);
+// Whether `titular` is a reservation abandoned by a run of the same workstation and user as `propietario`:
+// a run that is no longer running (its process is gone), or an owner text that names no run.
+bool Abandonada(const QString& titular, const QString& propietario);
 
 // The proposed number (eight digits): one above the highest stored relvanta, skipping numbers whose
 // reservation is held by anyone; a released reservation met on the way is deleted and its number
@@ -72,8 +78,9 @@ QString Proponer(AccesoDatos& datos);
 // The holder of a number's reservation: "" when there is no row or it is released. Throws ErrorVB when
 // the row cannot be read.
 QString Titular(AccesoDatos& datos, qint32 numero);
-// Whether a holder keeps `propietario` from the number: a held row of someone else. A row held by the
-// same workstation and user does not.
+// Whether a holder keeps `propietario` from the number: a held row of someone else, another running
+// run of the same workstation and user included. A row held by `propietario` itself, or abandoned by a
+// run of the same workstation and user (Abandonada), does not.
 bool Bloquea(const QString& titular, const QString& propietario);
 
 enum class EstadoReserva {
@@ -89,8 +96,9 @@ struct ResultadoReserva {
     QString descripcion;
 };
 // Inserts the held row for `numero`; a duplicate key (2627) moves on to the next number, silently, at
-// most `maxIntentos` times. A row of that number already held by `propietario` counts as reserved. A
-// released row still blocks its number. `alMover`, when given, is told each number tried after the
+// most `maxIntentos` times. A row of that number already held by `propietario` counts as reserved, and so
+// does one abandoned by a run of the same workstation and user (it passes to `propietario`). A released
+// row still blocks its number. `alMover`, when given, is told each number tried after the
 // first. The connection's error collection is left empty.
 ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& propietario,
                           int maxIntentos = MaxIntentosReserva,
@@ -99,9 +107,13 @@ ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& prop
 ResultadoReserva ReservarEnCampo(AccesoDatos& datos, TextBox& campo, const QString& propietario,
                                  int maxIntentos = MaxIntentosReserva);
 
-// Releases every held "FRRV" row of `propietario` (all of them, not only one number): USUARIO becomes
-// NULL, the rows stay. Throws ErrorVB on failure.
+// Releases every held "FRRV" row of `propietario` (all of them, not only one number), and those abandoned
+// by runs of the same workstation and user that ended without releasing them (killed, or the machine went
+// down): USUARIO becomes NULL, the rows stay. Throws ErrorVB on failure.
 void Liberar(AccesoDatos& datos, const QString& propietario);
+// Releases only the rows abandoned by ended runs of the same workstation and user as `propietario`
+// (Abandonada). Throws ErrorVB on failure.
+void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario);
 
 // The statement that deletes the reservation of a relvanta with the relvanta itself (whoever holds it),
 // for the deletion batch.
@@ -165,7 +177,7 @@ public:
     void DetalleOn(bool on);
     void Form_Resize();
     void Form_KeyDown(int& KeyCode, int Shift);
-    // Shut-down: releases this workstation's reservations, saves the window state and ends the program's
+    // Shut-down: releases this run's reservations, saves the window state and ends the program's
     // run (exit time in the access log). Runs once; closing the window, CERRAR and a termination signal
     // all come here through the window's Unload.
     void Form_Unload(int& Cancel);
@@ -188,9 +200,10 @@ public:
     // failure the user is told why, the window is (or stays) in header mode and the result is false:
     // a relvanta is never filled without its reservation.
     bool ReservarNumeroRelvanta();
-    // Releases every reservation of this workstation and user. Throws ErrorVB; callers trap it.
+    // Releases every reservation of this run (and those abandoned by ended runs of this workstation and
+    // user). Throws ErrorVB; callers trap it.
     void LiberarReservas();
-    // The reservation owner text of this workstation and user.
+    // The reservation owner text of this run: workstation, user and process id.
     QString PropietarioReserva() const;
 
     // ---- header values ----
@@ -322,6 +335,7 @@ private:
     bool mGrabando = false;            // a save or deletion of the toolbar is running
     bool mHuboError = false;           // the last validation or statement batch failed
     bool mEditaAjena = false;          // the user took over a number held by someone else: no reservation
+    QString mNumeroPropuesto;          // the number the window proposed last, as written in the field
     QPointer<TextBox> mCampoActivo;    // the text box being edited (header field or the grid's editor)
     bool mCargado = false;             // Form_Load has finished
     qint16 mClaseFinaliza = 0;         // CLASEPRECIORELVANTA: the class finalizing writes

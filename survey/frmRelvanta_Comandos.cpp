@@ -72,7 +72,15 @@ void frmRelvanta::cmdFiltrar_Click() {
             // The number is checked before anything is reserved or bound.
             if (!ValidarNumeroRelvanta())
                 return;
-            const qint32 numero = *NumeroEnCampo();
+            qint32 numero = *NumeroEnCampo();
+            // The number the window proposed for a new relvanta was stored meanwhile by another run: a new
+            // proposal, as the reservation moves on from a taken number; the user asked for a new relvanta,
+            // not for the other run's.
+            if (mNuevo && !mEditaAjena && !mNumeroPropuesto.isEmpty() &&
+                Campo(QStringLiteral("idRelvanta")).Text() == mNumeroPropuesto && RelvantaGuardada(numero)) {
+                ProponerNumeroRelvanta();
+                numero = *NumeroEnCampo();
+            }
             // A stored number opens that relvanta (unless another workstation holds it), as the number
             // check does; reserving it would silently give a new relvanta under the next number.
             if (RelvantaGuardada(numero)) {

@@ -1,5 +1,5 @@
 // The relvanta number: its proposal, the reservation row that claims it for a new relvanta (moving on
-// while another workstation holds it), the release of this workstation's reservations and the deletion
+// while another workstation holds it), the release of this run's reservations and the deletion
 // of a relvanta's reservation.
 #include "survey/frmRelvanta.h"
 
@@ -10,7 +10,11 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 
+#include <QCoreApplication>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 
 namespace NumeroRelvanta {
 
@@ -62,6 +66,54 @@ std::optional<qint32> Leer(const QString& texto) {
 
 QString Propietario(const QString& equipo, const QString& usuario) { return equipo + QLatin1Char('|') + usuario; }
 
+QString PropietarioProceso(const QString& equipo, const QString& usuario, qint64 proceso) {
+    return Propietario(equipo, usuario) + QLatin1Char('|') + QString::number(proceso);
+}
+
+namespace {
+
+// An owner text split into its workstation-and-user part and its run (0: none named).
+struct Dueno {
+    QString base;
+    qint64 proceso = 0;
+};
+
+Dueno LeerDueno(const QString& texto) {
+    Dueno d;
+    d.base = vb::RTrim(texto);
+    const qsizetype corte = d.base.lastIndexOf(QLatin1Char('|'));
+    // "equipo|usuario|proceso": the run is the last part when there are three and it is a number.
+    if (corte > 0 && d.base.left(corte).contains(QLatin1Char('|'))) {
+        bool ok = false;
+        const qint64 n = d.base.mid(corte + 1).toLongLong(&ok);
+        if (ok && n > 0) {
+            d.proceso = n;
+            d.base.truncate(corte);
+        }
+    }
+    return d;
+}
+
+// Whether a run of this workstation is still running.
+bool Vivo(qint64 proceso) {
+    if (proceso == QCoreApplication::applicationPid())
+        return true;
+    if (proceso <= 0 || proceso > 0x7fffffff)
+        return false;
+    return ::kill(static_cast<pid_t>(proceso), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+bool Abandonada(const QString& titular, const QString& propietario) {
+    if (vb::Trim(titular).isEmpty())
+        return false;
+    const Dueno t = LeerDueno(titular), p = LeerDueno(propietario);
+    if (!vb::IgualTexto(t.base, p.base) || t.proceso == p.proceso)
+        return false;
+    return t.proceso == 0 || !Vivo(t.proceso);
+}
+
 QString Proponer(AccesoDatos& datos) {
     for (qint64 candidato = MayorNumeroGuardado(datos) + 1; candidato <= Maximo; ++candidato) {
         const QString numero = Formatear(candidato);
@@ -102,7 +154,9 @@ QString Titular(AccesoDatos& datos, qint32 numero) {
 bool Bloquea(const QString& titular, const QString& propietario) {
     if (titular.isEmpty())
         return false;
-    return !vb::IgualTexto(vb::RTrim(titular), vb::RTrim(propietario));
+    if (vb::IgualTexto(vb::RTrim(titular), vb::RTrim(propietario)))
+        return false;
+    return !Abandonada(titular, propietario);
 }
 
 ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& propietario, int maxIntentos,
@@ -139,12 +193,35 @@ ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& prop
             r.estado = EstadoReserva::Fallo;
             return r;
         }
-        // Taken. Ours already (this workstation and user): the number is held as wanted.
+        // Taken. Ours already (this run): the number is held as wanted.
         QString titular;
         try {
             titular = Titular(datos, r.numero);
         } catch (const ErrorVB&) {
             datos.Errores().Clear();
+        }
+        if (!titular.isEmpty() && !Bloquea(titular, propietario)) {
+            // Abandoned by an ended run of this workstation and user: it becomes this run's, so that this
+            // run's release frees it.
+            if (!vb::IgualTexto(vb::RTrim(titular), vb::RTrim(propietario))) {
+                try {
+                    datos.Ejecutar(QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = ") +
+                                   AccesoDatos::ValorSql(propietario, MarcaSql::Texto) + CondicionReserva() +
+                                   AccesoDatos::ValorSql(Formatear(r.numero), MarcaSql::Texto) +
+                                   QStringLiteral(" AND USUARIO = ") + AccesoDatos::ValorSql(titular, MarcaSql::Texto));
+                } catch (const ErrorVB&) {
+                    datos.Errores().Clear();
+                }
+                // Taken over by someone else meanwhile: the number is not ours after all.
+                QString ahora;
+                try {
+                    ahora = Titular(datos, r.numero);
+                } catch (const ErrorVB&) {
+                    datos.Errores().Clear();
+                }
+                if (!vb::IgualTexto(vb::RTrim(ahora), vb::RTrim(propietario)))
+                    titular.clear();
+            }
         }
         if (!titular.isEmpty() && !Bloquea(titular, propietario)) {
             r.estado = EstadoReserva::Reservada;
@@ -177,9 +254,31 @@ ResultadoReserva ReservarEnCampo(AccesoDatos& datos, TextBox& campo, const QStri
 }
 
 void Liberar(AccesoDatos& datos, const QString& propietario) {
-    datos.Ejecutar(QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
-                   AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QStringLiteral(" AND USUARIO=") +
-                   AccesoDatos::ValorSql(propietario, MarcaSql::Texto));
+    const QString liberar = QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
+                            AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QStringLiteral(" AND USUARIO=");
+    datos.Ejecutar(liberar + AccesoDatos::ValorSql(propietario, MarcaSql::Texto));
+    LiberarAbandonadas(datos, propietario);
+}
+
+void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario) {
+    const QString liberar = QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
+                            AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QStringLiteral(" AND USUARIO=");
+    // Rows left held by runs of this workstation and user that were killed: nobody else would free them.
+    QStringList abandonados;
+    {
+        Recordset rs;
+        datos.ObtenerRecordset(QStringLiteral("SELECT DISTINCT USUARIO FROM V_MV_CTROL_CPTE WHERE TC=") +
+                                   AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) +
+                                   QStringLiteral(" AND USUARIO IS NOT NULL"),
+                               rs, 0, 1);
+        for (; rs.HayFila(); rs.MoveNext()) {
+            const QString titular = rs.Texto(QStringLiteral("USUARIO"));
+            if (Abandonada(titular, propietario))
+                abandonados << titular;
+        }
+    }
+    for (const QString& titular : abandonados)
+        datos.Ejecutar(liberar + AccesoDatos::ValorSql(titular, MarcaSql::Texto));
 }
 
 QString SentenciaBorrarReserva(qint32 numero) {
@@ -203,8 +302,10 @@ QString TextoRango() {
 void frmRelvanta::ProponerNumeroRelvanta() {
     try {
         const QString numero = NumeroRelvanta::Proponer(gDatos());
-        if (!numero.isEmpty())
+        if (!numero.isEmpty()) {
             txtFields(IndiceCampo(QStringLiteral("idrelvanta"))).Text(numero);
+            mNumeroPropuesto = numero;
+        }
     } catch (const ErrorVB&) {
         // Nothing is reported: the field keeps what it had.
     }
@@ -262,5 +363,5 @@ bool frmRelvanta::ReservarNumeroRelvanta() {
 void frmRelvanta::LiberarReservas() { NumeroRelvanta::Liberar(gDatos(), PropietarioReserva()); }
 
 QString frmRelvanta::PropietarioReserva() const {
-    return NumeroRelvanta::Propietario(gTerminal().NombreEquipo(), gUsuario);
+    return NumeroRelvanta::PropietarioProceso(gTerminal().NombreEquipo(), gUsuario, QCoreApplication::applicationPid());
 }

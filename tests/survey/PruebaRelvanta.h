@@ -58,9 +58,9 @@ inline void Aplicacion() {
 
 inline QString RutaDemo() { return QStringLiteral(RV_SOURCE_DIR "/db/demo.sql"); }
 
-// The reservation owner text of this workstation for a user, as the window makes it.
+// The reservation owner text of this run for a user, as the window makes it.
 inline QString PropietarioLocal(const QString& usuario = QStringLiteral("demo")) {
-    return NumeroRelvanta::Propietario(gTerminal().NombreEquipo(), usuario);
+    return NumeroRelvanta::PropietarioProceso(gTerminal().NombreEquipo(), usuario, QCoreApplication::applicationPid());
 }
 
 struct Reserva {

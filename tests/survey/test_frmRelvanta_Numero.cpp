@@ -7,6 +7,10 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
+#include <QProcess>
+
 #include "components/TulvaBar.h"
 #include "grid/QvDbGrid.h"
 #include "platform/FlexGrid.h"
@@ -264,6 +268,32 @@ TEST_F(Numero, LaVentanaPasaAlNumeroSiguienteSiOtroEquipoLoReservoSinAvisar) {
     EXPECT_EQ(v.PropietarioReserva(), PropietarioLocal());
 }
 
+// The number proposed was stored meanwhile by another run (reserved, filled, saved and released): the load
+// button gives a new relvanta under a new proposal, without a box, instead of opening the other run's; a
+// stored number typed by the user still opens that relvanta.
+TEST_F(Numero, ElNumeroPropuestoQueOtraCorridaGuardoMientrasTantoSeProponeDeNuevoAlCargar) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    ASSERT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000003"));
+    Ejecutar(Fila(QStringLiteral("00000003"), QString()) +
+             QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta, Fechacarga, IdLista) VALUES "
+                            "(printf('%25s', '1001'), 3, '2024-05-01', '0001');"));
+
+    v.cmdFiltrar_Click();
+    EXPECT_TRUE(Textos().empty());
+    EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000004"));
+    EXPECT_TRUE(AccesoRelvanta::Nuevo(v));
+    EXPECT_EQ(ReservasPorNumero()[QStringLiteral("00000004")].usuario, PropietarioLocal());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3")).toInt(), 1);
+
+    // Typed by the user, the stored number opens its relvanta.
+    v.TulvaBar1_Click(TulvaBar::NUEVO);
+    v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("3"));
+    v.cmdFiltrar_Click();
+    EXPECT_FALSE(AccesoRelvanta::Nuevo(v));
+    EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000003"));
+}
+
 TEST_F(Numero, LaVentanaRechazaUnNumeroFueraDeRangoConUnMensajeYNoReserva) {
     Preparar();
     frmRelvanta& v = Abrir();
@@ -313,4 +343,82 @@ TEST_F(Numero, UnNumeroQueTengoReservadoEnEsteEquipoNoMeFrena) {
     EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000009"));
     EXPECT_EQ(Reservas().size(), 3u);   // no second row for 9
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+}
+
+// A user may run the program twice on one workstation: each run holds its numbers under its own owner text,
+// a running run of the same user blocks like anyone else, and one that ended without releasing (killed) gives
+// its numbers up to the next run of that user there, which releases them when it releases its own.
+TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRecuperan) {
+    Aplicacion();
+    QProcess corta;
+    corta.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(corta.waitForStarted(10000));
+    const qint64 muerta = corta.processId();
+    ASSERT_TRUE(corta.waitForFinished(10000));
+    const qint64 viva = static_cast<qint64>(::getppid());
+    const QString yo = NR::PropietarioProceso(QStringLiteral("PC1"), QStringLiteral("demo"), QCoreApplication::applicationPid());
+    auto de = [](const char* equipo, const char* usuario, qint64 proceso) {
+        return NR::PropietarioProceso(QLatin1String(equipo), QLatin1String(usuario), proceso);
+    };
+
+    struct Caso {
+        QString titular;
+        bool bloquea, abandonada;
+    };
+    for (const Caso& c : {Caso{yo, false, false},
+                          Caso{de("PC1", "demo", viva), true, false},     // the user's other run, running
+                          Caso{de("PC1", "demo", muerta), false, true},   // killed
+                          Caso{NR::Propietario(QStringLiteral("PC1"), QStringLiteral("demo")), false, true},   // no run
+                          Caso{de("PC2", "demo", muerta), true, false},   // another workstation: not judged here
+                          Caso{de("PC1", "ana", muerta), true, false},
+                          Caso{QString(), false, false}}) {
+        SCOPED_TRACE(c.titular.toStdString());
+        EXPECT_EQ(NR::Bloquea(c.titular, yo), c.bloquea);
+        EXPECT_EQ(NR::Abandonada(c.titular, yo), c.abandonada);
+    }
+
+    Base({Fila(QStringLiteral("00000005"), de("PC1", "demo", muerta)), Fila(QStringLiteral("00000006"), de("PC1", "demo", viva)),
+          Fila(QStringLiteral("00000007"), de("PC2", "demo", muerta)), Fila(QStringLiteral("00000009"), de("PC1", "demo", muerta))});
+    auto d = base_->Abrir(QStringLiteral("demo"));
+    const auto r5 = NR::Reservar(*d, 5, yo);
+    EXPECT_EQ(r5.estado, NR::EstadoReserva::Reservada);
+    EXPECT_EQ(r5.numero, 5);
+    const auto r6 = NR::Reservar(*d, 6, yo);
+    EXPECT_EQ(r6.estado, NR::EstadoReserva::Reservada);
+    EXPECT_EQ(r6.numero, 8);
+    auto r = ReservasPorNumero();
+    EXPECT_EQ(r["00000005"].usuario, yo);
+    EXPECT_EQ(r["00000008"].usuario, yo);
+
+    NR::Liberar(*d, yo);
+    r = ReservasPorNumero();
+    EXPECT_TRUE(r["00000005"].liberada);
+    EXPECT_TRUE(r["00000008"].liberada);
+    EXPECT_TRUE(r["00000009"].liberada);
+    EXPECT_EQ(r["00000006"].usuario, de("PC1", "demo", viva));
+    EXPECT_EQ(r["00000007"].usuario, de("PC2", "demo", muerta));
+    EXPECT_TRUE(d->Errores().Vacia());
+}
+
+// A run of this user on this workstation was killed holding a number it never stored: the next run frees it
+// as it starts and proposes it again; the user's running run and other users keep theirs.
+TEST_F(Numero, AlArrancarSeLiberanLosNumerosDeUnaCorridaMuertaDeEsteUsuarioYSeVuelvenAProponer) {
+    Aplicacion();
+    QProcess corta;
+    corta.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(corta.waitForStarted(10000));
+    const qint64 muerta = corta.processId();
+    ASSERT_TRUE(corta.waitForFinished(10000));
+    const QString equipo = gTerminal().NombreEquipo();
+    const QString viva = NR::PropietarioProceso(equipo, QStringLiteral("demo"), static_cast<qint64>(::getppid()));
+    const QString ajena = NR::PropietarioProceso(equipo, QStringLiteral("vendedor"), muerta);
+    Preparar({Fila(QStringLiteral("00000003"), NR::PropietarioProceso(equipo, QStringLiteral("demo"), muerta)),
+              Fila(QStringLiteral("00000004"), viva), Fila(QStringLiteral("00000005"), ajena)});
+    frmRelvanta& v = Abrir();
+    EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000003"));
+    auto r = ReservasPorNumero();
+    EXPECT_EQ(r.count(QStringLiteral("00000003")), 0u);   // released, then deleted by the proposal
+    EXPECT_EQ(r[QStringLiteral("00000004")].usuario, viva);
+    EXPECT_EQ(r[QStringLiteral("00000005")].usuario, ajena);
+    EXPECT_TRUE(Textos().empty());
 }
