@@ -245,6 +245,13 @@ TEST_F(TextosHostilesRelvanta, NumeroYCamposDeFiltro) {
             EXPECT_TRUE(!Textos().empty() && (Textos()[0] == QStringLiteral("Debe ingresar un Numero!!!") ||
                                               Textos()[0].contains(QStringLiteral("mero"))));
             EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), t.texto);   // kept, to be put right
+            // The load button refuses it too, reserving nothing.
+            const size_t reservas = Reservas().size();
+            ServicioMensajes::Guionizar();
+            v.cmdFiltrar_Click();
+            EXPECT_EQ(Textos().size(), 1u);
+            EXPECT_TRUE(v.cmdFiltrar->isEnabled());
+            EXPECT_EQ(Reservas().size(), reservas);
             v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("3"));
         }
 
