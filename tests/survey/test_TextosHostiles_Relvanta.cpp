@@ -22,10 +22,13 @@
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
 #include "grid/QvDbGrid.h"
+#include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 #include "support/TextosHostiles.h"
 #include "survey/DatosRelvanta.h"
+#include "survey/FrmFiltrosCarga.h"
+#include "survey/InsercionMasiva.h"
 
 using namespace prueba_relvanta;
 namespace Col = DatosRelvanta::Columna;
@@ -385,5 +388,61 @@ TEST_F(TextosHostilesRelvanta, CeldasDeLaGrilla) {
             }
         }
     }
+    BaseIntacta();
+}
+
+// "Insertar con filtros" from the window, the load-filter dialog answered with each text in its four code
+// fields: codes no article holds add nothing and say so; a control character is refused in the dialog,
+// which is then cancelled. Never an SQL error.
+TEST_F(TextosHostilesRelvanta, InsertarConFiltrosDesdeLaVentana) {
+    frmRelvanta& v = Abrir();
+    v.txtFields(frmRelvanta::kCompetidor1).Text(QStringLiteral("Uno"));
+    v.cmdFiltrar_Click();
+    ASSERT_FALSE(v.cmdFiltrar->isEnabled());
+    const qint32 numero = *v.NumeroEnCampo();
+    size_t rondas = 0;
+    for (const TextoHostil& t : TextosHostiles()) {
+        QString limpio = t.texto;
+        limpio.remove(QLatin1Char(' '));
+        // A blank filter takes every article, and real codes some: neither is hostile.
+        bool existe = SinBlancosExtremos(t.texto).isEmpty();
+        for (const QString& c : limpio.split(QLatin1Char(',')))
+            for (const char* col : {"idfamilia", "cuentaproveedor", "trim(idtipo)", "trim(IdRubro)"})
+                existe = existe || (!c.isEmpty() && Contar(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE %1 = ?")
+                                                               .arg(QLatin1String(col)),
+                                                           {c}) > 0);
+        if (existe)
+            continue;
+        SCOPED_TRACE(TextoVisible(t.texto).toStdString());
+        bool control = false;
+        for (QChar c : t.texto)
+            control = control || c.unicode() < 0x20 || c.unicode() == 0x7F;
+
+        ServicioMensajes::Guionizar();
+        bool aceptado = false;
+        EncolarGanchoDialogo([&](QDialog& q) {
+            auto& d = static_cast<FrmFiltrosCarga&>(q);
+            for (int i : {FrmFiltrosCarga::kFamilias, FrmFiltrosCarga::kMarcas, FrmFiltrosCarga::kProveedores,
+                          FrmFiltrosCarga::kRubros})
+                d.txtFields(i).Text(t.texto);
+            d.cmdAceptar->Click();
+            aceptado = !d.isVisible();
+            if (!aceptado)
+                d.cmdCancelar->Click();
+        });
+        v.CmdOpcion_Click(frmRelvanta::kConFiltros);
+        LimpiarGanchosDialogo();
+        EXPECT_EQ(aceptado, !control);
+        EXPECT_EQ(Textos().size(), 1u);
+        if (!Textos().empty()) {
+            EXPECT_TRUE(control ? Textos()[0].contains(QStringLiteral("caracteres de control"))
+                                : Textos()[0] == TextosInsercion::NoExisten)
+                << TextoVisible(Textos()[0], 200).toStdString();
+        }
+        ++rondas;
+        EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}), 0);
+        EXPECT_FALSE(v.ProcesoEnCurso());
+    }
+    EXPECT_GT(rondas, TextosHostiles().size() * 9 / 10);   // nearly every text is hostile here
     BaseIntacta();
 }
