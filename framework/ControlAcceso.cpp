@@ -57,26 +57,29 @@ void ControlAcceso(const QString& proceso) {
     AccesoDatos& datos = gDatos();
     gUsuario = datos.Usuario();
 
-    // A grant query that cannot be run counts as "no grant".
+    // A grant query that cannot be run counts as "no grant". A login holding NUL has none: no stored name
+    // holds one, and the literal would end inside the statement.
     QString tarea;
     bool concedido = false;
-    try {
-        Recordset rs;
-        datos.ObtenerRecordset(
-            QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
-                QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
-                QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + AccesoDatos::ValorSql(gUsuario + u' ', MarcaSql::Texto) +
-                QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
-                AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) +
-                QStringLiteral(" ESCAPE '!') ORDER BY TA_MENU.Clave"),
-            rs, 0, 1);
-        if (rs.HayFila()) {
-            tarea = gUtil().ValorCampo(rs.Valor(QStringLiteral("Nombre")));
-            concedido = true;
+    if (!gUsuario.contains(QChar(u'\0'))) {
+        try {
+            Recordset rs;
+            datos.ObtenerRecordset(
+                QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
+                    QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+                    QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + AccesoDatos::ValorSql(gUsuario + u' ', MarcaSql::Texto) +
+                    QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
+                    AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) +
+                    QStringLiteral(" ESCAPE '!') ORDER BY TA_MENU.Clave"),
+                rs, 0, 1);
+            if (rs.HayFila()) {
+                tarea = gUtil().ValorCampo(rs.Valor(QStringLiteral("Nombre")));
+                concedido = true;
+            }
+            datos.CerrarRecordset(rs);
+        } catch (...) {
+            datos.Errores().Clear();
         }
-        datos.CerrarRecordset(rs);
-    } catch (...) {
-        datos.Errores().Clear();
     }
 
     if (!concedido) {

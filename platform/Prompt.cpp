@@ -155,6 +155,9 @@ int ServicioMensajes::MsgBox(const QString& texto, int estilo, const QString& ti
         } else {
             m.respuesta = RespuestaPorDefecto(estilo);
         }
+        // With no display nobody reads the box: its text goes to the log, so a run that ends says why.
+        if (!E().guionizado)
+            qWarning("%s: %s", qUtf8Printable(m.titulo), qUtf8Printable(TextoMostrable(texto)));
         E().mostrados.push_back(m);
         return m.respuesta;
     }

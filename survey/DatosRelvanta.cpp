@@ -70,9 +70,13 @@ bool LeerCeldaImporte(const FilaGrilla& f, ColumnaEditable columna, Moneda& dest
     const QString texto = f.Celda(Def(columna).grilla);
     const auto m = LeerImporte(texto);
     if (!m) {
-        Avisar(QStringLiteral("El importe de %1 no es un número válido: \"%2\".\r\nNo se guardó la fila.")
-                   .arg(QLatin1String(Def(columna).nombre), vb::Trim(texto)),
-               vb::vbExclamation);
+        const QString aviso = vb::IsNumeric(texto)
+                                  ? QStringLiteral("El importe de %1 es demasiado grande: \"%2\" (el máximo es %3).")
+                                        .arg(QLatin1String(Def(columna).nombre), vb::Trim(texto))
+                                        .arg(QStringLiteral("99999999999.9999"))
+                                  : QStringLiteral("El importe de %1 no es un número válido: \"%2\".")
+                                        .arg(QLatin1String(Def(columna).nombre), vb::Trim(texto));
+        Avisar(aviso + QStringLiteral("\r\nNo se guardó la fila."), vb::vbExclamation);
         return false;
     }
     destino = *m;
@@ -104,7 +108,7 @@ qint64 InsertarFila(AccesoDatos& datos, const EncabezadoRelvanta& e, const Lista
         Texto(vb::Trim(f.DescripcionArticulo)),
         Texto(f.Presentacion),
         Texto(f.Marca),
-        Texto(f.Comentario),
+        Texto(vb::Trim(f.Comentario)),   // as the cell's own save stores it
         Importe(imp.precio),
         Importe(imp.r1),
         Importe(imp.r2),
@@ -252,14 +256,43 @@ QString EncabezadoRelvanta::Competidor(int n) const {
     }
 }
 
+QString AvisoTextoLargo(const QString& campo, const QString& texto, int ancho) {
+    const qsizetype largo = vb::Trim(texto).size();
+    if (largo <= ancho)
+        return QString();
+    return QStringLiteral("%1 tiene %2 caracteres: el máximo es %3.\r\nNo se guardó; acórtelo.")
+        .arg(campo)
+        .arg(largo)
+        .arg(ancho);
+}
+
+QString AvisoEncabezadoLargo(const EncabezadoRelvanta& e) {
+    const std::pair<QString, const QString*> textos[] = {
+        {QStringLiteral("Competidor 1"), &e.Competidor1},
+        {QStringLiteral("Competidor 2"), &e.Competidor2},
+        {QStringLiteral("Competidor 3"), &e.Competidor3},
+    };
+    for (const auto& [campo, texto] : textos)
+        if (QString aviso = AvisoTextoLargo(campo, *texto, Ancho::Competidor); !aviso.isEmpty())
+            return aviso;
+    return AvisoTextoLargo(QStringLiteral("Observaciones"), e.Observaciones, Ancho::Observaciones);
+}
+
 std::optional<Moneda> LeerImporte(const QString& texto) {
     if (vb::Trim(texto).isEmpty())
         return Moneda();
+    std::optional<Moneda> m;
     try {
-        return Moneda::LeerTexto(texto);
+        m = Moneda::LeerTexto(texto);
     } catch (const ErrorVB&) {
         return std::nullopt;   // out of range
     }
+    // Beyond ImporteMaximo an SQLite NUMERIC column keeps the amount as a double that no longer holds all its
+    // digits (nor reads back as an amount): refused rather than stored altered.
+    if (m && (m->Diezmilesimos() > ImporteMaximo * Moneda::kEscala - 1 ||
+              m->Diezmilesimos() < -(ImporteMaximo * Moneda::kEscala - 1)))
+        return std::nullopt;
+    return m;
 }
 
 std::optional<ListaDeFila> ListaParaFilaNueva(AccesoDatos& datos, const EntradaListaPrecios& lista) {
@@ -303,6 +336,17 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     const QString valor = vb::Trim(texto);
     const qint64 id = fila.IdGuardado();
     const bool nueva = id <= 0;
+
+    // A text longer than its column is refused before any SQL, never cut (the engine would refuse it).
+    QString largo;
+    if (nueva)
+        largo = AvisoEncabezadoLargo(encabezado);
+    if (largo.isEmpty() && (nueva || columna == ColumnaEditable::Comentario))
+        largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
+    if (!largo.isEmpty()) {
+        Avisar(largo, vb::vbExclamation);
+        return {EstadoGuardado::TextoLargo, 0};
+    }
 
     if (nueva) {
         if (lista.EsSinLista()) {

@@ -86,6 +86,7 @@ enum class EstadoGuardado {
     Insertada,           // the row was inserted with the header values; Id holds its new ID
     ArticuloRepetido,    // a stored row of the relvanta holds that article: message shown, nothing stored
     ImporteInvalido,     // a price that is not a number: message shown, nothing stored
+    TextoLargo,          // a text longer than its column (comment, or a new row's header texts): message shown
     FilaInexistente,     // the stored row is gone (deleted meanwhile): message shown, nothing stored
     SinLista,            // a new row with no list or group chosen: message shown, nothing stored
     EncabezadoInvalido,  // a new row with a relvanta number or load date that is not valid: message shown
@@ -123,7 +124,19 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
                                const EntradaListaPrecios& lista, const FilaGrilla& fila, const QString& dataField,
                                const QString& texto, const ServicioError& servicio = {});
 
-// A price cell's text as an amount: blank is 0; nothing when it is not a number (or out of range).
+// Widths of the text columns a person types into, in UTF-16 units of the text trimmed of blanks (what the
+// narrowest engine counts). A longer text is refused with a message, never cut.
+namespace Ancho {
+constexpr int Competidor = 50, Observaciones = 250, Comentario = 50;
+}
+// The refusal of a text longer than `ancho` (trimmed of blanks), naming the field; "" when it fits.
+QString AvisoTextoLargo(const QString& campo, const QString& texto, int ancho);
+// The first refusal among the header texts a new row stores (competitors, observations); "" when all fit.
+QString AvisoEncabezadoLargo(const EncabezadoRelvanta& encabezado);
+
+// A price cell's text as an amount: blank is 0; nothing when it is not a number (or out of range: the
+// amount must stay below ImporteMaximo in size, so that its fifteen digits survive any engine's column).
+constexpr qint64 ImporteMaximo = 100000000000;   // 10^11
 std::optional<Moneda> LeerImporte(const QString& texto);
 
 // The IdLista and Grupo a new row stores for a selector entry: a list gives its code right-aligned to 4 and

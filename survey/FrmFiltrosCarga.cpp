@@ -238,12 +238,24 @@ FiltroCarga FrmFiltrosCarga::ArmarFiltroCarga(bool conArticulos) {
     Filtro = FiltroCarga();
     Cancelar = false;
 
+    // No code holds a control character, and a NUL would end the statement inside its literal: a field
+    // holding one (a tab, a line end, NUL ...) is refused, never sent nor silently cleaned.
+    auto sinControles = [this](int indice) {
+        for (QChar c : txtFields(indice).Text())
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                throw ErrorVB(vb::ErrTiposNoCoinciden,
+                              QStringLiteral("El campo %1 tiene caracteres de control (tabulación, salto de línea, NUL...): "
+                                             "escriba solo los códigos, separados por comas.")
+                                  .arg(txtFields(indice).DataField()),
+                              0, QStringLiteral("FrmFiltrosCarga"));
+    };
     // Items of a code field: every blank removed (the field shows the cleaned text), split at each comma;
     // an empty piece stays an item that matches no code.
-    auto codigos = [this](int indice) -> QStringList {
+    auto codigos = [this, &sinControles](int indice) -> QStringList {
         TextBox& t = txtFields(indice);
         if (vb::Trim(t.Text()).isEmpty())
             return {};
+        sinControles(indice);
         QString limpio = t.Text();
         limpio.remove(QLatin1Char(' '));
         t.Text(limpio);
@@ -252,6 +264,7 @@ FiltroCarga FrmFiltrosCarga::ArmarFiltroCarga(bool conArticulos) {
 
     FiltroCarga f;
     if (FiltroEspecial && !vb::Trim(txtFields(kEspecial).Text()).isEmpty()) {
+        sinControles(kEspecial);
         f.Especiales = txtFields(kEspecial).Text().split(QLatin1Char(','));
         f.ColumnaEspecial = EspecialName;
     }

@@ -75,7 +75,8 @@ public:
 
     // Cleans the code fields (blanks removed, written back), sets Filtro from them (the article field
     // counts only when `conArticulos` and FiltroArticulos) and Cancelar to false. Throws ErrorVB 13 for a
-    // special item that is no number (the fields stay cleaned, Filtro empty).
+    // special item that is no number or a field holding a control character (the fields stay cleaned,
+    // Filtro empty).
     FiltroCarga ArmarFiltroCarga(bool conArticulos);
 
     // The text box the lookups act on (the last that had the focus); null before any.

@@ -97,6 +97,12 @@ void frmRelvanta::cmdFiltrar_Click() {
                 AbrirRelvantaGuardada();
                 return;
             }
+            // Header texts every row will store: one too long for its column is refused now, before a
+            // number is reserved, rather than on the first row.
+            if (const QString largo = DatosRelvanta::AvisoEncabezadoLargo(EncabezadoVentana()); !largo.isEmpty()) {
+                ServicioMensajes::MsgBox(largo, vb::vbOKOnly | vb::vbExclamation, TituloAviso);
+                return;
+            }
             if (ListaElegida().EsSinLista()) {
                 ServicioMensajes::MsgBox(DatosRelvanta::Textos::SinLista, vb::vbOKOnly | vb::vbCritical);
                 if (dpdLista->ListCount() > 0)
@@ -369,6 +375,7 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
     case EstadoGuardado::ColumnaInvalida:
         return r.Estado;
     case EstadoGuardado::ImporteInvalido:
+    case EstadoGuardado::TextoLargo:
     case EstadoGuardado::SinLista:
     case EstadoGuardado::EncabezadoInvalido:
     case EstadoGuardado::Fallo:

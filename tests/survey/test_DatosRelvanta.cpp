@@ -327,8 +327,7 @@ TEST_F(DatosRelvantaPrueba, EscrituraRechazadaVaAlServicioDeErrores) {
         respuestas.erase(respuestas.begin());
         return r;
     };
-    FilaGrilla f = FilaNueva();
-    f.Comentario = QString(51, u'x');   // over the column's 50 characters
+    FilaGrilla f = FilaNueva(QString(26, u'A'));   // a code over the column's 25 characters: the table refuses it
     const ResultadoGuardado r =
         UpdateaCampo(gDatos(), Encabezado(), kListaUno, f, ColumnaEditable::Relvanta1, QStringLiteral("3"), servicio);
     EXPECT_EQ(r.Estado, EstadoGuardado::Fallo);
@@ -336,6 +335,54 @@ TEST_F(DatosRelvantaPrueba, EscrituraRechazadaVaAlServicioDeErrores) {
     EXPECT_EQ(nativos, (std::vector<long>{547, 547}));
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 5")), 2);
     EXPECT_TRUE(gDatos().Errores().Vacia());
+}
+
+// A comment or a header text longer than its column is refused with a message before any SQL, never cut.
+TEST_F(DatosRelvantaPrueba, TextoMasLargoQueSuColumnaSeRechazaSinSql) {
+    const ServicioError servicio = [](const ErrorVB& e) -> int {
+        ADD_FAILURE() << "SQL error: " << e.Descripcion.toStdString();
+        return 3;
+    };
+    FilaGrilla f = FilaNueva();
+    f.Comentario = QString(51, u'x');
+    EXPECT_EQ(UpdateaCampo(gDatos(), Encabezado(), kListaUno, f, ColumnaEditable::Relvanta1, QStringLiteral("3"), servicio)
+                  .Estado,
+              EstadoGuardado::TextoLargo);
+    EncabezadoRelvanta e = Encabezado();
+    e.Competidor2 = QStringLiteral("  ") + QString(51, u'y');
+    EXPECT_EQ(UpdateaCampo(gDatos(), e, kListaUno, FilaNueva(), ColumnaEditable::IdArticulo, QStringLiteral("A3"), servicio)
+                  .Estado,
+              EstadoGuardado::TextoLargo);
+    ASSERT_EQ(Mensajes().size(), 2u);
+    EXPECT_TRUE(Mensajes()[0].texto.startsWith(QStringLiteral("El comentario tiene 51 caracteres: el máximo es 50.")));
+    EXPECT_TRUE(Mensajes()[1].texto.startsWith(QStringLiteral("Competidor 2 tiene 51 caracteres: el máximo es 50.")));
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 5")), 2);
+    // Fifty, blanks around: stored trimmed.
+    e.Competidor2 = QStringLiteral("  ") + QString(50, u'y') + QStringLiteral("  ");
+    f.Comentario = QStringLiteral(" ") + QString(50, u'x') + QStringLiteral(" ");
+    EXPECT_EQ(UpdateaCampo(gDatos(), e, kListaUno, f, ColumnaEditable::IdArticulo, QStringLiteral("A3"), servicio).Estado,
+              EstadoGuardado::Insertada);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 5 AND Comentario = '%1' "
+                                    "AND Competidor2 = '%2'")
+                         .arg(QString(50, u'x'), QString(50, u'y'))),
+              1);
+}
+
+// A price beyond 99,999,999,999.9999 is refused: an SQLite NUMERIC column would keep it as a double that loses
+// its last digits and no longer reads back as an amount.
+TEST_F(DatosRelvantaPrueba, ImporteDemasiadoGrandeSeRechaza) {
+    EXPECT_EQ(LeerImporte(QStringLiteral("99999999999.9999")), Moneda::DesdeTexto(QStringLiteral("99999999999.9999")));
+    EXPECT_EQ(LeerImporte(QStringLiteral("-99999999999.9999")), Moneda::DesdeTexto(QStringLiteral("-99999999999.9999")));
+    EXPECT_FALSE(LeerImporte(QStringLiteral("100000000000")));
+    EXPECT_FALSE(LeerImporte(QStringLiteral("922337203685477.5807")));
+    EXPECT_FALSE(LeerImporte(QStringLiteral("-100000000000")));
+    const FilaGrilla f = FilaNueva();
+    EXPECT_EQ(UpdateaCampo(gDatos(), Encabezado(), kListaUno, f, ColumnaEditable::Relvanta1,
+                           QStringLiteral("922337203685477.5807"))
+                  .Estado,
+              EstadoGuardado::ImporteInvalido);
+    ASSERT_EQ(Mensajes().size(), 1u);
+    EXPECT_TRUE(Mensajes()[0].texto.contains(QStringLiteral("demasiado grande")));
 }
 
 // Each connection gets back the ID of its own insert.
