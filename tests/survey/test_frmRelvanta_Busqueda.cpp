@@ -1,0 +1,83 @@
+// The grid's find box on the relvanta window: a find over all pages narrows the relvanta's rows, never
+// shows another relvanta's, and "Actualizar" brings them all back.
+#include "PruebaRelvanta.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "grid/QvDbGrid.h"
+#include "platform/FlexGrid.h"
+#include "survey/DatosRelvanta.h"
+
+using namespace prueba_relvanta;
+namespace Col = DatosRelvanta::Columna;
+
+namespace {
+
+class Busqueda : public PruebaRelvanta {
+protected:
+    FlexGrid& G() { return *V().QvDbGrid1->MsFlexGrid; }
+    TextBox* Caja() { return V().QvDbGrid1->findChild<TextBox*>(QStringLiteral("txtBuscar")); }
+    ComboBox* Campos() { return V().QvDbGrid1->findChild<ComboBox*>(QStringLiteral("CboFiltroCampo")); }
+    void Buscar(const QString& campo, const QString& texto) {
+        ComboBox* cbo = Campos();
+        ASSERT_NE(cbo, nullptr);
+        int elegido = -1;
+        for (int i = 0; i < cbo->ListCount(); ++i)
+            if (cbo->List(i) == campo)
+                elegido = i;
+        ASSERT_GE(elegido, 0) << "no field " << campo.toStdString();
+        cbo->ListIndex(elegido);
+        Caja()->setFocus();
+        Caja()->Text(texto);
+        QKeyEvent baja(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(Caja(), &baja);
+        QKeyEvent sube(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(Caja(), &sube);
+    }
+    QStringList Articulos() {
+        QStringList r;
+        for (int f = 1; f < G().Rows(); ++f)
+            if (!G().TextMatrix(f, Col::Id).isEmpty())
+                r << G().TextMatrix(f, Col::IdArticulo).trimmed();
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(Busqueda, EnTodasLasPaginasFiltraLasFilasDeLaRelvanta) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("2"));
+    v.cmdFiltrar_Click();
+    ASSERT_TRUE(G().Enabled());
+    const QStringList todos = Articulos();
+    ASSERT_GT(todos.size(), 2);
+    QStringList campos;
+    for (int i = 0; i < Campos()->ListCount(); ++i)
+        campos << Campos()->List(i);
+    SCOPED_TRACE(campos.join(QLatin1Char(',')).toStdString());
+    v.QvDbGrid1->Find(2);
+    const QString descripcion = G().TextMatrix(2, Col::DescripcionArticulo).trimmed();
+    struct Caso {
+        QString campo, texto;
+        QStringList esperados;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("IdArticulo"), todos[1], {todos[1]}},
+        {QStringLiteral("Todos"), todos[1], {todos[1]}},
+        {QStringLiteral("DescripcionArticulo"), descripcion, {todos[1]}},
+        // A find that matches nothing is dropped: the relvanta's rows stay on show.
+        {QStringLiteral("Marca"), QStringLiteral("zz'zz"), todos},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.campo + QLatin1Char(' ') + c.texto).toStdString());
+        v.QvDbGrid1->findChild<QAction*>(QStringLiteral("ACTUALIZAR"))->trigger();
+        ASSERT_EQ(Articulos(), todos);
+        Buscar(c.campo, c.texto);
+        EXPECT_EQ(Articulos(), c.esperados);
+    }
+    EXPECT_TRUE(Textos().empty());
+}
