@@ -412,6 +412,7 @@ CREATE TABLE V_MV_RELVANTA (
 );
 CREATE INDEX IX_V_MV_RELVANTA_IdRelvanta ON V_MV_RELVANTA (IdRelvanta, IdArticulo);
 CREATE INDEX IX_V_MV_RELVANTA_IdArticulo ON V_MV_RELVANTA (IdArticulo);
+CREATE INDEX IX_V_MV_RELVANTA_IdRelvanta_ID ON V_MV_RELVANTA (IdRelvanta, ID);
 
 -- Reservations of voucher and document numbers ("FRRV" rows belong to the survey).
 -- A second row with the same type, branch, number and letter is refused (error 2627).
