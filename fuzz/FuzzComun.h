@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,4 +111,40 @@ inline QString FueraDeLiterales(const QString& s) {
 inline QString CarpetaTemporal() {
     const QFileInfo shm(QStringLiteral("/dev/shm"));
     return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+}
+
+// Every string literal of a SQL text, quotes included, in order; comments and quoted or bracketed
+// names are passed over. An unclosed literal at the end is left out.
+inline QStringList Literales(const QString& s) {
+    QStringList r;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto hasta = [&](QChar cierre) {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (s[j] == cierre) {
+                if (j + 1 < n && s[j + 1] == cierre) { j += 2; continue; }
+                return j + 1;
+            }
+            ++j;
+        }
+        return qsizetype(-1);
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n' && s[i] != u'\r') ++i;
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const qsizetype fin = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = fin < 0 ? n : fin + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'[') {
+            const qsizetype fin = hasta(c == u'[' ? QChar(u']') : c);
+            if (fin < 0) break;
+            if (c == u'\'') r << s.mid(i, fin - i);
+            i = fin;
+        } else {
+            ++i;
+        }
+    }
+    return r;
 }

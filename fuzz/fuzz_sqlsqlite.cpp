@@ -1,6 +1,7 @@
 // The SQL Server -> SQLite rewriter on any text: no crash, no sanitizer report, and
 //  - the token reader loses nothing: resolving "@admin_" to itself gives the text back;
-//  - a text whose literals, names and comments are closed is rewritten into one whose are too;
+//  - a text whose literals, names and comments are closed is rewritten into one whose are too, and
+//    every string literal of the SQLite text is one of the text's own (nothing inside one is touched);
 //  - no SQLite text holds a "--" comment (SQLite ends it only at a line feed, SQL Server at a carriage
 //    return too, so it could swallow a WHERE or the ";" that follows it).
 // (Rewriting twice is not checked: a second TOP at one level, which is not SQL, keeps its TOP.)
@@ -35,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RevisarSentencias(lote, sql);
 
     const QString texto = ReescribirTexto(sql, QStringLiteral("dbo."));
-    if (LeerFinSql(sql).cerrado)
+    if (LeerFinSql(sql).cerrado) {
         RV_EXIGIR(LeerFinSql(texto).cerrado, Mostrar("entrada", sql), Mostrar("salida", texto));
+        const QStringList propios = Literales(sql);
+        for (const QString& l : Literales(texto))
+            RV_EXIGIR(propios.contains(l), Mostrar("entrada", sql), Mostrar("salida", texto), Mostrar("literal", l));
+    }
 
     (void)AdaptarOracle(sql, QStringLiteral("dbo."));
     return 0;
