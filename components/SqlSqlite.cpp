@@ -116,14 +116,14 @@ Tokens tokenizar(const QString& s) {
     return t;
 }
 
-// `paraSqlite`: N'...' loses its N, and "--" comments are left out: SQL Server ends them at a lone
-// carriage return too, SQLite only at a line feed, so kept they could swallow the rest of the line
-// (a WHERE after "\r") or the ";" that joins the next statement.
+// `paraSqlite`: N'...' loses its N (a blank takes its place after another literal), and "--" comments
+// are left out: SQL Server ends them at a lone carriage return too, SQLite only at a line feed, so kept
+// they could swallow the rest of the line (a WHERE after "\r") or the ";" that joins the next statement.
 QString unir(const Tokens& t, bool paraSqlite) {
     QString r;
     for (const Token& k : t) {
-        if (paraSqlite && k.prefijoN)
-            r += k.texto.mid(1);
+        if (paraSqlite && k.prefijoN)   // 'a'N'b' must not become the one literal 'a''b'
+            r += (r.endsWith(u'\'') ? QStringLiteral(" ") : QString()) + k.texto.mid(1);
         else if (paraSqlite && k.tipo == Tk::Comentario && k.texto.startsWith(u"--"))
             continue;
         else

@@ -6,11 +6,14 @@
 //  - ArmaCondicionLista: the condition is CondicionImposible or its SQL words (outside literals) hold
 //    no ";" or comment, and its literals are closed;
 //  - the pick list's "|A|B|" field list (typed by the caller or read from the definition file) gives
-//    no SELECT, or one whose words outside names hold no ";", apostrophe or comment.
-// Input: one byte chooses the case, then texts each ended by "\" and another character.
+//    no SELECT, or one whose words outside names hold no ";", apostrophe or comment;
+//  - the grid's stored column choice ("[Codigo]|[Razon Social]|ID", read from a table): every item
+//    gives a name, and a name put between brackets is one plain SQL name that reads back as itself.
+// Input: the last byte chooses the case (0 to 4, in the order above), then texts each ended by "\" and another character.
 #include "components/ListaSeleccion.h"
 #include "framework/ConstructorSql.h"
 #include "framework/Varios.h"
+#include "grid/QvDbGridSql.h"
 #include "fuzz/FuzzComun.h"
 #include "survey/SelectorListas.h"
 
@@ -137,15 +140,28 @@ void Campos(FuzzedDataProvider& d) {
     RV_EXIGIR(SqlSinPalabrasExtra(sql) && !FueraDeLiterales(sql).contains(u'\''), Mostrar("consulta", consulta),
               Mostrar("campos", campos), Mostrar("sql", sql));
 }
+void ColumnasGrilla(FuzzedDataProvider& d) {
+    const QString guardado = Texto(d, 1000);
+    for (const QString& item : guardado.split(u'|', Qt::SkipEmptyParts)) {
+        const QString nombre = QvDbGridSql::NombreDeItem(item);
+        const QString entre = QvDbGridSql::EntreCorchetes(nombre);
+        RV_EXIGIR(QvDbGridSql::SinCorchetes(entre) == nombre, Mostrar("item", item), Mostrar("nombre", nombre));
+        if (!nombre.isEmpty()) RV_EXIGIR(EsNombreSql(entre), Mostrar("item", item), Mostrar("entre", entre));
+    }
+    (void)QvDbGridSql::ItemsDeLista(guardado);
+    (void)QvDbGridSql::AnalizarSelect(guardado);
+    (void)QvDbGridSql::ConsultaCampos(guardado);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider d(data, size);
-    switch (d.ConsumeIntegralInRange<int>(0, 3)) {
+    switch (d.ConsumeIntegralInRange<int>(0, 4)) {
     case 0: Separar(d); break;
     case 1: Entradas(d); break;
     case 2: Condicion(d); break;
-    default: Campos(d); break;
+    case 3: Campos(d); break;
+    default: ColumnasGrilla(d); break;
     }
     return 0;
 }

@@ -270,6 +270,8 @@ TEST(SqlSqlite, ReescrituraDeTextos) {
          QStringLiteral("SELECT rv_convertir_fecha('15/03/2024', 103)")},
         {QStringLiteral("SELECT convert(int, '12')"), QStringLiteral("SELECT CAST('12' AS INTEGER)")},
         {QStringLiteral("select getDate() as fecha"), QStringLiteral("select getDate() as fecha")},
+        // Two literals side by side stay two once the N goes.
+        {QStringLiteral("SELECT 'a'N'b', N'c'"), QStringLiteral("SELECT 'a' 'b', 'c'")},
     };
     for (const T& t : tabla) EXPECT_EQ(SqlSqlite::ReescribirTexto(t.entrada), t.salida) << t.entrada.toStdString();
 }
