@@ -2,10 +2,12 @@
 # make test  installs what is missing, builds, and runs every test headless.
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
+FUZZ_TIME ?= 30
+FUZZERS ?= sqlsqlite lineacomandos archivoini listas
 DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/relvanta
 DEMODB ?= $(DATA)/demo.db
 
-.PHONY: all deps build run test bench asan clean demo-db
+.PHONY: all deps build run test bench asan fuzz clean demo-db
 
 all: build
 
@@ -37,5 +39,19 @@ asan: deps
 	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# Each libFuzzer target runs FUZZ_TIME seconds from its seeds in fuzz/corpus/<name>/; new inputs go to the
+# build folder's corpus, a failing input to $(BUILD)-fuzz/fuzz_<name>-crash-*.
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_all
+	@for f in $(FUZZERS); do \
+		mkdir -p $(BUILD)-fuzz/corpus/$$f; \
+		echo "== fuzz_$$f ($(FUZZ_TIME) s)"; \
+		QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		$(BUILD)-fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_TIME) -print_final_stats=1 \
+			-artifact_prefix=$(BUILD)-fuzz/fuzz_$$f- $(BUILD)-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

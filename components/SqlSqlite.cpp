@@ -116,11 +116,16 @@ Tokens tokenizar(const QString& s) {
     return t;
 }
 
-QString unir(const Tokens& t, bool quitarPrefijoN) {
+// `paraSqlite`: N'...' loses its N (a blank takes its place after another literal), and "--" comments
+// are left out: SQL Server ends them at a lone carriage return too, SQLite only at a line feed, so kept
+// they could swallow the rest of the line (a WHERE after "\r") or the ";" that joins the next statement.
+QString unir(const Tokens& t, bool paraSqlite) {
     QString r;
     for (const Token& k : t) {
-        if (quitarPrefijoN && k.prefijoN)
-            r += k.texto.mid(1);
+        if (paraSqlite && k.prefijoN)   // 'a'N'b' must not become the one literal 'a''b'
+            r += (r.endsWith(u'\'') ? QStringLiteral(" ") : QString()) + k.texto.mid(1);
+        else if (paraSqlite && k.tipo == Tk::Comentario && k.texto.startsWith(u"--"))
+            continue;
         else
             r += k.texto;
     }
@@ -546,6 +551,9 @@ QString guardada(const Sentencia& s, const QString& condicion, bool existe) {
     return {};
 }
 
+// A text left as the program wrote it, made safe to join to others for SQLite (no "--" comment).
+QString sinComentariosLinea(const QString& sql) { return unir(tokenizar(sql), true); }
+
 }  // namespace
 
 std::vector<Sentencia> Reescribir(const QString& sqlServer, const QString& prefijoAdmin) {
@@ -556,8 +564,8 @@ QString ReescribirTexto(const QString& sqlServer, const QString& prefijoAdmin) {
     QStringList partes;
     for (const Sentencia& s : Reescribir(sqlServer, prefijoAdmin)) {
         switch (s.tipo) {
-        case TipoSentencia::Normal:
-        case TipoSentencia::ProcedimientoAlmacenado: partes << s.texto; break;
+        case TipoSentencia::Normal: partes << s.texto; break;
+        case TipoSentencia::ProcedimientoAlmacenado: partes << sinComentariosLinea(s.texto).trimmed(); break;
         case TipoSentencia::IniciarTransaccion: partes << QStringLiteral("BEGIN IMMEDIATE"); break;
         case TipoSentencia::Confirmar: partes << QStringLiteral("COMMIT"); break;
         case TipoSentencia::Deshacer: partes << QStringLiteral("ROLLBACK"); break;
@@ -567,7 +575,7 @@ QString ReescribirTexto(const QString& sqlServer, const QString& prefijoAdmin) {
             const QString g1 = s.entonces.empty() ? QString() : guardada(s.entonces.front(), cond, !s.negada);
             const QString g2 = s.sino.empty() ? QString() : guardada(s.sino.front(), cond, s.negada);
             if ((!s.entonces.empty() && g1.isEmpty()) || (!s.sino.empty() && g2.isEmpty()))
-                partes << s.texto;   // left as written: SQLite refuses it with a syntax error
+                partes << sinComentariosLinea(s.texto).trimmed();   // as written: SQLite refuses it with a syntax error
             else
                 partes << g1 << g2;
             break;

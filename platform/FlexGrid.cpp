@@ -59,28 +59,34 @@ struct FlexGrid::Teclado : EventosTeclado {
 class FlexGridVista : public QTableView {
 public:
     explicit FlexGridVista(FlexGrid* grid) : QTableView(grid), grid_(grid) {}
+    // The grid is being destroyed: the focus it gives up on the way (QWidget's destructor moves it)
+    // must not reach a grid that is no longer one.
+    void Soltar() { grid_ = nullptr; }
     void asegurarGeometria() {
         if (geometry() != grid_->rect()) setGeometry(grid_->rect());
         updateGeometries();
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override { grid_->tecla(e); }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (grid_) grid_->tecla(e);
+    }
     void mousePressEvent(QMouseEvent* e) override { raton(e); }
     void mouseMoveEvent(QMouseEvent* e) override { raton(e); }
     void mouseReleaseEvent(QMouseEvent* e) override { raton(e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { raton(e); }
     void focusInEvent(QFocusEvent* e) override {
         QTableView::focusInEvent(e);
-        grid_->focoEntra(e->reason());
+        if (grid_) grid_->focoEntra(e->reason());
     }
     void focusOutEvent(QFocusEvent* e) override {
         QTableView::focusOutEvent(e);
-        grid_->focoSale(e->reason());
+        if (grid_) grid_->focoSale(e->reason());
     }
 
 private:
     void raton(QMouseEvent* e) {
+        if (!grid_) return;
         const QPoint pos = e->position().toPoint();
         int r = -1, c = -1;
         grid_->celdaEnVista(pos, r, c);
@@ -125,7 +131,10 @@ FlexGrid::FlexGrid(QWidget* padre, const QString& nombre) : QWidget(padre) {
     trasReinicio();
 }
 
-FlexGrid::~FlexGrid() { AsociarEventosTeclado(vista_, nullptr); }
+FlexGrid::~FlexGrid() {
+    AsociarEventosTeclado(vista_, nullptr);
+    vista_->Soltar();
+}
 
 QTableView* FlexGrid::Vista() const { return vista_; }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the program need; does nothing when all are there.
+# With the argument "fuzz" it adds what `make fuzz` needs.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
@@ -7,6 +8,8 @@ pkgs=(build-essential cmake pkg-config
       sqlite3 libsqlite3-dev libxlsxwriter-dev
       libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
       fonts-dejavu-core poppler-utils)
+# "fuzz": also the compiler and runtime of the libFuzzer targets.
+if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

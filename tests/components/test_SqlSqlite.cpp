@@ -196,6 +196,20 @@ std::vector<Caso> casos() {
         {"comentarios y ORDER BY con TOP al final tras un comentario",
          {QStringLiteral("SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS ORDER BY PRECIO1 DESC -- el mas caro")},
          {}, {QStringLiteral("A08")}},
+        // SQLite ends a "--" comment only at a line feed: kept, it would swallow the WHERE after a lone
+        // carriage return (every row updated), or the ";" that joins the next statement.
+        {"comentario de linea cerrado por un retorno de carro solo",
+         {QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 -- sin cargo\r WHERE IDARTICULO = 'A01'")},
+         QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE PRECIO1 = 0"), {QStringLiteral("1")}},
+        {"comentario de linea al final de una sentencia del lote",
+         {QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 WHERE IDARTICULO = 'A01' -- primera\n"
+                         "UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 WHERE IDARTICULO = 'A02' -- segunda")},
+         QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE PRECIO1 = 0 ORDER BY 1"),
+         {QStringLiteral("A01"), QStringLiteral("A02")}},
+        {"comentario de linea dentro de la condicion de IF EXISTS",
+         {QStringLiteral("IF EXISTS (SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A03' -- existe?\r)\r"
+                         "UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 WHERE IDARTICULO = 'A03'")},
+         QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE PRECIO1 = 0"), {QStringLiteral("A03")}},
     };
 }
 
@@ -256,6 +270,8 @@ TEST(SqlSqlite, ReescrituraDeTextos) {
          QStringLiteral("SELECT rv_convertir_fecha('15/03/2024', 103)")},
         {QStringLiteral("SELECT convert(int, '12')"), QStringLiteral("SELECT CAST('12' AS INTEGER)")},
         {QStringLiteral("select getDate() as fecha"), QStringLiteral("select getDate() as fecha")},
+        // Two literals side by side stay two once the N goes.
+        {QStringLiteral("SELECT 'a'N'b', N'c'"), QStringLiteral("SELECT 'a' 'b', 'c'")},
     };
     for (const T& t : tabla) EXPECT_EQ(SqlSqlite::ReescribirTexto(t.entrada), t.salida) << t.entrada.toStdString();
 }

@@ -557,6 +557,27 @@ TEST_F(FlexGridTest, ElFocoSeAvisaAlEntrarYSalirPeroNoAlCambiarDeVentana) {
     EXPECT_EQ(focos, QStringList({"Got", "Lost"}));
 }
 
+// The focus the grid gives up while it is destroyed must not reach it (nor its handlers) any more.
+TEST_F(FlexGridTest, DestruirLaGrillaConElFocoNoAvisaLaSalida) {
+    QWidget ventana;
+    auto* campo = new QLineEdit(&ventana);
+    auto* g = new FlexGrid(&ventana, "MSFlexGrid1");
+    ventana.resize(500, 300);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    QApplication::processEvents();
+    QStringList focos;
+    g->LostFocus = [&] { focos << "Lost"; };
+    g->SetFocus();
+    ASSERT_TRUE(g->Vista()->hasFocus());
+
+    delete g;
+    QApplication::processEvents();
+    EXPECT_TRUE(focos.isEmpty());
+    campo->setFocus();
+    EXPECT_TRUE(campo->hasFocus());
+}
+
 TEST_F(FlexGridTest, SetFocusFallaConLaGrillaDeshabilitadaUOculta) {
     grid->Enabled(false);
     EXPECT_EQ(NumeroDeError([&] { grid->SetFocus(); }), 5);

@@ -1,0 +1,3 @@
+SELECT CONVERT(NVARCHAR, Fecha, 103), CONVERT(INT, '12'), CONVERT(DATETIME, '2024-01-01') FROM @admin_Relvanta /* bloque */ -- fin
+SET NOCOUNT ON
+EXEC sp_who

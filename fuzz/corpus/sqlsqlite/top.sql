@@ -1,0 +1,1 @@
+SELECT TOP 10 Codigo, ISNULL(Precio,0) FROM ARTICULOS with (nolock) WHERE LTRIM(Codigo) = N'0001' ORDER BY Codigo

@@ -1,0 +1,1 @@
+SELECT "a""b", [x]]y] FROM (SELECT DISTINCT TOP (3) * FROM T WHERE a <> 1 AND b !< 2 || 'z') q; PRINT 'hola'; GO
