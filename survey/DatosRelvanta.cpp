@@ -289,8 +289,8 @@ std::optional<Moneda> LeerImporte(const QString& texto) {
     }
     // Beyond ImporteMaximo an SQLite NUMERIC column keeps the amount as a double that no longer holds all its
     // digits (nor reads back as an amount): refused rather than stored altered.
-    if (m && (m->Diezmilesimos() > ImporteMaximo * Moneda::kEscala - 1 ||
-              m->Diezmilesimos() < -(ImporteMaximo * Moneda::kEscala - 1)))
+    constexpr qint64 tope = ImporteMaximo * Moneda::kEscala;
+    if (m && (m->Diezmilesimos() >= tope || m->Diezmilesimos() <= -tope))
         return std::nullopt;
     return m;
 }

@@ -339,8 +339,7 @@ SeleccionListaPrecios SeleccionDe(const EntradaListaPrecios& lista) {
         try {
             LeerListasDelGrupo(s);
         } catch (const ErrorVB&) {
-            // Left to each lookup, which reports the failure in its own row.
-            s.ListasDelGrupo.reset();
+            // Not read: each lookup reads them and reports the failure in its own row.
         }
         return s;
     }

@@ -22,6 +22,9 @@ namespace {
 
 constexpr long kClaveDuplicada = 2627;
 
+// Two owner texts name the same holder (trailing blanks aside, as a fixed-width column returns them).
+bool MismoTitular(const QString& a, const QString& b) { return vb::IgualTexto(vb::RTrim(a), vb::RTrim(b)); }
+
 QString CondicionReserva() {
     return QStringLiteral(" WHERE TC=") + AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) +
            QStringLiteral(" AND SUCURSAL=") + AccesoDatos::ValorSql(SucursalReserva, MarcaSql::Texto) +
@@ -154,10 +157,44 @@ QString Titular(AccesoDatos& datos, qint32 numero) {
 bool Bloquea(const QString& titular, const QString& propietario) {
     if (titular.isEmpty())
         return false;
-    if (vb::IgualTexto(vb::RTrim(titular), vb::RTrim(propietario)))
+    if (MismoTitular(titular, propietario))
         return false;
     return !Abandonada(titular, propietario);
 }
+
+namespace {
+
+// The holder of a number, "" when it cannot be read.
+QString TitularLeido(AccesoDatos& datos, qint32 numero) {
+    try {
+        return Titular(datos, numero);
+    } catch (const ErrorVB&) {
+        datos.Errores().Clear();
+        return QString();
+    }
+}
+
+// Moves an abandoned reservation to `propietario`; false when someone else took it meanwhile.
+bool TomarAbandonada(AccesoDatos& datos, qint32 numero, const QString& titular, const QString& propietario) {
+    try {
+        datos.Ejecutar(QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = ") +
+                       AccesoDatos::ValorSql(propietario, MarcaSql::Texto) + CondicionReserva() +
+                       AccesoDatos::ValorSql(Formatear(numero), MarcaSql::Texto) + QStringLiteral(" AND USUARIO = ") +
+                       AccesoDatos::ValorSql(titular, MarcaSql::Texto));
+    } catch (const ErrorVB&) {
+        datos.Errores().Clear();
+    }
+    return MismoTitular(TitularLeido(datos, numero), propietario);
+}
+
+// Releases every held relvanta row of `titular`.
+void LiberarDe(AccesoDatos& datos, const QString& titular) {
+    datos.Ejecutar(QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
+                   AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QStringLiteral(" AND USUARIO=") +
+                   AccesoDatos::ValorSql(titular, MarcaSql::Texto));
+}
+
+}  // namespace
 
 ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& propietario, int maxIntentos,
                           const std::function<void(qint32)>& alMover) {
@@ -193,37 +230,11 @@ ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& prop
             r.estado = EstadoReserva::Fallo;
             return r;
         }
-        // Taken. Ours already (this run): the number is held as wanted.
-        QString titular;
-        try {
-            titular = Titular(datos, r.numero);
-        } catch (const ErrorVB&) {
-            datos.Errores().Clear();
-        }
-        if (!titular.isEmpty() && !Bloquea(titular, propietario)) {
-            // Abandoned by an ended run of this workstation and user: it becomes this run's, so that this
-            // run's release frees it.
-            if (!vb::IgualTexto(vb::RTrim(titular), vb::RTrim(propietario))) {
-                try {
-                    datos.Ejecutar(QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = ") +
-                                   AccesoDatos::ValorSql(propietario, MarcaSql::Texto) + CondicionReserva() +
-                                   AccesoDatos::ValorSql(Formatear(r.numero), MarcaSql::Texto) +
-                                   QStringLiteral(" AND USUARIO = ") + AccesoDatos::ValorSql(titular, MarcaSql::Texto));
-                } catch (const ErrorVB&) {
-                    datos.Errores().Clear();
-                }
-                // Taken over by someone else meanwhile: the number is not ours after all.
-                QString ahora;
-                try {
-                    ahora = Titular(datos, r.numero);
-                } catch (const ErrorVB&) {
-                    datos.Errores().Clear();
-                }
-                if (!vb::IgualTexto(vb::RTrim(ahora), vb::RTrim(propietario)))
-                    titular.clear();
-            }
-        }
-        if (!titular.isEmpty() && !Bloquea(titular, propietario)) {
+        // Taken. Ours already (this run), or abandoned by an ended run of this workstation and user, which
+        // passes to this run so that its release frees it: the number is held as wanted.
+        const QString titular = TitularLeido(datos, r.numero);
+        if (!titular.isEmpty() && !Bloquea(titular, propietario) &&
+            (MismoTitular(titular, propietario) || TomarAbandonada(datos, r.numero, titular, propietario))) {
             r.estado = EstadoReserva::Reservada;
             r.nativo = 0;
             r.descripcion.clear();
@@ -254,15 +265,11 @@ ResultadoReserva ReservarEnCampo(AccesoDatos& datos, TextBox& campo, const QStri
 }
 
 void Liberar(AccesoDatos& datos, const QString& propietario) {
-    const QString liberar = QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
-                            AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QStringLiteral(" AND USUARIO=");
-    datos.Ejecutar(liberar + AccesoDatos::ValorSql(propietario, MarcaSql::Texto));
+    LiberarDe(datos, propietario);
     LiberarAbandonadas(datos, propietario);
 }
 
 void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario) {
-    const QString liberar = QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
-                            AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QStringLiteral(" AND USUARIO=");
     // Rows left held by runs of this workstation and user that were killed: nobody else would free them.
     QStringList abandonados;
     {
@@ -278,7 +285,7 @@ void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario) {
         }
     }
     for (const QString& titular : abandonados)
-        datos.Ejecutar(liberar + AccesoDatos::ValorSql(titular, MarcaSql::Texto));
+        LiberarDe(datos, titular);
 }
 
 QString SentenciaBorrarReserva(qint32 numero) {
