@@ -18,14 +18,12 @@
 #include <memory>
 
 #include "components/FuncionesSqlite.h"
+#include "support/AplicacionPrueba.h"
 
 namespace proceso_robot {
 
-// tests/test_app -> tests/robot/relvanta-robot in the same build folder ("" when it is not built).
-inline QString Robot() {
-    const QString aqui = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(QFileInfo(aqui).path() + QStringLiteral("/robot/relvanta-robot")).canonicalFilePath();
-}
+// The scripted driver of the same build ("" when it is not built).
+inline QString Robot() { return ProgramaDeLaConstruccion(QStringLiteral("tests/robot/relvanta-robot")); }
 
 inline QString Conexion(const QString& base, const QString& usuario = QStringLiteral("demo")) {
     return QStringLiteral("@Server=local;@DbName=%1;@Usuario=%2;@Password=;@UsuarioLogeado=%2;@Caja=1;")

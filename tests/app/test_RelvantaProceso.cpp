@@ -13,15 +13,10 @@
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 namespace {
-
-QString Ejecutable() {
-    // tests/test_app -> app/relvanta in the same build folder
-    const QString aqui = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(QFileInfo(aqui).path() + QStringLiteral("/../app/relvanta")).canonicalFilePath();
-}
 
 const QString kPermisos = QStringLiteral(
     "INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('0310', 'relvanta', 'Carga de Relvanta');"
@@ -30,7 +25,7 @@ const QString kPermisos = QStringLiteral(
 class RelvantaProceso : public ::testing::Test {
 protected:
     void SetUp() override {
-        programa = Ejecutable();
+        programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
         if (programa.isEmpty()) GTEST_SKIP() << "the relvanta executable is not built";
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(config.isValid());

@@ -14,14 +14,10 @@
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 namespace {
-
-QString Ejecutable() {
-    const QString aqui = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(QFileInfo(aqui).path() + QStringLiteral("/../app/relvanta")).canonicalFilePath();
-}
 
 const QString kPermisos = QStringLiteral(
     "INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('0310', 'relvanta', 'Carga de Relvanta');"
@@ -30,7 +26,7 @@ const QString kPermisos = QStringLiteral(
 class TextosHostilesProceso : public ::testing::Test {
 protected:
     void SetUp() override {
-        programa = Ejecutable();
+        programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
         if (programa.isEmpty())
             GTEST_SKIP() << "the relvanta executable is not built";
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();

@@ -15,19 +15,10 @@
 #include "components/ListaSeleccion.h"
 #include "platform/Dialogos.h"
 #include "platform/Errores.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 namespace {
-
-bool HayAplicacion() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
-    if (QCoreApplication::instance()) return false;
-    static int argc = 1;
-    static char nombre[] = "test_components";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-    return true;
-}
 
 const QString kCajas = QStringLiteral(
     "INSERT INTO V_TA_Cajas (IdCajas, Descripcion) VALUES ('   1','CAJA CENTRAL'), ('   2','CAJA DEPOSITO'), "
@@ -52,7 +43,7 @@ QStringList Filas(QDialog& d) {
 class ListaSeleccionDialogo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HayAplicacion()) GTEST_SKIP() << "needs a QApplication";
+        if (!AplicacionDePrueba()) GTEST_SKIP() << "needs a QApplication";
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(base.Conectar(gDatos()));
         LimpiarGanchosDialogo();

@@ -6,6 +6,7 @@
 #include "components/Reportes.h"
 #include "platform/Dialogos.h"
 #include "platform/Prompt.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 #include <QApplication>
@@ -18,15 +19,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void AsegurarAplicacion() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char nombre[] = "test_components";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-}
 
 // What the layout saw when it was loaded, and how it fails on demand: selection 0 has no record,
 // selection 13 fails in the database.
@@ -78,7 +70,7 @@ bool EsPdf(const QString& ruta) {
 class ReportesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        AsegurarAplicacion();
+        AplicacionDePrueba();
         RegistrarReporte(QStringLiteral("RP_PRUEBA"), [] { return std::make_unique<ReportePrueba>(); });
     }
     void SetUp() override {

@@ -3,6 +3,7 @@
 #include "components/TulvaBar.h"
 #include "platform/ControlesBase.h"
 #include "platform/Errores.h"
+#include "support/AplicacionPrueba.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,17 +13,9 @@
 
 namespace {
 
-void AsegurarAplicacion() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "test_components";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-}
-
 class TulvaBarTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AsegurarAplicacion(); }
+    static void SetUpTestSuite() { AplicacionDePrueba(); }
     void SetUp() override {
         barra = new TulvaBar(&ventana);
         auto* columna = new QVBoxLayout(&ventana);

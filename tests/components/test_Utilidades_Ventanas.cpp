@@ -2,6 +2,7 @@
 // and a widget application.
 #include "components/Utilidades.h"
 #include "platform/Prompt.h"
+#include "support/AplicacionPrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@
 #include <QWidget>
 
 namespace {
-
-QApplication* Aplicacion() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return app;
-    if (QCoreApplication::instance())
-        return nullptr;
-    static int argc = 1;
-    static char nombre[] = "test_components";
-    static char* argv[] = {nombre, nullptr};
-    return new QApplication(argc, argv);   // lives for the whole test program
-}
 
 class ReportarErrorTest : public ::testing::Test {
 protected:
@@ -109,7 +99,7 @@ TEST_F(ReportarErrorTest, ReintentarYContinuarConElRunner) {
 class VentanasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Aplicacion())
+        if (!AplicacionDePrueba())
             GTEST_SKIP() << "another test made a non-widget application";
         ASSERT_TRUE(tmp_.isValid());
         gUtil().FijarArchivoVentanas(tmp_.filePath("conf/ventanas.ini"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "components/VentanaProgreso.h"
+#include "support/AplicacionPrueba.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,14 +9,6 @@
 #include <QPushButton>
 
 namespace {
-
-void AsegurarAplicacion() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "test_components";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-}
 
 // A click as the user gives it: press and release over the middle of the button, through the application
 // (so its input filters see it).
@@ -31,7 +24,7 @@ void Clic(QWidget* b) {
 
 class VentanaProgresoTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AsegurarAplicacion(); }
+    static void SetUpTestSuite() { AplicacionDePrueba(); }
     void SetUp() override {
         boton = new QPushButton(QStringLiteral("Otro comando"), &principal);
         principal.resize(300, 200);

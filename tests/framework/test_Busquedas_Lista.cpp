@@ -11,19 +11,10 @@
 #include "components/ListaSeleccion.h"
 #include "framework/Busquedas.h"
 #include "platform/Dialogos.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 namespace {
-
-bool HayAplicacion() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
-    if (QCoreApplication::instance()) return false;
-    static int argc = 1;
-    static char nombre[] = "test_framework";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-    return true;
-}
 
 // Picks the given row of the list and accepts; records the headers shown.
 GanchoDialogo Elegir(int fila, QStringList* columnas = nullptr) {
@@ -40,7 +31,7 @@ GanchoDialogo Elegir(int fila, QStringList* columnas = nullptr) {
 class ConsultarTablaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HayAplicacion()) GTEST_SKIP() << "needs a QApplication";
+        if (!AplicacionDePrueba()) GTEST_SKIP() << "needs a QApplication";
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(base.Conectar(gDatos()));
         ASSERT_TRUE(dir.isValid());

@@ -13,18 +13,10 @@
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 namespace {
-
-// A QApplication, so that the window tests of the same program can run after these.
-void Aplicacion() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "test_framework";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-}
 
 QString ValorEstadistica(const QString& ruta, const QString& clave) {
     AccesoDatos d;
@@ -39,7 +31,7 @@ QString ValorEstadistica(const QString& ruta, const QString& clave) {
 class Estadisticas : public ::testing::Test {
 protected:
     void SetUp() override {
-        Aplicacion();
+        AplicacionDePrueba();
         RestablecerValoresGlobales();
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(ini.isValid());
@@ -146,7 +138,7 @@ TEST(EstadisticasScript, NoLlevaClaveNiRolesDeServidor) {
 }
 
 TEST(EstadisticasScript, SeEscribeSoloSiEstaElEsquemaYSinLaClave) {
-    Aplicacion();
+    AplicacionDePrueba();
     QTemporaryDir programa, temporal;
     ASSERT_TRUE(programa.isValid() && temporal.isValid());
     FijarCarpetaAplicacion(programa.path());

@@ -24,19 +24,10 @@
 #include "platform/BarraEstado.h"
 #include "platform/Prompt.h"
 #include "platform/Salida.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 namespace {
-
-bool HayAplicacion() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
-    if (QCoreApplication::instance()) return false;
-    static int argc = 1;
-    static char nombre[] = "test_framework";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-    return true;
-}
 
 const QString kPermisos = QStringLiteral(
     "INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('R1', 'c:\\sistema\\RELVANTA.EXE', 'Carga de relvanta'),"
@@ -53,7 +44,7 @@ struct FilaAcceso {
 class Inicio : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HayAplicacion()) GTEST_SKIP() << "needs a QApplication";
+        if (!AplicacionDePrueba()) GTEST_SKIP() << "needs a QApplication";
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(programa.isValid() && config.isValid());
         RestablecerValoresGlobales();

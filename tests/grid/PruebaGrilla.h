@@ -13,6 +13,7 @@
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 #include <QApplication>
@@ -50,15 +51,6 @@ using Acceso = QvDbGridAccesoPruebas;
 
 namespace prueba_grilla {
 
-inline void AsegurarAplicacion() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char nombre[] = "test_grid";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-}
-
 // The fixture's rows: ID i, article "A<i>", brand and price repeating so that orderings tie.
 inline QString Marca(int i) { return QStringLiteral("M%1").arg((i * 7) % 4); }
 inline int Precio(int i) { return (i * 13) % 10; }
@@ -82,10 +74,34 @@ inline QString FilasRelvanta(int cantidad = 45) {
 inline const QString kSelect =
     QStringLiteral("SELECT IdArticulo, DescripcionArticulo, Marca, Precio, ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7");
 
+// Chooses `campo` in the find bar's field list.
+inline void ElegirCampoDeBusqueda(QvDbGrid& g, const QString& campo) {
+    ComboBox* cbo = Acceso::FiltroCampo(g);
+    for (int i = 0; i < cbo->ListCount(); ++i) {
+        if (cbo->List(i) == campo) {
+            cbo->ListIndex(i);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no field " << campo.toStdString();
+}
+
+// `campo` chosen, `texto` typed in the find box and Enter pressed there, as the user does.
+inline void BuscarEnBarra(QvDbGrid& g, const QString& campo, const QString& texto) {
+    ElegirCampoDeBusqueda(g, campo);
+    TextBox* caja = g.findChild<TextBox*>(QStringLiteral("txtBuscar"));
+    caja->setFocus();
+    caja->Text(texto);
+    QKeyEvent baja(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(caja, &baja);
+    QKeyEvent sube(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(caja, &sube);
+}
+
 class PruebaGrilla : public ::testing::Test {
 protected:
     void SetUp() override {
-        AsegurarAplicacion();
+        AplicacionDePrueba();
         LiberarDatos();
         FijarNombreEjecutable(QStringLiteral("relvanta"));
         ServicioMensajes::Guionizar();

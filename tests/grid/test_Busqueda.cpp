@@ -21,27 +21,8 @@ protected:
     QToolButton* BotonBuscar() { return G().findChild<QToolButton*>(QStringLiteral("BUSCAR")); }
     QAction* Accion(const QString& clave) { return G().findChild<QAction*>(clave); }
 
-    void ElegirCampo(const QString& campo) {
-        ComboBox* cbo = Acceso::FiltroCampo(G());
-        for (int i = 0; i < cbo->ListCount(); ++i) {
-            if (cbo->List(i) == campo) {
-                cbo->ListIndex(i);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no field " << campo.toStdString();
-    }
-
-    // Typed in the search box and Enter pressed there, as the user does.
-    void Buscar(const QString& campo, const QString& texto) {
-        ElegirCampo(campo);
-        Caja()->setFocus();
-        Caja()->Text(texto);
-        QKeyEvent baja(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(Caja(), &baja);
-        QKeyEvent sube(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(Caja(), &sube);
-    }
+    void ElegirCampo(const QString& campo) { ElegirCampoDeBusqueda(G(), campo); }
+    void Buscar(const QString& campo, const QString& texto) { BuscarEnBarra(G(), campo, texto); }
 
     void Actualizar() { Accion(QStringLiteral("ACTUALIZAR"))->trigger(); }
 

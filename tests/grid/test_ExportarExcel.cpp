@@ -131,7 +131,7 @@ void EsperarAncho(const Libro& l, int columna, double caracteres) {
 class ExportarExcel : public ::testing::Test {
 protected:
     void SetUp() override {
-        prueba::AsegurarAplicacion();
+        AplicacionDePrueba();
         if (Python().isEmpty())
             GTEST_SKIP() << "python3 is needed to read the workbook back";
         ASSERT_TRUE(dir_.isValid());

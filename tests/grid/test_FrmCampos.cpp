@@ -49,7 +49,7 @@ void ClicItem(ListBox* lista, int i, Qt::KeyboardModifiers mods = Qt::NoModifier
 class ElegirColumnasPrueba : public ::testing::Test {
 protected:
     void SetUp() override {
-        prueba::AsegurarAplicacion();
+        AplicacionDePrueba();
         LimpiarGanchosDialogo();
     }
     void TearDown() override {

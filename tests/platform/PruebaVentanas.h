@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the window tests: one QApplication for the test program, keys and clicks sent as the user's.
 #include "platform/Eventos.h"
+#include "support/AplicacionPrueba.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,15 +9,6 @@
 #include <QWidget>
 
 namespace prueba {
-
-inline void AsegurarAplicacion() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char nombre[] = "test_platform";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-}
 
 // Shows the window and makes it the active one, so that focus moves as for a user.
 inline void Mostrar(QWidget& ventana) {

@@ -18,7 +18,7 @@ namespace {
 // A window with three text boxes in a control array, a button and a check box.
 class Ventana : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { prueba::AsegurarAplicacion(); }
+    static void SetUpTestSuite() { AplicacionDePrueba(); }
     void SetUp() override {
         ServicioMensajes::Guionizar();
         f = std::make_unique<FormularioVB>(nullptr, "frmPrueba");

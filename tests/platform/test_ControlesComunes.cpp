@@ -25,7 +25,7 @@ long NumeroDeError(const std::function<void()>& f) {
 
 class Comunes : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { prueba::AsegurarAplicacion(); }
+    static void SetUpTestSuite() { AplicacionDePrueba(); }
     void SetUp() override {
         FijarDpiLogico(96);
         f = std::make_unique<FormularioVB>(nullptr, "frmPrueba");

@@ -14,7 +14,7 @@ namespace {
 
 class Bloqueo : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { prueba::AsegurarAplicacion(); }
+    static void SetUpTestSuite() { AplicacionDePrueba(); }
     void SetUp() override {
         ServicioMensajes::Guionizar();
         principal = std::make_unique<FormularioVB>(nullptr, "frmRelvanta");
@@ -119,7 +119,7 @@ TEST_F(Bloqueo, EnviarTeclasLasEntregaDespuesDelManejadorComoTeclasDelUsuario) {
 
 class Twips : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { prueba::AsegurarAplicacion(); }
+    static void SetUpTestSuite() { AplicacionDePrueba(); }
     void TearDown() override { FijarDpiLogico(0); }
 };
 

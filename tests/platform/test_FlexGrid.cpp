@@ -3,6 +3,7 @@
 #include "platform/ControlesFormulario.h"
 #include "platform/Errores.h"
 #include "platform/FlexGrid.h"
+#include "support/AplicacionPrueba.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -17,17 +18,9 @@
 
 namespace {
 
-void AsegurarAplicacion() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char nombre[] = "test_platform";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-}
-
 class FlexGridTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AsegurarAplicacion(); }
+    static void SetUpTestSuite() { AplicacionDePrueba(); }
     void SetUp() override {
         grid = std::make_unique<FlexGrid>();
         grid->resize(600, 300);

@@ -18,7 +18,7 @@ namespace {
 
 class Servicios : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { prueba::AsegurarAplicacion(); }
+    static void SetUpTestSuite() { AplicacionDePrueba(); }
     void SetUp() override {
         ServicioMensajes::Guionizar();
         ServicioMensajes::FijarTituloPrograma(QStringLiteral("Carga de Relvanta"));

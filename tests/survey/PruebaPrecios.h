@@ -13,6 +13,7 @@
 #include "components/Moneda.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "survey/ClasesPrecio.h"
 
@@ -20,23 +21,12 @@
 
 namespace prueba_precios {
 
-inline void Aplicacion() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_survey";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-}
-
 inline Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
 class PruebaPrecios : public ::testing::Test {
 protected:
     void SetUp() override {
-        Aplicacion();
+        AplicacionDePrueba();
         RestablecerValoresGlobales();
         FijarNombreEjecutable(QStringLiteral("relvanta"));
         LiberarDatos();

@@ -24,6 +24,7 @@
 #include "framework/Senales.h"
 #include "platform/Eventos.h"
 #include "platform/Prompt.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "survey/ClasesPrecio.h"
 #include "survey/frmRelvanta.h"
@@ -45,17 +46,6 @@ using AccesoRelvanta = frmRelvantaAccesoPruebas;
 
 namespace prueba_relvanta {
 
-inline void Aplicacion() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_survey";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);   // lives for the whole test program
-}
-
 inline QString RutaDemo() { return QStringLiteral(RV_SOURCE_DIR "/db/demo.sql"); }
 
 // The reservation owner text of this run for a user, as the window makes it.
@@ -72,7 +62,7 @@ struct Reserva {
 class PruebaRelvanta : public ::testing::Test {
 protected:
     void SetUp() override {
-        Aplicacion();
+        AplicacionDePrueba();
         ASSERT_TRUE(programa_.isValid() && config_.isValid());
         RestablecerValoresGlobales();
         OlvidarAvisosClasePrecio();

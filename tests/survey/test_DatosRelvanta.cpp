@@ -614,7 +614,7 @@ TEST_F(DatosRelvantaPrueba, BorrarRechazaFinalizadaYNumeroInvalido) {
 // The demo: relvanta 1 finalized on list 0001, relvanta 2 open on the MAYORISTA group.
 
 TEST(DatosRelvantaDemo, ReabreEnSuListaOGrupo) {
-    prueba_precios::Aplicacion();
+    AplicacionDePrueba();
     LiberarDatos();
     ServicioMensajes::Guionizar();
     BaseDePrueba base(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});

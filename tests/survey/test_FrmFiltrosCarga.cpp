@@ -1,7 +1,7 @@
 // The load-filter dialog driven as a person uses it, offscreen, through the dialog runner: its layout,
 // typing codes, the F5 pick lists (scripted), accepting, cancelling, the close box, and the selection
 // built from what it hands back, run on the demo database.
-#include <gtest/gtest.h>
+#include "PruebaFiltrosCarga.h"
 
 #include "components/AccesoDatos.h"
 #include "components/ListaSeleccion.h"
@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+using namespace prueba_filtros;
 
 namespace {
 
@@ -82,28 +84,8 @@ QStringList CodigosSeleccion(AccesoDatos& datos, const FiltroCarga& f, const QSt
     return r;
 }
 
-class DialogoFiltrosCarga : public ::testing::Test {
+class DialogoFiltrosCarga : public PruebaFiltrosCarga {
 protected:
-    static void SetUpTestSuite() {
-        prueba::AsegurarAplicacion();
-        base_ = std::make_unique<BaseDePrueba>(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
-    }
-    static void TearDownTestSuite() { base_.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
-        ASSERT_TRUE(base_->Conectar(gDatos()));
-        LimpiarGanchosDialogo();
-        LimpiarDialogosEjecutados();
-        ServicioMensajes::Guionizar();
-        gConsultas().MultiSeleccion = false;
-    }
-    void TearDown() override {
-        LimpiarGanchosDialogo();
-        ServicioMensajes::DejarDeGuionizar();
-        LiberarDatos();
-    }
-
     // Shows the dialog modal with `guion` run on it once it is showing and active; the Show result.
     static int Ejecutar(FrmFiltrosCarga& d, const std::function<void(FrmFiltrosCarga&)>& guion) {
         EncolarGanchoDialogo(Guion(guion));
@@ -125,8 +107,6 @@ protected:
     }
 
     static QWidget* Foco() { return QApplication::focusWidget(); }
-
-    static inline std::unique_ptr<BaseDePrueba> base_;
 };
 
 struct Colocacion {

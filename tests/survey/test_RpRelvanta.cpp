@@ -1,38 +1,17 @@
 // The relvanta's report RP_RELVANTA on the demo database and on a fixture relvanta long enough for
 // several pages, with competitor names that a SQL text or a formula would break. The PDF's text is read
 // back with pdftotext (poppler-utils).
-#include <gtest/gtest.h>
+#include "PruebaReporte.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Reportes.h"
-#include "framework/ModGlobal.h"
-#include "platform/Dialogos.h"
-#include "platform/Prompt.h"
-#include "support/BaseDePrueba.h"
-#include "survey/RpRelvanta.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+
+using namespace prueba_reporte;
 
 namespace {
-
-void Aplicacion() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_survey";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-}
 
 const QString kCompetidor1 = QStringLiteral("Autoservicio D'Amico ]Centro[");
 const QString kCompetidor2 = QStringLiteral("Super X FROM Y");
@@ -73,45 +52,11 @@ QString TextoPdf(const QString& ruta, int pagina = 0) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-bool EsPdf(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
-}
-
-class RpRelvantaTest : public ::testing::Test {
+class RpRelvantaTest : public PruebaReporte {
 protected:
-    void SetUp() override {
-        Aplicacion();
-        ASSERT_TRUE(base.Valida()) << qPrintable(base.Error());
-        ASSERT_TRUE(salida.isValid());
-        LiberarReportes();
-        LiberarDatos();
-        ASSERT_TRUE(base.Conectar(gDatos(), QStringLiteral("demo")));
-        gCantidadDecimales = QStringLiteral("2");
-        gReportes().setCarpetaSalida(salida.path());
-        ServicioMensajes::Guionizar();
-        LimpiarGanchosDialogo();
-        LimpiarDialogosEjecutados();
-    }
-    void TearDown() override {
-        LimpiarGanchosDialogo();
-        ServicioMensajes::DejarDeGuionizar();
-        LiberarReportes();
-        LiberarDatos();
-    }
+    RpRelvantaTest() : PruebaReporte({Fixture()}) {}
 
-    // The PDF of relvanta `numero`, prepared as the window prepares it.
-    QString Pdf(qint32 numero) {
-        PrepararReporteRelvanta(gReportes(), numero);
-        const QString ruta = QDir(salida.path()).filePath(QStringLiteral("rp_%1.pdf").arg(numero));
-        EXPECT_EQ(gReportes().ExportarPdf(RpRelvanta::Nombre, ruta), ruta) << qPrintable(gReportes().UltimoError());
-        EXPECT_TRUE(EsPdf(ruta));
-        return ruta;
-    }
     QStringList Archivos() const { return QDir(salida.path()).entryList(QDir::Files); }
-
-    BaseDePrueba base{{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")}, {Fixture()}};
-    QTemporaryDir salida;
 };
 
 TEST_F(RpRelvantaTest, RelvantaFinalizadaDeLaDemo) {

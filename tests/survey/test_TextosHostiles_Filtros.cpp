@@ -9,7 +9,7 @@
 //   Familias, Marcas, Proveedores, Rubros, Artículos: every blank removed, split at commas; control
 //     characters (NUL included) refused with a message, as no code holds them.
 //   Especial: numbers only (blanks around and empty items passed over); anything else refused.
-#include <gtest/gtest.h>
+#include "PruebaFiltrosCarga.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -33,6 +33,8 @@
 
 #include <functional>
 #include <memory>
+
+using namespace prueba_filtros;
 
 namespace {
 
@@ -75,34 +77,13 @@ GanchoDialogo CancelarLista(int* filas) {
     };
 }
 
-class TextosHostilesFiltros : public ::testing::Test {
+class TextosHostilesFiltros : public PruebaFiltrosCarga {
 protected:
-    static void SetUpTestSuite() {
-        prueba::AsegurarAplicacion();
-        base_ = std::make_unique<BaseDePrueba>(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
-    }
-    static void TearDownTestSuite() { base_.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
-        ASSERT_TRUE(base_->Conectar(gDatos()));
-        LimpiarGanchosDialogo();
-        ServicioMensajes::Guionizar();
-        gConsultas().MultiSeleccion = false;
-    }
-    void TearDown() override {
-        LimpiarGanchosDialogo();
-        ServicioMensajes::DejarDeGuionizar();
-        LiberarDatos();
-    }
-
     long long Contar(const QString& sql, const QVariantList& valores = {}) {
         Recordset rs;
         gDatos().ObtenerRecordset(sql, valores, rs);
         return rs.HayFila() ? rs.Valor(0).toLongLong() : -1;
     }
-
-    static inline std::unique_ptr<BaseDePrueba> base_;
 };
 
 }  // namespace

@@ -1,35 +1,17 @@
 // The relvanta's report over stored hostile texts: every text of the corpus that a field can hold (as a
 // comment, a description, the competitors, the observations and the company's name) is read back by the
 // report exactly as stored, and the report is laid out into a PDF without error or crash.
-#include <gtest/gtest.h>
+#include "PruebaReporte.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <array>
+#include <optional>
 
-#include "components/AccesoDatos.h"
 #include "components/Recordset.h"
-#include "components/Reportes.h"
-#include "framework/ModGlobal.h"
-#include "platform/Dialogos.h"
-#include "platform/Prompt.h"
-#include "support/BaseDePrueba.h"
 #include "support/TextosHostiles.h"
-#include "survey/RpRelvanta.h"
+
+using namespace prueba_reporte;
 
 namespace {
-
-void Aplicacion() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_survey";
-    static char* argv[] = {nombre, nullptr};
-    new QApplication(argc, argv);
-}
 
 // The stored form of a text in a column of `ancho` characters (blanks around removed); nothing when it
 // does not fit, as the window refuses it.
@@ -40,27 +22,8 @@ std::optional<QString> Guardable(const QString& texto, int ancho) {
     return t;
 }
 
-class TextosHostilesReporte : public ::testing::Test {
+class TextosHostilesReporte : public PruebaReporte {
 protected:
-    void SetUp() override {
-        Aplicacion();
-        ASSERT_TRUE(base.Valida()) << qPrintable(base.Error());
-        ASSERT_TRUE(salida.isValid());
-        LiberarReportes();
-        LiberarDatos();
-        ASSERT_TRUE(base.Conectar(gDatos(), QStringLiteral("demo")));
-        gCantidadDecimales = QStringLiteral("2");
-        gReportes().setCarpetaSalida(salida.path());
-        ServicioMensajes::Guionizar();
-        LimpiarGanchosDialogo();
-    }
-    void TearDown() override {
-        LimpiarGanchosDialogo();
-        ServicioMensajes::DejarDeGuionizar();
-        LiberarReportes();
-        LiberarDatos();
-    }
-
     // A row of relvanta `numero` with the header values given, stored through bound parameters.
     void Fila(AccesoDatos& d, qint32 numero, int k, const QString& descripcion, const QString& comentario,
               const std::array<QString, 3>& competidores, const QString& observaciones) {
@@ -72,9 +35,6 @@ protected:
                    {QStringLiteral("%1").arg(9000 + k, 25), descripcion, comentario, numero, observaciones,
                     competidores[0], competidores[1], competidores[2]});
     }
-
-    BaseDePrueba base{{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")}};
-    QTemporaryDir salida;
 };
 
 }  // namespace
@@ -134,11 +94,7 @@ TEST_F(TextosHostilesReporte, LeeYDibujaLosTextosTalCual) {
     // Laid out as the window prints it: the long relvanta and a few header sets.
     for (qint32 n : {60, 61, 70, 80}) {
         SCOPED_TRACE(n);
-        PrepararReporteRelvanta(gReportes(), n);
-        const QString ruta = QDir(salida.path()).filePath(QStringLiteral("rp_%1.pdf").arg(n));
-        EXPECT_EQ(gReportes().ExportarPdf(RpRelvanta::Nombre, ruta), ruta) << qPrintable(gReportes().UltimoError());
-        QFile f(ruta);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-");
+        Pdf(n);
     }
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }

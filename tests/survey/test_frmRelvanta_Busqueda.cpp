@@ -2,14 +2,15 @@
 // shows another relvanta's, and "Actualizar" brings them all back.
 #include "PruebaRelvanta.h"
 
+#include "grid/PruebaGrilla.h"
+
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 
 #include "grid/QvDbGrid.h"
 #include "platform/FlexGrid.h"
 #include "survey/DatosRelvanta.h"
 
+using namespace prueba_grilla;
 using namespace prueba_relvanta;
 namespace Col = DatosRelvanta::Columna;
 
@@ -18,24 +19,7 @@ namespace {
 class Busqueda : public PruebaRelvanta {
 protected:
     FlexGrid& G() { return *V().QvDbGrid1->MsFlexGrid; }
-    TextBox* Caja() { return V().QvDbGrid1->findChild<TextBox*>(QStringLiteral("txtBuscar")); }
-    ComboBox* Campos() { return V().QvDbGrid1->findChild<ComboBox*>(QStringLiteral("CboFiltroCampo")); }
-    void Buscar(const QString& campo, const QString& texto) {
-        ComboBox* cbo = Campos();
-        ASSERT_NE(cbo, nullptr);
-        int elegido = -1;
-        for (int i = 0; i < cbo->ListCount(); ++i)
-            if (cbo->List(i) == campo)
-                elegido = i;
-        ASSERT_GE(elegido, 0) << "no field " << campo.toStdString();
-        cbo->ListIndex(elegido);
-        Caja()->setFocus();
-        Caja()->Text(texto);
-        QKeyEvent baja(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(Caja(), &baja);
-        QKeyEvent sube(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(Caja(), &sube);
-    }
+    void Buscar(const QString& campo, const QString& texto) { BuscarEnBarra(*V().QvDbGrid1, campo, texto); }
     QStringList Articulos() {
         QStringList r;
         for (int f = 1; f < G().Rows(); ++f)
@@ -55,10 +39,6 @@ TEST_F(Busqueda, EnTodasLasPaginasFiltraLasFilasDeLaRelvanta) {
     ASSERT_TRUE(G().Enabled());
     const QStringList todos = Articulos();
     ASSERT_GT(todos.size(), 2);
-    QStringList campos;
-    for (int i = 0; i < Campos()->ListCount(); ++i)
-        campos << Campos()->List(i);
-    SCOPED_TRACE(campos.join(QLatin1Char(',')).toStdString());
     v.QvDbGrid1->Find(2);
     const QString descripcion = G().TextMatrix(2, Col::DescripcionArticulo).trimmed();
     struct Caso {

@@ -99,7 +99,7 @@ TEST_F(Numero, LaPropuestaNoFallaSinTablasNiPasaDelMaximo) {
 }
 
 TEST_F(Numero, DosProgramasQueCarganALaVezTerminanConDosNumerosYUnaReservaCadaUno) {
-    Aplicacion();
+    AplicacionDePrueba();
     Base({Relvanta(41)});
     auto a = base_->Abrir(QStringLiteral("demo"));
     auto b = base_->Abrir(QStringLiteral("demo"));
@@ -349,7 +349,7 @@ TEST_F(Numero, UnNumeroQueTengoReservadoEnEsteEquipoNoMeFrena) {
 // a running run of the same user blocks like anyone else, and one that ended without releasing (killed) gives
 // its numbers up to the next run of that user there, which releases them when it releases its own.
 TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRecuperan) {
-    Aplicacion();
+    AplicacionDePrueba();
     QProcess corta;
     corta.start(QStringLiteral("true"), {});
     ASSERT_TRUE(corta.waitForStarted(10000));
@@ -403,7 +403,7 @@ TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRec
 // A run of this user on this workstation was killed holding a number it never stored: the next run frees it
 // as it starts and proposes it again; the user's running run and other users keep theirs.
 TEST_F(Numero, AlArrancarSeLiberanLosNumerosDeUnaCorridaMuertaDeEsteUsuarioYSeVuelvenAProponer) {
-    Aplicacion();
+    AplicacionDePrueba();
     QProcess corta;
     corta.start(QStringLiteral("true"), {});
     ASSERT_TRUE(corta.waitForStarted(10000));

@@ -14,16 +14,11 @@
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
 #include "components/Terminal.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "survey/frmRelvanta.h"
 
 namespace {
-
-QString Ejecutable() {
-    // tests/test_survey -> app/relvanta in the same build folder
-    const QString aqui = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(QFileInfo(aqui).path() + QStringLiteral("/../app/relvanta")).canonicalFilePath();
-}
 
 QVariant Valor(const BaseDePrueba& base, const QString& sql) {
     auto d = base.Abrir();
@@ -35,7 +30,7 @@ QVariant Valor(const BaseDePrueba& base, const QString& sql) {
 }  // namespace
 
 TEST(RelvantaPrograma, ArrancaSobreLaDemoYUnaSenalLiberaLasReservasYEscribeLaSalida) {
-    const QString programa = Ejecutable();
+    const QString programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
     if (programa.isEmpty())
         GTEST_SKIP() << "the relvanta executable is not built";
     const QString propio = NumeroRelvanta::Propietario(Terminal().NombreEquipo(), QStringLiteral("demo"));

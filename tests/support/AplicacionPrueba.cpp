@@ -1,0 +1,22 @@
+#include "AplicacionPrueba.h"
+
+#include <QFileInfo>
+
+#include <string>
+
+QApplication* AplicacionDePrueba() {
+    if (QCoreApplication* existente = QCoreApplication::instance())
+        return qobject_cast<QApplication*>(existente);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static std::string nombre = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', -1).toStdString();
+    static int argc = 1;
+    static char* argv[] = {nombre.data(), nullptr};
+    return new QApplication(argc, argv);   // lives for the whole test program
+}
+
+QString ProgramaDeLaConstruccion(const QString& ruta) {
+    // Test programs live in <build>/tests/.
+    const QString aqui = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return QFileInfo(QFileInfo(aqui).path() + QStringLiteral("/../") + ruta).canonicalFilePath();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The QApplication of a test program: made on the first call, named after the test program, headless
+// unless the environment names a platform, and kept for the whole run (windows of several tests share it).
+#include <QApplication>
+
+// Null when the program already made a plain QCoreApplication (no window can be shown then).
+QApplication* AplicacionDePrueba();
+
+// A program of the same build, by its path under the build folder ("app/relvanta",
+// "tests/robot/relvanta-robot"); "" when it is not built.
+QString ProgramaDeLaConstruccion(const QString& ruta);
