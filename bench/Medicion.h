@@ -9,6 +9,10 @@
 //                    wall time, much less this)
 // plus a summary kept per benchmark name that main() prints after the run, with the goals checked.
 #include "components/FuncionesSqlite.h"
+#include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
 
 #include <QFile>
 #include <QString>
@@ -167,6 +171,26 @@ inline void SilenciarAvisosQt() {
         if (anterior)
             anterior(tipo, contexto, texto);
     });
+}
+
+// A benchmark program's main: headless unless a platform is named, Qt's raise() notices dropped, boxes
+// scripted, the process named as the program (access rules go by that name); the benchmarks run, then
+// `alTerminar` (release what they hold, print the summary and the goals). 1 when an argument is not the
+// benchmark library's.
+inline int Principal(int argc, char** argv, const std::function<void()>& alTerminar) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SilenciarAvisosQt();
+    ServicioMensajes::Guionizar();
+    FijarNombreEjecutable(QStringLiteral("relvanta"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    alTerminar();
+    return 0;
 }
 
 // The summary table (markdown) of every benchmark run.

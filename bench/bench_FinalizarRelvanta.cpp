@@ -109,21 +109,11 @@ BENCHMARK(BM_FinalizarGrupo)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    medicion::SilenciarAvisosQt();
-    ServicioMensajes::Guionizar();
-    FijarNombreEjecutable(QStringLiteral("relvanta"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    LiberarDatos();
-    medicion::ImprimirResumen("Finalizing a relvanta over a group of 3 lists");
-    for (const auto& [nombre, par] : medicion::Resultados())
-        std::printf("\n%s: %.2fx the bare upsert; goal no more than 3x: %s\n", nombre.c_str(), par.Ratio(),
-                    par.Ratio() <= 3.0 ? "met" : "MISSED");
-    return 0;
+    return medicion::Principal(argc, argv, [] {
+        LiberarDatos();
+        medicion::ImprimirResumen("Finalizing a relvanta over a group of 3 lists");
+        for (const auto& [nombre, par] : medicion::Resultados())
+            std::printf("\n%s: %.2fx the bare upsert; goal no more than 3x: %s\n", nombre.c_str(), par.Ratio(),
+                        par.Ratio() <= 3.0 ? "met" : "MISSED");
+    });
 }

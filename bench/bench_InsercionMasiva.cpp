@@ -153,21 +153,12 @@ BENCHMARK(BM_InsercionConFiltros)->Arg(10000)->Iterations(3)->UseManualTime()->U
 BENCHMARK(BM_ActualizarPrecios)->Arg(1000)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    medicion::SilenciarAvisosQt();
-    ServicioMensajes::Guionizar();
-    FijarNombreEjecutable(QStringLiteral("relvanta"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    medicion::ImprimirResumen("Bulk insertion (filter mode) and re-pricing");
-    const auto& r = medicion::Resultados();
-    const auto chico = r.find("insercion/1000"), grande = r.find("insercion/10000");
-    if (chico != r.end() && grande != r.end()) {
+    return medicion::Principal(argc, argv, [] {
+        medicion::ImprimirResumen("Bulk insertion (filter mode) and re-pricing");
+        const auto& r = medicion::Resultados();
+        const auto chico = r.find("insercion/1000"), grande = r.find("insercion/10000");
+        if (chico == r.end() || grande == r.end())
+            return;
         auto porArticulo = [](const Par& p, bool cpu) { return (cpu ? p.ProgramaCpuMs() : p.ProgramaMs()) * 1e3 / p.elementos; };
         for (bool cpu : {false, true}) {
             const double a = porArticulo(chico->second, cpu), b = porArticulo(grande->second, cpu);
@@ -176,6 +167,5 @@ int main(int argc, char** argv) {
                         cpu ? "CPU" : "wall", a, b, cambio, std::fabs(cambio) <= 20.0 ? "met" : "MISSED");
         }
         std::printf("\n");
-    }
-    return 0;
+    });
 }

@@ -162,18 +162,10 @@ BENCHMARK(BM_Recuento)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    medicion::SilenciarAvisosQt();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    E().grilla.reset();
-    E().cruda.reset();
-    LiberarDatos();
-    benchmark::Shutdown();
-    medicion::ImprimirResumen("Grid on a relvanta of 100,000 rows");
-    return 0;
+    return medicion::Principal(argc, argv, [] {
+        E().grilla.reset();
+        E().cruda.reset();
+        LiberarDatos();
+        medicion::ImprimirResumen("Grid on a relvanta of 100,000 rows");
+    });
 }
