@@ -52,10 +52,7 @@ public:
             return false;
         guion_->write(acciones.join(QLatin1Char('\n')).toUtf8());
         guion_->flush();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        proceso_.setProcessEnvironment(env);
+        EntornoDelPrograma(proceso_, config);
         proceso_.start(Robot(), {guion_->fileName(), Conexion(base, usuario)});
         return proceso_.waitForStarted(10000);
     }

@@ -29,10 +29,7 @@ protected:
         if (programa.isEmpty()) GTEST_SKIP() << "the relvanta executable is not built";
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(config.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        proceso.setProcessEnvironment(env);
+        EntornoDelPrograma(proceso, config.path());
         proceso.setProcessChannelMode(QProcess::MergedChannels);
     }
     void TearDown() override {

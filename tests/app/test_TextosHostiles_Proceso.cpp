@@ -37,10 +37,7 @@ protected:
     // sent a termination signal. The exit code, or -1 when it did not end normally.
     int Correr(const QStringList& argumentos, bool* llegoALaVentana, QString* salida) {
         QProcess proceso;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        proceso.setProcessEnvironment(env);
+        EntornoDelPrograma(proceso, config.path());
         proceso.setProcessChannelMode(QProcess::MergedChannels);
         const size_t filasAntes = FilasAcceso();
         proceso.start(programa, argumentos);

@@ -1,6 +1,7 @@
 #include "AplicacionPrueba.h"
 
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <string>
 
@@ -19,4 +20,11 @@ QString ProgramaDeLaConstruccion(const QString& ruta) {
     // Test programs live in <build>/tests/.
     const QString aqui = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     return QFileInfo(QFileInfo(aqui).path() + QStringLiteral("/../") + ruta).canonicalFilePath();
+}
+
+void EntornoDelPrograma(QProcess& proceso, const QString& carpetaConfiguracion) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), carpetaConfiguracion);
+    proceso.setProcessEnvironment(env);
 }

@@ -2,6 +2,7 @@
 // The QApplication of a test program: made on the first call, named after the test program, headless
 // unless the environment names a platform, and kept for the whole run (windows of several tests share it).
 #include <QApplication>
+#include <QProcess>
 
 // Null when the program already made a plain QCoreApplication (no window can be shown then).
 QApplication* AplicacionDePrueba();
@@ -9,3 +10,7 @@ QApplication* AplicacionDePrueba();
 // A program of the same build, by its path under the build folder ("app/relvanta",
 // "tests/robot/relvanta-robot"); "" when it is not built.
 QString ProgramaDeLaConstruccion(const QString& ruta);
+
+// Prepares `proceso` to run one of the build's programs headless, its settings in `carpetaConfiguracion`
+// (never the user's).
+void EntornoDelPrograma(QProcess& proceso, const QString& carpetaConfiguracion);

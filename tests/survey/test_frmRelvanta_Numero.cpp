@@ -21,6 +21,16 @@ namespace NR = NumeroRelvanta;
 
 namespace {
 
+// The process id of a process that has ended (a run killed meanwhile); 0 when it could not be run or did not end.
+qint64 ProcesoTerminado() {
+    QProcess corta;
+    corta.start(QStringLiteral("true"), {});
+    if (!corta.waitForStarted(10000))
+        return 0;
+    const qint64 pid = corta.processId();
+    return corta.waitForFinished(10000) ? pid : 0;
+}
+
 class Numero : public PruebaRelvanta {
 protected:
     // Schema only plus the fixture; gDatos() is not used by these cases.
@@ -350,11 +360,8 @@ TEST_F(Numero, UnNumeroQueTengoReservadoEnEsteEquipoNoMeFrena) {
 // its numbers up to the next run of that user there, which releases them when it releases its own.
 TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRecuperan) {
     AplicacionDePrueba();
-    QProcess corta;
-    corta.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(corta.waitForStarted(10000));
-    const qint64 muerta = corta.processId();
-    ASSERT_TRUE(corta.waitForFinished(10000));
+    const qint64 muerta = ProcesoTerminado();
+    ASSERT_GT(muerta, 0);
     const qint64 viva = static_cast<qint64>(::getppid());
     const QString yo = NR::PropietarioProceso(QStringLiteral("PC1"), QStringLiteral("demo"), QCoreApplication::applicationPid());
     auto de = [](const char* equipo, const char* usuario, qint64 proceso) {
@@ -404,11 +411,8 @@ TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRec
 // as it starts and proposes it again; the user's running run and other users keep theirs.
 TEST_F(Numero, AlArrancarSeLiberanLosNumerosDeUnaCorridaMuertaDeEsteUsuarioYSeVuelvenAProponer) {
     AplicacionDePrueba();
-    QProcess corta;
-    corta.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(corta.waitForStarted(10000));
-    const qint64 muerta = corta.processId();
-    ASSERT_TRUE(corta.waitForFinished(10000));
+    const qint64 muerta = ProcesoTerminado();
+    ASSERT_GT(muerta, 0);
     const QString equipo = gTerminal().NombreEquipo();
     const QString viva = NR::PropietarioProceso(equipo, QStringLiteral("demo"), static_cast<qint64>(::getppid()));
     const QString ajena = NR::PropietarioProceso(equipo, QStringLiteral("vendedor"), muerta);

@@ -43,10 +43,7 @@ TEST(RelvantaPrograma, ArrancaSobreLaDemoYUnaSenalLiberaLasReservasYEscribeLaSal
     ASSERT_TRUE(config.isValid());
 
     QProcess proceso;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    proceso.setProcessEnvironment(env);
+    EntornoDelPrograma(proceso, config.path());
     proceso.setProcessChannelMode(QProcess::MergedChannels);
     proceso.start(programa, {QStringLiteral("@Server=local;@DbName=") + base.Ruta() +
                              QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")});
