@@ -3,6 +3,9 @@
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 FUZZ_TIME ?= 30
+# ccache, when installed, shares compiled objects between checkouts (paths are made relative to each one).
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR := $(CURDIR)
 FUZZERS ?= sqlsqlite lineacomandos archivoini listas
 DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/relvanta
 DEMODB ?= $(DATA)/demo.db
@@ -15,7 +18,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo-db: build

@@ -3,6 +3,7 @@
 // After every kill the file is sound, finalizing is all or nothing, every stored row is whole and the rows
 // stored come in the bulk run's transactions of 200; the program starts and closes on the killed file.
 // The seed is printed with any failure (RV_SEMILLA replays it).
+#include "support/RutaFuente.h"
 #include "ProcesoRobot.h"
 
 #include <QDir>
@@ -88,7 +89,7 @@ protected:
         if (Robot().isEmpty())
             return;
         dir_ = new QTemporaryDir;
-        base_ = new BaseDePrueba({QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")}, {Articulos()});
+        base_ = new BaseDePrueba({(RutaFuente() + QStringLiteral("/db/demo.sql"))}, {Articulos()});
         ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
         ASSERT_TRUE(CopiarBase(base_->Ruta(), Limpia()));
 

@@ -2,6 +2,7 @@
 // hardest case: one owner name for every reservation): each creates and fills three relvantas by hand and
 // leaves them with GRABAR or the close box. No two relvantas share a number, every run's rows are all there,
 // every reservation is released at the end, and no run showed a box beyond the save question and its answer.
+#include "support/RutaFuente.h"
 #include "ProcesoRobot.h"
 
 #include <QRegularExpression>
@@ -45,7 +46,7 @@ QStringList Guion(int p) {
 TEST(RobotConcurrencia, OchoCorridasDeUnUsuarioEnUnEquipoNoCompartenNumerosNiPierdenFilas) {
     if (Robot().isEmpty())
         GTEST_SKIP() << "the test driver is not built";
-    BaseDePrueba base({QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+    BaseDePrueba base({(RutaFuente() + QStringLiteral("/db/demo.sql"))});
     ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
     QTemporaryDir config;   // one user on one workstation: one configuration folder
     ASSERT_TRUE(config.isValid());

@@ -1,5 +1,6 @@
 // The company and statistics databases built from db/*.sql with the program's own loader and
 // collation: what the survey relies on must hold there, not only under the Python emulation.
+#include "support/RutaFuente.h"
 #include "components/FuncionesSqlite.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kDb = QStringLiteral(RV_SOURCE_DIR "/db/");
+const QString kDb = (RutaFuente() + QStringLiteral("/db/"));
 
 class Base {
 public:
@@ -182,7 +183,7 @@ TEST(EsquemaDemoPython, CheckScriptPasses) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
     const QString orden = QStringLiteral("\"%1\" \"%2/tests/db/check_schema.py\" \"%2\" >/dev/null 2>&1")
-                              .arg(python, QStringLiteral(RV_SOURCE_DIR));
+                              .arg(python, RutaFuente());
     EXPECT_EQ(std::system(orden.toLocal8Bit().constData()), 0)
         << "run: python3 tests/db/check_schema.py  (from the repository root) to see the failures";
 }

@@ -1,3 +1,4 @@
+#include "support/RutaFuente.h"
 #include "PruebaMarco.h"
 
 #include "framework/BuscaArticulo.h"
@@ -236,7 +237,7 @@ namespace {
 TEST(BuscaArticuloDemo, CadaCaminoHallaSuArticulo) {
     prueba_marco::Aplicacion();
     ServicioMensajes::Guionizar();
-    BaseDePrueba base({QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+    BaseDePrueba base({(RutaFuente() + QStringLiteral("/db/demo.sql"))});
     ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
     LiberarDatos();
     ASSERT_TRUE(base.Conectar(gDatos()));

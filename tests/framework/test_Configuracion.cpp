@@ -1,3 +1,4 @@
+#include "support/RutaFuente.h"
 #include "PruebaMarco.h"
 
 #include "framework/Configuracion.h"
@@ -89,7 +90,7 @@ class ConfiguracionEstadisticas : public PruebaMarco {
 protected:
     void SetUp() override {
         PruebaMarco::SetUp();
-        est_ = std::make_unique<BaseDePrueba>(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/estadisticas.sql")},
+        est_ = std::make_unique<BaseDePrueba>(QStringList{(RutaFuente() + QStringLiteral("/db/estadisticas.sql"))},
                                               QStringList{}, false);
         ASSERT_TRUE(est_->Valida()) << est_->Error().toStdString();
         ASSERT_TRUE(est_->Conectar(gDatosEstadisticas(), QStringLiteral("estadisticas")));

@@ -1,3 +1,4 @@
+#include "support/RutaFuente.h"
 #include "BaseDePrueba.h"
 
 #include "components/FuncionesSqlite.h"
@@ -9,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-QString BaseDePrueba::RutaEsquema() { return QStringLiteral(RV_SOURCE_DIR "/db/schema.sql"); }
+QString BaseDePrueba::RutaEsquema() { return (RutaFuente() + QStringLiteral("/db/schema.sql")); }
 
 QString BaseDePrueba::RutaFixture(const QString& nombre) {
     if (QFileInfo(nombre).isAbsolute()) return nombre;
-    return QStringLiteral(RV_SOURCE_DIR "/tests/fixtures/") + nombre;
+    return (RutaFuente() + QStringLiteral("/tests/fixtures/")) + nombre;
 }
 
 BaseDePrueba::BaseDePrueba(const QStringList& archivos, const QStringList& textos, bool conEsquema) {

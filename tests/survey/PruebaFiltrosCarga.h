@@ -1,6 +1,7 @@
 #pragma once
 // The load-filter dialog's tests: one demo database per test suite, gDatos() connected to it for each
 // test, dialog scripts and boxes cleared, single choice in the pick lists.
+#include "support/RutaFuente.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +19,7 @@ class PruebaFiltrosCarga : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         AplicacionDePrueba();
-        base_ = std::make_unique<BaseDePrueba>(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+        base_ = std::make_unique<BaseDePrueba>(QStringList{(RutaFuente() + QStringLiteral("/db/demo.sql"))});
     }
     static void TearDownTestSuite() { base_.reset(); }
 

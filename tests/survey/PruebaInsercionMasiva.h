@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the bulk insertion and re-pricing tests: the demo database (db/demo.sql, dated from
 // today), the demo's price classes, and the relvanta the runs write into.
+#include "support/RutaFuente.h"
 #include "PruebaPrecios.h"
 
 #include "components/Recordset.h"
@@ -64,7 +65,7 @@ protected:
 
     // The demo database, with the demo's settings; `textos` (SQLite) run after it.
     void PrepararDemo(const QStringList& textos = {}) {
-        Preparar(textos, {QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+        Preparar(textos, {(RutaFuente() + QStringLiteral("/db/demo.sql"))});
         gUsaMultilesMonedas = true;
         gUsuario = QStringLiteral("demo");
         const auto clases = LeerClasesPrecioRelvanta();

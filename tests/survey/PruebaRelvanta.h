@@ -3,6 +3,7 @@
 // database made of db/schema.sql, db/demo.sql and the test's own SQL, gDatos() connected to it as the
 // demo user (the window's start-up then completes on that connection: configuration, access check, entry
 // row), prompts scripted, and the program and configuration folders in temporary folders.
+#include "support/RutaFuente.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -46,7 +47,7 @@ using AccesoRelvanta = frmRelvantaAccesoPruebas;
 
 namespace prueba_relvanta {
 
-inline QString RutaDemo() { return QStringLiteral(RV_SOURCE_DIR "/db/demo.sql"); }
+inline QString RutaDemo() { return (RutaFuente() + QStringLiteral("/db/demo.sql")); }
 
 // The reservation owner text of this run for a user, as the window makes it.
 inline QString PropietarioLocal(const QString& usuario = QStringLiteral("demo")) {

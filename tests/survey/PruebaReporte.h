@@ -1,6 +1,7 @@
 #pragma once
 // The relvanta report's tests: the demo database (plus the fixture texts given), gDatos() connected as
 // "demo", the reports' output folder a temporary one, boxes scripted.
+#include "support/RutaFuente.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -26,7 +27,7 @@ inline bool EsPdf(const QString& ruta) {
 class PruebaReporte : public ::testing::Test {
 protected:
     explicit PruebaReporte(const QStringList& textos = {})
-        : base{{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")}, textos} {}
+        : base{{(RutaFuente() + QStringLiteral("/db/demo.sql"))}, textos} {}
 
     void SetUp() override {
         AplicacionDePrueba();

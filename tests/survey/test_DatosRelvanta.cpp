@@ -1,6 +1,7 @@
 // The stored side of a relvanta: saving one edited cell (UPDATE of a stored row or INSERT of the whole row
 // with the header values), reading a stored relvanta's header and the selector entry it reopens on, the
 // grid's SELECT, and deleting a relvanta with its reservation in one transaction.
+#include "support/RutaFuente.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -617,7 +618,7 @@ TEST(DatosRelvantaDemo, ReabreEnSuListaOGrupo) {
     AplicacionDePrueba();
     LiberarDatos();
     ServicioMensajes::Guionizar();
-    BaseDePrueba base(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+    BaseDePrueba base(QStringList{(RutaFuente() + QStringLiteral("/db/demo.sql"))});
     ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
     ASSERT_TRUE(base.Conectar(gDatos()));
     QStringList entradas;

@@ -1,5 +1,6 @@
 // Finalizing a relvanta: the relvanta's stored rows marked finalized and each article's lowest competitor
 // price written into the configured class of the chosen list, or of the group's lists that price it.
+#include "support/RutaFuente.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -371,7 +372,7 @@ TEST_F(FinalizarRelvantaPrueba, UnaLecturaFallidaAbandonaSinEscribir) {
 // prices above 0, worked out here with exact amounts.
 TEST_F(FinalizarRelvantaPrueba, RelvantaDeLaDemoSobreElGrupoMayorista) {
     LiberarDatos();
-    base_ = std::make_unique<BaseDePrueba>(QStringList{QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+    base_ = std::make_unique<BaseDePrueba>(QStringList{(RutaFuente() + QStringLiteral("/db/demo.sql"))});
     ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
     ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("demo")));
 

@@ -1,5 +1,6 @@
 // The load filter's SQL on the demo database: the articles each filter selects, the lists a selector code
 // stands for, and typed codes that try to be SQL.
+#include "support/RutaFuente.h"
 #include <gtest/gtest.h>
 
 #include "components/AccesoDatos.h"
@@ -18,7 +19,7 @@ const QString kComodatoEnLista = QStringLiteral(
     "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, NOMBRE, Precio4) "
     "VALUES ('0001', 'V', printf('%25s', '9004'), 'LISTA GENERAL MINORISTA', 0);");
 
-QString RutaDemo() { return QStringLiteral(RV_SOURCE_DIR "/db/demo.sql"); }
+QString RutaDemo() { return (RutaFuente() + QStringLiteral("/db/demo.sql")); }
 
 // The trimmed article codes of the rows, sorted (repeats kept).
 QStringList Codigos(AccesoDatos& datos, const QString& sql, const QString& campo = QStringLiteral("IdArticulo")) {

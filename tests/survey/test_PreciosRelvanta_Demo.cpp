@@ -1,5 +1,6 @@
 // Own and offer prices of demo articles (db/demo.sql, dated relative to today) for a list and for the
 // wholesale group, against prices worked out by hand from the demo's rules.
+#include "support/RutaFuente.h"
 #include "PruebaPrecios.h"
 
 #include "framework/ModGlobal.h"
@@ -66,7 +67,7 @@ std::vector<CasoDemo> Casos() {
 }
 
 TEST_F(PruebaPrecios, PreciosPropiosDeArticulosDelDemo) {
-    Preparar({}, {QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+    Preparar({}, {(RutaFuente() + QStringLiteral("/db/demo.sql"))});
     gUsaMultilesMonedas = true;   // as the demo's configuration says
     const auto clases = LeerClasesPrecioRelvanta();
     ASSERT_TRUE(clases.has_value());

@@ -1,6 +1,7 @@
 // The program itself on the demo database: it starts into the relvanta window without an error, and a
 // termination signal ends it the way closing the window does, releasing this workstation's reservations
 // and writing the exit time.
+#include "support/RutaFuente.h"
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -34,7 +35,7 @@ TEST(RelvantaPrograma, ArrancaSobreLaDemoYUnaSenalLiberaLasReservasYEscribeLaSal
     if (programa.isEmpty())
         GTEST_SKIP() << "the relvanta executable is not built";
     const QString propio = NumeroRelvanta::Propietario(Terminal().NombreEquipo(), QStringLiteral("demo"));
-    BaseDePrueba base({QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")},
+    BaseDePrueba base({(RutaFuente() + QStringLiteral("/db/demo.sql"))},
                       {QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES "
                                       "('FRRV', '0001', '00000008', 'X', '%1'), ('FRRV', '0001', '00000009', 'X', 'OTRA|ana');")
                            .arg(propio)});

@@ -1,0 +1,3 @@
+#include "RutaFuente.h"
+
+QString RutaFuente() { return QStringLiteral(RV_SOURCE_DIR); }
