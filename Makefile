@@ -5,7 +5,7 @@ JOBS   ?= $(shell nproc)
 FUZZ_TIME ?= 30
 # ccache, when installed, shares compiled objects between checkouts (paths are made relative to each one,
 # and the build folder left out of the key: debug info may then name another checkout's folder).
-LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 FUZZERS ?= sqlsqlite lineacomandos archivoini listas
