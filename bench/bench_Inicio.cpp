@@ -13,7 +13,7 @@
 #include "framework/Senales.h"
 #include "platform/Eventos.h"
 #include "platform/Prompt.h"
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 #include "survey/frmRelvanta.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "support/BaseDePrueba.h"
 #include "survey/ActualizaPrecios.h"
 #include "survey/InsercionMasiva.h"
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QApplication>
 

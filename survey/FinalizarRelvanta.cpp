@@ -8,7 +8,7 @@
 #include "platform/Errores.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 
 #include <QRegularExpression>
 

@@ -11,7 +11,7 @@
 #include "platform/Eventos.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QPushButton>
 #include <QSet>

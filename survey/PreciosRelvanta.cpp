@@ -6,7 +6,7 @@
 #include "framework/Configuracion.h"
 #include "platform/Errores.h"
 #include "platform/Vb.h"
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 
 namespace {
 

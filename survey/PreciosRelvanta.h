@@ -2,7 +2,7 @@
 // The own price of an article on a relvanta: the sale price of the chosen price list, or of the first list
 // of the chosen list group that has one, replaced by an offer valid on the relvanta's load date.
 #include "components/Moneda.h"
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QDate>
 #include <QString>

@@ -18,7 +18,7 @@
 #include "platform/Twips.h"
 #include "platform/Vb.h"
 #include "survey/PreciosRelvanta.h"
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QFont>
 

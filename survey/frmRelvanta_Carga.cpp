@@ -15,10 +15,10 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "survey/ActualizaPrecios.h"
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 #include "survey/FrmFiltrosCarga.h"
 #include "survey/InsercionMasiva.h"
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QPointer>
 

@@ -9,7 +9,7 @@
 #include "components/VentanaProgreso.h"
 #include "framework/ModGlobal.h"
 #include "survey/InsercionMasiva.h"
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QDate>
 #include <QPushButton>

@@ -15,7 +15,7 @@
 #include "platform/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -27,7 +27,7 @@
 #include "platform/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 #include "survey/frmRelvanta.h"
 
 // The window's private state, as the tests read it.

@@ -3,7 +3,7 @@
 
 #include "platform/BarraEstado.h"
 #include "platform/Controles.h"
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QWidget>
 

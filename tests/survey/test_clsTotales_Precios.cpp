@@ -4,7 +4,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
@@ -7,7 +7,7 @@
 #include "platform/BarraEstado.h"
 #include "platform/Controles.h"
 #include "platform/Vb.h"
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,11 +4,11 @@
 // configuration when it is created.
 //
 // Where its code lives:
-//   survey/clsTotales.cpp            members, constructor, Inicializa, MuestraImporte, amount helpers
-//   survey/clsTotales_Precios.cpp    ImporteLista and ImporteMoneda (list price of an article)
-//   vouchers/totals/clsTotales_Totales.cpp   the voucher totals operations declared in the last block
-//     below (Totalizar and its helpers); they belong to the voucher library and are only declared here, so
-//     that the voucher side adds its source file without changing the survey's.
+//   vouchers/totals/clsTotales.cpp            members, constructor, Inicializa, MuestraImporte, amount helpers
+//   vouchers/totals/clsTotales_Precios.cpp    ImporteLista and ImporteMoneda (list price of an article; the
+//     survey uses these)
+//   vouchers/totals/clsTotales_Totales.cpp    the voucher totals operations declared in the last block
+//     below (Totalizar and its helpers).
 #include "components/Moneda.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 
 #include "platform/Errores.h"
 #include "platform/Prompt.h"

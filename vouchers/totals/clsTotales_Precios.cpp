@@ -1,5 +1,5 @@
 // List price of an article and currency conversion of an amount (clsTotales).
-#include "survey/clsTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include "components/AccesoDatos.h"
 #include "components/Utilidades.h"
@@ -12,7 +12,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
-#include "survey/ClasesPrecio.h"
+#include "vouchers/totals/ClasesPrecio.h"
 
 #include <QApplication>
 #include <QDate>
