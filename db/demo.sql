@@ -683,3 +683,68 @@ INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES
     ('  NC', 'VENT'),
     ('  RM', 'STK');
 
+
+-- More booklets: invoices of business unit 2 (branch 2), work orders of branches 1 and 5, the
+-- internal stock voucher PE, stock adjustments and transfers, the cost-of-goods voucher CMV
+-- (accounting), purchase orders (purchases), and an external booklet.
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Descripcion, UNEGOCIO, LETRAS,
+                       A_SUC_DEFAULT, A_ULTIMO_NRO, A_NRO_DESDE, A_NRO_HASTA,
+                       B_SUC_DEFAULT, B_ULTIMO_NRO, B_NRO_DESDE, B_NRO_HASTA,
+                       X_SUC_DEFAULT, X_ULTIMO_NRO, X_NRO_DESDE, X_NRO_HASTA,
+                       Modificanumeracion, Externo, Sistema, ES, Signo) VALUES
+    ('  FC', 2, 'FACTURA SUCURSAL NORTE', '   2', 'AB', 2, 15, 1, 99999999, 2, 40, 1, 99999999, NULL, 0, NULL, NULL, 0, 0, 'VENTAS', 'S', 1),
+    ('  OT', 1, 'ORDEN DE TRABAJO',       '   1', 'AB', 1, 20, 1, 99999999, 1, 30, 1, 99999999, NULL, 0, NULL, NULL, 0, 0, 'VENTAS', NULL, NULL),
+    ('  OT', 2, 'ORDEN DE TRABAJO TALLER', '   1', 'AB', 5, 60, 1, 99999999, 5, 70, 1, 99999999, NULL, 0, NULL, NULL, 0, 0, 'VENTAS', NULL, NULL),
+    ('  PE', 1, 'EGRESO DE INSUMOS',      '   1', 'X',  NULL, 0, NULL, NULL, NULL, 0, NULL, NULL, 1, 3, 1, 99999999, 0, 0, 'STOCK', 'S', NULL),
+    ('  IR', 1, 'INGRESO DE MERCADERÍA',  '   1', 'X',  NULL, 0, NULL, NULL, NULL, 0, NULL, NULL, 1, 2, 1, 99999999, 0, 0, 'STOCK', 'E', NULL),
+    (' AJP', 1, 'AJUSTE POSITIVO',        '   1', 'X',  NULL, 0, NULL, NULL, NULL, 0, NULL, NULL, 1, 1, 1, 99999999, 0, 0, 'STOCK', NULL, NULL),
+    (' AJN', 1, 'AJUSTE NEGATIVO',        '   1', 'X',  NULL, 0, NULL, NULL, NULL, 0, NULL, NULL, 1, 1, 1, 99999999, 0, 0, 'STOCK', NULL, NULL),
+    ('  TR', 1, 'TRANSFERENCIA',          '   1', 'X',  NULL, 0, NULL, NULL, NULL, 0, NULL, NULL, 1, 1, 1, 99999999, 0, 0, 'STOCK', NULL, NULL),
+    (' CMV', 1, 'COSTO DE MERCADERÍA VENDIDA', '   1', 'X', NULL, 0, NULL, NULL, NULL, 0, NULL, NULL, 1, 1, 1, 99999999, 0, 0, 'Contable', NULL, NULL),
+    ('  OC', 1, 'ORDEN DE COMPRA',        '   1', 'X',  NULL, 0, NULL, NULL, NULL, 0, NULL, NULL, 1, 1, 1, 99999999, 0, 0, 'COMPRAS', NULL, NULL),
+    ('  FP', 1, 'FACTURA DE PROVEEDOR',   '   1', 'ABX', 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 'COMPRAS', 'E', 1);
+
+-- The second booklet table: the stock system's adjustment booklet.
+INSERT INTO TA_Comprobantes (CODIGO, SISTEMA, TALONARIO, Descripcion, X_SUC_DEFAULT, X_ULTIMO_NRO, X_NRO_DESDE, X_NRO_HASTA)
+    VALUES (' AJP', 'STOCK', 1, 'AJUSTE POSITIVO', 1, 1, 1, 99999999);
+
+INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES
+    ('  PE', 'STK'),
+    (' CMV', 'STK');
+
+-- Lots, serials, components and unit equivalences: yerba (1001) by lot, coffee (1004) by serial, a
+-- gift box (1299) made of yerba and coffee; yerba in boxes of 10.
+UPDATE V_MA_ARTICULOS SET USALOTE = 1, Perecedero = 1 WHERE IDARTICULO = printf('%25s', '1001');
+UPDATE V_MA_ARTICULOS SET USASERIE = 1 WHERE IDARTICULO = printf('%25s', '1004');
+
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, NroLote,
+                        NroSerie, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, IdMotivoStock, UNEGOCIO,
+                        ARTMONEDA, ARTCOTIZACION) VALUES
+    ('  IR', '000100000001X', 1, '2026-11-02', '   1', printf('%25s', '1001'), 'YERBA MATE', printf('%25s', '1'),   NULL, '  UN', 40, 40, '  UN', '   1', '   1', '   1', 1),
+    ('  IR', '000100000001X', 2, '2026-11-02', '   1', printf('%25s', '1001'), 'YERBA MATE', printf('%25s', '2'),   NULL, '  UN', 25, 25, '  UN', '   1', '   1', '   1', 1),
+    ('  IR', '000100000001X', 3, '2026-11-02', '   1', printf('%25s', '1004'), 'CAFÉ MOLIDO', NULL, printf('%25s', 'CF-0001'), '  UN', 1, 1, '  UN', '   1', '   1', '   1', 1),
+    ('  IR', '000100000001X', 4, '2026-11-02', '   1', printf('%25s', '1004'), 'CAFÉ MOLIDO', NULL, printf('%25s', 'CF-0002'), '  UN', 1, 1, '  UN', '   1', '   1', '   1', 1),
+    ('  RM', '000100000001R', 1, '2026-11-20', '   1', printf('%25s', '1001'), 'YERBA MATE', printf('%25s', '1'),   NULL, '  UN', -12, -12, '  UN', '   2', '   1', '   1', 1),
+    ('  PE', '000100000002X', 1, '2026-11-21', '   1', printf('%25s', '1001'), 'YERBA MATE', printf('%25s', '1'),   NULL, '  UN', -3, -3, '  UN', '   1', '   1', '   1', 1);
+
+INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) VALUES
+    (printf('%25s', '1001'), '   1', printf('%25s', '1'), NULL, 'A-01', 25),
+    (printf('%25s', '1001'), '   1', printf('%25s', '2'), NULL, 'A-02', 25),
+    (printf('%25s', '1004'), '   1', NULL, printf('%25s', 'CF-0001'), NULL, 1),
+    (printf('%25s', '1004'), '   1', NULL, printf('%25s', 'CF-0002'), NULL, 1);
+
+INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
+    (printf('%25s', '1299'), printf('%25s', '1001'), '  UN', 1),
+    (printf('%25s', '1299'), printf('%25s', '1004'), '  UN', 1);
+
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    (printf('%25s', '1001'), '  UN', '  CJ', 10);
+
+INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) VALUES
+    (printf('%25s', '1001'), '  UN', '   1', 50),
+    (printf('%25s', '1001'), '  CJ', '   1', 5),
+    (printf('%25s', '1004'), '  UN', '   1', 2);
+
+INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd) VALUES
+    (printf('%25s', '1001'), '   1', 50),
+    (printf('%25s', '1004'), '   1', 2);

@@ -1,0 +1,44 @@
+#include "vouchers/numbering/ClsCmnCptes.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+
+#include <cmath>
+
+bool EjecutarPasosCpte(const QString& procedimiento, const std::vector<Paso>& pasos, ModoPasos modo) {
+    const ServicioError servicio = [&](const ErrorVB& error) {
+        const int r = gDatos().ManejarError(error, procedimiento);
+        if (r == RespuestaContinuar && modo == ModoPasos::Escritura) return 0;   // leave
+        return r;
+    };
+    // Nobody answers a scripted or headless run: a retry answered over and over must not loop.
+    const int maxReintentos = ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100;
+    return EjecutarPasos(pasos, servicio, maxReintentos);
+}
+
+int LenDescripcionDeConfiguracion(const QString& valor) {
+    double n = 0;
+    try {
+        n = vb::RedondearPar(vb::Val(vb::Trim(valor)));
+    } catch (const ErrorVB&) {
+        n = ClsCmnCptes::kLenDescMaxima;   // a number too large to read is above every width
+    }
+    // 0 or no number is the default; a negative length has no meaning and counts the same; above the
+    // column's width the description is cut there anyway.
+    if (!(n >= 1)) return ClsCmnCptes::kLenDescDefecto;
+    if (n > ClsCmnCptes::kLenDescMaxima) return ClsCmnCptes::kLenDescMaxima;
+    return static_cast<int>(n);
+}
+
+ClsCmnCptes::ClsCmnCptes() {
+    auto& u = gUtil();
+    mPIVA = u.TextoAImporte(Cfg(QStringLiteral("PIVA"))).ToDouble();
+    mPIVARec = u.TextoAImporte(Cfg(QStringLiteral("PIVARec"))).ToDouble();
+    mAsientosXStock = vb::IgualTexto(Cfg(QStringLiteral("AsientosXStock")), QStringLiteral("SI"));
+    gLenDesc = LenDescripcionDeConfiguracion(Cfg(QStringLiteral("LenDescripcion")));
+}
+
+ClsCmnCptes::~ClsCmnCptes() = default;

@@ -1,0 +1,170 @@
+#pragma once
+// The voucher class of the voucher library. A voucher window holds one instance with its four detail
+// grids and calls it to number, check, prompt for and post the voucher; each lots dialog makes one of its
+// own for the pipe-list helpers. The settings are read once, when the instance is made.
+//
+// Where its operations live (one object, several source files, grouped by subject):
+//   vouchers/numbering/ClsCmnCptes.cpp          constructor, settings, the error convention
+//   vouchers/numbering/ClsCmnCptes_Signos.cpp   stock and VAT-book sign of a voucher type, TieneSPNL
+//   vouchers/numbering/ClsCmnCptes_Saldos.cpp   stock balances
+//   vouchers/lots/ClsCmnCptes_Listas.cpp        pipe lists of lots, serials and positions; automatic lot
+//   vouchers/lots/ClsCmnCptes_Pedidos.cpp       lot, serial and position prompts (the lots dialogs)
+//   vouchers/stock/ClsCmnCptes_Stock.cpp        stock posting and its accounting entry
+//   vouchers/detail/ClsCmnCptes_Grillas*.cpp    detail grid layout, loading, lookup and grid helpers
+// The module procedures that go with it: vouchers/numbering/ast.h (booklets, used numbers, accounting
+// entry numbers) and vouchers/numbering/Stock.h (stock voucher numbers, lots, components, units).
+#include "platform/Errores.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
+class BarraEstado;
+class FlexGrid;
+class QWidget;
+
+// ---- error convention of the library's trapped operations ----
+
+// A trapped operation runs as a list of steps. Each error goes to the data-access error handler
+// (gDatos().ManejarError) with the operation's name: 4 repeats the failing step, 5 goes on with the next
+// one, anything else leaves. A write path (Escritura) never goes on past a failed step: 5 leaves as well,
+// so half-built statements are never run. Returns true when every step ran to its end.
+enum class ModoPasos { Lectura, Escritura };
+bool EjecutarPasosCpte(const QString& procedimiento, const std::vector<Paso>& pasos,
+                       ModoPasos modo = ModoPasos::Lectura);
+
+class ClsCmnCptes {
+public:
+    // Reads PIVA, PIVARec, AsientosXStock and LenDescripcion from the configuration table.
+    ClsCmnCptes();
+    ~ClsCmnCptes();
+    ClsCmnCptes(const ClsCmnCptes&) = delete;
+    ClsCmnCptes& operator=(const ClsCmnCptes&) = delete;
+
+    // ---- public members ----
+    bool DebitoProveedor = false;   // "ND" counts -1 in the VAT-book sign while set
+    int gLenDesc = kLenDescDefecto;   // longest description a stock row keeps (1 .. kLenDescMaxima)
+    QString NPP_Cliente;   // account of an NP order loaded into an FC/FP with more lines than a page
+    QString NPP_IDCpte;    // that order's SucNroLetra; set and cleared with NPP_Cliente
+
+    static constexpr int kLenDescDefecto = 100;
+    static constexpr int kLenDescMaxima = 255;
+
+    // ---- settings read on creation ----
+    double PIVA() const { return mPIVA; }
+    double PIVARec() const { return mPIVARec; }
+    bool AsientosXStock() const { return mAsientosXStock; }
+
+    // =====================================================================================
+    // Pipe lists of lots, serials and positions (vouchers/lots/ClsCmnCptes_Listas.cpp)
+    // A list is "|A|B|C|"; readers trim it, drop one leading "|" and take the pieces ending at each "|".
+    // Arrays come back zero-based with one empty element at the end (n items: n + 1 elements).
+    // =====================================================================================
+
+    // Next automatic lot number: one more than the highest stored lot that is all digits.
+    QString ObtieneLoteAutomatico();
+    // The distinct non-blank items (case ignored), each preceded by a blank; "" for a text without "|".
+    QString StrSerieLote(const QString& Serie_Lote);
+    // Splits the list into `arreglo`. A text without "|" is one item; an unterminated last item is
+    // reported and left out.
+    void DescomponeSerieLote(const QString& Serie_Lote, QStringList& arreglo);
+    // Splits "|pos*cant|..." into positions and quantities (at the first "*"), and the lots list.
+    void DescomponePosicionCantidadLote(const QString& Posicion_Lote, const QString& PIPELotes,
+                                        QStringList& ArrPosiciones, QStringList& ArrCantidades,
+                                        QStringList& ArrLote);
+    // Stock rows a line needs: distinct non-blank serials (or lots when no serials), or every item with
+    // `SinConsolidar`.
+    qint32 Cuenta_Series_Lotes(const QString& PipeSeries, const QString& PIPELotes, bool SinConsolidar = false);
+    // Item at the 1-based position, untrimmed; "" outside the list.
+    QString ExtraeSerieLote(const QString& Serie_Lote, int QuePosicion);
+    // Number of items (a text without "|" is one).
+    qint32 Cantidad_Series_Lotes(const QString& Pipes);
+    // "|" + the text from its second character with every "|" turned into CHR(255) + "|".
+    QString InsertaCHR255(const QString& iPipe);
+    // 1-based position of the value (trimmed, case ignored); item count + 1 when absent; 0 for a text
+    // without "|" or a malformed list.
+    qint32 Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote);
+
+    // =====================================================================================
+    // Voucher-type signs (vouchers/numbering/ClsCmnCptes_Signos.cpp)
+    // =====================================================================================
+
+    // A stock voucher of type "SPNL" was already made on account of this voucher.
+    bool TieneSPNL(const QString& Tcp, const QString& IdCptep);
+    // Stock sign (1 entry, -1 exit) or, with `LibroIVA`, the VAT-book sign; 0 with a message when the
+    // type is not in V_TA_CPTE.
+    int ObtieneSignoComprobante(const QString& tc, bool LibroIVA = false);
+
+    // =====================================================================================
+    // Stock balances (vouchers/numbering/ClsCmnCptes_Saldos.cpp)
+    // "Ignorar" leaves a criterion out; it is every optional argument's default.
+    // =====================================================================================
+
+    static inline const QString kIgnorar = QStringLiteral("Ignorar");
+    void ObtieneStockxEquiv(const QString& IdDeposito, const QString& IdArticulo, QString& UdBase,
+                            const QString& udEquivBuscada, double& StockUdBase, double& StockEquiv);
+    double ObtieneStockLOTE(const QString& IdArticulo, const QString& IdDeposito, const QString& NroLote);
+    // Writes the codes it used into `IdDeposito` and `IdUnidad` when it fills them in.
+    double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote = kIgnorar,
+                        const QString& NroSerie = kIgnorar, const QString& IdPosicion = kIgnorar);
+    double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote,
+                        const QString& NroSerie, const QString& IdPosicion, QString& IdUnidad);
+
+    // =====================================================================================
+    // Lot, serial and position prompts (vouchers/lots/ClsCmnCptes_Pedidos.cpp)
+    // =====================================================================================
+
+    void PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt, const QString& LoteAnt,
+                       QString& SerieNvo, QString& LoteNvo, bool Serie = false, bool Lote = false, bool Talle = false);
+    void PideSerieLote_Salidas(FlexGrid& Grilla, const QString& Articulo, const QString& Descripcion,
+                               double& Cantidad, const QString& SeriesLoteAnt, const QString& CantidadANT,
+                               QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote, bool Serie, bool Talle,
+                               QString* Deposito = nullptr, bool MostrarForm = true);
+    void CuentaLotesEnGrilla(FlexGrid& Grilla, const QString& Articulo, QString& LotesEnGrid,
+                             QString& CantidadesEnGrid);
+    void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad, const QString& Deposito,
+                          const QString& PosicionAnt, const QString& LoteAnt, QString& PosicionNVO, QString& LoteNvo,
+                          bool Posicion = true, bool Lote = false);
+
+    // =====================================================================================
+    // Stock posting and its accounting entry (vouchers/stock/ClsCmnCptes_Stock.cpp)
+    // =====================================================================================
+
+    // The article lines of `MSFlexGrid2` become V_MV_STOCK rows: run at once (direct mode) or appended
+    // to `SQLTemp` (statement-text mode, `GeneraSentenciaSQL`). `HayError` is true when it stopped.
+    void ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const QString& SucNroLetra,
+                        const QString& IdComplemento, QString& Fecha, QString& IdDeposito,
+                        QString& IdDepositoDestino, QString& IdMotivoStock, QString& TcOrigen,
+                        QString& ComprobanteOrigen, bool EsTransferencia, QString& Cuenta, bool GeneraSentenciaSQL,
+                        QString& SQLTemp, bool& HayError, QString& IdTecnico, QString& LoteFijo, QString& Aduana,
+                        QString& LoteOrigen, int SignoRemota, bool MuestraCartel, QString& IdVendedor,
+                        double SecuenciaFija);
+    // The stock accounting entry of the grid as statement text (each statement preceded by CR LF); ""
+    // when nothing is to be written.
+    QString GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
+                               QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
+                               qint32 SoloRegistro, int& Secuencia);
+
+    // =====================================================================================
+    // Detail grids: layout, loading, lookup and grid helpers (vouchers/detail/)
+    // Column numbers: vouchers/detail/GrillasDetalleCpte.h.
+    // Declared by the detail-grid work in this block: TextPropiedades, InicializaGrids, ActualizaBuchon,
+    // ConsultaComprobante, ImporteCargosReales, ControlDeCargosReales, EstaRelacionadoAOtroComprobante,
+    // ObtieneImporteCptesAsociados, CantRepartoPend, AsignarDatosComprobante, ValidaCantidadLineasCpte,
+    // CuentaItems, MuestraDetalleTareas, MuestraDetalleArticulos, MuestraDetalleOtrosConceptos,
+    // MuestraDetalle, TotalizadorControl, PintarFila, PintarColuma, TareaRepetida, ArticuloRepetido,
+    // OtrosConceptosRepetidos, NumeroEsFraccion.
+    // =====================================================================================
+
+private:
+    double mPIVA = 0;
+    double mPIVARec = 0;
+    bool mAsientosXStock = false;
+    double mUltimoAsiento = 0;   // last entry number GeneraAsientoStock assigned on this instance
+};
+
+// The settings of a new instance as the constructor reads them (exposed for the tests).
+int LenDescripcionDeConfiguracion(const QString& valor);
