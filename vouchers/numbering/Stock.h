@@ -1,0 +1,48 @@
+#pragma once
+// Stock reference queries of the voucher library: numbers of the internal stock vouchers, lots with
+// stock and how a quantity spreads over them, components, units and their equivalences, balances.
+//
+//   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante
+//   vouchers/numbering/Stock_Articulos.cpp  lots, components, units, conversions
+//   vouchers/numbering/Stock_Saldos.cpp     ControlStock
+#include <QString>
+#include <vector>
+
+class FlexGrid;
+
+// One element of the components and lots arrays: the component article (or the lot), its unit (blank
+// for lots) and the quantity (per unit of the article, or taken from the lot).
+struct RegInsumo {
+    QString IdArticuloInsumo;   // 25 characters
+    QString IdUnidadInsumo;     // 4 characters
+    double Cantidad = 0;
+};
+
+// The 13-character number (branch, 8 digits, letter) of a new internal stock voucher of type `tc`:
+// the booklet's next number, moved past the highest one V_MV_STOCK already holds for the branch and
+// letter. `sucursal` and `letra` come back as the booklet's. "" when it failed or every booklet is full.
+QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& letra);
+
+// The lots of the article with stock in the deposit, in lot order, taken whole until `cantidad` is
+// covered (an element without lot for what the stock cannot cover). False when there are none, or for
+// the marker deposit "ELDELGRID".
+bool ArticuloTieneLotes(const QString& articulo, const QString& deposito, std::vector<RegInsumo>& lotes,
+                        double cantidad);
+// The components of the article (with `soloPrueba`, only whether it has any).
+bool IdArticuloTieneInsumos(const QString& articulo, std::vector<RegInsumo>& insumos, bool soloPrueba);
+// The article's unit, trimmed.
+QString UnidadArticulo(const QString& articulo);
+// The equivalence between the base unit (empty: the article's unit, written back) and `otraUnidad`:
+// operator "/" for a row (base, other), "*" for a row (other, base). `sinUnidad` when the article has no
+// unit. A coefficient of 0 is no equivalence.
+bool IdArticuloTieneEquivalencias(const QString& articulo, const QString& otraUnidad, QString& operador,
+                                  QString& unidadBase, double& coeficiente, bool& sinUnidad);
+// A quantity converted from one unit to another (and the inverse conversion). Without an equivalence
+// the first gives the quantity unchanged, the second 0.
+double CantidadEquivalente(const QString& articulo, QString& desde, double cantidad, const QString& hasta);
+double CantidadEquivalenteInversa(const QString& articulo, QString& desde, double cantidad, const QString& hasta);
+// Fills the current row's quantities in the m3, BL and KG units of the article grid.
+void ConvierteUnidadesGrilla(FlexGrid& grilla);
+
+// The balance of an article in a unit and deposit (all deposits when the deposit is blank).
+double ControlStock(const QString& deposito, const QString& articulo, const QString& unidad);

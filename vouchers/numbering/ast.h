@@ -1,0 +1,59 @@
+#pragma once
+// Booklet numbering, used-number recording and accounting entry numbers of the voucher library.
+// Booklets are the TALONARIO rows of V_TA_CPTE (and, for some systems, TA_Comprobantes); a booklet keeps
+// per letter a default branch, a counter (the number it offers next), a range and an expiry.
+//
+//   vouchers/numbering/ast_Numeracion.cpp   TcNumeracion, Obtener_Nro_Comprobante(_Contable)
+//   vouchers/numbering/ast_Registro.cpp     ValidaLetraYRango, ActualizaNumeroComprobante
+//   vouchers/numbering/ast_Asientos.cpp     ExisteAsiento, ObtieneTipoRegCont, ValidaTCRegistraciones
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+// The booklet last chosen by Obtener_Nro_Comprobante_Contable or matched by ValidaLetraYRango; 0 at start.
+extern int gTalonario;
+
+// ---- booklets and the next free number ----
+
+// The type whose booklets number `tc`: the value of key "NUM_" + type when set, else `tc` itself.
+QString TcNumeracion(const QString& tc);
+
+// The next free number of a type: chooses the booklet (see below) and, with `verificar`, moves the number
+// past the highest number already used in the type's movement table. `sucursal` and `letra` may come
+// in starred ("*0005": a filter) and come back as the booklet's. `numero` is 8 digits; "1" when the type
+// has no booklet; unchanged (with a message) when every booklet is full.
+void Obtener_Nro_Comprobante(QString& tc, QString& sucursal, QString& numero, QString& letra,
+                             bool& modificaNumeracion, bool verificar, const QString& noUsado,
+                             const QString& unidadNegocio);
+// Chooses the booklet of the numbering type `tc` for the branch, letter and business unit, and reads the
+// number it offers (`numero`) and the letter's last number (`hasta`). `fecha` (empty: none) skips
+// expired booklets.
+void Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QString& numero, QString& letra,
+                                      bool& modificaNumeracion, const QString& fecha, const QString& unidadNegocio,
+                                      QString& hasta);
+
+// ---- letter and range validation, recording a used number ----
+
+// The letter is one of A, B, C, E, R, X, M (empty: "X") and the number lies in its booklet's range and
+// is not expired; `mensaje` says why not. Leaves the booklet in gTalonario.
+bool ValidaLetraYRango(const QString& tc, const QString& sucursal, const QString& numero, QString& letra,
+                       QString& mensaje, const QString& fecha);
+
+// Records a used number: the booklet's counter for the letter becomes `numero` (the used number plus
+// one), only forward. `comoTexto`: the statements are appended to `sentencias` for the caller's batch
+// (with the reservation row of V_MV_CTROL_CPTE for the "Contable" system, "OC", or `forzarControl`);
+// otherwise the counter is written at once in one transaction. Returns false, with nothing recorded and
+// `sentencias` as it was, when the letter, branch or booklet does not allow the recording.
+bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QString& sucursal, const QString& numero,
+                                QString& letra, bool comoTexto, QString& sentencias, bool forzarControl = false,
+                                bool sinSentenciaContador = false);
+
+// ---- accounting entries ----
+
+// A voucher (and account, when given) has lines in MV_ASIENTOS; `asiento` gets "mm - nnnnnn".
+bool ExisteAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra,
+                   QString& asiento, const QString& cuenta = QString(), bool sinBloqueo = true);
+// The sub-journal code of a voucher type as stored; four blanks when it has none; "" when the lookup failed.
+QString ObtieneTipoRegCont(const QString& tc);
+// The next entry number of a month, period and record type (1 for the first).
+qint32 ValidaTCRegistraciones(const QVariant& mes, const QVariant& periodo, const QVariant& tipoRegistro);
