@@ -21,16 +21,24 @@ QString TcNumeracion(const QString& tc);
 // The next free number of a type: chooses the booklet (see below) and, with `verificar`, moves the number
 // past the highest number already used in the type's movement table. `sucursal` and `letra` may come
 // in starred ("*0005": a filter) and come back as the booklet's. `numero` is 8 digits; "1" when the type
-// has no booklet; unchanged (with a message) when every booklet is full.
-void Obtener_Nro_Comprobante(QString& tc, QString& sucursal, QString& numero, QString& letra,
+// has no booklet. False, with `numero` as passed and a message, when every booklet is full (also when
+// moving past the used numbers would leave the 8 digits) or expired.
+bool Obtener_Nro_Comprobante(QString& tc, QString& sucursal, QString& numero, QString& letra,
                              bool& modificaNumeracion, bool verificar, const QString& noUsado,
                              const QString& unidadNegocio);
 // Chooses the booklet of the numbering type `tc` for the branch, letter and business unit, and reads the
 // number it offers (`numero`) and the letter's last number (`hasta`). `fecha` (empty: none) skips
-// expired booklets.
-void Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QString& numero, QString& letra,
+// expired booklets. False when every booklet visited is full or expired (`numero` left as passed).
+bool Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QString& numero, QString& letra,
                                       bool& modificaNumeracion, const QString& fecha, const QString& unidadNegocio,
                                       QString& hasta);
+
+// Takes the next free number of a type for this run: the number Obtener_Nro_Comprobante proposes is
+// reserved in V_MV_CTROL_CPTE (holder: this workstation and user) and recorded in its booklet in one
+// transaction; a number reserved meanwhile by another run is passed over. False when no number could be
+// taken (every booklet full, or the database refused).
+bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numero, QString& letra,
+                            const QString& unidadNegocio);
 
 // ---- letter and range validation, recording a used number ----
 

@@ -1,0 +1,217 @@
+// Pipe lists of lots, serials, positions and quantities ("|A|B|C|"), and the automatic lot number.
+#include "vouchers/numbering/ClsCmnCptes.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "platform/Vb.h"
+
+namespace {
+
+const QChar kPipe = u'|';
+constexpr long kArgumentoNoValido = 5;
+
+// The text a reader walks: trimmed, without one leading "|".
+QString Preparar(const QString& texto) {
+    QString t = vb::Trim(texto);
+    if (t.startsWith(kPipe)) t.remove(0, 1);
+    return t;
+}
+
+bool SoloBlancos(QStringView t) { return vb::Trim(t.toString()).isEmpty(); }
+
+// The items of a prepared list that holds at least one "|", each exactly as it lies between its pipes.
+// `malformada` when non-blank text follows the last "|": the items before it are kept.
+QStringList Items(const QString& t, bool* malformada = nullptr) {
+    QStringList items;
+    qsizetype inicio = 0;
+    if (malformada) *malformada = false;
+    while (true) {
+        const qsizetype fin = t.indexOf(kPipe, inicio);
+        if (fin < 0) {
+            if (malformada && !SoloBlancos(QStringView(t).mid(inicio))) *malformada = true;
+            break;
+        }
+        items << t.mid(inicio, fin - inicio);
+        inicio = fin + 1;
+        if (SoloBlancos(QStringView(t).mid(inicio))) break;
+    }
+    return items;
+}
+
+// A malformed list is reported through the error service under the method's name; the method then ends
+// with what it split before.
+void ReportarMalformada(const QString& metodo, const QString& lista) {
+    gDatos().ManejarError(ErrorVB(kArgumentoNoValido,
+                                  QStringLiteral("Lista mal formada (falta el \"|\" final): ") + lista),
+                          metodo);
+}
+
+bool EsDigitos(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// Decimal texts of any length: compared as numbers, and one added.
+int CompararDigitos(QString a, QString b) {
+    while (a.size() > 1 && a.startsWith(u'0')) a.remove(0, 1);
+    while (b.size() > 1 && b.startsWith(u'0')) b.remove(0, 1);
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+QString MasUno(QString t) {
+    for (qsizetype i = t.size() - 1; i >= 0; --i) {
+        if (t[i] != u'9') {
+            t[i] = QChar(t[i].unicode() + 1);
+            return t;
+        }
+        t[i] = u'0';
+    }
+    return QStringLiteral("1") + t;
+}
+
+}  // namespace
+
+QString ClsCmnCptes::ObtieneLoteAutomatico() {
+    // Stored lots are right-aligned, so a lot shorter than the column begins with a blank. Only lots
+    // that are all digits are numbers: a typed lot never stops the numbering.
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT DISTINCT NroLote FROM v_mv_stock WHERE SUBSTRING(NroLote, 1, 1) = ' ' "),
+                              rs, 0, 1);
+    QString mayor;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString lote = vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
+        if (EsDigitos(lote) && (mayor.isEmpty() || CompararDigitos(lote, mayor) > 0)) mayor = lote;
+    }
+    if (mayor.isEmpty()) return QStringLiteral("1");
+    while (mayor.size() > 1 && mayor.startsWith(u'0')) mayor.remove(0, 1);
+    return MasUno(mayor);
+}
+
+QString ClsCmnCptes::StrSerieLote(const QString& Serie_Lote) {
+    const QString t = Preparar(Serie_Lote);
+    if (!t.contains(kPipe)) return {};
+    QString resultado;
+    QStringList vistos{QString()};
+    for (const QString& item : Items(t)) {
+        const QString v = vb::Trim(item);
+        bool visto = false;
+        for (const QString& x : vistos) visto = visto || vb::IgualTexto(x, v);
+        if (visto) continue;
+        resultado += u' ' + v;
+        vistos << v;
+    }
+    return resultado;
+}
+
+void ClsCmnCptes::DescomponeSerieLote(const QString& Serie_Lote, QStringList& arreglo) {
+    arreglo = QStringList{QString()};
+    const QString t = Preparar(Serie_Lote);
+    if (!t.contains(kPipe)) {
+        if (!t.isEmpty()) arreglo = QStringList{t, QString()};
+        return;
+    }
+    bool malformada = false;
+    const QStringList items = Items(t, &malformada);
+    arreglo.clear();
+    for (const QString& item : items) arreglo << vb::Trim(item);
+    arreglo << QString();
+    if (malformada) ReportarMalformada(QStringLiteral("DescomponeSerieLote"), Serie_Lote);
+}
+
+void ClsCmnCptes::DescomponePosicionCantidadLote(const QString& Posicion_Lote, const QString& PIPELotes,
+                                                 QStringList& ArrPosiciones, QStringList& ArrCantidades,
+                                                 QStringList& ArrLote) {
+    ArrPosiciones = QStringList{QString()};
+    ArrCantidades = QStringList{QString()};
+    ArrLote = QStringList{QString()};
+    const QString t = Preparar(Posicion_Lote);
+    if (t.contains(kPipe)) {
+        bool malformada = false;
+        const QStringList items = Items(t, &malformada);
+        QStringList posiciones, cantidades;
+        for (const QString& item : items) {
+            const QString v = vb::Trim(item);
+            const qsizetype asterisco = v.indexOf(u'*');
+            if (asterisco < 0) {
+                ArrPosiciones = posiciones << QString();
+                ArrCantidades = cantidades << QString();
+                gDatos().ManejarError(ErrorVB(kArgumentoNoValido,
+                                              QStringLiteral("Posición sin cantidad (falta \"*\"): ") + v),
+                                      QStringLiteral("DescomponePosicionCantidadLote"));
+                return;
+            }
+            posiciones << v.left(asterisco);
+            cantidades << v.mid(asterisco + 1);
+        }
+        ArrPosiciones = posiciones << QString();
+        ArrCantidades = cantidades << QString();
+        if (malformada) {
+            ReportarMalformada(QStringLiteral("DescomponePosicionCantidadLote"), Posicion_Lote);
+            return;
+        }
+    }
+    DescomponeSerieLote(PIPELotes, ArrLote);
+}
+
+qint32 ClsCmnCptes::Cuenta_Series_Lotes(const QString& PipeSeries, const QString& PIPELotes, bool SinConsolidar) {
+    QStringList series, lotes;
+    DescomponeSerieLote(PipeSeries, series);
+    DescomponeSerieLote(PIPELotes, lotes);
+    // When serials are given, the lots play no part in the count.
+    if (!PipeSeries.isEmpty()) {
+        lotes = QStringList();
+        for (qsizetype i = 0; i < series.size(); ++i) lotes << QString();
+    } else if (!PIPELotes.isEmpty()) {
+        series = QStringList();
+        for (qsizetype i = 0; i < lotes.size(); ++i) series << QString();
+    }
+    if (SinConsolidar) return static_cast<qint32>(series.size() - 1);
+    QStringList claves;
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        const QString clave = vb::Trim(series[i]) + kPipe + vb::Trim(i < lotes.size() ? lotes[i] : QString());
+        if (SoloBlancos(QString(clave).remove(kPipe))) continue;
+        bool repetida = false;
+        for (const QString& c : claves) repetida = repetida || vb::IgualTexto(c, clave);
+        if (!repetida) claves << clave;
+    }
+    return static_cast<qint32>(claves.size());
+}
+
+QString ClsCmnCptes::ExtraeSerieLote(const QString& Serie_Lote, int QuePosicion) {
+    QString t = vb::Trim(Serie_Lote);
+    if (!t.isEmpty() && !t.contains(kPipe)) t += kPipe;
+    t = t.startsWith(kPipe) ? t.mid(1) : t;
+    if (!t.contains(kPipe) || QuePosicion < 1) return {};
+    const QStringList items = Items(t);
+    return QuePosicion <= items.size() ? items[QuePosicion - 1] : QString();
+}
+
+qint32 ClsCmnCptes::Cantidad_Series_Lotes(const QString& Pipes) {
+    if (Pipes.isEmpty()) return 0;
+    QStringList arreglo;
+    DescomponeSerieLote(Pipes, arreglo);
+    return static_cast<qint32>(arreglo.size() - 1);
+}
+
+QString ClsCmnCptes::InsertaCHR255(const QString& iPipe) {
+    return QString(kPipe) + vb::Mid(iPipe, 2).replace(kPipe, QString(QChar(0xFF)) + kPipe);
+}
+
+qint32 ClsCmnCptes::Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote) {
+    const QString t = Preparar(PipeSeriesLotes);
+    if (!t.contains(kPipe)) return 0;
+    bool malformada = false;
+    const QStringList items = Items(t, &malformada);
+    const QString buscado = vb::Trim(QueSerieLote);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (vb::IgualTexto(vb::Trim(items[i]), buscado)) return static_cast<qint32>(i + 1);
+    if (malformada) {
+        ReportarMalformada(QStringLiteral("Busca_Lotes_Series"), PipeSeriesLotes);
+        return 0;
+    }
+    return static_cast<qint32>(items.size() + 1);
+}

@@ -1,0 +1,177 @@
+// Article lots, components and unit equivalences.
+#include "vouchers/numbering/Stock.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/ModGlobal.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Talonarios.h"
+
+#include <QDebug>
+
+using namespace talonarios;
+
+namespace {
+
+const QString kElDelGrid = QStringLiteral("ELDELGRID");
+
+bool MismaUnidad(const QString& a, const QString& b) { return vb::IgualTexto(vb::Trim(a), vb::Trim(b)); }
+
+}  // namespace
+
+bool ArticuloTieneLotes(const QString& articulo, const QString& deposito, std::vector<RegInsumo>& lotes,
+                        double cantidad) {
+    if (vb::IgualTexto(vb::Trim(deposito), kElDelGrid)) return false;
+    bool tiene = false;
+    EjecutarPasosCpte(QStringLiteral("ArticuloTieneLotes"), {{[&] {
+        Recordset rs;
+        // The deposit is compared as the stored, aligned code (a bare number matches no text column).
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ") +
+                                      LitCodigo(articulo, 25) + QStringLiteral(" AND CANTIDAD > 0 AND IDDEPOSITO = ") +
+                                      LitCodigo(deposito, 4) +
+                                      QStringLiteral(" and not nrolote is null ORDER BY NROLOTE"),
+                                  rs, 0, 1);
+        lotes.assign(1, RegInsumo{});
+        double total = 0;
+        tiene = rs.HayFila();
+        if (tiene) {
+            for (; !rs.Eof(); rs.MoveNext()) {
+                RegInsumo& e = lotes.back();
+                e.IdArticuloInsumo = gUtil().ValorCampo(rs.Valor(QStringLiteral("NroLote")));
+                e.IdUnidadInsumo.clear();
+                const double q = gUtil().TextoADoble(gUtil().ValorCampo(rs.Valor(QStringLiteral("CANTIDAD"))));
+                if (total + q > cantidad) {
+                    e.Cantidad = cantidad - total;
+                    total += e.Cantidad;
+                    break;
+                }
+                e.Cantidad = q;
+                total += q;
+                lotes.emplace_back();
+            }
+        } else {
+            lotes.back().Cantidad = cantidad;
+        }
+        if (cantidad > total) lotes.push_back(RegInsumo{QString(), QString(), cantidad - total});
+    }}});
+    return tiene;
+}
+
+bool IdArticuloTieneInsumos(const QString& articulo, std::vector<RegInsumo>& insumos, bool soloPrueba) {
+    bool tiene = false;
+    EjecutarPasosCpte(QStringLiteral("IdArticuloTieneInsumos"), {{[&] {
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM V_MA_INSUMOS with(nolock) WHERE IDARTICULO = ") +
+                                      LitCodigo(articulo, 25),
+                                  rs, 0, 1);
+        insumos.assign(1, RegInsumo{});
+        tiene = rs.HayFila();
+        if (!tiene || soloPrueba) return;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            RegInsumo& e = insumos.back();
+            e.IdArticuloInsumo = gUtil().ValorCampo(rs.Valor(QStringLiteral("IdArticuloInsumo")));
+            e.IdUnidadInsumo = gUtil().ValorCampo(rs.Valor(QStringLiteral("IdUnidadInsumo")));
+            e.Cantidad = gUtil().TextoADoble(gUtil().ValorCampo(rs.Valor(QStringLiteral("Cantidad"))));
+            insumos.emplace_back();
+        }
+    }}});
+    return tiene;
+}
+
+QString UnidadArticulo(const QString& articulo) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                                  LitCodigo(articulo, 25),
+                              rs, 0, 1);
+    if (!rs.HayFila())
+        throw ErrorVB(3021, QStringLiteral("No hay ningún registro actual (artículo ") + vb::Trim(articulo) +
+                                QStringLiteral(")"));
+    return vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
+}
+
+bool IdArticuloTieneEquivalencias(const QString& articulo, const QString& otraUnidad, QString& operador,
+                                  QString& unidadBase, double& coeficiente, bool& sinUnidad) {
+    bool hay = false;
+    EjecutarPasosCpte(QStringLiteral("IdArticuloTieneEquivalencias"), {{[&] {
+        coeficiente = 0;
+        sinUnidad = false;
+        const QString u = vb::Trim(unidadBase).isEmpty() ? UnidadArticulo(articulo) : unidadBase;
+        if (vb::Trim(u).isEmpty()) {
+            sinUnidad = true;
+            return;
+        }
+        unidadBase = u;
+        const auto buscar = [&](const QString& de, const QString& a) {
+            Recordset rs;
+            gDatos().ObtenerRecordset(QStringLiteral("SELECT Coeficiente FROM S_TA_EQUIV with(nolock) WHERE IdArticulo = ") +
+                                          LitCodigo(articulo, 25) + QStringLiteral(" AND IDUNIDAD = ") + LitCodigo(de, 4) +
+                                          QStringLiteral(" AND IDUNIDAD_EQUIV = ") + LitCodigo(a, 4),
+                                      rs, 0, 1);
+            if (!rs.HayFila()) return false;
+            const double c = gUtil().TextoADoble(gUtil().ValorCampo(rs.Valor(0)));
+            if (c == 0) {
+                // A zero coefficient converts nothing: it counts as no equivalence.
+                qWarning("Equivalencia con coeficiente 0 ignorada: artículo %s, %s -> %s", qUtf8Printable(vb::Trim(articulo)),
+                         qUtf8Printable(vb::Trim(de)), qUtf8Printable(vb::Trim(a)));
+                return false;
+            }
+            coeficiente = c;
+            return true;
+        };
+        if (buscar(u, otraUnidad)) {
+            operador = QStringLiteral("/");
+            hay = true;
+        } else if (buscar(otraUnidad, u)) {
+            operador = QStringLiteral("*");
+            hay = true;
+        }
+    }}});
+    return hay;
+}
+
+double CantidadEquivalente(const QString& articulo, QString& desde, double cantidad, const QString& hasta) {
+    if (cantidad == 0) return 0;
+    if (MismaUnidad(desde, hasta)) return cantidad;
+    QString operador;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (IdArticuloTieneEquivalencias(articulo, hasta, operador, desde, coeficiente, sinUnidad)) {
+        if (operador == QLatin1String("*")) return cantidad * coeficiente;
+        if (operador == QLatin1String("/")) return cantidad / coeficiente;
+    }
+    return cantidad;
+}
+
+double CantidadEquivalenteInversa(const QString& articulo, QString& desde, double cantidad, const QString& hasta) {
+    if (cantidad == 0) return 0;
+    if (MismaUnidad(desde, hasta)) return cantidad;
+    QString operador;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (IdArticuloTieneEquivalencias(articulo, hasta, operador, desde, coeficiente, sinUnidad)) {
+        if (operador == QLatin1String("*")) return cantidad / coeficiente;
+        if (operador == QLatin1String("/")) return cantidad * coeficiente;
+    }
+    return 0;
+}
+
+void ConvierteUnidadesGrilla(FlexGrid& grilla) {
+    using namespace GrillaArticulos;
+    const int fila = grilla.Row();
+    const std::pair<const QString*, int> destinos[] = {
+        {&gUnidadMedidaBL, CantidadBL}, {&gUnidadMedidaM3, CantidadM3}, {&gUnidadMedidaKG, CantidadKG}};
+    for (const auto& [unidad, columna] : destinos) {
+        if (MismaUnidad(grilla.TextMatrix(fila, UDEquiv), *unidad)) {
+            grilla.TextMatrix(fila, columna, grilla.TextMatrix(fila, CantEquiv));
+            continue;
+        }
+        QString desde = vb::Trim(grilla.TextMatrix(fila, Unidad));
+        const double cantidad = gUtil().TextoAImporte(grilla.TextMatrix(fila, Cantidad)).ToDouble();
+        grilla.TextMatrix(fila, columna,
+                          vb::CStr(CantidadEquivalenteInversa(grilla.TextMatrix(fila, Articulo), desde, cantidad, *unidad)));
+    }
+}

@@ -1,0 +1,52 @@
+// Numbers of the internal stock vouchers.
+#include "vouchers/numbering/Stock.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Talonarios.h"
+#include "vouchers/numbering/TipoComprobante.h"
+#include "vouchers/numbering/ast.h"
+
+using namespace talonarios;
+
+QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& letra) {
+    QString resultado;
+    EjecutarPasosCpte(QStringLiteral("AsignarNumeroComprobante"), {{[&] {
+        QString tipo = tc, numero;
+        bool modifica = false;
+        if (!Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, true, QString(), gUnidadNegocio)) return;
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT TC,IDCOMPROBANTE FROM V_MV_STOCK with(nolock) WHERE TC = ") +
+                                      TipoCpteSql(tc) + QStringLiteral(" AND IDCOMPROBANTE = ") +
+                                      Lit(sucursal + numero + letra),
+                                  rs, 0, 1);
+        if (rs.HayFila()) {
+            gDatos().ObtenerRecordset(
+                QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO FROM V_MV_STOCK with(nolock) WHERE TC = ") +
+                    TipoCpteSql(tc) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4) = ") + Lit(sucursal) +
+                    QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + Lit(letra),
+                rs, 0, 1);
+            if (!rs.HayFila() || rs.Valor(0).isNull()) {
+                numero = Formato(1, 8);
+            } else {
+                const qint64 siguiente = Numero(vb::Mid(gUtil().ValorCampo(rs.Valor(0)), 5, 8)) + 1;
+                if (siguiente > kNumeroMaximo) {
+                    ServicioMensajes::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TcNumeracion(tc) +
+                                                 QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo "
+                                                                "talonario para el comprobante ") +
+                                                 TcNumeracion(tc),
+                                             vb::vbOKOnly);
+                    return;
+                }
+                numero = Formato(siguiente, 8);
+            }
+        }
+        resultado = sucursal + numero + letra;
+    }}});
+    return resultado;
+}

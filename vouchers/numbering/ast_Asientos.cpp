@@ -1,0 +1,87 @@
+// Accounting entry numbers and sub-journals.
+#include "vouchers/numbering/ast.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "platform/Vb.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Talonarios.h"
+#include "vouchers/numbering/TipoComprobante.h"
+
+using namespace talonarios;
+
+namespace {
+
+// A field's text formatted with `digitos` digits; "" for a null or empty field.
+QString Digitos(const QVariant& valor, int digitos) {
+    const QString t = gUtil().ValorCampo(valor);
+    return vb::Trim(t).isEmpty() ? QString() : Formato(Numero(t), digitos);
+}
+
+}  // namespace
+
+bool ExisteAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra,
+                   QString& asiento, const QString& cuenta, bool sinBloqueo) {
+    if (vb::IgualTexto(tc, QStringLiteral("OC"))) return false;
+    QString sql = QStringLiteral("SELECT * FROM MV_ASIENTOS") + (sinBloqueo ? QStringLiteral(" with(nolock)") : QString()) +
+                  QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND SUCURSAL = ") + Lit(sucursal) +
+                  QStringLiteral(" AND NUMERO = ") + Lit(numero) + QStringLiteral(" AND LETRA = ") + Lit(letra);
+    if (!cuenta.isEmpty()) sql += QStringLiteral(" AND CUENTA = ") + Lit(cuenta);
+    Recordset rs;
+    gDatos().ObtenerRecordset(sql, rs, 0, 1);
+    if (!rs.HayFila()) return false;
+    asiento = Digitos(rs.Valor(QStringLiteral("Mes_Operativo")), 2) + QStringLiteral(" - ") +
+              Digitos(rs.Valor(QStringLiteral("Numero Asiento")), 6);
+    return true;
+}
+
+QString ObtieneTipoRegCont(const QString& tc) {
+    QString resultado;
+    EjecutarPasosCpte(QStringLiteral("ObtieneTipoRegCont$"), {{[&] {
+        const QString blancos(4, u' ');
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT Subdiario FROM MA_SUBDIARIOSCOMPROBANTES with(nolock) WHERE TC = ") +
+                                      TipoCpteSql(tc),
+                                  rs, 0, 1);
+        if (!rs.HayFila()) {
+            resultado = blancos;
+            return;
+        }
+        const QVariant subdiario = rs.Valor(0);
+        if (subdiario.isNull()) throw ErrorVB(94, QStringLiteral("Uso no válido de Null"));
+        Recordset sub;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT CODIGO FROM MA_SUBDIARIOS with(nolock) WHERE CODIGO = ") +
+                                      Lit(subdiario.toString()),
+                                  sub, 0, 1);
+        resultado = sub.HayFila() ? gUtil().ValorCampo(subdiario) : blancos;
+    }}});
+    return resultado;
+}
+
+qint32 ValidaTCRegistraciones(const QVariant& mes, const QVariant& periodo, const QVariant& tipoRegistro) {
+    qint32 resultado = 0;
+    EjecutarPasosCpte(QStringLiteral("ValidaTCRegistraciones"), {{[&] {
+        const QString textoMes = gUtil().ValorATexto(mes);
+        const QString textoPeriodo = gUtil().ValorATexto(periodo);
+        const double nPeriodo = vb::IsNumeric(textoPeriodo) ? vb::CDbl(textoPeriodo) : 0;
+        const QString tipo = vb::Trim(gUtil().ValorATexto(tipoRegistro));
+        QString sql = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOS with(nolock) "
+                                     "WHERE MES_OPERATIVO = ") +
+                      AccesoDatos::ValorSql(vb::Trim(textoMes), MarcaSql::Numero);
+        QVariantList parametros;
+        if (!tipo.isEmpty()) {
+            sql += QStringLiteral(" AND TIPO_REG = ?");
+            parametros << tipo;
+        } else {
+            // Types without sub-journal: an empty (or blank) record type, or the character 255 and "RS".
+            sql += QStringLiteral(" AND (TIPO_REG = ? OR TIPO_REG = '')");
+            parametros << (QString(QChar(0xFF)) + QStringLiteral("RS"));
+        }
+        sql += QStringLiteral(" AND PERIODO = ") + AccesoDatos::ValorSql(vb::CStr(nPeriodo), MarcaSql::Numero);
+        Recordset rs;
+        gDatos().ObtenerRecordset(sql, parametros, rs, 0, 1);
+        resultado = (!rs.HayFila() || rs.Valor(0).isNull()) ? 1 : static_cast<qint32>(Numero(rs.Valor(0)) + 1);
+    }}});
+    return resultado;
+}

@@ -1,0 +1,291 @@
+// Letter and range validation, recording a used number, and taking the next free number for a run.
+#include "vouchers/numbering/ast.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/Formatos.h"
+#include "framework/Varios.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Talonarios.h"
+#include "vouchers/numbering/TipoComprobante.h"
+
+#include <QDate>
+#include <QDateTime>
+
+using namespace talonarios;
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+const QString kCRLF = QStringLiteral("\r\n");
+
+enum class Validacion { Valida, LetraInvalida, SinTalonario, Invalida };
+
+void Abrir(const QString& sql, Recordset& rs) { gDatos().ObtenerRecordset(sql, rs, 0, 1); }
+
+// A date text as the program writes it (ISO, or day/month/year); an invalid date when it is neither.
+QDate LeerFecha(const QString& texto) {
+    const QString t = vb::Trim(texto);
+    for (const char* f : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "dd/MM/yyyy", "d/M/yyyy"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid()) return d.date();
+    }
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yy"));
+    return d.isValid() ? d.addYears(100) : QDate();
+}
+
+Validacion Validar(const QString& tc, const QString& sucursal, const QString& numero, QString& letra, QString& mensaje,
+                   const QString& fecha) {
+    const qint64 valor = Numero(numero);
+    bool valido = valor > 0;
+    if (!vb::Trim(letra).isEmpty() && !LetraValida(letra)) {
+        mensaje = QStringLiteral(" La letra Informada no es Valida, la misma debe ser ") + kLetras;
+        return Validacion::LetraInvalida;
+    }
+    if (vb::Trim(letra).isEmpty()) letra = QStringLiteral("X");
+    const QString L = vb::Trim(letra).toUpper();
+
+    const QString externo = gUtil().ValorCampo(gDatos().BuscarValor(QStringLiteral("V_TA_CPTE"), NormalizarTipoCpte(tc),
+                                                                     QStringLiteral("EXTERNO"), QStringLiteral("CODIGO")));
+    if (!externo.isEmpty() && ValorLogico(externo, true)) {
+        mensaje.clear();
+        return Validacion::Valida;
+    }
+
+    const QString tipo = TipoCpteSql(tc);
+    const QString colSuc = ColumnaLetra(L, QStringLiteral("_SUC_DEFAULT"));
+    const QString colDesde = ColumnaLetra(L, QStringLiteral("_NRO_DESDE"));
+    const QString colHasta = ColumnaLetra(L, QStringLiteral("_NRO_HASTA"));
+    Recordset rs;
+    Abrir(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ") + tipo + QStringLiteral(" AND ") + colSuc +
+              QStringLiteral(" = ") + AccesoDatos::ValorSql(vb::CStr(gUtil().TextoAImporte(sucursal).ToDouble()), MarcaSql::Numero),
+          rs);
+    bool paradaExterna = false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant ext = Campo(rs, QStringLiteral("Externo"));
+        const bool esExterno = !ext.isNull() && ValorLogico(gUtil().ValorCampo(ext), true);
+        const bool libre = ValorLogico(gUtil().ValorCampo(Campo(rs, QStringLiteral("Modificanumeracion"))), true) &&
+                           Numero(Campo(rs, colDesde)) == 0 && Numero(Campo(rs, colHasta)) == 0;
+        if (esExterno || libre) {
+            paradaExterna = esExterno;
+            break;
+        }
+        if (valor >= Numero(Campo(rs, colDesde)) && valor <= Numero(Campo(rs, colHasta)))
+            gTalonario = static_cast<int>(Numero(Campo(rs, QStringLiteral("TALONARIO"))));
+    }
+
+    Abrir(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ") + tipo +
+              QStringLiteral(" AND TALONARIO = ") + QString::number(gTalonario),
+          rs);
+    if (!rs.HayFila()) {
+        mensaje = QStringLiteral("Debe configurar la numeracióN de Comprobantes");
+        return Validacion::SinTalonario;
+    }
+    const QVariant desde = Campo(rs, colDesde), hasta = Campo(rs, colHasta);
+    if (paradaExterna ||
+        (ValorLogico(gUtil().ValorCampo(Campo(rs, QStringLiteral("Modificanumeracion"))), true) && Numero(desde) == 0 &&
+         Numero(hasta) == 0)) {
+        mensaje.clear();
+        return Validacion::Valida;
+    }
+    const QString vence = vb::Trim(gUtil().ValorCampo(Campo(rs, ColumnaVence(L))));
+    if (!vb::Trim(fecha).isEmpty() && !vence.isEmpty()) {
+        const QDate dVence = LeerFecha(vence), dFecha = LeerFecha(fecha);
+        if (dVence.isValid() && dFecha.isValid() && dVence < dFecha) {
+            mensaje = QStringLiteral("El rango de numeracion del comprobante ") + tc + QStringLiteral(" Control nro: ") +
+                      QString::number(gTalonario) +
+                      QStringLiteral(" se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante ") + tc;
+            valido = false;
+        }
+    }
+    const auto fuera = [&](const char* parametro, const QVariant& limite) {
+        mensaje += kCR + QStringLiteral("El Número de comprobante (") + QString::number(valor) +
+                   QStringLiteral(") no respeta el parametro ") + QLatin1String(parametro) +
+                   QStringLiteral(" del comprobante (") + gUtil().ValorCampo(limite) +
+                   QStringLiteral(") , Nro de Control: ") + QString::number(gTalonario);
+        valido = false;
+    };
+    if (valido && valor < Numero(desde)) fuera("NRO DESDE", desde);
+    if (valido && valor > Numero(hasta)) fuera("NRO HASTA", hasta);
+    mensaje += kCR + kCR + QStringLiteral("Verifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
+    if (valido) mensaje.clear();
+    return valido ? Validacion::Valida : Validacion::Invalida;
+}
+
+void Avisar(const QString& texto) {
+    ServicioMensajes::MsgBox(texto, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+}
+
+}  // namespace
+
+bool ValidaLetraYRango(const QString& tc, const QString& sucursal, const QString& numero, QString& letra,
+                       QString& mensaje, const QString& fecha) {
+    return Validar(tc, sucursal, numero, letra, mensaje, fecha) == Validacion::Valida;
+}
+
+bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QString& sucursal, const QString& numero,
+                                QString& letra, bool comoTexto, QString& sentencias, bool forzarControl,
+                                bool sinSentenciaContador) {
+    const QString tipoPropio = tc;
+    bool registrado = false;
+    QString texto = sentencias;
+    EjecutarPasosCpte(
+        QStringLiteral("ActualizaNumeroComprobante"),
+        {{[&] {
+            texto = sentencias;
+            registrado = false;
+            const QString tn = TcNumeracion(tipoPropio);
+            const qint64 nuevo = Numero(numero);
+            // The booklet is the one that holds the number used (the counter's new value less one).
+            QString mensaje;
+            const Validacion v = Validar(tn, sucursal, Formato(nuevo - 1, 8), letra, mensaje, QString());
+            if (v == Validacion::LetraInvalida || v == Validacion::Invalida) {
+                Avisar(mensaje);
+                return;
+            }
+            if (vb::Trim(letra).isEmpty()) letra = QStringLiteral("X");
+            const QString L = vb::Trim(letra).toUpper();
+            const QString colUltimo = ColumnaLetra(L, QStringLiteral("_ULTIMO_NRO"));
+            const QString colSuc = ColumnaLetra(L, QStringLiteral("_SUC_DEFAULT"));
+            const QString tipo = TipoCpteSql(tn);
+            const QString nuevoSql = QString::number(nuevo);
+            // Forward only, also when the statement runs later in the caller's batch.
+            const QString soloAdelante = QStringLiteral(" AND (") + colUltimo + QStringLiteral(" IS NULL OR ") + colUltimo +
+                                         QStringLiteral(" < ") + nuevoSql + QStringLiteral(")");
+
+            const auto reserva = [&](const QString& sistemaTalonario) {
+                if (!vb::IgualTexto(vb::Trim(sistemaTalonario), QStringLiteral("Contable")) && !forzarControl &&
+                    !vb::IgualTexto(vb::Trim(tn), QStringLiteral("OC")))
+                    return;
+                texto += kCRLF + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) VALUES (") +
+                         tipo + QStringLiteral(",") + Lit(Formato(Numero(sucursal), 4)) + QStringLiteral(",") +
+                         Lit(Formato(nuevo - 1, 8)) + QStringLiteral(",") + Lit(L) + QStringLiteral(",") +
+                         Lit(TitularReserva()) + QStringLiteral(")") + kCRLF;
+            };
+            const auto mismaSucursal = [&](const Recordset& rs) {
+                return gUtil().TextoADoble(sucursal) == gUtil().TextoADoble(gUtil().ValorCampo(Campo(rs, colSuc)));
+            };
+            const auto escribir = [&](const QString& sql) {
+                TransaccionDatos t(gDatos());
+                gDatos().Ejecutar(sql);
+                t.Confirmar();
+            };
+            const QString momento = Lit(FormatoFechaHora());
+
+            Recordset rs;
+            Abrir(QStringLiteral("SELECT * FROM V_TA_CPTE with(nolock) WHERE CODIGO = ") + tipo +
+                      QStringLiteral(" AND TALONARIO = ") + QString::number(gTalonario),
+                  rs);
+            if (rs.HayFila()) {
+                if (!mismaSucursal(rs)) {
+                    Avisar(QStringLiteral("La sucursal ") + sucursal + QStringLiteral(" no es la del talonario ") +
+                           QString::number(gTalonario) + QStringLiteral(" del comprobante ") + tn +
+                           QStringLiteral(": no se registra el número."));
+                    return;
+                }
+                const QVariant ultimo = Campo(rs, colUltimo);
+                const bool avanza = ultimo.isNull() || Numero(ultimo) + 1 <= nuevo;
+                const QString donde = QStringLiteral(" WHERE CODIGO = ") + tipo + QStringLiteral(" AND TALONARIO=") +
+                                      QString::number(gTalonario);
+                if (comoTexto) {
+                    if (avanza && !sinSentenciaContador)
+                        texto += QStringLiteral(" UPDATE V_TA_CPTE SET ") + colUltimo + QStringLiteral(" = ") + nuevoSql +
+                                 donde + soloAdelante;
+                    reserva(gUtil().ValorCampo(Campo(rs, QStringLiteral("Sistema"))));
+                } else if (avanza) {
+                    escribir(QStringLiteral("UPDATE V_TA_CPTE SET ") + colUltimo + QStringLiteral(" = ") + nuevoSql +
+                             QStringLiteral(", fechahora_modificacion = ") + momento + donde + soloAdelante);
+                }
+                registrado = true;
+                return;
+            }
+            Abrir(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + tipo + QStringLiteral(" AND SISTEMA = ") +
+                      Lit(vb::Trim(sistema)) + QStringLiteral(" AND TALONARIO = ") + QString::number(gTalonario),
+                  rs);
+            if (rs.HayFila()) {
+                if (!mismaSucursal(rs)) {
+                    Avisar(QStringLiteral("La sucursal ") + sucursal + QStringLiteral(" no es la del talonario ") +
+                           QString::number(gTalonario) + QStringLiteral(" del comprobante ") + tn +
+                           QStringLiteral(": no se registra el número."));
+                    return;
+                }
+                const QString donde = QStringLiteral(" WHERE CODIGO = ") + tipo + QStringLiteral(" AND SISTEMA = ") +
+                                      Lit(vb::Trim(sistema)) + QStringLiteral(" AND TALONARIO = ") +
+                                      QString::number(gTalonario);
+                if (comoTexto) {
+                    texto += QStringLiteral(" UPDATE TA_Comprobantes SET ") + colUltimo + QStringLiteral(" = ") + nuevoSql +
+                             donde + soloAdelante;
+                    reserva(gUtil().ValorCampo(Campo(rs, QStringLiteral("SISTEMA"))));
+                } else {
+                    escribir(QStringLiteral("UPDATE TA_Comprobantes SET ") + colUltimo + QStringLiteral(" = ") + nuevoSql +
+                             QStringLiteral(", fechahora_modificacion = ") + momento + donde + soloAdelante);
+                }
+                registrado = true;
+                return;
+            }
+            Abrir(QStringLiteral("SELECT Externo FROM V_TA_CPTE with(nolock) WHERE CODIGO = ") + tipo +
+                      QStringLiteral(" ORDER BY TALONARIO"),
+                  rs);
+            if (!rs.HayFila()) {
+                ServicioMensajes::MsgBox(
+                    QStringLiteral("Error en grabación del Comprobante, no se ha encontrado el comprobante configurado"),
+                    vb::vbOKOnly | vb::vbCritical, QStringLiteral("ATENCION"));
+                return;
+            }
+            const QVariant ext = rs.Valor(0);
+            if (!ext.isNull() && ValorLogico(gUtil().ValorCampo(ext), true)) {
+                registrado = true;   // an external booklet's numbers are not counted here
+                return;
+            }
+            Avisar(QStringLiteral("Debe configurar la numeracióN de Comprobantes"));
+        }}},
+        ModoPasos::Escritura);
+    tc = tipoPropio;
+    if (registrado) sentencias = texto;
+    return registrado;
+}
+
+bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numero, QString& letra,
+                            const QString& unidadNegocio) {
+    constexpr int kIntentos = 50;
+    qint64 ultimoIntentado = 0;
+    for (int intento = 0; intento < kIntentos; ++intento) {
+        QString tipo = tc, suc = sucursal, num = numero, let = letra;
+        bool modifica = false;
+        if (!Obtener_Nro_Comprobante(tipo, suc, num, let, modifica, true, QString(), unidadNegocio)) return false;
+        qint64 n = Numero(num);
+        if (n <= ultimoIntentado) n = ultimoIntentado + 1;
+        if (n > kNumeroMaximo) {
+            ServicioMensajes::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TcNumeracion(tc) +
+                                         QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario "
+                                                        "para el comprobante ") +
+                                         TcNumeracion(tc),
+                                     vb::vbOKOnly);
+            return false;
+        }
+        QString sentencias;
+        if (!ActualizaNumeroComprobante(tipo, QString(), suc, Formato(n + 1, 8), let, true, sentencias, true))
+            return false;
+        try {
+            TransaccionDatos t(gDatos());
+            gDatos().Ejecutar(sentencias);
+            t.Confirmar();
+        } catch (const ErrorVB& e) {
+            gDatos().Errores().Clear();
+            if (e.NumeroNativo == 2627) {   // another run reserved it first
+                ultimoIntentado = n;
+                continue;
+            }
+            gDatos().ManejarError(e, QStringLiteral("TomarNumeroComprobante"));
+            return false;
+        }
+        sucursal = suc;
+        numero = Formato(n, 8);
+        letra = let;
+        return true;
+    }
+    return false;
+}
