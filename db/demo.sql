@@ -728,8 +728,8 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArtic
     ('  PE', '000100000002X', 1, '2026-11-21', '   1', printf('%25s', '1001'), 'YERBA MATE', printf('%25s', '1'),   NULL, '  UN', -3, -3, '  UN', '   1', '   1', '   1', 1);
 
 INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) VALUES
-    (printf('%25s', '1001'), '   1', printf('%25s', '1'), NULL, 'A-01', 25),
-    (printf('%25s', '1001'), '   1', printf('%25s', '2'), NULL, 'A-02', 25),
+    (printf('%25s', '1001'), '   1', printf('%25s', '1'), NULL, printf('%15s', 'A-01'), 25),
+    (printf('%25s', '1001'), '   1', printf('%25s', '2'), NULL, printf('%15s', 'A-02'), 25),
     (printf('%25s', '1004'), '   1', NULL, printf('%25s', 'CF-0001'), NULL, 1),
     (printf('%25s', '1004'), '   1', NULL, printf('%25s', 'CF-0002'), NULL, 1);
 
