@@ -1,0 +1,93 @@
+// Two processes taking numbers of one type, branch and letter at the same moment, many times over,
+// never get the same number.
+#include "ArnesComprobante.h"
+
+#include "vouchers/numbering/ast.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+constexpr int kVueltas = 30;
+
+bool EsperarArchivo(const QString& ruta, int msMax) {
+    QDeadlineTimer limite(msMax);
+    while (!QFile::exists(ruta)) {
+        if (limite.hasExpired()) return false;
+        QThread::msleep(2);   // polling for the file, not waiting for time to pass
+    }
+    return true;
+}
+
+class NumeracionProcesos : public ArnesComprobante {};
+
+// The child: run only when the parent below starts this program with the environment naming the base.
+TEST_F(NumeracionProcesos, DISABLED_Hijo) {
+    const QString base = qEnvironmentVariable("RV_NUMERACION_BASE");
+    const QString carpeta = qEnvironmentVariable("RV_NUMERACION_CARPETA");
+    const QString usuario = qEnvironmentVariable("RV_NUMERACION_USUARIO");
+    if (base.isEmpty()) GTEST_SKIP();
+    gDatos().setServidor("local");
+    gDatos().setBaseDatos(base);
+    gDatos().setUsuario(usuario);
+    ASSERT_TRUE(gDatos().Conectar(false, 3, QString(), true, false));
+    gUsuario = usuario;
+    QFile(carpeta + "/listo-" + usuario).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(EsperarArchivo(carpeta + "/ya", 60000));
+    for (int i = 0; i < kVueltas; ++i) {
+        QString suc, num, letra = "X";
+        ASSERT_TRUE(TomarNumeroComprobante("CMV", suc, num, letra, "")) << TextosMostrados().join(" / ").toStdString();
+        printf("NUMERO %s\n", qPrintable(suc + num + letra));
+        fflush(stdout);
+    }
+}
+
+TEST_F(NumeracionProcesos, DosProcesosNuncaTomanElMismoNumero) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql"}));
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    std::vector<std::unique_ptr<QProcess>> hijos;
+    for (const QString usuario : {"ana", "beto"}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", carpeta.path());
+        env.insert("RV_NUMERACION_BASE", Base().Ruta());
+        env.insert("RV_NUMERACION_CARPETA", carpeta.path());
+        env.insert("RV_NUMERACION_USUARIO", usuario);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=NumeracionProcesos.DISABLED_Hijo"});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        hijos.push_back(std::move(p));
+    }
+    ASSERT_TRUE(EsperarArchivo(carpeta.path() + "/listo-ana", 30000));
+    ASSERT_TRUE(EsperarArchivo(carpeta.path() + "/listo-beto", 30000));
+    QFile(carpeta.path() + "/ya").open(QIODevice::WriteOnly);   // both start at once
+
+    QStringList numeros;
+    for (auto& p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
+        for (const QString& linea : salida.split('\n'))
+            if (linea.startsWith("NUMERO ")) numeros << linea.mid(7).trimmed();
+    }
+    ASSERT_EQ(numeros.size(), 2 * kVueltas);
+    EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), numeros.size());
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = ' CMV'"), 2 * kVueltas);
+    // From 101 on (100 is booked already), none skipped; the counter offers the next one.
+    std::sort(numeros.begin(), numeros.end());
+    EXPECT_EQ(numeros.first(), "000100000101X");
+    EXPECT_EQ(numeros.last(), QString("0001%1X").arg(100 + 2 * kVueltas, 8, 10, QChar('0')));
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = ' CMV'").toInt(), 101 + 2 * kVueltas);
+}
+
+}  // namespace
