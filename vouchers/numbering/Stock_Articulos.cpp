@@ -133,30 +133,31 @@ bool IdArticuloTieneEquivalencias(const QString& articulo, const QString& otraUn
     return hay;
 }
 
-double CantidadEquivalente(const QString& articulo, QString& desde, double cantidad, const QString& hasta) {
+namespace {
+
+// A quantity converted with the article's equivalence between the two units: `directa` multiplies on a
+// row (to, from) and divides on a row (from, to); the inverse does the opposite. Without an equivalence
+// the direct conversion keeps the quantity and the inverse gives 0.
+double Convertir(const QString& articulo, QString& desde, double cantidad, const QString& hasta, bool directa) {
     if (cantidad == 0) return 0;
     if (MismaUnidad(desde, hasta)) return cantidad;
     QString operador;
     double coeficiente = 0;
     bool sinUnidad = false;
-    if (IdArticuloTieneEquivalencias(articulo, hasta, operador, desde, coeficiente, sinUnidad)) {
-        if (operador == QLatin1String("*")) return cantidad * coeficiente;
-        if (operador == QLatin1String("/")) return cantidad / coeficiente;
-    }
-    return cantidad;
+    if (!IdArticuloTieneEquivalencias(articulo, hasta, operador, desde, coeficiente, sinUnidad))
+        return directa ? cantidad : 0;
+    const bool multiplica = (operador == QLatin1String("*")) == directa;
+    return multiplica ? cantidad * coeficiente : cantidad / coeficiente;
+}
+
+}  // namespace
+
+double CantidadEquivalente(const QString& articulo, QString& desde, double cantidad, const QString& hasta) {
+    return Convertir(articulo, desde, cantidad, hasta, true);
 }
 
 double CantidadEquivalenteInversa(const QString& articulo, QString& desde, double cantidad, const QString& hasta) {
-    if (cantidad == 0) return 0;
-    if (MismaUnidad(desde, hasta)) return cantidad;
-    QString operador;
-    double coeficiente = 0;
-    bool sinUnidad = false;
-    if (IdArticuloTieneEquivalencias(articulo, hasta, operador, desde, coeficiente, sinUnidad)) {
-        if (operador == QLatin1String("*")) return cantidad / coeficiente;
-        if (operador == QLatin1String("/")) return cantidad * coeficiente;
-    }
-    return 0;
+    return Convertir(articulo, desde, cantidad, hasta, false);
 }
 
 void ConvierteUnidadesGrilla(FlexGrid& grilla) {

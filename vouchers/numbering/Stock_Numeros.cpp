@@ -5,7 +5,6 @@
 #include "components/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Talonarios.h"
@@ -36,11 +35,7 @@ QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& 
             } else {
                 const qint64 siguiente = Numero(vb::Mid(gUtil().ValorCampo(rs.Valor(0)), 5, 8)) + 1;
                 if (siguiente > kNumeroMaximo) {
-                    ServicioMensajes::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TcNumeracion(tc) +
-                                                 QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo "
-                                                                "talonario para el comprobante ") +
-                                                 TcNumeracion(tc),
-                                             vb::vbOKOnly);
+                    AvisarTalonariosUsados(TcNumeracion(tc));
                     return;
                 }
                 numero = Formato(siguiente, 8);

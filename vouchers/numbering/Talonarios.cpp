@@ -5,6 +5,7 @@
 #include "components/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
 #include "platform/Vb.h"
 
 #include <cmath>
@@ -44,6 +45,14 @@ QString Formato(qint64 n, int digitos) { return QStringLiteral("%1").arg(n, digi
 QString Lit(const QString& texto) { return AccesoDatos::ValorSql(texto, MarcaSql::Texto); }
 
 QString LitCodigo(const QString& codigo, int ancho) { return Lit(gUtil().AlinearCodigo(codigo, ancho)); }
+
+void AvisarTalonariosUsados(const QString& tc) {
+    ServicioMensajes::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + tc +
+                                 QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario "
+                                                "para el comprobante ") +
+                                 tc,
+                             vb::vbOKOnly);
+}
 
 QString TitularReserva() { return gTerminal().NombreEquipo() + QLatin1Char('|') + gUsuario; }
 

@@ -33,6 +33,9 @@ QString Lit(const QString& texto);
 // A code right-aligned to `ancho` as an SQL literal.
 QString LitCodigo(const QString& codigo, int ancho);
 
+// The message of a type whose booklets are all used ("Todos los talonarios del comprobante ...").
+void AvisarTalonariosUsados(const QString& tc);
+
 // The holder written into this run's reservation rows: the workstation name, "|" and the user.
 QString TitularReserva();
 

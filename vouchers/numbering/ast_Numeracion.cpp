@@ -7,7 +7,6 @@
 #include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
 #include "framework/Varios.h"
-#include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Talonarios.h"
@@ -32,14 +31,6 @@ bool EsTipo(const QString& tc, std::initializer_list<const char*> tipos) {
 }
 
 void Abrir(const QString& sql, Recordset& rs) { gDatos().ObtenerRecordset(sql, rs, 0, 1); }
-
-void MensajeTalonariosUsados(const QString& tc) {
-    ServicioMensajes::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + tc +
-                                 QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario "
-                                                "para el comprobante ") +
-                                 tc,
-                             vb::vbOKOnly);
-}
 
 }  // namespace
 
@@ -132,7 +123,7 @@ bool Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QStr
                 break;
             }
             let = vb::Trim(let);
-            if (todosUsados) MensajeTalonariosUsados(tc);
+            if (todosUsados) AvisarTalonariosUsados(tc);
         }
         sucursal = suc;
         numero = num;
@@ -235,7 +226,7 @@ bool Obtener_Nro_Comprobante(QString& tc, QString& sucursal, QString& numero, QS
              if (Numero(numero) > kNumeroMaximo) {
                  numero = numeroPedido;
                  elegido = false;
-                 MensajeTalonariosUsados(TcNumeracion(tc));
+                 AvisarTalonariosUsados(TcNumeracion(tc));
              }
          }}});
     return elegido;

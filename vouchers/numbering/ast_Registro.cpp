@@ -165,8 +165,14 @@ bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QStri
                          Lit(Formato(nuevo - 1, 8)) + QStringLiteral(",") + Lit(L) + QStringLiteral(",") +
                          Lit(TitularReserva()) + QStringLiteral(")") + kCRLF;
             };
+            // A branch that is not the letter's default branch of the booklet records nothing, and says so.
             const auto mismaSucursal = [&](const Recordset& rs) {
-                return gUtil().TextoADoble(sucursal) == gUtil().TextoADoble(gUtil().ValorCampo(Campo(rs, colSuc)));
+                if (gUtil().TextoADoble(sucursal) == gUtil().TextoADoble(gUtil().ValorCampo(Campo(rs, colSuc))))
+                    return true;
+                Avisar(QStringLiteral("La sucursal ") + sucursal + QStringLiteral(" no es la del talonario ") +
+                       QString::number(gTalonario) + QStringLiteral(" del comprobante ") + tn +
+                       QStringLiteral(": no se registra el número."));
+                return false;
             };
             const auto escribir = [&](const QString& sql) {
                 TransaccionDatos t(gDatos());
@@ -180,12 +186,7 @@ bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QStri
                       QStringLiteral(" AND TALONARIO = ") + QString::number(gTalonario),
                   rs);
             if (rs.HayFila()) {
-                if (!mismaSucursal(rs)) {
-                    Avisar(QStringLiteral("La sucursal ") + sucursal + QStringLiteral(" no es la del talonario ") +
-                           QString::number(gTalonario) + QStringLiteral(" del comprobante ") + tn +
-                           QStringLiteral(": no se registra el número."));
-                    return;
-                }
+                if (!mismaSucursal(rs)) return;
                 const QVariant ultimo = Campo(rs, colUltimo);
                 const bool avanza = ultimo.isNull() || Numero(ultimo) + 1 <= nuevo;
                 const QString donde = QStringLiteral(" WHERE CODIGO = ") + tipo + QStringLiteral(" AND TALONARIO=") +
@@ -206,12 +207,7 @@ bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QStri
                       Lit(vb::Trim(sistema)) + QStringLiteral(" AND TALONARIO = ") + QString::number(gTalonario),
                   rs);
             if (rs.HayFila()) {
-                if (!mismaSucursal(rs)) {
-                    Avisar(QStringLiteral("La sucursal ") + sucursal + QStringLiteral(" no es la del talonario ") +
-                           QString::number(gTalonario) + QStringLiteral(" del comprobante ") + tn +
-                           QStringLiteral(": no se registra el número."));
-                    return;
-                }
+                if (!mismaSucursal(rs)) return;
                 const QString donde = QStringLiteral(" WHERE CODIGO = ") + tipo + QStringLiteral(" AND SISTEMA = ") +
                                       Lit(vb::Trim(sistema)) + QStringLiteral(" AND TALONARIO = ") +
                                       QString::number(gTalonario);
@@ -259,11 +255,7 @@ bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numer
         qint64 n = Numero(num);
         if (n <= ultimoIntentado) n = ultimoIntentado + 1;
         if (n > kNumeroMaximo) {
-            ServicioMensajes::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TcNumeracion(tc) +
-                                         QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario "
-                                                        "para el comprobante ") +
-                                         TcNumeracion(tc),
-                                     vb::vbOKOnly);
+            AvisarTalonariosUsados(TcNumeracion(tc));
             return false;
         }
         QString sentencias;
