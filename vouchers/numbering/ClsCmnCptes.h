@@ -147,6 +147,10 @@ public:
     QString GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
                                qint32 SoloRegistro, int& Secuencia);
+    // Why the last GeneraAsientoStock gave no entry though the voucher needed one (its set-up is missing,
+    // or the voucher is booked already); "" when it built the entry or none was due. Already shown to
+    // the user; a posting stops on it.
+    const QString& FaltaAsiento() const { return mFaltaAsiento; }
 
     // =====================================================================================
     // Detail grids: layout, loading, lookup and grid helpers (vouchers/detail/)
@@ -164,6 +168,8 @@ private:
     double mPIVARec = 0;
     bool mAsientosXStock = false;
     double mUltimoAsiento = 0;   // last entry number GeneraAsientoStock assigned on this instance
+    QString mClaveUltimoAsiento;   // month, period and record type of mUltimoAsiento
+    QString mFaltaAsiento;
 };
 
 // The settings of a new instance as the constructor reads them (exposed for the tests).

@@ -1,0 +1,370 @@
+// Stock posting of a voucher: movement rows, component discharge and the stock accounting entry, in
+// direct mode (written in one transaction) and statement-text mode (run by the caller), on a real
+// database built from the schema and the voucher fixtures.
+#include "ArnesComprobante.h"
+
+#include "components/Recordset.h"
+#include "framework/ModGlobal.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/TipoComprobante.h"
+
+#include <QChar>
+
+#include <algorithm>
+
+namespace A = GrillaArticulos;
+
+namespace {
+
+const QString kFF = QString(QChar(255));
+
+// The arguments of one posting, with the defaults a voucher window passes.
+struct Posteo {
+    QString tc = QStringLiteral("RM");
+    QString suc = QStringLiteral("000100000001R");
+    QString fecha = QStringLiteral("2026-12-14");
+    QString deposito = QStringLiteral("1");
+    QString destino, motivo, tcOrigen, cpteOrigen;
+    QString cuenta = QStringLiteral("PorDefault");
+    QString tecnico = QStringLiteral("Null");
+    QString loteFijo, aduana, loteOrigen, vendedor;
+    bool transferencia = false;
+    bool texto = false;
+    QString sql;
+    bool error = false;
+};
+
+}   // namespace
+
+class PosteoStock : public ArnesComprobante {
+protected:
+    void PrepararStock(const QStringList& extra = {}) {
+        ASSERT_NO_FATAL_FAILURE(
+            Preparar({"vouchers_numeracion.sql", "vouchers_lotes.sql", "vouchers_stock.sql"}, extra));
+        gUnidadNegocio = QStringLiteral("   1");
+        gCaja = QStringLiteral("1");
+        gPeriodo = 2026;
+    }
+
+    void Postear(Posteo& p) {
+        Cptes().ActualizaStock(Articulos(), p.tc, p.suc, QString(), p.fecha, p.deposito, p.destino, p.motivo,
+                               p.tcOrigen, p.cpteOrigen, p.transferencia, p.cuenta, p.texto, p.sql, p.error, p.tecnico,
+                               p.loteFijo, p.aduana, p.loteOrigen, 0, false, p.vendedor, 0);
+    }
+
+    // Direct mode writes at once; statement-text mode is run here, as its caller would, in one batch.
+    void PostearYCorrer(Posteo& p) {
+        Postear(p);
+        if (p.texto && !p.error) {
+            TransaccionDatos tx(gDatos());
+            gDatos().Ejecutar(p.sql);
+            tx.Confirmar();
+        }
+    }
+
+    // The stock rows of a voucher in sequence order: "seq art lot serial dep dest qty qtyUD".
+    QStringList Filas(const QString& tc, const QString& cpte) const {
+        auto d = Base().Abrir();
+        Recordset rs;
+        d->ObtenerRecordset(
+            QStringLiteral("SELECT Secuencia, trim(IdArticulo), ifnull(trim(NroLote),'-'), ifnull(trim(NroSerie),'-'), "
+                           "trim(IdDeposito), ifnull(trim(IDDEPOSITO_DESTINO),'-'), Cantidad, ifnull(CantidadUD,'-') "
+                           "FROM V_MV_STOCK WHERE TC = ? AND IdComprobante = ? ORDER BY Secuencia"),
+            {tc, cpte}, rs);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList c;
+            for (int i = 0; i < 8; ++i) c << rs.Texto(i);
+            r << c.join(QLatin1Char(' '));
+        }
+        return r;
+    }
+
+    // The entry lines of a voucher: "seq account side amount entry-number".
+    QStringList Asiento(const QString& tc, const QString& nro) const {
+        auto d = Base().Abrir();
+        Recordset rs;
+        d->ObtenerRecordset(QStringLiteral("SELECT Secuencia, Cuenta, [DEBE-HABER], Importe, [Numero Asiento] "
+                                           "FROM MV_ASIENTOS WHERE TC = ? AND NUMERO = ? ORDER BY Secuencia"),
+                            {tc, nro}, rs);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext())
+            r << QStringLiteral("%1 %2 %3 %4 %5").arg(rs.Texto(0), rs.Texto(1), rs.Texto(2), rs.Texto(3), rs.Texto(4));
+        return r;
+    }
+
+    static Celdas Linea(const QString& art, const QString& cant, Celdas mas = {}) {
+        Celdas c{{A::Articulo, art}, {A::Descripcion, QStringLiteral("Desc ") + art}, {A::Unidad, QStringLiteral("UN")},
+                 {A::UnidadBase, QStringLiteral("UN")}, {A::Cantidad, cant},
+                 // the window sets the line's switches; a blank one would read as on
+                 {A::AuxPideSerie, QStringLiteral("0")}, {A::AuxPideTalle, QStringLiteral("0")},
+                 {A::Auxesperecedero, QStringLiteral("0")}};
+        for (const auto& [col, texto] : mas) {
+            auto it = std::find_if(c.begin(), c.end(), [&](const auto& x) { return x.first == col; });
+            if (it != c.end()) it->second = texto;
+            else c.emplace_back(col, texto);
+        }
+        return c;
+    }
+};
+
+class PosteoStockModos : public PosteoStock, public ::testing::WithParamInterface<bool> {};
+
+// A delivery note with lots, serials, an article with components and a foreign-currency line: the same
+// rows, the same PE discharge and one balanced entry in both modes.
+TEST_P(PosteoStockModos, ComprobanteCompletoDaLasFilasYElAsientoEsperados) {
+    ASSERT_NO_FATAL_FAILURE(PrepararStock());
+    CargarArticulos({
+        Linea("LOTE1", "3", {{A::CostoUnitario, "10"}, {A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|1|2|"}}),
+        Linea("SERIE1", "2",
+              {{A::CostoUnitario, "10"}, {A::AuxNroLote, "|LX" + kFF + "S3|" + kFF + "S1|"}, {A::AuxNroSerie, "|1|1|"}}),
+        Linea("COMBO", "2", {{A::CostoUnitario, "40"}}),
+        Linea("IMPORT1", "1.5",
+              {{A::CostoUnitario, "7.5"}, {A::Importe, "12.3456"}, {A::Moneda, "2"}, {A::Cotizacion, "350"}}),
+    });
+    Posteo p;
+    p.texto = GetParam();
+    p.sql = QStringLiteral("SELECT 1");
+    PostearYCorrer(p);
+    ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+
+    EXPECT_EQ(Filas("  RM", "000100000001R"), (QStringList{
+                                                  "1 LOTE1 L1 - 1 - -1 -1",
+                                                  "2 LOTE1 L2 - 1 - -2 -2",
+                                                  "3 SERIE1 LX S3 1 - -1 -1",
+                                                  "4 SERIE1 - S1 1 - -1 -1",
+                                                  "5 COMBO - - 1 - -2 -2",
+                                                  "6 IMPORT1 - - 1 - -1.5 -1.5",
+                                              }));
+    // Components of COMBO: 2 CAJA1 and 0.5 LOTE1 each, LOTE1 from its first lot with stock in deposit 1.
+    EXPECT_EQ(Filas("  PE", "000100000042X"), (QStringList{"1 CAJA1 - - 1 - -4 -", "2 LOTE1 L1 - 1 - -1 -"}));
+    // The booklet's counter moves on to the number it offers next.
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 43);
+    // The foreign-currency line is stored in local currency, at its price and cost as the grid holds them.
+    EXPECT_EQ(Valor("SELECT ARTMONEDA || '|' || ARTCOTIZACION || '|' || PrecioVenta || '|' || Costo FROM V_MV_STOCK "
+                    "WHERE IdArticulo = printf('%25s', 'IMPORT1')")
+                  .toString(),
+              "   1|1.0|12.3456|7.5");
+    EXPECT_EQ(Asiento("  RM", "00000001"), (QStringList{"1 5.1.01 D 141.25 1", "2 1.1.05 H 50 1", "3 1.1.06 H 80 1",
+                                                        "4 1.1.07 H 11.25 1"}));
+    EXPECT_EQ(p.motivo, "   1");
+}
+
+// A transfer moves each row out of its own deposit and into the destination once, and its components
+// likewise, all under one PE number.
+TEST_P(PosteoStockModos, TransferenciaMueveCadaDepositoUnaVez) {
+    ASSERT_NO_FATAL_FAILURE(PrepararStock());
+    CargarArticulos({Linea("LOTE1", "2"), Linea("CAJA1", "3", {{A::Deposito, "3"}}), Linea("COMBO", "1")});
+    Posteo p;
+    p.tc = QStringLiteral("TR");
+    p.suc = QStringLiteral("000100000001X");
+    p.destino = QStringLiteral("2");
+    p.transferencia = true;
+    p.texto = GetParam();
+    PostearYCorrer(p);
+    ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+    EXPECT_EQ(Filas("  TR", "000100000001X"), (QStringList{
+                                                  "1 LOTE1 - - 1 2 -2 -2",
+                                                  "2 CAJA1 - - 3 2 -3 -3",
+                                                  "3 COMBO - - 1 2 -1 -1",
+                                                  "4 LOTE1 - - 2 1 2 2",
+                                                  "5 CAJA1 - - 2 3 3 3",
+                                                  "6 COMBO - - 2 1 1 1",
+                                              }));
+    EXPECT_EQ(Filas("  PE", "000100000042X"), (QStringList{"7 CAJA1 - - 1 - -2 -", "8 LOTE1 L1 - 1 - -0.5 -",
+                                                           "9 CAJA1 - - 2 - 2 -", "10 LOTE1 L1 - 2 - 0.5 -"}));
+    EXPECT_EQ(Contar("V_MV_STOCK WHERE TC = '  PE' AND IdComprobante <> '000100000042X' AND IdComprobante > "
+                     "'000100000041X'"),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, PosteoStockModos, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? "Texto" : "Directo"; });
+
+// How lines expand into rows: each case's rows as "lot:quantity" (in the line's unit) and, for the
+// converted case, the base-unit quantity.
+TEST_F(PosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
+    struct Caso {
+        const char* nombre;
+        QString tc;
+        Celdas linea;
+        QStringList filas;   // "lot qty qtyUD"
+    };
+    const std::vector<Caso> casos = {
+        {"lotes de a uno y un resto sin lote", "IR", Linea("LOTE1", "5", {{A::AuxNroLote, "|A|B|"}}),
+         {"A 1 1", "B 1 1", "- 3 3"}},
+        {"lotes y resto fraccionario", "IR", Linea("LOTE1", "2.5", {{A::AuxNroLote, "|A|B|"}}),
+         {"A 1 1", "B 1 1", "- 0.5 0.5"}},
+        {"lotes repetidos", "IR", Linea("LOTE1", "3", {{A::AuxNroLote, "|A|A|B|"}}), {"A 1 1", "A 1 1", "B 1 1"}},
+        {"un solo lote lleva toda la linea", "IR", Linea("LOTE1", "3", {{A::AuxNroLote, "|A|"}}), {"A 3 3"}},
+        {"series de entrada", "IR", Linea("SERIE1", "2", {{A::AuxPideSerie, "1"}, {A::AuxNroSerie, "|S8|S9|"}}),
+         {"- 1 1", "- 1 1"}},
+        {"salida en otra unidad", "RM",
+         Linea("LOTE1", "2",
+               {{A::Unidad, "CJ"}, {A::AuxCoeficiente, "12"}, {A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|12|12|"}}),
+         {"L1 -1 -12", "L2 -1 -12"}},
+        {"salida de talle sin CHR(255) conserva el lote entero", "RM",
+         Linea("LOTE1", "3", {{A::AuxPideTalle, "1"}, {A::AuxNroLote, "|T40|T42|"}, {A::AuxNroSerie, "|1|2|"}}),
+         {"T40 -1 -1", "T42 -2 -2"}},
+        {"cantidad cero no postea", "RM", Linea("LOTE1", "0"), {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock());
+        CargarArticulos({c.linea});
+        Posteo p;
+        p.tc = c.tc;
+        p.suc = QStringLiteral("000100000009X");
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        QStringList filas;
+        for (const QString& f : Filas(NormalizarTipoCpte(c.tc), p.suc)) {
+            const QStringList x = f.split(' ');
+            filas << x[2] + ' ' + x[6] + ' ' + x[7];
+        }
+        EXPECT_EQ(filas, c.filas);
+    }
+}
+
+// A posting that cannot finish writes nothing, says why, and hands back the statement text as it came.
+TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
+    struct Caso {
+        const char* nombre;
+        QString tc;
+        QString deposito;
+        std::vector<Celdas> lineas;
+        QStringList extra;   // arrangement of the database
+        QString mensaje;     // part of the message shown
+        bool soloDirecto = false;   // statement-text mode leaves this failure to the caller's batch
+    };
+    const std::vector<Caso> casos = {
+        {"tipo desconocido", "ZZ", "1", {Linea("LOTE1", "1")}, {}, "no existe en la tabla de comprobantes"},
+        {"depósito del grid sin depósito en la línea ni por defecto", "RM", "ELDELGRID", {Linea("LOTE1", "1")},
+         {"DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'DepositoDefault'"}, "depósito"},
+        {"una fila que la base rechaza", "RM", "1",
+         {Linea("LOTE1", "1"), Linea("COMBO", "1", {{A::Unidad, "UNIDADX"}}), Linea("CAJA1", "1")}, {}, "CHECK", true},
+        {"motivo sin cuenta contable", "RM", "1", {Linea("LOTE1", "1", {{A::CostoUnitario, "5"}})},
+         {"UPDATE TA_CONFIGURACION SET VALOR = '3' WHERE CLAVE = 'MotivoStockRemito'"}, "no tiene cuenta contable"},
+        {"artículos sin cuenta contable", "RM", "1", {Linea("LOTE1", "1", {{A::CostoUnitario, "5"}})},
+         {"UPDATE V_MA_ARTICULOS SET cuentacontableC = NULL"}, "no tienen cuenta contable"},
+    };
+    for (bool texto : {false, true}) {
+        for (const Caso& c : casos) {
+            if (texto && c.soloDirecto) continue;
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? " (texto)" : " (directo)"));
+            ASSERT_NO_FATAL_FAILURE(PrepararStock(c.extra));
+            CargarArticulos(c.lineas);
+            const long long antes = Contar("V_MV_STOCK");
+            const long long asientos = Contar("MV_ASIENTOS");
+            Posteo p;
+            p.tc = c.tc;
+            p.deposito = c.deposito;
+            p.texto = texto;
+            p.sql = QStringLiteral("UPDATE X SET Y = 1");
+            Postear(p);
+            EXPECT_TRUE(p.error);
+            EXPECT_EQ(p.sql, "UPDATE X SET Y = 1");
+            EXPECT_EQ(Contar("V_MV_STOCK"), antes);
+            EXPECT_EQ(Contar("MV_ASIENTOS"), asientos);
+            EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 41);
+            EXPECT_TRUE(TextosMostrados().join(" | ").contains(c.mensaje, Qt::CaseInsensitive))
+                << TextosMostrados().join(" | ").toStdString();
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
+// Cell texts reach SQL as values, never as SQL: a deposit ending in an apostrophe is stored as typed,
+// a number cell holding text is no number.
+TEST_F(PosteoStock, LosTextosDeLaGrillaSonValores) {
+    ASSERT_NO_FATAL_FAILURE(PrepararStock());
+    CargarArticulos({Linea("LOTE1", "1", {{A::Deposito, "1'"}, {A::IdInsert, "1); DELETE FROM V_MA_ARTICULOS; --"}})});
+    Posteo p;
+    Postear(p);
+    ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT IdDeposito || '|' || ifnull(IDINSERT, 'nulo') FROM V_MV_STOCK WHERE TC = '  RM'").toString(),
+              "  1'|nulo");
+    EXPECT_GT(Contar("V_MA_ARTICULOS"), 0);
+}
+
+// The receipt date of the purchase order goes with the posting: in statement-text mode it waits in the
+// text for the caller's batch.
+TEST_F(PosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
+    ASSERT_NO_FATAL_FAILURE(PrepararStock());
+    CargarArticulos({Linea("LOTE1", "1", {{A::AuxPrecioSinIVA, "4"}})});
+    Posteo p;
+    p.tc = QStringLiteral("RMC");
+    p.suc = QStringLiteral("000100000003X");
+    p.tcOrigen = QStringLiteral("OC");
+    p.cpteOrigen = QStringLiteral("000100000005X");
+    p.texto = true;
+    Postear(p);
+    ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+    const QString recibida = "SELECT ifnull(FechaRecepcion, 'no') FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000005X'";
+    EXPECT_EQ(Valor(recibida).toString(), "no");
+    gDatos().Ejecutar(p.sql);
+    EXPECT_EQ(Valor(recibida).toString(), "2026-12-14");
+    EXPECT_EQ(Valor("SELECT Tc_Origen FROM V_MV_STOCK WHERE TC = ' RMC'").toString(), "  OC");
+}
+
+// The entry balances whatever the signs of its accounts: the header takes the total on the side it
+// falls on, each account its sum on the other.
+TEST_F(PosteoStock, ElAsientoSiempreBalancea) {
+    struct Caso {
+        const char* nombre;
+        std::vector<Celdas> lineas;
+        QStringList lineasAsiento;   // "seq account side amount"
+        int secuencia;               // Secuencia handed back
+    };
+    const std::vector<Caso> casos = {
+        {"cuenta positiva y negativa",
+         {Linea("LOTE1", "10", {{A::CostoUnitario, "10"}}), Linea("CAJA1", "-10", {{A::CostoUnitario, "3"}})},
+         {"5 5.1.01 D 70", "6 1.1.05 H 100", "7 1.1.06 D 30"},
+         8},
+        {"una sola cuenta negativa", {Linea("LOTE1", "-10", {{A::CostoUnitario, "10"}})}, {"5 5.1.01 H 100", "6 1.1.05 D 100"}, 7},
+        {"una cuenta en cero salta su secuencia",
+         {Linea("LOTE1", "0", {{A::CostoUnitario, "10"}}), Linea("CAJA1", "2", {{A::CostoUnitario, "3"}})},
+         {"5 5.1.01 D 6", "7 1.1.06 H 6"},
+         8},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock());
+        CargarArticulos(c.lineas);
+        QString motivo = QStringLiteral("'1'"), tc = QStringLiteral("RM"), suc = QStringLiteral("0001"),
+                nro = QStringLiteral("00000007"), letra = QStringLiteral("R");
+        bool debito = false;
+        int secuencia = 5;
+        const QString texto = Cptes().GeneraAsientoStock(Articulos(), motivo, tc, suc, nro, letra,
+                                                         QStringLiteral("2026-12-14"), debito, 1, 0, secuencia);
+        ASSERT_FALSE(texto.isEmpty()) << TextosMostrados().join(" | ").toStdString();
+        EXPECT_TRUE(texto.startsWith("\r\n"));
+        gDatos().Ejecutar(texto);
+        QStringList lineas;
+        for (const QString& l : Asiento("  RM", "00000007")) lineas << l.section(' ', 0, 3);
+        EXPECT_EQ(lineas, c.lineasAsiento);
+        EXPECT_EQ(secuencia, c.secuencia);
+        EXPECT_EQ(Valor("SELECT sum(CASE [DEBE-HABER] WHEN 'D' THEN Importe ELSE -Importe END) FROM MV_ASIENTOS "
+                        "WHERE NUMERO = '00000007'").toDouble(),
+                  0.0);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Two vouchers through one instance, neither run yet, never share an entry number.
+TEST_F(PosteoStock, DosAsientosDeUnaInstanciaNoCompartenNumero) {
+    ASSERT_NO_FATAL_FAILURE(PrepararStock());
+    CargarArticulos({Linea("LOTE1", "1", {{A::CostoUnitario, "10"}})});
+    Posteo a, b;
+    a.texto = b.texto = true;
+    b.suc = QStringLiteral("000100000002R");
+    Postear(a);
+    Postear(b);
+    ASSERT_FALSE(a.error || b.error);
+    gDatos().Ejecutar(a.sql);
+    gDatos().Ejecutar(b.sql);
+    EXPECT_EQ(Valor("SELECT group_concat(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS WHERE NUMERO = '00000001'").toString(), "1");
+    EXPECT_EQ(Valor("SELECT group_concat(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS WHERE NUMERO = '00000002'").toString(), "2");
+}

@@ -1,0 +1,372 @@
+// The stock posting of a voucher: its article lines become V_MV_STOCK rows, the components of its
+// articles are discharged under an internal "PE" voucher, and its stock accounting entry is added.
+// Every statement is built first; direct mode then runs them all in one transaction, statement-text
+// mode hands them to the caller. A posting that cannot finish leaves nothing behind in either mode.
+#include "vouchers/numbering/ClsCmnCptes.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Utilidades.h"
+#include "components/VentanaProgreso.h"
+#include "framework/Configuracion.h"
+#include "framework/ModGlobal.h"
+#include "framework/Varios.h"
+#include "platform/Eventos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/TipoComprobante.h"
+#include "vouchers/stock/PosteoStock.h"
+
+#include <cmath>
+#include <memory>
+
+namespace A = GrillaArticulos;
+
+namespace {
+const QString kElDelGrid = QStringLiteral("ELDELGRID");
+const QString kAviso = QStringLiteral("Aviso al operador");
+
+bool Es(const QString& valor, const QString& texto) { return vb::IgualTexto(vb::Trim(valor), texto); }
+}   // namespace
+
+PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args)
+    : c_(cptes), g_(grilla), a_(std::move(args)) {}
+
+bool PosteoStock::rechazar(const QString& texto) {
+    ServicioMensajes::MsgBox(texto, vb::vbCritical, kAviso);
+    return false;
+}
+
+bool PosteoStock::Construir() {
+    maestro_.Cargar(ArticulosDeGrilla(g_));
+    if (!prepararArgumentos()) return false;
+    if (!recorrerPasadas()) return false;
+    DoEvents();
+    if (!DescargaInsumos(*this).Ejecutar()) return false;
+    if (!agregarAsiento(elegirTipoMov())) return false;
+
+    // What the caller's arguments hold afterwards: literals for deposits and the origin voucher, the
+    // motive and origin type as bare codes.
+    a_.IdDepositoDestino = depositoDestino_.isEmpty() ? QStringLiteral("NULL") : litstock::Texto(depositoDestino_);
+    a_.IdMotivoStock = motivo_;
+    a_.TcOrigen = tcOrigen_.isEmpty() ? QString() : NormalizarTipoCpte(tcOrigen_);
+    a_.ComprobanteOrigen = cpteOrigenNulo_ ? QStringLiteral("NULL") : litstock::Texto(cpteOrigen_);
+    return true;
+}
+
+bool PosteoStock::prepararArgumentos() {
+    auto& u = gUtil();
+    confirmaEquivalencia_ = ValorEsSi(Cfg(QStringLiteral("ConfirmaUDEquiv")));
+    cuentaMovimiento_ = a_.Cuenta;
+    esOP_ = Es(a_.tc, QStringLiteral("OP"));
+    if (esOP_) conSPNL_ = c_.TieneSPNL(a_.tc, a_.SucNroLetra);
+
+    // Origin type and voucher: bare values here, quoted only when a row is written.
+    if (Es(a_.TcOrigen, kElDelGrid)) tcOrigenDelGrid_ = true;
+    else tcOrigen_ = u.QuitarCaracteres(vb::Trim(a_.TcOrigen), QStringLiteral("'"));
+    if (Es(a_.ComprobanteOrigen, kElDelGrid)) {
+        cpteOrigenDelGrid_ = true;
+    } else {
+        cpteOrigen_ = a_.ComprobanteOrigen;
+        cpteOrigenNulo_ = vb::Trim(cpteOrigen_).isEmpty();
+    }
+
+    // Receipt date of the purchase order the voucher comes from, in the posting's own statements.
+    const QString irOblig = vb::Trim(Cfg(QStringLiteral("IR_Oblig")));
+    const bool irObligatorio = !irOblig.isEmpty() && !vb::IgualTexto(irOblig, QStringLiteral("NO"));
+    if ((Es(a_.tc, QStringLiteral("FCC")) || Es(a_.tc, QStringLiteral("RMC"))) && !tcOrigenDelGrid_ &&
+        Es(tcOrigen_, QStringLiteral("OC")) && !irObligatorio) {
+        const QString donde = QStringLiteral(" WHERE TC=") + TipoCpteSql(tcOrigen_) + QStringLiteral(" AND IDCOMPROBANTE=") +
+                              (cpteOrigenNulo_ ? QStringLiteral("NULL") : litstock::Texto(cpteOrigen_));
+        Sentencias.push_back(QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion=") + litstock::Texto(a_.Fecha) + donde +
+                             QStringLiteral(" AND EXISTS (SELECT * FROM c_mv_cpte with(nolock)") + donde +
+                             QStringLiteral(" AND fecharecepcion IS NULL)"));
+    }
+
+    if (!elegirSigno()) return false;
+    if (ValorEsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING"))) && signo_ == 1)
+        a_.LoteFijo = c_.ObtieneLoteAutomatico();
+    DoEvents();
+    esCompras_ = vb::IgualTexto(
+        vb::Trim(u.ValorCampo(gDatos().BuscarValor(QStringLiteral("V_TA_CPTE"), NormalizarTipoCpte(a_.tc),
+                                                   QStringLiteral("SISTEMA"), QStringLiteral("Codigo")))),
+        QStringLiteral("COMPRAS"));
+
+    if (Es(a_.IdDeposito, kElDelGrid)) {
+        depositoDelGrid_ = true;
+    } else {
+        deposito_ = vb::Trim(a_.IdDeposito).isEmpty() ? depositoPorDefecto() : u.AlinearCodigo(a_.IdDeposito, 4);
+        a_.IdDeposito = deposito_.isEmpty() ? QStringLiteral("NULL") : litstock::Texto(deposito_);
+    }
+    if (Es(a_.IdMotivoStock, kElDelGrid)) {
+        motivoDelGrid_ = true;
+    } else {
+        QString m = u.QuitarCaracteres(a_.IdMotivoStock, QStringLiteral("'"));
+        if (m.isEmpty()) m = Cfg(QStringLiteral("MotivoStockDefault"));
+        motivo_ = vb::Trim(m).isEmpty() ? QString() : u.AlinearCodigo(m, 4);
+    }
+    depositoDestino_ = vb::Trim(a_.IdDepositoDestino).isEmpty() ? QString() : u.AlinearCodigo(a_.IdDepositoDestino, 4);
+
+    cantidadPasadas_ = (a_.EsTransferencia || (esOP_ && !conSPNL_)) ? 2 : 1;
+    secuencia_ = a_.SecuenciaFija > 0 ? a_.SecuenciaFija : 0;
+    if (esOP_) {
+        depositoDestino_ = deposito_;
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = ") +
+                                      TipoCpteSql(a_.tc) + QStringLiteral(" AND IDCOMPROBANTE = ") +
+                                      litstock::Texto(a_.SucNroLetra),
+                                  rs);
+        secuencia_ = rs.HayFila() ? u.TextoADoble(u.ValorCampo(rs.Valor(0))) : 0;
+        if (secuencia_ != 0) secuencia_ += 1;
+    }
+    return true;
+}
+
+bool PosteoStock::elegirSigno() {
+    signo_ = a_.SignoRemota != 0 ? a_.SignoRemota : c_.ObtieneSignoComprobante(a_.tc, false);
+    // A type the system does not know has no stock sign: guessing one would move stock the wrong way.
+    // ObtieneSignoComprobante has said so already.
+    return signo_ == 1 || signo_ == -1;
+}
+
+bool PosteoStock::recorrerPasadas() {
+    const int signoVoucher = signo_;
+    for (pasada_ = 1; pasada_ <= cantidadPasadas_; ++pasada_) {
+        if (a_.EsTransferencia) signo_ = pasada_ == 1 ? -1 : 1;
+        else if (esOP_) signo_ = pasada_ == 1 ? 1 : -1;
+        else signo_ = signoVoucher;
+        const int filas = g_.Rows();
+        for (int fila = 1; fila < filas; ++fila) {
+            if (gUtil().TextoAImporte(g_.TextMatrix(fila, A::Cantidad)).EsCero() ||
+                vb::Trim(g_.TextMatrix(fila, A::Articulo)).isEmpty())
+                continue;
+            if (esOP_ && (pasada_ == 1) != (g_.TextMatrix(fila, A::AuxCantidadInsumo) == QStringLiteral("-1"))) continue;
+            if (!postearFila(fila, filas)) return false;
+        }
+    }
+    return true;
+}
+
+bool PosteoStock::postearFila(int fila, int cantidadFilas) {
+    auto& u = gUtil();
+    auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
+    auto llave = [&](int col) { return ValorLogico(vb::Trim(celda(col)), true); };
+    // An outgoing line without the size switch set is no size line.
+    if (signo_ == -1 && vb::Trim(celda(A::AuxPideTalle)).isEmpty()) g_.TextMatrix(fila, A::AuxPideTalle, QStringLiteral("0"));
+    const bool talle = llave(A::AuxPideTalle);
+    const bool serie = llave(A::AuxPideSerie);
+    qint32 items;
+    if (signo_ == 1) {
+        if (talle) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
+        else if (serie && a_.EsTransferencia) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
+        else if (serie) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), true);
+        else items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), false);
+    } else {
+        items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
+    }
+
+    const bool perecedero = ValorLogico(vb::Trim(celda(A::Auxesperecedero)).isEmpty() ? QStringLiteral("0")
+                                                                                       : vb::Trim(celda(A::Auxesperecedero)),
+                                        true);
+    if (signo_ == 1 && !talle && !serie && !perecedero && items > 1) {
+        // One unit per lot of the list, in list order; what the list does not cover is one row of its own
+        // (with the fixed lot when there is one), so the line's quantity is posted exactly once.
+        const double total = u.TextoAImporte(celda(A::Cantidad)).ToDouble();
+        const double paso = total < 0 ? -1.0 : 1.0;
+        double resto = total;
+        for (int n = 1; resto * paso > 1e-9; ++n) {
+            const QString lote = vb::Trim(c_.ExtraeSerieLote(celda(A::AuxNroLote), n));
+            secuencia_ += 1;
+            serie_.clear();
+            itemDeLista_ = true;
+            if (lote.isEmpty()) {
+                lote_ = vb::Trim(a_.LoteFijo).isEmpty() ? QString() : u.AlinearCodigo(a_.LoteFijo, 25);
+                cantidadItem_ = resto;
+            } else {
+                lote_ = u.AlinearCodigo(lote, 25);
+                cantidadItem_ = std::fabs(resto) < 1.0 ? resto : paso;
+            }
+            resto -= cantidadItem_;
+            QString sentencia;
+            if (!armarFilaStock(fila, sentencia)) return false;
+            Sentencias.push_back(sentencia);
+            if (lote.isEmpty()) break;
+        }
+        return true;
+    }
+
+    for (int n = 1;; ++n) {
+        secuencia_ += 1;
+        cantidadItem_ = u.TextoADoble(celda(A::Cantidad));
+        itemDeLista_ = false;
+        DoEvents();
+        bool omitir = false;
+        if (signo_ == 1) {
+            lote_ = u.AlinearCodigo(vb::Trim(c_.ExtraeSerieLote(celda(A::AuxNroLote), n)), 25);
+            serie_ = u.AlinearCodigo(vb::Trim(c_.ExtraeSerieLote(celda(A::AuxNroSerie), n)), 25);
+            if (perecedero) {
+                lote_ = u.AlinearCodigo(vb::Trim(celda(A::AuxNroLote)), 25);
+            } else if (talle) {
+                const QString item = c_.ExtraeSerieLote(celda(A::AuxNroLote), n);
+                if (!vb::Trim(item).isEmpty()) {
+                    lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
+                    serie_.clear();
+                    cantidadItem_ = u.TextoADoble(c_.ExtraeSerieLote(celda(A::AuxNroSerie), n));
+                    itemDeLista_ = true;
+                    omitir = cantidadItem_ == 0;
+                }
+            } else {
+                if (vb::Trim(lote_).isEmpty() && !vb::Trim(a_.LoteFijo).isEmpty())
+                    lote_ = u.AlinearCodigo(a_.LoteFijo, 25);
+                if (serie) {
+                    const QString item = c_.ExtraeSerieLote(celda(a_.EsTransferencia ? A::AuxNroLote : A::AuxNroSerie), n);
+                    if (!vb::Trim(item).isEmpty()) {
+                        if (item.contains(QChar(255))) {
+                            lote_ = item.section(QChar(255), 0, 0);
+                            serie_ = item.section(QChar(255), 1);
+                        }
+                        lote_ = u.AlinearCodigo(vb::Trim(lote_), 25);
+                        serie_ = u.AlinearCodigo(vb::Trim(serie_), 25);
+                        cantidadItem_ =
+                            a_.EsTransferencia ? u.TextoADoble(c_.ExtraeSerieLote(celda(A::AuxNroSerie), n)) : 1.0;
+                        itemDeLista_ = true;
+                        omitir = cantidadItem_ == 0;
+                    }
+                }
+            }
+        } else {
+            lote_.clear();
+            serie_.clear();
+            const QString item = c_.ExtraeSerieLote(celda(A::AuxNroLote), n);
+            if (!vb::Trim(item).isEmpty()) {
+                // The lot is what precedes CHR(255) (a lot-serial pair), split before it is aligned.
+                lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
+                if (!talle && item.contains(QChar(255)))
+                    serie_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 1)), 25);
+                cantidadItem_ = u.TextoADoble(c_.ExtraeSerieLote(celda(A::AuxNroSerie), n));
+                itemDeLista_ = true;
+                omitir = cantidadItem_ == 0;
+            } else if (talle) {
+                omitir = true;   // a size line moves only the sizes it lists
+            }
+        }
+
+        if (omitir) {
+            secuencia_ -= 1;
+        } else {
+            DoEvents();
+            if (cantidadItem_ < 0 && esOP_ && conSPNL_) return true;
+            QString sentencia;
+            if (!armarFilaStock(fila, sentencia)) return false;
+            Sentencias.push_back(sentencia);
+            DoEvents();
+            if (a_.MuestraCartel)
+                gProgreso().Actualizar(QStringLiteral("Grabando Stock..."),
+                                       vb::Trim(celda(A::Articulo)) + QStringLiteral("  ") + celda(A::Descripcion),
+                                       QString::number(fila) + QStringLiteral(" de ") + QString::number(cantidadFilas - 1));
+        }
+        if (!(n < items && items > 1)) break;
+    }
+    return true;
+}
+
+int PosteoStock::elegirTipoMov() const {
+    const QString origen = gUtil().QuitarEspacios(tcOrigen_);
+    auto tipo = [&](const char* t) { return Es(a_.tc, QString::fromLatin1(t)); };
+    auto deOrigen = [&](const char* t) { return vb::IgualTexto(origen, QString::fromLatin1(t)); };
+    if (tipo("IR") && deOrigen("OC")) return 5;
+    if (tipo("RMC")) return 5;
+    if (tipo("IR") && deOrigen("RM")) return 4;
+    if (tipo("RM") && hayComodato_) return 2;
+    if (tipo("RM") && vb::IgualTexto(Cfg(QStringLiteral("CuentaCtroDist")), cuentaMovimiento_)) return 3;
+    if (tipo("RM")) return 1;
+    return 0;
+}
+
+// One accounting entry for the whole voucher, each line booked once, numbered where it is written.
+bool PosteoStock::agregarAsiento(int tipoMov) {
+    QString motivo = motivo_;
+    QString tc = a_.tc;
+    QString suc = a_.SucNroLetra.mid(0, 4), nro = a_.SucNroLetra.mid(4, 8), letra = a_.SucNroLetra.mid(12, 1);
+    bool esDebito = true;
+    int secuencia = 1;
+    const QString asiento =
+        c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0, secuencia);
+    if (asiento.isEmpty()) return c_.FaltaAsiento().isEmpty();
+    Sentencias.push_back(asiento);
+    DoEvents();
+    return true;
+}
+
+// ---- the operation ----
+
+void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const QString& SucNroLetra,
+                                 const QString& IdComplemento, QString& Fecha, QString& IdDeposito,
+                                 QString& IdDepositoDestino, QString& IdMotivoStock, QString& TcOrigen,
+                                 QString& ComprobanteOrigen, bool EsTransferencia, QString& Cuenta,
+                                 bool GeneraSentenciaSQL, QString& SQLTemp, bool& HayError, QString& IdTecnico,
+                                 QString& LoteFijo, QString& Aduana, QString& LoteOrigen, int SignoRemota,
+                                 bool MuestraCartel, QString& IdVendedor, double SecuenciaFija) {
+    HayError = false;
+    if (vb::Trim(gUnidadNegocio).isEmpty()) {
+        ServicioMensajes::MsgBox(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\n"
+                                                "Verifique si el usuario tiene asignado una unidad de negocio"),
+                                 vb::vbCritical, QStringLiteral("Atencion!"));
+        HayError = true;
+        return;
+    }
+
+    PosteoStock::Argumentos args{tc,          SucNroLetra, IdComplemento,      Fecha,        IdDeposito,
+                                 IdDepositoDestino, IdMotivoStock, TcOrigen, ComprobanteOrigen, EsTransferencia,
+                                 Cuenta,      GeneraSentenciaSQL, IdTecnico, LoteFijo,     Aduana,
+                                 LoteOrigen,  SignoRemota, MuestraCartel,      IdVendedor,   SecuenciaFija};
+    // Nothing the user does may start another posting or close the window while this one runs.
+    BloqueoEntrada bloqueo;
+    if (MuestraCartel) gProgreso().Abrir(QStringLiteral("Grabando Stock...."), false);
+
+    bool terminado = false;
+    std::unique_ptr<PosteoStock> hecho;
+    const bool pasos = EjecutarPasosCpte(
+        QStringLiteral("ActualizaStock"),
+        {{[&] {
+            terminado = false;
+            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args);
+            std::unique_ptr<TransaccionDatos> tx;
+            // Direct mode: the numbers it takes (entry, PE voucher) and every row are read and written
+            // under one write lock, so the posting is whole or absent.
+            if (!GeneraSentenciaSQL) tx = std::make_unique<TransaccionDatos>(gDatos());
+            if (!p->Construir()) return;
+            if (tx) {
+                try {
+                    for (const QString& s : p->Sentencias) gDatos().Ejecutar(s);
+                    tx->Confirmar();
+                } catch (const ErrorVB& e) {
+                    tx.reset();
+                    const QString texto = gDatos().Errores().Vacia() ? e.Descripcion
+                                                                     : gDatos().Errores().Item(0).Descripcion;
+                    ServicioMensajes::MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al operador"));
+                    return;
+                }
+            }
+            hecho = std::move(p);
+            terminado = true;
+        }}},
+        ModoPasos::Escritura);
+    if (MuestraCartel) gProgreso().Cerrar();
+
+    if (!pasos || !terminado || !hecho) {
+        HayError = true;
+        return;
+    }
+    if (GeneraSentenciaSQL)
+        for (const QString& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s;
+
+    const auto& s = hecho->Salida();
+    IdDeposito = s.IdDeposito;
+    LoteFijo = s.LoteFijo;
+    IdDepositoDestino = s.IdDepositoDestino;
+    IdMotivoStock = s.IdMotivoStock;
+    TcOrigen = s.TcOrigen;
+    ComprobanteOrigen = s.ComprobanteOrigen;
+}

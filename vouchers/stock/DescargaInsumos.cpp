@@ -1,0 +1,207 @@
+// The discharge of components: every posted line whose article is made of other articles moves those
+// components too, under an internal stock voucher "PE" (branch 0001, letter X) whose number is recorded
+// in its booklet with the posting's own statements.
+#include "vouchers/stock/PosteoStock.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/Varios.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Stock.h"
+#include "vouchers/numbering/TipoComprobante.h"
+#include "vouchers/numbering/ast.h"
+
+#include <cmath>
+
+namespace A = GrillaArticulos;
+
+namespace {
+bool Es(const QString& valor, const char* texto) { return vb::IgualTexto(vb::Trim(valor), QString::fromLatin1(texto)); }
+}   // namespace
+
+bool DescargaInsumos::Ejecutar() {
+    const QString& tc = p_.a_.tc;
+    if (p_.esOP_ && p_.conSPNL_) return true;
+    if (Es(tc, "OP") || Es(tc, "SPL") || Es(tc, "AJP") || Es(tc, "AJN")) return true;
+    if (ValorEsSi(Cfg(QStringLiteral("DescargaInsumosProduccion")))) return true;
+
+    if (p_.a_.EsTransferencia) {
+        // The components follow the articles: out of each row's source deposit, into the destination,
+        // both under one PE number.
+        if (!correr(false, -1) || !correr(true, 1)) return false;
+    } else {
+        p_.secuencia_ = 0;
+        if (!correr(false, p_.signo_)) return false;
+    }
+    if (nroPE_.isEmpty() || p_.secuencia_ <= 0) return true;
+
+    QString tcPE = QStringLiteral("PE");
+    QString letra = nroPE_.mid(12, 1);
+    QString registro;
+    const QString numero = QString::number(gUtil().TextoAImporte(nroPE_.mid(4, 8)).ToDouble() + 1, 'f', 0);
+    if (!ActualizaNumeroComprobante(tcPE, QStringLiteral("STOCK"), nroPE_.left(4), numero, letra, true, registro, false,
+                                    false))
+        return p_.rechazar(QStringLiteral("No se pudo registrar el número del comprobante interno de stock ") + nroPE_ +
+                           QLatin1Char('.'));
+    if (!vb::Trim(registro).isEmpty()) p_.Sentencias.push_back(registro);
+    return true;
+}
+
+bool DescargaInsumos::correr(bool destino, int signo) {
+    const int filas = p_.g_.Rows();
+    for (int f = 1; f < filas; ++f)
+        if (!fila(f, destino, signo)) return false;
+    return true;
+}
+
+bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
+    using namespace litstock;
+    auto& u = gUtil();
+    FlexGrid& g = p_.g_;
+    auto celda = [&](int col) { return g.TextMatrix(filaGrilla, col); };
+    auto recortada = [&](int col) { return vb::Trim(g.TextMatrix(filaGrilla, col)); };
+    if (u.TextoAImporte(celda(A::Cantidad)).EsCero() || recortada(A::Articulo).isEmpty()) return true;
+
+    const QString articulo = recortada(A::Articulo);
+    const MaestroArticulo* maestro = p_.maestro_.Buscar(articulo);
+    if (!maestro || !maestro->tieneInsumos) return true;
+
+    double cantidadLinea = u.TextoAImporte(celda(A::Cantidad)).ToDouble();
+    const bool porPorcentaje =
+        recortada(A::Aux_InsumosPorPorcentaje).isEmpty() ? false : ValorLogico(recortada(A::Aux_InsumosPorPorcentaje), true);
+    if (porPorcentaje && u.TextoAImporte(celda(A::CantidadUdBase)) > Moneda()) {
+        cantidadLinea = u.TextoAImporte(celda(A::CantidadUdBase)).ToDouble();
+    }
+    std::vector<RegInsumo> insumos;
+    if (!IdArticuloTieneInsumos(articulo, insumos, false)) return true;
+
+    if (nroPE_.isEmpty()) {
+        QString suc = QStringLiteral("0001"), letra = QStringLiteral("X");
+        nroPE_ = AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
+        if (vb::Trim(nroPE_).isEmpty())
+            return p_.rechazar(QStringLiteral("No se pudo obtener el número del comprobante interno de stock (PE)."));
+    }
+
+    // The components move in the deposit the line itself moves: the row's own on the way out, the
+    // destination on the way in.
+    QString deposito;
+    if (destino) {
+        deposito = p_.depositoDestino_;
+        if (deposito.isEmpty())
+            return p_.rechazar(QStringLiteral("No se ha indicado el depósito de destino de la transferencia."));
+    } else {
+        const int pasada = p_.pasada_;
+        p_.pasada_ = 1;
+        const bool ok = p_.depositoDeFila(filaGrilla, deposito);
+        p_.pasada_ = pasada;
+        if (!ok) return false;
+    }
+
+    auto comunes = [&](FilaSql& f) {
+        f.Agregar(QStringLiteral("TC"), Texto(NormalizarTipoCpte(QStringLiteral("PE"))));
+        f.Agregar(QStringLiteral("IdComprobante"), Texto(nroPE_));
+        if (!p_.esCompras_) {
+            const QString comp = vb::Trim(p_.a_.IdComplemento);
+            f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? QStringLiteral("NULL")
+                                                       : u.EsNumerico(comp) ? NumeroDeCelda(comp)
+                                                                            : Texto(comp));
+        }
+        p_.secuencia_ += 1;
+        f.Agregar(QStringLiteral("Secuencia"), Numero(p_.secuencia_));
+        f.Agregar(QStringLiteral("Fecha"), Texto(p_.a_.Fecha));
+        f.Agregar(QStringLiteral("IdDeposito"), Texto(deposito));
+    };
+    auto cuenta = [&](FilaSql& f, const QString& codigoCuenta) {
+        p_.cuentaMovimiento_ = vb::Trim(p_.a_.Cuenta);
+        if (vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("PorDefault"))) {
+            const MaestroArticulo* m = p_.maestro_.Buscar(codigoCuenta);
+            p_.cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
+            if (p_.cuentaMovimiento_.isEmpty()) p_.cuentaMovimiento_ = QStringLiteral("NULL");
+        }
+        if (!vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("NULL")))
+            f.Agregar(QStringLiteral("CuentaProveedor"), Texto(p_.cuentaMovimiento_));
+        f.Agregar(QStringLiteral("IdMotivoStock"),
+                  vb::Trim(p_.motivo_).isEmpty() ? QStringLiteral("NULL") : Codigo(p_.motivo_, 4));
+    };
+    auto origen = [&](FilaSql& f) {
+        f.Agregar(QStringLiteral("Tc_Origen"), Texto(NormalizarTipoCpte(p_.a_.tc)));
+        f.Agregar(QStringLiteral("IdComprobante_Origen"), Texto(p_.a_.SucNroLetra));
+        f.Agregar(QStringLiteral("ControladoPor"), Texto(articulo));
+    };
+
+    if (porPorcentaje) {
+        // The produced article enters stock as its components leave it (and the other way round).
+        FilaSql f;
+        comunes(f);
+        f.Agregar(QStringLiteral("IdArticulo"), Codigo(articulo, 25));
+        f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(recortada(A::Descripcion), QStringLiteral("'"))));
+        f.Agregar(QStringLiteral("IdUnidad"), Codigo(celda(A::Unidad), 4));
+        const Moneda haciaUd = Moneda(signo == -1 ? 1 : -1);
+        if (ValorLogico(recortada(A::UsaCantidadUdBase), true)) {
+            f.Agregar(QStringLiteral("CantidadUD"), Importe(u.TextoAImporte(celda(A::CantidadUdBase)) * haciaUd));
+            f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::UnidadBase), 4));
+        } else if (p_.confirmaEquivalencia_) {
+            f.Agregar(QStringLiteral("CantidadUD"), Importe(u.TextoAImporte(celda(A::CantEquiv)) * haciaUd));
+            f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::UDEquiv), 4));
+        }
+        f.Agregar(QStringLiteral("Cantidad"), Importe(u.TextoAImporte(celda(A::Cantidad)) * haciaUd));
+        cuenta(f, articulo);
+        f.Agregar(QStringLiteral("PrecioVenta"), QStringLiteral("0"));
+        f.Agregar(QStringLiteral("Importe_S_iva"), QStringLiteral("0"));
+        f.Agregar(QStringLiteral("Costo"), Importe(u.TextoAImporte(celda(A::CostoUnitario))));
+        origen(f);
+        if (!escribir(f)) return false;
+    }
+
+    QString textoInsumo;
+    for (const RegInsumo& insumo : insumos) {
+        QString codigo = LimpiaTexto(insumo.IdArticuloInsumo);
+        if (codigo.isEmpty()) continue;
+        if (codigo.size() > 1 && codigo.startsWith(QLatin1Char('*'))) {
+            textoInsumo = codigo.mid(1);
+            codigo = QStringLiteral("*");
+        }
+        const double cantidadInsumo =
+            porPorcentaje ? cantidadLinea * insumo.Cantidad / 100.0 : cantidadLinea * insumo.Cantidad;
+        std::vector<RegInsumo> lotes;
+        const bool tieneLotes = ArticuloTieneLotes(codigo, deposito, lotes, cantidadInsumo);
+        const MaestroArticulo* mi = codigo == QStringLiteral("*") ? nullptr : p_.maestro_.Buscar(codigo);
+        const QString descripcion = codigo == QStringLiteral("*") ? textoInsumo : (mi ? vb::Trim(mi->descripcion) : QString());
+        const QString unidad = vb::Trim(LimpiaTexto(insumo.IdUnidadInsumo));
+
+        auto escribirInsumo = [&](const QString& lote, double cantidad) {
+            FilaSql f;
+            comunes(f);
+            f.Agregar(QStringLiteral("IdArticulo"), Codigo(codigo, 25));
+            f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(descripcion, QStringLiteral("'"))));
+            if (tieneLotes)
+                f.Agregar(QStringLiteral("NroLote"),
+                          vb::Trim(lote).isEmpty() ? QStringLiteral("NULL") : Codigo(lote, 25));
+            f.Agregar(QStringLiteral("IdUnidad"), unidad.isEmpty() ? QStringLiteral("NULL") : Codigo(unidad, 4));
+            f.Agregar(QStringLiteral("Cantidad"), Numero(signo * cantidad));
+            cuenta(f, porPorcentaje ? articulo : codigo);
+            f.Agregar(QStringLiteral("PrecioVenta"), QStringLiteral("0"));
+            f.Agregar(QStringLiteral("Importe_S_iva"), QStringLiteral("0"));
+            f.Agregar(QStringLiteral("Costo"), Importe(mi ? mi->costo : Moneda()));
+            origen(f);
+            return escribir(f);
+        };
+        if (tieneLotes) {
+            // Lots the quantity does not reach (quantity 0) move nothing and get no row.
+            for (const RegInsumo& l : lotes)
+                if (l.Cantidad != 0 && !escribirInsumo(u.ValorATexto(l.IdArticuloInsumo), l.Cantidad)) return false;
+        } else if (!escribirInsumo(QString(), cantidadInsumo)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DescargaInsumos::escribir(FilaSql& f) {
+    p_.Sentencias.push_back(f.Insert(QStringLiteral("V_MV_STOCK")));
+    return true;
+}

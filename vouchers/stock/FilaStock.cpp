@@ -1,0 +1,297 @@
+// The movement row of one posted item (V_MV_STOCK), and the literals and master data the rows share.
+#include "vouchers/stock/PosteoStock.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/ConstructorSql.h"
+#include "framework/Varios.h"
+#include "platform/Eventos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/TipoComprobante.h"
+
+#include <cmath>
+
+namespace A = GrillaArticulos;
+
+QString FilaSql::Insert(const QString& tabla) {
+    QString texto = QStringLiteral("INSERT INTO ") + tabla;
+    ArmaSentenciaInsert(texto, campos_, true);
+    return texto;
+}
+
+namespace litstock {
+QString Texto(const QString& valor) { return AccesoDatos::ValorSql(valor, MarcaSql::Texto); }
+QString TextoONulo(const QString& valor) {
+    return vb::Trim(valor).isEmpty() ? QStringLiteral("NULL") : Texto(valor);
+}
+QString Codigo(const QString& codigo, int ancho) { return Texto(gUtil().AlinearCodigo(codigo, ancho)); }
+QString Numero(double valor) {
+    // Sequence numbers and counts are whole; write them without a decimal part.
+    if (std::trunc(valor) == valor && std::fabs(valor) < 1e15)
+        return AccesoDatos::ValorSql(static_cast<qlonglong>(valor), MarcaSql::Numero);
+    return AccesoDatos::ValorSql(valor, MarcaSql::Numero);
+}
+QString Importe(const Moneda& valor) { return AccesoDatos::ValorSql(QVariant::fromValue(valor), MarcaSql::Numero); }
+QString NumeroDeCelda(const QString& celda) {
+    if (!gUtil().EsNumerico(celda)) return QStringLiteral("NULL");
+    return Numero(gUtil().TextoADoble(celda));
+}
+}   // namespace litstock
+
+// ---- master data ----
+
+QString MaestroArticulos::Clave(const QString& codigo) { return gUtil().AlinearCodigo(codigo, 25).toUpper(); }
+
+void MaestroArticulos::Cargar(const QStringList& codigos) {
+    QStringList faltan;
+    for (const QString& c : codigos) {
+        const QString k = Clave(c);
+        if (leidos_.contains(k)) continue;
+        leidos_.insert(k);
+        faltan << gUtil().AlinearCodigo(c, 25);
+    }
+    constexpr int kTanda = 400;
+    for (qsizetype i = 0; i < faltan.size(); i += kTanda) {
+        QStringList literales;
+        for (const QString& c : faltan.mid(i, kTanda)) literales << litstock::Texto(c);
+        const QString lista = literales.join(QLatin1Char(','));
+        Recordset rs;
+        gDatos().ObtenerRecordset(
+            QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CUENTAPROVEEDOR, COSTO, cuentacontableC FROM V_MA_ARTICULOS "
+                           "with(nolock) WHERE IDARTICULO IN (") + lista + QLatin1Char(')'),
+            rs);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            MaestroArticulo m;
+            m.descripcion = gUtil().ValorCampo(rs.Valor(1));
+            m.cuentaProveedor = vb::Trim(gUtil().ValorCampo(rs.Valor(2)));
+            m.costo = gUtil().TextoAImporte(gUtil().ValorCampo(rs.Valor(3)));
+            m.cuentaContable = vb::Trim(gUtil().ValorCampo(rs.Valor(4)));
+            filas_[Clave(gUtil().ValorCampo(rs.Valor(0)))] = m;
+        }
+        Recordset ri;
+        gDatos().ObtenerRecordset(
+            QStringLiteral("SELECT DISTINCT IDARTICULO FROM V_MA_INSUMOS with(nolock) WHERE IDARTICULO IN (") + lista +
+                QLatin1Char(')'),
+            ri);
+        for (; !ri.Eof(); ri.MoveNext()) {
+            auto it = filas_.find(Clave(gUtil().ValorCampo(ri.Valor(0))));
+            if (it != filas_.end()) it->second.tieneInsumos = true;
+        }
+    }
+}
+
+const MaestroArticulo* MaestroArticulos::Buscar(const QString& codigo) {
+    const QString k = Clave(codigo);
+    if (!leidos_.contains(k)) Cargar({codigo});
+    auto it = filas_.find(k);
+    return it == filas_.end() ? nullptr : &it->second;
+}
+
+QStringList ArticulosDeGrilla(FlexGrid& grilla) {
+    QStringList r;
+    const int filas = grilla.Rows();
+    for (int f = 1; f < filas; ++f) {
+        const QString art = vb::Trim(grilla.TextMatrix(f, A::Articulo));
+        if (art.isEmpty() || gUtil().TextoAImporte(grilla.TextMatrix(f, A::Cantidad)).EsCero()) continue;
+        r << art;
+    }
+    return r;
+}
+
+// ---- the row ----
+
+QString PosteoStock::depositoPorDefecto() {
+    return vb::Trim(Cfg(QStringLiteral("DepositoDefault"))).isEmpty()
+               ? QString()
+               : gUtil().AlinearCodigo(Cfg(QStringLiteral("DepositoDefault")), 4);
+}
+
+// The deposit a row moves. First pass: the line's own deposit, else the voucher's; second pass: the
+// destination. A row never goes out without a deposit: the marker or a blank falls back on the default
+// deposit, and without one the posting is refused.
+bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
+    auto& u = gUtil();
+    if (pasada_ > 1 && !depositoDestino_.isEmpty()) {
+        deposito = depositoDestino_;
+        return true;
+    }
+    if (pasada_ > 1 && !esOP_) {
+        return rechazar(QStringLiteral("No se ha indicado el depósito de destino de la transferencia."));
+    }
+    QString d = a_.SignoRemota == 1 ? QString() : vb::Trim(g_.TextMatrix(fila, A::Deposito));
+    if (d.isEmpty() && !depositoDelGrid_) d = deposito_;
+    if (d.isEmpty()) d = depositoPorDefecto();
+    if (vb::Trim(d).isEmpty())
+        return rechazar(QStringLiteral("No se ha indicado el depósito del artículo ") +
+                        vb::Trim(g_.TextMatrix(fila, A::Articulo)) +
+                        QStringLiteral(": indíquelo en la línea o configure un depósito por defecto."));
+    deposito = u.AlinearCodigo(d, 4);
+    return true;
+}
+
+bool PosteoStock::armarFilaStock(int fila, QString& sentencia) {
+    using namespace litstock;
+    auto& u = gUtil();
+    auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
+    auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
+    auto importe = [&](int col) { return u.TextoAImporte(g_.TextMatrix(fila, col)); };
+    const QString articulo = recortada(A::Articulo);
+    const bool hayLoteOSerie = !vb::Trim(lote_).isEmpty() || !vb::Trim(serie_).isEmpty();
+    // An item with its own quantity (a lot or serial of the list, or what the list leaves over) carries
+    // it into the base-unit quantity too.
+    const bool cantidadPropia = hayLoteOSerie || itemDeLista_;
+
+    FilaSql f;
+    f.Agregar(QStringLiteral("TC"), Texto(NormalizarTipoCpte(a_.tc)));
+    f.Agregar(QStringLiteral("IdComprobante"), Texto(a_.SucNroLetra));
+    if (!esCompras_) {
+        const QString comp = vb::Trim(a_.IdComplemento);
+        f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? QStringLiteral("NULL")
+                                                   : u.EsNumerico(comp) ? NumeroDeCelda(comp)
+                                                                        : Texto(comp));
+    }
+    f.Agregar(QStringLiteral("Secuencia"), Numero(secuencia_));
+    f.Agregar(QStringLiteral("Fecha"), Texto(a_.Fecha));
+    gCaja = u.QuitarCaracteres(gCaja, QStringLiteral("'"));
+    if (!vb::Trim(gCaja).isEmpty()) f.Agregar(QStringLiteral("IdCaja"), Codigo(gCaja, 4));
+
+    QString deposito;
+    if (!depositoDeFila(fila, deposito)) return false;
+    if (pasada_ == 1) depositoOrigenDeFila_[fila] = deposito;
+    f.Agregar(QStringLiteral("IdDeposito"), Texto(deposito));
+    if (a_.EsTransferencia) {
+        // The other deposit of the same grid row: the destination going out, the row's source coming in.
+        const QString otro = pasada_ == 1 ? depositoDestino_ : depositoOrigenDeFila_[fila];
+        f.Agregar(QStringLiteral("IDDEPOSITO_DESTINO"), otro.isEmpty() ? QStringLiteral("NULL") : Texto(otro));
+    }
+    f.Agregar(QStringLiteral("IdArticulo"), Codigo(articulo, 25));
+    QString desc = recortada(A::Descripcion);
+    if (desc.size() > c_.gLenDesc) desc = desc.left(c_.gLenDesc);
+    f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(desc, QStringLiteral("'"))));
+    DoEvents();
+    f.Agregar(QStringLiteral("NroLote"), TextoONulo(lote_));
+
+    QString controlado = recortada(A::ControladoPor);
+    if (controlado.isEmpty()) controlado = vb::Trim(u.QuitarCaracteres(recortada(A::Lote_Aduana), QStringLiteral("'")));
+    if (controlado.isEmpty()) controlado = vb::Trim(u.QuitarCaracteres(vb::Trim(a_.Aduana), QStringLiteral("'")));
+    f.Agregar(QStringLiteral("ControladoPor"), Texto(controlado));
+    QString origen = recortada(A::Lote_Origen);
+    if (origen.isEmpty()) origen = vb::Trim(a_.LoteOrigen);
+    if (!origen.isEmpty()) f.Agregar(QStringLiteral("IdOrigen"), Codigo(origen, 4));
+    f.Agregar(QStringLiteral("NroSerie"), TextoONulo(serie_));
+    f.Agregar(QStringLiteral("IdUnidad"),
+              recortada(A::Unidad).isEmpty() ? QStringLiteral("NULL") : Codigo(recortada(A::Unidad), 4));
+
+    // Quantity: exactly what the item moves, in the line's unit.
+    const double cantidadLinea = importe(A::Cantidad).ToDouble();
+    double cantidad = cantidadLinea;
+    double cantidadUdItem = 0;   // an outgoing item converted from the base unit: its quantity there
+    bool itemConvertido = false;
+    if (signo_ == 1) {
+        if (ValorLogico(recortada(A::AuxPideTalle), true) || vb::Trim(lote_).isEmpty() || !vb::Trim(serie_).isEmpty() ||
+            itemDeLista_)
+            cantidad = cantidadItem_;
+    } else if (cantidadItem_ > 0 || hayLoteOSerie) {
+        const QString factorTexto = recortada(A::AuxCoeficiente);
+        const double factor = factorTexto.isEmpty() ? 1.0 : u.TextoADoble(factorTexto);
+        const bool otraUnidad = !vb::IgualTexto(recortada(A::Unidad), recortada(A::UnidadBase)) && factor != 1.0;
+        if (otraUnidad && itemDeLista_ && factor != 0.0) {
+            // The item's quantity is in the base unit (as lots are kept): the line unit gets its share.
+            cantidad = cantidadItem_ / factor;
+            cantidadUdItem = cantidadItem_;
+            itemConvertido = true;
+            g_.TextMatrix(fila, A::CantidadUdBase, vb::CStr(cantidadItem_));
+        } else if (!otraUnidad) {
+            cantidad = cantidadItem_;
+            g_.TextMatrix(fila, A::CantidadUdBase, vb::CStr(cantidadItem_));
+        }
+    }
+    const double cantidadMovimiento = cantidad * signo_;
+    f.Agregar(QStringLiteral("Cantidad"), Numero(cantidadMovimiento));
+    cantidadItem_ = 0;
+    DoEvents();
+
+    // Base-unit quantity.
+    g_.TextMatrix(fila, A::UDEquiv, u.AlinearCodigo(recortada(A::UDEquiv), 4));
+    if (recortada(A::UsaCantidadUdBase).isEmpty()) g_.TextMatrix(fila, A::UsaCantidadUdBase, QStringLiteral("0"));
+    const QString udBase = recortada(A::UnidadBase);
+    if (ValorLogico(recortada(A::UsaCantidadUdBase), true)) {
+        if (!udBase.isEmpty()) {
+            f.Agregar(QStringLiteral("CantidadUD"), Importe(importe(A::CantidadUdBase) * signo_));
+            f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(udBase, 4));
+        }
+    } else if (confirmaEquivalencia_) {
+        f.Agregar(QStringLiteral("CantidadUD"), Importe(importe(A::CantEquiv) * signo_));
+        f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::UDEquiv), 4));
+    } else if (!udBase.isEmpty()) {
+        f.Agregar(QStringLiteral("CantidadUD"), itemConvertido ? Numero(cantidadUdItem * signo_)
+                                                : cantidadPropia ? Numero(cantidadMovimiento)
+                                                                 : Importe(importe(A::CantidadUdBase) * signo_));
+        f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(udBase, 4));
+    } else {
+        f.Agregar(QStringLiteral("CantidadUD"), cantidadPropia ? Numero(cantidadMovimiento)
+                                                               : Importe(importe(A::Cantidad) * signo_));
+        f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::Unidad), 4));
+    }
+
+    // Supplier account.
+    cuentaMovimiento_ = vb::Trim(a_.Cuenta);
+    if (vb::IgualTexto(cuentaMovimiento_, QStringLiteral("PorDefault"))) {
+        const MaestroArticulo* m = maestro_.Buscar(articulo);
+        cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
+        if (cuentaMovimiento_.isEmpty()) cuentaMovimiento_ = QStringLiteral("NULL");
+    }
+    if (!vb::IgualTexto(vb::Trim(cuentaMovimiento_), QStringLiteral("NULL")))
+        f.Agregar(QStringLiteral("CuentaProveedor"), Texto(cuentaMovimiento_));
+
+    if (motivoDelGrid_) motivo_ = u.AlinearCodigo(u.QuitarCaracteres(celda(A::MotivoStock), QStringLiteral("'")), 4);
+    f.Agregar(QStringLiteral("IdMotivoStock"), vb::Trim(motivo_).isEmpty() ? QStringLiteral("NULL") : Codigo(motivo_, 4));
+    f.Agregar(QStringLiteral("PrecioVenta"), Importe(importe(A::Importe)));
+    f.Agregar(QStringLiteral("Importe_S_Iva"), Importe(importe(A::AuxPrecioSinIVA)));
+    Moneda costo = importe(A::CostoUnitario);
+    if (costo.EsCero()) {
+        const MaestroArticulo* m = maestro_.Buscar(articulo);
+        costo = m ? m->costo : Moneda();
+    }
+    f.Agregar(QStringLiteral("Costo"), Importe(costo));
+    f.Agregar(QStringLiteral("Impuestos"), Importe(importe(A::Impuestos) + importe(A::ITC)));
+    f.Agregar(QStringLiteral("DtoItem"), Importe(importe(A::PorcDto)));
+
+    if (tcOrigenDelGrid_) tcOrigen_ = vb::Trim(celda(A::AuxCpteOrigen).left(4));
+    f.Agregar(QStringLiteral("Tc_Origen"),
+              vb::Trim(tcOrigen_).isEmpty() ? QStringLiteral("NULL") : Texto(NormalizarTipoCpte(tcOrigen_)));
+    if (cpteOrigenDelGrid_) {
+        cpteOrigen_ = vb::Trim(celda(A::AuxCpteOrigen).mid(4, 13));
+        cpteOrigenNulo_ = cpteOrigen_.isEmpty();
+    }
+    f.Agregar(QStringLiteral("IdComprobante_Origen"), cpteOrigenNulo_ ? QStringLiteral("NULL") : Texto(cpteOrigen_));
+    f.Agregar(QStringLiteral("Id_Origen"), Importe(importe(A::AuxIdCpteOrigen)));
+
+    const Moneda tasa = importe(A::AuxTasaIVA);
+    const qint32 exento = static_cast<qint32>(std::llround(importe(A::AuxEsExento).ToDouble()));
+    f.Agregar(QStringLiteral("IVARI"), tasa.EsCero() && exento != -1 ? Numero(c_.PIVA()) : Importe(tasa));
+    f.Agregar(QStringLiteral("IVARNI"), Importe(importe(A::TasaIVA2)));
+    if (!vb::IgualTexto(vb::Trim(a_.IdTecnico), QStringLiteral("NULL")))
+        f.Agregar(QStringLiteral("IdTecnico"), Codigo(a_.IdTecnico, 4));
+    if (recortada(A::AuxCoeficiente).isEmpty()) g_.TextMatrix(fila, A::AuxCoeficiente, QStringLiteral("1"));
+    f.Agregar(QStringLiteral("EQUIV_UDBASE"), NumeroDeCelda(celda(A::AuxCoeficiente)));
+    f.Agregar(QStringLiteral("IDINSERT"), NumeroDeCelda(celda(A::IdInsert)));
+    f.Agregar(QStringLiteral("IDRELVANTA"), NumeroDeCelda(celda(A::IdRelvanta)));
+    f.Agregar(QStringLiteral("Oferta"), NumeroDeCelda(celda(A::Oferta)));
+    f.Agregar(QStringLiteral("IdVendedor"), Texto(a_.IdVendedor));
+    f.Agregar(QStringLiteral("Importe_Ud"), NumeroDeCelda(celda(A::ImporteUd)));
+    f.Agregar(QStringLiteral("Ud_Pr"), Codigo(celda(A::UdPrecio), 4));
+    f.Agregar(QStringLiteral("UNEGOCIO"), Codigo(vb::Trim(gUnidadNegocio), 4));
+    f.Agregar(QStringLiteral("ARTMONEDA"), Codigo(QStringLiteral("1"), 4));
+    f.Agregar(QStringLiteral("ARTCOTIZACION"), QStringLiteral("1"));
+    f.Agregar(QStringLiteral("EnComodato"), NumeroDeCelda(celda(A::EnComodato)));
+    if (!hayComodato_ && vb::Val(celda(A::EnComodato)) == 1) hayComodato_ = true;
+
+    sentencia = f.Insert(QStringLiteral("V_MV_STOCK"));
+    return true;
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The working state of one stock posting (ClsCmnCptes::ActualizaStock): its arguments as typed values,
+// the running sequence number, the statements built so far, and the master data of the grid's articles
+// read once. The posting (ClsCmnCptes_Stock.cpp), its movement rows (FilaStock.cpp) and the discharge of
+// components (DescargaInsumos.cpp) share it for the length of one call; nothing outlives the call.
+#include "components/Moneda.h"
+#include "framework/ModGlobal.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class ClsCmnCptes;
+class FlexGrid;
+
+// The field list of one INSERT. Each row has its own, so an event handled while a posting runs can
+// never see or change a row half built.
+class FilaSql {
+public:
+    void Agregar(const QString& campo, const QString& literal) { campos_.push_back({campo, literal}); }
+    // "INSERT INTO <tabla>(c,...) VALUES (v,...)".
+    QString Insert(const QString& tabla);
+
+private:
+    std::vector<CampoValor> campos_;
+};
+
+// Literals of the posting; every value goes through the one literal formatter.
+namespace litstock {
+QString Texto(const QString& valor);
+// NULL for a blank text, else the text literal.
+QString TextoONulo(const QString& valor);
+// The code right-aligned to `ancho` as a text literal; NULL when the code is blank.
+QString Codigo(const QString& codigo, int ancho);
+QString Numero(double valor);
+QString Importe(const Moneda& valor);
+// A cell that should hold a number: its plain decimal form, NULL when it holds none.
+QString NumeroDeCelda(const QString& celda);
+}   // namespace litstock
+
+// The master rows of the articles a posting names, read in a few queries instead of one per line.
+struct MaestroArticulo {
+    QString descripcion;
+    QString cuentaProveedor;
+    QString cuentaContable;   // cuentacontableC: the stock account of the accounting entry
+    Moneda costo;
+    bool tieneInsumos = false;
+};
+
+class MaestroArticulos {
+public:
+    // Reads every code of the list that is not yet held (codes as the grid holds them).
+    void Cargar(const QStringList& codigos);
+    // The article's row; nullptr when the master has none. A code not loaded yet is read on its own.
+    const MaestroArticulo* Buscar(const QString& codigo);
+
+    static QString Clave(const QString& codigo);
+
+private:
+    std::map<QString, MaestroArticulo> filas_;
+    QSet<QString> leidos_;
+};
+
+// Article codes of column 0 of every line of the grid that counts (code set, quantity not 0).
+QStringList ArticulosDeGrilla(FlexGrid& grilla);
+
+// One posting. The arguments of ActualizaStock arrive in the constructor; Construir builds every statement
+// of the posting into `Sentencias` (in the order they must run), or reports why it cannot and returns false.
+class PosteoStock {
+public:
+    struct Argumentos {
+        QString tc, SucNroLetra, IdComplemento, Fecha;
+        QString IdDeposito, IdDepositoDestino, IdMotivoStock, TcOrigen, ComprobanteOrigen;
+        bool EsTransferencia = false;
+        QString Cuenta;
+        bool GeneraSentenciaSQL = false;
+        QString IdTecnico, LoteFijo, Aduana, LoteOrigen;
+        int SignoRemota = 0;
+        bool MuestraCartel = false;
+        QString IdVendedor;
+        double SecuenciaFija = 0;
+    };
+
+    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args);
+
+    bool Construir();
+
+    // The statements, each one text (the accounting entry is one text of several statements).
+    std::vector<QString> Sentencias;
+
+    // The arguments as the caller sees them afterwards (prepared literals, bare motive and origin type).
+    const Argumentos& Salida() const { return a_; }
+
+private:
+    friend class DescargaInsumos;
+
+    // ---- the posting ----
+    bool prepararArgumentos();
+    bool elegirSigno();
+    bool recorrerPasadas();
+    bool postearFila(int fila, int cantidadFilas);
+    bool postearItem(int fila, int cantidadItems);
+    int elegirTipoMov() const;
+    bool agregarAsiento(int tipoMov);
+    bool rechazar(const QString& texto);
+
+    // ---- the movement row ----
+    bool armarFilaStock(int fila, QString& sentencia);
+    bool depositoDeFila(int fila, QString& deposito);
+
+    // The deposit a posting falls back on: the key "DepositoDefault" aligned, "" when it is blank.
+    static QString depositoPorDefecto();
+
+    ClsCmnCptes& c_;
+    FlexGrid& g_;
+    Argumentos a_;
+    MaestroArticulos maestro_;
+
+    // prepared values (bare codes; "" is none)
+    QString deposito_, depositoDestino_, motivo_, tcOrigen_, cpteOrigen_;
+    bool cpteOrigenNulo_ = true;
+    bool depositoDelGrid_ = false, motivoDelGrid_ = false, tcOrigenDelGrid_ = false, cpteOrigenDelGrid_ = false;
+
+    // working values of the call
+    bool esOP_ = false, conSPNL_ = false, esCompras_ = false, confirmaEquivalencia_ = false;
+    int signo_ = 0;
+    int pasada_ = 1, cantidadPasadas_ = 1;
+    double secuencia_ = 0;
+    bool hayComodato_ = false;
+    QString cuentaMovimiento_;
+    std::map<int, QString> depositoOrigenDeFila_;   // deposit each grid row left on the first pass
+
+    // the current item
+    QString lote_, serie_;
+    double cantidadItem_ = 0;
+    bool itemDeLista_ = false;   // the lot or serial came from the line's list (not the whole line)
+};
+
+// The component discharge of a posting (Part of ActualizaStock after its passes): rows of the internal
+// voucher "PE" for every posted line whose article has components.
+class DescargaInsumos {
+public:
+    explicit DescargaInsumos(PosteoStock& p) : p_(p) {}
+    // A transfer runs twice (source deposit out, destination in) under one PE number; any other
+    // voucher once. False when it stopped (message shown).
+    bool Ejecutar();
+
+private:
+    bool correr(bool destino, int signo);
+    bool fila(int filaGrilla, bool destino, int signo);
+    bool escribir(FilaSql& f);
+
+    PosteoStock& p_;
+    QString nroPE_;
+};
