@@ -28,10 +28,47 @@ const QString kElDelGrid = QStringLiteral("ELDELGRID");
 const QString kAviso = QStringLiteral("Aviso al operador");
 
 bool Es(const QString& valor, const QString& texto) { return vb::IgualTexto(vb::Trim(valor), texto); }
+
+// Consecutive stock rows with the same columns written by one INSERT of several rows: the database parses
+// the column list once per group instead of once per row. Other statements are left as they are.
+std::vector<QString> AgruparFilas(const std::vector<QString>& sentencias) {
+    constexpr int kFilasPorInsert = 500;   // below the engines' limits for one VALUES list
+    static const QString kInicio = QStringLiteral("INSERT INTO V_MV_STOCK(");
+    static const QString kValores = QStringLiteral(" VALUES ");
+    std::vector<QString> r;
+    QString cabecera;
+    int filas = 0;
+    for (const QString& s : sentencias) {
+        // The column list holds no literal, so the first " VALUES " ends it.
+        const qsizetype corte = s.startsWith(kInicio) ? s.indexOf(kValores) : -1;
+        if (corte < 0) {
+            r.push_back(s);
+            cabecera.clear();
+            continue;
+        }
+        const qsizetype fin = corte + kValores.size();
+        if (filas > 0 && filas < kFilasPorInsert && QStringView(s).left(fin) == cabecera) {
+            r.back().append(QLatin1Char(',')).append(QStringView(s).mid(fin));
+            ++filas;
+        } else {
+            cabecera = s.left(fin);
+            r.push_back(s);
+            filas = 1;
+        }
+    }
+    return r;
+}
 }   // namespace
 
 PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args)
     : c_(cptes), g_(grilla), a_(std::move(args)) {}
+
+void PosteoStock::ceder() {
+    constexpr qint64 kIntervaloMs = 25;
+    if (reloj_.isValid() && reloj_.elapsed() < kIntervaloMs) return;
+    DoEvents();
+    reloj_.start();
+}
 
 bool PosteoStock::rechazar(const QString& texto) {
     ServicioMensajes::MsgBox(texto, vb::vbCritical, kAviso);
@@ -42,7 +79,7 @@ bool PosteoStock::Construir() {
     maestro_.Cargar(ArticulosDeGrilla(g_));
     if (!prepararArgumentos()) return false;
     if (!recorrerPasadas()) return false;
-    DoEvents();
+    ceder();
     if (!DescargaInsumos(*this).Ejecutar()) return false;
     if (!agregarAsiento(elegirTipoMov())) return false;
 
@@ -87,7 +124,7 @@ bool PosteoStock::prepararArgumentos() {
     if (!elegirSigno()) return false;
     if (ValorEsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING"))) && signo_ == 1)
         a_.LoteFijo = c_.ObtieneLoteAutomatico();
-    DoEvents();
+    ceder();
     esCompras_ = vb::IgualTexto(
         vb::Trim(u.ValorCampo(gDatos().BuscarValor(QStringLiteral("V_TA_CPTE"), NormalizarTipoCpte(a_.tc),
                                                    QStringLiteral("SISTEMA"), QStringLiteral("Codigo")))),
@@ -200,7 +237,7 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
         secuencia_ += 1;
         cantidadItem_ = u.TextoADoble(celda(A::Cantidad));
         itemDeLista_ = false;
-        DoEvents();
+        ceder();
         bool omitir = false;
         if (signo_ == 1) {
             lote_ = u.AlinearCodigo(vb::Trim(c_.ExtraeSerieLote(celda(A::AuxNroLote), n)), 25);
@@ -255,12 +292,12 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
         if (omitir) {
             secuencia_ -= 1;
         } else {
-            DoEvents();
+            ceder();
             if (cantidadItem_ < 0 && esOP_ && conSPNL_) return true;
             QString sentencia;
             if (!armarFilaStock(fila, sentencia)) return false;
             Sentencias.push_back(sentencia);
-            DoEvents();
+            ceder();
             if (a_.MuestraCartel)
                 gProgreso().Actualizar(QStringLiteral("Grabando Stock..."),
                                        vb::Trim(celda(A::Articulo)) + QStringLiteral("  ") + celda(A::Descripcion),
@@ -295,7 +332,7 @@ bool PosteoStock::agregarAsiento(int tipoMov) {
         c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0, secuencia);
     if (asiento.isEmpty()) return c_.FaltaAsiento().isEmpty();
     Sentencias.push_back(asiento);
-    DoEvents();
+    ceder();
     return true;
 }
 
@@ -339,7 +376,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             if (!p->Construir()) return;
             if (tx) {
                 try {
-                    for (const QString& s : p->Sentencias) gDatos().Ejecutar(s);
+                    for (const QString& s : AgruparFilas(p->Sentencias)) gDatos().Ejecutar(s);
                     tx->Confirmar();
                 } catch (const ErrorVB& e) {
                     tx.reset();

@@ -173,7 +173,7 @@ bool PosteoStock::armarFilaStock(int fila, QString& sentencia) {
     QString desc = recortada(A::Descripcion);
     if (desc.size() > c_.gLenDesc) desc = desc.left(c_.gLenDesc);
     f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(desc, QStringLiteral("'"))));
-    DoEvents();
+    ceder();
     f.Agregar(QStringLiteral("NroLote"), TextoONulo(lote_));
 
     QString controlado = recortada(A::ControladoPor);
@@ -214,7 +214,7 @@ bool PosteoStock::armarFilaStock(int fila, QString& sentencia) {
     const double cantidadMovimiento = cantidad * signo_;
     f.Agregar(QStringLiteral("Cantidad"), Numero(cantidadMovimiento));
     cantidadItem_ = 0;
-    DoEvents();
+    ceder();
 
     // Base-unit quantity.
     g_.TextMatrix(fila, A::UDEquiv, u.AlinearCodigo(recortada(A::UDEquiv), 4));

@@ -6,6 +6,7 @@
 #include "components/Moneda.h"
 #include "framework/ModGlobal.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -106,6 +107,8 @@ private:
     int elegirTipoMov() const;
     bool agregarAsiento(int tipoMov);
     bool rechazar(const QString& texto);
+    // Lets the window paint now and then while the posting runs (its input is blocked meanwhile).
+    void ceder();
 
     // ---- the movement row ----
     bool armarFilaStock(int fila, QString& sentencia);
@@ -116,6 +119,7 @@ private:
 
     ClsCmnCptes& c_;
     FlexGrid& g_;
+    QElapsedTimer reloj_;
     Argumentos a_;
     MaestroArticulos maestro_;
 
