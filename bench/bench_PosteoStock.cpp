@@ -139,11 +139,20 @@ int main(int argc, char** argv) {
             std::printf("\n1,000 lines: %.2f times the bare INSERTs; goal at most 2: %s", medio->second.Ratio(),
                         medio->second.Ratio() <= 2.0 ? "MET" : "MISSED");
         if (chico != r.end() && grande != r.end()) {
-            auto porLinea = [](const Par& p) { return p.ProgramaMs() * 1e3 / p.elementos; };
-            const double a = porLinea(chico->second), b = porLinea(grande->second);
-            const double cambio = (b - a) / a * 100.0;
-            std::printf("\nPer line: %.1f us at 100, %.1f us at 5,000 (%+.1f%%); goal the same within 20%%: %s", a, b,
-                        cambio, std::fabs(cambio) <= 20.0 ? "MET" : "MISSED");
+            // Each voucher also pays a fixed part (its settings, numbers and entry queries, one commit),
+            // which weighs on the small voucher's figure per line.
+            for (bool cpu : {false, true}) {
+                auto porLinea = [cpu](const Par& p) { return (cpu ? p.ProgramaCpuMs() : p.ProgramaMs()) * 1e3 / p.elementos; };
+                const double a = porLinea(chico->second), b = porLinea(grande->second);
+                const double cambio = (b - a) / a * 100.0;
+                std::printf("\nPer line (%s): %.1f us at 100, %.1f us at 5,000 (%+.1f%%); goal the same within 20%%: %s",
+                            cpu ? "CPU" : "wall", a, b, cambio, std::fabs(cambio) <= 20.0 ? "MET" : "MISSED");
+            }
+        }
+        if (medio != r.end() && grande != r.end()) {
+            const double a = medio->second.ProgramaMs() * 1e3 / medio->second.elementos;
+            const double b = grande->second.ProgramaMs() * 1e3 / grande->second.elementos;
+            std::printf("\nPer line (wall): %.1f us at 1,000, %.1f us at 5,000 (%+.1f%%)", a, b, (b - a) / a * 100.0);
         }
         std::printf("\n");
     });
