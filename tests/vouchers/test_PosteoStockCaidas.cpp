@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kLineas = 200;
+constexpr int kLineas = 100;
 constexpr int kMuertes = 30;
 
 struct Estado {
