@@ -6,10 +6,8 @@
 #include "platform/Vb.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
-#include <QSet>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 namespace {
@@ -42,34 +40,30 @@ void CantidadesPorArticulo::Fijar(const QString& articulo, double cantidad) {
 
 double CantidadesPorArticulo::Valor(const QString& articulo) const { return valores_.value(Clave(articulo), 0.0); }
 
+CantidadesPorArticulo CantidadesPorArticulo::Pendientes(const CantidadesPorArticulo& ordenado,
+                                                        const CantidadesPorArticulo& movido) {
+    CantidadesPorArticulo r;
+    for (auto it = ordenado.valores_.cbegin(); it != ordenado.valores_.cend(); ++it) {
+        const double o = it.value(), e = movido.valores_.value(it.key(), 0.0);
+        r.valores_.insert(it.key(), o >= e ? o - e : 0.0);
+    }
+    // Moved without an ordered row: nothing is pending (the map's default).
+    return r;
+}
+
 void CantidadesPorArticulo::Consumir(const QString& articulo, double usado) {
+    if (usado == 0 || valores_.isEmpty()) return;
     auto it = valores_.find(Clave(articulo));
     if (it != valores_.end()) *it -= usado;
 }
 
-namespace {
-
-// The first row of each article (rows in the order the view gives them), NULL as 0.
-void PrimeraPorArticulo(Recordset& r, QHash<QString, double>& destino, QSet<QString>& vistos,
-                        const std::function<QString(const QString&)>& clave) {
-    for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
-        const QString k = clave(r.Texto(0));
-        if (vistos.contains(k)) continue;
-        vistos.insert(k);
-        destino.insert(k, r.EsNulo(r.Campo(1).Nombre) ? 0.0 : r.Valor(1).toDouble());
-    }
-}
-
-}  // namespace
-
 CantidadesPorArticulo LeerPendientes(const QString& tc, const QString& SucNroLetra, const QString& articulo) {
     auto& datos = gDatos();
-    auto& u = gUtil();
     QString condicion = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?");
     QVariantList p = {NormalizarTipoCpte(tc), vb::Trim(SucNroLetra)};
     if (!articulo.isNull()) {
         condicion += QStringLiteral(" AND IDARTICULO = ?");
-        p << u.AlinearCodigo(vb::Trim(articulo), 25);
+        p << gUtil().AlinearCodigo(vb::Trim(articulo), 25);
     }
     Recordset pedidos, movidos;
     datos.ObtenerRecordset(QStringLiteral("SELECT IDARTICULO, Cantidad FROM VT_V_MV_CPTEINSUMOS_CONS2") + condicion,
@@ -77,22 +71,13 @@ CantidadesPorArticulo LeerPendientes(const QString& tc, const QString& SucNroLet
     datos.ObtenerRecordset(QStringLiteral("SELECT IDARTICULO, SUM(CANTIDAD) AS CANTIDAD FROM VT_V_MV_Stock_Cons") +
                                condicion + QStringLiteral(" GROUP BY IDARTICULO"),
                            p, movidos);
-    CantidadesPorArticulo r;
-    QHash<QString, double> ordenado, entregado;
-    QHash<QString, QString> codigos;
-    auto clave = [&](const QString& codigo) {
-        const QString k = u.AlinearCodigo(vb::Trim(codigo), 25).toCaseFolded();
-        if (!codigos.contains(k)) codigos.insert(k, codigo);
-        return k;
-    };
-    QSet<QString> vistos1, vistos2;
-    PrimeraPorArticulo(pedidos, ordenado, vistos1, clave);
-    PrimeraPorArticulo(movidos, entregado, vistos2, clave);
-    for (auto it = codigos.cbegin(); it != codigos.cend(); ++it) {
-        const double o = ordenado.value(it.key(), 0.0), e = entregado.value(it.key(), 0.0);
-        r.Fijar(it.value(), o >= e ? o - e : 0.0);
-    }
-    return r;
+    // Ordered: the first row of each article; moved: its sum. NULL counts as 0.
+    CantidadesPorArticulo ordenado, movido;
+    for (pedidos.MoveFirst(); !pedidos.Eof(); pedidos.MoveNext())
+        ordenado.Fijar(pedidos.Texto(0), pedidos.Valor(1).isNull() ? 0.0 : pedidos.Valor(1).toDouble());
+    for (movidos.MoveFirst(); !movidos.Eof(); movidos.MoveNext())
+        movido.Fijar(movidos.Texto(0), movidos.Valor(1).isNull() ? 0.0 : movidos.Valor(1).toDouble());
+    return CantidadesPorArticulo::Pendientes(ordenado, movido);
 }
 
 CantidadesPorArticulo LeerAplicadas(const QString& SucNroLetra) {
@@ -108,16 +93,24 @@ CantidadesPorArticulo LeerAplicadas(const QString& SucNroLetra) {
     return r;
 }
 
-LineaArticulo CantidadDeLinea(const Recordset& linea, ReglaCantidad regla, CantidadesPorArticulo& pendientes,
-                              CantidadesPorArticulo& aplicadas) {
-    if (linea.EsNulo(QStringLiteral("Cantidad")))
-        throw ErrorVB(94, QStringLiteral("Uso no válido de Null: la línea no tiene cantidad"));
+CamposLinea::CamposLinea(const Recordset& rs)
+    : IdArticulo(rs.IndiceCampo(QStringLiteral("IdArticulo"))),
+      Descripcion(rs.IndiceCampo(QStringLiteral("Descripcion"))),
+      IdUnidad(rs.IndiceCampo(QStringLiteral("IdUnidad"))),
+      Secuencia(rs.IndiceCampo(QStringLiteral("Secuencia"))),
+      Cantidad(rs.IndiceCampo(QStringLiteral("Cantidad"))),
+      CantidadPreparada(rs.IndiceCampo(QStringLiteral("CANTIDADPREPARADA"))) {}
+
+LineaArticulo CantidadDeLinea(const Recordset& linea, const CamposLinea& campos, ReglaCantidad regla,
+                              CantidadesPorArticulo& pendientes, CantidadesPorArticulo& aplicadas) {
+    const QVariant cantidad = linea.Valor(campos.Cantidad);
+    if (cantidad.isNull()) throw ErrorVB(94, QStringLiteral("Uso no válido de Null: la línea no tiene cantidad"));
     LineaArticulo r;
-    r.Cantidad = gUtil().TextoADoble(linea.Texto(QStringLiteral("Cantidad")));
-    const QString articulo = linea.Texto(QStringLiteral("IdArticulo"));
+    r.Cantidad = gUtil().TextoADoble(gUtil().ValorCampo(cantidad));
     const double c = r.Cantidad;
     switch (regla) {
     case ReglaCantidad::Pendiente: {
+        const QString articulo = linea.Texto(campos.IdArticulo);
         const double p = pendientes.Valor(articulo);
         const double aCargar = p > c ? c : p;
         r.CantidadDescontar = c - aCargar;
@@ -125,16 +118,17 @@ LineaArticulo CantidadDeLinea(const Recordset& linea, ReglaCantidad regla, Canti
         break;
     }
     case ReglaCantidad::Aplicada: {
+        const QString articulo = linea.Texto(campos.IdArticulo);
         const double a = aplicadas.Valor(articulo);
         r.CantidadDescontar = a;
         aplicadas.Consumir(articulo, std::min(a, std::max(c, 0.0)));
         break;
     }
-    case ReglaCantidad::Preparada:
-        r.CantidadDescontar = linea.EsNulo(QStringLiteral("CANTIDADPREPARADA"))
-                                  ? 0.0
-                                  : gUtil().TextoADoble(linea.Texto(QStringLiteral("CANTIDADPREPARADA")));
+    case ReglaCantidad::Preparada: {
+        const QVariant preparada = linea.Valor(campos.CantidadPreparada);
+        r.CantidadDescontar = preparada.isNull() ? 0.0 : gUtil().TextoADoble(gUtil().ValorCampo(preparada));
         break;
+    }
     case ReglaCantidad::Ninguna:
         break;
     }

@@ -28,6 +28,9 @@ public:
     double Valor(const QString& articulo) const;
     void Consumir(const QString& articulo, double usado);
     int Cantidad() const { return static_cast<int>(valores_.size()); }
+    // Per article: ordered less moved, never below 0.
+    static CantidadesPorArticulo Pendientes(const CantidadesPorArticulo& ordenado,
+                                            const CantidadesPorArticulo& movido);
 
 private:
     static QString Clave(const QString& articulo);
@@ -41,13 +44,19 @@ CantidadesPorArticulo LeerPendientes(const QString& tc, const QString& SucNroLet
 // Applied to other vouchers per article of the delivery note or order; an article never applied has 0.
 CantidadesPorArticulo LeerAplicadas(const QString& SucNroLetra);
 
+// Positions of the article-line fields, found once per load (a missing field fails where it is read).
+struct CamposLinea {
+    explicit CamposLinea(const Recordset& rs);
+    int IdArticulo, Descripcion, IdUnidad, Secuencia, Cantidad, CantidadPreparada;
+};
+
 struct LineaArticulo {
     double Cantidad = 0;            // the stored quantity
     double CantidadDescontar = 0;   // the part not loaded
 };
 // The stored line under the rule, using up the article's quantity. A NULL quantity is an error.
-LineaArticulo CantidadDeLinea(const Recordset& linea, ReglaCantidad regla, CantidadesPorArticulo& pendientes,
-                              CantidadesPorArticulo& aplicadas);
+LineaArticulo CantidadDeLinea(const Recordset& linea, const CamposLinea& campos, ReglaCantidad regla,
+                              CantidadesPorArticulo& pendientes, CantidadesPorArticulo& aplicadas);
 // The quantity a row receives: what remains, 0 when that is below 0 (a delivery-note line stored
 // negative with nothing deducted keeps its sign), negated when the load reverses signs; with
 // `invierteSigno` the deduction changes sign as well, for the rest of the row.

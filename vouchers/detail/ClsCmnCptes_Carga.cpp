@@ -22,6 +22,7 @@
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
+#include <algorithm>
 #include <optional>
 
 // ---------------------------------------------------------------------------------------------
@@ -117,24 +118,36 @@ private:
 
 // Rows land at the grid's end: the first in the last row when its code cell is free, each later one in
 // a row added for it; one empty row is added after the last. A line that could not be read leaves no
-// gap. Cells not given keep their text.
+// gap. Cells not given keep their text. The rows the lines may need are added at once (growing a grid
+// row by row costs more than the lines themselves); what is not used is cut off at the end.
 class Relleno {
 public:
-    explicit Relleno(FlexGrid& g) : g_(g) { libre_ = vb::Trim(g.TextMatrix(g.Rows() - 1, 0)).isEmpty(); }
+    Relleno(FlexGrid& g, long previstas) : g_(g), filas_(g.Rows()), reservadas_(filas_ + previstas + 1) {
+        libre_ = vb::Trim(g.TextMatrix(filas_ - 1, 0)).isEmpty();
+    }
     int Fila() {
-        if (!libre_) g_.Rows(g_.Rows() + 1);
+        if (!libre_) Agregar();
         libre_ = false;
-        return g_.Rows() - 1;
+        return filas_ - 1;
     }
     // The row the record that was not taken would have had stays empty, as a line limit leaves it.
     void Saltar() {
-        if (!libre_) g_.Rows(g_.Rows() + 1);
+        if (!libre_) Agregar();
         libre_ = true;
     }
-    void Terminar() { g_.Rows(g_.Rows() + 1); }
+    void Terminar() {
+        ++filas_;
+        g_.Rows(filas_);
+    }
 
 private:
+    void Agregar() {
+        ++filas_;
+        if (g_.Rows() < filas_) g_.Rows(std::max(filas_, reservadas_));
+    }
     FlexGrid& g_;
+    int filas_;   // the grid's rows as the lines leave them
+    int reservadas_;
     bool libre_ = true;
 };
 
@@ -311,7 +324,7 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     // Task lines.
     std::optional<Relleno> tareas;
     if (rsTareas.RecordCount() > 0) {
-        filas.push_back({[&] { tareas.emplace(MSFlexGrid1); }});
+        filas.push_back({[&] { tareas.emplace(MSFlexGrid1, rsTareas.RecordCount()); }});
         for (long i = 1; i <= rsTareas.RecordCount(); ++i) {
             filas.push_back({[&, i] {
                 rsTareas.SetAbsolutePosition(i);
@@ -327,13 +340,17 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     std::optional<Relleno> articulos;
     const long tomadas = (LineasPorHoja > 0 && rsInsumos.RecordCount() > LineasPorHoja) ? LineasPorHoja
                                                                                       : rsInsumos.RecordCount();
+    std::optional<CamposLinea> campos;
     if (rsInsumos.RecordCount() > 0) {
-        filas.push_back({[&] { articulos.emplace(MSFlexGrid2); }});
+        filas.push_back({[&] {
+            campos.emplace(rsInsumos);
+            articulos.emplace(MSFlexGrid2, tomadas);
+        }});
         for (long i = 1; i <= tomadas; ++i) {
             filas.push_back({[&, i] {
                 rsInsumos.SetAbsolutePosition(i);
-                LineaArticulo linea = CantidadDeLinea(rsInsumos, regla, pendientes, aplicadas);
-                const CeldasFila celdas = CeldasArticulo(rsInsumos, tc, InvierteSigno, linea);
+                LineaArticulo linea = CantidadDeLinea(rsInsumos, *campos, regla, pendientes, aplicadas);
+                const CeldasFila celdas = CeldasArticulo(rsInsumos, *campos, tc, InvierteSigno, linea);
                 Escribir(MSFlexGrid2, articulos->Fila(), celdas);
                 ++resultado.LineasArticulos;
             }});
@@ -347,7 +364,7 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     // Observations into the other concepts.
     std::optional<Relleno> observaciones;
     if (rsObserv.RecordCount() > 0) {
-        filas.push_back({[&] { observaciones.emplace(MSFlexGrid3); }});
+        filas.push_back({[&] { observaciones.emplace(MSFlexGrid3, rsObserv.RecordCount()); }});
         for (long i = 1; i <= rsObserv.RecordCount(); ++i) {
             filas.push_back({[&, i] {
                 rsObserv.SetAbsolutePosition(i);

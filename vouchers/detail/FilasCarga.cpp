@@ -53,15 +53,17 @@ CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Mo
     return c;
 }
 
-CeldasFila CeldasArticulo(const Recordset& rs, const QString& tc, bool invierteSigno, LineaArticulo& linea) {
+CeldasFila CeldasArticulo(const Recordset& rs, const CamposLinea& campos, const QString& tc, bool invierteSigno,
+                          LineaArticulo& linea) {
     namespace A = GrillaArticulos;
-    const QString unidad = Recortado(rs, "IdUnidad");
+    auto copia = [&](int campo) { return vb::Trim(gUtil().ValorCampo(rs.Valor(campo))); };
+    const QString unidad = copia(campos.IdUnidad);
     return {
-        {A::Articulo, Recortado(rs, "IdArticulo")},
-        {A::Descripcion, Recortado(rs, "Descripcion")},
+        {A::Articulo, copia(campos.IdArticulo)},
+        {A::Descripcion, copia(campos.Descripcion)},
         {A::Unidad, unidad},
         {A::UnidadCopia, unidad},
-        {A::AuxSecuenciaOrigen, Recortado(rs, "Secuencia")},
+        {A::AuxSecuenciaOrigen, copia(campos.Secuencia)},
         {A::Cantidad, CantidadACargar(tc, invierteSigno, linea)},
     };
 }

@@ -23,4 +23,5 @@ QString ImporteCargado(const Recordset& rs, const QString& campo, const std::opt
 CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Moneda>& cotizacion);
 
 // An article line: its identity (code, description, unit, sequence) and the quantity to load.
-CeldasFila CeldasArticulo(const Recordset& rs, const QString& tc, bool invierteSigno, LineaArticulo& linea);
+CeldasFila CeldasArticulo(const Recordset& rs, const CamposLinea& campos, const QString& tc, bool invierteSigno,
+                          LineaArticulo& linea);
