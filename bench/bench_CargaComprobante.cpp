@@ -114,8 +114,6 @@ int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
         LiberarDatos();
         medicion::ImprimirResumen("Loading a stored voucher into the detail grids");
-        for (const auto& [nombre, par] : medicion::Resultados())
-            std::printf("\n%s: %.2fx the bare queries of its rows; goal no more than 3x: %s\n", nombre.c_str(),
-                        par.Ratio(), par.Ratio() <= 3.0 ? "MET" : "MISSED");
+        medicion::ImprimirMetas("the bare queries of its rows", 3.0);
     });
 }
