@@ -12,11 +12,13 @@
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
 #include "framework/Varios.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/detail/CargaCpte.h"
+#include "vouchers/detail/ArticulosCarga.h"
 #include "vouchers/detail/CantidadesCarga.h"
 #include "vouchers/detail/FilasCarga.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
@@ -196,6 +198,8 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     Recordset rsCpte, rsTareas, rsInsumos, rsObserv;
     ReglaCantidad regla = ReglaCantidad::Ninguna;
     CantidadesPorArticulo pendientes, aplicadas;
+    DatosArticulosCarga articulosLeidos;
+    ContextoArticulo ctx;
     std::optional<TransaccionDatos> lectura;
     int idReparto = IdRepartoRM;
 
@@ -277,6 +281,21 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
             if (regla == ReglaCantidad::Aplicada) aplicadas = LeerAplicadas(SucNroLetra);
         }},
         {[&] {
+            if (rsInsumos.RecordCount() == 0) return;
+            articulosLeidos.Leer(PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS"), WhrCpte, clave,
+                                 !ConvertirMoneda && !EsCompras);
+            ctx.tc = tc;
+            ctx.SucNroLetra = SucNroLetra;
+            ctx.EsCompras = EsCompras;
+            ctx.InvierteSigno = InvierteSigno;
+            ctx.PideDeposito = EsSi(Cfg(QStringLiteral("PideDepositoEnCptes")));
+            ctx.EnComodato = u.ValorCampo(rsCpte.Valor(QStringLiteral("EnComodato"))) == QLatin1String("1");
+            ctx.LetraB = Es(LetraComprobante(Cfg(QStringLiteral("CONDIVA")),
+                                             u.ValorCampo(rsCpte.Valor(QStringLiteral("Condicioniva")))),
+                            "B");
+            ctx.Datos = &articulosLeidos;
+        }},
+        {[&] {
             if (lectura) lectura->Confirmar();
             lectura.reset();
         }},
@@ -341,18 +360,26 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     const long tomadas = (LineasPorHoja > 0 && rsInsumos.RecordCount() > LineasPorHoja) ? LineasPorHoja
                                                                                       : rsInsumos.RecordCount();
     std::optional<CamposLinea> campos;
+    std::optional<CamposRegistro> registro;
+    FusionLineas fusion(MSFlexGrid2);
+    const bool fusiona = !EsCompras && gMaderera;
     if (rsInsumos.RecordCount() > 0) {
         filas.push_back({[&] {
             campos.emplace(rsInsumos);
+            registro.emplace(rsInsumos);
+            ctx.Cotizacion = cotizacion;
             articulos.emplace(MSFlexGrid2, tomadas);
         }});
         for (long i = 1; i <= tomadas; ++i) {
             filas.push_back({[&, i] {
                 rsInsumos.SetAbsolutePosition(i);
                 LineaArticulo linea = CantidadDeLinea(rsInsumos, *campos, regla, pendientes, aplicadas);
-                const CeldasFila celdas = CeldasArticulo(rsInsumos, *campos, tc, InvierteSigno, linea);
-                Escribir(MSFlexGrid2, articulos->Fila(), celdas);
+                const FilaArticulo fila = ArmarFilaArticulo(*registro, ctx, linea);
                 ++resultado.LineasArticulos;
+                if (fusiona && fusion.Fusionar(fila)) return;
+                const int r = articulos->Fila();
+                fila.Escribir(MSFlexGrid2, r);
+                if (fusiona) fusion.Agregada(r);
             }});
         }
         filas.push_back({[&] {

@@ -52,18 +52,3 @@ CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Mo
     });
     return c;
 }
-
-CeldasFila CeldasArticulo(const Recordset& rs, const CamposLinea& campos, const QString& tc, bool invierteSigno,
-                          LineaArticulo& linea) {
-    namespace A = GrillaArticulos;
-    auto copia = [&](int campo) { return vb::Trim(gUtil().ValorCampo(rs.Valor(campo))); };
-    const QString unidad = copia(campos.IdUnidad);
-    return {
-        {A::Articulo, copia(campos.IdArticulo)},
-        {A::Descripcion, copia(campos.Descripcion)},
-        {A::Unidad, unidad},
-        {A::UnidadCopia, unidad},
-        {A::AuxSecuenciaOrigen, copia(campos.Secuencia)},
-        {A::Cantidad, CantidadACargar(tc, invierteSigno, linea)},
-    };
-}

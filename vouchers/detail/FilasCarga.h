@@ -21,7 +21,3 @@ QString ImporteCargado(const Recordset& rs, const QString& campo, const std::opt
 // A task line: code, description, hours from the stored minutes, amounts; outside purchases also the
 // additional text, dates, technician, priority and user.
 CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Moneda>& cotizacion);
-
-// An article line: its identity (code, description, unit, sequence) and the quantity to load.
-CeldasFila CeldasArticulo(const Recordset& rs, const CamposLinea& campos, const QString& tc, bool invierteSigno,
-                          LineaArticulo& linea);
