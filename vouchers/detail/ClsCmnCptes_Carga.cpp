@@ -141,6 +141,12 @@ public:
         ++filas_;
         g_.Rows(filas_);
     }
+    // A line folded into an earlier row takes no row; when it would have taken the free last row, that
+    // row goes, as a written-then-removed row would.
+    void Fusionada() {
+        if (libre_) --filas_;
+        libre_ = false;
+    }
 
 private:
     void Agregar() {
@@ -376,7 +382,10 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
                 LineaArticulo linea = CantidadDeLinea(rsInsumos, *campos, regla, pendientes, aplicadas);
                 const FilaArticulo fila = ArmarFilaArticulo(*registro, ctx, linea);
                 ++resultado.LineasArticulos;
-                if (fusiona && fusion.Fusionar(fila)) return;
+                if (fusiona && fusion.Fusionar(fila)) {
+                    articulos->Fusionada();
+                    return;
+                }
                 const int r = articulos->Fila();
                 fila.Escribir(MSFlexGrid2, r);
                 if (fusiona) fusion.Agregada(r);
