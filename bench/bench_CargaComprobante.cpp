@@ -1,7 +1,8 @@
 // Loading a stored order of 500 article lines (plus task lines and observations) into the detail grids,
 // the quantities still to deliver worked out per line, beside the bare queries that read the same rows in
-// the same run: the header, the task lines, the article lines, the observations and the two quantity
-// views, one statement each, every column of every row read as text. Goal: no more than 3x.
+// the same run: the header, the task lines, the article lines, the observations, the two quantity views,
+// the articles' master rows and their list prices, one statement each, every column of every row read as
+// text. Goal: no more than 3x.
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
@@ -35,6 +36,12 @@ QString Datos(int n) {
                " Descripcion, IdUnidad, Cantidad, Cantidadpreparada, Importe, Total)"
                " SELECT '  NP', '%2', 0, i, i, i, printf('%25s', 'A' || i), 'ARTICULO ' || i, 'UN', 10, 2, 12.5, 125"
                " FROM s;"
+               "INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES ('  T1', 'TIPO UNO');"
+               "INSERT INTO V_MA_ARTICULOS (IDARTICULO, Descripcion, presentacion, idtipo, USASERIE, pesable)"
+               " SELECT IdArticulo, Descripcion, 'CAJA', '  T1', 0, 0 FROM V_MV_CPTEINSUMOS;"
+               "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, coniva)"
+               " SELECT '0001', 'V', IdArticulo, 1 FROM V_MV_CPTEINSUMOS;"
+               "UPDATE V_MV_CPTEINSUMOS SET IdLista = '0001', Importe_S_IVA = Importe, TotalFinal = Total * 1.21;"
                "INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 (TC, IDCOMPROBANTE, IDARTICULO, Cantidad)"
                " SELECT TC, IDCOMPROBANTE, IdArticulo, 10 FROM V_MV_CPTEINSUMOS;"
                "INSERT INTO VT_V_MV_Stock_Cons (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD)"
@@ -59,6 +66,12 @@ void LeerFilas(BaseCruda& cruda) {
     cruda.Leer(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ") + w +
                QStringLiteral(" AND IdComplemento = 0 AND TIPO_OBS = 'OC' ORDER BY ID"));
     cruda.Leer(QStringLiteral("SELECT IDARTICULO, Cantidad FROM VT_V_MV_CPTEINSUMOS_CONS2") + w);
+    const QString articulos = QStringLiteral(" IN (SELECT IdArticulo FROM V_MV_CPTEINSUMOS") + w +
+                              QStringLiteral(" AND IdComplemento = 0)");
+    cruda.Leer(QStringLiteral("SELECT A.*, T.Descripcion FROM V_MA_ARTICULOS A LEFT JOIN V_TA_TipoArticulo T ON "
+                              "T.IdTipo = A.idtipo WHERE A.IDARTICULO") + articulos);
+    cruda.Leer(QStringLiteral("SELECT IDARTICULO, IDLISTA, CONIVA FROM VT_MA_PRECIOS_ARTICULOS WHERE TIPOLISTA = 'V' "
+                              "AND IDARTICULO") + articulos);
     cruda.Leer(QStringLiteral("SELECT IDARTICULO, SUM(CANTIDAD) FROM VT_V_MV_Stock_Cons") + w +
                QStringLiteral(" GROUP BY IDARTICULO"));
 }

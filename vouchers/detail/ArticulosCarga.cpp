@@ -15,8 +15,9 @@ namespace A = GrillaArticulos;
 
 namespace {
 
-QString ClaveArticulo(const QString& codigo) { return gUtil().AlinearCodigo(vb::Trim(codigo), 25).toCaseFolded(); }
-QString ClaveLista(const QString& lista) { return gUtil().AlinearCodigo(vb::Trim(lista), 4).toCaseFolded(); }
+// Right-aligned codes are equal exactly when their trimmed texts are.
+QString ClaveArticulo(const QString& codigo) { return vb::Trim(codigo).toCaseFolded(); }
+QString ClaveLista(const QString& lista) { return vb::Trim(lista).toCaseFolded(); }
 
 // A flag of the database: set and true.
 bool Verdadero(const QVariant& v) {

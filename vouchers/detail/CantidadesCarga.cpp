@@ -30,7 +30,8 @@ ReglaCantidad ReglaDeCantidad(const QString& tc, bool compras, bool entregaParci
 }
 
 QString CantidadesPorArticulo::Clave(const QString& articulo) {
-    return gUtil().AlinearCodigo(vb::Trim(articulo), 25).toCaseFolded();
+    // Right-aligned codes are equal exactly when their trimmed texts are.
+    return vb::Trim(articulo).toCaseFolded();
 }
 
 void CantidadesPorArticulo::Fijar(const QString& articulo, double cantidad) {

@@ -348,12 +348,16 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
 
     // Task lines.
     std::optional<Relleno> tareas;
+    QString separadorHora;
     if (rsTareas.RecordCount() > 0) {
-        filas.push_back({[&] { tareas.emplace(MSFlexGrid1, rsTareas.RecordCount()); }});
+        filas.push_back({[&] {
+            separadorHora = Cfg(QStringLiteral("SeparadorHora"));
+            tareas.emplace(MSFlexGrid1, rsTareas.RecordCount());
+        }});
         for (long i = 1; i <= rsTareas.RecordCount(); ++i) {
             filas.push_back({[&, i] {
                 rsTareas.SetAbsolutePosition(i);
-                const CeldasFila celdas = CeldasTarea(rsTareas, Compras, cotizacion);
+                const CeldasFila celdas = CeldasTarea(rsTareas, Compras, cotizacion, separadorHora);
                 Escribir(MSFlexGrid1, tareas->Fila(), celdas);
                 ++resultado.LineasTareas;
             }});

@@ -19,7 +19,8 @@ QString ImporteCargado(const Recordset& rs, const QString& campo, const std::opt
     return FmtMoneda(Moneda::DesdeTexto(texto) * *cotizacion, DecimalesMoneda::Configurados);
 }
 
-CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Moneda>& cotizacion) {
+CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Moneda>& cotizacion,
+                       const QString& separadorHora) {
     namespace T = GrillaTareas;
     const QString codigo = Recortado(rs, "IdTarea");
     qint32 horas = 0, minutos = 0;
@@ -29,7 +30,7 @@ CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Mo
         {T::Codigo, codigo},
         {T::CodigoOriginal, codigo},
         {T::Descripcion, Recortado(rs, "Descripcion")},
-        {T::Cantidad, MinutosAHora(minutosLinea, horas, minutos)},
+        {T::Cantidad, MinutosAHora(minutosLinea, separadorHora, horas, minutos)},
         {T::Importe, ImporteCargado(rs, QStringLiteral("ValorHora"), cotizacion)},
         {T::ImporteSinIVA, ImporteCargado(rs, QStringLiteral("valorHora_S_Iva"), cotizacion)},
         {T::Total, ImporteCargado(rs, QStringLiteral("Total"), cotizacion)},

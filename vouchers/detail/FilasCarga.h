@@ -20,4 +20,6 @@ QString ImporteCargado(const Recordset& rs, const QString& campo, const std::opt
 
 // A task line: code, description, hours from the stored minutes, amounts; outside purchases also the
 // additional text, dates, technician, priority and user.
-CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Moneda>& cotizacion);
+// `separadorHora` is the value of the key "SeparadorHora" as read.
+CeldasFila CeldasTarea(const Recordset& rs, bool compras, const std::optional<Moneda>& cotizacion,
+                       const QString& separadorHora);
