@@ -120,3 +120,30 @@ TEST_F(CargaArticulos, LineasRepetidasEnMaderera) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line reduced to what is still to deliver carries the total of that quantity, not of the stored one;
+// a stored code matches only its own article, never another's barcode.
+TEST_F(CargaArticulos, TotalesDeLaCantidadCargadaYCodigoExacto) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_carga.sql", "vouchers_carga_articulos.sql"},
+                                     {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, IdReparto) "
+                                      "VALUES ('  NP', '000100000055X', 0, 'C1', 1, -1);"
+                                      "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, ID, IdArticulo, "
+                                      "Cantidad, Importe, Total, Impuestos) VALUES ('  NP', '000100000055X', 0, 1, "
+                                      "'                      779', 10, 10, 100, 1);"
+                                      "INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 VALUES ('  NP', '000100000055X', "
+                                      "'                      779', 10);"
+                                      "INSERT INTO VT_V_MV_Stock_Cons VALUES ('  NP', '000100000055X', "
+                                      "'                      779', 4)"}));
+    ASSERT_TRUE(Cargar("NP", "000100000055X"));
+    EXPECT_EQ(Articulos().TextMatrix(1, A::Cantidad), "6");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::Total), "60");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::TotalVisible), "66");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::AuxRestoPorAplicar), "6");
+    // "779" is GOLD1's barcode: the line's own code is not in the master, so no master cell is written.
+    EXPECT_EQ(Articulos().TextMatrix(1, A::CodigoBarras), "");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::AuxTipoCoeficiente), "");
+}
+
+}  // namespace
