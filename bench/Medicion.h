@@ -204,4 +204,12 @@ inline void ImprimirResumen(const char* titulo) {
     std::fflush(stdout);
 }
 
+// After the summary: one line per benchmark with its ratio against the goal, MET or MISSED.
+inline void ImprimirMetas(const char* contra, double meta) {
+    for (const auto& [nombre, par] : Resultados())
+        std::printf("\n%s: %.2fx %s; goal no more than %gx: %s\n", nombre.c_str(), par.Ratio(), contra, meta,
+                    par.Ratio() <= meta ? "MET" : "MISSED");
+    std::fflush(stdout);
+}
+
 }  // namespace medicion

@@ -87,7 +87,10 @@ double HoraAMinutos(const QString& hora, const QString& horas, const QString& mi
 }
 
 QString MinutosAHora(double minutos, qint32& horas, qint32& minutosRestantes) {
-    QString separador = Cfg(QStringLiteral("SeparadorHora"));
+    return MinutosAHora(minutos, Cfg(QStringLiteral("SeparadorHora")), horas, minutosRestantes);
+}
+
+QString MinutosAHora(double minutos, QString separador, qint32& horas, qint32& minutosRestantes) {
     if (vb::Trim(separador).isEmpty())
         separador = QStringLiteral(":");
 

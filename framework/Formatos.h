@@ -31,6 +31,8 @@ double HoraAMinutos(const QString& hora, const QString& horas, const QString& mi
 // "1.50", 30 gives ".50"). In both forms `horas` and `minutosRestantes` receive the minutes rounded to a
 // whole number (halves to even) split into whole hours and the remaining minutes. Errors reach the caller.
 QString MinutosAHora(double minutos, qint32& horas, qint32& minutosRestantes);
+// The same with the key's value already read (a caller formatting many times reads it once).
+QString MinutosAHora(double minutos, QString separador, qint32& horas, qint32& minutosRestantes);
 
 // The fixed patterns of the log rows and time stamps, in vb::Format letters.
 QString FormatoFechaHora();   // "dd/mm/yy hh:mm"

@@ -14,6 +14,7 @@
 // The module procedures that go with it: vouchers/numbering/ast.h (booklets, used numbers, accounting
 // entry numbers) and vouchers/numbering/Stock.h (stock voucher numbers, lots, components, units).
 #include "platform/Errores.h"
+#include "vouchers/detail/CargaCpte.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@
 class BarraEstado;
 class FlexGrid;
 class QWidget;
+class TextBox;
 
 // ---- error convention of the library's trapped operations ----
 
@@ -162,6 +164,34 @@ public:
     // MuestraDetalle, TotalizadorControl, PintarFila, PintarColuma, TareaRepetida, ArticuloRepetido,
     // OtrosConceptosRepetidos, NumeroEsFraccion.
     // =====================================================================================
+
+    // Lays out the four detail grids for voucher type `tc`: shape, headers, widths measured with `Obj`,
+    // visible columns and the description columns' alignment. A grid given as nullptr is left alone,
+    // with its edit box. Each line grid ends with one empty line, the control totals with four.
+    // (vouchers/detail/ClsCmnCptes_Grillas.cpp)
+    void InicializaGrids(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3, TextBox* TxtEdit,
+                         TextBox* txtEdit2, TextBox* txtEdit3, const MedidaTexto& Obj, const QString& tc,
+                         FlexGrid* MSFlexGrid4);
+    // Binds an edit box to a grid column: its DataField, lookup table (Tag) and MaxLength. The box's
+    // name says which grid it serves; any other box, or a column without a binding, gets none.
+    void TextPropiedades(TextBox& Texto, int Columna);
+
+    // Quantity of the article still to deliver on the voucher: ordered less moved in stock, never below 0.
+    // (vouchers/detail/ClsCmnCptes_Carga.cpp)
+    double CantRepartoPend(const QString& tc, const QString& SucNroLetra, const QString& IdArticulo);
+    // Loads the stored voucher (`tc`, `SucNroLetra`, `IdComplemento`; with `Compras` the purchases tables
+    // and `Proveedor` instead of the complement) into the task, article and other-concept grids, for a
+    // voucher of type `CpteDestino` and letter `LetraDestino` (an empty letter of an "FC" becomes "A").
+    // Article quantities are reduced to what is still to carry over; the article lines stop at one
+    // printed page of the destination. `IdRepartoRM` -98 reverses the quantities' sign; it comes back
+    // as the header's IdReparto (sales types). The header comes back in `LrcsCpte` when given.
+    // Nothing reaches the grids unless the load completes or the user chose to go on past a failure.
+    ResultadoCarga AsignarDatosComprobante(const QString& tc, const QString& SucNroLetra,
+                                           const QString& IdComplemento, FlexGrid& MSFlexGrid1,
+                                           FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3, bool Inicializar,
+                                           FilaCampos* LrcsCpte, bool Compras, const QString& Proveedor,
+                                           int& IdRepartoRM, bool ConvertirMoneda, const FiltroTareas& WhrTareas,
+                                           const QString& CpteDestino, QString& LetraDestino);
 
 private:
     double mPIVA = 0;

@@ -1,0 +1,318 @@
+#include "vouchers/detail/ArticulosCarga.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "framework/Varios.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "vouchers/detail/CantidadesCarga.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
+
+namespace A = GrillaArticulos;
+
+namespace {
+
+// Right-aligned codes are equal exactly when their trimmed texts are.
+QString ClaveArticulo(const QString& codigo) { return vb::Trim(codigo).toCaseFolded(); }
+QString ClaveLista(const QString& lista) { return vb::Trim(lista).toCaseFolded(); }
+
+// A flag of the database: set and true.
+bool Verdadero(const QVariant& v) {
+    if (v.isNull()) return false;
+    const QString t = vb::Trim(gUtil().ValorCampo(v));
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? d != 0 : ValorLogico(t, false);
+}
+QString Logico(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+constexpr long kBlanco = 255 + 256 * 255 + 65536 * 255;
+
+}  // namespace
+
+void DatosArticulosCarga::Leer(const QString& tabla, const QString& condicion, const QVariantList& clave,
+                               bool conListas) {
+    auto& datos = gDatos();
+    const QString articulos = QStringLiteral(" IN (SELECT IdArticulo FROM ") + tabla + condicion + QStringLiteral(")");
+    Recordset rs;
+    // The article type is read by its key, IdTipo.
+    datos.ObtenerRecordset(
+        QStringLiteral("SELECT A.IDARTICULO, A.presentacion, A.Exento, A.USASERIE, A.USALOTE, A.Perecedero, "
+                       "A.UsaTalle, A.PideEquivalencia, A.pesable, A.codigobarra, A.PIDEMEDIDAS, T.Descripcion "
+                       "FROM V_MA_ARTICULOS A LEFT JOIN V_TA_TipoArticulo T ON T.IdTipo = A.idtipo "
+                       "WHERE A.IDARTICULO") + articulos,
+        clave, rs);
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        MaestroArticulo m{rs.Valor(1), rs.Valor(2), rs.Valor(3), rs.Valor(4), rs.Valor(5), rs.Valor(6),
+                          rs.Valor(7), rs.Valor(8), rs.Valor(9), rs.Valor(10), rs.Texto(11)};
+        maestros_.insert(ClaveArticulo(rs.Texto(0)), m);
+    }
+    if (!conListas) return;
+    datos.ObtenerRecordset(QStringLiteral("SELECT IDARTICULO, IDLISTA, CONIVA FROM VT_MA_PRECIOS_ARTICULOS "
+                                          "WHERE TIPOLISTA = 'V' AND IDARTICULO") + articulos,
+                           clave, rs);
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const QString k = ClaveArticulo(rs.Texto(0)) + QChar(0x1f) + ClaveLista(rs.Texto(1));
+        if (!conIva_.contains(k)) conIva_.insert(k, Verdadero(rs.Valor(2)));
+    }
+}
+
+const MaestroArticulo* DatosArticulosCarga::Maestro(const QString& articulo) const {
+    auto it = maestros_.constFind(ClaveArticulo(articulo));
+    return it == maestros_.constEnd() ? nullptr : &*it;
+}
+
+std::optional<bool> DatosArticulosCarga::ConIva(const QString& articulo, const QString& lista) const {
+    auto it = conIva_.constFind(ClaveArticulo(articulo) + QChar(0x1f) + ClaveLista(lista));
+    if (it == conIva_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void FilaArticulo::Poner(int columna, const QString& texto) {
+    for (auto& [c, t] : celdas_)
+        if (c == columna) {
+            t = texto;
+            return;
+        }
+    celdas_.emplace_back(columna, texto);
+}
+
+bool FilaArticulo::Puesta(int columna) const {
+    for (const auto& [c, t] : celdas_)
+        if (c == columna) return true;
+    return false;
+}
+
+QString FilaArticulo::Texto(int columna) const {
+    for (const auto& [c, t] : celdas_)
+        if (c == columna) return t;
+    return QString();
+}
+
+void FilaArticulo::Escribir(FlexGrid& g, int fila) const {
+    for (const auto& [c, t] : celdas_) g.TextMatrix(fila, c, t);
+    for (int c : blancas_) {
+        g.Col(c);
+        g.Row(fila);
+        g.CellForeColor(kBlanco);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QVariant CamposRegistro::Valor(const char* campo) const {
+    auto it = indices_.constFind(campo);
+    if (it == indices_.constEnd()) it = indices_.insert(campo, rs_.IndiceCampo(QString::fromLatin1(campo)));
+    return rs_.Valor(*it);
+}
+
+FilaArticulo ArmarFilaArticulo(const CamposRegistro& rs, const ContextoArticulo& ctx, LineaArticulo& linea) {
+    auto& u = gUtil();
+    auto valor = [&](const char* campo) { return rs.Valor(campo); };
+    auto copia = [&](const char* campo) { return vb::Trim(u.ValorCampo(valor(campo))); };
+    // A stored amount times the voucher's rate: the rate multiplies, nothing divides; a NULL is an error.
+    auto convertido = [&](const char* campo) {
+        return (Moneda::DesdeTexto(copia(campo)) * *ctx.Cotizacion).ToString();
+    };
+    auto importe = [&](const char* campo) { return ctx.Cotizacion ? convertido(campo) : copia(campo); };
+
+    FilaArticulo f;
+    // Identity and quantity.
+    const QString articulo = copia("IdArticulo");
+    f.Poner(A::Articulo, articulo);
+    f.Poner(A::Descripcion, copia("Descripcion"));
+    f.Poner(A::Unidad, copia("IdUnidad"));
+    f.Poner(A::UnidadCopia, copia("IdUnidad"));
+    f.Poner(A::AuxSecuenciaOrigen, copia("Secuencia"));
+    const double almacenada = linea.Cantidad;
+    f.Poner(A::Cantidad, CantidadACargar(ctx.tc, ctx.InvierteSigno, linea));
+    const double cargada = u.TextoADoble(f.Texto(A::Cantidad));
+    // Units, unit price, VAT-inclusive price, sales-only cells.
+    f.Poner(A::UDEquiv, copia("IdUnidadBase"));
+    f.Poner(A::CantEquiv, copia("CantidadUd"));
+    f.Poner(A::Importe, importe("Importe"));
+    if (!valor("Exento").isNull() && !Verdadero(valor("Exento")) && ctx.LetraB)
+        f.Poner(A::AuxPrecioConIVA, f.Texto(A::Importe));
+    if (!ctx.EsCompras) {
+        f.Poner(A::PorcDto, copia("PorcDto"));
+        f.Poner(A::Lista, copia("IdLista"));
+        f.Poner(A::EnComodato, ctx.EnComodato ? QStringLiteral("1") : QStringLiteral("0"));
+        if (ctx.PideDeposito) f.Poner(A::Deposito, copia("IdDeposito"));
+    }
+    // Article master.
+    const MaestroArticulo* m = ctx.Datos ? ctx.Datos->Maestro(articulo) : nullptr;
+    if (m) {
+        f.Poner(A::DescripcionTipoArticulo, m->DescripcionTipo);
+        f.Poner(A::Presentacion, vb::Trim(u.ValorCampo(m->Presentacion)));
+        f.Poner(A::AuxEsExento, Logico(Verdadero(m->Exento)));
+        f.Poner(A::AuxPideSerie, Logico(Verdadero(m->UsaSerie)));
+        f.Poner(A::AuxPidelote, Logico(gAsignacionAutomaticaDeLoteING || Verdadero(m->UsaLote)));
+        f.Poner(A::Auxesperecedero, Logico(Verdadero(m->Perecedero)));
+        f.Poner(A::AuxCoeficiente, QStringLiteral("1"));
+        f.Poner(A::AuxTipoCoeficiente, QStringLiteral("*"));
+        f.Poner(A::AuxPideTalle, Logico(Verdadero(m->UsaTalle)));
+        f.Poner(A::AuxPideEquivalencia, Logico(Verdadero(m->PideEquivalencia)));
+        f.Poner(A::UsaCantidadUdBase, Logico(Verdadero(m->Pesable)));
+        f.Poner(A::CodigoBarras, vb::Trim(u.ValorCampo(m->CodigoBarra)));
+    }
+    // Equivalence to the base unit, base unit, the line's own presentation.
+    const QVariant equivalencia = valor(ctx.EsCompras ? "Equiv_UDBase" : "CantidadUd");
+    const QVariant unidad = valor("IdUnidad"), base = valor("IdUnidadBase");
+    if (equivalencia.isNull())
+        f.Poner(A::AuxCoeficiente, QStringLiteral("1"));
+    else if (!unidad.isNull() && !base.isNull() && !vb::IgualTexto(unidad.toString(), base.toString()))
+        f.Poner(A::AuxCoeficiente, vb::Trim(u.ValorCampo(equivalencia)));
+    f.Poner(A::UnidadBase, base.isNull() ? f.Texto(A::Unidad) : copia("IdUnidadBase"));
+    if (!valor("Presentacion").isNull()) f.Poner(A::Presentacion, copia("Presentacion"));
+    // Cost, net price, taxes, total.
+    f.Poner(A::CostoUnitario, importe("Costo"));
+    f.Poner(A::AuxPrecioSinIVA, importe("Importe_S_IVA"));
+    f.Poner(A::Impuestos, importe("Impuestos"));
+    f.Poner(A::ITC, ctx.Cotizacion ? (u.TextoAImporte(copia("iTC")) * *ctx.Cotizacion).ToString() : copia("iTC"));
+    f.Poner(A::Total, importe("Total"));
+    if (!ctx.Cotizacion && !ctx.EsCompras && !valor("IdLista").isNull()) {
+        const std::optional<bool> conIva = ctx.Datos ? ctx.Datos->ConIva(articulo, copia("IdLista")) : std::nullopt;
+        f.Poner(A::AuxListaConIVA, Logico(conIva.value_or(false)));
+        const QVariant sinIva = valor("Importe_S_IVA"), precio = valor("Importe");
+        const QVariant total = valor("Total"), totalFinal = valor("TotalFinal");
+        if (conIva.value_or(false) && !sinIva.isNull() && !precio.isNull() && !total.isNull() &&
+            !totalFinal.isNull() && u.TextoAImporte(u.ValorCampo(sinIva)) == u.TextoAImporte(u.ValorCampo(precio)) &&
+            u.TextoAImporte(u.ValorCampo(totalFinal)) > u.TextoAImporte(u.ValorCampo(total))) {
+            f.Poner(A::Total, copia("TotalFinal"));
+            // A line of no quantity has no unit price to work out: it keeps the stored one.
+            if (almacenada != 0)
+                f.Poner(A::Importe, FmtMoneda(vb::CStr(u.TextoADoble(copia("TotalFinal")) / almacenada),
+                                              DecimalesMoneda::Configurados));
+        }
+    }
+    // The total follows the quantity loaded, not the whole stored one.
+    if (almacenada != 0 && cargada != almacenada) {
+        const Moneda total = u.TextoAImporte(f.Texto(A::Total));
+        f.Poner(A::Total, (total * (std::abs(cargada) / std::abs(almacenada))).ToString());
+    }
+    // Lots and serials (an order has none yet), the line's own exempt flag.
+    if (!vb::IgualTexto(vb::Trim(ctx.tc), QStringLiteral("NP"))) {
+        f.Poner(A::AuxNroLote, copia("Nro_Lote"));
+        f.Poner(A::AuxNroSerie, copia("Nro_Serie"));
+        f.Poner(A::Lote_Aduana, copia("ControladoPor"));
+        f.Poner(A::Lote_Origen, copia("IdOrigen"));
+    }
+    f.Poner(A::AuxEsExento, Logico(Verdadero(valor("Exento"))));
+    // VAT rate, or the purchase list price and supplier code.
+    if (!ctx.EsCompras) {
+        f.Poner(A::AuxTasaIVA, copia("AlicIVA"));
+    } else {
+        if (!valor("Precio_Lista").isNull())
+            f.Poner(A::PrecioListaCompra, ctx.Cotizacion ? convertido("Precio_Lista") : u.ValorCampo(valor("Precio_Lista")));
+        f.Poner(A::CodigoProveedor, u.ValorCampo(valor("CodigoArtProveedor")));
+    }
+    // Visible total: the line total plus the internal taxes and ITC of the whole quantity.
+    {
+        const double q = cargada;
+        const double t = u.TextoAImporte(f.Texto(A::Total)).ToDouble();
+        const double i = u.TextoAImporte(f.Texto(A::Impuestos)).ToDouble();
+        const double itc = u.TextoAImporte(f.Texto(A::ITC)).ToDouble();
+        const double s = u.TextoADoble(vb::CStr(q * i + t));
+        f.Poner(A::TotalVisible, vb::CStr(q * itc + s));
+    }
+    // Still to apply: what the quantity cell holds when signs are reversed, else stored less deducted.
+    f.Poner(A::AuxRestoPorAplicar, ctx.InvierteSigno ? f.Texto(A::Cantidad)
+                                                     : vb::CStr(linea.Cantidad - linea.CantidadDescontar));
+    f.Poner(A::NumeroCpteFuente, vb::Trim(ctx.SucNroLetra));
+    // A weighed article carries its quantity in the base unit as well.
+    if (f.Texto(A::UsaCantidadUdBase) == QLatin1String("-1"))
+        f.Poner(A::CantidadUdBase, vb::CStr(cargada * u.TextoADoble(f.Texto(A::AuxCoeficiente))));
+    // Lumber trade: measures and price per price unit.
+    if (!ctx.EsCompras && gMaderera) {
+        QString pide = m ? vb::Trim(u.ValorCampo(m->PideMedidas)) : QString();
+        if (pide.isEmpty()) pide = QStringLiteral("FALSO");
+        const bool medidas = ValorLogico(pide, true);
+        f.Poner(A::PideMedidas, medidas ? QStringLiteral("1") : QStringLiteral("0"));
+        if (medidas) {
+            f.Poner(A::Espesor, copia("ESPESOR"));
+            f.Poner(A::Ancho, copia("Ancho"));
+            if (vb::IgualTexto(f.Texto(A::Unidad), gMadTiras))
+                f.Poner(A::AuxCoeficiente, copia("Equiv_UDBase"));
+            else
+                f.Blanquear(A::AuxCoeficiente);
+        } else {
+            f.Blanquear(A::Espesor);
+            f.Blanquear(A::Ancho);
+            f.Blanquear(A::AuxCoeficiente);
+        }
+        f.Poner(A::UdPrecio, copia("Ud_Pr"));
+        f.Poner(A::ImporteUd, ctx.Cotizacion ? convertido("Importe_Ud") : copia("Importe_Ud"));
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merging repeated lumber lines
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// Lines merge only when these all match: the article, its unit, section and price per price unit, and
+// what makes two lines different goods or prices (list, deposit, discount, exempt flag, VAT rate, lots
+// and serials).
+constexpr int kClaveFusion[] = {A::Articulo, A::Unidad,   A::Espesor,     A::Ancho,      A::ImporteUd,
+                                A::Lista,    A::Deposito, A::PorcDto,     A::AuxEsExento, A::AuxTasaIVA,
+                                A::AuxNroLote, A::AuxNroSerie};
+}  // namespace
+
+QString FusionLineas::Clave(const std::function<QString(int)>& texto) {
+    QString k;
+    for (int c : kClaveFusion) k += vb::Trim(texto(c)).toCaseFolded() + QChar(0x1f);
+    return k;
+}
+
+void FusionLineas::Indexar() {
+    indexada_ = true;
+    for (int i = 1; i < g_.Rows(); ++i) Agregada(i);
+}
+
+void FusionLineas::Agregada(int fila) {
+    if (!indexada_) return;   // indexed on first use, from the grid as it then stands
+    const QString codigo = vb::Trim(g_.TextMatrix(fila, A::Articulo));
+    if (codigo.isEmpty()) return;
+    const QString k = Clave([&](int c) { return g_.TextMatrix(fila, c); });
+    if (!filas_.contains(k)) filas_.insert(k, fila);
+}
+
+bool FusionLineas::Fusionar(const FilaArticulo& n) {
+    if (!indexada_) Indexar();
+    if (vb::Trim(n.Texto(A::Articulo)) == QLatin1String("*")) return false;
+    auto it = filas_.constFind(Clave([&](int c) { return n.Texto(c); }));
+    if (it == filas_.constEnd()) return false;
+    const int i = *it;
+    auto& u = gUtil();
+    auto di = [&](int c) { return u.TextoADoble(g_.TextMatrix(i, c)); };
+    auto dn = [&](int c) { return u.TextoADoble(n.Texto(c)); };
+    auto mi = [&](int c) { return u.TextoAImporte(g_.TextMatrix(i, c)); };
+    auto mn = [&](int c) { return u.TextoAImporte(n.Texto(c)); };
+    const Moneda qi = mi(A::Cantidad), qn = mn(A::Cantidad), q = qi + qn;
+    const double dqi = qi.ToDouble(), dqn = qn.ToDouble(), dq = q.ToDouble();
+    // With quantities that cancel out there is nothing to weigh by: the earlier row's unit values stay.
+    if (dq != 0) {
+        const double largo = (di(A::AuxCoeficiente) * dqi + dn(A::AuxCoeficiente) * dqn) / dq;
+        g_.TextMatrix(i, A::AuxCoeficiente, vb::CStr(largo));
+        g_.TextMatrix(i, A::LargoAnt, u.TextoAImporte(vb::CStr(largo)).ToString());
+        const Moneda precio =
+            Moneda::DesdeDouble((mi(A::Importe) * qi + mn(A::Importe) * qn).ToDouble() / dq);
+        g_.TextMatrix(i, A::Importe, precio.ToString());
+        for (int c : {int(A::CostoUnitario), int(A::Impuestos), int(A::ITC)})
+            g_.TextMatrix(i, c, vb::CStr((mi(c) * qi + mn(c) * qn).ToDouble() / dq));
+        g_.TextMatrix(i, A::AuxPrecioSinIVA, precio.ToString());
+    }
+    g_.TextMatrix(i, A::CantEquiv, (mn(A::CantEquiv) + mi(A::CantEquiv)).ToString());
+    g_.TextMatrix(i, A::Cantidad, q.ToString());
+    g_.TextMatrix(i, A::Total, (mn(A::Total) + mi(A::Total)).ToString());
+    g_.TextMatrix(i, A::TotalVisible, (mn(A::TotalVisible) + mi(A::TotalVisible)).ToString());
+    g_.TextMatrix(i, A::AuxRestoPorAplicar, vb::CStr(di(A::AuxRestoPorAplicar) + dn(A::AuxRestoPorAplicar)));
+    return true;
+}

@@ -1,0 +1,444 @@
+// Loading a stored voucher into the detail grids of a voucher being built, and the quantities of its
+// article lines still to carry over.
+//
+// The load reads everything it needs first (configuration, the source's header and lines, the quantity
+// views: one statement per table, inside one read transaction so every figure comes from one committed
+// state), then writes the grids line by line. A failure the user answers by leaving puts the grids and
+// the caller's values back as they were, so a half-loaded voucher can never be taken for a whole one.
+#include "vouchers/numbering/ClsCmnCptes.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "framework/Varios.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "vouchers/detail/CargaCpte.h"
+#include "vouchers/detail/ArticulosCarga.h"
+#include "vouchers/detail/CantidadesCarga.h"
+#include "vouchers/detail/FilasCarga.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/TipoComprobante.h"
+
+#include <algorithm>
+#include <optional>
+
+// ---------------------------------------------------------------------------------------------
+// Values handed back
+// ---------------------------------------------------------------------------------------------
+
+int FilaCampos::indice(const QString& nombre) const {
+    for (size_t i = 0; i < nombres_.size(); ++i)
+        if (vb::IgualTexto(nombres_[i], nombre)) return static_cast<int>(i);
+    return -1;
+}
+
+QVariant FilaCampos::Valor(const QString& nombre) const {
+    const int i = indice(nombre);
+    if (i < 0)
+        throw ErrorVB(3265, QStringLiteral("No se encontró el campo %1").arg(nombre), 0, QStringLiteral("FilaCampos"));
+    return valores_[static_cast<size_t>(i)];
+}
+
+QString FilaCampos::Texto(const QString& nombre) const { return TextoDeValor(Valor(nombre)); }
+
+namespace {
+
+FilaCampos FilaActual(const Recordset& rs) {
+    if (!rs.HayFila()) return {};
+    std::vector<QString> nombres;
+    std::vector<QVariant> valores;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        nombres.push_back(rs.Campo(i).Nombre);
+        valores.push_back(rs.Valor(i));
+    }
+    return FilaCampos(std::move(nombres), std::move(valores));
+}
+
+bool EsSi(const QString& valor) { return vb::IgualTexto(valor, QStringLiteral("SI")); }
+bool Es(const QString& valor, const char* codigo) { return vb::IgualTexto(valor, QString::fromLatin1(codigo)); }
+
+// ---- the caller's condition on task lines ----
+
+const char* const kColumnasTareas[] = {
+    "TC",          "IDCOMPROBANTE", "IdComplemento",   "CUENTA",          "ID",           "IdTarea",
+    "Descripcion", "Horas",         "ValorHora",       "valorHora_S_Iva", "Total",        "descripcionadicional",
+    "FechaEstInicio", "FechaEstFin", "FechaREALInicio", "FechaREALFin",   "IdTecnico",    "Prioridad",
+    "Usuario",     "FHPRESENTACION", "FHEMISION",      "FhEntrega",       "NROEXP"};
+
+QString CondicionTareasSql(const FiltroTareas& filtro, QVariantList& parametros) {
+    using Op = CondicionTarea::Operador;
+    QString sql;
+    for (const CondicionTarea& c : filtro) {
+        const char* columna = nullptr;
+        for (const char* nombre : kColumnasTareas)
+            if (vb::IgualTexto(vb::Trim(c.Columna), QString::fromLatin1(nombre))) columna = nombre;
+        if (!columna)
+            throw ErrorVB(5, QStringLiteral("La condición de tareas nombra una columna desconocida: %1").arg(c.Columna),
+                          0, QStringLiteral("AsignarDatosComprobante"));
+        sql += QStringLiteral(" AND ") + QString::fromLatin1(columna);
+        switch (c.Op) {
+        case Op::EsNulo: sql += QStringLiteral(" IS NULL"); continue;
+        case Op::NoEsNulo: sql += QStringLiteral(" IS NOT NULL"); continue;
+        case Op::Igual: sql += QStringLiteral(" = ?"); break;
+        case Op::Distinto: sql += QStringLiteral(" <> ?"); break;
+        case Op::Menor: sql += QStringLiteral(" < ?"); break;
+        case Op::MenorOIgual: sql += QStringLiteral(" <= ?"); break;
+        case Op::Mayor: sql += QStringLiteral(" > ?"); break;
+        case Op::MayorOIgual: sql += QStringLiteral(" >= ?"); break;
+        }
+        parametros << c.Valor;
+    }
+    return sql;
+}
+
+// ---- grids put back when a load is abandoned ----
+
+class CopiaGrilla {
+public:
+    explicit CopiaGrilla(FlexGrid& g) : g_(g), filas_(g.Rows()), columnas_(g.Cols()) {
+        textos_.reserve(static_cast<size_t>(filas_) * static_cast<size_t>(columnas_));
+        for (int r = 0; r < filas_; ++r)
+            for (int c = 0; c < columnas_; ++c) textos_.push_back(g.TextMatrix(r, c));
+    }
+    void Restaurar() {
+        g_.Rows(filas_);
+        size_t i = 0;
+        for (int r = 0; r < filas_; ++r)
+            for (int c = 0; c < columnas_; ++c) g_.TextMatrix(r, c, textos_[i++]);
+    }
+
+private:
+    FlexGrid& g_;
+    int filas_, columnas_;
+    std::vector<QString> textos_;
+};
+
+// Rows land at the grid's end: the first in the last row when its code cell is free, each later one in
+// a row added for it; one empty row is added after the last. A line that could not be read leaves no
+// gap. Cells not given keep their text. The rows the lines may need are added at once (growing a grid
+// row by row costs more than the lines themselves); what is not used is cut off at the end.
+class Relleno {
+public:
+    Relleno(FlexGrid& g, long previstas) : g_(g), filas_(g.Rows()), reservadas_(filas_ + previstas + 1) {
+        libre_ = vb::Trim(g.TextMatrix(filas_ - 1, 0)).isEmpty();
+    }
+    int Fila() {
+        if (!libre_) Agregar();
+        libre_ = false;
+        return filas_ - 1;
+    }
+    // The row the record that was not taken would have had stays empty, as a line limit leaves it.
+    void Saltar() {
+        if (!libre_) Agregar();
+        libre_ = true;
+    }
+    void Terminar() {
+        ++filas_;
+        g_.Rows(filas_);
+    }
+    // A line folded into an earlier row takes no row; when it would have taken the free last row, that
+    // row goes, as a written-then-removed row would.
+    void Fusionada() {
+        if (libre_) --filas_;
+        libre_ = false;
+    }
+
+private:
+    void Agregar() {
+        ++filas_;
+        if (g_.Rows() < filas_) g_.Rows(std::max(filas_, reservadas_));
+    }
+    FlexGrid& g_;
+    int filas_;   // the grid's rows as the lines leave them
+    int reservadas_;
+    bool libre_ = true;
+};
+
+void Escribir(FlexGrid& g, int fila, const CeldasFila& celdas) {
+    for (const auto& [columna, texto] : celdas) g.TextMatrix(fila, columna, texto);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Pending quantity
+// ---------------------------------------------------------------------------------------------
+
+double ClsCmnCptes::CantRepartoPend(const QString& tc, const QString& SucNroLetra, const QString& IdArticulo) {
+    const CantidadesPorArticulo pendientes = LeerPendientes(tc, SucNroLetra, IdArticulo);
+    return pendientes.Valor(IdArticulo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The load
+// ---------------------------------------------------------------------------------------------
+
+ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QString& SucNroLetra,
+                                                    const QString& IdComplemento, FlexGrid& MSFlexGrid1,
+                                                    FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
+                                                    [[maybe_unused]] bool Inicializar, FilaCampos* LrcsCpte,
+                                                    bool Compras, const QString& Proveedor, int& IdRepartoRM,
+                                                    bool ConvertirMoneda, const FiltroTareas& WhrTareas,
+                                                    const QString& CpteDestino, QString& LetraDestino) {
+    const QString kProcedimiento = QStringLiteral("AsignarDatosComprobante");
+    auto& datos = gDatos();
+    auto& u = gUtil();
+    ResultadoCarga resultado;
+
+    // State of the run.
+    bool DescargaStock = false, EntregaParcial = true, PorPallets = false;
+    const bool InvierteSigno = IdRepartoRM == -98;
+    int LineasPorHoja = 9999;
+    QString letra = LetraDestino;
+    const bool destinoFactura =
+        Es(CpteDestino, "FC") || (Es(CpteDestino, "FP") && Es(tc, "NP"));
+    const QString PrefijoTabla = Compras ? QStringLiteral("C_") : QStringLiteral("V_");
+    QString WhrCpte;
+    QVariantList clave;
+    bool EsCompras = false;
+    Recordset rsCpte, rsTareas, rsInsumos, rsObserv;
+    ReglaCantidad regla = ReglaCantidad::Ninguna;
+    CantidadesPorArticulo pendientes, aplicadas;
+    DatosArticulosCarga articulosLeidos;
+    ContextoArticulo ctx;
+    std::optional<TransaccionDatos> lectura;
+    int idReparto = IdRepartoRM;
+
+    bool huboError = false;
+    const ServicioError reportar = [&](const ErrorVB& e) {
+        huboError = true;
+        return u.ReportarError(e, kProcedimiento);
+    };
+    const int maxReintentos = ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100;
+
+    // ---- reading ----
+    const std::vector<Paso> lecturas = {
+        {[&] {
+            DescargaStock = EsSi(Cfg(QStringLiteral("DescargaStockRemitos")));
+            EntregaParcial = ValorLogico(Cfg(QStringLiteral("EntregaParcialRemito")), true);
+            PorPallets = EsSi(Cfg(QStringLiteral("FacturaNPPreparadas"))) && Es(tc, "NP");
+            // The letter an invoice takes by default is the one its page size is looked up with.
+            if (destinoFactura && letra.isEmpty()) letra = QStringLiteral("A");
+        }},
+        {[&] {
+            Recordset rs;
+            datos.ObtenerRecordset(
+                QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? ORDER BY ID"),
+                {NormalizarTipoCpte(CpteDestino), letra}, rs);
+            LineasPorHoja = rs.HayFila() ? vb::CInt(u.TextoADoble(u.ValorCampo(rs.Valor(0)))) : 9999;
+        }},
+        {[&] {
+            WhrCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?");
+            clave = {NormalizarTipoCpte(tc), vb::Trim(SucNroLetra)};
+            if (Compras) {
+                WhrCpte += QStringLiteral(" AND CUENTA = ?");
+                clave << Proveedor;
+            } else {
+                bool ok = false;
+                const qlonglong complemento = vb::Trim(IdComplemento).toLongLong(&ok);
+                if (!ok)
+                    throw ErrorVB(ErrNum::TipoNoCoincide,
+                                  QStringLiteral("El complemento del comprobante no es un número entero: %1")
+                                      .arg(IdComplemento));
+                WhrCpte += QStringLiteral(" AND IdComplemento = ?");
+                clave << complemento;
+            }
+            const QVariant sistema = datos.BuscarValor(QStringLiteral("V_TA_CPTE"), NormalizarTipoCpte(tc),
+                                                       QStringLiteral("SISTEMA"), QStringLiteral("Codigo"));
+            EsCompras = vb::IgualTexto(vb::Trim(u.ValorCampo(sistema)), QStringLiteral("COMPRAS"));
+        }},
+        {[&] {
+            if (!datos.EnTransaccion()) lectura.emplace(datos);
+        }},
+        {[&] {
+            datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTE") +
+                                       WhrCpte + QStringLiteral(" ORDER BY ID"),
+                                   clave, rsCpte);
+        }},
+        {[&] {
+            QVariantList p = clave;
+            const QString condicion = CondicionTareasSql(WhrTareas, p);
+            datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTETAREAS") +
+                                       WhrCpte + condicion + QStringLiteral(" ORDER BY ID"),
+                                   p, rsTareas);
+        }},
+        {[&] {
+            // An order invoiced carries only what is not yet prepared; a line never prepared (NULL) counts.
+            QString sql = QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS") + WhrCpte;
+            if (destinoFactura && Es(tc, "NP")) sql += QStringLiteral(" AND Cantidad > COALESCE(Cantidadpreparada, 0)");
+            sql += PorPallets ? QStringLiteral(" ORDER BY PALLETS, ID") : QStringLiteral(" ORDER BY ID");
+            datos.ObtenerRecordset(sql, clave, rsInsumos);
+        }},
+        {[&] {
+            datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTE_Observ") +
+                                       WhrCpte + QStringLiteral(" AND TIPO_OBS = 'OC' ORDER BY ID"),
+                                   clave, rsObserv);
+        }},
+        {[&] {
+            if (rsInsumos.RecordCount() == 0) return;
+            regla = ReglaDeCantidad(tc, Compras, EntregaParcial, DescargaStock,
+                                    Compras ? QVariant() : rsCpte.Valor(QStringLiteral("IdReparto")));
+            if (regla == ReglaCantidad::Pendiente) pendientes = LeerPendientes(tc, SucNroLetra);
+            if (regla == ReglaCantidad::Aplicada) aplicadas = LeerAplicadas(SucNroLetra);
+        }},
+        {[&] {
+            if (rsInsumos.RecordCount() == 0) return;
+            articulosLeidos.Leer(PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS"), WhrCpte, clave,
+                                 !ConvertirMoneda && !EsCompras);
+            ctx.tc = tc;
+            ctx.SucNroLetra = SucNroLetra;
+            ctx.EsCompras = EsCompras;
+            ctx.InvierteSigno = InvierteSigno;
+            ctx.PideDeposito = EsSi(Cfg(QStringLiteral("PideDepositoEnCptes")));
+            ctx.EnComodato = u.ValorCampo(rsCpte.Valor(QStringLiteral("EnComodato"))) == QLatin1String("1");
+            ctx.LetraB = Es(LetraComprobante(Cfg(QStringLiteral("CONDIVA")),
+                                             u.ValorCampo(rsCpte.Valor(QStringLiteral("Condicioniva")))),
+                            "B");
+            ctx.Datos = &articulosLeidos;
+        }},
+        {[&] {
+            if (lectura) lectura->Confirmar();
+            lectura.reset();
+        }},
+        {[&] {
+            if (!EsCompras)
+                idReparto = vb::CInt(vb::Val(u.ValorCampo(rsCpte.Valor(QStringLiteral("IdReparto")))));
+        }},
+    };
+    if (!EjecutarPasos(lecturas, reportar, maxReintentos)) return resultado;
+    lectura.reset();
+
+    // ---- the pages an order needs ----
+    QString nppCliente, nppIDCpte;
+    const std::vector<Paso> hojas = {{[&] {
+        const long lineas = rsInsumos.RecordCount();
+        if (lineas == 0) return;
+        if (Es(tc, "NP") && (Es(CpteDestino, "FC") || Es(CpteDestino, "FP")) && LineasPorHoja > 0 &&
+            LineasPorHoja != 9999 && lineas > LineasPorHoja) {
+            nppCliente = rsCpte.Texto(QStringLiteral("Cuenta"));
+            nppIDCpte = rsCpte.Texto(QStringLiteral("IdComprobante"));
+            resultado.Hojas = static_cast<int>(lineas / LineasPorHoja + (lineas % LineasPorHoja ? 1 : 0));
+            ServicioMensajes::MsgBox(QStringLiteral("Recuerde que para facturar este pedido completo necesita %1 "
+                                                    "Hojas (El sistema tiene configurado %2 por hoja)")
+                                         .arg(resultado.Hojas)
+                                         .arg(LineasPorHoja),
+                                     vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
+        }
+    }}};
+    if (!EjecutarPasos(hojas, reportar, maxReintentos)) return resultado;
+
+    // ---- writing ----
+    CopiaGrilla copiaTareas(MSFlexGrid1), copiaArticulos(MSFlexGrid2), copiaObserv(MSFlexGrid3);
+    struct SinRepintar {
+        FlexGrid& g;
+        bool antes;
+        explicit SinRepintar(FlexGrid& grilla) : g(grilla), antes(grilla.Redraw()) { g.Redraw(false); }
+        ~SinRepintar() { g.Redraw(antes); }
+    } r1(MSFlexGrid1), r2(MSFlexGrid2), r3(MSFlexGrid3);
+
+    std::optional<Moneda> cotizacion;
+    std::vector<Paso> filas;
+    if (ConvertirMoneda)
+        filas.push_back({[&] { cotizacion = Moneda::DesdeTexto(vb::Trim(rsCpte.Texto(QStringLiteral("Cotizacion")))); }});
+
+    // Task lines.
+    std::optional<Relleno> tareas;
+    QString separadorHora;
+    if (rsTareas.RecordCount() > 0) {
+        filas.push_back({[&] {
+            separadorHora = Cfg(QStringLiteral("SeparadorHora"));
+            tareas.emplace(MSFlexGrid1, rsTareas.RecordCount());
+        }});
+        for (long i = 1; i <= rsTareas.RecordCount(); ++i) {
+            filas.push_back({[&, i] {
+                rsTareas.SetAbsolutePosition(i);
+                const CeldasFila celdas = CeldasTarea(rsTareas, Compras, cotizacion, separadorHora);
+                Escribir(MSFlexGrid1, tareas->Fila(), celdas);
+                ++resultado.LineasTareas;
+            }});
+        }
+        filas.push_back({[&] { tareas->Terminar(); }});
+    }
+
+    // Article lines, at most one printed page of the destination.
+    std::optional<Relleno> articulos;
+    const long tomadas = (LineasPorHoja > 0 && rsInsumos.RecordCount() > LineasPorHoja) ? LineasPorHoja
+                                                                                      : rsInsumos.RecordCount();
+    std::optional<CamposLinea> campos;
+    std::optional<CamposRegistro> registro;
+    FusionLineas fusion(MSFlexGrid2);
+    const bool fusiona = !EsCompras && gMaderera;
+    if (rsInsumos.RecordCount() > 0) {
+        filas.push_back({[&] {
+            campos.emplace(rsInsumos);
+            registro.emplace(rsInsumos);
+            ctx.Cotizacion = cotizacion;
+            articulos.emplace(MSFlexGrid2, tomadas);
+        }});
+        for (long i = 1; i <= tomadas; ++i) {
+            filas.push_back({[&, i] {
+                rsInsumos.SetAbsolutePosition(i);
+                LineaArticulo linea = CantidadDeLinea(rsInsumos, *campos, regla, pendientes, aplicadas);
+                const FilaArticulo fila = ArmarFilaArticulo(*registro, ctx, linea);
+                ++resultado.LineasArticulos;
+                if (fusiona && fusion.Fusionar(fila)) {
+                    articulos->Fusionada();
+                    return;
+                }
+                const int r = articulos->Fila();
+                fila.Escribir(MSFlexGrid2, r);
+                if (fusiona) fusion.Agregada(r);
+            }});
+        }
+        filas.push_back({[&] {
+            if (tomadas < rsInsumos.RecordCount()) articulos->Saltar();
+            articulos->Terminar();
+        }});
+    }
+
+    // Observations into the other concepts.
+    std::optional<Relleno> observaciones;
+    if (rsObserv.RecordCount() > 0) {
+        filas.push_back({[&] { observaciones.emplace(MSFlexGrid3, rsObserv.RecordCount()); }});
+        for (long i = 1; i <= rsObserv.RecordCount(); ++i) {
+            filas.push_back({[&, i] {
+                rsObserv.SetAbsolutePosition(i);
+                const CeldasFila celdas = {
+                    {GrillaOtrosConceptos::Detalle, vb::Trim(rsObserv.Texto(QStringLiteral("Observacion")))},
+                    {GrillaOtrosConceptos::Importe, ImporteCargado(rsObserv, QStringLiteral("Importe"), cotizacion)},
+                    {GrillaOtrosConceptos::ImporteSinIva,
+                     ImporteCargado(rsObserv, QStringLiteral("Importe_S_IVA"), cotizacion)},
+                };
+                Escribir(MSFlexGrid3, observaciones->Fila(), celdas);
+                ++resultado.LineasObservaciones;
+            }});
+        }
+        filas.push_back({[&] { observaciones->Terminar(); }});
+    }
+
+    if (!EjecutarPasos(filas, reportar, maxReintentos)) {
+        copiaTareas.Restaurar();
+        copiaArticulos.Restaurar();
+        copiaObserv.Restaurar();
+        resultado.LineasArticulos = resultado.LineasTareas = resultado.LineasObservaciones = 0;
+        resultado.Hojas = 0;
+        return resultado;
+    }
+
+    // A source without article lines leaves the members as they were.
+    if (rsInsumos.RecordCount() > 0) {
+        NPP_Cliente = nppCliente;
+        NPP_IDCpte = nppIDCpte;
+    }
+    IdRepartoRM = idReparto;
+    LetraDestino = letra;
+    if (LrcsCpte) *LrcsCpte = FilaActual(rsCpte);
+    resultado.LineasPorHoja = LineasPorHoja;
+    resultado.Estado = huboError ? EstadoCarga::ConOmisiones : EstadoCarga::Completa;
+    return resultado;
+}
