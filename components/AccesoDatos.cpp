@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -82,6 +83,38 @@ QString valorPar(const std::vector<std::pair<QString, QString>>& pares, std::ini
         for (const char* c : claves)
             if (k.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return v;
     return {};
+}
+
+// Qt's ODBC driver puts "DSN=" before a text unless it holds "DRIVER=" or "SERVER=", and "FILEDSN=" before
+// any text holding ".dsn"; a text that names its data source itself ("DSN=name", "FILEDSN=path") is handed
+// over without that key, so the driver manager receives the text as written.
+QString textoParaQodbc(const QString& texto) {
+    auto tiene = [&](const char* s) { return texto.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    const bool archivoDsn = tiene(".dsn");
+    if (!archivoDsn && (tiene("DRIVER=") || tiene("SERVER="))) return texto;
+    const auto pares = leerPares(texto);
+    for (const char* clave : {"FILEDSN", "DSN"}) {
+        const bool esArchivo = qstrcmp(clave, "FILEDSN") == 0;
+        if (esArchivo != archivoDsn) continue;   // the prefix Qt adds depends on ".dsn" alone
+        auto origen = std::find_if(pares.begin(), pares.end(), [&](const auto& par) {
+            return par.first.compare(QLatin1String(clave), Qt::CaseInsensitive) == 0;
+        });
+        if (origen == pares.end()) continue;
+        QStringList partes{valorOdbc(origen->second)};
+        for (auto it = pares.begin(); it != pares.end(); ++it)
+            if (it != origen) partes << it->first + u'=' + valorOdbc(it->second);
+        return partes.join(u';');
+    }
+    return texto;
+}
+
+// The data source a connection text names, for messages: its DSN, file DSN, server or driver.
+QString origenOdbc(const QString& texto) {
+    const auto pares = leerPares(texto);
+    for (const char* clave : {"DSN", "FILEDSN", "SERVER", "DBQ", "DATABASE", "DRIVER"})
+        for (const auto& [k, v] : pares)
+            if (k.compare(QLatin1String(clave), Qt::CaseInsensitive) == 0 && !v.isEmpty()) return v;
+    return texto.trimmed();
 }
 
 bool contieneOracle(const QString& s) { return s.contains(QStringLiteral("oracle"), Qt::CaseInsensitive); }
@@ -418,7 +451,7 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
         Desconectar();
         return false;
     }
-    QString texto = textoOdbc(motor, false);
+    QString texto = textoParaQodbc(textoOdbc(motor, false));
     db_.setDatabaseName(texto);
     texto.fill(u'\0');
     db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
@@ -429,8 +462,9 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
     if (!ok) {
         const QSqlError e = db_.lastError();
         nativo = e.nativeErrorCode().toLong();
-        error = QStringLiteral("No se pudo conectar con %1: %2")
-                    .arg(motor == MotorDatos::Oracle ? baseDatos_ : servidor_, e.text());
+        QString origen = motor == MotorDatos::Oracle ? baseDatos_ : servidor_;
+        if (!cadenaOdbcPropia_.isEmpty()) origen = origenOdbc(cadenaOdbcPropia_);
+        error = QStringLiteral("No se pudo conectar con %1: %2").arg(origen, e.text());
         Desconectar();
         return false;
     }

@@ -170,8 +170,9 @@ public:
     // ---- for the SQLite helpers ----
     sqlite3* ManejadorSqlite() const { return sqlite_; }
     QString NombreConexionQt() const { return nombreQt_; }
-    // Native number that an SQLite failure maps to (2627 duplicate key, 547 constraint, 207 no
-    // such column, 208 no such table, 102 syntax, 1222 lock timeout, -2 command timeout).
+    // Native number that an SQLite failure maps to (2627 duplicate key, 547 constraint, 515 NULL in a
+    // NOT NULL column, 8152 value too long, 8134 division by zero, 207 no such column, 208 no such
+    // table, 102 syntax, 1222 lock timeout, -2 command timeout).
     static long NativoDeSqlite(int codigoExtendido, const QString& mensaje);
     // The text with any password it carries masked.
     QString Enmascarar(const QString& texto) const;

@@ -305,18 +305,23 @@ long AccesoDatos::NativoDeSqlite(int codigo, const QString& mensaje) {
     case 1555:   // SQLITE_CONSTRAINT_PRIMARYKEY
     case 2067:   // SQLITE_CONSTRAINT_UNIQUE
         return 2627;
+    case 1299:   // SQLITE_CONSTRAINT_NOTNULL: SQL Server's "Cannot insert the value NULL"
+        return 515;
+    case 275:    // SQLITE_CONSTRAINT_CHECK: the schema's width checks are SQL Server's truncation error
+        return mensaje.contains(QStringLiteral("length("), Qt::CaseInsensitive) ? 8152 : 547;
     case 787:    // SQLITE_CONSTRAINT_FOREIGNKEY
-    case 275:    // SQLITE_CONSTRAINT_CHECK
-    case 1299:   // SQLITE_CONSTRAINT_NOTNULL
         return 547;
     case SQLITE_INTERRUPT: return -2;
     default: break;
     }
+    if (mensaje.contains(QStringLiteral("Divide by zero error"), Qt::CaseInsensitive)) return 8134;
+    if (mensaje.contains(QStringLiteral("has no column named"), Qt::CaseInsensitive)) return 207;
     if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED) return 1222;
     if (mensaje.contains(QStringLiteral("no such column"), Qt::CaseInsensitive)) return 207;
     if (mensaje.contains(QStringLiteral("no such table"), Qt::CaseInsensitive)) return 208;
     if ((codigo & 0xff) == SQLITE_CONSTRAINT) {
         if (mensaje.contains(QStringLiteral("UNIQUE")) || mensaje.contains(QStringLiteral("PRIMARY KEY"))) return 2627;
+        if (mensaje.contains(QStringLiteral("NOT NULL"))) return 515;
         return 547;
     }
     if (mensaje.contains(QStringLiteral("syntax error")) || mensaje.contains(QStringLiteral("unrecognized token")) ||
