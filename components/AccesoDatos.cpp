@@ -85,27 +85,61 @@ QString valorPar(const std::vector<std::pair<QString, QString>>& pares, std::ini
     return {};
 }
 
-// Qt's ODBC driver puts "DSN=" before a text unless it holds "DRIVER=" or "SERVER=", and "FILEDSN=" before
-// any text holding ".dsn"; a text that names its data source itself ("DSN=name", "FILEDSN=path") is handed
-// over without that key, so the driver manager receives the text as written.
-QString textoParaQodbc(const QString& texto) {
-    auto tiene = [&](const char* s) { return texto.contains(QLatin1String(s), Qt::CaseInsensitive); };
-    const bool archivoDsn = tiene(".dsn");
-    if (!archivoDsn && (tiene("DRIVER=") || tiene("SERVER="))) return texto;
-    const auto pares = leerPares(texto);
-    for (const char* clave : {"FILEDSN", "DSN"}) {
-        const bool esArchivo = qstrcmp(clave, "FILEDSN") == 0;
-        if (esArchivo != archivoDsn) continue;   // the prefix Qt adds depends on ".dsn" alone
-        auto origen = std::find_if(pares.begin(), pares.end(), [&](const auto& par) {
-            return par.first.compare(QLatin1String(clave), Qt::CaseInsensitive) == 0;
-        });
-        if (origen == pares.end()) continue;
-        QStringList partes{valorOdbc(origen->second)};
-        for (auto it = pares.begin(); it != pares.end(); ++it)
-            if (it != origen) partes << it->first + u'=' + valorOdbc(it->second);
-        return partes.join(u';');
+// The [ODBC] section of a file data source as key=value pairs; empty when it cannot be read.
+std::vector<std::pair<QString, QString>> leerArchivoDsn(const QString& ruta) {
+    std::vector<std::pair<QString, QString>> r;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return r;
+    bool enOdbc = false;
+    for (const QByteArray& crudo : f.readAll().split('\n')) {
+        const QString linea = QString::fromUtf8(crudo).trimmed();
+        if (linea.startsWith(u'[')) {
+            enOdbc = linea.compare(QStringLiteral("[ODBC]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype igual = linea.indexOf(u'=');
+        if (enOdbc && igual > 0 && !linea.startsWith(u';') && !linea.startsWith(u'#'))
+            r.emplace_back(linea.left(igual).trimmed(), linea.mid(igual + 1).trimmed());
     }
-    return texto;
+    return r;
+}
+
+// Qt's ODBC driver puts "DSN=" before a text unless it holds "DRIVER=" or "SERVER=", and "FILEDSN=" before
+// any text holding ".dsn"; a "DSN=name" text is handed over without its key, so the driver manager
+// receives it as written. unixODBC's wide-character connect ignores FILEDSN: the file's attributes are
+// read here, those of the text taking precedence, as the driver manager would.
+QString textoParaQodbc(const QString& texto) {
+    auto tiene = [](const QString& t, const char* s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    auto pares = leerPares(texto);
+    auto clave = [&](const char* nombre) {
+        return std::find_if(pares.begin(), pares.end(), [&](const auto& par) {
+            return par.first.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+        });
+    };
+    auto unir = [](const std::vector<std::pair<QString, QString>>& lista) {
+        QStringList partes;
+        for (const auto& [k, v] : lista) partes << k + u'=' + valorOdbc(v);
+        return partes.join(u';');
+    };
+    if (auto archivo = clave("FILEDSN"); archivo != pares.end()) {
+        auto combinados = leerArchivoDsn(archivo->second);
+        if (combinados.empty()) return texto;   // the driver manager names the file in its refusal
+        pares.erase(archivo);
+        for (const auto& par : pares) {
+            auto igual = std::find_if(combinados.begin(), combinados.end(), [&](const auto& c) {
+                return c.first.compare(par.first, Qt::CaseInsensitive) == 0;
+            });
+            if (igual != combinados.end()) igual->second = par.second;
+            else combinados.push_back(par);
+        }
+        return textoParaQodbc(unir(combinados));
+    }
+    if (tiene(texto, ".dsn") || tiene(texto, "DRIVER=") || tiene(texto, "SERVER=")) return texto;
+    auto origen = clave("DSN");
+    if (origen == pares.end()) return texto;
+    const QString nombre = valorOdbc(origen->second);
+    pares.erase(origen);
+    return pares.empty() ? nombre : nombre + u';' + unir(pares);
 }
 
 // The data source a connection text names, for messages: its DSN, file DSN, server or driver.
@@ -352,7 +386,7 @@ bool AccesoDatos::Conectar(bool pedirLogin, int ubicacionCursor, const QString& 
     nivelTransaccion_ = 0;
     asegurarCierreAlSalir();
     if (motor_ != MotorDatos::SQLite && lecturaSinConfirmar_) setLecturaSinConfirmar(true);
-    if (motor_ == MotorDatos::SqlServer) {
+    if (motor_ == MotorDatos::SqlServer && !odbcSqlite_) {
         // Date literals are sent as 'yyyy-MM-dd'; a login whose language reads dates day first would take
         // the month for the day (or refuse it), so the session reads year, month, day whatever the login.
         try {
@@ -468,6 +502,7 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
         Desconectar();
         return false;
     }
+    odbcSqlite_ = nombreMotorOdbc(db_).contains(QStringLiteral("SQLite"), Qt::CaseInsensitive);
     return true;
 }
 
@@ -481,13 +516,16 @@ void AccesoDatos::Desconectar() {
     db_ = QSqlDatabase();
     if (habia) QSqlDatabase::removeDatabase(nombreQt_);
     conectado_ = false;
+    odbcSqlite_ = false;
     nivelTransaccion_ = 0;
     cadenaMostrada_.clear();
 }
 
 void AccesoDatos::setTiempoEsperaComando(int segundos) {
     tiempoEspera_ = std::max(0, segundos);
-    if (conectado_ && motor_ == MotorDatos::SqlServer) {
+    // The SQLite ODBC driver keeps the lock wait of its connection text ("Timeout=" milliseconds): it
+    // neither reads busy_timeout nor a query timeout.
+    if (conectado_ && motor_ == MotorDatos::SqlServer && !odbcSqlite_) {
         // Qt gives no statement timeout over ODBC: the server bounds lock waits instead.
         Ejecutar(QStringLiteral("SET LOCK_TIMEOUT %1").arg(tiempoEspera_ == 0 ? -1 : qint64(tiempoEspera_) * 1000));
     }
@@ -495,13 +533,13 @@ void AccesoDatos::setTiempoEsperaComando(int segundos) {
 
 void AccesoDatos::setLecturaSinConfirmar(bool valor) {
     lecturaSinConfirmar_ = valor;
-    if (conectado_ && motor_ == MotorDatos::SqlServer)
+    if (conectado_ && motor_ == MotorDatos::SqlServer && !odbcSqlite_)
         Ejecutar(valor ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED")
                        : QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
 }
 
 void AccesoDatos::EstablecerBaseDefecto(const QString& base) {
-    if (!conectado_ || motor_ != MotorDatos::SqlServer || base.trimmed().isEmpty()) return;
+    if (!conectado_ || motor_ != MotorDatos::SqlServer || odbcSqlite_ || base.trimmed().isEmpty()) return;
     QString nombre = base.trimmed();
     nombre.replace(QStringLiteral("]"), QStringLiteral("]]"));
     Ejecutar(QStringLiteral("USE [%1]").arg(nombre));

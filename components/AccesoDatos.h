@@ -194,6 +194,9 @@ private:
     void ejecutarOdbc(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,
                       int tipoBloqueo);
     QString textoSegunMotor(const QString& sql) const;
+    // The ODBC driver names its engine: an SQLite file reached through the SQLite ODBC driver takes
+    // SQLite's words for what SQL Server does with its own session statements.
+    static QString nombreMotorOdbc(const QSqlDatabase& db);
 
     QString servidor_, baseDatos_, usuario_, clave_, proveedor_, prefijoAdmin_;
     QString cadenaOdbcPropia_;   // an ODBC text the caller gave, used as given
@@ -204,6 +207,7 @@ private:
     sqlite3* sqlite_ = nullptr;
     bool conectado_ = false;
     MotorDatos motor_ = MotorDatos::SQLite;
+    bool odbcSqlite_ = false;   // connected through ODBC to an SQLite file
 
     ErroresConexion errores_;
     int nivelTransaccion_ = 0;

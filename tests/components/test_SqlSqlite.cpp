@@ -214,15 +214,15 @@ std::vector<Caso> casos() {
                          " UPDATE c_mv_cpte SET FechaRecepcion='2099-01-01'\r\nEND")},
          QStringLiteral("SELECT TC, IDCOMPROBANTE, FechaRecepcion FROM c_mv_cpte ORDER BY TC, IDCOMPROBANTE"),
          {QStringLiteral("FC|X1|2024-01-01"), QStringLiteral("FC|X2|2024-01-01")}},
-        {"IF ... ELSE con bloques: una sola rama, y el UPDATE que apaga la condicion no trae el INSERT",
-         {QStringLiteral("IF EXISTS (SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO='A01' AND IdRelvanta=3) BEGIN "
-                         "UPDATE V_MA_PRECIOS SET IdRelvanta=4 WHERE IDARTICULO='A01' END ELSE BEGIN "
-                         "INSERT INTO V_MA_PRECIOS (IDLISTA,IDARTICULO,Precio1,IdRelvanta) VALUES ('0002','A01',1,5) "
-                         "END"),
-          QStringLiteral("IF EXISTS (SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO='A01' AND IdRelvanta=3) "
-                         "UPDATE V_MA_PRECIOS SET IdRelvanta=6 WHERE IDARTICULO='A01' ELSE "
-                         "INSERT INTO V_MA_PRECIOS (IDLISTA,IDARTICULO,Precio1,IdRelvanta) VALUES ('0003','A01',2,7)")},
-         precios, {QStringLiteral("0001|A01|10|4"), QStringLiteral("0003|A01|2|7")}},
+        {"IF ... ELSE: el UPDATE que apaga la condicion no trae el INSERT; con bloques, una sola rama",
+         {QStringLiteral("IF EXISTS (SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO='A01' AND IdRelvanta=3)\r\n"
+                         " UPDATE V_MA_PRECIOS SET IdRelvanta=4 WHERE IDARTICULO='A01' ELSE\r\n"
+                         " INSERT INTO V_MA_PRECIOS (IDLISTA,IDARTICULO,Precio1,IdRelvanta) VALUES ('0002','A01',1,5)"),
+          QStringLiteral("IF EXISTS (SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO='A01' AND IdRelvanta=3) BEGIN "
+                         "UPDATE V_MA_PRECIOS SET IdRelvanta=6 WHERE IDARTICULO='A01' END ELSE BEGIN "
+                         "INSERT INTO V_MA_PRECIOS (IDLISTA,IDARTICULO,Precio1,IdRelvanta) VALUES ('0003','A01',2,7) "
+                         "UPDATE V_MA_PRECIOS SET Precio1=Precio1+1 WHERE IDLISTA='0003' END")},
+         precios, {QStringLiteral("0001|A01|10|4"), QStringLiteral("0003|A01|3|7")}},
         {"importe entero de una columna NUMERIC dividido por 2, y enteros literales",
          {QStringLiteral("SELECT Precio / 2, Precio/ (1 + 1), 7 / 2, -7/2, 2 * 7 / 4 FROM V_MV_RELVANTA WHERE ID = 3")},
          {}, {QStringLiteral("5.5|5.5|3|-3|3.5")}},
