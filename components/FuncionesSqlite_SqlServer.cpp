@@ -107,10 +107,10 @@ void fnRedondear(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_double(ctx, r.toDouble());
 }
 
-// rv_dateadd(part, n, date): SQL Server's DATEADD (a month added to the 31st gives the month's last day).
+// rv_dateadd(part, n, date): SQL Server's DATEADD, the part coded by the rewriter (1 year, 2 quarter,
+// 3 month, 4 day, 5 week, 6 hour, 7 minute, 8 second); a month added to the 31st gives the month's last day.
 void fnDateadd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (esNulo(argv[1]) || esNulo(argv[2])) { sqlite3_result_null(ctx); return; }
-    const QString parte = texto(argv[0]).trimmed().toLower();
     double dn = 0;
     if (!numero(argv[1], dn)) {
         sqlite3_result_error(ctx, "Conversion failed when converting the value to data type int.", -1);
@@ -127,25 +127,20 @@ void fnDateadd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from character string.", -1);
         return;
     }
-    auto es = [&](std::initializer_list<const char*> nombres) {
-        for (const char* x : nombres)
-            if (parte == QLatin1String(x)) return true;
-        return false;
-    };
-    bool conHora = false;
-    if (es({"year", "yy", "yyyy"})) f = f.addYears(static_cast<int>(n));
-    else if (es({"quarter", "qq", "q"})) f = f.addMonths(static_cast<int>(n * 3));
-    else if (es({"month", "mm", "m"})) f = f.addMonths(static_cast<int>(n));
-    else if (es({"day", "dd", "d", "dayofyear", "dy", "y", "weekday", "dw", "w"})) f = f.addDays(n);
-    else if (es({"week", "wk", "ww"})) f = f.addDays(n * 7);
-    else if (es({"hour", "hh"})) { f = f.addSecs(n * 3600); conHora = true; }
-    else if (es({"minute", "mi", "n"})) { f = f.addSecs(n * 60); conHora = true; }
-    else if (es({"second", "ss", "s"})) { f = f.addSecs(n); conHora = true; }
-    else {
-        sqlite3_result_error(ctx, "DATEADD: parte de fecha no reconocida", -1);
-        return;
+    const int parte = sqlite3_value_int(argv[0]);
+    switch (parte) {
+    case 1: f = f.addYears(static_cast<int>(n)); break;
+    case 2: f = f.addMonths(static_cast<int>(n * 3)); break;
+    case 3: f = f.addMonths(static_cast<int>(n)); break;
+    case 4: f = f.addDays(n); break;
+    case 5: f = f.addDays(n * 7); break;
+    case 6: f = f.addSecs(n * 3600); break;
+    case 7: f = f.addSecs(n * 60); break;
+    case 8: f = f.addSecs(n); break;
+    default: sqlite3_result_error(ctx, "DATEADD: parte de fecha no reconocida", -1); return;
     }
     // A date stays a date, so that it still compares equal with the stored dates.
+    const bool conHora = parte >= 6;
     resultadoTexto(ctx, f.toString(soloFecha && !conHora ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 

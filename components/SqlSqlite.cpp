@@ -369,6 +369,20 @@ size_t finOperando(const Tokens& t, size_t k) {
     return fin;
 }
 
+// DATEADD's date part as rv_dateadd's code (1 year, 2 quarter, 3 month, 4 day, 5 week, 6 hour, 7 minute,
+// 8 second); 0 when unknown, and DATEADD stays as written for SQLite to refuse.
+int parteFecha(const QString& p) {
+    if (en(p, {"YEAR", "YY", "YYYY"})) return 1;
+    if (en(p, {"QUARTER", "QQ", "Q"})) return 2;
+    if (en(p, {"MONTH", "MM", "M"})) return 3;
+    if (en(p, {"DAY", "DD", "D", "DAYOFYEAR", "DY", "Y", "WEEKDAY", "DW", "W"})) return 4;
+    if (en(p, {"WEEK", "WK", "WW"})) return 5;
+    if (en(p, {"HOUR", "HH"})) return 6;
+    if (en(p, {"MINUTE", "MI", "N"})) return 7;
+    if (en(p, {"SECOND", "SS", "S"})) return 8;
+    return 0;
+}
+
 bool enteroLiteral(const Token& k) {
     return k.tipo == Tk::Numero && !k.texto.contains(u'.') && !k.texto.contains(u'e', Qt::CaseInsensitive);
 }
@@ -532,10 +546,11 @@ Tokens transformar(const Tokens& in) {
                         r = convertirCast(tramo(in, a + 1, j));
                     } else {
                         std::vector<Tokens> partes = partirComas(tramo(in, a + 1, j));
-                        const QString parte = partes.size() == 3 ? palabra(partes[0], sig(partes[0], 0)) : QString();
-                        if (!parte.isEmpty())
-                            r = QStringLiteral("rv_dateadd('%1', %2, %3)")
-                                    .arg(parte, textoSqlite(partes[1]), textoSqlite(partes[2]));
+                        const int parte = partes.size() == 3 ? parteFecha(palabra(partes[0], sig(partes[0], 0))) : 0;
+                        if (parte != 0)
+                            r = QStringLiteral("rv_dateadd(%1, %2, %3)")
+                                    .arg(parte)
+                                    .arg(textoSqlite(partes[1]), textoSqlite(partes[2]));
                     }
                     if (!r.isEmpty()) {
                         out.push_back(crudo(r));
