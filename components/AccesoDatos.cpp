@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -82,6 +83,72 @@ QString valorPar(const std::vector<std::pair<QString, QString>>& pares, std::ini
         for (const char* c : claves)
             if (k.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return v;
     return {};
+}
+
+// The [ODBC] section of a file data source as key=value pairs; empty when it cannot be read.
+std::vector<std::pair<QString, QString>> leerArchivoDsn(const QString& ruta) {
+    std::vector<std::pair<QString, QString>> r;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return r;
+    bool enOdbc = false;
+    for (const QByteArray& crudo : f.readAll().split('\n')) {
+        const QString linea = QString::fromUtf8(crudo).trimmed();
+        if (linea.startsWith(u'[')) {
+            enOdbc = linea.compare(QStringLiteral("[ODBC]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype igual = linea.indexOf(u'=');
+        if (enOdbc && igual > 0 && !linea.startsWith(u';') && !linea.startsWith(u'#'))
+            r.emplace_back(linea.left(igual).trimmed(), linea.mid(igual + 1).trimmed());
+    }
+    return r;
+}
+
+// Qt's ODBC driver puts "DSN=" before a text unless it holds "DRIVER=" or "SERVER=", and "FILEDSN=" before
+// any text holding ".dsn"; a "DSN=name" text is handed over without its key, so the driver manager
+// receives it as written. unixODBC's wide-character connect ignores FILEDSN: the file's attributes are
+// read here, those of the text taking precedence, as the driver manager would.
+QString textoParaQodbc(const QString& texto) {
+    auto tiene = [](const QString& t, const char* s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    auto pares = leerPares(texto);
+    auto clave = [&](const char* nombre) {
+        return std::find_if(pares.begin(), pares.end(), [&](const auto& par) {
+            return par.first.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+        });
+    };
+    auto unir = [](const std::vector<std::pair<QString, QString>>& lista) {
+        QStringList partes;
+        for (const auto& [k, v] : lista) partes << k + u'=' + valorOdbc(v);
+        return partes.join(u';');
+    };
+    if (auto archivo = clave("FILEDSN"); archivo != pares.end()) {
+        auto combinados = leerArchivoDsn(archivo->second);
+        if (combinados.empty()) return texto;   // the driver manager names the file in its refusal
+        pares.erase(archivo);
+        for (const auto& par : pares) {
+            auto igual = std::find_if(combinados.begin(), combinados.end(), [&](const auto& c) {
+                return c.first.compare(par.first, Qt::CaseInsensitive) == 0;
+            });
+            if (igual != combinados.end()) igual->second = par.second;
+            else combinados.push_back(par);
+        }
+        return textoParaQodbc(unir(combinados));
+    }
+    if (tiene(texto, ".dsn") || tiene(texto, "DRIVER=") || tiene(texto, "SERVER=")) return texto;
+    auto origen = clave("DSN");
+    if (origen == pares.end()) return texto;
+    const QString nombre = valorOdbc(origen->second);
+    pares.erase(origen);
+    return pares.empty() ? nombre : nombre + u';' + unir(pares);
+}
+
+// The data source a connection text names, for messages: its DSN, file DSN, server or driver.
+QString origenOdbc(const QString& texto) {
+    const auto pares = leerPares(texto);
+    for (const char* clave : {"DSN", "FILEDSN", "SERVER", "DBQ", "DATABASE", "DRIVER"})
+        for (const auto& [k, v] : pares)
+            if (k.compare(QLatin1String(clave), Qt::CaseInsensitive) == 0 && !v.isEmpty()) return v;
+    return texto.trimmed();
 }
 
 bool contieneOracle(const QString& s) { return s.contains(QStringLiteral("oracle"), Qt::CaseInsensitive); }
@@ -319,7 +386,7 @@ bool AccesoDatos::Conectar(bool pedirLogin, int ubicacionCursor, const QString& 
     nivelTransaccion_ = 0;
     asegurarCierreAlSalir();
     if (motor_ != MotorDatos::SQLite && lecturaSinConfirmar_) setLecturaSinConfirmar(true);
-    if (motor_ == MotorDatos::SqlServer) {
+    if (motor_ == MotorDatos::SqlServer && !odbcSqlite_) {
         // Date literals are sent as 'yyyy-MM-dd'; a login whose language reads dates day first would take
         // the month for the day (or refuse it), so the session reads year, month, day whatever the login.
         try {
@@ -418,7 +485,7 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
         Desconectar();
         return false;
     }
-    QString texto = textoOdbc(motor, false);
+    QString texto = textoParaQodbc(textoOdbc(motor, false));
     db_.setDatabaseName(texto);
     texto.fill(u'\0');
     db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
@@ -429,11 +496,13 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
     if (!ok) {
         const QSqlError e = db_.lastError();
         nativo = e.nativeErrorCode().toLong();
-        error = QStringLiteral("No se pudo conectar con %1: %2")
-                    .arg(motor == MotorDatos::Oracle ? baseDatos_ : servidor_, e.text());
+        QString origen = motor == MotorDatos::Oracle ? baseDatos_ : servidor_;
+        if (!cadenaOdbcPropia_.isEmpty()) origen = origenOdbc(cadenaOdbcPropia_);
+        error = QStringLiteral("No se pudo conectar con %1: %2").arg(origen, e.text());
         Desconectar();
         return false;
     }
+    odbcSqlite_ = nombreMotorOdbc(db_).contains(QStringLiteral("SQLite"), Qt::CaseInsensitive);
     return true;
 }
 
@@ -447,13 +516,16 @@ void AccesoDatos::Desconectar() {
     db_ = QSqlDatabase();
     if (habia) QSqlDatabase::removeDatabase(nombreQt_);
     conectado_ = false;
+    odbcSqlite_ = false;
     nivelTransaccion_ = 0;
     cadenaMostrada_.clear();
 }
 
 void AccesoDatos::setTiempoEsperaComando(int segundos) {
     tiempoEspera_ = std::max(0, segundos);
-    if (conectado_ && motor_ == MotorDatos::SqlServer) {
+    // The SQLite ODBC driver keeps the lock wait of its connection text ("Timeout=" milliseconds): it
+    // neither reads busy_timeout nor a query timeout.
+    if (conectado_ && motor_ == MotorDatos::SqlServer && !odbcSqlite_) {
         // Qt gives no statement timeout over ODBC: the server bounds lock waits instead.
         Ejecutar(QStringLiteral("SET LOCK_TIMEOUT %1").arg(tiempoEspera_ == 0 ? -1 : qint64(tiempoEspera_) * 1000));
     }
@@ -461,13 +533,13 @@ void AccesoDatos::setTiempoEsperaComando(int segundos) {
 
 void AccesoDatos::setLecturaSinConfirmar(bool valor) {
     lecturaSinConfirmar_ = valor;
-    if (conectado_ && motor_ == MotorDatos::SqlServer)
+    if (conectado_ && motor_ == MotorDatos::SqlServer && !odbcSqlite_)
         Ejecutar(valor ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED")
                        : QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
 }
 
 void AccesoDatos::EstablecerBaseDefecto(const QString& base) {
-    if (!conectado_ || motor_ != MotorDatos::SqlServer || base.trimmed().isEmpty()) return;
+    if (!conectado_ || motor_ != MotorDatos::SqlServer || odbcSqlite_ || base.trimmed().isEmpty()) return;
     QString nombre = base.trimmed();
     nombre.replace(QStringLiteral("]"), QStringLiteral("]]"));
     Ejecutar(QStringLiteral("USE [%1]").arg(nombre));

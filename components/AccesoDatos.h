@@ -170,8 +170,9 @@ public:
     // ---- for the SQLite helpers ----
     sqlite3* ManejadorSqlite() const { return sqlite_; }
     QString NombreConexionQt() const { return nombreQt_; }
-    // Native number that an SQLite failure maps to (2627 duplicate key, 547 constraint, 207 no
-    // such column, 208 no such table, 102 syntax, 1222 lock timeout, -2 command timeout).
+    // Native number that an SQLite failure maps to (2627 duplicate key, 547 constraint, 515 NULL in a
+    // NOT NULL column, 8152 value too long, 8134 division by zero, 207 no such column, 208 no such
+    // table, 102 syntax, 1222 lock timeout, -2 command timeout).
     static long NativoDeSqlite(int codigoExtendido, const QString& mensaje);
     // The text with any password it carries masked.
     QString Enmascarar(const QString& texto) const;
@@ -193,6 +194,9 @@ private:
     void ejecutarOdbc(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,
                       int tipoBloqueo);
     QString textoSegunMotor(const QString& sql) const;
+    // The ODBC driver names its engine: an SQLite file reached through the SQLite ODBC driver takes
+    // SQLite's words for what SQL Server does with its own session statements.
+    static QString nombreMotorOdbc(const QSqlDatabase& db);
 
     QString servidor_, baseDatos_, usuario_, clave_, proveedor_, prefijoAdmin_;
     QString cadenaOdbcPropia_;   // an ODBC text the caller gave, used as given
@@ -203,6 +207,7 @@ private:
     sqlite3* sqlite_ = nullptr;
     bool conectado_ = false;
     MotorDatos motor_ = MotorDatos::SQLite;
+    bool odbcSqlite_ = false;   // connected through ODBC to an SQLite file
 
     ErroresConexion errores_;
     int nivelTransaccion_ = 0;

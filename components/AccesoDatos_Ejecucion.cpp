@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -191,6 +192,16 @@ FnDiagW diagnosticosOdbc() {
     return f;
 }
 
+using FnInfoW = short (*)(void*, unsigned short, void*, short, short*);
+
+FnInfoW informacionOdbc() {
+    static FnInfoW f = [] {
+        void* h = dlopen("libodbc.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        return h ? reinterpret_cast<FnInfoW>(dlsym(h, "SQLGetInfoW")) : nullptr;
+    }();
+    return f;
+}
+
 // Every diagnostic record of the statement, in order: a batch can fail several times.
 std::vector<ErrorConexion> erroresOdbc(const QSqlQuery& q) {
     std::vector<ErrorConexion> r;
@@ -300,23 +311,41 @@ QString condicionExtra(const QString& criterio) {
 
 }  // namespace
 
+QString AccesoDatos::nombreMotorOdbc(const QSqlDatabase& db) {
+    FnInfoW f = informacionOdbc();
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!f || !h.isValid() || (qstrcmp(h.typeName(), "void*") != 0 && qstrcmp(h.typeName(), "SQLHANDLE") != 0))
+        return {};
+    void* conexion = *static_cast<void* const*>(h.constData());
+    char16_t nombre[256] = {};
+    short largo = 0;
+    const short rc = f(conexion, 17 /* SQL_DBMS_NAME */, nombre, sizeof nombre, &largo);
+    if (rc != 0 && rc != 1) return {};
+    return QString::fromUtf16(nombre, std::min<int>(largo / 2, 255));
+}
+
 long AccesoDatos::NativoDeSqlite(int codigo, const QString& mensaje) {
     switch (codigo) {
     case 1555:   // SQLITE_CONSTRAINT_PRIMARYKEY
     case 2067:   // SQLITE_CONSTRAINT_UNIQUE
         return 2627;
+    case 1299:   // SQLITE_CONSTRAINT_NOTNULL: SQL Server's "Cannot insert the value NULL"
+        return 515;
+    case 275:    // SQLITE_CONSTRAINT_CHECK: the schema's width checks are SQL Server's truncation error
+        return mensaje.contains(QStringLiteral("length("), Qt::CaseInsensitive) ? 8152 : 547;
     case 787:    // SQLITE_CONSTRAINT_FOREIGNKEY
-    case 275:    // SQLITE_CONSTRAINT_CHECK
-    case 1299:   // SQLITE_CONSTRAINT_NOTNULL
         return 547;
     case SQLITE_INTERRUPT: return -2;
     default: break;
     }
+    if (mensaje.contains(QStringLiteral("Divide by zero error"), Qt::CaseInsensitive)) return 8134;
+    if (mensaje.contains(QStringLiteral("has no column named"), Qt::CaseInsensitive)) return 207;
     if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED) return 1222;
     if (mensaje.contains(QStringLiteral("no such column"), Qt::CaseInsensitive)) return 207;
     if (mensaje.contains(QStringLiteral("no such table"), Qt::CaseInsensitive)) return 208;
     if ((codigo & 0xff) == SQLITE_CONSTRAINT) {
         if (mensaje.contains(QStringLiteral("UNIQUE")) || mensaje.contains(QStringLiteral("PRIMARY KEY"))) return 2627;
+        if (mensaje.contains(QStringLiteral("NOT NULL"))) return 515;
         return 547;
     }
     if (mensaje.contains(QStringLiteral("syntax error")) || mensaje.contains(QStringLiteral("unrecognized token")) ||
@@ -378,8 +407,14 @@ qlonglong AccesoDatos::EjecutarInsercion(const QString& sql, const QVariantList&
         ultimoId_ = sqlite3_last_insert_rowid(sqlite_);
         return ultimoId_;
     case MotorDatos::SqlServer: {
-        // SCOPE_IDENTITY belongs to the batch that inserted: it is read in the same one.
         Recordset rs;
+        if (odbcSqlite_) {
+            ejecutarOdbc(sql, parametros, nullptr, nullptr, 0, 1);
+            ejecutarOdbc(QStringLiteral("SELECT last_insert_rowid()"), {}, nullptr, &rs, 0, 1);
+            ultimoId_ = rs.HayFila() ? rs.Valor(0).toLongLong() : 0;
+            return ultimoId_;
+        }
+        // SCOPE_IDENTITY belongs to the batch that inserted: it is read in the same one.
         ejecutarOdbc(sql + QStringLiteral("\r\nSELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS ID"), parametros, nullptr, &rs,
                      0, 1);
         ultimoId_ = rs.HayFila() ? rs.Valor(0).toLongLong() : 0;
@@ -535,7 +570,9 @@ void AccesoDatos::ejecutarOdbc(const QString& sql, const QVariantList& parametro
         ok = ok && q.exec();
     }
     auto fallarOdbc = [&]() {
-        const std::vector<ErrorConexion> lista = erroresOdbc(q);
+        std::vector<ErrorConexion> lista = erroresOdbc(q);
+        if (odbcSqlite_)
+            for (ErrorConexion& e : lista) e.NumeroNativo = NativoDeSqlite(int(e.NumeroNativo), e.Descripcion);
         for (const ErrorConexion& e : lista) errores_.Agregar({e.NumeroNativo, Enmascarar(e.Descripcion), e.EstadoSql});
         throw ErrorVB(ErrNum::BaseDeDatos, errores_.Item(0).Descripcion, lista[0].NumeroNativo,
                       QStringLiteral("AccesoDatos"));
@@ -609,7 +646,11 @@ void AccesoDatos::DeshacerTransaccion() {
         db_.rollback();
         break;
     case MotorDatos::SqlServer:
-        Ejecutar(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+        if (!odbcSqlite_) {
+            Ejecutar(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+        } else if (nivelTransaccion_ > 0) {
+            Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
+        }
         break;
     case MotorDatos::SQLite:
         Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
@@ -621,7 +662,7 @@ void AccesoDatos::DeshacerTransaccion() {
 bool AccesoDatos::EnTransaccion() const {
     if (!conectado_) return false;
     if (motor_ == MotorDatos::SQLite) return sqlite3_get_autocommit(sqlite_) == 0;
-    if (motor_ == MotorDatos::SqlServer) {
+    if (motor_ == MotorDatos::SqlServer && !odbcSqlite_) {
         QSqlQuery q(db_);
         if (q.exec(QStringLiteral("SELECT @@TRANCOUNT")) && q.next()) return q.value(0).toInt() > 0;
     }

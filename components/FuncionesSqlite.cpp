@@ -240,6 +240,7 @@ bool Registrar(sqlite3* db, QString* error) {
         if (rc != SQLITE_OK) break;
         rc = sqlite3_create_function_v2(db, f.nombre, f.args, f.banderas, nullptr, f.f, nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK && !RegistrarSqlServer(db)) rc = sqlite3_errcode(db);
     if (rc != SQLITE_OK && error) *error = mensaje(db);
     return rc == SQLITE_OK;
 }

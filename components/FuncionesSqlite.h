@@ -12,6 +12,9 @@ namespace FuncionesSqlite {
 
 // Registers the collation and the functions on a handle. False (with the reason) when SQLite refuses.
 bool Registrar(sqlite3* db, QString* error = nullptr);
+// The part of it that gives SQL Server's results where SQLite's operators differ (division, rounding
+// conversions, DATEADD, IF conditions read once); Registrar calls it.
+bool RegistrarSqlServer(sqlite3* db);
 
 // Connection settings of the program: extended result codes, double-quoted names never read as
 // texts, busy timeout, foreign keys on. The WAL journal is set by `ActivarWal`, which writes.

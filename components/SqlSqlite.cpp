@@ -306,6 +306,104 @@ Tokens transformar(const Tokens& in);
 
 QString textoSqlite(const Tokens& t) { return unir(transformar(t), true).trimmed(); }
 
+// Decimals a conversion to the type at `p` keeps, as SQL Server rounds: MONEY four, DECIMAL(p, s) s,
+// DECIMAL alone none.
+int escalaDecimal(const Tokens& t, size_t p) {
+    const QString tipo = palabra(t, p);
+    if (tipo == u"MONEY" || tipo == u"SMALLMONEY") return 4;
+    size_t a = sig(t, p + 1);
+    if (!esSimbolo(t, a, "(")) return 0;
+    size_t precision = sig(t, a + 1);
+    size_t coma = sig(t, precision + 1);
+    size_t escala = sig(t, coma + 1);
+    if (esSimbolo(t, coma, ",") && escala < t.size() && t[escala].tipo == Tk::Numero) return t[escala].texto.toInt();
+    return 0;
+}
+
+// CAST(expr AS type) where SQLite's own CAST differs: a date text is not a number, an amount is rounded.
+QString convertirCast(const Tokens& args) {
+    int nivel = 0;
+    size_t as = args.size();
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (esSimbolo(args, k, "(")) ++nivel;
+        else if (esSimbolo(args, k, ")")) --nivel;
+        else if (nivel == 0 && palabra(args, k) == u"AS") as = k;
+    }
+    if (as == args.size()) return {};
+    const size_t p = sig(args, as + 1);
+    const QString tipo = palabra(args, p);
+    const QString expr = textoSqlite(tramo(args, 0, as));
+    if (tipo == u"DATETIME" || tipo == u"SMALLDATETIME" || tipo == u"DATETIME2")
+        return QStringLiteral("rv_convertir_fecha(%1, 0)").arg(expr);
+    if (tipo == u"DATE") return QStringLiteral("date(rv_convertir_fecha(%1, 0))").arg(expr);
+    if (tipo == u"MONEY" || tipo == u"SMALLMONEY" || tipo == u"DECIMAL" || tipo == u"NUMERIC")
+        return QStringLiteral("rv_redondear(%1, %2)").arg(expr).arg(escalaDecimal(args, p));
+    return {};
+}
+
+// End (exclusive) of the operand that starts at `k`: a sign, then a literal, a name (qualified), a call
+// or a parenthesised group. `k` itself when the operand is anything else (CASE ...).
+size_t finOperando(const Tokens& t, size_t k) {
+    if (esSimbolo(t, k, "-") || esSimbolo(t, k, "+")) k = sig(t, k + 1);
+    if (k >= t.size()) return k;
+    const Token& tk = t[k];
+    if (esSimbolo(t, k, "(")) return std::min(cierre(t, k) + 1, t.size());
+    if (tk.tipo == Tk::Numero || tk.tipo == Tk::Cadena) return k + 1;
+    if (tk.tipo != Tk::Palabra && tk.tipo != Tk::Corchete && tk.tipo != Tk::Comillas) return k;
+    if (en(palabra(t, k), {"CASE", "SELECT", "NOT", "EXISTS"})) return k;
+    size_t fin = k + 1;
+    while (true) {
+        const size_t a = sig(t, fin);
+        if (esSimbolo(t, a, "(") && t[fin - 1].tipo == Tk::Palabra) {
+            fin = std::min(cierre(t, a) + 1, t.size());
+        } else if (esSimbolo(t, a, ".")) {
+            const size_t b = sig(t, a + 1);
+            if (b >= t.size() || (t[b].tipo != Tk::Palabra && t[b].tipo != Tk::Corchete && t[b].tipo != Tk::Comillas &&
+                                  !esSimbolo(t, b, "*")))
+                break;
+            fin = b + 1;
+        } else {
+            break;
+        }
+    }
+    return fin;
+}
+
+// DATEADD's date part as rv_dateadd's code (1 year, 2 quarter, 3 month, 4 day, 5 week, 6 hour, 7 minute,
+// 8 second); 0 when unknown, and DATEADD stays as written for SQLite to refuse.
+int parteFecha(const QString& p) {
+    if (en(p, {"YEAR", "YY", "YYYY"})) return 1;
+    if (en(p, {"QUARTER", "QQ", "Q"})) return 2;
+    if (en(p, {"MONTH", "MM", "M"})) return 3;
+    if (en(p, {"DAY", "DD", "D", "DAYOFYEAR", "DY", "Y", "WEEKDAY", "DW", "W"})) return 4;
+    if (en(p, {"WEEK", "WK", "WW"})) return 5;
+    if (en(p, {"HOUR", "HH"})) return 6;
+    if (en(p, {"MINUTE", "MI", "N"})) return 7;
+    if (en(p, {"SECOND", "SS", "S"})) return 8;
+    return 0;
+}
+
+bool enteroLiteral(const Token& k) {
+    return k.tipo == Tk::Numero && !k.texto.contains(u'.') && !k.texto.contains(u'e', Qt::CaseInsensitive);
+}
+
+// A text literal that SQL Server would not read as a number.
+bool textoNoNumerico(const Token& k) {
+    if (k.tipo != Tk::Cadena) return false;
+    QString v = k.texto.mid(k.prefijoN ? 2 : 1);
+    v.chop(1);
+    bool ok = false;
+    v.trimmed().toDouble(&ok);
+    return !ok;
+}
+
+// Index of the last significant token of `t`, or t.size().
+size_t ultimoSignificativo(const Tokens& t) {
+    for (size_t k = t.size(); k > 0; --k)
+        if (significativo(t[k - 1])) return k - 1;
+    return t.size();
+}
+
 // CONVERT(type, expr [, style]) in SQLite words; an empty result leaves the call as written.
 QString convertir(const Tokens& args) {
     std::vector<Tokens> partes = partirComas(args);
@@ -326,7 +424,7 @@ QString convertir(const Tokens& args) {
                                          QStringLiteral("DATE"), QStringLiteral("DATETIME2")};
     if (reales.contains(tipo)) return QStringLiteral("CAST(%1 AS REAL)").arg(expr);
     if (enteros.contains(tipo)) return QStringLiteral("CAST(%1 AS INTEGER)").arg(expr);
-    if (decimales.contains(tipo)) return QStringLiteral("CAST(%1 AS NUMERIC)").arg(expr);
+    if (decimales.contains(tipo)) return QStringLiteral("rv_redondear(%1, %2)").arg(expr).arg(escalaDecimal(tipoTk, p));
     if (textos.contains(tipo)) {
         if (estilo.isEmpty()) return QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
         return QStringLiteral("rv_convertir_texto(%1, %2)").arg(expr, estilo);
@@ -353,6 +451,49 @@ Tokens transformar(const Tokens& in) {
             if (j < n) out.push_back(in[j]);
             i = j + 1;
             continue;
+        }
+        if (tk.tipo == Tk::Simbolo && tk.texto == u"/") {
+            // SQL Server divides amounts with their decimals and refuses a zero divisor: the divisor goes
+            // through rv_divisor (whole only when both sides are whole literals).
+            const size_t r0 = sig(in, i + 1);
+            const size_t r1 = finOperando(in, r0);
+            if (r1 > r0 && palabra(in, r0) != u"RV_DIVISOR") {
+                const size_t izq = ultimoSignificativo(out);
+                size_t antes = izq;
+                while (antes > 0 && !significativo(out[antes - 1])) --antes;
+                const bool enteros = izq < out.size() && enteroLiteral(out[izq]) && enteroLiteral(in[sig(in, r0)]) &&
+                                     r1 == sig(in, r0) + 1 &&
+                                     !(antes > 0 && out[antes - 1].tipo == Tk::Simbolo &&
+                                       en(out[antes - 1].texto, {"*", "/", "%", "."}));
+                out.push_back(tk);
+                out.push_back(crudo(QStringLiteral(" rv_divisor(") + textoSqlite(tramo(in, r0, r1)) +
+                                    (enteros ? QStringLiteral(", 1)") : QStringLiteral(", 0)"))));
+                i = r1;
+                continue;
+            }
+        }
+        if (tk.tipo == Tk::Simbolo && tk.texto == u"+") {
+            // "+" between texts joins them on SQL Server; SQLite would add them as numbers (0 for words).
+            const size_t izq = ultimoSignificativo(out);
+            const size_t r0 = sig(in, i + 1);
+            const size_t siguiente = sig(in, finOperando(in, r0));
+            const bool binario = izq < out.size() &&
+                                 (out[izq].tipo != Tk::Simbolo || out[izq].texto == u")") &&
+                                 !en(palabra(out, izq), {"SELECT", "WHERE", "AND", "OR", "NOT", "THEN", "ELSE", "WHEN",
+                                                         "SET", "ON", "BY", "RETURN", "IS", "IN", "LIKE", "CASE"});
+            const bool izqTexto = izq < out.size() && out[izq].tipo == Tk::Cadena;
+            const bool derTexto = r0 < n && in[r0].tipo == Tk::Cadena;
+            const bool junta = binario && (izqTexto || derTexto) &&
+                               ((izqTexto && derTexto) || (izqTexto && textoNoNumerico(out[izq])) ||
+                                (derTexto && textoNoNumerico(in[r0])));
+            // Only where "||" binds the same operands ("||" binds tighter than "*").
+            const bool simple = !(siguiente < n && in[siguiente].tipo == Tk::Simbolo &&
+                                  en(in[siguiente].texto, {"*", "/", "%"}));
+            if (junta && simple) {
+                out.push_back({Tk::Simbolo, QStringLiteral("||")});
+                ++i;
+                continue;
+            }
         }
         if (tk.tipo == Tk::Corchete && tk.texto.contains(QStringLiteral("]]"))) {
             QString nombre = tk.texto.mid(1, tk.texto.size() - 2);
@@ -396,6 +537,27 @@ Tokens transformar(const Tokens& in) {
                 out.push_back(crudo(QStringLiteral("IFNULL")));
                 ++i;
                 continue;
+            }
+            if ((w == u"CAST" || w == u"DATEADD") && esSimbolo(in, a, "(")) {
+                size_t j = cierre(in, a);
+                if (j < n) {
+                    QString r;
+                    if (w == u"CAST") {
+                        r = convertirCast(tramo(in, a + 1, j));
+                    } else {
+                        std::vector<Tokens> partes = partirComas(tramo(in, a + 1, j));
+                        const int parte = partes.size() == 3 ? parteFecha(palabra(partes[0], sig(partes[0], 0))) : 0;
+                        if (parte != 0)
+                            r = QStringLiteral("rv_dateadd(%1, %2, %3)")
+                                    .arg(parte)
+                                    .arg(textoSqlite(partes[1]), textoSqlite(partes[2]));
+                    }
+                    if (!r.isEmpty()) {
+                        out.push_back(crudo(r));
+                        i = j + 1;
+                        continue;
+                    }
+                }
             }
             if (w == u"CONVERT" && esSimbolo(in, a, "(")) {
                 size_t j = cierre(in, a);
@@ -467,6 +629,44 @@ Sentencia sentenciaSimple(Tokens t) {
     return s;
 }
 
+bool esInicioTransaccion(const Tokens& t, size_t begin) {
+    const QString w = palabra(t, sig(t, begin + 1));
+    return w == u"TRAN" || w == u"TRANSACTION" || w == u"DISTRIBUTED";
+}
+
+// Index of the END that closes the BEGIN block at `begin` (CASE ... END inside it counted), or t.size().
+size_t finBloque(const Tokens& t, size_t begin) {
+    int nivel = 0;
+    for (size_t k = begin; k < t.size(); ++k) {
+        const QString w = palabra(t, k);
+        if ((w == u"BEGIN" && !esInicioTransaccion(t, k)) || w == u"CASE") {
+            ++nivel;
+        } else if (w == u"END") {
+            const QString w2 = palabra(t, sig(t, k + 1));
+            if (w2 == u"TRAN" || w2 == u"TRANSACTION") continue;   // a COMMIT, not a block's end
+            if (--nivel == 0) return k;
+        }
+    }
+    return t.size();
+}
+
+std::vector<Sentencia> leerLote(const Tokens& t);
+
+// One branch of an IF: a BEGIN ... END block or a single statement starting at `ini`; returns its end.
+size_t leerRama(const Tokens& t, size_t ini, bool pararEnElse, std::vector<Sentencia>& rama) {
+    if (palabra(t, ini) == u"BEGIN" && !esInicioTransaccion(t, ini)) {
+        const size_t end = finBloque(t, ini);
+        rama = leerLote(tramo(t, ini + 1, end));
+        return std::min(end + 1, t.size());
+    }
+    const size_t fin = Lector{t}.finSentencia(ini, pararEnElse);
+    if (ini < fin) {
+        const std::vector<Sentencia> una = leerLote(tramo(t, ini, fin));
+        rama.insert(rama.end(), una.begin(), una.end());
+    }
+    return fin;
+}
+
 std::vector<Sentencia> leerLote(const Tokens& t) {
     std::vector<Sentencia> r;
     Lector lector{t};
@@ -488,15 +688,12 @@ std::vector<Sentencia> leerLote(const Tokens& t) {
                 s.condicion = QStringLiteral("SELECT EXISTS (") + textoSqlite(tramo(t, abre + 1, cierra)) + u')';
                 size_t ini = sig(t, cierra + 1);
                 size_t fin = ini;
-                if (ini < t.size() && palabra(t, ini) != u"ELSE" && !esSimbolo(t, ini, ";")) {
-                    fin = lector.finSentencia(ini, true);
-                    s.entonces.push_back(sentenciaSimple(tramo(t, ini, fin)));
-                }
+                if (ini < t.size() && palabra(t, ini) != u"ELSE" && !esSimbolo(t, ini, ";"))
+                    fin = leerRama(t, ini, true, s.entonces);
                 size_t e = sig(t, fin);
                 if (palabra(t, e) == u"ELSE") {
                     size_t ini2 = sig(t, e + 1);
-                    fin = ini2 < t.size() ? lector.finSentencia(ini2, false) : ini2;
-                    if (ini2 < fin) s.sino.push_back(sentenciaSimple(tramo(t, ini2, fin)));
+                    fin = ini2 < t.size() ? leerRama(t, ini2, false, s.sino) : ini2;
                 }
                 s.texto = unir(tramo(t, i, fin), false).trimmed();
                 r.push_back(std::move(s));
@@ -518,10 +715,10 @@ Tokens prepararTokens(const QString& sql, const QString& prefijo) {
     return t;
 }
 
-// A statement of an IF EXISTS construct as one guarded SQLite statement; empty when it cannot be.
-QString guardada(const Sentencia& s, const QString& condicion, bool existe) {
+// A statement of an IF EXISTS construct as one SQLite statement guarded by `exists` (an SQL condition);
+// empty when it cannot be.
+QString guardada(const Sentencia& s, const QString& exists) {
     if (s.tipo != TipoSentencia::Normal) return {};
-    const QString exists = (existe ? QStringLiteral("EXISTS (") : QStringLiteral("NOT EXISTS (")) + condicion + u')';
     Tokens t = tokenizar(s.texto);
     size_t p = sig(t, 0);
     const QString w = palabra(t, p);
@@ -554,6 +751,41 @@ QString guardada(const Sentencia& s, const QString& condicion, bool existe) {
 // A text left as the program wrote it, made safe to join to others for SQLite (no "--" comment).
 QString sinComentariosLinea(const QString& sql) { return unir(tokenizar(sql), true); }
 
+// The statements of a branch, each guarded by `guarda` (empty: none). An IF's condition is read once, by
+// rv_recordar, before either branch runs: a branch that changes what the condition reads must not make
+// the other branch run too. False when a statement cannot be guarded.
+bool emitir(const std::vector<Sentencia>& rama, const QString& guarda, int& contador, QStringList& partes) {
+    for (const Sentencia& s : rama) {
+        if (s.tipo == TipoSentencia::Condicional) {
+            const int k = ++contador;
+            const QString cond = s.condicion.mid(QStringLiteral("SELECT ").size());
+            partes << QStringLiteral("SELECT rv_recordar(%1, %2)").arg(k).arg(cond);
+            const QString si = QStringLiteral("rv_recordado(%1)").arg(k);
+            const QString no = QStringLiteral("NOT rv_recordado(%1)").arg(k);
+            auto con = [&](const QString& g) { return guarda.isEmpty() ? g : guarda + QStringLiteral(" AND ") + g; };
+            if (!emitir(s.entonces, con(s.negada ? no : si), contador, partes)) return false;
+            if (!emitir(s.sino, con(s.negada ? si : no), contador, partes)) return false;
+            continue;
+        }
+        if (guarda.isEmpty()) {
+            switch (s.tipo) {
+            case TipoSentencia::Normal: partes << s.texto; break;
+            case TipoSentencia::ProcedimientoAlmacenado: partes << sinComentariosLinea(s.texto).trimmed(); break;
+            case TipoSentencia::IniciarTransaccion: partes << QStringLiteral("BEGIN IMMEDIATE"); break;
+            case TipoSentencia::Confirmar: partes << QStringLiteral("COMMIT"); break;
+            case TipoSentencia::Deshacer: partes << QStringLiteral("ROLLBACK"); break;
+            default: break;
+            }
+            continue;
+        }
+        if (s.tipo == TipoSentencia::Ignorar) continue;
+        const QString g = guardada(s, guarda);
+        if (g.isEmpty()) return false;
+        partes << g;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<Sentencia> Reescribir(const QString& sqlServer, const QString& prefijoAdmin) {
@@ -562,25 +794,13 @@ std::vector<Sentencia> Reescribir(const QString& sqlServer, const QString& prefi
 
 QString ReescribirTexto(const QString& sqlServer, const QString& prefijoAdmin) {
     QStringList partes;
+    int contador = 0;
     for (const Sentencia& s : Reescribir(sqlServer, prefijoAdmin)) {
-        switch (s.tipo) {
-        case TipoSentencia::Normal: partes << s.texto; break;
-        case TipoSentencia::ProcedimientoAlmacenado: partes << sinComentariosLinea(s.texto).trimmed(); break;
-        case TipoSentencia::IniciarTransaccion: partes << QStringLiteral("BEGIN IMMEDIATE"); break;
-        case TipoSentencia::Confirmar: partes << QStringLiteral("COMMIT"); break;
-        case TipoSentencia::Deshacer: partes << QStringLiteral("ROLLBACK"); break;
-        case TipoSentencia::Ignorar: break;
-        case TipoSentencia::Condicional: {
-            const QString cond = s.condicion.mid(QStringLiteral("SELECT EXISTS (").size()).chopped(1);
-            const QString g1 = s.entonces.empty() ? QString() : guardada(s.entonces.front(), cond, !s.negada);
-            const QString g2 = s.sino.empty() ? QString() : guardada(s.sino.front(), cond, s.negada);
-            if ((!s.entonces.empty() && g1.isEmpty()) || (!s.sino.empty() && g2.isEmpty()))
-                partes << sinComentariosLinea(s.texto).trimmed();   // as written: SQLite refuses it with a syntax error
-            else
-                partes << g1 << g2;
-            break;
-        }
-        }
+        QStringList propias;
+        if (emitir({s}, QString(), contador, propias))
+            partes << propias;
+        else
+            partes << sinComentariosLinea(s.texto).trimmed();   // as written: SQLite refuses it with a syntax error
     }
     partes.removeAll(QString());
     return partes.join(QStringLiteral(";\n"));

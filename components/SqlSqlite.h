@@ -16,7 +16,7 @@ enum class TipoSentencia {
     Deshacer,                  // ROLLBACK [TRAN[SACTION]]
     Ignorar,                   // session settings of SQL Server (SET ..., USE ..., GO, PRINT)
     ProcedimientoAlmacenado,   // EXEC ...: not available on SQLite
-    Condicional                // IF [NOT] EXISTS (...) statement [ELSE statement]
+    Condicional                // IF [NOT] EXISTS (...) branch [ELSE branch]; a branch is a statement or BEGIN ... END
 };
 
 struct Sentencia {
@@ -25,8 +25,8 @@ struct Sentencia {
     // Condicional: `condicion` is "SELECT EXISTS (...)" (already rewritten); `negada` for IF NOT EXISTS.
     QString condicion;
     bool negada = false;
-    std::vector<Sentencia> entonces;   // zero or one statement
-    std::vector<Sentencia> sino;       // zero or one statement
+    std::vector<Sentencia> entonces;   // the statements of the branch, in order
+    std::vector<Sentencia> sino;
 };
 
 // Splits a SQL Server text (one statement or a batch) into SQLite statements, rewritten.
@@ -34,8 +34,9 @@ struct Sentencia {
 std::vector<Sentencia> Reescribir(const QString& sqlServer, const QString& prefijoAdmin = QString());
 
 // The same as one SQLite text: statements joined by ";\n", transaction control in SQLite words,
-// session settings dropped, and IF EXISTS constructs turned into guarded statements
-// (UPDATE ... WHERE (...) AND EXISTS (...); INSERT ... SELECT ... WHERE NOT EXISTS (...)).
+// session settings dropped, and IF EXISTS constructs turned into their condition read once
+// (SELECT rv_recordar(n, EXISTS (...))) and guarded statements (UPDATE ... WHERE (...) AND
+// rv_recordado(n); INSERT ... SELECT ... WHERE NOT rv_recordado(n)).
 QString ReescribirTexto(const QString& sqlServer, const QString& prefijoAdmin = QString());
 
 // SQL Server: the text unchanged except for the "@admin_" prefix.

@@ -206,6 +206,40 @@ std::vector<Caso> casos() {
                          "UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 WHERE IDARTICULO = 'A02' -- segunda")},
          QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE PRECIO1 = 0 ORDER BY 1"),
          {QStringLiteral("A01"), QStringLiteral("A02")}},
+        {"IF EXISTS con bloque BEGIN ... END: corre solo cuando se cumple",
+         {QStringLiteral("IF EXISTS (SELECT * FROM c_mv_cpte WHERE TC='FC')\r\nBEGIN\r\n"
+                         " UPDATE c_mv_cpte SET FechaRecepcion='2024-01-01' WHERE TC='FC'\r\n"
+                         " DELETE c_mv_cpte WHERE TC='RM'\r\nEND\r\n"
+                         "IF EXISTS (SELECT * FROM c_mv_cpte WHERE TC='ZZ') BEGIN\r\n"
+                         " UPDATE c_mv_cpte SET FechaRecepcion='2099-01-01'\r\nEND")},
+         QStringLiteral("SELECT TC, IDCOMPROBANTE, FechaRecepcion FROM c_mv_cpte ORDER BY TC, IDCOMPROBANTE"),
+         {QStringLiteral("FC|X1|2024-01-01"), QStringLiteral("FC|X2|2024-01-01")}},
+        {"IF ... ELSE: el UPDATE que apaga la condicion no trae el INSERT; con bloques, una sola rama",
+         {QStringLiteral("IF EXISTS (SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO='A01' AND IdRelvanta=3)\r\n"
+                         " UPDATE V_MA_PRECIOS SET IdRelvanta=4 WHERE IDARTICULO='A01' ELSE\r\n"
+                         " INSERT INTO V_MA_PRECIOS (IDLISTA,IDARTICULO,Precio1,IdRelvanta) VALUES ('0002','A01',1,5)"),
+          QStringLiteral("IF EXISTS (SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO='A01' AND IdRelvanta=3) BEGIN "
+                         "UPDATE V_MA_PRECIOS SET IdRelvanta=6 WHERE IDARTICULO='A01' END ELSE BEGIN "
+                         "INSERT INTO V_MA_PRECIOS (IDLISTA,IDARTICULO,Precio1,IdRelvanta) VALUES ('0003','A01',2,7) "
+                         "UPDATE V_MA_PRECIOS SET Precio1=Precio1+1 WHERE IDLISTA='0003' END")},
+         precios, {QStringLiteral("0001|A01|10|4"), QStringLiteral("0003|A01|3|7")}},
+        {"importe entero de una columna NUMERIC dividido por 2, y enteros literales",
+         {QStringLiteral("SELECT Precio / 2, Precio/ (1 + 1), 7 / 2, -7/2, 2 * 7 / 4 FROM V_MV_RELVANTA WHERE ID = 3")},
+         {}, {QStringLiteral("5.5|5.5|3|-3|3.5")}},
+        {"CONVERT y CAST a MONEY y DECIMAL redondean como SQL Server",
+         {QStringLiteral("SELECT CONVERT(MONEY, 2.00005), CONVERT(MONEY, '1.23454'), CAST(-0.00005 AS MONEY), "
+                         "CONVERT(DECIMAL(18,2), 2.345), CONVERT(DECIMAL, 2.5), CONVERT(NUMERIC(10, 1), NULL)")},
+         {}, {QStringLiteral("2.0001|1.2345|-0.0001|2.35|3|")}},
+        {"CAST a DATETIME y DATEADD dan la fecha de SQL Server",
+         {QStringLiteral("SELECT CAST('2024-03-15' AS DATETIME), CAST(FECHA AS DATE), "
+                         "DATEADD(month, 1, '2024-01-31'), DATEADD(dd, -1, FECHA), DATEADD(hh, 2, '2024-03-15'), "
+                         "DATEADD(yy, 1, '2024-02-29 10:00:00') FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A02'")},
+         {}, {QStringLiteral("2024-03-15 00:00:00|2024-03-16|2024-02-29|2024-03-15 10:30:00|2024-03-15 02:00:00|"
+                             "2025-02-28 10:00:00")}},
+        {"+ entre textos los junta; entre numeros suma",
+         {QStringLiteral("SELECT 'Art. ' + IDARTICULO + ' ' + IDUNIDAD, '1' + '2', PRECIO1 + 1, '10' + 1 "
+                         "FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A03'")},
+         {}, {QStringLiteral("Art. A03 UN|12|5|11")}},
         {"comentario de linea dentro de la condicion de IF EXISTS",
          {QStringLiteral("IF EXISTS (SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A03' -- existe?\r)\r"
                          "UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 WHERE IDARTICULO = 'A03'")},
@@ -246,6 +280,43 @@ TEST(SqlSqlite, TextosDelProgramaDanLasFilasEsperadas) {
             EXPECT_EQ(filas(rs).join(QStringLiteral(" / ")).toStdString(), c.esperadas.join(QStringLiteral(" / ")).toStdString());
         }
     }
+}
+
+// What SQL Server refuses is refused, with its number, not answered with NULL or 0.
+TEST(SqlSqlite, LoQueSqlServerRechazaFallaConSuNumero) {
+    struct Caso { const char* sql; long nativo; };
+    const Caso casos[] = {
+        {"SELECT PRECIO1 / 0 FROM V_MA_ARTICULOS", 8134},
+        {"SELECT 1 / (PRECIO1 - PRECIO1) FROM V_MA_ARTICULOS", 8134},
+        {"UPDATE V_MA_ARTICULOS SET PRECIO1 = PRECIO1 / 0.0 WHERE IDARTICULO = 'A01'", 8134},
+    };
+    BaseDePrueba base({}, {kFixture}, false);
+    auto datos = base.Abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        try {
+            Recordset rs;
+            datos->ObtenerRecordset(QLatin1String(c.sql), rs);
+            ADD_FAILURE() << "no falló: " << filas(rs).join(u'/').toStdString();
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.NumeroNativo, c.nativo) << e.Descripcion.toStdString();
+        }
+    }
+    for (const char* fecha : {"SELECT CAST('15/13/2024' AS DATETIME)", "SELECT DATEADD(day, 1, 'mañana')"}) {
+        SCOPED_TRACE(fecha);
+        EXPECT_THROW(datos->Ejecutar(QLatin1String(fecha)), ErrorVB);
+    }
+}
+
+TEST(SqlSqlite, UnBloqueBeginEndNoAbreTransaccion) {
+    BaseDePrueba base({}, {kFixture}, false);
+    auto datos = base.Abrir();
+    datos->Ejecutar(QStringLiteral("IF NOT EXISTS (SELECT * FROM MA_CUENTAS WHERE Codigo = 'C3')\r\nBEGIN\r\n"
+                                   "  INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('C3', 'Nueva')\r\nEND"));
+    EXPECT_FALSE(datos->EnTransaccion());
+    Recordset rs;
+    datos->ObtenerRecordset(QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = 'C3'"), rs);
+    EXPECT_EQ(filas(rs), QStringList{QStringLiteral("Nueva")});
 }
 
 TEST(SqlSqlite, LosCorchetesDobladosDanElNombreConUnCorchete) {

@@ -12,6 +12,9 @@ namespace {
 const QString kExiste = QStringLiteral("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('EXISTE', 'X', 'Y')");
 const QString kNueva = QStringLiteral("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('NUEVA', 'X', 'Y')");
 const QString kFueraDeAncho = QStringLiteral("INSERT INTO ta_usuarios (Nombre, UNegocio) VALUES ('x', '12345')");
+const QString kSinClave = QStringLiteral("INSERT INTO TA_MENU (Clave, Proceso) VALUES (NULL, 'X')");
+const QString kColumnaInexistente = QStringLiteral("INSERT INTO TA_MENU (Clave, Procesos) VALUES ('OTRA', 'X')");
+const QString kNegativo = QStringLiteral("INSERT INTO PRUEBA_CANTIDAD (CANT) VALUES (-1)");
 
 struct Resultado {
     bool fallo = true;
@@ -119,12 +122,16 @@ TEST_F(EjecutorSql, ErroresSilenciadosNoMuestranCajaPeroGrabanLaFila) {
     } const casos[] = {
         {kExiste, true, false, true, 2627, false, true},
         {kExiste, false, true, true, 2627, true, false},
-        {kFueraDeAncho, false, true, true, 547, false, true},
-        {kFueraDeAncho, true, false, true, 547, true, false},
+        {kNegativo, false, true, true, 547, false, true},
+        {kNegativo, true, false, true, 547, true, false},
+        // SQL Server's own numbers: muting 547 leaves them shown.
+        {kFueraDeAncho, false, true, true, 8152, true, false},
+        {kSinClave, false, true, true, 515, true, false},
+        {kColumnaInexistente, false, true, true, 207, true, false},
         {kExiste, false, false, false, 2627, false, false},   // not muted, no box asked for
     };
     for (const Caso& c : casos) {
-        PrepararMenu();
+        PrepararMenu(QStringLiteral("CREATE TABLE PRUEBA_CANTIDAD (CANT INTEGER CHECK (CANT >= 0));"));
         ServicioMensajes::LimpiarMostrados();
         const Resultado r = Ejecutar({QString(), kNueva, c.sentencia, QString()}, c.silDuplicados, c.silRestricciones,
                                      c.mostrar);

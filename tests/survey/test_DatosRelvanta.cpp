@@ -333,7 +333,7 @@ TEST_F(DatosRelvantaPrueba, EscrituraRechazadaVaAlServicioDeErrores) {
         UpdateaCampo(gDatos(), Encabezado(), kListaUno, f, ColumnaEditable::Relvanta1, QStringLiteral("3"), servicio);
     EXPECT_EQ(r.Estado, EstadoGuardado::Fallo);
     EXPECT_EQ(r.Id, 0);
-    EXPECT_EQ(nativos, (std::vector<long>{547, 547}));
+    EXPECT_EQ(nativos, (std::vector<long>{8152, 8152}));   // SQL Server's "would be truncated"
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 5")), 2);
     EXPECT_TRUE(gDatos().Errores().Vacia());
 }
