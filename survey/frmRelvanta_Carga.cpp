@@ -237,7 +237,7 @@ void frmRelvanta::cmdCompletar_Click() {
                                   QvDbGrid1->TxtEdit->Visible(false);
                           }}},
                           [](const ErrorVB& e) { return gUtil().ReportarError(e, QStringLiteral("Aviso al operador")); });
-            DoEvents();
+            DoEventsSinEntrada();
             if (!yo)
                 return;
         }

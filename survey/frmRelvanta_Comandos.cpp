@@ -359,7 +359,7 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
         g.TextMatrix(fila, Col::Id, QString::number(r.Id));
         if (kColClave < g.Cols())
             g.TextMatrix(fila, kColClave, QString::number(r.Id));
-        DoEvents();
+        DoEventsSinEntrada();
         break;
     case EstadoGuardado::Actualizada:
         break;
@@ -382,7 +382,7 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
         mHuboError = true;
         return r.Estado;
     }
-    DoEvents();
+    DoEventsSinEntrada();
     QvDbGrid1->AsignarOrdinal();
     return r.Estado;
 }
