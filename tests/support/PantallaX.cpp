@@ -46,6 +46,7 @@ QProcessEnvironment PantallaX::Entorno() const {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config_.path());
+    env.insert(QStringLiteral("TMPDIR"), config_.path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
 }
@@ -158,31 +159,54 @@ void PantallaX::Clic(int x, int y, int boton) {
 }
 
 bool PantallaX::MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto) {
+    int cx = 0, cy = 0, ca = 0, ch = 0;
+    if (!AreaVentanaActiva(cx, cy, ca, ch))
+        return false;
+    QProcess xprop;
+    xprop.setProcessEnvironment(Entorno());
+    xprop.start(QString::fromLatin1(kXprop), {QStringLiteral("-id"), Xdo({QStringLiteral("getactivewindow")}),
+                                               QStringLiteral("_NET_FRAME_EXTENTS")});
+    xprop.waitForFinished(5000);
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList b =
+        QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (b.size() != 4)
+        return false;
+    x = cx - b[0].trimmed().toInt();
+    y = cy - b[2].trimmed().toInt();
+    ancho = ca + b[0].trimmed().toInt() + b[1].trimmed().toInt();
+    alto = ch + b[2].trimmed().toInt() + b[3].trimmed().toInt();
+    return true;
+}
+
+bool PantallaX::AreaVentanaActiva(int& x, int& y, int& ancho, int& alto) {
     const QString id = Xdo({QStringLiteral("getactivewindow")});
     if (id.isEmpty())
         return false;
-    auto ejecutar = [this](const char* programa, const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(Entorno());
-        p.start(QString::fromLatin1(programa), args);
-        p.waitForFinished(5000);
-        return QString::fromLatin1(p.readAllStandardOutput());
-    };
-    // xwininfo gives the client's place on the screen; the frame extents what the manager adds around it.
-    const QString info = ejecutar(kXwininfo, {QStringLiteral("-id"), id});
-    auto valor = [&info](const char* nombre) {
+    // xwininfo gives the client's place on the screen (xdotool's geometry counts the frame twice).
+    QProcess p;
+    p.setProcessEnvironment(Entorno());
+    p.start(QString::fromLatin1(kXwininfo), {QStringLiteral("-id"), id});
+    p.waitForFinished(5000);
+    const QString info = QString::fromLatin1(p.readAllStandardOutput());
+    auto valor = [&info](const char* nombre, bool* ok) {
         const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(nombre)));
-        return re.match(info).captured(1).toInt();
+        const QRegularExpressionMatch m = re.match(info);
+        *ok = *ok && m.hasMatch();
+        return m.captured(1).toInt();
     };
-    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
-    const QStringList b = ejecutar(kXprop, {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
-                              .section(QLatin1Char('='), 1)
-                              .split(QLatin1Char(','));
-    if (b.size() != 4)
+    bool ok = true;
+    x = valor("Absolute upper-left X", &ok);
+    y = valor("Absolute upper-left Y", &ok);
+    ancho = valor("Width", &ok);
+    alto = valor("Height", &ok);
+    return ok;
+}
+
+bool PantallaX::ClicEnVentana(int x, int y, int boton) {
+    int cx = 0, cy = 0, ca = 0, ch = 0;
+    if (!AreaVentanaActiva(cx, cy, ca, ch))
         return false;
-    x = valor("Absolute upper-left X") - b[0].trimmed().toInt();
-    y = valor("Absolute upper-left Y") - b[2].trimmed().toInt();
-    ancho = valor("Width") + b[0].trimmed().toInt() + b[1].trimmed().toInt();
-    alto = valor("Height") + b[2].trimmed().toInt() + b[3].trimmed().toInt();
+    Clic(cx + x, cy + y, boton);
     return true;
 }

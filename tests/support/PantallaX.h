@@ -25,6 +25,8 @@ public:
     bool Iniciar(int ancho = 1280, int alto = 1024);
     const QString& Error() const { return error_; }
     QString Display() const { return QStringLiteral(":%1").arg(numero_); }
+    // The program's own folder for settings and temporary files.
+    QString CarpetaPrograma() const { return config_.path(); }
 
     // Starts `programa` with `argumentos` on this display (its settings in a folder of its own).
     bool IniciarPrograma(const QString& programa, const QStringList& argumentos);
@@ -51,8 +53,12 @@ public:
     void Escribir(const QString& texto);
     // Clicks the button `boton` at (x, y) of the screen.
     void Clic(int x, int y, int boton = 1);
+    // Clicks at (x, y) of the active window's client area.
+    bool ClicEnVentana(int x, int y, int boton = 1);
     // The geometry of the frame the window manager put around the active window: x, y, width, height.
     bool MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto);
+    // The same of its client area (without the frame).
+    bool AreaVentanaActiva(int& x, int& y, int& ancho, int& alto);
 
 private:
     QProcessEnvironment Entorno() const;

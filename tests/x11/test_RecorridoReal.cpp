@@ -2,7 +2,9 @@
 // person at the keyboard drives it; what it did is read back from the database.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QPoint>
 #include <QTemporaryDir>
 
 #include "app/ProcesoRobot.h"
@@ -60,13 +62,32 @@ protected:
     PantallaX x;
 };
 
+// Places on the maximized window, in pixels of its client area, from the design's twips (15 to a pixel
+// at the server's 96 dots an inch) and the window's layout rule.
+constexpr int Px(int twips) { return twips / 15; }
+QPoint ProximaFila(int anchoVentana) {
+    const int pie = anchoVentana * 15 - 200, completar = pie - 990, actualizar = completar - 990 - 800;
+    return {Px(actualizar - 2535) + 8, Px(2520 + 105)};
+}
+const QPoint kFinalizar(Px(150) + 8, Px(600 + 1425 + 127));
+const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the focus, keeps its current cell
+// The export button, last of the grid's tool bar (which starts at 45 + 4350 twips and is as wide as its
+// four buttons).
+const QPoint kExportar(Px(45 + 4350) + 103, Px(2775 - 60 + 150 + 165));
+
 TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     proceso_robot::Sqlite db(base);
     const int numero = db.Valor(QStringLiteral("SELECT COALESCE(MAX(IdRelvanta), 0) + 1 FROM V_MV_RELVANTA")).toInt();
     const QString nro8 = QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
+    const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
+    auto de = [&](const char* codigo) {
+        return deLaRelvanta + QStringLiteral(" AND trim(IdArticulo) = '%1'").arg(QLatin1String(codigo));
+    };
+    int cx = 0, cy = 0, ancho = 0, alto = 0;
+    ASSERT_TRUE(x.AreaVentanaActiva(cx, cy, ancho, alto));
 
     // Header, field by field with Enter: number, date, list, competitor 1 and 2, group, competitor 3,
-    // observations; Enter on the load button loads.
+    // observations; Enter on the load button loads (and reserves the number).
     x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
     x.Escribir(QStringLiteral("Coto"));
     x.Tecla(QStringLiteral("Return"));
@@ -78,20 +99,64 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
 
-    // Two articles typed by code on the empty row, prices cell by cell with Enter ("Proxima Fila" off):
-    // Enter after a code goes to the first competitor, after the third one to the next row's code.
+    // "Proxima Fila" off: Enter after a code goes to the first competitor, after the third one to the next
+    // row's code; typed ahead without waiting.
     x.Escribir(QStringLiteral("1001"));
     x.Tecla(QStringLiteral("Return"));
-    for (const char* p : {"2500", "2600", "2700"}) {
+    for (const char* p : {"2500", "2600", "2700", "1002"}) {
         x.Escribir(QString::fromLatin1(p));
         x.Tecla(QStringLiteral("Return"));
     }
-    x.Escribir(QStringLiteral("1002"));
-    x.Tecla(QStringLiteral("Return"));
     x.Escribir(QStringLiteral("1300,5"));
     x.Tecla(QStringLiteral("Return"));
-    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1 FROM V_MV_RELVANTA WHERE IdRelvanta = %1 AND trim(IdArticulo) = '1002'").arg(numero), 1300.5));
-    EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2600/2700"), QStringLiteral("1002:1300.5/0/0")}));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + de("1002"), 1300.5));
+
+    // "Proxima Fila" on (a click, then a click on the grid to go back to it): Enter goes down the column,
+    // appending a row after the last one.
+    x.ClicEnVentana(ProximaFila(ancho).x(), ProximaFila(ancho).y());
+    x.ClicEnVentana(kGrillaVacia.x(), kGrillaVacia.y());
+    x.Tecla(QStringLiteral("Up"));                  // row 1, second competitor
+    for (const char* p : {"2650", "1400"}) {
+        x.Escribir(QString::fromLatin1(p));
+        x.Tecla(QStringLiteral("Return"));
+    }
+    // Row 3, appended: its code first, then its price in the same column as the rows above.
+    x.Teclas(QStringList(7, QStringLiteral("Left")));
+    x.Escribir(QStringLiteral("1003"));
+    x.Tecla(QStringLiteral("Return"));
+    x.Tecla(QStringLiteral("Up"));
+    x.Teclas(QStringList(7, QStringLiteral("Right")));
+    x.Escribir(QStringLiteral("1500"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + de("1003"), 1500));
+    EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1002:1300.5/1400/0"),
+                                            QStringLiteral("1003:0/1500/0")}));
+
+    // A comment on row 3.
+    x.Tecla(QStringLiteral("Up"));
+    x.Teclas(QStringList(3, QStringLiteral("Left")));
+    x.Escribir(QStringLiteral("oferta semanal"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Comentario") + de("1003"), QStringLiteral("oferta semanal")));
+
+    // Copy down: row 1's third competitor over rows 1 to 3 (Alt+M, the question answered with Enter).
+    x.Teclas(QStringList(3, QStringLiteral("Up")));
+    x.Teclas(QStringList(4, QStringLiteral("Right")));
+    x.Teclas({QStringLiteral("shift+Down"), QStringLiteral("shift+Down"), QStringLiteral("alt+m")});
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND Relvanta3 = 2700"), 3));
+
+    // Row 2 deleted with the Delete key, the question answered Yes with Alt+S.
+    x.Teclas({QStringLiteral("Down"), QStringLiteral("Delete")});
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("alt+s"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1002"), 0));
+    EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1003:0/1500/2700")}));
 
     // Escape leaves the filter dialog; F6 opens it once again; a family typed and Alt+A loads it.
     x.Tecla(QStringLiteral("F6"));
@@ -106,12 +171,47 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     ASSERT_TRUE(x.EsperarVentanaActiva(kAvisoOperador, 60000));
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
-    // The family's articles came in (those without a price in the list stay out), each once.
-    const QString filas = QStringLiteral("FROM V_MV_RELVANTA r JOIN V_MA_ARTICULOS a ON a.IDARTICULO = r.IdArticulo WHERE r.IdRelvanta = %1").arg(numero);
-    EXPECT_GT(db.Valor(QStringLiteral("SELECT COUNT(*) ") + filas).toInt(), 10);
-    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT r.IdArticulo) ") + filas).toInt(), 0);
-    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) ") + filas + QStringLiteral(" AND a.idfamilia <> 'YER' AND trim(a.IDARTICULO) NOT IN ('1001', '1002')")).toInt(), 0);
     EXPECT_TRUE(x.EsperarSinVentana(kFiltros));
+    // The family's articles came in (those without a price in the list stay out), each once.
+    const QString filas = QStringLiteral(" FROM V_MV_RELVANTA r JOIN V_MA_ARTICULOS a ON a.IDARTICULO = r.IdArticulo WHERE r.IdRelvanta = %1").arg(numero);
+    EXPECT_GT(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas).toInt(), 10);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT r.IdArticulo)") + filas).toInt(), 0);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas + QStringLiteral(" AND a.idfamilia <> 'YER' AND trim(a.IDARTICULO) NOT IN ('1001', '1003')")).toInt(), 0);
+
+    // The report previewed (F7) and closed with Escape.
+    x.Tecla(QStringLiteral("F7"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Relvanta ") + nro8));
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+
+    // The grid exported: the tool bar's button, the file dialog accepted with Enter. With no program to
+    // open the book, a message says where it is.
+    x.ClicEnVentana(kExportar.x(), kExportar.y());
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Exportar a Excel")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(PantallaX::Esperar([&] {
+        return !QDir(x.CarpetaPrograma()).entryList({QStringLiteral("Grilla_*.xlsx")}, QDir::Files).isEmpty();
+    }));
+    ASSERT_TRUE(PantallaX::Esperar([&] {
+        const QString v = x.VentanaActiva();
+        if (v == QStringLiteral("Aviso al Usuario"))
+            x.Tecla(QStringLiteral("Return"));
+        return v == kPrincipal;
+    }));
+
+    // Finalized from the check box, the question answered with Enter: the lowest competitor price goes
+    // to the list's price class.
+    x.ClicEnVentana(kFinalizar.x(), kFinalizar.y());
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("ATENCIÓN")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"), 60000));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT MIN(Finalizado)") + deLaRelvanta, 1));
+    const QString lista = QStringLiteral(" FROM V_MA_PRECIOS WHERE IDLISTA = '0001' AND trim(IDARTICULO) = '%1'");
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1001"))).toDouble(), 2500);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT IdRelvanta") + lista.arg(QLatin1String("1001"))).toInt(), numero);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1003"))).toDouble(), 1500);
 
     // The close box: the reservation is released and the access log closed.
     int fx = 0, fy = 0, fa = 0, fh = 0;
