@@ -99,6 +99,13 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
 
+    // F6 with the focus in the grid just after the load opens the filter dialog once; Escape leaves it.
+    x.Tecla(QStringLiteral("F6"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(x.EsperarSinVentana(kFiltros));
+
     // "Proxima Fila" off: Enter after a code goes to the first competitor, after the third one to the next
     // row's code; typed ahead without waiting.
     x.Escribir(QStringLiteral("1001"));
@@ -158,12 +165,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1002"), 0));
     EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1003:0/1500/2700")}));
 
-    // Escape leaves the filter dialog; F6 opens it once again; a family typed and Alt+A loads it.
-    x.Tecla(QStringLiteral("F6"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
-    x.Tecla(QStringLiteral("Escape"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
-    ASSERT_TRUE(x.EsperarSinVentana(kFiltros));
+    // F6 again, from the grid after its editing: a family typed and Alt+A loads it.
     x.Tecla(QStringLiteral("F6"));
     ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
     x.Escribir(QStringLiteral("YER"));
