@@ -151,6 +151,7 @@ void QvDbGrid::CrearControles() {
     lblPaginas->setFont(negrita);
     lblPaginas->BackStyle(0);
     lblPaginas->Move(1080, 135, 1650, 375);
+    lblPaginas->WordWrap(true);   // two lines, the word over the numbers: the caption is wider than the label
     lblPagSelect = new Label(FrmComandos, QStringLiteral("lblPagSelect"));
     lblPagSelect->Caption(QStringLiteral("Página:"));
     lblPagSelect->BackStyle(0);
