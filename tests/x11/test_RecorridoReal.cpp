@@ -127,24 +127,29 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
         x.Escribir(QString::fromLatin1(p));
         x.Tecla(QStringLiteral("Return"));
     }
-    // Row 3, appended: its code first, then its price in the same column as the rows above.
+    // Row 3, appended: its code chosen in the articles' pick list (the right button on the grid; the list
+    // filtered by typing, Enter chooses and stores), then its price in the same column as the rows above.
     x.Teclas(QStringList(7, QStringLiteral("Left")));
-    x.Escribir(QStringLiteral("1003"));
+    x.ClicEnVentana(kGrillaVacia.x(), kGrillaVacia.y(), 3);
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("ARTICULOS")));
+    x.Escribir(QStringLiteral("HARINA 0000"));
     x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1011"), 1));
     x.Tecla(QStringLiteral("Up"));
     x.Teclas(QStringList(7, QStringLiteral("Right")));
     x.Escribir(QStringLiteral("1500"));
     x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + de("1003"), 1500));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + de("1011"), 1500));
     EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1002:1300.5/1400/0"),
-                                            QStringLiteral("1003:0/1500/0")}));
+                                            QStringLiteral("1011:0/1500/0")}));
 
     // A comment on row 3.
     x.Tecla(QStringLiteral("Up"));
     x.Teclas(QStringList(3, QStringLiteral("Left")));
     x.Escribir(QStringLiteral("oferta semanal"));
     x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Comentario") + de("1003"), QStringLiteral("oferta semanal")));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Comentario") + de("1011"), QStringLiteral("oferta semanal")));
 
     // Copy down: row 1's third competitor over rows 1 to 3 (Alt+M, the question answered with Enter).
     x.Teclas(QStringList(3, QStringLiteral("Up")));
@@ -163,7 +168,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     x.Tecla(QStringLiteral("alt+s"));
     ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1002"), 0));
-    EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1003:0/1500/2700")}));
+    EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1011:0/1500/2700")}));
 
     // F6 again, from the grid after its editing: a family typed and Alt+A loads it.
     x.Tecla(QStringLiteral("F6"));
@@ -178,7 +183,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     const QString filas = QStringLiteral(" FROM V_MV_RELVANTA r JOIN V_MA_ARTICULOS a ON a.IDARTICULO = r.IdArticulo WHERE r.IdRelvanta = %1").arg(numero);
     EXPECT_GT(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas).toInt(), 10);
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT r.IdArticulo)") + filas).toInt(), 0);
-    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas + QStringLiteral(" AND a.idfamilia <> 'YER' AND trim(a.IDARTICULO) NOT IN ('1001', '1003')")).toInt(), 0);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas + QStringLiteral(" AND a.idfamilia <> 'YER' AND trim(a.IDARTICULO) NOT IN ('1001', '1011')")).toInt(), 0);
 
     // The report previewed (F7) and closed with Escape.
     x.Tecla(QStringLiteral("F7"));
@@ -213,7 +218,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     const QString lista = QStringLiteral(" FROM V_MA_PRECIOS WHERE IDLISTA = '0001' AND trim(IDARTICULO) = '%1'");
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1001"))).toDouble(), 2500);
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT IdRelvanta") + lista.arg(QLatin1String("1001"))).toInt(), numero);
-    EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1003"))).toDouble(), 1500);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1011"))).toDouble(), 1500);
 
     // The close box: the reservation is released and the access log closed.
     int fx = 0, fy = 0, fa = 0, fh = 0;
