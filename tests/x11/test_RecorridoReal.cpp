@@ -73,6 +73,8 @@ const QPoint kFinalizar(Px(150) + 8, Px(600 + 1425 + 127));
 const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the focus, keeps its current cell
 // The export button, last of the grid's tool bar (which starts at 45 + 4350 twips and is as wide as its
 // four buttons).
+// The grid's find box, after the tool bar (which may push it a little to the right).
+const QPoint kBuscar(Px(45 + 5955) + 80, Px(2775 - 60 + 165 + 157));
 const QPoint kExportar(Px(45 + 4350) + 103, Px(2775 - 60 + 150 + 165));
 
 TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
@@ -184,6 +186,20 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     EXPECT_GT(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas).toInt(), 10);
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT r.IdArticulo)") + filas).toInt(), 0);
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas + QStringLiteral(" AND a.idfamilia <> 'YER' AND trim(a.IDARTICULO) NOT IN ('1001', '1011')")).toInt(), 0);
+
+    // The find box over the grid (a click, a code, Enter) leaves the row that has it; Delete removes it.
+    const int antes = db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt();
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 1));
+    x.ClicEnVentana(kBuscar.x(), kBuscar.y());
+    x.Escribir(QStringLiteral("1243"));
+    x.Tecla(QStringLiteral("Return"));
+    x.ClicEnVentana(kGrillaVacia.x(), kGrillaVacia.y());
+    x.Tecla(QStringLiteral("Delete"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("alt+s"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 0));
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), antes - 1);
 
     // The report previewed (F7) and closed with Escape.
     x.Tecla(QStringLiteral("F7"));
