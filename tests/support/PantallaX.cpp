@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -120,7 +121,26 @@ QString PantallaX::Xdo(const QStringList& argumentos, bool* ok) {
 QString PantallaX::VentanaActiva() { return Xdo({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}); }
 
 bool PantallaX::EsperarVentanaActiva(const QString& titulo, int msMax) {
-    return Esperar([&] { return VentanaActiva() == titulo; }, msMax);
+    return Esperar([&] { return VentanaActiva() == titulo; }, msMax) && EsperarReposo(msMax);
+}
+
+bool PantallaX::EsperarReposo(int msMax) {
+    const qint64 pid = programa_.processId();
+    if (pid <= 0)
+        return false;
+    // The kernel names what a sleeping thread waits in; the event loop waits in poll.
+    QFile espera(QStringLiteral("/proc/%1/task/%1/wchan").arg(pid));
+    int seguidas = 0;
+    return Esperar(
+        [&] {
+            if (!espera.open(QIODevice::ReadOnly))
+                return false;
+            const bool enPoll = espera.readAll().contains("poll");
+            espera.close();
+            seguidas = enPoll ? seguidas + 1 : 0;
+            return seguidas >= 3;
+        },
+        msMax);
 }
 
 bool PantallaX::EsperarSinVentana(const QString& titulo, int msMax) {

@@ -39,8 +39,12 @@ public:
 
     // The title of the window that has the keyboard focus ("" when none).
     QString VentanaActiva();
-    // Waits until the active window's title is `titulo`; false after `msMax`.
+    // Waits until the active window's title is `titulo` and the program is at rest (below); false after
+    // `msMax`.
     bool EsperarVentanaActiva(const QString& titulo, int msMax = 20000);
+    // Waits until the program's main thread waits in its event loop for a few looks in a row: the work of
+    // the last key or click is over, and no loop is dropping the keys that come.
+    bool EsperarReposo(int msMax = 20000);
     // Waits until no visible window has the title `titulo`.
     bool EsperarSinVentana(const QString& titulo, int msMax = 20000);
     // Waits until `condicion` holds, polling; false after `msMax`.

@@ -100,6 +100,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     x.Escribir(QStringLiteral("ronda de diciembre"));
     x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
+    ASSERT_TRUE(x.EsperarReposo());   // the grid's load drops the keys that come meanwhile
 
     // F6 with the focus in the grid just after the load opens the filter dialog once; Escape leaves it.
     x.Tecla(QStringLiteral("F6"));
