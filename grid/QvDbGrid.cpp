@@ -94,6 +94,7 @@ void QvDbGrid::CrearControles() {
     Toolbar1 = new QToolBar(FrmFiltros);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(lado, lado));
+    Toolbar1->setMovable(false);
     btnBuscar = new QToolButton(Toolbar1);
     btnBuscar->setObjectName(QStringLiteral("BUSCAR"));
     btnBuscar->setToolTip(QStringLiteral("Buscar"));
@@ -116,6 +117,12 @@ void QvDbGrid::CrearControles() {
     MoverTw(Toolbar1, 4350, 150, 1605, 330);
     txtBuscar = new TextBox(FrmFiltros, QStringLiteral("txtBuscar"));
     txtBuscar->Move(5955, 165, 2145, 315);
+    // The designed width holds the four buttons in the design's own style only; elsewhere the last one
+    // would go behind the overflow arrow. The bar takes what its buttons need, the find box moves over.
+    if (const int falta = Toolbar1->sizeHint().width() - Toolbar1->width(); falta > 0) {
+        Toolbar1->resize(Toolbar1->sizeHint().width(), Toolbar1->height());
+        txtBuscar->move(txtBuscar->x() + falta, txtBuscar->y());
+    }
 
     MsFlexGrid1 = new FlexGrid(this, QStringLiteral("MsFlexGrid1"));
     MsFlexGrid1->Move(45, 465, 8175, 4125);
@@ -144,6 +151,7 @@ void QvDbGrid::CrearControles() {
     lblPaginas->setFont(negrita);
     lblPaginas->BackStyle(0);
     lblPaginas->Move(1080, 135, 1650, 375);
+    lblPaginas->WordWrap(true);   // two lines, the word over the numbers: the caption is wider than the label
     lblPagSelect = new Label(FrmComandos, QStringLiteral("lblPagSelect"));
     lblPagSelect->Caption(QStringLiteral("Página:"));
     lblPagSelect->BackStyle(0);

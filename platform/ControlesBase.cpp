@@ -535,15 +535,29 @@ int TeclaQtDeAscii(int a, int teclaOriginal) {
 }
 
 // A key event that a widget ignores goes on to its parents; the filter sees it again each time. Only the
-// first delivery runs the platform's events.
-const QEvent* g_ultimoEvento = nullptr;
-QPointer<QWidget> g_ultimoReceptor;
+// first delivery runs the platform's events. The address alone does not tell a propagation: the window
+// system builds its key events one after another at the same address, so the next key to the same widget
+// (or to the parent that gets the focus after a child editor closes) comes at the address of the last one.
+// A propagation goes to a strict ancestor of the last receiver, with the very same key data.
+struct EntregaTecla {
+    const QEvent* evento = nullptr;
+    QPointer<QWidget> receptor;
+    QEvent::Type tipo = QEvent::None;
+    int tecla = 0;
+    Qt::KeyboardModifiers mods;
+    quint64 instante = 0;
+    quint32 codigoNativo = 0;
+    bool repeticion = false;
+};
+EntregaTecla g_ultima;
 
-bool PrimeraEntrega(QWidget* w, const QEvent* e) {
-    if (e == g_ultimoEvento && g_ultimoReceptor && w->isAncestorOf(g_ultimoReceptor))
+bool PrimeraEntrega(QWidget* w, const QKeyEvent* e) {
+    const EntregaTecla& u = g_ultima;
+    if (e == u.evento && u.receptor && w != u.receptor && w->isAncestorOf(u.receptor) && e->type() == u.tipo &&
+        e->key() == u.tecla && e->modifiers() == u.mods && e->timestamp() == u.instante &&
+        e->nativeScanCode() == u.codigoNativo && e->isAutoRepeat() == u.repeticion)
         return false;
-    g_ultimoEvento = e;
-    g_ultimoReceptor = w;
+    g_ultima = {e, w, e->type(), e->key(), e->modifiers(), e->timestamp(), e->nativeScanCode(), e->isAutoRepeat()};
     return true;
 }
 
@@ -618,13 +632,18 @@ bool ProcesarEventoVB(QObject* receptor, QEvent* e) {
         if (g_reenviando || !receptor->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(receptor);
-        if (!PrimeraEntrega(w, e))
+        if (!PrimeraEntrega(w, static_cast<QKeyEvent*>(e)))
             return false;
         if (e->type() == QEvent::KeyPress && GestorFocoVB::G().pendiente) {
             if (!ResolverValidacionPendiente() || QApplication::focusWidget() != w)
                 return true;   // the key belonged to a control that did not keep the focus
         }
-        return ProcesarTecla(w, static_cast<QKeyEvent*>(e));
+        // A handler may run a modal loop whose own keys replace the record; the key then goes on to the
+        // parents of `w` and must still be known there.
+        const EntregaTecla esta = g_ultima;
+        const bool comida = ProcesarTecla(w, static_cast<QKeyEvent*>(e));
+        g_ultima = esta;
+        return comida;
     }
     default:
         return false;

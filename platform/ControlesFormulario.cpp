@@ -32,6 +32,14 @@ FormularioVB::FormularioVB(QWidget* padre, const QString& nombre) : QDialog(padr
     SustituirFuentesDeDiseno();
     if (!nombre.isEmpty())
         setObjectName(nombre);
+    {
+        // A new window's font, which its controls take unless they have their own: the places of the
+        // controls were designed for it.
+        QFont f = font();
+        f.setFamily(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(8.25);
+        setFont(f);
+    }
     // A window of its own even when it has an owner; a plain window unless shown modal.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);

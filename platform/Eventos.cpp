@@ -77,6 +77,7 @@ void InstalarFiltroEntrada() {
 }
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void DoEventsSinEntrada() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // ---------------------------------------------------------------------------------------------------
 

@@ -8,6 +8,10 @@
 
 // Lets the pending window events run once (paint, resize, posted events, user input not blocked).
 void DoEvents();
+// The same, with the keys and clicks that came meanwhile left queued for afterwards, in their order: for a
+// handler of a key or click, so that keys typed ahead reach the control the handler moves to, not the one
+// it is leaving.
+void DoEventsSinEntrada();
 
 // While it lives, keyboard and mouse input and close requests to the given windows (the windows of the
 // widgets given; all windows open at its construction when none is given) are dropped, while their other

@@ -7,7 +7,8 @@ pkgs=(build-essential cmake pkg-config
       unixodbc unixodbc-dev tdsodbc
       sqlite3 libsqlite3-dev libxlsxwriter-dev
       libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
-      fonts-dejavu-core poppler-utils ccache)
+      fonts-dejavu-core fonts-dejavu-extra poppler-utils ccache
+      qt6-qpa-plugins xvfb openbox xdotool x11-utils)
 # "fuzz": also the compiler and runtime of the libFuzzer targets.
 if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
 missing=()

@@ -7,6 +7,7 @@
 #include "platform/Vb.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -156,6 +157,10 @@ void FrmFiltrosCarga::CrearControles() {
     cmdConsultar->Move(1290, 2025, 1230, 885);
     cmdCancelar = BotonConFigura(this, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), Dibujo::Cancelar);
     cmdCancelar->Move(2505, 2025, 1230, 885);
+    // Both captions mark Alt+C: it stays Consultar's (F5 too), and Cancelar is Escape's, so that each key
+    // presses one button instead of moving the focus between the two.
+    cmdCancelar->setShortcut(QKeySequence());
+    cmdCancelar->Cancel(true);
     cmdFiltrosFlias = new CommandButton(this, QStringLiteral("cmdFiltrosFlias"));
     cmdFiltrosFlias->Caption(QStringLiteral("&Proponer Familias"));
     cmdFiltrosFlias->Move(75, 2940, 3660, 285);

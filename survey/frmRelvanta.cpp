@@ -112,7 +112,9 @@ void frmRelvanta::CrearControles() {
     chkRetorno->ForeColor(vb::vbWhite);
     chkRetorno->BackColor(kTeal);
     Fuente(*chkRetorno, QStringLiteral("Tahoma"), 8.25, false);
-    chkRetorno->Move(0, 2520, 2535, 210);
+    // As wide as its box and caption, not the designed 2535: the layout keeps its right edge at the price
+    // button, and a wider opaque box would hide the band's centred caption at the design size.
+    chkRetorno->Move(0, 2520, qMin(2535, PixelesATwipsX(chkRetorno->sizeHint().width())), 210);
     chkRetorno->TabIndex(11);
 
     CmdActualizaPrecios = new CommandButton(this, QStringLiteral("CmdActualizaPrecios"));

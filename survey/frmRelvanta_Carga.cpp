@@ -167,6 +167,13 @@ void frmRelvanta::CmdOpcion_Click(int Index) {
          {[&] {
              if (yo && r.Insertados > 0)
                  RecargarGrilla(0);
+         }},
+         {[&] {
+             // A run that reached its closing message leaves an empty last row to type the next code in.
+             if (!yo || r.Mensaje.isEmpty())
+                 return;
+             AgregarFilaVacia();
+             QvDbGrid1->AsignarOrdinal();
          }}},
         [](const ErrorVB& e) { return gUtil().ReportarError(e, QStringLiteral("CmdOpcion_Click")); });
 }
@@ -237,7 +244,7 @@ void frmRelvanta::cmdCompletar_Click() {
                                   QvDbGrid1->TxtEdit->Visible(false);
                           }}},
                           [](const ErrorVB& e) { return gUtil().ReportarError(e, QStringLiteral("Aviso al operador")); });
-            DoEvents();
+            DoEventsSinEntrada();
             if (!yo)
                 return;
         }

@@ -15,7 +15,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
+#include "platform/Twips.h"
 #include "survey/RpRelvanta.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 
 namespace {
 
@@ -141,10 +147,23 @@ void frmRelvanta::QvDbGrid1_PaginaCargada(int&) {
                 g.ColWidth(c, 0);
     });
     SinFallo([&] {
-        if (g.Cols() > Col::Relvanta3 && g.Rows() > 0)
-            DatosRelvanta::PonerTitulosCompetidores(g, Campo(QStringLiteral("Competidor1")).Text(),
-                                                    Campo(QStringLiteral("Competidor2")).Text(),
-                                                    Campo(QStringLiteral("Competidor3")).Text());
+        if (g.Cols() <= Col::Relvanta3 || g.Rows() <= 0)
+            return;
+        DatosRelvanta::PonerTitulosCompetidores(g, Campo(QStringLiteral("Competidor1")).Text(),
+                                                Campo(QStringLiteral("Competidor2")).Text(),
+                                                Campo(QStringLiteral("Competidor3")).Text());
+        // The widths were fitted to the SELECT's aliases: fitted again, and never narrower than the name
+        // (the fitting takes off a little from long texts), so each name is read whole.
+        if (QvDbGrid1->AnchoColFijo())
+            return;
+        QvDbGrid1->AjustarColumnas();
+        const QHeaderView* cabecera = g.Vista()->horizontalHeader();
+        const int margen = 2 * cabecera->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecera) + 2;
+        for (int c : {Col::Relvanta1, Col::Relvanta2, Col::Relvanta3}) {
+            const int px = QFontMetrics(cabecera->font()).horizontalAdvance(g.TextMatrix(0, c)) + margen;
+            if (g.ColWidth(c) > 0 && g.ColWidth(c) < PixelesATwipsX(px))
+                g.ColWidth(c, PixelesATwipsX(px));
+        }
     });
     SinFallo([&] {
         if (g.Cols() <= Col::DatosOferta)
@@ -359,7 +378,7 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
         g.TextMatrix(fila, Col::Id, QString::number(r.Id));
         if (kColClave < g.Cols())
             g.TextMatrix(fila, kColClave, QString::number(r.Id));
-        DoEvents();
+        DoEventsSinEntrada();
         break;
     case EstadoGuardado::Actualizada:
         break;
@@ -382,7 +401,7 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
         mHuboError = true;
         return r.Estado;
     }
-    DoEvents();
+    DoEventsSinEntrada();
     QvDbGrid1->AsignarOrdinal();
     return r.Estado;
 }

@@ -166,7 +166,7 @@ void frmRelvanta::EditKeyCode(int KeyCode) {
     case vb::vbKeyReturn: {
         editor.Visible(false);
         g.SetFocus();
-        DoEvents();
+        DoEventsSinEntrada();
         const int fila = g.Row();
         const bool ultimaFila = fila == g.Rows() - 1;
         if (chkRetorno->Value() == vb::vbChecked) {
@@ -204,14 +204,14 @@ void frmRelvanta::EditKeyCode(int KeyCode) {
     case vb::vbKeyUp:
         editor.Visible(false);
         g.SetFocus();
-        DoEvents();
+        DoEventsSinEntrada();
         if (g.Row() > g.FixedRows())
             g.Row(g.Row() - 1);
         break;
     case vb::vbKeyDown:
         editor.Visible(false);
         g.SetFocus();
-        DoEvents();
+        DoEventsSinEntrada();
         if (g.Row() < g.Rows() - 1) {
             g.Row(g.Row() + 1);
             g.Col(0);

@@ -116,6 +116,28 @@ TEST_F(Ventana, KeyPreviewVeLaTeclaAntesQueElControlYPuedeDetenerla) {
     EXPECT_EQ(t.Text(), "A");
 }
 
+// A window system may build each key event at the address of the one before: every press is a key of its
+// own. A key that goes up to the parents after its handler ran a loop of other keys runs the handlers once.
+TEST_F(Ventana, CadaPulsacionLevantaSusEventosUnaVezAunqueElEventoSeReuse) {
+    TextBox& t = txt(0);
+    f->KeyPreview(true);
+    int f6 = 0, enter = 0;
+    f->KeyDown = [&](int& KeyCode, int) {
+        if (KeyCode != vbKeyF6 || ++f6 > 1)
+            return;
+        // Another key inside the handler, as a dialog opened by F6 gets its own keys.
+        prueba::Tecla(Qt::Key_Return, "\r", Qt::NoModifier, boton);
+    };
+    t.KeyDown = [&](int& KeyCode, int) { enter += KeyCode == vbKeyReturn; };
+    Enfocar(&t);
+    QKeyEvent mismo(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::sendEvent(&t, &mismo);
+    EXPECT_EQ(enter, 3);
+    prueba::Tecla(Qt::Key_F6);   // the text box leaves F6 to the window after the inner key
+    EXPECT_EQ(f6, 1);
+}
+
 TEST_F(Ventana, SinKeyPreviewLaVentanaNoVeLasTeclasDeSusControles) {
     int vistas = 0;
     f->KeyDown = [&](int&, int) { ++vistas; };

@@ -100,6 +100,10 @@ TEST_F(Carga, OtraRelvantaAgregaSusArticulosYRecargaLaGrilla) {
     ASSERT_FALSE(Textos().empty());
     EXPECT_EQ(Textos().back(), TextosInsercion::Agregados(11));
     EXPECT_EQ(IdsEnGrilla().size(), 11);
+    // One empty last row follows, numbered, to type the next code in.
+    EXPECT_EQ(G().Rows(), 13);
+    EXPECT_EQ(G().TextMatrix(12, Col::IdArticulo), QString());
+    EXPECT_EQ(G().TextMatrix(12, 0), QStringLiteral("12"));
     EXPECT_FALSE(v.ProcesoEnCurso());
 }
 

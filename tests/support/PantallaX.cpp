@@ -1,0 +1,232 @@
+#include "PantallaX.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+const char* const kXvfb = "Xvfb";
+const char* const kGestor = "openbox";
+const char* const kXdo = "xdotool";
+const char* const kXprop = "xprop";
+const char* const kXwininfo = "xwininfo";
+constexpr int kPausaSondeo = 40;   // ms between two looks at a state being awaited
+}  // namespace
+
+PantallaX::~PantallaX() {
+    Terminar(programa_);
+    Terminar(wm_);
+    Terminar(xvfb_);
+}
+
+void PantallaX::Terminar(QProcess& p) {
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+QString PantallaX::Faltantes() {
+    QStringList f;
+    for (const char* p : {kXvfb, kGestor, kXdo, kXprop, kXwininfo})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(p)).isEmpty())
+            f << QString::fromLatin1(p);
+    return f.join(QLatin1String(", "));
+}
+
+QProcessEnvironment PantallaX::Entorno() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config_.path());
+    env.insert(QStringLiteral("TMPDIR"), config_.path());
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+bool PantallaX::Iniciar(int ancho, int alto) {
+    if (const QString f = Faltantes(); !f.isEmpty()) {
+        error_ = QStringLiteral("missing: ") + f;
+        return false;
+    }
+    if (!config_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return false;
+    }
+    // Xvfb picks the free display itself and writes its number once it listens.
+    xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+    xvfb_.start(QString::fromLatin1(kXvfb), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(ancho).arg(alto),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray salida;
+    const bool listo = Esperar([&] {
+        xvfb_.waitForReadyRead(kPausaSondeo);
+        salida += xvfb_.readAllStandardOutput();
+        return salida.contains('\n') || xvfb_.state() == QProcess::NotRunning;
+    });
+    bool ok = false;
+    numero_ = salida.trimmed().toInt(&ok);
+    if (!listo || !ok) {
+        error_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError());
+        return false;
+    }
+    wm_.setProcessEnvironment(Entorno());
+    wm_.setProcessChannelMode(QProcess::MergedChannels);
+    wm_.start(QString::fromLatin1(kGestor), {});
+    // The manager is up once it names its check window on the root.
+    QProcess xprop;
+    xprop.setProcessEnvironment(Entorno());
+    if (!Esperar([&] {
+            xprop.start(QString::fromLatin1(kXprop), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            xprop.waitForFinished(5000);
+            return xprop.readAllStandardOutput().contains("window id");
+        })) {
+        error_ = QStringLiteral("the window manager did not start");
+        return false;
+    }
+    return true;
+}
+
+bool PantallaX::IniciarPrograma(const QString& programa, const QStringList& argumentos) {
+    programa_.setProcessEnvironment(Entorno());
+    programa_.setProcessChannelMode(QProcess::MergedChannels);
+    programa_.start(programa, argumentos);
+    return programa_.waitForStarted(10000);
+}
+
+bool PantallaX::ProgramaTerminado(int msMax) {
+    return programa_.state() == QProcess::NotRunning || programa_.waitForFinished(msMax);
+}
+
+QString PantallaX::SalidaPrograma() { return QString::fromLocal8Bit(programa_.readAll()); }
+
+QString PantallaX::Xdo(const QStringList& argumentos, bool* ok) {
+    QProcess p;
+    p.setProcessEnvironment(Entorno());
+    p.start(QString::fromLatin1(kXdo), argumentos);
+    const bool bien = p.waitForFinished(15000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (ok)
+        *ok = bien;
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+QString PantallaX::VentanaActiva() { return Xdo({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}); }
+
+bool PantallaX::EsperarVentanaActiva(const QString& titulo, int msMax) {
+    return Esperar([&] { return VentanaActiva() == titulo; }, msMax) && EsperarReposo(msMax);
+}
+
+bool PantallaX::EsperarReposo(int msMax) {
+    const qint64 pid = programa_.processId();
+    if (pid <= 0)
+        return false;
+    // The kernel names what a sleeping thread waits in; the event loop waits in poll.
+    QFile espera(QStringLiteral("/proc/%1/task/%1/wchan").arg(pid));
+    int seguidas = 0;
+    return Esperar(
+        [&] {
+            if (!espera.open(QIODevice::ReadOnly))
+                return false;
+            const bool enPoll = espera.readAll().contains("poll");
+            espera.close();
+            seguidas = enPoll ? seguidas + 1 : 0;
+            return seguidas >= 3;
+        },
+        msMax);
+}
+
+bool PantallaX::EsperarSinVentana(const QString& titulo, int msMax) {
+    const QString patron = QLatin1Char('^') + QRegularExpression::escape(titulo) + QLatin1Char('$');
+    return Esperar(
+        [&] {
+            bool hay = false;
+            const QString s = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), patron}, &hay);
+            return !hay || s.isEmpty();
+        },
+        msMax);
+}
+
+bool PantallaX::Esperar(const std::function<bool()>& condicion, int msMax) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (condicion())
+            return true;
+        if (t.elapsed() > msMax)
+            return false;
+        QThread::msleep(kPausaSondeo);
+    }
+}
+
+void PantallaX::Teclas(const QStringList& teclas) {
+    Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + teclas);
+}
+
+void PantallaX::Escribir(const QString& texto) {
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), texto});
+}
+
+void PantallaX::Clic(int x, int y, int boton) {
+    Xdo({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QString::number(boton)});
+}
+
+bool PantallaX::MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto) {
+    int cx = 0, cy = 0, ca = 0, ch = 0;
+    if (!AreaVentanaActiva(cx, cy, ca, ch))
+        return false;
+    QProcess xprop;
+    xprop.setProcessEnvironment(Entorno());
+    xprop.start(QString::fromLatin1(kXprop), {QStringLiteral("-id"), Xdo({QStringLiteral("getactivewindow")}),
+                                               QStringLiteral("_NET_FRAME_EXTENTS")});
+    xprop.waitForFinished(5000);
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList b =
+        QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (b.size() != 4)
+        return false;
+    x = cx - b[0].trimmed().toInt();
+    y = cy - b[2].trimmed().toInt();
+    ancho = ca + b[0].trimmed().toInt() + b[1].trimmed().toInt();
+    alto = ch + b[2].trimmed().toInt() + b[3].trimmed().toInt();
+    return true;
+}
+
+bool PantallaX::AreaVentanaActiva(int& x, int& y, int& ancho, int& alto) {
+    const QString id = Xdo({QStringLiteral("getactivewindow")});
+    if (id.isEmpty())
+        return false;
+    // xwininfo gives the client's place on the screen (xdotool's geometry counts the frame twice).
+    QProcess p;
+    p.setProcessEnvironment(Entorno());
+    p.start(QString::fromLatin1(kXwininfo), {QStringLiteral("-id"), id});
+    p.waitForFinished(5000);
+    const QString info = QString::fromLatin1(p.readAllStandardOutput());
+    auto valor = [&info](const char* nombre, bool* ok) {
+        const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(nombre)));
+        const QRegularExpressionMatch m = re.match(info);
+        *ok = *ok && m.hasMatch();
+        return m.captured(1).toInt();
+    };
+    bool ok = true;
+    x = valor("Absolute upper-left X", &ok);
+    y = valor("Absolute upper-left Y", &ok);
+    ancho = valor("Width", &ok);
+    alto = valor("Height", &ok);
+    return ok;
+}
+
+bool PantallaX::ClicEnVentana(int x, int y, int boton) {
+    int cx = 0, cy = 0, ca = 0, ch = 0;
+    if (!AreaVentanaActiva(cx, cy, ca, ch))
+        return false;
+    Clic(cx + x, cy + y, boton);
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// A real X server for tests that drive the shipped program as a person does: Xvfb on a free display with
+// a small window manager, the program started on it, keys and clicks sent through the server's XTEST
+// extension (xdotool), windows awaited by polling. Nothing here sleeps a fixed time: every wait polls for
+// the state it needs, up to a bound.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class PantallaX {
+public:
+    PantallaX() = default;
+    ~PantallaX();
+    PantallaX(const PantallaX&) = delete;
+    PantallaX& operator=(const PantallaX&) = delete;
+
+    // What is missing to run (Xvfb, the window manager, xdotool), "" when all are there.
+    static QString Faltantes();
+
+    // Starts Xvfb on a free display number and the window manager; false with the reason in Error().
+    bool Iniciar(int ancho = 1280, int alto = 1024);
+    const QString& Error() const { return error_; }
+    QString Display() const { return QStringLiteral(":%1").arg(numero_); }
+    // The program's own folder for settings and temporary files.
+    QString CarpetaPrograma() const { return config_.path(); }
+
+    // Starts `programa` with `argumentos` on this display (its settings in a folder of its own).
+    bool IniciarPrograma(const QString& programa, const QStringList& argumentos);
+    QProcess& Programa() { return programa_; }
+    bool ProgramaTerminado(int msMax);   // waits for the program to end by itself
+    QString SalidaPrograma();
+
+    // xdotool with its arguments on this display; its standard output, trimmed ("" on failure).
+    QString Xdo(const QStringList& argumentos, bool* ok = nullptr);
+
+    // The title of the window that has the keyboard focus ("" when none).
+    QString VentanaActiva();
+    // Waits until the active window's title is `titulo` and the program is at rest (below); false after
+    // `msMax`.
+    bool EsperarVentanaActiva(const QString& titulo, int msMax = 20000);
+    // Waits until the program's main thread waits in its event loop for a few looks in a row: the work of
+    // the last key or click is over, and no loop is dropping the keys that come.
+    bool EsperarReposo(int msMax = 20000);
+    // Waits until no visible window has the title `titulo`.
+    bool EsperarSinVentana(const QString& titulo, int msMax = 20000);
+    // Waits until `condicion` holds, polling; false after `msMax`.
+    static bool Esperar(const std::function<bool()>& condicion, int msMax = 20000);
+
+    // Keys in xdotool's names ("Return", "F6", "alt+a", "shift+Down"), one press each, to the focused window.
+    void Teclas(const QStringList& teclas);
+    void Tecla(const QString& tecla) { Teclas({tecla}); }
+    // Types a text as key presses.
+    void Escribir(const QString& texto);
+    // Clicks the button `boton` at (x, y) of the screen.
+    void Clic(int x, int y, int boton = 1);
+    // Clicks at (x, y) of the active window's client area.
+    bool ClicEnVentana(int x, int y, int boton = 1);
+    // The geometry of the frame the window manager put around the active window: x, y, width, height.
+    bool MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto);
+    // The same of its client area (without the frame).
+    bool AreaVentanaActiva(int& x, int& y, int& ancho, int& alto);
+
+private:
+    QProcessEnvironment Entorno() const;
+    void Terminar(QProcess& p);
+
+    QProcess xvfb_, wm_, programa_;
+    QTemporaryDir config_;
+    int numero_ = -1;
+    QString error_;
+};

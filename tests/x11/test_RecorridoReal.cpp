@@ -1,0 +1,250 @@
+// The shipped program on a real X server, driven only by keys and clicks sent through the server, as a
+// person at the keyboard drives it; what it did is read back from the database.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPoint>
+#include <QTemporaryDir>
+
+#include "app/ProcesoRobot.h"
+#include "support/AplicacionPrueba.h"
+#include "support/PantallaX.h"
+#include "support/RutaFuente.h"
+
+namespace {
+
+const QString kPrincipal = QStringLiteral("Carga de Relvanta");
+const QString kFiltros = QStringLiteral("Filtros de Carga");
+const QString kAvisoOperador = QStringLiteral("Aviso al Operador");
+
+class RecorridoReal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
+        const QString crear = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta-creardb"));
+        if (programa.isEmpty() || crear.isEmpty())
+            GTEST_SKIP() << "the programs are not built";
+        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
+            GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << f.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        base = dir.filePath(QStringLiteral("demo.db"));
+        QProcess p;
+        p.start(crear, {base, RutaFuente() + QStringLiteral("/db/schema.sql"), RutaFuente() + QStringLiteral("/db/demo.sql")});
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
+        ASSERT_TRUE(x.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal, 30000)) << x.SalidaPrograma().toStdString();
+    }
+
+    // Waits until the query's first value reads `esperado`.
+    bool EsperarValor(const QString& sql, const QVariant& esperado, int msMax = 20000) {
+        proceso_robot::Sqlite db(base);
+        QVariant ultimo;
+        const bool ok = PantallaX::Esperar([&] { return (ultimo = db.Valor(sql)).toString() == esperado.toString(); }, msMax);
+        if (!ok)
+            ADD_FAILURE() << sql.toStdString() << " gave " << ultimo.toString().toStdString() << ", not "
+                          << esperado.toString().toStdString();
+        return ok;
+    }
+    // The competitor prices of the relvanta's rows in grid order, as "code:p1/p2/p3".
+    QStringList Precios(int relvanta) {
+        proceso_robot::Sqlite db(base);
+        QStringList r;
+        for (const auto& f : db.Filas(QStringLiteral("SELECT trim(IdArticulo), Relvanta1, Relvanta2, Relvanta3 FROM "
+                                                     "V_MV_RELVANTA WHERE IdRelvanta = %1 ORDER BY ID").arg(relvanta)))
+            r << QStringLiteral("%1:%2/%3/%4").arg(f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString());
+        return r;
+    }
+
+    QTemporaryDir dir;
+    QString programa, base;
+    PantallaX x;
+};
+
+// Places on the maximized window, in pixels of its client area, from the design's twips (15 to a pixel
+// at the server's 96 dots an inch) and the window's layout rule.
+constexpr int Px(int twips) { return twips / 15; }
+QPoint ProximaFila(int anchoVentana) {
+    const int pie = anchoVentana * 15 - 200, completar = pie - 990, actualizar = completar - 990 - 800;
+    return {Px(actualizar) - 6, Px(2520 + 105)};   // the end of its caption: the box is as wide as it
+}
+const QPoint kFinalizar(Px(150) + 8, Px(600 + 1425 + 127));
+const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the focus, keeps its current cell
+// The export button, last of the grid's tool bar (which starts at 45 + 4350 twips and is as wide as its
+// four buttons).
+// The grid's find box, after the tool bar (which may push it a little to the right).
+const QPoint kBuscar(Px(45 + 5955) + 80, Px(2775 - 60 + 165 + 157));
+const QPoint kExportar(Px(45 + 4350) + 103, Px(2775 - 60 + 150 + 165));
+
+TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
+    proceso_robot::Sqlite db(base);
+    const int numero = db.Valor(QStringLiteral("SELECT COALESCE(MAX(IdRelvanta), 0) + 1 FROM V_MV_RELVANTA")).toInt();
+    const QString nro8 = QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
+    const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
+    auto de = [&](const char* codigo) {
+        return deLaRelvanta + QStringLiteral(" AND trim(IdArticulo) = '%1'").arg(QLatin1String(codigo));
+    };
+    int cx = 0, cy = 0, ancho = 0, alto = 0;
+    ASSERT_TRUE(x.AreaVentanaActiva(cx, cy, ancho, alto));
+
+    // Header, field by field with Enter: number, date, list, competitor 1 and 2, group, competitor 3,
+    // observations; Enter on the load button loads (and reserves the number).
+    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+    x.Escribir(QStringLiteral("Coto"));
+    x.Tecla(QStringLiteral("Return"));
+    x.Escribir(QStringLiteral("Disco"));
+    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
+    x.Escribir(QStringLiteral("Vea"));
+    x.Tecla(QStringLiteral("Return"));
+    x.Escribir(QStringLiteral("ronda de diciembre"));
+    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
+    ASSERT_TRUE(x.EsperarReposo());   // the grid's load drops the keys that come meanwhile
+
+    // F6 with the focus in the grid just after the load opens the filter dialog once; Escape leaves it.
+    x.Tecla(QStringLiteral("F6"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(x.EsperarSinVentana(kFiltros));
+
+    // "Proxima Fila" off: Enter after a code goes to the first competitor, after the third one to the next
+    // row's code; typed ahead without waiting.
+    x.Escribir(QStringLiteral("1001"));
+    x.Tecla(QStringLiteral("Return"));
+    for (const char* p : {"2500", "2600", "2700", "1002"}) {
+        x.Escribir(QString::fromLatin1(p));
+        x.Tecla(QStringLiteral("Return"));
+    }
+    x.Escribir(QStringLiteral("1300,5"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + de("1002"), 1300.5));
+
+    // "Proxima Fila" on (a click, then a click on the grid to go back to it): Enter goes down the column,
+    // appending a row after the last one.
+    x.ClicEnVentana(ProximaFila(ancho).x(), ProximaFila(ancho).y());
+    x.ClicEnVentana(kGrillaVacia.x(), kGrillaVacia.y());
+    x.Tecla(QStringLiteral("Up"));                  // row 1, second competitor
+    for (const char* p : {"2650", "1400"}) {
+        x.Escribir(QString::fromLatin1(p));
+        x.Tecla(QStringLiteral("Return"));
+    }
+    // Row 3, appended: its code chosen in the articles' pick list (the right button on the grid; the list
+    // filtered by typing, Enter chooses and stores), then its price in the same column as the rows above.
+    x.Teclas(QStringList(7, QStringLiteral("Left")));
+    x.ClicEnVentana(kGrillaVacia.x(), kGrillaVacia.y(), 3);
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("ARTICULOS")));
+    x.Escribir(QStringLiteral("HARINA 0000"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1011"), 1));
+    x.Tecla(QStringLiteral("Up"));
+    x.Teclas(QStringList(7, QStringLiteral("Right")));
+    x.Escribir(QStringLiteral("1500"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + de("1011"), 1500));
+    EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1002:1300.5/1400/0"),
+                                            QStringLiteral("1011:0/1500/0")}));
+
+    // A comment on row 3.
+    x.Tecla(QStringLiteral("Up"));
+    x.Teclas(QStringList(3, QStringLiteral("Left")));
+    x.Escribir(QStringLiteral("oferta semanal"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Comentario") + de("1011"), QStringLiteral("oferta semanal")));
+
+    // Copy down: row 1's third competitor over rows 1 to 3 (Alt+M, the question answered with Enter).
+    x.Teclas(QStringList(3, QStringLiteral("Up")));
+    x.Teclas(QStringList(4, QStringLiteral("Right")));
+    x.Teclas({QStringLiteral("shift+Down"), QStringLiteral("shift+Down"), QStringLiteral("alt+m")});
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND Relvanta3 = 2700"), 3));
+
+    // Row 2 deleted with the Delete key, the question answered Yes with Alt+S.
+    x.Teclas({QStringLiteral("Down"), QStringLiteral("Delete")});
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("alt+s"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1002"), 0));
+    EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1011:0/1500/2700")}));
+
+    // F6 again, from the grid after its editing: a family typed and Alt+A loads it.
+    x.Tecla(QStringLiteral("F6"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
+    x.Escribir(QStringLiteral("YER"));
+    x.Tecla(QStringLiteral("alt+a"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kAvisoOperador, 60000));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(x.EsperarSinVentana(kFiltros));
+    // The family's articles came in (those without a price in the list stay out), each once.
+    const QString filas = QStringLiteral(" FROM V_MV_RELVANTA r JOIN V_MA_ARTICULOS a ON a.IDARTICULO = r.IdArticulo WHERE r.IdRelvanta = %1").arg(numero);
+    EXPECT_GT(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas).toInt(), 10);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT r.IdArticulo)") + filas).toInt(), 0);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas + QStringLiteral(" AND a.idfamilia <> 'YER' AND trim(a.IDARTICULO) NOT IN ('1001', '1011')")).toInt(), 0);
+
+    // The find box over the grid (a click, a code, Enter) leaves the row that has it; Delete removes it.
+    const int antes = db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt();
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 1));
+    x.ClicEnVentana(kBuscar.x(), kBuscar.y());
+    x.Escribir(QStringLiteral("1243"));
+    x.Tecla(QStringLiteral("Return"));
+    x.ClicEnVentana(kGrillaVacia.x(), kGrillaVacia.y());
+    x.Tecla(QStringLiteral("Delete"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("alt+s"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 0));
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), antes - 1);
+
+    // The report previewed (F7) and closed with Escape.
+    x.Tecla(QStringLiteral("F7"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Relvanta ") + nro8));
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+
+    // The grid exported: the tool bar's button, the file dialog accepted with Enter. With no program to
+    // open the book, a message says where it is.
+    x.ClicEnVentana(kExportar.x(), kExportar.y());
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Exportar a Excel")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(PantallaX::Esperar([&] {
+        return !QDir(x.CarpetaPrograma()).entryList({QStringLiteral("Grilla_*.xlsx")}, QDir::Files).isEmpty();
+    }));
+    ASSERT_TRUE(PantallaX::Esperar([&] {
+        const QString v = x.VentanaActiva();
+        if (v == QStringLiteral("Aviso al Usuario"))
+            x.Tecla(QStringLiteral("Return"));
+        return v == kPrincipal;
+    }));
+
+    // Finalized from the check box, the question answered with Enter: the lowest competitor price goes
+    // to the list's price class.
+    x.ClicEnVentana(kFinalizar.x(), kFinalizar.y());
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("ATENCIÓN")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"), 60000));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT MIN(Finalizado)") + deLaRelvanta, 1));
+    const QString lista = QStringLiteral(" FROM V_MA_PRECIOS WHERE IDLISTA = '0001' AND trim(IDARTICULO) = '%1'");
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1001"))).toDouble(), 2500);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT IdRelvanta") + lista.arg(QLatin1String("1001"))).toInt(), numero);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1011"))).toDouble(), 1500);
+
+    // The close box: the reservation is released and the access log closed.
+    int fx = 0, fy = 0, fa = 0, fh = 0;
+    ASSERT_TRUE(x.MarcoVentanaActiva(fx, fy, fa, fh));
+    x.Clic(fx + fa - 10, fy + 8);
+    ASSERT_TRUE(x.ProgramaTerminado(30000)) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1' AND USUARIO IS NOT NULL").arg(nro8)).toInt(), 0);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")).toInt(), 0);
+    EXPECT_GE(db.Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")).toInt(), 1);
+}
+
+}  // namespace

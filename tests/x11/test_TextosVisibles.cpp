@@ -1,0 +1,106 @@
+// Every caption, label, button text and column header of the survey's windows can be read whole, on a real
+// X server with the fonts the program is installed with, at the design size and maximized.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include "platform/Dialogos.h"
+#include "support/PantallaX.h"
+#include "support/TextosCortados.h"
+#include "survey/PruebaRelvanta.h"
+#include "platform/Twips.h"
+
+using namespace prueba_relvanta;
+
+namespace {
+
+class TextosVisibles : public PruebaRelvanta {
+protected:
+    // The test program's own windows go to a display of their own: the application is made once.
+    static void SetUpTestSuite() {
+        if (QCoreApplication::instance() || !PantallaX::Faltantes().isEmpty())
+            return;
+        static PantallaX pantalla;
+        if (!pantalla.Iniciar())
+            return;
+        qputenv("DISPLAY", pantalla.Display().toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        AplicacionDePrueba();
+    }
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << PantallaX::Faltantes().toStdString();
+        PruebaRelvanta::SetUp();
+        ServicioMensajes::DejarDeGuionizar();   // message boxes are shown, to be read too
+    }
+    void TearDown() override {
+        LimpiarGanchosDialogo();
+        PruebaRelvanta::TearDown();
+    }
+
+    // Waits for the window's events to settle at its new size.
+    static void Asentar(QWidget& w, const QSize& tamano) {
+        PantallaX::Esperar([&] {
+            QApplication::processEvents();
+            return w.isVisible() && (tamano.isEmpty() || w.size() == tamano);
+        }, 10000);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    void Revisar(QWidget& w, const QString& cuando) {
+        for (const QString& t : TextosCortados(&w))
+            cortados << cuando + QStringLiteral(": ") + t;
+    }
+    // Runs `abrir`, which shows a modal window; that window is read and closed.
+    void RevisarModal(const QString& cuando, const std::function<void()>& abrir) {
+        bool visto = false;
+        QTimer t;
+        t.setInterval(50);
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            Revisar(*d, cuando);
+            visto = true;
+            d->reject();
+        });
+        t.start();
+        abrir();
+        EXPECT_TRUE(visto) << cuando.toStdString();
+    }
+
+    QStringList cortados;
+};
+
+}  // namespace
+
+TEST_F(TextosVisibles, NingunTextoQuedaCortadoEnLasVentanasDeLaEncuesta) {
+    Preparar({QStringLiteral("UPDATE V_MV_RELVANTA SET Competidor1 = 'Supermercados Coto Sucursal Centro', "
+                             "Competidor2 = 'Disco', Competidor3 = 'Hipermercado Libertad' WHERE IdRelvanta = 2")});
+    frmRelvanta& v = Abrir();
+    const QSize diseno(TwipsAPixelesX(10110), TwipsAPixelesY(8085));
+
+    Asentar(v, {});
+    Revisar(v, QStringLiteral("maximized, header"));
+
+    // Stored relvanta 2, open, with its rows and long competitor names.
+    v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("2"));
+    v.cmdFiltrar_Click();
+    Asentar(v, {});
+    Revisar(v, QStringLiteral("maximized, grid"));
+    RevisarModal(QStringLiteral("load filter"), [&] { v.CmdOpcion_Click(frmRelvanta::kConFiltros); });
+    RevisarModal(QStringLiteral("relvanta pick list"), [&] { v.CmdOpcion_Click(frmRelvanta::kOtraRelvanta); });
+    RevisarModal(QStringLiteral("report preview"), [&] { v.TulvaBar1_Click(QStringLiteral("REPORTE")); });
+    RevisarModal(QStringLiteral("message box"), [&] {
+        ServicioMensajes::MsgBox(QStringLiteral("Proceso Finalizado!!!"), vb::vbYesNo | vb::vbQuestion, QStringLiteral("Atención!"));
+    });
+
+    v.showNormal();
+    v.resize(diseno);
+    Asentar(v, diseno);
+    Revisar(v, QStringLiteral("design size, grid"));
+
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+}
