@@ -90,6 +90,7 @@ public:
         return v;
     }
     int Cambios() const { return sqlite3_changes(db_); }
+    sqlite3* Manejador() const { return db_; }
 
 private:
     [[noreturn]] static void Fallar(const QString& e) {
@@ -97,6 +98,62 @@ private:
         std::abort();
     }
     sqlite3* db_ = nullptr;
+};
+
+// A statement prepared once and run many times with new values, as the bare baselines run their SQL.
+class Preparada {
+public:
+    Preparada(const BaseCruda& base, const char* sql) : db_(base.Manejador()) {
+        if (sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr) != SQLITE_OK)
+            Fallar(sql);
+    }
+    ~Preparada() { sqlite3_finalize(st_); }
+    Preparada(const Preparada&) = delete;
+    Preparada& operator=(const Preparada&) = delete;
+
+    // Binds the values in order (texts as UTF-8, whole numbers, doubles).
+    template <typename... T>
+    Preparada& Con(const T&... valores) {
+        sqlite3_reset(st_);
+        int i = 0;
+        (Enlazar(++i, valores), ...);
+        return *this;
+    }
+    // The next row (every column read as text, as a reader of the rows would), false at the end.
+    bool Fila() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) {
+            for (int c = 0, n = sqlite3_column_count(st_); c < n; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st_, c));
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            Fallar(sqlite3_sql(st_));
+        return false;
+    }
+    // Runs it to its end.
+    void Correr() {
+        while (Fila()) {
+        }
+    }
+    QByteArray Texto(int c) const {
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), sqlite3_column_bytes(st_, c));
+    }
+    qint64 Entero(int c) const { return sqlite3_column_int64(st_, c); }
+    double Doble(int c) const { return sqlite3_column_double(st_, c); }
+
+private:
+    void Enlazar(int i, const QByteArray& v) { sqlite3_bind_text(st_, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
+    void Enlazar(int i, const char* v) { sqlite3_bind_text(st_, i, v, -1, SQLITE_TRANSIENT); }
+    void Enlazar(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
+    void Enlazar(int i, int v) { sqlite3_bind_int64(st_, i, v); }
+    void Enlazar(int i, double v) { sqlite3_bind_double(st_, i, v); }
+    [[noreturn]] void Fallar(const char* sql) const {
+        std::fprintf(stderr, "baseline: %s in: %s\n", sqlite3_errmsg(db_), sql);
+        std::abort();
+    }
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
 };
 
 inline double SegundosCpu() {
@@ -118,13 +175,15 @@ inline double Segundos(const std::function<void()>& f, double* cpu = nullptr) {
 
 // Sums of one benchmark's iterations.
 struct Par {
-    double programa = 0, base = 0, programaCpu = 0;
+    double programa = 0, base = 0, programaCpu = 0, baseCpu = 0;
     qint64 iteraciones = 0;
     qint64 elementos = 1;   // items per iteration (articles, rows): the per-item figures divide by it
     double ProgramaMs() const { return iteraciones ? programa * 1e3 / iteraciones : 0; }
     double BaseMs() const { return iteraciones ? base * 1e3 / iteraciones : 0; }
     double ProgramaCpuMs() const { return iteraciones ? programaCpu * 1e3 / iteraciones : 0; }
+    double BaseCpuMs() const { return iteraciones ? baseCpu * 1e3 / iteraciones : 0; }
     double Ratio() const { return base > 0 ? programa / base : 0; }
+    double RatioCpu() const { return baseCpu > 0 ? programaCpu / baseCpu : 0; }
 };
 
 inline std::map<std::string, Par>& Resultados() {
@@ -138,7 +197,9 @@ inline void Iteracion(benchmark::State& state, Par& par, const std::function<voi
                       const std::function<void()>& programa, const std::function<void()>& preparar = {}) {
     if (preparar)
         preparar();
-    par.base += Segundos(base);
+    double cpuBase = 0;
+    par.base += Segundos(base, &cpuBase);
+    par.baseCpu += cpuBase;
     if (preparar)
         preparar();
     double cpu = 0;
@@ -155,6 +216,7 @@ inline void Informar(benchmark::State& state, const Par& par, const std::string&
     state.counters["base_ms"] = par.BaseMs();
     state.counters["programa_cpu_ms"] = par.ProgramaCpuMs();
     state.counters["ratio"] = par.Ratio();
+    state.counters["ratio_cpu"] = par.RatioCpu();
     if (par.elementos > 1) {
         state.counters["programa_us_por_item"] = par.ProgramaMs() * 1e3 / par.elementos;
         state.SetItemsProcessed(state.iterations() * par.elementos);
@@ -193,14 +255,22 @@ inline int Principal(int argc, char** argv, const std::function<void()>& alTermi
     return 0;
 }
 
+// One goal's line of the summary: the figure against its limit, MET or MISSED. False when missed.
+inline bool Meta(const std::string& que, double valor, double limite, const char* unidad = "x") {
+    const bool cumple = valor <= limite;
+    std::printf("%s: %.2f%s (goal at most %.2f%s): %s\n", que.c_str(), valor, unidad, limite, unidad,
+                cumple ? "MET" : "MISSED");
+    return cumple;
+}
+
 // The summary table (markdown) of every benchmark run.
 inline void ImprimirResumen(const char* titulo) {
-    std::printf("\n%s\n\n| benchmark | program (ms) | program CPU (ms) | baseline (ms) | ratio |\n"
-                "|---|---:|---:|---:|---:|\n",
+    std::printf("\n%s\n\n| benchmark | program (ms) | program CPU (ms) | baseline (ms) | baseline CPU (ms) | ratio |"
+                " ratio CPU |\n|---|---:|---:|---:|---:|---:|---:|\n",
                 titulo);
     for (const auto& [nombre, par] : Resultados())
-        std::printf("| %s | %.3f | %.3f | %.3f | %.2f |\n", nombre.c_str(), par.ProgramaMs(), par.ProgramaCpuMs(),
-                    par.BaseMs(), par.Ratio());
+        std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f |\n", nombre.c_str(), par.ProgramaMs(),
+                    par.ProgramaCpuMs(), par.BaseMs(), par.BaseCpuMs(), par.Ratio(), par.RatioCpu());
     std::fflush(stdout);
 }
 

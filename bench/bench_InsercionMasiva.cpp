@@ -1,14 +1,18 @@
-// Bulk insertion through the filter mode at 1,000 and 10,000 articles, beside the plain INSERT ... SELECT
-// of the same rows in the same run. The cost per article must not grow with the number of articles: the
-// summary printed at the end compares the two sizes (goal: within 20%). Re-pricing the stored rows is
-// measured beside the plain UPDATE of the same rows.
+// Bulk insertion through each load kind (filters, best sellers, another relvanta) at 1,000 and 20,000
+// articles, and re-pricing the stored rows, each beside a bare baseline doing the same work in the same run:
+// the same selection read, then for each article the same reads (article and brand, list price row, insert
+// offer, list offer, the relvanta's row of that article) and the INSERT of the row (re-pricing: the UPDATE of
+// its price), every statement prepared once, in one transaction, on a raw connection.
+// Goals: each within 2x its baseline; the cost per article at 20,000 within 20% of that at 1,000.
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
+#include "components/SqlSqlite.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
 #include "support/BaseDePrueba.h"
 #include "survey/ActualizaPrecios.h"
+#include "survey/FiltrosCarga.h"
 #include "survey/InsercionMasiva.h"
 #include "vouchers/totals/clsTotales.h"
 
@@ -16,21 +20,31 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
 using medicion::BaseCruda;
 using medicion::Par;
+using medicion::Preparada;
 
-// `n` articles of family F, each priced in list L001 (and the group GRP's lists G001 and G002), with a brand.
-QString Datos(int n) {
+constexpr int kMayor = 20000;                    // the data covers the largest run
+constexpr qint32 kNumeroBase = 50000000;         // the baseline's relvantas, apart from the program's
+constexpr qint32 kFuente = 90000000;             // the relvanta the other-relvanta kind copies
+const QString kUnidad = QStringLiteral("U1");
+
+QString MesPasado() { return MesAnterior(QDate::currentDate()); }
+
+// `kMayor` articles of family F, each priced in list L001 (and the group GRP's lists G001 and G002), with a
+// brand and last month's sales in business unit U1 (deposit 1 of stock group 1).
+QString Datos() {
     return QStringLiteral(
                "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('ClasePrecioVenta', '1'), "
-               "('ClasePrecioOferta', '2'), ('CLASEPRECIORELVANTA', '3');"
+               "('ClasePrecioOferta', '2'), ('CLASEPRECIORELVANTA', '3'), ('STOCK_GRUPO1_DEPOSITOS', '1');"
+               "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UnidadNegocio) VALUES ('   1', 'D1', 'U1');"
                "INSERT INTO V_TA_TIPOARTICULO (idtipo, descripcion) VALUES ('M1', 'MARCA UNO');"
                "INSERT INTO V_MA_PRECIOSCAB (IdLista, nombre, Grupo, TIPOLISTA) VALUES"
                " ('L001', 'L1', NULL, 'V'), ('||||', 'GRP       GRUPO', NULL, 'V'), ('G001', 'G1', 'GRP', 'V'),"
@@ -40,12 +54,25 @@ QString Datos(int n) {
                " SELECT printf('%25s', 'A' || i), 'ARTICULO ' || i, 'UN', 'F', 'M1', 0, 100 + i, '1' FROM s;"
                "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, NOMBRE, IdMoneda, coniva, Precio1, Precio4)"
                " SELECT l.c, 'V', a.IDARTICULO, l.c, '1', 0, a.PRECIO1, a.PRECIO1 FROM V_MA_ARTICULOS a,"
-               " (SELECT 'L001' AS c UNION ALL SELECT 'G001' UNION ALL SELECT 'G002') l;")
-        .arg(n);
+               " (SELECT 'L001' AS c UNION ALL SELECT 'G001' UNION ALL SELECT 'G002') l;"
+               "INSERT INTO ac_ventasmes (idarticulo, Consumo, UNEGOCIO, fecha) SELECT IDARTICULO, -(rowid % 97) - 1, "
+               "'U1', '%2' FROM V_MA_ARTICULOS;")
+        .arg(kMayor)
+        .arg(MesPasado());
+}
+
+// The first `n` articles' rows of relvanta `numero`, as the filter kind stores them (for the kind that copies).
+QString RelvantaFuente(qint32 numero) {
+    return QStringLiteral(
+               "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, "
+               "IdRelvanta, Fechacarga, Observaciones, IdLista, Finalizado, Usuario, Competidor1, Competidor2, "
+               "Competidor3, DatosOferta) SELECT a.IDARTICULO, a.Descripcion, a.presentacion, 'MARCA UNO', '', "
+               "a.PRECIO1, %1, date('now'), '', 'L001', 0, 'bench', '', '', '', '' FROM V_MA_ARTICULOS a")
+        .arg(numero);
 }
 
 struct Entorno {
-    explicit Entorno(int n) : base({}, {Datos(n)}), cruda() {
+    Entorno() : base({}, {Datos(), RelvantaFuente(kFuente)}) {
         if (!base.Valida() || !base.Conectar(gDatos())) {
             std::fprintf(stderr, "base: %s\n", qPrintable(base.Error()));
             std::abort();
@@ -57,88 +84,228 @@ struct Entorno {
     BaseCruda cruda;
 };
 
-RelvantaDestino Destino(qint32 numero, const QString& entrada) {
+std::unique_ptr<Entorno>& EntornoCompartido() {
+    static std::unique_ptr<Entorno> e;
+    return e;
+}
+
+Entorno& ElEntorno() {
+    auto& e = EntornoCompartido();
+    if (!e)
+        e = std::make_unique<Entorno>();
+    return *e;
+}
+
+RelvantaDestino Destino(qint32 numero) {
     RelvantaDestino d;
     d.Encabezado.IdRelvanta = numero;
     d.Encabezado.FechaCarga = QDate::currentDate();
     d.Encabezado.Usuario = QStringLiteral("bench");
-    d.Lista = EntradaListaPrecios::Leer(entrada);
+    d.Lista = EntradaListaPrecios::Leer(EntradaListaPrecios::Armar(QStringLiteral("L1"), QStringLiteral("L001")));
     d.Clases = ClasesPrecioRelvanta{3, 1, 2};
     return d;
 }
 
-const QString kLista = EntradaListaPrecios::Armar(QStringLiteral("L1"), QStringLiteral("L001"));
+// ---- the bare work ----
 
-// The same rows as the filter mode stores for list L001, written by one statement: the articles of the
-// family not lent on loan, priced in the list, not yet in the relvanta, with their brand and own price.
-QString InsertSelect(qint32 numero) {
-    return QStringLiteral(
-               "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, "
-               "Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, Grupo, Finalizado, "
-               "Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) "
-               "SELECT a.IDARTICULO, trim(a.Descripcion), a.presentacion, t.descripcion, '', p.Precio1, NULL, NULL, "
-               "NULL, %1, date('now'), '', 'L001', NULL, 0, 'bench', '', '', '', '' "
-               "FROM V_MA_PRECIOS p JOIN V_MA_ARTICULOS a ON a.IDARTICULO = p.IDARTICULO "
-               "LEFT JOIN V_TA_TIPOARTICULO t ON t.idtipo = a.idtipo "
-               "WHERE p.IDLISTA = 'L001' AND p.TIPOLISTA = 'V' AND a.idfamilia = 'F' "
-               "AND (a.EnComodato = 0 OR a.EnComodato IS NULL) "
-               "AND NOT EXISTS (SELECT 1 FROM V_MV_RELVANTA r WHERE r.IdRelvanta = %1 AND r.IdArticulo = a.IDARTICULO)")
-        .arg(numero);
+// The reads every article needs for its own price: the list price row, an insert offer valid today, the
+// list's own offer valid today (the same statements the price lookup runs, prepared once).
+struct LecturasPrecio {
+    explicit LecturasPrecio(const BaseCruda& b)
+        : precio(b, "SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = 'V'"),
+          ofertaInsert(b, "SELECT * FROM V_MV_INSERT WHERE IDARTICULO = ? AND VIGENCIADESDE < ? AND VIGENCIAHASTA >= ? "
+                          "AND FINALIZADO = 1 AND (IDLISTA = ? OR GRUPO = ?) ORDER BY idinsert"),
+          ofertaLista(b, "SELECT * FROM V_MA_PRECIOS WHERE IDLISTA = ? AND TIPOLISTA = 'V' AND IDARTICULO = ? AND "
+                         "FHOFERTADESDE < ? AND FHOFERTAHASTA >= ?"),
+          manana(QDate::currentDate().addDays(1).toString(Qt::ISODate).toUtf8()),
+          hoy(QDate::currentDate().toString(Qt::ISODate).toUtf8()) {}
+    // The own price (the list's class-1 price; an offer replaces it).
+    double Precio(const QByteArray& articulo) {
+        double p = 0;
+        if (precio.Con(articulo, "L001").Fila())
+            p = precio.Doble(7);
+        precio.Correr();
+        if (ofertaInsert.Con(articulo, manana, hoy, "L001", "L001").Fila()) {
+            ofertaInsert.Correr();
+            return p;
+        }
+        ofertaLista.Con("L001", articulo, manana, hoy).Correr();
+        return p;
+    }
+    Preparada precio, ofertaInsert, ofertaLista;
+    QByteArray manana, hoy;
+};
+
+// Every article of the selection: read, priced and inserted into relvanta `numero` one by one; the rows
+// inserted.
+int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QByteArray>& valoresSeleccion,
+                    qint32 numero) {
+    b.Ejecutar("BEGIN IMMEDIATE");
+    Preparada presentes(b, "SELECT IdArticulo, Finalizado FROM V_MV_RELVANTA WHERE IdRelvanta = ?");
+    presentes.Con(qint64(numero)).Correr();
+    Preparada seleccion(b, seleccionSql);
+    std::vector<QByteArray> codigos;
+    if (valoresSeleccion.empty())
+        seleccion.Con();
+    else if (valoresSeleccion.size() == 1)
+        seleccion.Con(valoresSeleccion[0]);
+    else
+        seleccion.Con(valoresSeleccion[0], valoresSeleccion[1]);
+    while (seleccion.Fila())
+        codigos.push_back(seleccion.Texto(0));
+    Preparada articulo(b, "SELECT a.IDARTICULO, a.Descripcion, a.presentacion, t.descripcion FROM V_MA_ARTICULOS a "
+                          "LEFT JOIN V_TA_TIPOARTICULO t ON a.idtipo = t.idtipo WHERE a.IDARTICULO = ? "
+                          "AND (a.EnComodato = 0 OR a.EnComodato IS NULL)");
+    LecturasPrecio precio(b);
+    Preparada existe(b, "SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = ? AND IdArticulo = ? LIMIT 1");
+    Preparada insertar(b, "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, "
+                          "Precio, Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, "
+                          "Grupo, Finalizado, Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) VALUES "
+                          "(?, ?, ?, ?, '', ?, NULL, NULL, NULL, ?, ?, '', 'L001', NULL, 0, 'bench', '', '', '', '')");
+    int insertados = 0;
+    for (const QByteArray& codigo : codigos) {
+        if (!articulo.Con(codigo).Fila())
+            continue;
+        const QByteArray id = articulo.Texto(0), descripcion = articulo.Texto(1), presentacion = articulo.Texto(2),
+                         marca = articulo.Texto(3);
+        articulo.Correr();
+        const double p = precio.Precio(id);
+        if (existe.Con(qint64(numero), id).Fila()) {
+            existe.Correr();
+            continue;
+        }
+        insertar.Con(id, descripcion.trimmed(), presentacion, marca, p, qint64(numero), precio.hoy).Correr();
+        ++insertados;
+    }
+    b.Ejecutar("COMMIT");
+    return insertados;
 }
 
-constexpr qint32 kNumeroBase = 50000000;   // the baseline's relvantas, apart from the program's
+// ---- the load kinds ----
 
-void BM_InsercionConFiltros(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Entorno entorno(n);
+enum class Tipo { Filtros, MasVendidos, OtraRelvanta };
+
+const char* Nombre(Tipo t) {
+    switch (t) {
+    case Tipo::Filtros: return "filtros";
+    case Tipo::MasVendidos: return "mas_vendidos";
+    case Tipo::OtraRelvanta: return "otra_relvanta";
+    }
+    return "";
+}
+
+void BM_Insercion(benchmark::State& state) {
+    const auto tipo = static_cast<Tipo>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    Entorno& e = ElEntorno();
     std::unique_ptr<clsTotales> totales;
-    qint32 numero = 0;
+    static qint32 numero = 0;
+    // The selection of each kind, for the first `n` articles (in code order, or by sales).
+    const QByteArray mes = MesPasado().toUtf8();
+    std::vector<QByteArray> valores;
     FiltroCarga filtro;
     filtro.Familias = {QStringLiteral("F")};
+    // The baseline reads the program's own selection (the same text, rewritten for SQLite as the program runs it).
+    ConsultaSql consulta;
+    switch (tipo) {
+    case Tipo::Filtros:
+        // The program's filter is the family: for the smaller run, the data's first articles are in family F.
+        e.cruda.Ejecutar(QStringLiteral("UPDATE V_MA_ARTICULOS SET idfamilia = CASE WHEN rowid <= %1 THEN 'F' ELSE "
+                                        "'G' END").arg(n));
+        {
+            FiltroCarga f = filtro;
+            f.SinComodato = true;
+            consulta.Sql = SqlArticulosFiltroCarga(f, {QStringLiteral("L001")}) +
+                           QStringLiteral(" ORDER BY v_ma_articulos.idarticulo");
+        }
+        break;
+    case Tipo::MasVendidos:
+        consulta = ConsultaMasVendidos(n, {kUnidad}, MesPasado());
+        valores = {kUnidad.toUtf8(), mes};
+        break;
+    case Tipo::OtraRelvanta:
+        e.cruda.Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta = %1;").arg(kFuente) +
+                         RelvantaFuente(kFuente) + QStringLiteral(" WHERE a.rowid <= %1").arg(n));
+        consulta = ConsultaOtraRelvanta(kFuente);
+        valores = {QByteArray::number(kFuente)};
+        break;
+    }
+    const QByteArray seleccion = SqlSqlite::ReescribirTexto(consulta.Sql).toUtf8();
     Par par;
     par.elementos = n;
     for (auto _ : state) {
         ++numero;
-        int insertados = 0;
+        int base = 0;
+        ResultadoInsercion r;
         medicion::Iteracion(
-            state, par,
+            state, par, [&] { base = InsertarUnoAUno(e.cruda, seleccion.constData(), valores, kNumeroBase + numero); },
             [&] {
-                entorno.cruda.Ejecutar(InsertSelect(kNumeroBase + numero));
-                insertados = entorno.cruda.Cambios();
-            },
-            [&] { insertados += InsertarConFiltros(Destino(numero, kLista), filtro, totales).Insertados; });
-        if (insertados != 2 * n) {
-            state.SkipWithError("not every article was stored");
+                switch (tipo) {
+                case Tipo::Filtros: r = InsertarConFiltros(Destino(numero), filtro, totales); break;
+                case Tipo::MasVendidos: {
+                    OpcionesInsercion o;
+                    o.Hoy = QDate::currentDate();
+                    r = InsertarMasVendidos(Destino(numero), n, GrupoStock{1, QStringLiteral("G1")}, totales, o);
+                    break;
+                }
+                case Tipo::OtraRelvanta: r = InsertarDeOtraRelvanta(Destino(numero), kFuente, totales); break;
+                }
+            });
+        if (base != n || r.Insertados != n) {
+            state.SkipWithError(QStringLiteral("stored %1 (baseline %2) of %3").arg(r.Insertados).arg(base).arg(n).toUtf8().constData());
             break;
         }
     }
-    medicion::Informar(state, par, "insercion/" + std::to_string(n));
+    medicion::Informar(state, par, std::string("insercion/") + Nombre(tipo) + "/" + std::to_string(n));
+}
+
+// Re-pricing relvanta `numero`'s rows: each row's price looked up again and its row updated.
+int ActualizarUnoAUno(BaseCruda& b, qint32 numero) {
+    b.Ejecutar("BEGIN IMMEDIATE");
+    Preparada filas(b, "SELECT ID, IdArticulo, Precio, DatosOferta FROM V_MV_RELVANTA WHERE IdRelvanta = ? ORDER BY ID");
+    struct Fila {
+        qint64 id;
+        QByteArray articulo;
+        double precio;
+    };
+    std::vector<Fila> leidas;
+    filas.Con(qint64(numero));
+    while (filas.Fila())
+        leidas.push_back({filas.Entero(0), filas.Texto(1), filas.Doble(2)});
+    LecturasPrecio precio(b);
+    Preparada actualizar(b, "UPDATE V_MV_RELVANTA SET Precio = ?, DatosOferta = '' WHERE ID = ? AND IdRelvanta = ?");
+    int hechas = 0;
+    for (const Fila& f : leidas) {
+        const double p = precio.Precio(f.articulo);
+        if (p == f.precio)
+            continue;
+        actualizar.Con(p, f.id, qint64(numero)).Correr();
+        hechas += b.Cambios();
+    }
+    b.Ejecutar("COMMIT");
+    return hechas;
 }
 
 void BM_ActualizarPrecios(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    Entorno entorno(n);
+    Entorno& e = ElEntorno();
     std::unique_ptr<clsTotales> totales;
-    FiltroCarga filtro;
-    filtro.Familias = {QStringLiteral("F")};
-    InsertarConFiltros(Destino(1, kLista), filtro, totales);
+    constexpr qint32 kPrograma = 70000000, kBase = 70000001;
+    for (qint32 r : {kPrograma, kBase})
+        e.cruda.Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta = %1;").arg(r) +
+                         RelvantaFuente(r) + QStringLiteral(" WHERE a.rowid <= %1").arg(n));
     Par par;
     par.elementos = n;
     for (auto _ : state) {
-        entorno.cruda.Ejecutar("UPDATE V_MV_RELVANTA SET Precio = 1 WHERE IdRelvanta = 1");
-        int actualizados = 0;
+        int actualizados = 0, base = 0;
         medicion::Iteracion(
-            state, par,
+            state, par, [&] { base = ActualizarUnoAUno(e.cruda, kBase); },
+            [&] { actualizados = static_cast<int>(ActualizarPreciosRelvanta(Destino(kPrograma), totales).Actualizados.size()); },
             [&] {
-                entorno.cruda.Ejecutar(
-                    "UPDATE V_MV_RELVANTA SET Precio = (SELECT p.Precio1 FROM V_MA_PRECIOS p WHERE p.IDLISTA = "
-                    "'L001' AND p.TIPOLISTA = 'V' AND p.IDARTICULO = V_MV_RELVANTA.IdArticulo) WHERE IdRelvanta = 1");
-                entorno.cruda.Ejecutar("UPDATE V_MV_RELVANTA SET Precio = 1 WHERE IdRelvanta = 1");
-            },
-            [&] {
-                actualizados = static_cast<int>(ActualizarPreciosRelvanta(Destino(1, kLista), totales).Actualizados.size());
+                e.cruda.Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = 1 WHERE IdRelvanta IN (%1, %2)")
+                                     .arg(kPrograma).arg(kBase));
             });
-        if (actualizados != n) {
+        if (actualizados != n || base != n) {
             state.SkipWithError("not every row was re-priced");
             break;
         }
@@ -146,26 +313,37 @@ void BM_ActualizarPrecios(benchmark::State& state) {
     medicion::Informar(state, par, "actualizar_precios/" + std::to_string(n));
 }
 
+void Tamanos(benchmark::internal::Benchmark* b) {
+    for (int t : {0, 1, 2}) {
+        b->Args({t, 1000});
+        b->Args({t, kMayor});
+    }
+}
+
 }  // namespace
 
-BENCHMARK(BM_InsercionConFiltros)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsercionConFiltros)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insercion)->Apply(Tamanos)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActualizarPrecios)->Arg(1000)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
-        medicion::ImprimirResumen("Bulk insertion (filter mode) and re-pricing");
+        medicion::ImprimirResumen("Bulk insertion (each load kind) and re-pricing");
         const auto& r = medicion::Resultados();
-        const auto chico = r.find("insercion/1000"), grande = r.find("insercion/10000");
-        if (chico == r.end() || grande == r.end())
-            return;
-        auto porArticulo = [](const Par& p, bool cpu) { return (cpu ? p.ProgramaCpuMs() : p.ProgramaMs()) * 1e3 / p.elementos; };
-        for (bool cpu : {false, true}) {
-            const double a = porArticulo(chico->second, cpu), b = porArticulo(grande->second, cpu);
-            const double cambio = (b - a) / a * 100.0;
-            std::printf("\nPer article (%s): %.1f us at 1,000, %.1f us at 10,000 (%+.1f%%); goal linear within 20%%: %s",
-                        cpu ? "CPU" : "wall", a, b, cambio, std::fabs(cambio) <= 20.0 ? "met" : "MISSED");
+        std::printf("\nGoals (wall clock; CPU in brackets, steadier on a busy machine)\n");
+        for (const auto& [nombre, par] : r) {
+            medicion::Meta(nombre + " against its bare baseline", par.Ratio(), 2.0);
+            std::printf("    (CPU %.2fx)\n", par.RatioCpu());
         }
-        std::printf("\n");
+        for (Tipo t : {Tipo::Filtros, Tipo::MasVendidos, Tipo::OtraRelvanta}) {
+            const std::string raiz = std::string("insercion/") + Nombre(t) + "/";
+            const auto chico = r.find(raiz + "1000"), grande = r.find(raiz + std::to_string(kMayor));
+            if (chico == r.end() || grande == r.end())
+                continue;
+            auto porArticulo = [](const Par& p, bool cpu) { return (cpu ? p.ProgramaCpuMs() : p.ProgramaMs()) / p.elementos; };
+            medicion::Meta(raiz + " cost per article at 20,000 over that at 1,000",
+                           porArticulo(grande->second, false) / porArticulo(chico->second, false), 1.2);
+            std::printf("    (CPU %.2fx)\n", porArticulo(grande->second, true) / porArticulo(chico->second, true));
+        }
+        EntornoCompartido().reset();
     });
 }

@@ -167,5 +167,15 @@ int main(int argc, char** argv) {
         E().cruda.reset();
         LiberarDatos();
         medicion::ImprimirResumen("Grid on a relvanta of 100,000 rows");
+        // The goals this program covers (pages in ID order; the window's own painting, orders and finds are
+        // not measured here).
+        const auto& r = medicion::Resultados();
+        std::printf("\nGoals\n");
+        for (const char* nombre : {"pagina/primera", "pagina/media", "pagina/ultima"})
+            if (const auto it = r.find(nombre); it != r.end())
+                medicion::Meta(std::string(nombre) + " in ID order", it->second.ProgramaMs(), 50.0, " ms");
+        const auto primera = r.find("pagina/primera"), ultima = r.find("pagina/ultima");
+        if (primera != r.end() && ultima != r.end())
+            medicion::Meta("last page over the first", ultima->second.ProgramaMs() / primera->second.ProgramaMs(), 1.5);
     });
 }

@@ -1,5 +1,6 @@
 #include "components/AccesoDatos.h"
 
+#include "components/CacheSentencias.h"
 #include "components/FuncionesSqlite.h"
 #include "components/Moneda.h"
 #include "components/SqlSqlite.h"
@@ -507,6 +508,8 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
 }
 
 void AccesoDatos::Desconectar() {
+    cache_.reset();   // its statements must go before the connection closes
+    lecturaAbierta_ = false;
     if (sqlite_) {
         sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
         sqlite_ = nullptr;

@@ -12,9 +12,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3;
+namespace CacheSqlite { class Cache; }
 
 enum class MotorDatos { SQLite, SqlServer, Oracle };
 
@@ -109,6 +111,10 @@ public:
     void ConfirmarTransaccion();
     void DeshacerTransaccion();   // no error when none is open
     bool EnTransaccion() const;
+    // A run of many reads (SQLite): they share one snapshot and take the file's read lock once, until
+    // TerminarLectura, a write transaction or a statement that writes ends it. Other engines: nothing.
+    void IniciarLectura();
+    void TerminarLectura();
 
     // ---- running SQL ----
     // A statement or a batch (statements on separate lines or separated by ";"). A batch may carry
@@ -216,6 +222,8 @@ private:
     bool lecturaSinConfirmar_ = false;
     QElapsedTimer reloj_;
     bool enConsulta_ = false;
+    std::unique_ptr<CacheSqlite::Cache> cache_;
+    bool lecturaAbierta_ = false;   // IniciarLectura's snapshot is open   // SQLite: statements kept between runs
 };
 
 // Process-wide instances, made on first use: the company database and the statistics database.

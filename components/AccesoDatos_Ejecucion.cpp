@@ -2,6 +2,7 @@
 // through QSqlQuery. Transactions and the lookups built on top of them.
 #include "components/AccesoDatos.h"
 
+#include "components/CacheSentencias.h"
 #include "components/Moneda.h"
 #include "components/SqlSqlite.h"
 
@@ -432,7 +433,9 @@ qlonglong AccesoDatos::UltimoIdGenerado() const {
 
 void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs,
                                  int tipoCursor, int tipoBloqueo) {
-    const std::vector<SqlSqlite::Sentencia> lote = SqlSqlite::Reescribir(sql, prefijoAdmin_);
+    if (!cache_) cache_ = std::make_unique<CacheSqlite::Cache>();
+    const auto lotePtr = cache_->Lote(sql, prefijoAdmin_);
+    const std::vector<SqlSqlite::Sentencia>& lote = *lotePtr;
     if (!parametros.isEmpty()) {
         int normales = 0;
         for (const auto& s : lote) normales += s.tipo == SqlSqlite::TipoSentencia::Normal ? 1 : 0;
@@ -450,63 +453,118 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
                codigo == SQLITE_INTERRUPT ? QStringLiteral("Tiempo de espera agotado") : msg);
     };
 
-    // Runs one SQLite text; returns the first column of the first row when `escalar` is given.
+    // Runs one prepared statement; `p` (when kept) also holds what its result columns read as.
+    auto paso = [&](sqlite3_stmt* st, CacheSqlite::Preparada* p, bool conParametros, qlonglong* escalar) {
+        if (conParametros) {
+            const int esperados = sqlite3_bind_parameter_count(st);
+            if (esperados != parametros.size())
+                fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2")
+                              .arg(esperados).arg(parametros.size()));
+            for (int i = 0; i < esperados; ++i)
+                if (enlazar(st, i + 1, parametros[i]) != SQLITE_OK) errorSqlite();
+        }
+        const int columnas = sqlite3_column_count(st);
+        const bool leer = rs && !conResultado && !escalar && columnas > 0;
+        std::vector<CacheSqlite::Columna> propias;
+        if (leer && !(p && p->columnasLeidas)) {
+            for (int i = 0; i < columnas; ++i) {
+                const char* declarado = sqlite3_column_decltype(st, i);
+                const InfoTipo info = infoDeclarado(declarado);
+                propias.push_back({{QString::fromUtf8(sqlite3_column_name(st, i)), info.tipo, info.ancho,
+                                    QString::fromUtf8(declarado)},
+                                   static_cast<int>(info.cat)});
+            }
+            if (p) {
+                p->columnas = propias;
+                p->columnasLeidas = true;
+            }
+        }
+        const std::vector<CacheSqlite::Columna>& cols = p && p->columnasLeidas ? p->columnas : propias;
+        std::vector<std::vector<QVariant>> datos;
+        reloj_.start();
+        enConsulta_ = true;
+        int rc;
+        bool primera = true;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (escalar && primera) *escalar = sqlite3_column_int64(st, 0);
+            primera = false;
+            if (!leer) continue;
+            std::vector<QVariant> fila;
+            fila.reserve(static_cast<size_t>(columnas));
+            for (int i = 0; i < columnas; ++i)
+                fila.push_back(valorSqlite(st, i, static_cast<Categoria>(cols[static_cast<size_t>(i)].categoria)));
+            datos.push_back(std::move(fila));
+        }
+        enConsulta_ = false;
+        if (rc != SQLITE_DONE) errorSqlite();
+        if (p ? p->cambiaFilas : cambiaFilas(st)) total += static_cast<long>(sqlite3_changes(sqlite_));
+        if (leer) {
+            std::vector<CampoRecordset> campos;
+            campos.reserve(cols.size());
+            for (const auto& c : cols) campos.push_back(c.campo);
+            // An expression column has no declared type: its values tell.
+            for (size_t c = 0; c < campos.size(); ++c) {
+                if (campos[c].Tipo != 0) continue;
+                campos[c].Tipo = TipoCampo::VarWChar;
+                for (const auto& fila : datos)
+                    if (!fila[c].isNull()) { campos[c].Tipo = tipoDeValor(fila[c]); break; }
+            }
+            rs->Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
+            conResultado = true;
+        }
+    };
+
+    // Runs one SQLite text; returns the first column of the first row when `escalar` is given. A text of one
+    // statement that reads or changes rows is prepared once and kept for the next run of the same text.
     auto correr = [&](const QString& texto, bool conParametros, qlonglong* escalar) {
+        struct Liberar {
+            std::shared_ptr<CacheSqlite::Preparada> p;
+            ~Liberar() {
+                if (!p) return;
+                sqlite3_reset(p->st);
+                sqlite3_clear_bindings(p->st);
+                p->enUso = false;
+            }
+        };
+        // A statement that writes ends a run's read snapshot first: it never holds the write lock.
+        auto fueraDeLectura = [&](bool soloLectura) {
+            if (!lecturaAbierta_ || soloLectura) return;
+            lecturaAbierta_ = false;
+            if (!sqlite3_get_autocommit(sqlite_) && sqlite3_exec(sqlite_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                errorSqlite();
+        };
+        if (auto p = cache_->Buscar(texto)) {
+            fueraDeLectura(p->soloLectura);
+            Liberar l{p};
+            p->enUso = true;
+            paso(p->st, p.get(), conParametros, escalar);
+            return;
+        }
         const QByteArray u = texto.toUtf8();
         const char* resto = u.constData();
+        bool primera = true;
         while (*resto) {
             Finalizador f;
             const char* cola = nullptr;
             if (sqlite3_prepare_v2(sqlite_, resto, -1, &f.st, &cola) != SQLITE_OK) errorSqlite();
             if (!f.st) break;
-            if (conParametros) {
-                const int esperados = sqlite3_bind_parameter_count(f.st);
-                if (esperados != parametros.size())
-                    fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2")
-                                  .arg(esperados).arg(parametros.size()));
-                for (int i = 0; i < esperados; ++i)
-                    if (enlazar(f.st, i + 1, parametros[i]) != SQLITE_OK) errorSqlite();
+            const char* fin = cola ? cola : resto + qstrlen(resto);
+            const bool sola = primera && QByteArray(fin).trimmed().isEmpty();
+            primera = false;
+            const bool cambia = cambiaFilas(f.st);
+            const bool soloLectura = sqlite3_stmt_readonly(f.st) != 0;
+            fueraDeLectura(soloLectura);
+            if (sola && (cambia || soloLectura)) {
+                Liberar l{cache_->Guardar(texto, f.st, cambia, soloLectura)};
+                f.st = nullptr;
+                l.p->enUso = true;
+                paso(l.p->st, l.p.get(), conParametros, escalar);
+                return;
             }
-            const int columnas = sqlite3_column_count(f.st);
-            const bool leer = rs && !conResultado && !escalar && columnas > 0;
-            std::vector<CampoRecordset> campos;
-            std::vector<InfoTipo> info;
-            std::vector<std::vector<QVariant>> datos;
-            if (leer) {
-                for (int i = 0; i < columnas; ++i) {
-                    info.push_back(infoDeclarado(sqlite3_column_decltype(f.st, i)));
-                    campos.push_back({QString::fromUtf8(sqlite3_column_name(f.st, i)), info.back().tipo,
-                                      info.back().ancho, QString::fromUtf8(sqlite3_column_decltype(f.st, i))});
-                }
-            }
-            reloj_.start();
-            enConsulta_ = true;
-            int rc;
-            bool primera = true;
-            while ((rc = sqlite3_step(f.st)) == SQLITE_ROW) {
-                if (escalar && primera) *escalar = sqlite3_column_int64(f.st, 0);
-                primera = false;
-                if (!leer) continue;
-                std::vector<QVariant> fila;
-                fila.reserve(static_cast<size_t>(columnas));
-                for (int i = 0; i < columnas; ++i) fila.push_back(valorSqlite(f.st, i, info[static_cast<size_t>(i)].cat));
-                datos.push_back(std::move(fila));
-            }
-            enConsulta_ = false;
-            if (rc != SQLITE_DONE) errorSqlite();
-            if (cambiaFilas(f.st)) total += static_cast<long>(sqlite3_changes(sqlite_));
-            if (leer) {
-                // An expression column has no declared type: its values tell.
-                for (size_t c = 0; c < campos.size(); ++c) {
-                    if (info[c].tipo != 0) continue;
-                    campos[c].Tipo = TipoCampo::VarWChar;
-                    for (const auto& fila : datos)
-                        if (!fila[c].isNull()) { campos[c].Tipo = tipoDeValor(fila[c]); break; }
-                }
-                rs->Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
-                conResultado = true;
-            }
-            resto = cola ? cola : resto + qstrlen(resto);
+            paso(f.st, nullptr, conParametros, escalar);
+            // A statement that may change the schema leaves no kept statement describing the old one.
+            if (!cambia && !sqlite3_stmt_readonly(f.st)) cache_->Vaciar();
+            resto = fin;
         }
     };
 
@@ -515,6 +573,10 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
         switch (s.tipo) {
         case T::Normal: correr(s.texto, !parametros.isEmpty(), nullptr); break;
         case T::IniciarTransaccion:
+            if (lecturaAbierta_) {   // a write transaction starts on its own, never inside a read snapshot
+                lecturaAbierta_ = false;
+                if (!sqlite3_get_autocommit(sqlite_)) correr(QStringLiteral("COMMIT"), false, nullptr);
+            }
             if (sqlite3_get_autocommit(sqlite_)) {
                 correr(QStringLiteral("BEGIN IMMEDIATE"), false, nullptr);
                 nivelTransaccion_ = 1;
@@ -523,7 +585,7 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
             }
             break;
         case T::Confirmar:
-            if (sqlite3_get_autocommit(sqlite_)) {
+            if (sqlite3_get_autocommit(sqlite_) || lecturaAbierta_) {
                 nivelTransaccion_ = 0;
                 fallar(3902, QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION"));
             }
@@ -535,6 +597,7 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
             }
             break;
         case T::Deshacer:
+            lecturaAbierta_ = false;
             if (!sqlite3_get_autocommit(sqlite_)) correr(QStringLiteral("ROLLBACK"), false, nullptr);
             nivelTransaccion_ = 0;
             break;
@@ -659,9 +722,21 @@ void AccesoDatos::DeshacerTransaccion() {
     nivelTransaccion_ = 0;
 }
 
+void AccesoDatos::IniciarLectura() {
+    if (!conectado_ || motor_ != MotorDatos::SQLite || lecturaAbierta_ || !sqlite3_get_autocommit(sqlite_)) return;
+    if (sqlite3_exec(sqlite_, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK) lecturaAbierta_ = true;
+}
+
+void AccesoDatos::TerminarLectura() {
+    if (!lecturaAbierta_) return;
+    lecturaAbierta_ = false;
+    if (conectado_ && sqlite_ && !sqlite3_get_autocommit(sqlite_))
+        sqlite3_exec(sqlite_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 bool AccesoDatos::EnTransaccion() const {
     if (!conectado_) return false;
-    if (motor_ == MotorDatos::SQLite) return sqlite3_get_autocommit(sqlite_) == 0;
+    if (motor_ == MotorDatos::SQLite) return sqlite3_get_autocommit(sqlite_) == 0 && !lecturaAbierta_;
     if (motor_ == MotorDatos::SqlServer && !odbcSqlite_) {
         QSqlQuery q(db_);
         if (q.exec(QStringLiteral("SELECT @@TRANCOUNT")) && q.next()) return q.value(0).toInt() > 0;

@@ -63,6 +63,9 @@ void VentanaProgreso::Abrir(const QString& titulo, bool permiteCancelar, int max
     titulo_->setText(titulo);
     mensaje_->clear();
     contador_->clear();
+    textoMensaje_.clear();
+    textoContador_.clear();
+    pintado_.invalidate();
     barra_->setRange(0, std::max(0, maximo));
     barra_->setValue(0);
     barra_->setVisible(maximo > 0);
@@ -99,9 +102,16 @@ void VentanaProgreso::Actualizar(bool& cancelado, const QString& titulo, const Q
         titulo_->setText(titulo);
         setWindowTitle(titulo);
     }
-    mensaje_->setText(mensaje);
-    contador_->setText(contador);
-    DoEvents();
+    textoMensaje_ = mensaje;
+    textoContador_ = contador;
+    // A run updates once per item: the texts reach the screen, and the events run, a few times a second at
+    // most (a cancel pressed meanwhile is kept until then).
+    if (!pintado_.isValid() || pintado_.elapsed() >= kIntervaloMs) {
+        mensaje_->setText(textoMensaje_);
+        contador_->setText(textoContador_);
+        DoEvents();
+        pintado_.start();
+    }
     cancelado = cancelado_;
     cancelado_ = false;
 }
@@ -115,7 +125,10 @@ bool VentanaProgreso::Actualizar(const QString& titulo, const QString& mensaje, 
 bool VentanaProgreso::Avance(int valor, const QString& mensaje) {
     if (!abierta_) mostrar();
     barra_->setValue(std::clamp(valor, barra_->minimum(), barra_->maximum()));
-    if (!mensaje.isNull()) mensaje_->setText(mensaje);
+    if (!mensaje.isNull()) {
+        textoMensaje_ = mensaje;
+        mensaje_->setText(mensaje);
+    }
     DoEvents();
     const bool cancelado = cancelado_;
     cancelado_ = false;
@@ -126,13 +139,14 @@ void VentanaProgreso::Cerrar() {
     if (!abierta_) return;
     abierta_ = false;
     cancelado_ = false;
+    pintado_.invalidate();
     bloqueo_.reset();
     hide();
 }
 
 QString VentanaProgreso::Titulo() const { return titulo_->text(); }
-QString VentanaProgreso::Mensaje() const { return mensaje_->text(); }
-QString VentanaProgreso::Contador() const { return contador_->text(); }
+QString VentanaProgreso::Mensaje() const { return textoMensaje_; }
+QString VentanaProgreso::Contador() const { return textoContador_; }
 int VentanaProgreso::Valor() const { return barra_->value(); }
 
 void VentanaProgreso::pedirCancelacion() {

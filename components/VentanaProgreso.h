@@ -4,6 +4,7 @@
 // lets the pending window events run, so the window is painted and its cancel button can be pressed, while
 // keyboard and mouse input to every other window of the program is dropped until it closes: the user cannot
 // start another command, or close a window, under the loop that drives it.
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -55,6 +56,9 @@ private:
     bool abierta_ = false;
     bool permiteCancelar_ = false;
     bool cancelado_ = false;
+    QString textoMensaje_, textoContador_;   // the latest texts (on screen at the next paint)
+    QElapsedTimer pintado_;                  // since the texts last reached the screen
+    static constexpr qint64 kIntervaloMs = 40;
 };
 
 // The shared instance, created on first use.

@@ -97,6 +97,8 @@ void Procesar(Corrida& c, const FilaPrecioRelvanta& fila) {
         ++c.resultado.SinArticulo;
         return;
     }
+    // The look-ups up to the next write share one snapshot (the write ends it).
+    gDatos().IniciarLectura();
     PrecioPropio precio;
     QString motivo;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
@@ -217,6 +219,7 @@ ResultadoActualizaPrecios ActualizarPreciosRelvanta(const RelvantaDestino& relva
             if (opciones.AlAvanzar)
                 opciones.AlAvanzar(r.Filas);
         }
+        gDatos().TerminarLectura();
         if (c.salir) {
             // What was looked up before the error still goes in.
             c.salir = false;

@@ -186,6 +186,8 @@ void Procesar(Corrida& c, const QString& leido) {
     if (c.rechazados.contains(clave))
         return;
 
+    // The reads of the articles up to the next write share one snapshot (the write ends it).
+    gDatos().IniciarLectura();
     FilaInsertada p;
     bool existe = false;
     QString motivo;
@@ -303,6 +305,7 @@ void Recorrer(Corrida& c, const ConsultaSql& consulta) {
             if (c.opciones.AlAvanzar)
                 c.opciones.AlAvanzar(c.resultado.Registros);
         }
+        gDatos().TerminarLectura();
         if (!c.salir)
             Grabar(c);
         if (c.salir) {
@@ -333,19 +336,23 @@ bool RelvantaFinalizada(qint32 idRelvanta) {
 }
 
 SeleccionListaPrecios SeleccionDe(const EntradaListaPrecios& lista) {
+    SeleccionListaPrecios s;
     if (lista.EsGrupo()) {
         // A run prices many articles: the group's lists are read once.
-        SeleccionListaPrecios s = SeleccionListaPrecios::Grupo(lista.CodigoGrupo());
+        s = SeleccionListaPrecios::Grupo(lista.CodigoGrupo());
         try {
             LeerListasDelGrupo(s);
         } catch (const ErrorVB&) {
             // Not read: each lookup reads them and reports the failure in its own row.
         }
+    } else if (lista.EsLista()) {
+        s = SeleccionListaPrecios::Lista(lista.CodigoListaAlineado());
+    } else {
         return s;
     }
-    if (lista.EsLista())
-        return SeleccionListaPrecios::Lista(lista.CodigoListaAlineado());
-    return SeleccionListaPrecios();
+    // Every article of a run is priced at the same moment: the server's clock is read once.
+    s.FechaDeCorrida = TextoFechaHora(FechaServidor());
+    return s;
 }
 
 Avance::Avance(const QString& titulo, const QString& tituloAvance) : tituloAvance_(tituloAvance) {

@@ -147,7 +147,8 @@ constexpr qint32 NumeroMaximo = 99999999;
 // Whether any stored row of the relvanta is finalized. Throws ErrorVB on a failed read.
 bool RelvantaFinalizada(qint32 idRelvanta);
 
-// The selection of the price lookup for a selector entry (a list code right-aligned to 4, or a group code).
+// The selection of the price lookup for a selector entry (a list code right-aligned to 4, or a group code),
+// with the server's date and time the run prices at.
 SeleccionListaPrecios SeleccionDe(const EntradaListaPrecios& lista);
 
 // The shared progress window of a run, with its cancel button; closed when the object goes.

@@ -64,14 +64,15 @@ std::optional<Oferta> BuscarOferta(const QString& articulo, const QString& lista
 
 // The list price of one list and the offer that replaces it.
 PrecioPropio PrecioDeLista(const QString& articulo, const QString& lista, const QDate& dia,
-                           const ClasesPrecioRelvanta& clases, clsTotales& totales, bool sinMensaje) {
+                           const ClasesPrecioRelvanta& clases, clsTotales& totales, bool sinMensaje,
+                           const QString& fechaCorrida) {
     PrecioPropio r;
     r.Lista = lista;
     qint16 clase = static_cast<qint16>(clases.Venta);
     QString codigo = articulo;
     bool tieneIva = false;
     Moneda precioConIva;
-    QString fecha;
+    QString fecha = fechaCorrida;
     QString codArtPro;
     Moneda precioLista;
     r.PrecioLista = totales.ImporteLista(lista, clase, codigo, tieneIva, precioConIva, QStringLiteral("V"), 0, fecha,
@@ -130,7 +131,8 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
     case SeleccionListaPrecios::Tipo::Lista:
         if (!totales)
             totales = std::make_unique<clsTotales>();
-        return PrecioDeLista(IdArticulo, seleccion.Codigo, FechaCarga, clases, *totales, false);
+        return PrecioDeLista(IdArticulo, seleccion.Codigo, FechaCarga, clases, *totales, false,
+                             seleccion.FechaDeCorrida);
     case SeleccionListaPrecios::Tipo::Grupo: break;
     }
 
@@ -141,7 +143,7 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
     for (const QString& lista : *leida.ListasDelGrupo) {
         if (!totales)
             totales = std::make_unique<clsTotales>();
-        resultado = PrecioDeLista(IdArticulo, lista, FechaCarga, clases, *totales, true);
+        resultado = PrecioDeLista(IdArticulo, lista, FechaCarga, clases, *totales, true, seleccion.FechaDeCorrida);
         if (resultado.Precio.Signo() > 0)
             break;
     }

@@ -19,6 +19,9 @@ struct SeleccionListaPrecios {
     // A group's lists in the order they are tried, read once for a run over many articles
     // (LeerListasDelGrupo); null: read on every call.
     std::shared_ptr<const QStringList> ListasDelGrupo = {};
+    // The server's date and time a run over many articles prices at, read once (TextoFechaHora form); empty:
+    // read by every lookup.
+    QString FechaDeCorrida = {};
 
     static SeleccionListaPrecios Lista(const QString& codigo) { return {Tipo::Lista, codigo}; }
     static SeleccionListaPrecios Grupo(const QString& codigo) { return {Tipo::Grupo, codigo}; }

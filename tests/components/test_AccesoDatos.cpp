@@ -339,6 +339,83 @@ TEST(AccesoDatosTransacciones, GuardaDeshaceSiNoSeConfirma) {
 
 // ---- running and keys ----
 
+TEST(AccesoDatosEjecucion, SentenciaRepetidaSigueAlEsquemaYNoRetieneBloqueos) {
+    BaseDePrueba base({}, {kTablas}, false);
+    auto d = base.Abrir();
+    auto otra = base.Abrir();
+    const QString leer = QStringLiteral("SELECT * FROM NUMEROS WHERE N >= ? ORDER BY N");
+    for (int vez = 0; vez < 2; ++vez) {
+        Recordset rs;
+        d->ObtenerRecordset(leer, {7}, rs);
+        EXPECT_EQ(rs.RecordCount(), 2);
+        EXPECT_EQ(rs.Campos().size(), 2u);
+    }
+    // A row another connection writes is seen by the next run of the same text.
+    otra->Ejecutar(QStringLiteral("INSERT INTO NUMEROS VALUES (8, 2)"));
+    {
+        Recordset rs;
+        d->ObtenerRecordset(leer, {7}, rs);
+        EXPECT_EQ(rs.RecordCount(), 3);
+    }
+    // A changed table gives its new columns to the same text.
+    d->Ejecutar(QStringLiteral("ALTER TABLE NUMEROS ADD COLUMN NOTA TEXT"));
+    {
+        Recordset rs;
+        d->ObtenerRecordset(leer, {7}, rs);
+        ASSERT_EQ(rs.Campos().size(), 3u);
+        EXPECT_EQ(rs.Campos()[2].Nombre, QStringLiteral("NOTA"));
+    }
+    // A refused statement, run twice, fails the same way both times and leaves no lock behind.
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            d->Ejecutar(QStringLiteral("INSERT INTO HIJO (IDPADRE, CANT, NOMBRE) VALUES (?, ?, ?)"), {1, -1, QStringLiteral("x")});
+            FAIL() << "the check did not refuse the row";
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.NumeroNativo, 547);
+        }
+    }
+    otra->IniciarTransaccion();
+    otra->Ejecutar(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES ('libre')"));
+    otra->ConfirmarTransaccion();
+}
+
+TEST(AccesoDatosTransacciones, LecturaDeUnaCorridaVeUnaFotoYNuncaRetieneLaEscritura) {
+    BaseDePrueba base({}, {kTablas}, false);
+    auto d = base.Abrir();
+    auto otra = base.Abrir();
+    const QString cuantas = QStringLiteral("SELECT count(*) FROM LOG");
+    d->IniciarLectura();
+    EXPECT_FALSE(d->EnTransaccion());
+    EXPECT_EQ(contar(*d, cuantas), 0);
+    otra->Ejecutar(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES ('otra')"));
+    EXPECT_EQ(contar(*d, cuantas), 0);   // one snapshot for the run's reads
+    // A stray commit is still refused.
+    try {
+        d->Ejecutar(QStringLiteral("COMMIT TRANSACTION"));
+        FAIL();
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.NumeroNativo, 3902);
+    }
+    // A write transaction ends the snapshot and takes the lock at its start.
+    d->IniciarTransaccion();
+    EXPECT_TRUE(d->EnTransaccion());
+    EXPECT_EQ(contar(*d, cuantas), 1);
+    d->Ejecutar(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES ('d')"));
+    d->ConfirmarTransaccion();
+    EXPECT_FALSE(d->EnTransaccion());
+    EXPECT_EQ(contar(*otra, cuantas), 2);
+    // A statement that writes ends it too, and is stored at once.
+    d->IniciarLectura();
+    EXPECT_EQ(contar(*d, cuantas), 2);
+    d->Ejecutar(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES ('suelta')"));
+    EXPECT_EQ(contar(*otra, cuantas), 3);
+    otra->Ejecutar(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES ('otra 2')"));
+    EXPECT_EQ(contar(*d, cuantas), 4);
+    d->IniciarLectura();
+    d->TerminarLectura();
+    EXPECT_FALSE(d->EnTransaccion());
+}
+
 TEST(AccesoDatosEjecucion, FilasAfectadasYParametros) {
     BaseDePrueba base({}, {kTablas}, false);
     auto d = base.Abrir();

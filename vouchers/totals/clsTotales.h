@@ -11,6 +11,7 @@
 //     below (Totalizar and its helpers).
 #include "components/Moneda.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -21,6 +22,9 @@ class BarraEstado;
 class FlexGrid;
 class FrmMvVentasTotales;
 class Label;
+
+// A date and time as the price lookups take the voucher's (the server's "now" when none is given).
+QString TextoFechaHora(const QDateTime& momento);
 
 class clsTotales {
 public:

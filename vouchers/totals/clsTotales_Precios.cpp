@@ -90,11 +90,6 @@ double Porcentaje(const Recordset& rs, const QString& nombre) {
     return v.isNull() ? 0.0 : gUtil().TextoADoble(gUtil().ValorCampo(v));
 }
 
-// The server's date and time as the workstation writes it.
-QString TextoFechaHora(const QDateTime& momento) {
-    return vb::FechaCorta(momento.date()) + u' ' + momento.time().toString(QStringLiteral("HH:mm:ss"));
-}
-
 // The rate to take a price of currency `moneda` to the local currency on the day of `fecha`; nothing (after
 // one message) when the currency is foreign and no usable rate is stored for that day.
 std::optional<Moneda> TasaDeCambio(const QString& moneda, const QString& fecha) {
@@ -125,6 +120,10 @@ bool LeerArticulo(const QString& codigo, Recordset& rs) {
 }
 
 }  // namespace
+
+QString TextoFechaHora(const QDateTime& momento) {
+    return vb::FechaCorta(momento.date()) + u' ' + momento.time().toString(QStringLiteral("HH:mm:ss"));
+}
 
 Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString& CodArticulo, bool& TieneIVA,
                                 Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
