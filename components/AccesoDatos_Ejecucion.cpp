@@ -419,10 +419,13 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
     auto correr = [&](const QString& texto, bool conParametros, qlonglong* escalar) {
         const QByteArray u = texto.toUtf8();
         const char* resto = u.constData();
-        while (*resto) {
+        const char* fin = u.constData() + u.size();
+        // By length: a NUL inside the text must not end the statement early.
+        while (resto < fin) {
             Finalizador f;
             const char* cola = nullptr;
-            if (sqlite3_prepare_v2(sqlite_, resto, -1, &f.st, &cola) != SQLITE_OK) errorSqlite();
+            if (sqlite3_prepare_v2(sqlite_, resto, static_cast<int>(fin - resto), &f.st, &cola) != SQLITE_OK)
+                errorSqlite();
             if (!f.st) break;
             if (conParametros) {
                 const int esperados = sqlite3_bind_parameter_count(f.st);
