@@ -179,6 +179,7 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
 
     ParametrosInicio p = LeerLineaComandos(texto);
     texto.fill(QLatin1Char('\0'));
+    OcultarClaveDelProceso();
     gParametroAdicional = p.parametroAdicional;
     gMenu = p.menu;
     gUsuario = p.usuarioLogeado;

@@ -30,6 +30,7 @@
 #include "components/AccesoDatos.h"
 #include "components/TulvaBar.h"
 #include "framework/Inicio.h"
+#include "framework/LineaComandos.h"
 #include "framework/ModGlobal.h"
 #include "framework/Senales.h"
 #include "grid/QvDbGrid.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     int cuenta = static_cast<int>(argumentos.size());
     argumentos.push_back(nullptr);
 
+    RegistrarArgumentosProceso(cuenta, argumentos.data());
     QApplication app(cuenta, argumentos.data());
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
