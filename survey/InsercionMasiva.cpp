@@ -38,6 +38,11 @@ bool NumeroValido(qint32 n) { return n >= 1 && n <= ProcesoMasivo::NumeroMaximo;
 struct Corrida {
     Corrida(const RelvantaDestino& d, std::unique_ptr<clsTotales>& t, const OpcionesInsercion& o)
         : destino(d), totales(t), opciones(o) {}
+    // The missing-rate message is said once by the closing message, not per article.
+    ~Corrida() {
+        if (totales)
+            totales->mAvisarFaltaCotizacion = true;
+    }
     const RelvantaDestino& destino;
     std::unique_ptr<clsTotales>& totales;
     const OpcionesInsercion& opciones;
@@ -188,6 +193,7 @@ void Procesar(Corrida& c, const QString& leido) {
 
     FilaInsertada p;
     bool existe = false;
+    bool sinCotizacion = false;
     QString motivo;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
@@ -195,20 +201,28 @@ void Procesar(Corrida& c, const QString& leido) {
             existe = LeerArticulo(gUtil().AlinearCodigo(codigo, kAnchoArticulo), p);
             if (!existe)
                 return;
+            if (!c.totales)
+                c.totales = std::make_unique<clsTotales>();
+            c.totales->mAvisarFaltaCotizacion = false;
             const PrecioPropio precio = BuscaPrecioEnGrupo(p.IdArticulo, c.seleccion, c.destino.Encabezado.FechaCarga,
                                                            c.destino.Clases, c.totales);
             p.Precio = precio.Precio;
             p.DatosOferta = precio.DatosOferta;
+            sinCotizacion = precio.SinCotizacion;
         },
         motivo);
     if (fin == ProcesoMasivo::FinPaso::Salir) {
         c.salir = true;
         return;
     }
-    if (fin == ProcesoMasivo::FinPaso::Fallido || !existe) {
+    if (fin == ProcesoMasivo::FinPaso::Fallido || !existe || sinCotizacion) {
         c.rechazados.insert(clave);
-        c.resultado.Rechazados.push_back(
-            {codigo, fin == ProcesoMasivo::FinPaso::Fallido ? motivo : ArticuloInexistente});
+        QString porQue = fin == ProcesoMasivo::FinPaso::Fallido ? motivo : ArticuloInexistente;
+        if (fin == ProcesoMasivo::FinPaso::Hecho && existe) {   // no price: never stored at 0
+            porQue = MotivoSinCotizacion;
+            ++c.resultado.SinCotizacion;
+        }
+        c.resultado.Rechazados.push_back({codigo, porQue});
         return;
     }
     c.presentes.insert(clave);
@@ -233,6 +247,9 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
         texto += kCrLf + QStringLiteral("Proceso cancelado por el usuario.");
     else if (r.Estado == EstadoInsercion::Interrumpida)
         texto += kCrLf + QStringLiteral("El proceso se interrumpió por un error.");
+    const QString cotizacion = SinCotizacion(r.SinCotizacion, QStringLiteral("no se agregaron"));
+    if (!cotizacion.isEmpty())
+        texto += kCrLf + cotizacion;
     const QString resumen = ResumenRechazados(r.Rechazados);
     if (!resumen.isEmpty())
         texto += kCrLf + kCrLf + resumen;
@@ -411,6 +428,15 @@ QString GrupoSinDepositos(const QString& nombreGrupo) {
     return QStringLiteral("No se ha podido agregar articulos!") + kCrLf +
            QStringLiteral("Revise la conformacion del grupo: ") + nombreGrupo + kCrLf +
            QStringLiteral("en la configuracion del sistema!");
+}
+
+QString SinCotizacion(int cantidad, const QString& queSeHizo) {
+    if (cantidad <= 0)
+        return {};
+    return QStringLiteral("%1 artículos sin precio (%2): falta la cotización del día de la moneda de su lista; "
+                          "cárguela y vuelva a intentarlo.")
+        .arg(cantidad)
+        .arg(queSeHizo);
 }
 
 QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados) {

@@ -122,6 +122,10 @@ void frmRelvanta::ValidarArticulo(TextBox& Texto, QString& mensaje) {
     if (mClases)
         precio = BuscaPrecioEnGrupo(articulo->IdArticulo, ProcesoMasivo::SeleccionDe(ListaElegida()), FechaCarga(),
                                     *mClases, mTotales);
+    if (precio.SinCotizacion) {   // no price (the missing rate was said): the article is not taken at 0
+        mHuboError = true;
+        return;
+    }
     g.TextMatrix(fila, Col::IdArticulo, articulo->IdArticulo);
     g.TextMatrix(fila, Col::DescripcionArticulo, articulo->Descripcion);
     g.TextMatrix(fila, Col::Presentacion, articulo->Presentacion);
