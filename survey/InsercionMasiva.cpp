@@ -133,6 +133,8 @@ void Grabar(Corrida& c) {
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
             ids.clear();
+            // No box while the write lock is held: a row stored meanwhile elsewhere is counted, not shown.
+            DatosRelvanta::AvisosRetenidos retenidos;
             TransaccionDatos t(gDatos());
             for (const FilaInsertada& f : c.pendientes)
                 ids.push_back(InsertarFila(c, f));
@@ -153,6 +155,7 @@ void Grabar(Corrida& c) {
         // The user went on: each row once more on its own, so that only the rows refused stay out.
         for (FilaInsertada& f : c.pendientes) {
             try {
+                DatosRelvanta::AvisosRetenidos retenidos;
                 TransaccionDatos t(gDatos());
                 const qlonglong id = InsertarFila(c, f);
                 t.Confirmar();
@@ -212,6 +215,7 @@ void Procesar(Corrida& c, const QString& leido) {
         },
         motivo);
     if (fin == ProcesoMasivo::FinPaso::Salir) {
+        c.resultado.Rechazados.push_back({codigo, motivo});
         c.salir = true;
         return;
     }
@@ -250,7 +254,7 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
     const QString cotizacion = SinCotizacion(r.SinCotizacion, QStringLiteral("no se agregaron"));
     if (!cotizacion.isEmpty())
         texto += kCrLf + cotizacion;
-    const QString resumen = ResumenRechazados(r.Rechazados);
+    QString resumen = ResumenRechazados(r.Rechazados, r.SinRecorrer);
     if (!resumen.isEmpty())
         texto += kCrLf + kCrLf + resumen;
     r.Mensaje = texto;
@@ -328,6 +332,9 @@ void Recorrer(Corrida& c, const ConsultaSql& consulta) {
             Grabar(c);
             c.resultado.Estado = EstadoInsercion::Interrumpida;
         }
+        // The rest of the selection was not added either: the closing message counts it.
+        if (c.resultado.Estado == EstadoInsercion::Interrumpida)
+            c.resultado.SinRecorrer = std::max<int>(0, static_cast<int>(rs.RecordCount()) - c.resultado.Registros);
     }
     MostrarCierre(c, huboRegistros);
 }
@@ -439,8 +446,16 @@ QString SinCotizacion(int cantidad, const QString& queSeHizo) {
         .arg(queSeHizo);
 }
 
-QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados) {
-    return ProcesoMasivo::Resumen(QStringLiteral("No se agregaron %1 artículos:"), rechazados);
+QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados, int sinRecorrer) {
+    if (sinRecorrer <= 0)
+        return ProcesoMasivo::Resumen(QStringLiteral("No se agregaron %1 artículos:"), rechazados);
+    const QString total = QString::number(static_cast<qint64>(rechazados.size()) + sinRecorrer);
+    QString texto = ProcesoMasivo::Resumen(QStringLiteral("No se agregaron ") + total + QStringLiteral(" artículos:"),
+                                           rechazados);
+    if (texto.isEmpty())
+        texto = QStringLiteral("No se agregaron ") + total + QStringLiteral(" artículos:");
+    return texto + kCrLf +
+           QStringLiteral("  %1 artículos de la selección no se llegaron a procesar.").arg(sinRecorrer);
 }
 
 }   // namespace TextosInsercion

@@ -89,6 +89,7 @@ struct ResultadoInsercion {
     int YaPresentes = 0;                         // records skipped: the relvanta (or this run) already has the article
     std::vector<ArticuloRechazado> Rechazados;   // not stored, with the reason
     int SinCotizacion = 0;                       // of those, the ones without a rate for their list's currency
+    int SinRecorrer = 0;                         // records never gone through: the run was interrupted first
     std::vector<FilaInsertada> Filas;            // the rows stored, in order
     QString Mensaje;                             // the closing message shown ("" when none was)
 };
@@ -209,5 +210,6 @@ QString Agregados(int cantidad);
 // "No se ha podido agregar articulos!" CR LF "Revise la conformacion del grupo: " + name + CR LF ...
 QString GrupoSinDepositos(const QString& nombreGrupo);
 // The list of articles not stored, for the closing message: "" when there are none.
-QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados);
+// `sinRecorrer`: records of the selection the run never reached, counted among those not added.
+QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados, int sinRecorrer = 0);
 }   // namespace TextosInsercion
