@@ -97,6 +97,16 @@ void frmRelvanta::cmdFiltrar_Click() {
                 AbrirRelvantaGuardada();
                 return;
             }
+            // Every row stores the load date and its offers are looked up on it: a date that is not a
+            // real one ("31/02/20") is refused before anything is reserved.
+            if (!FechaCarga().isValid()) {
+                TextBox& fecha = Campo(QStringLiteral("FECHACARGA"));
+                ServicioMensajes::MsgBox(QStringLiteral("La fecha de carga no es válida: \"") + vb::Trim(fecha.Text()) +
+                                             QStringLiteral("\". Escriba una fecha como dd/mm/aa."),
+                                         vb::vbOKOnly | vb::vbExclamation, TituloAviso);
+                fecha.SetFocus();
+                return;
+            }
             // Header texts every row will store: one too long for its column is refused now, before a
             // number is reserved, rather than on the first row.
             if (const QString largo = DatosRelvanta::AvisoEncabezadoLargo(EncabezadoVentana()); !largo.isEmpty()) {

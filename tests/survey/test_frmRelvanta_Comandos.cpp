@@ -4,6 +4,7 @@
 // when a command or the close leaves it.
 #include "PruebaRelvanta.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -107,6 +108,28 @@ TEST_F(Comandos, CargarSinListaSeRechazaYVuelveALaPrimeraEntrada) {
     EXPECT_TRUE(v.cmdFiltrar->isEnabled());
     EXPECT_FALSE(v.TulvaBar1->cerrarenabled());
     EXPECT_EQ(Reservas().size(), 2u);   // the demo's two, nothing added
+}
+
+// A load date that is no date is refused before a number is reserved, with the focus on the date; a real
+// one then loads.
+TEST_F(Comandos, CargarConUnaFechaQueNoExisteSeRechazaSinReservar) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    v.activateWindow();
+    for (const char* fecha : {"31/02/20", "99/99/99", "hoy"}) {
+        SCOPED_TRACE(fecha);
+        ServicioMensajes::LimpiarMostrados();
+        Campo(frmRelvanta::kFechaCarga).Text(QString::fromLatin1(fecha));
+        CargarNueva();
+        ASSERT_EQ(Textos().size(), 1u);
+        EXPECT_TRUE(Textos()[0].startsWith(QStringLiteral("La fecha de carga no es válida"))) << Textos()[0].toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), &Campo(frmRelvanta::kFechaCarga));
+        EXPECT_EQ(Reservas().size(), 2u);   // the demo's two, nothing added
+        EXPECT_FALSE(ModoGrilla());
+    }
+    Campo(frmRelvanta::kFechaCarga).Text(QStringLiteral("28/02/20"));
+    CargarNueva();
+    EXPECT_TRUE(ModoGrilla());
 }
 
 // Typing a stored number and loading opens that relvanta on its list or group, finalized mark included,
