@@ -348,6 +348,7 @@ void AccesoDatos::Ejecutar(const QString& sql, const QVariantList& parametros, l
     errores_.Clear();
     if (filasAfectadas) *filasAfectadas = 0;
     exigirConexion("Ejecutar");
+    if (guardiaEscritura_ && !EnTransaccion()) guardiaEscritura_();
     if (motor_ == MotorDatos::SQLite)
         ejecutarSqlite(sql, parametros, filasAfectadas, nullptr, 0, 1);
     else
@@ -372,6 +373,7 @@ void AccesoDatos::ObtenerRecordset(const QString& sql, const QVariantList& param
 qlonglong AccesoDatos::EjecutarInsercion(const QString& sql, const QVariantList& parametros) {
     errores_.Clear();
     exigirConexion("EjecutarInsercion");
+    if (guardiaEscritura_ && !EnTransaccion()) guardiaEscritura_();
     switch (motor_) {
     case MotorDatos::SQLite:
         ejecutarSqlite(sql, parametros, nullptr, nullptr, 0, 1);
