@@ -199,11 +199,8 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
         }
         const qint32 numero = *NumeroEnCampo();
         txtFields(Index).Text(NumeroRelvanta::Formatear(numero));
-        Recordset rs;
-        gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs,
-                                  0, 1);
-        if (!rs.HayFila())
-            return;
+        // Held numbers first, stored or not: one reserved elsewhere and not stored yet is that
+        // workstation's new relvanta.
         mEditaAjena = false;
         const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
         if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
@@ -222,6 +219,11 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
                 return;
             }
         }
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs,
+                                  0, 1);
+        if (!rs.HayFila())
+            return;   // a new relvanta under that number (taken over when mEditaAjena)
         AbrirRelvantaGuardada();
     } catch (const ErrorVB& e) {
         gUtil().ReportarError(e, QStringLiteral("CAMPO_VALIDA"));
