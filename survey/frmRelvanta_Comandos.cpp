@@ -409,15 +409,21 @@ bool frmRelvanta::EdicionPendiente() const {
     }
 }
 
-bool frmRelvanta::ConfirmarEdicionPendiente() {
+bool frmRelvanta::ConfirmarEdicionPendiente(bool descartarRechazado) {
     if (!EdicionPendiente())
         return true;
     const int r = ServicioMensajes::MsgBox(QStringLiteral("La celda que se está editando tiene un texto sin guardar:") +
                                                kCrLf + QLatin1Char('"') + QvDbGrid1->TxtEdit->Text() + QLatin1Char('"') +
                                                kCrLf + QStringLiteral("¿Desea guardarlo?"),
                                            vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton1, TituloAviso);
-    if (r == vb::vbYes)
-        return GuardarCeldaEditada();
+    if (r == vb::vbYes) {
+        if (GuardarCeldaEditada())
+            return true;
+        if (!descartarRechazado)
+            return false;
+        QvDbGrid1->TxtEdit->Visible(false);
+        return true;
+    }
     if (r == vb::vbNo) {
         QvDbGrid1->TxtEdit->Visible(false);
         return true;

@@ -425,6 +425,25 @@ TEST_F(Comandos, CerrarConTextoEnElEditorPregunta) {
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3 AND Relvanta1 = 99")), 1);
 }
 
+// Closing with a code the save refuses in the editor always ends: Yes shows the refusal, drops the text
+// and closes (nothing stored); Cancel keeps the window open.
+TEST_F(Comandos, CerrarConUnCodigoRechazadoEnElEditorTermina) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    Editar(1, Col::IdArticulo, QStringLiteral("IdArticulo"), QStringLiteral("NOEXISTE"));
+    ServicioMensajes::Guionizar({vb::vbCancel});
+    v.close();
+    EXPECT_FALSE(v.Descargada());
+
+    ServicioMensajes::Guionizar({vb::vbYes});
+    v.close();
+    EXPECT_TRUE(v.Descargada());
+    ASSERT_EQ(Textos().size(), 2u);   // the question, then the refusal
+    EXPECT_TRUE(Textos()[0].contains(QStringLiteral("¿Desea guardarlo?")));
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3")), 0);
+}
+
 // Competitor names stored with "]", apostrophes, " FROM " and " join " reopen as typed over their columns
 // and the grid still shows the relvanta's rows.
 TEST_F(Comandos, NombresDeCompetidoresHostilesReabrenComoSeEscribieron) {
