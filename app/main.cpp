@@ -3,10 +3,13 @@
 
 #include "components/AccesoDatos.h"
 #include "framework/Inicio.h"
+#include "framework/LineaComandos.h"
 #include "framework/Senales.h"
 #include "survey/frmRelvanta.h"
 
 int main(int argc, char** argv) {
+    // The start-up overwrites the password in these once it has read it (the process list shows them).
+    RegistrarArgumentosProceso(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -173,6 +174,10 @@ public:
     bool LecturaSinConfirmar() const { return lecturaSinConfirmar_; }
     void EstablecerBaseDefecto(const QString& base);   // SQL Server USE; nothing elsewhere
 
+    // Called before every statement run by Ejecutar or EjecutarInsercion outside a transaction (a
+    // transaction's BEGIN included): it may wait, or refuse the write by throwing. None by default.
+    void FijarGuardiaEscritura(std::function<void()> guardia) { guardiaEscritura_ = std::move(guardia); }
+
     // ---- for the SQLite helpers ----
     sqlite3* ManejadorSqlite() const { return sqlite_; }
     QString NombreConexionQt() const { return nombreQt_; }
@@ -217,6 +222,7 @@ private:
 
     ErroresConexion errores_;
     int nivelTransaccion_ = 0;
+    std::function<void()> guardiaEscritura_;
     qlonglong ultimoId_ = 0;
     int tiempoEspera_ = 0;
     bool lecturaSinConfirmar_ = false;

@@ -378,6 +378,7 @@ void AccesoDatos::Ejecutar(const QString& sql, const QVariantList& parametros, l
     errores_.Clear();
     if (filasAfectadas) *filasAfectadas = 0;
     exigirConexion("Ejecutar");
+    if (guardiaEscritura_ && !EnTransaccion()) guardiaEscritura_();
     if (motor_ == MotorDatos::SQLite)
         ejecutarSqlite(sql, parametros, filasAfectadas, nullptr, 0, 1);
     else
@@ -402,6 +403,7 @@ void AccesoDatos::ObtenerRecordset(const QString& sql, const QVariantList& param
 qlonglong AccesoDatos::EjecutarInsercion(const QString& sql, const QVariantList& parametros) {
     errores_.Clear();
     exigirConexion("EjecutarInsercion");
+    if (guardiaEscritura_ && !EnTransaccion()) guardiaEscritura_();
     switch (motor_) {
     case MotorDatos::SQLite:
         ejecutarSqlite(sql, parametros, nullptr, nullptr, 0, 1);
@@ -542,14 +544,17 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
         }
         const QByteArray u = texto.toUtf8();
         const char* resto = u.constData();
+        const char* const finTexto = u.constData() + u.size();
         bool primera = true;
-        while (*resto) {
+        // By length: a NUL inside the text must not end the statement early.
+        while (resto < finTexto) {
             Finalizador f;
             const char* cola = nullptr;
-            if (sqlite3_prepare_v2(sqlite_, resto, -1, &f.st, &cola) != SQLITE_OK) errorSqlite();
+            if (sqlite3_prepare_v2(sqlite_, resto, static_cast<int>(finTexto - resto), &f.st, &cola) != SQLITE_OK)
+                errorSqlite();
             if (!f.st) break;
-            const char* fin = cola ? cola : resto + qstrlen(resto);
-            const bool sola = primera && QByteArray(fin).trimmed().isEmpty();
+            const char* fin = cola ? cola : finTexto;
+            const bool sola = primera && QByteArray(fin, static_cast<qsizetype>(finTexto - fin)).trimmed().isEmpty();
             primera = false;
             const bool cambia = cambiaFilas(f.st);
             const bool soloLectura = sqlite3_stmt_readonly(f.st) != 0;

@@ -119,11 +119,33 @@ Tokens tokenizar(const QString& s) {
 // `paraSqlite`: N'...' loses its N (a blank takes its place after another literal), and "--" comments
 // are left out: SQL Server ends them at a lone carriage return too, SQLite only at a line feed, so kept
 // they could swallow the rest of the line (a WHERE after "\r") or the ";" that joins the next statement.
+// SQLite's tokenizer ends a literal at a NUL character: a literal holding one is written as its pieces
+// joined by char(0), so that the whole text is stored.
+QString sinNul(const QString& literal) {
+    if (!literal.contains(QChar(0)))
+        return literal;
+    QString r = QStringLiteral("(");
+    const QStringList partes = literal.split(QChar(0));
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        if (i > 0)
+            r += QStringLiteral(" || char(0) || ");
+        QString p = partes[i];
+        if (i > 0)
+            p.prepend(u'\'');
+        if (i + 1 < partes.size())
+            p.append(u'\'');
+        r += p;
+    }
+    return r + u')';
+}
+
 QString unir(const Tokens& t, bool paraSqlite) {
     QString r;
     for (const Token& k : t) {
         if (paraSqlite && k.prefijoN)   // 'a'N'b' must not become the one literal 'a''b'
-            r += (r.endsWith(u'\'') ? QStringLiteral(" ") : QString()) + k.texto.mid(1);
+            r += (r.endsWith(u'\'') ? QStringLiteral(" ") : QString()) + sinNul(k.texto.mid(1));
+        else if (paraSqlite && k.tipo == Tk::Cadena)
+            r += sinNul(k.texto);
         else if (paraSqlite && k.tipo == Tk::Comentario && k.texto.startsWith(u"--"))
             continue;
         else

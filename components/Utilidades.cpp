@@ -172,6 +172,11 @@ bool Utilidades::EstaEnLista(const QVariant& valor, const QVariantList& lista) c
 // Error service
 // ---------------------------------------------------------------------------------------------
 
+QString AvisoBaseOcupada() {
+    return QStringLiteral("Otra estación de trabajo tiene ocupada la base de datos en este momento. Lo que se "
+                          "intentaba no se guardó: puede reintentar sin riesgo.");
+}
+
 int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento) {
     const QString clave = QStringLiteral("%1|%2|%3|%4")
                               .arg(error.Numero)
@@ -200,6 +205,8 @@ int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento
     if (error.NumeroNativo != 0)
         texto += QStringLiteral(" (%1)").arg(error.NumeroNativo);
     texto += QStringLiteral(": ") + error.Descripcion;
+    if (error.NumeroNativo == NativoBaseOcupada)
+        texto += QStringLiteral("\n\n") + AvisoBaseOcupada();
     const QString donde = procedimiento.isEmpty() ? error.Origen : procedimiento;
     if (!donde.isEmpty())
         texto += QStringLiteral("\n\nProcedimiento: ") + donde;

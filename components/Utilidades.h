@@ -10,6 +10,11 @@
 
 class QWidget;
 
+// Native error number of a database held by another connection (SQL Server's lock timeout; SQLite's busy
+// and locked map to it), and the plain words every box about it adds.
+constexpr long NativoBaseOcupada = 1222;
+QString AvisoBaseOcupada();
+
 class Utilidades {
 public:
     // At most n characters of the text (n below 0 counts as 0).

@@ -4,7 +4,10 @@
 #include "components/Utilidades.h"
 #include "framework/ConstructorSql.h"
 #include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
 #include "platform/Vb.h"
+
+#include <QSet>
 
 namespace {
 
@@ -17,6 +20,21 @@ QString TablaConfiguracion() {
     return gTablaConfiguracion;
 }
 
+// The configuration tables found missing, by database and table: a missing table is said once, and
+// every key of it then reads as missing (its default), without a box per key.
+QSet<QString>& TablasFaltantes() {
+    static QSet<QString> t;
+    return t;
+}
+
+QString ClaveTabla(AccesoDatos& datos, const QString& tabla) {
+    return datos.Servidor() + u'|' + datos.BaseDatos() + u'|' + tabla.toLower();
+}
+
+bool EsTablaInexistente(const ErrorVB& e) {
+    return e.NumeroNativo == 208 || e.Descripcion.contains(QStringLiteral("no such table"), Qt::CaseInsensitive);
+}
+
 // One key of the table behind `datos`. Errors go to the error reporter under `procedimiento`: 5 goes on
 // (a failed read counts as a missing key), anything else leaves with "" and `valorAux` untouched.
 // `fallo` tells whether any step failed.
@@ -27,7 +45,26 @@ QString LeerClave(AccesoDatos& datos, const QString& clave, QString& valorAux, c
     QString resultado;
     QString aux;
     bool huboError = false;
+    // A name refused by TablaConfiguracion is reported by the first step below.
+    const QString nombre =
+        vb::Trim(gTablaConfiguracion).isEmpty() ? QStringLiteral("TA_CONFIGURACION") : gTablaConfiguracion;
+    const QString tabla = EsNombreSql(nombre) ? ClaveTabla(datos, nombre) : QString();
+    if (!tabla.isEmpty() && TablasFaltantes().contains(tabla)) {
+        if (fallo)
+            *fallo = false;
+        valorAux.clear();
+        return vb::IgualTexto(clave, QStringLiteral("THEME")) ? QStringLiteral("1") : QStringLiteral(" ");
+    }
     const ServicioError servicio = [&](const ErrorVB& e) {
+        if (!tabla.isEmpty() && EsTablaInexistente(e)) {
+            TablasFaltantes().insert(tabla);
+            ServicioMensajes::MsgBox(QStringLiteral("No existe la tabla de configuración ") + TablaConfiguracion() +
+                                         QStringLiteral(" en la base de datos ") + datos.BaseDatos() +
+                                         QStringLiteral(".\nEl programa sigue con los valores por omisión de "
+                                                        "todas las claves."),
+                                     vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+            return RespuestaContinuar;   // the key reads as missing
+        }
         huboError = true;
         const int r = gUtil().ReportarError(e, procedimiento);
         return r == RespuestaContinuar ? r : 0;   // no retry here

@@ -127,8 +127,21 @@ void ControlAcceso(const QString& proceso) {
         // The key of this very insert; Oracle gives none back, so there the row is found again by what
         // was just written into it.
         const bool conClave = datos.Motor() != MotorDatos::Oracle;
-        GActualizarDatoScript(sentencias, fallo, numeroError, false, false, lote, descripcion, true,
-                              conClave ? &id : nullptr);
+        // Another workstation holding the database is waited for; any other failure is shown.
+        for (int intento = 1;; ++intento) {
+            GActualizarDatoScript(sentencias, fallo, numeroError, false, false, lote, descripcion, false,
+                                  conClave ? &id : nullptr);
+            if (!fallo || numeroError != NativoBaseOcupada)
+                break;
+            if (intento >= IntentosBaseOcupada) {
+                ServicioMensajes::MsgBox(MensajeBaseOcupadaAlIniciar, vb::vbCritical | vb::vbOKOnly,
+                                         QStringLiteral("ATENCION!"));
+                TerminarProceso(CodigoSalidaBaseOcupada);
+                return;
+            }
+        }
+        if (fallo && !vb::Trim(descripcion).isEmpty())
+            ServicioMensajes::MsgBox(descripcion, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
         if (!fallo && !conClave)
             id = BuscarEntrada(datos, maquina, gUsuario, ingreso);
         gIdControlAcceso = fallo ? 0 : id;

@@ -15,6 +15,13 @@ void ControlAcceso(const QString& proceso = QString());
 
 // Exit code of a refused start.
 constexpr int CodigoSalidaSinAcceso = 3;
+// The entry row could not be written while another workstation kept the database busy: tried this many
+// times (each waits the connection's busy time), then the process ends with this code and a message.
+constexpr int IntentosBaseOcupada = 3;
+constexpr int CodigoSalidaBaseOcupada = 4;
+inline const QString MensajeBaseOcupadaAlIniciar = QStringLiteral(
+    "Otra estación de trabajo mantiene ocupada la base de datos y no se pudo registrar el ingreso al sistema.\n"
+    "El programa se cerrará sin haber guardado nada; vuelva a abrirlo en unos minutos.");
 
 inline const QString MensajeSinAcceso =
     QStringLiteral("NO TIENE ACCESO A ESTE PROCESO, UTILICE EL MENU CORRESPONDIENTE!!!");

@@ -103,6 +103,8 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, qint32& n
 
     QString proceso = NombreEjecutable();
     GrabaError(lote, proceso, numeroError, mensaje);
+    if (numeroError == NativoBaseOcupada && !mensaje.isEmpty())
+        mensaje += AvisoBaseOcupada();
     if (mostrarMensaje && !vb::Trim(mensaje).isEmpty())
         ServicioMensajes::MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
 }

@@ -11,6 +11,7 @@
 #include "components/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/Busquedas.h"
+#include "framework/ComprobacionBase.h"
 #include "framework/Configuracion.h"
 #include "framework/ControlAcceso.h"
 #include "framework/Estadisticas.h"
@@ -87,6 +88,8 @@ void CompletarInicio(bool recienConectado, const QString& clave) {
     AccesoDatos& datos = gDatos();
     try {
         if (recienConectado) {
+            // First, so that it runs while the rest of the start-up does.
+            IniciarComprobacionBase(datos);
             PasoInicio("conexión de estadísticas", [&] { ConectarEstadisticas(clave); });
             gUsuario = datos.Usuario();
             PasoInicio("tiempo de espera", [&] {
@@ -179,6 +182,7 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
 
     ParametrosInicio p = LeerLineaComandos(texto);
     texto.fill(QLatin1Char('\0'));
+    OcultarClaveDelProceso();
     gParametroAdicional = p.parametroAdicional;
     gMenu = p.menu;
     gUsuario = p.usuarioLogeado;

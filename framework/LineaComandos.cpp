@@ -1,5 +1,10 @@
 #include "framework/LineaComandos.h"
 
+#include <cctype>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace {
 QString TrimBlancos(const QString& s) {
     int a = 0, b = s.size();
@@ -62,4 +67,52 @@ QString NombreServidor(const QString& servidor) {
     int dos = s.indexOf(QLatin1Char(':'));
     if (dos >= 0) s = s.left(dos);
     return s;
+}
+
+void OcultarClaveEnArgumentos(int argc, char** argv) {
+    if (!argv)
+        return;
+    // Every byte of the arguments with its place, the arguments joined by one blank (not a place).
+    std::vector<char*> bytes;
+    std::vector<char> texto;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        if (!texto.empty()) {
+            bytes.push_back(nullptr);
+            texto.push_back(' ');
+        }
+        for (char* c = argv[i]; *c; ++c) {
+            bytes.push_back(c);
+            texto.push_back(*c);
+        }
+    }
+    static const char nombre[] = "@password";
+    const size_t largo = sizeof(nombre) - 1;
+    for (size_t p = 0; p + largo <= texto.size(); ++p) {
+        size_t k = 0;
+        while (k < largo && std::tolower(static_cast<unsigned char>(texto[p + k])) == nombre[k])
+            ++k;
+        if (k < largo)
+            continue;
+        size_t q = p + largo;
+        for (; q < texto.size() && texto[q] != ';'; ++q)
+            if (bytes[q])
+                *bytes[q] = '*';
+        p = q;
+    }
+}
+
+namespace {
+std::pair<int, char**>& ArgumentosProceso() {
+    static std::pair<int, char**> a{0, nullptr};
+    return a;
+}
+}  // namespace
+
+void RegistrarArgumentosProceso(int argc, char** argv) { ArgumentosProceso() = {argc, argv}; }
+
+void OcultarClaveDelProceso() {
+    const auto& [argc, argv] = ArgumentosProceso();
+    OcultarClaveEnArgumentos(argc, argv);
 }

@@ -23,3 +23,12 @@ ParametrosInicio LeerLineaComandos(const QString& comando);
 // The server name handed to the data-access component: the part after the first "/", and of that the part
 // before the first ":".
 QString NombreServidor(const QString& servidor);
+
+// Overwrites, in place, the value of every "@Password" pair in the process's arguments (taken as one text
+// joined by blanks, as the start-up reads them), up to its ";" or the end, so that the process list
+// (/proc/PID/cmdline) no longer shows it. The names and the other pairs stay.
+void OcultarClaveEnArgumentos(int argc, char** argv);
+
+// The arguments main() received, for the start-up to hide the password once it has read it.
+void RegistrarArgumentosProceso(int argc, char** argv);
+void OcultarClaveDelProceso();

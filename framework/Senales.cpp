@@ -20,6 +20,7 @@ QSocketNotifier* gAviso = nullptr;
 QTimer* gReintento = nullptr;
 int gAtendidas = 0;
 bool gPendiente = false;
+bool gCerrando = false;
 int gIntentos = 0;
 constexpr int kMaxIntentos = 50;   // a close dropped by a busy loop is tried again, 100 ms apart
 
@@ -35,14 +36,20 @@ extern "C" void AlRecibirSenal(int senal) {
 void IntentarCerrar() {
     if (!gPendiente) return;
     if (!gVentana || !gVentana->isVisible()) return;   // not shown yet (start-up, load): later
-    if (gVentana->close() && !gVentana->isVisible()) {
+    gCerrando = true;
+    const bool cerrada = gVentana->close() && !gVentana->isVisible();
+    gCerrando = false;
+    if (cerrada) {
         gPendiente = false;
         gReintento->stop();
         return;
     }
-    if (++gIntentos >= kMaxIntentos) {   // kept open on purpose (the window refused to unload)
+    if (++gIntentos >= kMaxIntentos) {
+        // The window would not unload: the process ends all the same, from the event loop, so no write
+        // is cut halfway.
         gPendiente = false;
         gReintento->stop();
+        QCoreApplication::exit(0);
     }
 }
 
@@ -85,5 +92,7 @@ void CerrarAlRecibirSenal(QWidget* ventana) {
     IntentarCerrar();
     if (gPendiente && !gReintento->isActive()) gReintento->start();
 }
+
+bool CierrePorSenal() { return gCerrando; }
 
 int SenalesAtendidas() { return gAtendidas; }

@@ -13,5 +13,9 @@ class QWidget;
 // starts would leave the loop without a window to end it). Calling it again only changes the window.
 void CerrarAlRecibirSenal(QWidget* ventana);
 
+// True while a termination signal is closing the window: nobody may be there to answer a box, so the
+// window drops what would need a question (text left in an editor) instead of asking.
+bool CierrePorSenal();
+
 // Number of termination signals read since start (tests).
 int SenalesAtendidas();

@@ -21,6 +21,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 struct Corrida {
     Corrida(const RelvantaDestino& r, std::unique_ptr<clsTotales>& t, const OpcionesActualizaPrecios& o)
         : relvanta(r), totales(t), opciones(o) {}
+    // The missing-rate message is said once by the closing message, not per row.
+    ~Corrida() {
+        if (totales)
+            totales->mAvisarFaltaCotizacion = true;
+    }
     const RelvantaDestino& relvanta;
     std::unique_ptr<clsTotales>& totales;
     const OpcionesActualizaPrecios& opciones;
@@ -103,6 +108,9 @@ void Procesar(Corrida& c, const FilaPrecioRelvanta& fila) {
     QString motivo;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
+            if (!c.totales)
+                c.totales = std::make_unique<clsTotales>();
+            c.totales->mAvisarFaltaCotizacion = false;
             precio = BuscaPrecioEnGrupo(gUtil().AlinearCodigo(vb::Trim(fila.IdArticulo), 25), c.seleccion,
                                         c.relvanta.Encabezado.FechaCarga, c.relvanta.Clases, c.totales);
         },
@@ -113,6 +121,11 @@ void Procesar(Corrida& c, const FilaPrecioRelvanta& fila) {
     }
     if (fin == ProcesoMasivo::FinPaso::Fallido) {
         c.resultado.Fallidos.push_back({vb::Trim(fila.IdArticulo), motivo});
+        return;
+    }
+    if (precio.SinCotizacion) {   // no price: the stored one stays
+        ++c.resultado.SinCotizacion;
+        c.resultado.Fallidos.push_back({vb::Trim(fila.IdArticulo), TextosInsercion::MotivoSinCotizacion});
         return;
     }
     if (precio.Precio == fila.Precio && precio.DatosOferta == fila.DatosOferta) {
@@ -132,6 +145,9 @@ void MostrarCierre(Corrida& c) {
     else if (r.Estado == EstadoActualizaPrecios::Interrumpida)
         texto += kCrLf + QStringLiteral("El proceso se interrumpió por un error.");
     texto += kCrLf + QStringLiteral("Precios actualizados: %1").arg(r.Actualizados.size());
+    const QString cotizacion = TextosInsercion::SinCotizacion(r.SinCotizacion, QStringLiteral("conservan su precio"));
+    if (!cotizacion.isEmpty())
+        texto += kCrLf + cotizacion;
     const QString resumen = ProcesoMasivo::Resumen(QStringLiteral("Quedaron sin actualizar %1 filas:"), r.Fallidos);
     if (!resumen.isEmpty())
         texto += kCrLf + kCrLf + resumen;

@@ -59,6 +59,7 @@ struct ResultadoActualizaPrecios {
     int SinCambio = 0;                             // rows whose price and offer were already current
     std::vector<PrecioActualizado> Actualizados;   // rows stored with a new price or offer
     std::vector<ArticuloRechazado> Fallidos;       // rows left unchanged: lookup failed or row gone
+    int SinCotizacion = 0;                         // of those, the rows without a rate for their list's currency
     QString Mensaje;                               // the closing message shown ("" when none was)
 };
 

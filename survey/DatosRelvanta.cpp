@@ -57,6 +57,10 @@ QVariant Importe(const Moneda& m) { return QVariant::fromValue(m); }
 QString CodigoArticulo(const QString& celda) { return gUtil().AlinearCodigo(vb::Trim(celda), kAnchoArticulo); }
 
 void Avisar(const QString& texto, int icono, const QString& titulo = Textos::TituloAviso) {
+    if (AvisosRetenidos::Activos()) {
+        RetenerAviso(texto);
+        return;
+    }
     ServicioMensajes::MsgBox(texto, vb::vbOKOnly | icono, titulo);
 }
 
@@ -555,6 +559,22 @@ ResultadoBorrado BorrarRelvanta(qint32 numero, const ServicioError& servicio) {
         r.Estado = EstadoBorrado::Abandonada;
     }
     return r;
+}
+
+namespace {
+AvisosRetenidos*& Retenedor() {
+    static AvisosRetenidos* r = nullptr;
+    return r;
+}
+}  // namespace
+
+AvisosRetenidos::AvisosRetenidos() : anteriores_(Retenedor()) { Retenedor() = this; }
+AvisosRetenidos::~AvisosRetenidos() { Retenedor() = anteriores_; }
+AvisosRetenidos* AvisosRetenidos::Activos() { return Retenedor(); }
+
+void RetenerAviso(const QString& texto) {
+    if (AvisosRetenidos* r = Retenedor())
+        r->textos_ << texto;
 }
 
 }  // namespace DatosRelvanta

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -119,6 +120,25 @@ struct ResultadoGuardado {
 ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                const EntradaListaPrecios& lista, const FilaGrilla& fila, ColumnaEditable columna,
                                const QString& texto, const ServicioError& servicio = {});
+// While one lives, the messages of UpdateaCampo are kept here instead of shown: a caller that saves inside
+// its own write transaction shows (or drops) them once the transaction has ended, so that no box keeps the
+// database locked while it waits for a person.
+class AvisosRetenidos {
+public:
+    AvisosRetenidos();
+    ~AvisosRetenidos();
+    AvisosRetenidos(const AvisosRetenidos&) = delete;
+    AvisosRetenidos& operator=(const AvisosRetenidos&) = delete;
+    const QStringList& Textos() const { return textos_; }
+    static AvisosRetenidos* Activos();
+
+private:
+    QStringList textos_;
+    AvisosRetenidos* anteriores_ = nullptr;
+    friend void RetenerAviso(const QString& texto);
+};
+void RetenerAviso(const QString& texto);
+
 // The same with the editor's data field; a data field that names no column gives ColumnaInvalida.
 ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                const EntradaListaPrecios& lista, const FilaGrilla& fila, const QString& dataField,

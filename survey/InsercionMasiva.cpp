@@ -38,6 +38,11 @@ bool NumeroValido(qint32 n) { return n >= 1 && n <= ProcesoMasivo::NumeroMaximo;
 struct Corrida {
     Corrida(const RelvantaDestino& d, std::unique_ptr<clsTotales>& t, const OpcionesInsercion& o)
         : destino(d), totales(t), opciones(o) {}
+    // The missing-rate message is said once by the closing message, not per article.
+    ~Corrida() {
+        if (totales)
+            totales->mAvisarFaltaCotizacion = true;
+    }
     const RelvantaDestino& destino;
     std::unique_ptr<clsTotales>& totales;
     const OpcionesInsercion& opciones;
@@ -128,6 +133,8 @@ void Grabar(Corrida& c) {
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
             ids.clear();
+            // No box while the write lock is held: a row stored meanwhile elsewhere is counted, not shown.
+            DatosRelvanta::AvisosRetenidos retenidos;
             TransaccionDatos t(gDatos());
             for (const FilaInsertada& f : c.pendientes)
                 ids.push_back(InsertarFila(c, f));
@@ -148,6 +155,7 @@ void Grabar(Corrida& c) {
         // The user went on: each row once more on its own, so that only the rows refused stay out.
         for (FilaInsertada& f : c.pendientes) {
             try {
+                DatosRelvanta::AvisosRetenidos retenidos;
                 TransaccionDatos t(gDatos());
                 const qlonglong id = InsertarFila(c, f);
                 t.Confirmar();
@@ -190,6 +198,7 @@ void Procesar(Corrida& c, const QString& leido) {
     gDatos().IniciarLectura();
     FilaInsertada p;
     bool existe = false;
+    bool sinCotizacion = false;
     QString motivo;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
@@ -197,20 +206,29 @@ void Procesar(Corrida& c, const QString& leido) {
             existe = LeerArticulo(gUtil().AlinearCodigo(codigo, kAnchoArticulo), p);
             if (!existe)
                 return;
+            if (!c.totales)
+                c.totales = std::make_unique<clsTotales>();
+            c.totales->mAvisarFaltaCotizacion = false;
             const PrecioPropio precio = BuscaPrecioEnGrupo(p.IdArticulo, c.seleccion, c.destino.Encabezado.FechaCarga,
                                                            c.destino.Clases, c.totales);
             p.Precio = precio.Precio;
             p.DatosOferta = precio.DatosOferta;
+            sinCotizacion = precio.SinCotizacion;
         },
         motivo);
     if (fin == ProcesoMasivo::FinPaso::Salir) {
+        c.resultado.Rechazados.push_back({codigo, motivo});
         c.salir = true;
         return;
     }
-    if (fin == ProcesoMasivo::FinPaso::Fallido || !existe) {
+    if (fin == ProcesoMasivo::FinPaso::Fallido || !existe || sinCotizacion) {
         c.rechazados.insert(clave);
-        c.resultado.Rechazados.push_back(
-            {codigo, fin == ProcesoMasivo::FinPaso::Fallido ? motivo : ArticuloInexistente});
+        QString porQue = fin == ProcesoMasivo::FinPaso::Fallido ? motivo : ArticuloInexistente;
+        if (fin == ProcesoMasivo::FinPaso::Hecho && existe) {   // no price: never stored at 0
+            porQue = MotivoSinCotizacion;
+            ++c.resultado.SinCotizacion;
+        }
+        c.resultado.Rechazados.push_back({codigo, porQue});
         return;
     }
     c.presentes.insert(clave);
@@ -235,7 +253,10 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
         texto += kCrLf + QStringLiteral("Proceso cancelado por el usuario.");
     else if (r.Estado == EstadoInsercion::Interrumpida)
         texto += kCrLf + QStringLiteral("El proceso se interrumpió por un error.");
-    const QString resumen = ResumenRechazados(r.Rechazados);
+    const QString cotizacion = SinCotizacion(r.SinCotizacion, QStringLiteral("no se agregaron"));
+    if (!cotizacion.isEmpty())
+        texto += kCrLf + cotizacion;
+    QString resumen = ResumenRechazados(r.Rechazados, r.SinRecorrer);
     if (!resumen.isEmpty())
         texto += kCrLf + kCrLf + resumen;
     r.Mensaje = texto;
@@ -314,6 +335,9 @@ void Recorrer(Corrida& c, const ConsultaSql& consulta) {
             Grabar(c);
             c.resultado.Estado = EstadoInsercion::Interrumpida;
         }
+        // The rest of the selection was not added either: the closing message counts it.
+        if (c.resultado.Estado == EstadoInsercion::Interrumpida)
+            c.resultado.SinRecorrer = std::max<int>(0, static_cast<int>(rs.RecordCount()) - c.resultado.Registros);
     }
     MostrarCierre(c, huboRegistros);
 }
@@ -420,8 +444,25 @@ QString GrupoSinDepositos(const QString& nombreGrupo) {
            QStringLiteral("en la configuracion del sistema!");
 }
 
-QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados) {
-    return ProcesoMasivo::Resumen(QStringLiteral("No se agregaron %1 artículos:"), rechazados);
+QString SinCotizacion(int cantidad, const QString& queSeHizo) {
+    if (cantidad <= 0)
+        return {};
+    return QStringLiteral("%1 artículos sin precio (%2): falta la cotización del día de la moneda de su lista; "
+                          "cárguela y vuelva a intentarlo.")
+        .arg(cantidad)
+        .arg(queSeHizo);
+}
+
+QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados, int sinRecorrer) {
+    if (sinRecorrer <= 0)
+        return ProcesoMasivo::Resumen(QStringLiteral("No se agregaron %1 artículos:"), rechazados);
+    const QString total = QString::number(static_cast<qint64>(rechazados.size()) + sinRecorrer);
+    QString texto = ProcesoMasivo::Resumen(QStringLiteral("No se agregaron ") + total + QStringLiteral(" artículos:"),
+                                           rechazados);
+    if (texto.isEmpty())
+        texto = QStringLiteral("No se agregaron ") + total + QStringLiteral(" artículos:");
+    return texto + kCrLf +
+           QStringLiteral("  %1 artículos de la selección no se llegaron a procesar.").arg(sinRecorrer);
 }
 
 }   // namespace TextosInsercion

@@ -88,6 +88,8 @@ struct ResultadoInsercion {
     int Insertados = 0;                          // rows stored
     int YaPresentes = 0;                         // records skipped: the relvanta (or this run) already has the article
     std::vector<ArticuloRechazado> Rechazados;   // not stored, with the reason
+    int SinCotizacion = 0;                       // of those, the ones without a rate for their list's currency
+    int SinRecorrer = 0;                         // records never gone through: the run was interrupted first
     std::vector<FilaInsertada> Filas;            // the rows stored, in order
     QString Mensaje;                             // the closing message shown ("" when none was)
 };
@@ -196,6 +198,9 @@ inline const QString NoAgregados = QStringLiteral(
     "No se han agregado Items, Posiblemente los Artículos ya existían en la lista, en el proceso el sistema "
     "solamente agrega Artículos que no existen en la lista!");
 inline const QString ArticuloInexistente = QStringLiteral("Articulo inexistente");
+inline const QString MotivoSinCotizacion = QStringLiteral("sin cotización del día para la moneda de su lista");
+// The one line of a run that names how many articles had no rate: "" for none.
+QString SinCotizacion(int cantidad, const QString& queSeHizo);
 inline const QString PromptCantidad = QStringLiteral("Ingrese la cantidad de articulos... TOP ");
 inline const QString TituloCantidad = QStringLiteral("Se toma la venta del mes anterior");
 inline const QString CantidadPorDefecto = QStringLiteral("200");
@@ -206,5 +211,6 @@ QString Agregados(int cantidad);
 // "No se ha podido agregar articulos!" CR LF "Revise la conformacion del grupo: " + name + CR LF ...
 QString GrupoSinDepositos(const QString& nombreGrupo);
 // The list of articles not stored, for the closing message: "" when there are none.
-QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados);
+// `sinRecorrer`: records of the selection the run never reached, counted among those not added.
+QString ResumenRechazados(const std::vector<ArticuloRechazado>& rechazados, int sinRecorrer = 0);
 }   // namespace TextosInsercion

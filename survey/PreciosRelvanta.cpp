@@ -78,7 +78,9 @@ PrecioPropio PrecioDeLista(const QString& articulo, const QString& lista, const 
     r.PrecioLista = totales.ImporteLista(lista, clase, codigo, tieneIva, precioConIva, QStringLiteral("V"), 0, fecha,
                                          0, QStringLiteral("1"), codArtPro, precioLista, false, nullptr, sinMensaje);
     r.Precio = r.PrecioLista;
+    r.SinCotizacion = totales.mSinCotizacion;
     if (const auto oferta = BuscarOferta(articulo, lista, dia, clases)) {
+        r.SinCotizacion = false;   // the offer's own price stands
         r.HayOferta = true;
         r.PrecioOferta = oferta->precio;
         r.Precio = oferta->precio;

@@ -47,6 +47,9 @@ struct PrecioPropio {
     Moneda PrecioOferta;    // the offer's price when HayOferta
     QString DatosOferta;    // the offer text, "" when no offer applies
     QString Lista;          // the list that gave the price: the last list tried ("" for a group without lists)
+    // No price: the list's currency has no rate for the day (Precio is 0 and means nothing). A price of 0
+    // computed from a real price leaves it false.
+    bool SinCotizacion = false;
 };
 
 // Looks up the own price of `IdArticulo` (the code as stored) for the selection: one list, or each list of

@@ -5,6 +5,7 @@
 #include "components/AccesoDatos.h"
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
+#include "framework/Senales.h"
 #include "framework/Configuracion.h"
 #include "framework/Finalizacion.h"
 #include "framework/Inicio.h"
@@ -535,8 +536,12 @@ void frmRelvanta::Form_Unload(int& Cancel) {
         Cancel = 1;
         return;
     }
-    // Text typed in the grid's editor is stored or dropped as the user says; Cancel keeps the window.
-    if (!ConfirmarEdicionPendiente()) {
+    // Text typed in the grid's editor is stored or dropped as the user says; Cancel keeps the window. A
+    // text the save refuses is dropped once its message was seen, so the close always ends; a signal's
+    // close has nobody to ask and drops it at once.
+    if (CierrePorSenal()) {
+        QvDbGrid1->TxtEdit->Visible(false);
+    } else if (!ConfirmarEdicionPendiente(true)) {
         Cancel = 1;
         return;
     }

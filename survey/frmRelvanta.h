@@ -272,8 +272,9 @@ public:
     bool EdicionPendiente() const;
     // Before a command leaves the cell being edited: with an edit pending the user is asked whether to
     // store it (Yes: validated and stored; No: dropped; Cancel: the command stops). False when the
-    // command must not go on (Cancel, or the text could not be stored).
-    bool ConfirmarEdicionPendiente();
+    // command must not go on (Cancel, or the text could not be stored). `descartarRechazado` (closing):
+    // a text the save refused is dropped after its message, and the command goes on.
+    bool ConfirmarEdicionPendiente(bool descartarRechazado = false);
     // Validates and stores the editor's text into the current cell, writes it into the cell and closes the
     // editor. False when it was refused (the editor stays open with its text).
     bool GuardarCeldaEditada();

@@ -103,6 +103,16 @@ void frmRelvanta::cmdFiltrar_Click() {
                 AbrirRelvantaGuardada();
                 return;
             }
+            // Every row stores the load date and its offers are looked up on it: a date that is not a
+            // real one ("31/02/20") is refused before anything is reserved.
+            if (!FechaCarga().isValid()) {
+                TextBox& fecha = Campo(QStringLiteral("FECHACARGA"));
+                ServicioMensajes::MsgBox(QStringLiteral("La fecha de carga no es válida: \"") + vb::Trim(fecha.Text()) +
+                                             QStringLiteral("\". Escriba una fecha como dd/mm/aa."),
+                                         vb::vbOKOnly | vb::vbExclamation, TituloAviso);
+                fecha.SetFocus();
+                return;
+            }
             // Header texts every row will store: one too long for its column is refused now, before a
             // number is reserved, rather than on the first row.
             if (const QString largo = DatosRelvanta::AvisoEncabezadoLargo(EncabezadoVentana()); !largo.isEmpty()) {
@@ -418,15 +428,21 @@ bool frmRelvanta::EdicionPendiente() const {
     }
 }
 
-bool frmRelvanta::ConfirmarEdicionPendiente() {
+bool frmRelvanta::ConfirmarEdicionPendiente(bool descartarRechazado) {
     if (!EdicionPendiente())
         return true;
     const int r = ServicioMensajes::MsgBox(QStringLiteral("La celda que se está editando tiene un texto sin guardar:") +
                                                kCrLf + QLatin1Char('"') + QvDbGrid1->TxtEdit->Text() + QLatin1Char('"') +
                                                kCrLf + QStringLiteral("¿Desea guardarlo?"),
                                            vb::vbYesNoCancel | vb::vbQuestion | vb::vbDefaultButton1, TituloAviso);
-    if (r == vb::vbYes)
-        return GuardarCeldaEditada();
+    if (r == vb::vbYes) {
+        if (GuardarCeldaEditada())
+            return true;
+        if (!descartarRechazado)
+            return false;
+        QvDbGrid1->TxtEdit->Visible(false);
+        return true;
+    }
     if (r == vb::vbNo) {
         QvDbGrid1->TxtEdit->Visible(false);
         return true;

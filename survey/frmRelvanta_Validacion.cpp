@@ -122,6 +122,10 @@ void frmRelvanta::ValidarArticulo(TextBox& Texto, QString& mensaje) {
     if (mClases)
         precio = BuscaPrecioEnGrupo(articulo->IdArticulo, ProcesoMasivo::SeleccionDe(ListaElegida()), FechaCarga(),
                                     *mClases, mTotales);
+    if (precio.SinCotizacion) {   // no price (the missing rate was said): the article is not taken at 0
+        mHuboError = true;
+        return;
+    }
     g.TextMatrix(fila, Col::IdArticulo, articulo->IdArticulo);
     g.TextMatrix(fila, Col::DescripcionArticulo, articulo->Descripcion);
     g.TextMatrix(fila, Col::Presentacion, articulo->Presentacion);
@@ -195,11 +199,8 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
         }
         const qint32 numero = *NumeroEnCampo();
         txtFields(Index).Text(NumeroRelvanta::Formatear(numero));
-        Recordset rs;
-        gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs,
-                                  0, 1);
-        if (!rs.HayFila())
-            return;
+        // Held numbers first, stored or not: one reserved elsewhere and not stored yet is that
+        // workstation's new relvanta.
         mEditaAjena = false;
         const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
         if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
@@ -218,6 +219,11 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
                 return;
             }
         }
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs,
+                                  0, 1);
+        if (!rs.HayFila())
+            return;   // a new relvanta under that number (taken over when mEditaAjena)
         AbrirRelvantaGuardada();
     } catch (const ErrorVB& e) {
         gUtil().ReportarError(e, QStringLiteral("CAMPO_VALIDA"));

@@ -177,6 +177,15 @@ public:
         }
         return ok;
     }
+    // Whether another connection holds the write lock now: a write transaction cannot begin without waiting.
+    bool EscrituraTomada() {
+        sqlite3_busy_timeout(db_, 0);
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, 10000);
+        return (rc & 0xff) == SQLITE_BUSY;
+    }
     // "ok", or what PRAGMA integrity_check found.
     QString Integridad() {
         QStringList r;

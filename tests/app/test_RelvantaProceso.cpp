@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -88,6 +89,22 @@ TEST_F(RelvantaProceso, UnaSenalCierraComoLaCajaDeCierreYDosCorridasCierranSuFil
     ASSERT_EQ(a.size(), 2u);
     EXPECT_FALSE(a[0].second);
     EXPECT_FALSE(a[1].second);
+}
+
+TEST_F(RelvantaProceso, LaClaveNoQuedaALaVistaEnLaListaDeProcesos) {
+    const QString clave = QStringLiteral("Cl4ve-Secreta");
+    proceso.start(programa, {QStringLiteral("@Server=local;@DbName=") + base.Ruta() +
+                             QStringLiteral(";@Usuario=demo;@Password=") + clave +
+                             QStringLiteral(";@UsuarioLogeado=demo;@Caja=1;")});
+    ASSERT_TRUE(proceso.waitForStarted(10000));
+    ASSERT_TRUE(EsperarFilaAbierta(1)) << proceso.readAll().toStdString();
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(proceso.processId()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray linea = f.readAll();
+    EXPECT_TRUE(linea.contains("@DbName=")) << linea.toStdString();
+    EXPECT_FALSE(linea.contains(clave.toUtf8())) << linea.toStdString();
+    ::kill(static_cast<pid_t>(proceso.processId()), SIGTERM);
+    EXPECT_TRUE(proceso.waitForFinished(30000));
 }
 
 TEST_F(RelvantaProceso, UnUsuarioSinPermisoTerminaConErrorYSinFila) {

@@ -13,6 +13,8 @@
 #include <map>
 #include <random>
 
+#include <csignal>
+
 #include "support/BaseDePrueba.h"
 
 using namespace proceso_robot;
@@ -238,6 +240,7 @@ TEST_F(RobotCaidas, UnaCargaMasivaMatadaGuardaFilasEnterasDeATransaccionesComple
         if (i == 0 || i == kIntentosCarga - 1)
             Reiniciar(ruta);
     }
+    EXPECT_GT(dentro, 0) << "no kill fell inside the bulk run";
     std::printf("seed %u: %d of %d kills inside the bulk run (%lld ms); rows left: %s\n", semilla_, dentro,
                 kIntentosCarga, static_cast<long long>(msCarga_), qPrintable(guardadas.join(QLatin1Char(' '))));
 }
@@ -289,6 +292,78 @@ TEST_F(RobotCaidas, UnaFinalizacionMatadaEsTodoONada) {
         if (i == 0 || i == kIntentosFinalizar - 1)
             Reiniciar(ruta);
     }
+    EXPECT_GT(dentro, 0) << "no kill fell inside finalizing";
     std::printf("seed %u: %d of %d kills inside finalizing (%lld ms); finalized: %d\n", semilla_, dentro,
                 kIntentosFinalizar, static_cast<long long>(msFinalizar_), hechas);
+}
+
+// Killed inside the write itself: the program stops in the commit of a cell save, of GRABAR (the cell left
+// in the editor) and of a number reservation, with the write lock held (checked from outside), and is
+// killed there. Nothing of that write is in the file, the file is sound, and the program starts on it again.
+TEST_F(RobotCaidas, MatadoDentroDeUnaEscrituraNoQuedaNadaAMedias) {
+    struct Caso {
+        const char* nombre;
+        QStringList guion;
+        QString cuenta;   // what the killed write would have changed
+    };
+    const QString fila1001 = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE trim(IdArticulo) = '1001'");
+    const Caso casos[] = {
+        {"cell save",
+         {QStringLiteral("lista 0001"), QStringLiteral("cargar"), QStringLiteral("pausar"), QStringLiteral("articulo 1001")},
+         fila1001},
+        {"GRABAR",
+         {QStringLiteral("lista 0001"), QStringLiteral("cargar"), QStringLiteral("articulo 1001"),
+          QStringLiteral("pendiente relvanta1 77"), QStringLiteral("pausar"), QStringLiteral("grabar")},
+         QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE Relvanta1 = 77")},
+        {"number reservation", {QStringLiteral("lista 0001"), QStringLiteral("pausar"), QStringLiteral("cargar")},
+         QStringLiteral("SELECT COUNT(*) || '/' || COUNT(USUARIO) FROM V_MV_CTROL_CPTE")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir prueba, config;
+        const QString ruta = prueba.filePath(QStringLiteral("rv.db"));
+        ASSERT_TRUE(CopiarBase(Limpia(), ruta));
+        QString antes;
+        {
+            Sqlite db(ruta);
+            antes = db.Valor(c.cuenta).toString();
+        }
+        Corrida r;
+        ASSERT_TRUE(r.Iniciar(c.guion, ruta, config.path()));
+        ASSERT_TRUE(r.Esperar(QStringLiteral("FASE ") + c.guion.last())) << r.Todo().toStdString();
+        ASSERT_TRUE(r.Esperar(QStringLiteral("ESCRIBIENDO"))) << r.Todo().toStdString();
+        {
+            Sqlite db(ruta);
+            EXPECT_TRUE(db.EscrituraTomada()) << "the kill must fall inside the write";
+        }
+        EXPECT_FALSE(r.Esperar(QStringLiteral("HECHO ") + c.guion.last(), 0));
+        r.Matar();
+        Integra(ruta);
+        {
+            Sqlite db(ruta);
+            EXPECT_EQ(db.Valor(c.cuenta).toString(), antes) << r.Todo().toStdString();
+        }
+        Reiniciar(ruta);
+    }
+}
+
+// A termination signal while the article cell's editor holds a code that does not exist: nobody is there to
+// answer, the text is dropped, and the program ends as from its close box (reservation released).
+TEST_F(RobotCaidas, UnaSenalConUnCodigoInvalidoEnElEditorTerminaElPrograma) {
+    QTemporaryDir prueba, config;
+    const QString ruta = prueba.filePath(QStringLiteral("rv.db"));
+    ASSERT_TRUE(CopiarBase(Limpia(), ruta));
+    Corrida r;
+    ASSERT_TRUE(r.Iniciar({QStringLiteral("lista 0001"), QStringLiteral("cargar"),
+                           QStringLiteral("pendiente articulo NOEXISTE"), QStringLiteral("esperar")},
+                          ruta, config.path()));
+    ASSERT_TRUE(r.Esperar(QStringLiteral("FASE esperar"))) << r.Todo().toStdString();
+    ::kill(static_cast<pid_t>(r.Pid()), SIGTERM);
+    ASSERT_TRUE(r.Terminar(30000)) << r.Todo().toStdString();
+    EXPECT_TRUE(r.TerminoBien()) << r.Todo().toStdString();
+    EXPECT_TRUE(r.Con(QStringLiteral("CAJA ")).isEmpty()) << r.Todo().toStdString();
+    Sqlite db(ruta);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE USUARIO IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE trim(IdArticulo) = 'NOEXISTE'")).toInt(), 0);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")).toInt(), 0);
 }

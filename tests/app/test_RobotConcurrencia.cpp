@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QFile>
+
+#include <limits>
 #include <map>
 #include <set>
 
@@ -26,8 +29,8 @@ int Articulo(int p, int r, int k) { return 1101 + (p * kRelvantas + r) * kArticu
 int Precio(int p, int r, int k, int competidor) { return 1000 + p * 100 + r * 10 + k * 3 + competidor; }
 QString Competidor(int p, int r) { return QStringLiteral("P%1R%2").arg(p).arg(r); }
 
-QStringList Guion(int p) {
-    QStringList g;
+QStringList Guion(int p, const QString& barrera) {
+    QStringList g{QStringLiteral("barrera ") + barrera};
     for (int r = 0; r < kRelvantas; ++r) {
         g << QStringLiteral("lista 0001") << QStringLiteral("competidor ") + Competidor(p, r) << QStringLiteral("cargar");
         for (int k = 0; k < kArticulosPorRelvanta; ++k)
@@ -56,13 +59,41 @@ TEST(RobotConcurrencia, OchoCorridasDeUnUsuarioEnUnEquipoNoCompartenNumerosNiPie
         antes = db.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA")).toInt();
     }
 
+    // Every run waits with its window up until all are up: their work then overlaps.
+    QTemporaryDir senal;
+    const QString barrera = senal.filePath(QStringLiteral("todos"));
     std::vector<std::unique_ptr<Corrida>> corridas;
     for (int p = 0; p < kProcesos; ++p) {
         corridas.push_back(std::make_unique<Corrida>());
-        ASSERT_TRUE(corridas.back()->Iniciar(Guion(p), base.Ruta(), config.path()));
+        ASSERT_TRUE(corridas.back()->Iniciar(Guion(p, barrera), base.Ruta(), config.path()));
+    }
+    for (auto& c : corridas)
+        ASSERT_TRUE(c->Esperar(QStringLiteral("FASE barrera"))) << c->Todo().toStdString();
+    {
+        QFile abierta(barrera);
+        ASSERT_TRUE(abierta.open(QIODevice::WriteOnly));
     }
     for (auto& c : corridas)
         ASSERT_TRUE(c->Terminar(80000)) << c->Todo().toStdString();
+
+    // The runs overlapped: each one's first load began before any run's last save ended.
+    auto hora = [](const Corrida& c, const QString& prefijo, bool ultima) -> qint64 {
+        qint64 h = -1;
+        for (const QString& l : c.Lineas())
+            if (l.startsWith(prefijo) && (ultima || h < 0))
+                h = l.section(QStringLiteral(" @"), -1).toLongLong();
+        return h;
+    };
+    qint64 ultimoComienzo = 0, primerFin = std::numeric_limits<qint64>::max();
+    for (const auto& c : corridas) {
+        const qint64 comienzo = hora(*c, QStringLiteral("FASE cargar"), false);
+        const qint64 fin = hora(*c, QStringLiteral("HECHO grabar"), true);
+        ASSERT_GT(comienzo, 0) << c->Todo().toStdString();
+        ASSERT_GT(fin, 0) << c->Todo().toStdString();
+        ultimoComienzo = std::max(ultimoComienzo, comienzo);
+        primerFin = std::min(primerFin, fin);
+    }
+    EXPECT_LT(ultimoComienzo, primerFin) << "the runs did not overlap";
 
     // Every run ended well, showed only the save question, and loaded three numbers.
     std::map<QString, std::pair<int, int>> duenos;   // number -> (run, relvanta)

@@ -568,11 +568,23 @@ TEST(AccesoDatosValorSql, NadaQueNoSeaNumeroOFechaLlegaCrudo) {
 TEST(AccesoDatosValorSql, ElLiteralDeTextoVuelveIgualDeLaBase) {
     BaseDePrueba base({}, {kTablas}, false);
     auto d = base.Abrir();
-    const QString raro = QStringLiteral("O'Brien '' ;\r\n-- with(nolock) [x]] \"q\" ÿRS");
-    d->Ejecutar(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES (") + AccesoDatos::ValorSql(raro, MarcaSql::Texto) + u')');
-    Recordset rs;
-    d->ObtenerRecordset(QStringLiteral("SELECT TEXTO FROM LOG"), rs);
-    EXPECT_EQ(rs.Texto(0), raro);
+    const QChar nul(0);
+    const QString textos[] = {
+        QStringLiteral("O'Brien '' ;\r\n-- with(nolock) [x]] \"q\" ÿRS"),
+        QString(nul),
+        QStringLiteral("a") + nul + QStringLiteral("'; DELETE FROM LOG; --"),
+        QStringLiteral("abc") + nul + nul,
+    };
+    for (const QString& raro : textos) {
+        d->Ejecutar(QStringLiteral("DELETE FROM LOG"));
+        // The literal is followed by more of the statement: all of it must run, not only what precedes a NUL.
+        d->Ejecutar(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES (") + AccesoDatos::ValorSql(raro, MarcaSql::Texto) +
+                    QStringLiteral("); INSERT INTO LOG (TEXTO) VALUES ('fin')"));
+        Recordset rs;
+        d->ObtenerRecordset(QStringLiteral("SELECT TEXTO FROM LOG ORDER BY rowid"), rs);
+        ASSERT_EQ(rs.RecordCount(), 2) << raro.size();
+        EXPECT_EQ(rs.Texto(0), raro);
+    }
 }
 
 // ---- the error service ----

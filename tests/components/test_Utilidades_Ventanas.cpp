@@ -60,6 +60,19 @@ TEST_F(ReportarErrorTest, ErrorDeBaseMuestraElNumeroNativo) {
     EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains("2627"));
 }
 
+// A database held by another workstation is said in plain words, with the news that retrying is safe;
+// other errors do not say it.
+TEST_F(ReportarErrorTest, LaBaseOcupadaSeExplicaConPalabrasSimples) {
+    for (const auto& [nativo, explica] : {std::pair{1222L, true}, std::pair{2627L, false}}) {
+        ServicioMensajes::Guionizar({vb::vbAbort});
+        gUtil().ReportarError(ErrorVB(ErrNum::BaseDeDatos, "database is locked", nativo), "UpdateaCampo");
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        const QString& texto = ServicioMensajes::Mostrados()[0].texto;
+        EXPECT_EQ(texto.contains(QStringLiteral("Otra estación de trabajo tiene ocupada la base de datos")), explica);
+        EXPECT_EQ(texto.contains(QStringLiteral("puede reintentar sin riesgo")), explica);
+    }
+}
+
 TEST_F(ReportarErrorTest, SinPersonaNoReintentaSinFin) {
     ServicioMensajes::Guionizar(std::deque<int>(50, vb::vbRetry));
     int intentos = 0;

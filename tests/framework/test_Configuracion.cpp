@@ -52,7 +52,7 @@ TEST_F(Configuracion, CfgDelTemaEnBlancoEsUno) {
 
 TEST_F(Configuracion, CfgConErrorSinReintento) {
     PrepararClaves();
-    gTablaConfiguracion = QStringLiteral("NO_EXISTE");
+    gTablaConfiguracion = QStringLiteral("V_MV_RELVANTA");   // a table without the key columns
     struct Caso {
         int respuesta;
         const char* valor;
@@ -305,12 +305,19 @@ TEST_F(CargaDeConfiguracion, UnValorQueNoSePuedeConvertirDejaElAnteriorYSeAvisa)
     EXPECT_EQ(gMaxDto, Moneda(15)); // the load went on
 }
 
-TEST_F(CargaDeConfiguracion, SinTablaSeInformaYSeSigue) {
+TEST_F(CargaDeConfiguracion, SinTablaSeInformaUnaVezYRigenLosValoresPorOmision) {
     Preparar(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
-    ServicioMensajes::Guionizar({});   // every error box answered with its default (leave)
+    ServicioMensajes::Guionizar({});   // every box answered with its default (leave)
     gCondIvaEmpresa = 0;
-    EXPECT_FALSE(CargaConfiguracion(QString()));
-    EXPECT_FALSE(ServicioMensajes::Mostrados().empty());
+    gColorFondo = 0;
+    CargaConfiguracion(QString());
+    // Later reads of any key (the window's, the totals class's) say nothing more.
+    EXPECT_EQ(Cfg(QStringLiteral("ClasePrecioVenta")), QStringLiteral(" "));
+    EXPECT_EQ(Cfg(QStringLiteral("THEME")), QStringLiteral("1"));
+    ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("ta_configuracion")));
     EXPECT_EQ(gUnidadNegocio, QStringLiteral("   1"));
     EXPECT_EQ(gCondIvaEmpresa, 1);
+    EXPECT_EQ(gColorFondo, 0xFFFF00);
+    EXPECT_EQ(gCantidadDecimales, QStringLiteral(" "));
 }

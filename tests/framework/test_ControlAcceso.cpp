@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 using prueba_marco::PruebaMarco;
 
 namespace {
@@ -209,4 +211,50 @@ TEST_F(ControlDeAcceso, UnaSalidaQueFallaSeMuestra) {
     ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
     EXPECT_FALSE(ServicioMensajes::Mostrados()[0].texto.isEmpty());
     EXPECT_EQ(ServicioMensajes::Mostrados()[0].estilo, vb::vbOKOnly);
+}
+
+// Another workstation holds the database while the entry row is written. Released while the run waits
+// (here: when the run's connection first meets the lock), the row is written on the retry without a box;
+// held for good, the run ends with one plain message and writes nothing.
+TEST_F(ControlDeAcceso, ConLaBaseOcupadaPorOtroEquipoSeReintentaOSeTerminaConUnAviso) {
+    for (const bool libera : {true, false}) {
+        SCOPED_TRACE(libera ? "released" : "held");
+        Preparar(kMenu);
+        auto otro = base_->Abrir(QStringLiteral("otro"));
+        sqlite3* bloqueo = otro->ManejadorSqlite();
+        ASSERT_EQ(sqlite3_exec(bloqueo, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        struct Espera {
+            sqlite3* otro;
+            bool libera;
+            int veces = 0;
+        } espera{bloqueo, libera};
+        // The run's connection gives up at once on the lock (no real waiting), after letting the other go.
+        sqlite3_busy_handler(
+            gDatos().ManejadorSqlite(),
+            [](void* p, int) {
+                auto* e = static_cast<Espera*>(p);
+                if (e->libera && e->veces++ == 0)
+                    sqlite3_exec(e->otro, "ROLLBACK", nullptr, nullptr, nullptr);
+                return 0;
+            },
+            &espera);
+        ServicioMensajes::LimpiarMostrados();
+        SalidaInterceptada salida(false);
+        ControlAcceso();
+        if (libera) {
+            EXPECT_FALSE(salida.Termino());
+            EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+            EXPECT_GT(gIdControlAcceso, 0);
+            EXPECT_EQ(Entradas(), 3);
+        } else {
+            ASSERT_TRUE(salida.Termino());
+            EXPECT_EQ(salida.Codigos().front(), CodigoSalidaBaseOcupada);
+            ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+            EXPECT_EQ(ServicioMensajes::Mostrados()[0].texto, MensajeBaseOcupadaAlIniciar);
+            sqlite3_exec(bloqueo, "ROLLBACK", nullptr, nullptr, nullptr);
+            EXPECT_EQ(Entradas(), 2);
+        }
+        sqlite3_busy_handler(gDatos().ManejadorSqlite(), nullptr, nullptr);
+        LiberarDatos();
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "framework/LineaComandos.h"
+#include <string>
+#include <vector>
 
 TEST(LineaComandos, LeeLosParametrosPorSuNombre) {
     struct Caso { const char* comando; const char* servidor; const char* base; const char* usuario;
@@ -40,4 +42,22 @@ TEST(LineaComandos, NombreServidor) {
         {"HOST", "HOST"}, {"HOST:1433", "HOST"}, {"A/HOST:1433", "HOST"}, {"A/B/C", "B/C"}, {"", ""}, {" H ", " H "}};
     for (auto [entrada, esperado] : casos)
         EXPECT_EQ(NombreServidor(QString::fromUtf8(entrada)), QString::fromUtf8(esperado)) << entrada;
+}
+
+TEST(LineaComandos, LaClaveSeBorraDeLosArgumentosDelProceso) {
+    struct Caso { std::vector<std::string> args; std::vector<std::string> quedan; };
+    const Caso casos[] = {
+        {{"@Server=s;@Usuario=juan;@Password=s3cr3t;@Caja=1;"}, {"@Server=s;@Usuario=juan;@Password*******;@Caja=1;"}},
+        {{"@PASSWORD = a=b;@Caja=1;"}, {"@PASSWORD******;@Caja=1;"}},
+        {{"@Server=s;", "@password=dos", "partes;@Caja=2;"}, {"@Server=s;", "@password****", "******;@Caja=2;"}},
+        {{"@Password=final"}, {"@Password******"}},
+        {{"@Server=s;@Usuario=juan;"}, {"@Server=s;@Usuario=juan;"}},
+    };
+    for (const auto& c : casos) {
+        std::vector<std::string> copia = c.args;
+        std::vector<char*> argv{const_cast<char*>("relvanta")};
+        for (auto& a : copia) argv.push_back(a.data());
+        OcultarClaveEnArgumentos(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(copia, c.quedan);
+    }
 }

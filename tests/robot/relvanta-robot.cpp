@@ -19,10 +19,23 @@
 //   nuevo               the toolbar's NUEVO
 //   responder A B ...   answers (vb values) for the next boxes, in order; boxes without one take their default
 //   cerrar              closes the window (its close box)
+//   pendiente COL TEXT  types TEXT into the current row's cell of column COL (articulo, relvanta1) and leaves it
+//                       in the editor, without Enter
+//   pausar              the next commit of the program's connection stops inside the write, the write lock
+//                       held, after printing "ESCRIBIENDO" (the test kills the process there)
+//   barrera PATH        waits (events running) until the file PATH exists
+//   esperar             lets the window run until it is closed (by a signal), at most a minute
+// Each "FASE"/"HECHO" line ends with " @" and the wall-clock time in milliseconds since the epoch.
 #include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <deque>
@@ -30,6 +43,7 @@
 #include "components/AccesoDatos.h"
 #include "components/TulvaBar.h"
 #include "framework/Inicio.h"
+#include "framework/LineaComandos.h"
 #include "framework/ModGlobal.h"
 #include "framework/Senales.h"
 #include "grid/QvDbGrid.h"
@@ -65,6 +79,16 @@ void InformarCajas() {
     ServicioMensajes::LimpiarMostrados();
 }
 
+QString Hora() { return QStringLiteral(" @%1").arg(QDateTime::currentMSecsSinceEpoch()); }
+
+// The commit hook of "pausar": the transaction never commits; the process waits to be killed.
+int DetenerEnEscritura(void*) {
+    Linea(QStringLiteral("ESCRIBIENDO"));
+    for (;;)
+        QThread::sleep(1);
+    return 1;
+}
+
 class Robot {
 public:
     Robot(frmRelvanta& v, QStringList acciones) : v_(v), acciones_(std::move(acciones)) {}
@@ -75,7 +99,7 @@ public:
             const QString accion = linea.trimmed();
             if (accion.isEmpty() || accion.startsWith(QLatin1Char('#')))
                 continue;
-            Linea(QStringLiteral("FASE ") + accion);
+            Linea(QStringLiteral("FASE ") + accion + Hora());
             QString error;
             try {
                 error = Ejecutar(accion);
@@ -88,7 +112,7 @@ public:
                 Linea(QStringLiteral("FALLA ") + accion + QStringLiteral(": ") + error);
                 return false;
             }
-            Linea(QStringLiteral("HECHO ") + accion);
+            Linea(QStringLiteral("HECHO ") + accion + Hora());
             if (v_.Descargada())
                 return true;
         }
@@ -191,6 +215,36 @@ private:
             ServicioMensajes::Guionizar(std::move(r));
             return {};
         }
+        if (verbo == QLatin1String("pendiente")) {
+            const QString columna = args.value(0).toLower();
+            G().Col(columna == QLatin1String("articulo") ? Col::IdArticulo : Col::Relvanta1);
+            const QString texto = resto.section(QLatin1Char(' '), 1);
+            int tecla = texto.at(0).unicode();
+            v_.QvDbGrid1_MSFlexGridKeyPress(tecla);
+            v_.QvDbGrid1->TxtEdit->Text(texto);
+            return v_.QvDbGrid1->TxtEdit->Visible() ? QString() : QStringLiteral("the editor did not open");
+        }
+        if (verbo == QLatin1String("pausar")) {
+            sqlite3* db = gDatos().ManejadorSqlite();
+            if (!db)
+                return QStringLiteral("not an SQLite connection");
+            sqlite3_commit_hook(db, DetenerEnEscritura, nullptr);
+            return {};
+        }
+        if (verbo == QLatin1String("barrera")) {
+            QElapsedTimer t;
+            t.start();
+            while (!QFileInfo::exists(resto) && t.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return QFileInfo::exists(resto) ? QString() : QStringLiteral("the barrier never opened");
+        }
+        if (verbo == QLatin1String("esperar")) {
+            QElapsedTimer t;
+            t.start();
+            while (!v_.Descargada() && t.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            return {};
+        }
         if (verbo == QLatin1String("cerrar")) {
             v_.close();
             return v_.Descargada() ? QString() : QStringLiteral("the window stayed open");
@@ -225,6 +279,7 @@ int main(int argc, char** argv) {
     int cuenta = static_cast<int>(argumentos.size());
     argumentos.push_back(nullptr);
 
+    RegistrarArgumentosProceso(cuenta, argumentos.data());
     QApplication app(cuenta, argumentos.data());
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));

@@ -211,3 +211,50 @@ TEST_F(InsercionMasivaCorrida, LaVentanaNoTomaOtraOrdenDuranteLaCorrida) {
     Clic(boton);   // afterwards the window takes input again
     EXPECT_EQ(clics, 1);
 }
+
+// An article stored by another workstation while the run priced it: counted as present, and no box is
+// shown while the run's write transaction holds the database (the closing message is the only one).
+TEST_F(InsercionMasivaCorrida, UnArticuloGuardadoEntretantoNoAbreCajasDentroDeLaEscritura) {
+    PrepararDemo();
+    OpcionesInsercion op;
+    op.AlAvanzar = [this](int n) {
+        if (n == 1)   // 1001 is priced and waits for its transaction: another workstation stores it now
+            Ejecutar(QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta, Finalizado, Usuario) "
+                                    "VALUES (printf('%25s', '1001'), 3, 0, 'otro');"));
+    };
+    const ResultadoInsercion r = InsertarDeOtraRelvanta(Destino(3, Lista0001()), 1, totales_, op);
+    EXPECT_EQ(r.Estado, EstadoInsercion::Completa);
+    EXPECT_EQ(r.Insertados, 11);
+    EXPECT_EQ(r.YaPresentes, 1);
+    ASSERT_EQ(Mensajes().size(), 1u) << Mensajes()[0].texto.toStdString();
+    EXPECT_TRUE(Mensajes()[0].texto.startsWith(TextosInsercion::Agregados(11)));
+}
+
+// The disk fills up (the file may not grow past a few pages) during the run: the closing message counts
+// every article not added, those of the failed transaction and those never reached.
+TEST_F(InsercionMasivaCorrida, ConElDiscoLlenoSeCuentanTodosLosNoAgregados) {
+    PrepararDemo({QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta, Finalizado) SELECT a.IDARTICULO, 9, 0 FROM "
+        "V_MA_ARTICULOS a JOIN V_MA_PRECIOS p ON p.IDARTICULO = a.IDARTICULO AND p.IDLISTA = '0001' AND "
+        "p.TIPOLISTA = 'V' WHERE IFNULL(a.EnComodato, 0) = 0;")});
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 9"), rs);
+    const int seleccion = rs.Valor(0).toInt();
+    ASSERT_GT(seleccion, 100);
+    gDatos().ObtenerRecordset(QStringLiteral("PRAGMA page_count"), rs);
+    const int paginas = rs.Valor(0).toInt();
+    gDatos().Ejecutar(QStringLiteral("PRAGMA max_page_count = %1").arg(paginas + 2));
+    ServicioMensajes::Guionizar({vb::vbAbort});
+    OpcionesInsercion op;
+    op.FilasPorTransaccion = 20;
+    const ResultadoInsercion r = InsertarDeOtraRelvanta(Destino(3, Lista0001()), 9, totales_, op);
+
+    EXPECT_EQ(r.Estado, EstadoInsercion::Interrumpida);
+    ASSERT_LT(r.Insertados, seleccion);
+    EXPECT_EQ(static_cast<int>(Articulos(3).size()), r.Insertados);
+    const int noAgregados = seleccion - r.Insertados - r.YaPresentes;
+    EXPECT_GT(r.SinRecorrer, 0);
+    EXPECT_EQ(static_cast<int>(r.Rechazados.size()) + r.SinRecorrer, noAgregados);
+    EXPECT_TRUE(Ultimo()->texto.contains(QStringLiteral("No se agregaron %1 artículos:").arg(noAgregados)))
+        << Ultimo()->texto.toStdString();
+}

@@ -4,6 +4,7 @@
 // when a command or the close leaves it.
 #include "PruebaRelvanta.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -107,6 +108,28 @@ TEST_F(Comandos, CargarSinListaSeRechazaYVuelveALaPrimeraEntrada) {
     EXPECT_TRUE(v.cmdFiltrar->isEnabled());
     EXPECT_FALSE(v.TulvaBar1->cerrarenabled());
     EXPECT_EQ(Reservas().size(), 2u);   // the demo's two, nothing added
+}
+
+// A load date that is no date is refused before a number is reserved, with the focus on the date; a real
+// one then loads.
+TEST_F(Comandos, CargarConUnaFechaQueNoExisteSeRechazaSinReservar) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    v.activateWindow();
+    for (const char* fecha : {"31/02/20", "99/99/99", "hoy"}) {
+        SCOPED_TRACE(fecha);
+        ServicioMensajes::LimpiarMostrados();
+        Campo(frmRelvanta::kFechaCarga).Text(QString::fromLatin1(fecha));
+        CargarNueva();
+        ASSERT_EQ(Textos().size(), 1u);
+        EXPECT_TRUE(Textos()[0].startsWith(QStringLiteral("La fecha de carga no es válida"))) << Textos()[0].toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), &Campo(frmRelvanta::kFechaCarga));
+        EXPECT_EQ(Reservas().size(), 2u);   // the demo's two, nothing added
+        EXPECT_FALSE(ModoGrilla());
+    }
+    Campo(frmRelvanta::kFechaCarga).Text(QStringLiteral("28/02/20"));
+    CargarNueva();
+    EXPECT_TRUE(ModoGrilla());
 }
 
 // Typing a stored number and loading opens that relvanta on its list or group, finalized mark included,
@@ -400,6 +423,25 @@ TEST_F(Comandos, CerrarConTextoEnElEditorPregunta) {
     v.close();
     EXPECT_TRUE(v.Descargada());
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3 AND Relvanta1 = 99")), 1);
+}
+
+// Closing with a code the save refuses in the editor always ends: Yes shows the refusal, drops the text
+// and closes (nothing stored); Cancel keeps the window open.
+TEST_F(Comandos, CerrarConUnCodigoRechazadoEnElEditorTermina) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    Editar(1, Col::IdArticulo, QStringLiteral("IdArticulo"), QStringLiteral("NOEXISTE"));
+    ServicioMensajes::Guionizar({vb::vbCancel});
+    v.close();
+    EXPECT_FALSE(v.Descargada());
+
+    ServicioMensajes::Guionizar({vb::vbYes});
+    v.close();
+    EXPECT_TRUE(v.Descargada());
+    ASSERT_EQ(Textos().size(), 2u);   // the question, then the refusal
+    EXPECT_TRUE(Textos()[0].contains(QStringLiteral("¿Desea guardarlo?")));
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 3")), 0);
 }
 
 // Competitor names stored with "]", apostrophes, " FROM " and " join " reopen as typed over their columns

@@ -60,30 +60,45 @@ TEST_F(Validacion, UnNumeroGuardadoSeAbreAlSalirDelCampo) {
     EXPECT_TRUE(v.TulvaBar1->cerrarenabled());
 }
 
-// A stored number held by another workstation: a user is refused and given a free number; an administrator
-// is asked, and takes it over on Yes.
+// A number held by another workstation, stored or only reserved (its relvanta not stored yet): a user is
+// refused and given a free number; an administrator is asked, and takes it over on Yes (the stored one
+// opens; the reserved one stays a new relvanta under that number and the load reserves nothing more).
 TEST_F(Validacion, UnNumeroQueOtroEquipoEditaSoloLoTomaUnAdministrador) {
-    const QString aviso = QStringLiteral("El usuario: OTRA|ana, esta modificando este comprobante!\r\n");
-    const QString tomada = QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = 'OTRA|ana' WHERE NUMERO = '00000002';");
+    const QString tomadas = QStringLiteral(
+        "UPDATE V_MV_CTROL_CPTE SET USUARIO = 'OTRA|ana' WHERE NUMERO = '00000002';"
+        "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('FRRV', '0001', '00000020', 'X', "
+        "'OTRA|ana');");
     struct Caso {
+        const char* numero;
         const char* usuario;
         int respuesta;
         const char* pregunta;
-        bool abre;
+        bool toma;
     };
-    for (const Caso& c : {Caso{"vendedor", vb::vbOK, "No puede modificarlo!", false},
-                          Caso{"demo", vb::vbNo, "Desea modificarlo?", false},
-                          Caso{"demo", vb::vbYes, "Desea modificarlo?", true}}) {
-        SCOPED_TRACE(std::string(c.usuario) + " " + c.pregunta);
-        Preparar({tomada}, QString::fromUtf8(c.usuario));
+    for (const Caso& c : {Caso{"2", "vendedor", vb::vbOK, "No puede modificarlo!", false},
+                          Caso{"2", "demo", vb::vbNo, "Desea modificarlo?", false},
+                          Caso{"2", "demo", vb::vbYes, "Desea modificarlo?", true},
+                          Caso{"20", "vendedor", vb::vbOK, "No puede modificarlo!", false},
+                          Caso{"20", "demo", vb::vbNo, "Desea modificarlo?", false},
+                          Caso{"20", "demo", vb::vbYes, "Desea modificarlo?", true}}) {
+        SCOPED_TRACE(std::string(c.numero) + " " + c.usuario + " " + c.pregunta);
+        const bool guardada = QByteArray(c.numero) == "2";
+        const QString numero = QString::fromLatin1(c.numero).rightJustified(8, u'0');
+        Preparar({tomadas}, QString::fromUtf8(c.usuario));
         frmRelvanta& v = Abrir();
         ServicioMensajes::Guionizar({c.respuesta});
-        Numero().Text(QStringLiteral("2"));
-        EXPECT_EQ(Salir(), !c.abre);
+        Numero().Text(QString::fromLatin1(c.numero));
+        EXPECT_EQ(Salir(), !c.toma);
         ASSERT_EQ(Textos().size(), 1u);
-        EXPECT_EQ(Textos()[0], aviso + QString::fromUtf8(c.pregunta));
-        EXPECT_EQ(AccesoRelvanta::Nuevo(v), !c.abre);
-        EXPECT_EQ(Numero().Text(), c.abre ? QStringLiteral("00000002") : QStringLiteral("00000003"));
+        EXPECT_EQ(Textos()[0], QStringLiteral("El usuario: OTRA|ana, esta modificando este comprobante!\r\n") +
+                                   QString::fromUtf8(c.pregunta));
+        EXPECT_EQ(AccesoRelvanta::Nuevo(v), !(c.toma && guardada));
+        EXPECT_EQ(Numero().Text(), c.toma ? numero : QStringLiteral("00000003"));
+        if (c.toma && !guardada) {
+            v.cmdFiltrar_Click();
+            EXPECT_EQ(Numero().Text(), numero);
+            EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE NUMERO = '%1'").arg(numero)).toInt(), 1);
+        }
         v.close();
     }
 }

@@ -105,6 +105,11 @@ public:
     bool gDevolucionProveedor = false;   // return to a provider: master prices are not taken as VAT-included
     QString MpNombreEfectivo;
     QString MpNombreTarjeta;
+    // A foreign price without a usable rate for the day: ImporteLista shows the missing-rate message when
+    // mAvisarFaltaCotizacion is on (a run over many articles turns it off and counts them instead), and
+    // sets mSinCotizacion; its result (0) is then no price at all, not a price of 0.
+    bool mAvisarFaltaCotizacion = true;
+    bool mSinCotizacion = false;
 
     // ---- operations of the survey side ----
 

@@ -91,8 +91,8 @@ double Porcentaje(const Recordset& rs, const QString& nombre) {
 }
 
 // The rate to take a price of currency `moneda` to the local currency on the day of `fecha`; nothing (after
-// one message) when the currency is foreign and no usable rate is stored for that day.
-std::optional<Moneda> TasaDeCambio(const QString& moneda, const QString& fecha) {
+// one message when `avisar`) when the currency is foreign and no usable rate is stored for that day.
+std::optional<Moneda> TasaDeCambio(const QString& moneda, const QString& fecha, bool avisar) {
     QString codigo = moneda;
     QString dia = fecha;
     OrigenCotizacion origen = OrigenCotizacion::MonedaLocal;
@@ -101,8 +101,10 @@ std::optional<Moneda> TasaDeCambio(const QString& moneda, const QString& fecha) 
         return Moneda::DesdeEntero(1);
     if (origen == OrigenCotizacion::Leida && tasa.Signo() > 0)
         return tasa;
-    const auto f = vb::CDate(fecha);
-    MensajeCotizacionFaltante(codigo, f ? vb::FechaCorta(f->date()) : fecha);
+    if (avisar) {
+        const auto f = vb::CDate(fecha);
+        MensajeCotizacionFaltante(codigo, f ? vb::FechaCorta(f->date()) : fecha);
+    }
     return std::nullopt;
 }
 
@@ -130,6 +132,7 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
                                 double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
                                 Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError) {
     Moneda precio;
+    mSinCotizacion = false;
     bool fin = false;                                   // the operation has returned
     const bool desdeMaestro = IdLista.isEmpty();        // source: the article master
     const bool reglaMaestro = vb::Trim(IdLista).isEmpty();   // VAT and missing-row rules of the master
@@ -220,9 +223,11 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
     paso([&] {
         if (!hayFila || !gUsaMultilesMonedas || !monedaLocalCpte)
             return;
-        const auto tasaCambio = TasaDeCambio(gUtil().ValorCampo(fila.Valor(columnaMoneda)), FechaCPte);
+        const auto tasaCambio =
+            TasaDeCambio(gUtil().ValorCampo(fila.Valor(columnaMoneda)), FechaCPte, mAvisarFaltaCotizacion);
         if (!tasaCambio) {
             precio = Moneda();
+            mSinCotizacion = true;
             fin = true;
             return;
         }
@@ -298,9 +303,10 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
         precio = gUtil().TextoAImporte(FmtMoneda(maestro, DecimalesMoneda::Configurados, true));
         const QString monedaMaestro = gUtil().ValorCampo(fila.Valor(QStringLiteral("Moneda")));
         if (gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1 && monedaLocalCpte) {
-            const auto tasaCambio = TasaDeCambio(monedaMaestro, FechaCPte);
+            const auto tasaCambio = TasaDeCambio(monedaMaestro, FechaCPte, mAvisarFaltaCotizacion);
             if (!tasaCambio) {
                 precio = Moneda();
+                mSinCotizacion = true;
                 fin = true;
                 return;
             }

@@ -1,0 +1,146 @@
+#include "framework/ComprobacionBase.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "components/AccesoDatos.h"
+#include "components/FuncionesSqlite.h"
+#include "platform/Errores.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+
+namespace {
+
+struct Comprobacion {
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread hilo;
+    sqlite3* db = nullptr;   // the check's own connection, while it runs
+    bool terminada = true;
+    bool avisada = false;
+    QString hallazgo;        // "" when the file passed
+    QString archivo;
+
+    ~Comprobacion() { Detener(); }
+    void Detener() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (db)
+                sqlite3_interrupt(db);
+        }
+        if (hilo.joinable())
+            hilo.join();
+    }
+};
+
+Comprobacion& C() {
+    static Comprobacion c;
+    return c;
+}
+
+// What PRAGMA quick_check says of the file, "" for a sound one.
+QString Comprobar(const QByteArray& ruta) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString e = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no se pudo abrir");
+        sqlite3_close(db);
+        return e;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    FuncionesSqlite::Registrar(db);   // the collation the text columns declare
+    {
+        std::lock_guard<std::mutex> l(C().m);
+        C().db = db;
+    }
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    if (rc != SQLITE_DONE)
+        r << QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    {
+        std::lock_guard<std::mutex> l(C().m);
+        C().db = nullptr;
+    }
+    sqlite3_close(db);
+    if (r == QStringList{QStringLiteral("ok")})
+        return {};
+    if (r.size() > 10)
+        r = r.mid(0, 10) << QStringLiteral("...");
+    return r.join(QLatin1Char('\n'));
+}
+
+QString TextoDaniada(const QString& archivo, const QString& hallazgo) {
+    return QStringLiteral("La base de datos %1 está dañada:\n%2\n\nNo se guardará nada en ella. Avise al "
+                          "administrador para que la repare o la restaure de una copia.")
+        .arg(archivo, hallazgo);
+}
+
+// Shows the damage once, in the window thread.
+void Avisar() {
+    QString hallazgo, archivo;
+    {
+        std::lock_guard<std::mutex> l(C().m);
+        if (!C().terminada || C().hallazgo.isEmpty() || C().avisada)
+            return;
+        C().avisada = true;
+        hallazgo = C().hallazgo;
+        archivo = C().archivo;
+    }
+    ServicioMensajes::MsgBox(TextoDaniada(archivo, hallazgo), vb::vbCritical | vb::vbOKOnly,
+                             QString::fromUtf8(kTituloBaseDaniada));
+}
+
+}  // namespace
+
+QString EsperarComprobacionBase() {
+    std::unique_lock<std::mutex> l(C().m);
+    C().cv.wait(l, [] { return C().terminada; });
+    return C().hallazgo;
+}
+
+void IniciarComprobacionBase(AccesoDatos& datos) {
+    sqlite3* h = datos.ManejadorSqlite();
+    const char* f = h ? sqlite3_db_filename(h, "main") : nullptr;
+    if (!f || !*f)
+        return;
+    Comprobacion& c = C();
+    c.Detener();
+    {
+        std::lock_guard<std::mutex> l(c.m);
+        c.terminada = false;
+        c.avisada = false;
+        c.hallazgo.clear();
+        c.archivo = QString::fromUtf8(f);
+    }
+    const QByteArray ruta(f);
+    c.hilo = std::thread([ruta] {
+        const QString hallazgo = Comprobar(ruta);
+        {
+            std::lock_guard<std::mutex> l(C().m);
+            C().hallazgo = hallazgo;
+            C().terminada = true;
+        }
+        C().cv.notify_all();
+        if (!hallazgo.isEmpty() && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { Avisar(); }, Qt::QueuedConnection);
+    });
+    datos.FijarGuardiaEscritura([] {
+        const QString hallazgo = EsperarComprobacionBase();
+        if (hallazgo.isEmpty())
+            return;
+        Avisar();
+        throw ErrorVB(vb::ErrLlamadaNoValida,
+                      QStringLiteral("La base de datos está dañada: no se guarda nada en ella (%1)").arg(hallazgo));
+    });
+}

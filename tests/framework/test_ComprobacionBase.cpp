@@ -1,0 +1,78 @@
+// The start-up's quick check of the database file, in the background: a file damaged where the session does
+// not read is reported once, and no write reaches it; a sound file is written as always.
+#include "PruebaMarco.h"
+
+#include "framework/ComprobacionBase.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+using prueba_marco::PruebaMarco;
+
+namespace {
+
+// Old rows no start-up reads, on pages of their own.
+const QString kArchivo = QStringLiteral(
+    "CREATE TABLE ARCHIVO_VIEJO (ID INTEGER PRIMARY KEY, TEXTO TEXT);"
+    "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 500) "
+    "INSERT INTO ARCHIVO_VIEJO SELECT n, printf('%0200d', n) FROM s;");
+
+// Writes garbage over the header of the old table's root page (the file closed meanwhile).
+bool Daniar(const QString& ruta) {
+    sqlite3* db = nullptr;
+    int raiz = 0, pagina = 0;
+    if (sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                           "WHERE name = 'ARCHIVO_VIEJO'", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        raiz = sqlite3_column_int(st, 0);
+        pagina = sqlite3_column_int(st, 1);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QFile f(ruta);
+    if (raiz < 2 || pagina <= 0 || !f.open(QIODevice::ReadWrite) || !f.seek(qint64(raiz - 1) * pagina))
+        return false;
+    return f.write(QByteArray(8, '\xff')) == 8;
+}
+
+class ComprobacionBase : public PruebaMarco {};
+
+}  // namespace
+
+TEST_F(ComprobacionBase, UnArchivoDaniadoSeAvisaUnaVezYNoSeEscribe) {
+    for (const bool daniado : {false, true}) {
+        SCOPED_TRACE(daniado ? "damaged" : "sound");
+        base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kArchivo});
+        ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
+        if (daniado)
+            ASSERT_TRUE(Daniar(base_->Ruta()));
+        ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
+        ServicioMensajes::LimpiarMostrados();
+        IniciarComprobacionBase(gDatos());
+        EXPECT_EQ(EsperarComprobacionBase().isEmpty(), !daniado);
+
+        const auto escribir = [] {
+            gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('prueba', 'x')"));
+        };
+        if (daniado) {
+            EXPECT_THROW(escribir(), ErrorVB);
+            EXPECT_THROW(escribir(), ErrorVB);
+            ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+            EXPECT_EQ(ServicioMensajes::Mostrados()[0].titulo, QString::fromUtf8(kTituloBaseDaniada));
+            EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("está dañada")));
+        } else {
+            EXPECT_NO_THROW(escribir());
+            EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+        }
+        // Reads go on either way.
+        Recordset rs;
+        EXPECT_NO_THROW(gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION"), rs));
+        EXPECT_EQ(Contar(QStringLiteral("AUX_ERR WHERE Proceso = 'prueba'")), daniado ? 0 : 1);
+        LiberarDatos();
+    }
+}
