@@ -117,19 +117,37 @@ public:
 
     // =====================================================================================
     // Lot, serial and position prompts (vouchers/lots/ClsCmnCptes_Pedidos.cpp)
+    // Each opens its dialog for one article line and hands back the lists the window keeps in the line's
+    // columns 21 and 22. Whatever did not end in an accept leaves the outputs holding the line's earlier
+    // lists, so a cancel never erases them; the result says how the prompt ended.
     // =====================================================================================
 
-    void PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt, const QString& LoteAnt,
-                       QString& SerieNvo, QString& LoteNvo, bool Serie = false, bool Lote = false, bool Talle = false);
-    void PideSerieLote_Salidas(FlexGrid& Grilla, const QString& Articulo, const QString& Descripcion,
-                               double& Cantidad, const QString& SeriesLoteAnt, const QString& CantidadANT,
-                               QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote, bool Serie, bool Talle,
-                               QString* Deposito = nullptr, bool MostrarForm = true);
+    enum class ResultadoPedido {
+        Aceptado,     // the dialog was accepted: the outputs hold its lists
+        Cancelado,    // the user cancelled: the outputs hold the earlier lists
+        Rechazado,    // the lists could not be made (the unseen choice could not cover the quantity, a line
+                      // too small for a row, an article without positions, an error): earlier lists, said
+        SinDialogo    // a quantity of 0: no dialog
+    };
+
+    // Entry of the serials or lots of an incoming line (the values typed one per unit).
+    ResultadoPedido PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt,
+                                  const QString& LoteAnt, QString& SerieNvo, QString& LoteNvo, bool Serie = false,
+                                  bool Lote = false, bool Talle = false);
+    // Choice of lots and serials with stock for an outgoing line, shown or (MostrarForm false) unseen.
+    // An empty `Deposito` is replaced by the configured default, in the caller's variable too.
+    ResultadoPedido PideSerieLote_Salidas(FlexGrid& Grilla, const QString& Articulo, const QString& Descripcion,
+                                          double& Cantidad, const QString& SeriesLoteAnt, const QString& CantidadANT,
+                                          QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote, bool Serie,
+                                          bool Talle, QString* Deposito = nullptr, bool MostrarForm = true);
+    // The lot lists (column 21) and their quantities (column 22) of every grid row of the article, joined
+    // into one list each.
     void CuentaLotesEnGrilla(FlexGrid& Grilla, const QString& Articulo, QString& LotesEnGrid,
                              QString& CantidadesEnGrid);
-    void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad, const QString& Deposito,
-                          const QString& PosicionAnt, const QString& LoteAnt, QString& PosicionNVO, QString& LoteNvo,
-                          bool Posicion = true, bool Lote = false);
+    // Choice of storage positions (and their lots) with stock for a line.
+    ResultadoPedido PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad,
+                                     const QString& Deposito, const QString& PosicionAnt, const QString& LoteAnt,
+                                     QString& PosicionNVO, QString& LoteNvo, bool Posicion = true, bool Lote = false);
 
     // =====================================================================================
     // Stock posting and its accounting entry (vouchers/stock/ClsCmnCptes_Stock.cpp)

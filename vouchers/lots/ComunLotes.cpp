@@ -1,0 +1,152 @@
+#include "vouchers/lots/ComunLotes.h"
+
+#include "platform/Controles.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Twips.h"
+#include "platform/Vb.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include <algorithm>
+
+BarraLotes::BarraLotes(QWidget* padre, const QStringList& tooltips) : QWidget(padre) {
+    setObjectName(QStringLiteral("Toolbar1"));
+    auto* disposicion = new QHBoxLayout(this);
+    disposicion->setContentsMargins(2, 2, 2, 2);
+    disposicion->setSpacing(2);
+    // The pictures of the buttons: fill down, blank down, propose.
+    static const QString kDibujos[] = {QStringLiteral("\u21D3"), QStringLiteral("\u2205"), QStringLiteral("\u2699")};
+    for (int i = 0; i < tooltips.size(); ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
+        b->setText(i < 3 ? kDibujos[i] : QString::number(i + 1));
+        b->setToolTip(tooltips[i]);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        const int indice = i + 1;
+        connect(b, &QToolButton::clicked, this, [this, indice] { Pulsar(indice); });
+        disposicion->addWidget(b);
+        botones_.push_back(b);
+    }
+    disposicion->addStretch(1);
+    setFixedHeight(TwipsAPixelesY(420));
+}
+
+QToolButton* BarraLotes::Boton(int Index) const {
+    if (Index < 1 || Index > Count())
+        return nullptr;
+    return botones_[static_cast<size_t>(Index - 1)];
+}
+
+bool BarraLotes::Pulsar(int Index) {
+    QToolButton* b = Boton(Index);
+    if (!b || !isEnabled() || !b->isEnabled())
+        return false;
+    Disparar(ButtonClick, Index);
+    return true;
+}
+
+namespace lotes {
+
+void Aviso(const QString& texto) {
+    ServicioMensajes::MsgBox(texto, vb::vbOKOnly | vb::vbCritical, kTituloAviso);
+}
+
+void DesplazarSiHaceFalta(FlexGrid& grilla) {
+    if (grilla.Height() < grilla.CellTop() + grilla.CellHeight() && grilla.TopRow() + 1 < grilla.Rows())
+        grilla.TopRow(grilla.TopRow() + 1);
+}
+
+void AbrirEditor(FlexGrid& grilla, TextBox& editor, int KeyAscii) {
+    if (KeyAscii >= 0 && KeyAscii <= 32) {
+        editor.Text(grilla.TextMatrix(grilla.Row(), grilla.Col()));
+        editor.SelStart(static_cast<int>(editor.Text().size()));
+    } else {
+        editor.Text(QString(QChar(KeyAscii)));
+        editor.SelStart(1);
+    }
+    editor.Move(grilla.Left() + grilla.CellLeft(), grilla.Top() + grilla.CellTop(), grilla.CellWidth(),
+                grilla.CellHeight());
+    editor.ZOrder(0);
+    editor.Visible(true);
+    DesplazarSiHaceFalta(grilla);
+    editor.SetFocus();
+}
+
+void AjustarAnchoColumnas(FlexGrid& grilla, const QFont& fuente) {
+    for (int c = 0; c < grilla.Cols(); ++c) {
+        qsizetype largo = 0;
+        for (int r = 0; r < grilla.Rows(); ++r)
+            largo = std::max(largo, grilla.TextMatrix(r, c).size());
+        if (largo > 0)
+            grilla.ColWidth(c, AnchoTextoTw(fuente, QString(largo, QLatin1Char('X'))));
+    }
+}
+
+QString NombrePropio(const QString& texto) {
+    QString r = texto.toLower();
+    bool inicio = true;
+    for (QChar& c : r) {
+        if (c.isLetterOrNumber()) {
+            if (inicio)
+                c = c.toUpper();
+            inicio = false;
+        } else {
+            inicio = c != QLatin1Char('\'');
+        }
+    }
+    return r;
+}
+
+QString MotivoCodigoNoValido(const QString& texto) {
+    for (QChar c : texto) {
+        if (c == QLatin1Char('|') || c == kSeparadorPar || c.category() == QChar::Other_Control)
+            return QStringLiteral("El valor no puede contener el carácter \"|\", el carácter 255 (\"ÿ\") "
+                                  "ni caracteres de control");
+    }
+    if (vb::Trim(texto).size() > 25)
+        return QStringLiteral("El valor no puede tener más de 25 caracteres");
+    return {};
+}
+
+QString MotivoCantidadNoValida(const QString& texto) {
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty() || Moneda::LeerTexto(t))
+        return {};
+    return QStringLiteral("La Cantidad informada no es un número válido");
+}
+
+Moneda CantidadDeCelda(const QString& texto) {
+    return Moneda::DesdeNumeroInicial(texto);
+}
+
+QString TextoCantidad(Moneda cantidad) {
+    return cantidad.ToString();
+}
+
+Suma CompararSuma(Moneda total, double& cantidad, bool preguntarSiMenor, const QString& avisoMenor) {
+    const Moneda pedida = Moneda::DesdeDouble(cantidad);
+    if (total == pedida)
+        return Suma::Igual;
+    if (total < pedida && !preguntarSiMenor) {
+        ServicioMensajes::MsgBox(avisoMenor, vb::vbOKOnly | vb::vbInformation, kTituloPregunta);
+        return Suma::Rechazada;
+    }
+    const QString primera =
+        total > pedida
+            ? QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el Formulario de Carga de Datos")
+            : QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de Carga de Datos");
+    const int r = ServicioMensajes::MsgBox(
+        primera + QStringLiteral("\r\n") + QStringLiteral("¿Desea Ajustar la Cantidad Solicitada en el Formulario?"),
+        vb::vbYesNo | vb::vbQuestion, kTituloPregunta);
+    if (r == vb::vbYes) {
+        cantidad = total.ToDouble();
+        return Suma::Ajustada;
+    }
+    Aviso(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + vb::CStr(cantidad));
+    return Suma::Rechazada;
+}
+
+}  // namespace lotes

@@ -1,0 +1,82 @@
+#pragma once
+// What the two lots dialogs (FrmCargaLotesySeries, FrmLoteyPosicion) share: their toolbar of numbered
+// buttons, the edit box laid over the grid's current cell, column widths from the longest texts, the
+// check of a code typed into a cell, quantities read as amounts, and the question when the chosen total
+// differs from the requested quantity.
+#include "components/Moneda.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class FlexGrid;
+class QFont;
+class QToolButton;
+class TextBox;
+
+// The dialogs' toolbar: buttons counted from 1, each with its tooltip; a click raises ButtonClick with the
+// button's index. The buttons never take the focus, so a click leaves the edit box where it is.
+class BarraLotes : public QWidget {
+    Q_OBJECT
+public:
+    BarraLotes(QWidget* padre, const QStringList& tooltips);
+
+    int Count() const { return static_cast<int>(botones_.size()); }
+    QToolButton* Boton(int Index) const;   // nullptr outside 1 .. Count
+    // Clicks a button as the mouse does; false for an index without a button or a disabled bar.
+    bool Pulsar(int Index);
+
+    std::function<void(int Index)> ButtonClick;
+
+private:
+    std::vector<QToolButton*> botones_;
+};
+
+namespace lotes {
+
+inline const QString kTituloAviso = QStringLiteral("Aviso al Operador");
+inline const QString kTituloPregunta = QStringLiteral("Aviso al Operador!!!");
+// The character between the lot and the serial of a chosen pair.
+inline const QChar kSeparadorPar = QChar(0xFF);
+
+// A critical message titled "Aviso al Operador".
+void Aviso(const QString& texto);
+
+// Opens the edit box over the current cell: with a key code from 0 to 32 it takes the cell's text with the
+// caret at its end, otherwise the typed character alone; then it is placed over the cell, shown, the grid
+// scrolls one row when the cell lies below its bottom, and the box takes the focus.
+void AbrirEditor(FlexGrid& grilla, TextBox& editor, int KeyAscii);
+// Scrolls the grid one row when the current cell's bottom lies below the grid's height.
+void DesplazarSiHaceFalta(FlexGrid& grilla);
+
+// Every column that holds a text (header included) gets the width of its longest text measured as that
+// many capital "X" in the font; a column without text keeps its width (a hidden one stays hidden).
+void AjustarAnchoColumnas(FlexGrid& grilla, const QFont& fuente);
+
+// Each word's first letter in upper case and the others in lower case.
+QString NombrePropio(const QString& texto);
+
+// Why a text cannot be a lot, serial or size code of a list: a "|" (it ends an item), the character 255
+// (it joins a lot and its serial), a control character, or more than 25 characters once trimmed. "" when
+// it can.
+QString MotivoCodigoNoValido(const QString& texto);
+// Why a quantity text cannot go into a list: not blank and not a number. "" when it can.
+QString MotivoCantidadNoValida(const QString& texto);
+
+// A quantity cell as an amount: its leading number ("." as decimal point), 0 when there is none.
+Moneda CantidadDeCelda(const QString& texto);
+// A quantity as the cells show it ("2.5", "3", "-1").
+QString TextoCantidad(Moneda cantidad);
+
+// The end of the total check of an accept.
+enum class Suma { Igual, Ajustada, Rechazada };
+// Compares the chosen total with the requested quantity as amounts. Equal: Igual. Above it, or below it
+// while `preguntarSiMenor`: asks whether to adjust the request (Yes: `cantidad` becomes the total,
+// Ajustada; No: "Debe Ajustar ..." and Rechazada). Below it otherwise: `avisoMenor` (information) and
+// Rechazada.
+Suma CompararSuma(Moneda total, double& cantidad, bool preguntarSiMenor, const QString& avisoMenor);
+
+}  // namespace lotes

@@ -1,0 +1,448 @@
+// The positions and lots dialog: its form, the balance rows of the deposit, the automatic proposal, the
+// quantity editor and its checks, the toolbar, and the accept that builds the two parallel lists.
+#include "vouchers/lots/FrmLoteyPosicion.h"
+
+#include "components/AccesoDatos.h"
+#include "components/CamposFormulario.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/Finalizacion.h"
+#include "platform/Eventos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "vouchers/lots/ComunLotes.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Stock.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class F>
+void PasoCarga(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+QString Pipe() { return QStringLiteral("|"); }
+
+}  // namespace
+
+FrmLoteyPosicion::FrmLoteyPosicion(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmLoteyPosicion")) {
+    Caption(QStringLiteral("Posiciones"));
+    BorderStyle(vb::vbFixedToolWindow);
+    MinButton(false);
+    MaxButton(false);
+    ShowInTaskbar(false);
+    CrearControles();
+    Load = [this] { Form_Load(); };
+}
+
+FrmLoteyPosicion::~FrmLoteyPosicion() = default;
+
+void FrmLoteyPosicion::CrearControles() {
+    Width(6675);
+    Height(4005);
+    Toolbar1 = new BarraLotes(this, {QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
+                                     QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"),
+                                     QStringLiteral("Proponer Automaticamente")});
+    Alinear(Toolbar1, vb::vbAlignTop);
+    lblArticulo = new Label(this, QStringLiteral("lblArticulo"));
+    lblArticulo->UseMnemonic(false);
+    lblArticulo->Caption(QStringLiteral("Artículo-Descripción"));
+    lblArticulo->Alignment(vb::vbCenter);
+    lblArticulo->BackStyle(1);
+    lblArticulo->BackColor(vb::RGB(192, 255, 192));
+    lblArticulo->FontName(QStringLiteral("Times New Roman"));
+    lblArticulo->FontSize(9);
+    lblArticulo->FontItalic(true);
+    lblArticulo->Move(0, 480, 6615, 255);
+    MSFlexGrid1 = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->Move(0, 720, 6615, 2895);
+    CmdAceptar = new CommandButton(this, QStringLiteral("CmdAceptar"));
+    CmdAceptar->Caption(QStringLiteral("&Aceptar"));
+    CmdAceptar->Move(1080, 3720, 1695, 255);
+    CmdCancelar = new CommandButton(this, QStringLiteral("CmdCancelar"));
+    CmdCancelar->Caption(QStringLiteral("&Cancelar"));
+    CmdCancelar->Move(3720, 3720, 1695, 255);
+    CmdCancelar->Cancel(true);
+    TxtEdit = new TextBox(this, QStringLiteral("TxtEdit"));
+    TxtEdit->BorderStyle(0);
+    TxtEdit->Move(0, 0, 855, 285);
+    TxtEdit->Visible(false);
+
+    MSFlexGrid1->TabIndex(0);
+    CmdAceptar->TabIndex(1);
+    CmdCancelar->TabIndex(2);
+
+    MSFlexGrid1->KeyPress = [this](int& KeyAscii) { MsflexGridEdt(*MSFlexGrid1, *TxtEdit, KeyAscii); };
+    MSFlexGrid1->LeaveCell = [this] { CerrarEditor(true); };
+    MSFlexGrid1->GotFocus = [this] { CerrarEditor(true); };
+    TxtEdit->KeyDown = [this](int& KeyCode, int) {
+        if (!gFormularios().EsTeclaAvance(KeyCode))
+            return;
+        const int tecla = KeyCode;
+        KeyCode = 0;   // the editor's own: never the window's Cancel button
+        CampoValida(*TxtEdit);
+        if (!mHuboError)
+            EditKeyCode(*MSFlexGrid1, *TxtEdit, tecla, 0);
+    };
+    TxtEdit->KeyPress = [this](int& KeyAscii) { gFormularios().FiltrarTecla(*TxtEdit, KeyAscii); };
+    Toolbar1->ButtonClick = [this](int Index) { Toolbar1_ButtonClick(Index); };
+    CmdAceptar->Click = [this] { cmdAceptar_Click(); };
+    CmdCancelar->Click = [this] { CmdCancelar_Click(); };
+}
+
+void FrmLoteyPosicion::Form_Load() {
+    PasoCarga([this] { gUtil().PrepararFormulario(this, false); });
+    PasoCarga([this] { ConfigurarFormulario(this); });
+}
+
+ClsCmnCptes& FrmLoteyPosicion::Cmn() {
+    if (!mCmnCptes)
+        mCmnCptes = std::make_unique<ClsCmnCptes>();
+    return *mCmnCptes;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Loading
+
+void FrmLoteyPosicion::CargaDatos() {
+    Cargar();
+    PasoCarga([this] { EsPosicionYLote = EsPosicion && EsLote; });
+    PasoCarga([this] {
+        const QString deposito = QStringLiteral(" (Deposito: ") + Deposito + QStringLiteral(")");
+        if (EsPosicionYLote)
+            Caption(QStringLiteral("Posiciones y Lotes") + deposito);
+        else if (EsPosicion)
+            Caption(QStringLiteral("Posiciones") + deposito);
+        else if (EsLote)
+            Caption(QStringLiteral("Números de Lote") + deposito);
+    });
+    PasoCarga([this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); });
+    PasoCarga([this] { InicializaGrid(); });
+    PasoCarga([this] { VerificaAnteriores(); });
+    PasoCarga([this] {
+        MSFlexGrid1->Row(MSFlexGrid1->Rows() - 1);
+        MSFlexGrid1->Col(kColCantidad);
+    });
+    PasoCarga([this] { AjustaAnchoColumnas(); });
+}
+
+void FrmLoteyPosicion::InicializaGrid() {
+    FlexGrid& g = *MSFlexGrid1;
+    g.Clear();
+    g.Cols(5);
+    mFilaDeposito = -1;
+    if (!EsPosicion)
+        return;
+    g.Rows(1);
+    g.FixedRows(1);
+    g.FixedCols(1);
+    g.TextMatrix(0, kColPosicion, QStringLiteral("POSICION"));
+    if (EsPosicionYLote)
+        g.TextMatrix(0, kColLote, QStringLiteral("LOTE"));
+    g.TextMatrix(0, kColUnidad, QStringLiteral("UNIDAD"));
+    g.TextMatrix(0, kColDisponible, QStringLiteral("DISPONIBLE"));
+    g.TextMatrix(0, kColCantidad, QStringLiteral("CANT."));
+    g.ColAlignment(kColPosicion, vb::flexAlignCenterCenter);
+    g.ColAlignment(kColLote, vb::flexAlignCenterCenter);
+    if (!EsPosicionYLote)
+        g.ColWidth(kColLote, 0);
+}
+
+void FrmLoteyPosicion::AgregarFila(const QString& posicion, const QString& lote, const QString& unidad,
+                                   const QString& disponible) {
+    FlexGrid& g = *MSFlexGrid1;
+    const int f = g.Rows();
+    g.Rows(f + 1);
+    g.TextMatrix(f, kColPosicion, posicion);
+    g.TextMatrix(f, kColLote, lote);
+    g.TextMatrix(f, kColUnidad, unidad);
+    g.TextMatrix(f, kColDisponible, disponible);
+    g.TextMatrix(f, kColCantidad, QStringLiteral("0"));
+}
+
+// Every balance, the deposit's stock without position included, is shown in the line's unit.
+void FrmLoteyPosicion::VerificaAnteriores() {
+    // An article not stored by positions has no rows here: it cannot be given positions.
+    if (!EsPosicion)
+        return;
+    FlexGrid& g = *MSFlexGrid1;
+    QStringList posiciones, cantidades, lotesAnt;
+    if (EsConsultaDePosicionLote)
+        Cmn().DescomponePosicionCantidadLote(PosicionesAnteriores, LotesAnteriores, posiciones, cantidades, lotesAnt);
+
+    auto& u = gUtil();
+    const QVariantList clave{u.AlinearCodigo(Deposito, 4), u.AlinearCodigo(Articulo, 25)};
+    const QString conLote = EsPosicionYLote ? QStringLiteral("AC_SALDOSLAYOUT.nrolote AS NroLote, ") : QString();
+    Recordset rs;
+    gDatos().ObtenerRecordset(
+        QStringLiteral("SELECT AC_SALDOSLAYOUT.idposicion AS IdPosicion, ") + conLote +
+            QStringLiteral("AC_SALDOSLAYOUT.idunidadbase AS IdUnidadBase, ISNULL(AC_SALDOSLAYOUT.saldo, 0) AS disponible "
+                           "FROM AC_SALDOSLAYOUT INNER JOIN ma_posiciones "
+                           "ON AC_SALDOSLAYOUT.iddeposito = ma_posiciones.iddeposito "
+                           "AND AC_SALDOSLAYOUT.idposicion = ma_posiciones.idposicion "
+                           "WHERE AC_SALDOSLAYOUT.iddeposito = ? AND AC_SALDOSLAYOUT.idarticulo = ? "
+                           "AND AC_SALDOSLAYOUT.saldo > 0 "
+                           "ORDER BY AC_SALDOSLAYOUT.nrolote, ma_posiciones.ordeningreso, AC_SALDOSLAYOUT.idposicion"),
+        clave, rs);
+    auto enUnidad = [&](const QVariant& unidadBase, const QVariant& cantidad) {
+        QString desde = u.AlinearCodigo(u.ValorCampo(unidadBase), 4);
+        return vb::CStr(CantidadEquivalente(Articulo, desde, u.TextoADoble(u.ValorCampo(cantidad)), IUNIDAD));
+    };
+    for (; rs.HayFila(); rs.MoveNext())
+        AgregarFila(vb::Trim(u.ValorCampo(rs.Valor(QStringLiteral("IdPosicion")))),
+                    EsPosicionYLote ? vb::Trim(u.ValorCampo(rs.Valor(QStringLiteral("NroLote")))) : QString(), IUNIDAD,
+                    enUnidad(rs.Valor(QStringLiteral("IdUnidadBase")), rs.Valor(QStringLiteral("disponible"))));
+
+    Recordset deposito;
+    gDatos().ObtenerRecordset(
+        QStringLiteral("SELECT ISNULL(saldo, 0) AS Saldo, idunidadbase AS IdUnidadBase FROM AC_SALDOSLAYOUT "
+                       "WHERE iddeposito = ? AND idarticulo = ? AND idposicion IS NULL"),
+        clave, deposito);
+    if (deposito.HayFila()) {
+        AgregarFila(QStringLiteral("DEPOSITO ") + Deposito, QString(), IUNIDAD,
+                    enUnidad(deposito.Valor(QStringLiteral("IdUnidadBase")), deposito.Valor(QStringLiteral("Saldo"))));
+        mFilaDeposito = g.Rows() - 1;
+    }
+
+    if (!EsConsultaDePosicionLote) {
+        ProponeAutomaticamente();
+        return;
+    }
+    // The earlier choices back on their rows; an item without position goes only to the deposit row,
+    // and one whose row is gone is dropped.
+    for (int k = 0; k + 1 < posiciones.size(); ++k) {
+        const QString posicion = vb::Trim(posiciones[k]);
+        const QString lote = k + 1 < lotesAnt.size() ? vb::Trim(lotesAnt[k]) : QString();
+        const QString cantidad = k < cantidades.size() ? vb::Trim(cantidades[k]) : QString();
+        if (posicion.isEmpty()) {
+            if (mFilaDeposito > 0)
+                g.TextMatrix(mFilaDeposito, kColCantidad, cantidad);
+            continue;
+        }
+        for (int f = g.FixedRows(); f < g.Rows(); ++f) {
+            if (f == mFilaDeposito)
+                continue;
+            if (vb::IgualTexto(g.TextMatrix(f, kColPosicion), posicion) &&
+                (!EsPosicionYLote || vb::IgualTexto(g.TextMatrix(f, kColLote), lote))) {
+                g.TextMatrix(f, kColCantidad, cantidad);
+                break;
+            }
+        }
+    }
+}
+
+// Rows are filled in query order, each up to what it has available, the stock without position last.
+void FrmLoteyPosicion::ProponeAutomaticamente() {
+    FlexGrid& g = *MSFlexGrid1;
+    const Moneda pedida = Moneda::DesdeDouble(Cantidad1);
+    Moneda resto = pedida;
+    for (int f = g.FixedRows(); f < g.Rows() && !resto.EsCero(); ++f) {
+        const Moneda tiene = lotes::CantidadDeCelda(g.TextMatrix(f, kColCantidad));
+        const Moneda disponible = lotes::CantidadDeCelda(g.TextMatrix(f, kColDisponible));
+        if (tiene + resto <= disponible) {
+            g.TextMatrix(f, kColCantidad, lotes::TextoCantidad(tiene + resto));
+            resto = Moneda();
+        } else {
+            g.TextMatrix(f, kColCantidad, lotes::TextoCantidad(disponible));
+            resto = pedida - SumaFilas(-1);
+        }
+    }
+}
+
+void FrmLoteyPosicion::AjustaAnchoColumnas() {
+    lotes::AjustarAnchoColumnas(*MSFlexGrid1, font());
+}
+
+Moneda FrmLoteyPosicion::SumaFilas(int MenosCual) const {
+    const FlexGrid& g = *MSFlexGrid1;
+    Moneda suma;
+    for (int f = g.FixedRows(); f < g.Rows(); ++f)
+        if (f != MenosCual)
+            suma += gUtil().TextoAImporte(g.TextMatrix(f, kColCantidad));
+    return suma;
+}
+
+bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() const {
+    bool igual = false;
+    EjecutarPasosCpte(QString(), {{[&] { igual = SumaFilas(-1) == Moneda::DesdeDouble(Cantidad1); }}});
+    return igual;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The quantity editor
+
+void FrmLoteyPosicion::Text_Propiedades(TextBox& Texto, int Columna) {
+    Texto.DataField(QString());
+    Texto.MaxLength(25);
+    Texto.Tag(QString());
+    if (Columna == kColCantidad) {
+        Texto.DataField(QStringLiteral("Cantidad"));
+        Texto.MaxLength(0);
+    }
+}
+
+void FrmLoteyPosicion::MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& KeyAscii) {
+    if (KeyAscii == vb::vbKeyEscape || Grilla.Col() != kColCantidad || Grilla.Row() < Grilla.FixedRows())
+        return;
+    Text_Propiedades(Texto, Grilla.Col());
+    lotes::AbrirEditor(Grilla, Texto, KeyAscii);
+    KeyAscii = 0;
+}
+
+void FrmLoteyPosicion::CampoValida(TextBox& Texto) {
+    mHuboError = false;
+    auto rechazar = [this](const QString& mensaje) {
+        mHuboError = true;
+        lotes::Aviso(mensaje);
+    };
+    const bool termino = EjecutarPasosCpte(QStringLiteral("CampoValida"), {{[&] {
+        if (!vb::IgualTexto(vb::Trim(Texto.DataField()), QStringLiteral("Cantidad")))
+            return;
+        const QString texto = vb::Trim(Texto.Text());
+        if (const QString motivo = lotes::MotivoCantidadNoValida(texto); !motivo.isEmpty())
+            return rechazar(motivo);
+        const Moneda v = gUtil().TextoAImporte(texto);
+        if (v < Moneda())
+            return rechazar(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
+        const FlexGrid& g = *MSFlexGrid1;
+        if (v > gUtil().TextoAImporte(g.TextMatrix(g.Row(), kColDisponible)))
+            return rechazar(QStringLiteral("No hay disponible para esa posicion"));
+    }}});
+    // A check that could not end never lets the value through.
+    if (!termino)
+        mHuboError = true;
+}
+
+bool FrmLoteyPosicion::ConfirmarEdicion() {
+    if (!TxtEdit->Visible())
+        return true;
+    if (mConfirmando)
+        return false;
+    mConfirmando = true;
+    CampoValida(*TxtEdit);
+    mConfirmando = false;
+    if (mHuboError)
+        return false;
+    MSFlexGrid1->Text(vb::Trim(TxtEdit->Text()));
+    TxtEdit->Visible(false);
+    return true;
+}
+
+// The grid takes the cell back: the text is stored when the check takes it, else it was told and dropped.
+void FrmLoteyPosicion::CerrarEditor(bool guardar) {
+    if (!TxtEdit->Visible() || mConfirmando)
+        return;
+    if (guardar && ConfirmarEdicion())
+        return;
+    TxtEdit->Visible(false);
+}
+
+void FrmLoteyPosicion::EditKeyCode(FlexGrid& Grilla, TextBox&, int KeyCode, int) {
+    switch (KeyCode) {
+    case vb::vbKeyReturn:
+        ConfirmarEdicion();
+        Grilla.SetFocus();
+        DoEvents();
+        if (Grilla.Col() == kColCantidad) {
+            if (Grilla.Row() < Grilla.Rows() - 1)
+                Grilla.Row(Grilla.Row() + 1);
+            else
+                CmdAceptar->SetFocus();
+        }
+        if (EsPosicionYLote)
+            Grilla.Col(kColCantidad);
+        break;
+    case vb::vbKeyEscape:
+        CerrarEditor(false);
+        Grilla.SetFocus();
+        break;
+    case vb::vbKeyUp:
+        ConfirmarEdicion();
+        Grilla.SetFocus();
+        DoEvents();
+        if (Grilla.Row() > Grilla.FixedRows())
+            Grilla.Row(Grilla.Row() - 1);
+        break;
+    case vb::vbKeyDown:
+        ConfirmarEdicion();
+        Grilla.SetFocus();
+        DoEvents();
+        if (Grilla.Row() < Grilla.Rows() - 1) {
+            Grilla.Row(Grilla.Row() + 1);
+            Grilla.Col(kColPosicion);
+        }
+        break;
+    default: break;
+    }
+    lotes::DesplazarSiHaceFalta(Grilla);
+}
+
+void FrmLoteyPosicion::Toolbar1_ButtonClick(int Index) {
+    if (!ConfirmarEdicion())
+        return;
+    FlexGrid& g = *MSFlexGrid1;
+    switch (Index) {
+    case 1:
+    case 2: {
+        if (g.Col() != kColCantidad)
+            return;
+        const QString valor = Index == 1 ? vb::Trim(g.TextMatrix(g.Row(), kColCantidad)) : QStringLiteral("0");
+        for (int f = g.Row() + 1; f < g.Rows(); ++f)
+            g.TextMatrix(f, kColCantidad, valor);
+        break;
+    }
+    case 3:
+        for (int f = g.FixedRows(); f < g.Rows(); ++f)
+            g.TextMatrix(f, kColCantidad, QStringLiteral("0"));
+        ProponeAutomaticamente();
+        g.Row(g.Rows() - 1);
+        g.Col(kColCantidad);
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Accept and cancel
+
+void FrmLoteyPosicion::cmdAceptar_Click() {
+    if (!ConfirmarEdicion())
+        return;
+    if (!EsPosicion) {
+        lotes::Aviso(kSinPosiciones);
+        return;
+    }
+    const FlexGrid& g = *MSFlexGrid1;
+    EjecutarPasosCpte(QString(), {{[&] {
+        double cantidad = Cantidad1;
+        if (lotes::CompararSuma(SumaFilas(-1), cantidad, MostrarForm,
+                                QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ")) ==
+            lotes::Suma::Rechazada)
+            return;
+        QString posiciones = Pipe(), lotesElegidos = Pipe();
+        for (int f = g.FixedRows(); f < g.Rows(); ++f) {
+            const QString cantidadFila = vb::Trim(g.TextMatrix(f, kColCantidad));
+            if (cantidadFila.isEmpty() || cantidadFila == QStringLiteral("0"))
+                continue;
+            const bool deposito = f == mFilaDeposito;
+            posiciones += (deposito ? QString() : vb::Trim(g.TextMatrix(f, kColPosicion))) + QLatin1Char('*') +
+                          cantidadFila + Pipe();
+            lotesElegidos += (deposito ? QString() : vb::Trim(g.TextMatrix(f, kColLote))) + Pipe();
+        }
+        Cantidad1 = cantidad;
+        Posiciones = posiciones;
+        Lotes = EsPosicionYLote ? lotesElegidos : QString();
+        Aceptado = true;
+        Hide();
+    }}}, ModoPasos::Escritura);
+}
+
+void FrmLoteyPosicion::CmdCancelar_Click() {
+    CerrarEditor(false);
+    Hide();
+}
