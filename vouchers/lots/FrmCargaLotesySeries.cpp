@@ -3,6 +3,7 @@
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 
 #include "components/AccesoDatos.h"
+#include "components/CamposFormulario.h"
 #include "components/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
@@ -77,7 +78,7 @@ void FrmCargaLotesySeries::CrearControles() {
     TxtEdit->Move(0, 0, 855, 285);
     TxtEdit->Visible(false);
 
-    MSFlexGrid1->TabIndex(0);
+    FijarTabIndex(MSFlexGrid1, 0);
     CmdAceptar->TabIndex(1);
     CmdCancelar->TabIndex(2);
 

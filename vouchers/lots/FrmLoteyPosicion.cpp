@@ -73,7 +73,7 @@ void FrmLoteyPosicion::CrearControles() {
     TxtEdit->Move(0, 0, 855, 285);
     TxtEdit->Visible(false);
 
-    MSFlexGrid1->TabIndex(0);
+    FijarTabIndex(MSFlexGrid1, 0);
     CmdAceptar->TabIndex(1);
     CmdCancelar->TabIndex(2);
 
@@ -135,12 +135,12 @@ void FrmLoteyPosicion::InicializaGrid() {
     FlexGrid& g = *MSFlexGrid1;
     g.Clear();
     g.Cols(5);
-    mFilaDeposito = -1;
-    if (!EsPosicion)
-        return;
     g.Rows(1);
     g.FixedRows(1);
     g.FixedCols(1);
+    mFilaDeposito = -1;
+    if (!EsPosicion)
+        return;
     g.TextMatrix(0, kColPosicion, QStringLiteral("POSICION"));
     if (EsPosicionYLote)
         g.TextMatrix(0, kColLote, QStringLiteral("LOTE"));

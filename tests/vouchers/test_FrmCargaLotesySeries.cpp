@@ -1,0 +1,338 @@
+// The serials and lots dialog, driven offscreen through its real widgets on the lots fixture: the choose
+// grid and its proposal, the accept questions, the entry grid typed cell by cell, the cell checks on every
+// way out of the editor, the toolbar, and hostile texts in the value cells.
+#include "PruebaLotes.h"
+
+#include "support/TextosHostiles.h"
+
+using namespace prueba_lotes;
+
+namespace {
+
+class DialogoSeriesLotes : public PruebaLotes {
+protected:
+    struct Eleccion {
+        QString articulo = QStringLiteral("LOTEA");
+        double cantidad = 0;
+        bool lote = true, serie = false;
+        QString deposito = QStringLiteral("   1");
+        QString lotes = {}, series = {}, lotesExistentes = {}, seriesExistentes = {};
+        bool mostrar = true;
+    };
+    std::unique_ptr<FrmCargaLotesySeries> Elegir(const Eleccion& e) {
+        auto f = std::make_unique<FrmCargaLotesySeries>();
+        f->Cantidad = e.cantidad;
+        f->Articulo = e.articulo;
+        f->EsConsultaDeSerieLote = true;
+        f->EsLote = e.lote;
+        f->EsSerie = e.serie;
+        f->Deposito = e.deposito;
+        f->Lotes = e.lotes;
+        f->Series = e.series;
+        f->LotesExistentes = e.lotesExistentes;
+        f->SeriesExistentes = e.seriesExistentes;
+        f->CargaDatos();
+        f->MostrarForm = e.mostrar;
+        return f;
+    }
+    std::unique_ptr<FrmCargaLotesySeries> Ingresar(double cantidad, bool serie, bool lote = false, bool talle = false) {
+        auto f = std::make_unique<FrmCargaLotesySeries>();
+        f->Cantidad = cantidad;
+        f->EsSerie = serie;
+        f->EsLote = lote;
+        f->EsTalle = talle;
+        f->Articulo = QStringLiteral("SERIEA");
+        f->CargaDatos();
+        prueba::Mostrar(*f);
+        return f;
+    }
+};
+
+TEST_F(DialogoSeriesLotes, ElGrillaDeElegirMuestraElStockYProponeLaCantidad) {
+    struct Caso {
+        const char* nombre;
+        Eleccion e;
+        QStringList lote, serie, stock, cantidad;
+        QString lotes, series;
+    };
+    const Caso casos[] = {
+        {"lote por lote en el orden del stock", {.cantidad = 5}, {"A", "B", ""}, {"", "", ""}, {"2", "4", ""},
+         {"2", "3", "0"}, L("|Aÿ|Bÿ|ÿ|"), "|2|3|0|"},
+        {"lo que otra línea ya tomó", {.cantidad = 5, .lotesExistentes = L("|Bÿ|"), .seriesExistentes = "|1|"},
+         {"A", "B", ""}, {"", "", ""}, {"2", "3", ""}, {"2", "3", "0"}, L("|Aÿ|Bÿ|ÿ|"), "|2|3|0|"},
+        {"lo elegido antes, también sin stock",
+         {.cantidad = 2, .lotes = L("|Bÿ|Xÿ|"), .series = "|1|1|"},
+         {"A", "B", "X", ""}, {"", "", "", ""}, {"2", "4", "0", ""}, {"0", "1", "1", "0"},
+         L("|Aÿ|Bÿ|Xÿ|ÿ|"), "|0|1|1|0|"},
+        {"series", {.articulo = "SERIEA", .cantidad = 2, .lote = false, .serie = true}, {"", "", ""},
+         {"S1", "S2", ""}, {"1", "1", ""}, {"1", "1", "0"}, L("|ÿS1|ÿS2|ÿ|"), "|1|1|0|"},
+        {"un depósito sin stock", {.cantidad = 1, .deposito = "   3"}, {}, {}, {}, {}, "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Elegir(c.e);
+        const FlexGrid& g = *f->MSFlexGrid1;
+        EXPECT_EQ(g.TextMatrix(0, 0), "LOTE");
+        EXPECT_EQ(g.TextMatrix(0, 3), "CANT. ");
+        EXPECT_EQ(Columna(g, 0), c.lote);
+        EXPECT_EQ(Columna(g, 1), c.serie);
+        EXPECT_EQ(Columna(g, 2), c.stock);
+        EXPECT_EQ(Columna(g, 3), c.cantidad);
+        if (c.lote.isEmpty())
+            continue;
+        f->cmdAceptar_Click();
+        EXPECT_TRUE(f->Aceptado);
+        EXPECT_EQ(f->Lotes, c.lotes);
+        EXPECT_EQ(f->Series, c.series);
+        EXPECT_TRUE(Mostrados().empty()) << TextosMostrados().join(" / ").toStdString();
+    }
+}
+
+// Unseen, a stock that cannot cover the request is said, and the caller gets its own lists back.
+TEST_F(DialogoSeriesLotes, SinMostrarElStockMenorSeRechazaConElAviso) {
+    auto f = Elegir({.cantidad = 7, .lotes = "", .mostrar = false});
+    f->cmdAceptar_Click();
+    EXPECT_FALSE(f->Aceptado);
+    ASSERT_EQ(Mostrados().size(), 1u);
+    EXPECT_EQ(Mostrados()[0].texto, "El Stock es Menor a la cantidad solicitada ");
+    EXPECT_EQ(Mostrados()[0].titulo, "Aviso al Operador!!!");
+    EXPECT_EQ(Mostrados()[0].estilo, vb::vbOKOnly | vb::vbInformation);
+    EXPECT_EQ(f->Cantidad, 7);
+    EXPECT_EQ(f->Lotes, "");
+    EXPECT_EQ(f->Series, "");
+}
+
+TEST_F(DialogoSeriesLotes, UnTotalDistintoPreguntaYAjustaOQuedaAbierto) {
+    const QString supera = "La suma de las cantidades Informadas, supera a la solicitada en el Formulario de Carga de "
+                           "Datos\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?";
+    const QString menor = "La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de Carga de "
+                          "Datos\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?";
+    struct Caso {
+        const char* nombre;
+        double cantidad;
+        QStringList cantidades;
+        int respuesta;
+        QStringList mensajes;
+        bool aceptado;
+        double cantidadFinal;
+        QString series;
+    };
+    const Caso casos[] = {
+        {"sobra, se ajusta", 5, {"2", "4", "0"}, vb::vbYes, {supera}, true, 6, "|2|4|0|"},
+        {"sobra, no se ajusta", 5, {"2", "4", "0"}, vb::vbNo, {supera, "Debe Ajustar la suma de las cantidades a :5"},
+         false, 5, ""},
+        {"falta, se ajusta", 5, {"1", "3", ""}, vb::vbYes, {menor}, true, 4, "|1|3|-|"},
+        {"decimales que suman exacto", 0.3, {"0.1", "0.2", "0"}, vb::vbNo, {}, true, 0.3, "|0.1|0.2|0|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto f = Elegir({.cantidad = c.cantidad});
+        prueba::Mostrar(*f);
+        for (int i = 0; i < c.cantidades.size(); ++i)
+            f->MSFlexGrid1->TextMatrix(i + 1, 3, c.cantidades[i]);
+        Responder({c.respuesta});
+        f->cmdAceptar_Click();
+        EXPECT_EQ(TextosMostrados(), c.mensajes);
+        EXPECT_EQ(f->Aceptado, c.aceptado);
+        EXPECT_EQ(f->isVisible(), !c.aceptado);
+        EXPECT_DOUBLE_EQ(f->Cantidad, c.cantidadFinal);
+        EXPECT_EQ(f->Series, c.series);
+    }
+}
+
+TEST_F(DialogoSeriesLotes, ElIngresoTecleadoDevuelveUnaListaPorFila) {
+    struct Caso {
+        const char* nombre;
+        double cantidad;
+        bool serie, lote, talle;
+        std::vector<std::pair<int, QString>> tecleado;
+        QString caption, encabezado, series, lotes;
+    };
+    const Caso casos[] = {
+        {"la primera fila llena las vacías", 3, true, false, false, {{1, "S1"}}, "Números de Serie (Deposito: )",
+         "Número de Serie", "|S1|S1|S1|", ""},
+        {"otra fila no copia", 3, true, false, false, {{2, "S2"}}, "Números de Serie (Deposito: )", "Número de Serie",
+         "|-|S2|-|", ""},
+        {"solo lotes", 2, false, true, false, {{1, "L9"}}, "Números de Lote (Deposito: )", "Número de Lote", "",
+         "|L9|L9|"},
+        {"lotes y series", 2, true, true, false, {{1, "X"}, {2, "Y"}}, "Números de Lote y Serie (Deposito: )",
+         "Número de Serie", "|X|Y|", ""},
+        {"talle con series y lotes", 1, true, true, true, {{1, "M-ROJO-F"}}, "Talles, Colores, Sexo (Deposito: )",
+         "Número de Serie", "|M-ROJO-F|", ""},
+        {"una cantidad negativa da filas", -2, true, false, false, {{1, "S"}, {2, "T"}},
+         "Números de Serie (Deposito: )", "Número de Serie", "|S|T|", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto f = Ingresar(c.cantidad, c.serie, c.lote, c.talle);
+        FlexGrid& g = *f->MSFlexGrid1;
+        EXPECT_EQ(f->Caption(), c.caption);
+        EXPECT_EQ(g.TextMatrix(0, 1), c.encabezado);
+        EXPECT_EQ(g.ColWidth(0), 0);
+        EXPECT_EQ(g.Rows(), static_cast<int>(std::abs(c.cantidad)) + 1);
+        for (const auto& [fila, texto] : c.tecleado)
+            TeclearCelda(g, fila, 1, texto);
+        F2();
+        EXPECT_TRUE(f->Aceptado);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->Series, c.series);
+        EXPECT_EQ(f->Lotes, c.lotes);
+    }
+}
+
+TEST_F(DialogoSeriesLotes, LosValoresAnterioresVuelvenYEscapeDescarta) {
+    auto f = std::make_unique<FrmCargaLotesySeries>();
+    f->Cantidad = 3;
+    f->EsSerie = true;
+    f->SeriesAnteriores = "|S1|S2|";
+    f->CargaDatos();
+    prueba::Mostrar(*f);
+    FlexGrid& g = *f->MSFlexGrid1;
+    EXPECT_EQ(Columna(g, 1), (QStringList{"S1", "S2", ""}));
+    // A value typed and left with Escape is dropped; a character typed on a cell replaces its text.
+    TeclearCelda(g, 2, 1, "Q", false);
+    EXPECT_EQ(f->TxtEdit->Text(), "Q");
+    Escape();
+    EXPECT_FALSE(f->TxtEdit->Visible());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(g.TextMatrix(2, 1), "S2");
+    // Enter on a cell opens the editor with the cell's text.
+    IrACelda(g, 2, 1);
+    Enter();
+    EXPECT_TRUE(f->TxtEdit->Visible());
+    EXPECT_EQ(f->TxtEdit->Text(), "S2");
+}
+
+TEST_F(DialogoSeriesLotes, LaCantidadElegidaSeControlaAlSalirDelEditor) {
+    struct Caso {
+        const char* nombre;
+        QString articulo;
+        bool serie;
+        int fila;
+        QString texto, mensaje;
+    };
+    const Caso casos[] = {
+        {"negativa", "LOTEA", false, 1, "-1", "La Cantidad no puede ser Menor a Cero"},
+        {"con decimales", "LOTEA", false, 1, "1.5", "No Puede Informase Cantidades que no Sean Enteras"},
+        {"sobre el stock del lote", "LOTEA", false, 2, "5", "La Cantidad supera a la cantidad disponible en Stock"},
+        {"el stock del lote", "LOTEA", false, 2, "4", ""},
+        {"la fila sin lote", "LOTEA", false, 3, "9", ""},
+        {"series sin tope", "SERIEA", true, 1, "3", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Elegir({.articulo = c.articulo, .cantidad = 1, .lote = !c.serie, .serie = c.serie});
+        prueba::Mostrar(*f);
+        FlexGrid& g = *f->MSFlexGrid1;
+        const QString antes = g.TextMatrix(c.fila, 3);
+        TeclearCelda(g, c.fila, 3, c.texto);
+        if (c.mensaje.isEmpty()) {
+            EXPECT_TRUE(Mostrados().empty());
+            EXPECT_FALSE(f->TxtEdit->Visible());
+            EXPECT_EQ(g.TextMatrix(c.fila, 3), c.texto);
+        } else {
+            ASSERT_EQ(TextosMostrados(), QStringList{c.mensaje});
+            EXPECT_EQ(Mostrados()[0].titulo, "Aviso al Operador");
+            EXPECT_EQ(Mostrados()[0].estilo, vb::vbOKOnly | vb::vbCritical);
+            EXPECT_TRUE(f->TxtEdit->Visible());
+            EXPECT_EQ(f->TxtEdit->Text(), c.texto);
+            EXPECT_EQ(g.TextMatrix(c.fila, 3), antes);
+        }
+    }
+    // The stock column opens no editor.
+    auto f = Elegir({.cantidad = 1});
+    prueba::Mostrar(*f);
+    TeclearCelda(*f->MSFlexGrid1, 1, 2, "7", false);
+    EXPECT_FALSE(f->TxtEdit->Visible());
+}
+
+// Text left in the editor reaches the result only through the check: with F2, the accept button or a click
+// on another cell.
+TEST_F(DialogoSeriesLotes, ElTextoDelEditorPasaElControlPorCualquierSalida) {
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        std::function<void(FrmCargaLotesySeries&)> salir;
+        QStringList mensajes;
+        bool aceptado;
+        QString fila2;
+    };
+    const QString supera = "La Cantidad supera a la cantidad disponible en Stock";
+    const QString menor = "La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de Carga de "
+                          "Datos\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?";
+    auto f2 = [](FrmCargaLotesySeries&) { F2(); };
+    auto boton = [](FrmCargaLotesySeries& f) { f.CmdAceptar->click(); };
+    auto clic = [](FrmCargaLotesySeries& f) { ClicCelda(*f.MSFlexGrid1, 1, 3); };
+    const Caso casos[] = {
+        {"F2 con un valor aceptable", "1", f2, {menor}, true, "1"},
+        {"F2 con un valor rechazado", "9", f2, {supera}, false, "3"},
+        {"el botón con un valor aceptable", "1", boton, {menor}, true, "1"},
+        {"el botón con un valor rechazado", "9", boton, {supera}, false, "3"},
+        {"un clic con un valor aceptable", "1", clic, {}, false, "1"},
+        {"un clic con un valor rechazado", "9", clic, {supera}, false, "3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Elegir({.cantidad = 5});   // A 2, B 3
+        prueba::Mostrar(*f);
+        TeclearCelda(*f->MSFlexGrid1, 2, 3, c.texto, false);
+        Responder({vb::vbYes});
+        c.salir(*f);
+        EXPECT_EQ(TextosMostrados(), c.mensajes);
+        EXPECT_EQ(f->Aceptado, c.aceptado);
+        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 3), c.fila2);
+        if (c.aceptado) {
+            EXPECT_EQ(f->Series, "|2|" + c.texto + "|0|");
+        }
+    }
+}
+
+TEST_F(DialogoSeriesLotes, LaBarraLlenaOBlanqueaLasFilasDeAbajo) {
+    auto f = Ingresar(5, true);
+    FlexGrid& g = *f->MSFlexGrid1;
+    for (int r = 1; r <= 5; ++r)
+        g.TextMatrix(r, 1, QString::number(r));
+    EXPECT_EQ(f->Toolbar1->Boton(1)->toolTip(), "Llenar las demas celdas con el valor de las seleccionadas");
+    EXPECT_EQ(f->Toolbar1->Boton(2)->toolTip(), "Blanquear las Celdas a partir de la celda seleccionada");
+    IrACelda(g, 3, 1);
+    f->Toolbar1->Boton(2)->click();
+    EXPECT_EQ(Columna(g, 1), (QStringList{"1", "2", "3", "", ""}));
+    IrACelda(g, 2, 1);
+    f->Toolbar1->Boton(1)->click();
+    EXPECT_EQ(Columna(g, 1), (QStringList{"1", "2", "2", "2", "2"}));
+}
+
+// Whatever is typed into a value cell is refused with a message, or comes back as the one item of its row.
+TEST_F(DialogoSeriesLotes, LosTextosHostilesSeRechazanOVuelvenExactos) {
+    ClsCmnCptes& cmn = Cptes();
+    int rechazados = 0, guardados = 0;
+    for (const TextoHostil& h : TextosHostiles()) {
+        SCOPED_TRACE(TextoVisible(h.nombre).toStdString());
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Ingresar(1, true);
+        FlexGrid& g = *f->MSFlexGrid1;
+        TeclearCelda(g, 1, 1, "x", false);
+        f->TxtEdit->Text(h.texto);   // pasted
+        Enter();
+        if (!Mostrados().empty()) {
+            ++rechazados;
+            EXPECT_TRUE(f->TxtEdit->Visible());
+            EXPECT_EQ(g.TextMatrix(1, 1), "");
+            continue;
+        }
+        ++guardados;
+        f->cmdAceptar_Click();
+        ASSERT_TRUE(f->Aceptado) << TextosMostrados().join(" / ").toStdString();
+        QStringList items;
+        cmn.DescomponeSerieLote(f->Series, items);
+        const QString esperado = SinBlancosExtremos(h.texto).isEmpty() ? "-" : SinBlancosExtremos(h.texto);
+        EXPECT_EQ(items, (QStringList{esperado, ""})) << TextoVisible(f->Series).toStdString();
+    }
+    EXPECT_GT(rechazados, 0);
+    EXPECT_GT(guardados, 0);
+}
+
+}  // namespace
