@@ -22,8 +22,8 @@ void CamposFormulario::FiltrarTecla(const TextBox& caja, int& KeyAscii) const {
         return;
     }
     if (vb::IgualTexto(vb::Trim(caja.DataField()), QStringLiteral("Cantidad"))) {
-        const bool numero = (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == '.' || KeyAscii == ',' ||
-                            KeyAscii == '-' || KeyAscii == '+';
+        const bool numero =
+            (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == '.' || KeyAscii == '-' || KeyAscii == '+';
         if (!numero)
             KeyAscii = 0;
     }

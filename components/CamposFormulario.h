@@ -9,7 +9,7 @@ public:
     bool EsTeclaAvance(int KeyCode) const;
 
     // Filters a character typed into the box (KeyAscii 0 swallows it). A box whose DataField is
-    // "Cantidad" takes digits, a sign and the decimal point; every box drops control characters other
+    // "Cantidad" takes digits, a sign and the decimal point ("."), as quantities are read; every box drops control characters other
     // than Backspace, Enter and Escape, so that no tab or line end lands in a code.
     void FiltrarTecla(const TextBox& caja, int& KeyAscii) const;
 };

@@ -335,4 +335,25 @@ TEST_F(DialogoSeriesLotes, LosTextosHostilesSeRechazanOVuelvenExactos) {
     EXPECT_GT(guardados, 0);
 }
 
+// A quantity cell takes only a number: anything else pasted into it is refused and never reaches the list.
+TEST_F(DialogoSeriesLotes, UnaCantidadQueNoEsNumeroSeRechaza) {
+    auto f = Elegir({.cantidad = 1});
+    prueba::Mostrar(*f);
+    FlexGrid& g = *f->MSFlexGrid1;
+    for (const TextoHostil& h : TextosHostiles()) {
+        SCOPED_TRACE(TextoVisible(h.nombre).toStdString());
+        ServicioMensajes::LimpiarMostrados();
+        g.TextMatrix(3, 3, "0");
+        TeclearCelda(g, 3, 3, "1", false);
+        f->TxtEdit->Text(h.texto);
+        Enter();
+        const QString guardado = g.TextMatrix(3, 3);
+        if (Mostrados().empty())
+            EXPECT_TRUE(lotes::MotivoCantidadNoValida(guardado).isEmpty()) << TextoVisible(guardado).toStdString();
+        else
+            EXPECT_EQ(guardado, "0");
+        f->TxtEdit->Visible(false);
+    }
+}
+
 }  // namespace
