@@ -3,11 +3,9 @@
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 
 #include "components/AccesoDatos.h"
-#include "components/CamposFormulario.h"
 #include "components/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
-#include "framework/Finalizacion.h"
 #include "framework/Varios.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
@@ -33,80 +31,18 @@ QString Pipe() { return QStringLiteral("|"); }
 }  // namespace
 
 FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* padre)
-    : FormularioVB(padre, QStringLiteral("FrmCargaLotesySeries")) {
-    Caption(QStringLiteral("Numeros de Serie"));
-    BorderStyle(vb::vbFixedToolWindow);
-    MinButton(false);
-    MaxButton(false);
-    ShowInTaskbar(false);
+    : DialogoLotes(padre, QStringLiteral("FrmCargaLotesySeries"), QStringLiteral("Numeros de Serie"),
+                   {QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
+                    QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada")},
+                   QStringLiteral("F2 &Aceptar")) {
     KeyPreview(true);
-    CrearControles();
-    Load = [this] { Form_Load(); };
     KeyDown = [this](int& KeyCode, int Shift) { Form_KeyDown(KeyCode, Shift); };
 }
 
 FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;
 
-void FrmCargaLotesySeries::CrearControles() {
-    Width(6675);
-    Height(4005);
-    Toolbar1 = new BarraLotes(this, {QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
-                                     QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada")});
-    Alinear(Toolbar1, vb::vbAlignTop);
-    lblArticulo = new Label(this, QStringLiteral("lblArticulo"));
-    lblArticulo->UseMnemonic(false);   // a description may hold "&"
-    lblArticulo->Caption(QStringLiteral("Artículo-Descripción"));
-    lblArticulo->Alignment(vb::vbCenter);
-    lblArticulo->BackStyle(1);
-    lblArticulo->BackColor(vb::RGB(192, 255, 192));
-    lblArticulo->FontName(QStringLiteral("Times New Roman"));
-    lblArticulo->FontSize(9);
-    lblArticulo->FontItalic(true);
-    lblArticulo->Move(0, 480, 6615, 255);
-    MSFlexGrid1 = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->Move(0, 720, 6615, 2895);
-    CmdAceptar = new CommandButton(this, QStringLiteral("CmdAceptar"));
-    CmdAceptar->Caption(QStringLiteral("F2 &Aceptar"));
-    CmdAceptar->Move(1080, 3720, 1695, 255);
-    CmdCancelar = new CommandButton(this, QStringLiteral("CmdCancelar"));
-    CmdCancelar->Caption(QStringLiteral("&Cancelar"));
-    CmdCancelar->Move(3720, 3720, 1695, 255);
-    CmdCancelar->Cancel(true);
-    // Last, so that it lies over the grid.
-    TxtEdit = new TextBox(this, QStringLiteral("TxtEdit"));
-    TxtEdit->BorderStyle(0);
-    TxtEdit->Move(0, 0, 855, 285);
-    TxtEdit->Visible(false);
-
-    FijarTabIndex(MSFlexGrid1, 0);
-    CmdAceptar->TabIndex(1);
-    CmdCancelar->TabIndex(2);
-
-    MSFlexGrid1->KeyPress = [this](int& KeyAscii) {
-        MsflexGridEdt(*MSFlexGrid1, *TxtEdit, KeyAscii);
-        if (TxtEdit->Visible())
-            KeyAscii = 0;
-    };
-    MSFlexGrid1->LeaveCell = [this] { CerrarEditor(true); };
-    MSFlexGrid1->GotFocus = [this] { CerrarEditor(true); };
-    TxtEdit->KeyDown = [this](int& KeyCode, int) {
-        if (!gFormularios().EsTeclaAvance(KeyCode))
-            return;
-        const int tecla = KeyCode;
-        KeyCode = 0;   // the editor's own: never the window's Cancel button
-        CampoValida(*TxtEdit);
-        if (!mHuboError)
-            EditKeyCode(*MSFlexGrid1, *TxtEdit, tecla, 0);
-    };
-    TxtEdit->KeyPress = [this](int& KeyAscii) { gFormularios().FiltrarTecla(*TxtEdit, KeyAscii); };
-    Toolbar1->ButtonClick = [this](int Index) { Toolbar1_ButtonClick(Index); };
-    CmdAceptar->Click = [this] { cmdAceptar_Click(); };
-    CmdCancelar->Click = [this] { CmdCancelar_Click(); };
-}
-
 void FrmCargaLotesySeries::Form_Load() {
-    PasoCarga([this] { gUtil().PrepararFormulario(this, false); });
-    PasoCarga([this] { ConfigurarFormulario(this); });
+    DialogoLotes::Form_Load();
     PasoCarga([this] {
         mFormatoSerieAsterisco = vb::IgualTexto(Cfg(QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
     });
@@ -117,12 +53,6 @@ void FrmCargaLotesySeries::Form_KeyDown(int& KeyCode, int) {
         KeyCode = 0;
         cmdAceptar_Click();
     }
-}
-
-ClsCmnCptes& FrmCargaLotesySeries::Cmn() {
-    if (!mCmnCptes)
-        mCmnCptes = std::make_unique<ClsCmnCptes>();
-    return *mCmnCptes;
 }
 
 int FrmCargaLotesySeries::FilasDeEntrada(double cantidad) {
@@ -434,9 +364,4 @@ void FrmCargaLotesySeries::cmdAceptar_Click() {
         Aceptado = true;
         Hide();
     }}}, ModoPasos::Escritura);
-}
-
-void FrmCargaLotesySeries::CmdCancelar_Click() {
-    CerrarEditor(false);
-    Hide();
 }

@@ -14,18 +14,10 @@
 //
 // The grid's cell editor (TxtEdit over the current cell, its keys and checks, the toolbar) lives in
 // FrmCargaLotesySeries_Editor.cpp.
-#include "platform/Controles.h"
-#include "platform/ControlesFormulario.h"
-
 #include "components/Moneda.h"
+#include "vouchers/lots/DialogoLotes.h"
 
-#include <memory>
-
-class BarraLotes;
-class ClsCmnCptes;
-class FlexGrid;
-
-class FrmCargaLotesySeries : public FormularioVB {
+class FrmCargaLotesySeries : public DialogoLotes {
     Q_OBJECT
 public:
     explicit FrmCargaLotesySeries(QWidget* padre = nullptr);
@@ -49,16 +41,6 @@ public:
     QString Lotes;                       // result (choose mode: on entry the earlier pairs)
     QString SeriesExistentes;            // choose mode: quantities the voucher's lines already take
     QString LotesExistentes;             // choose mode: the pairs they take, parallel
-    // True once an accept has stored the result lists; false after a cancel or a refused accept.
-    bool Aceptado = false;
-
-    // ---- controls ----
-    BarraLotes* Toolbar1 = nullptr;
-    Label* lblArticulo = nullptr;
-    FlexGrid* MSFlexGrid1 = nullptr;
-    TextBox* TxtEdit = nullptr;
-    CommandButton* CmdAceptar = nullptr;
-    CommandButton* CmdCancelar = nullptr;
 
     // Grid columns of the choose mode.
     enum ColumnaElegir { kColLote = 0, kColSerie = 1, kColStock = 2, kColCantidad = 3 };
@@ -66,8 +48,7 @@ public:
     static constexpr int kColValor = 1;
 
     // ---- operations ----
-    void cmdAceptar_Click();
-    void CmdCancelar_Click();
+    void cmdAceptar_Click() override;
     void CargaDatos();
     void InicializaGrid();
     void VerificaAnteriores();
@@ -79,33 +60,23 @@ public:
 
     // Cell editor (FrmCargaLotesySeries_Editor.cpp).
     void Text_Propiedades(TextBox& Texto, int Columna);
-    void MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int KeyAscii);
-    void EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int KeyCode, int Shift);
-    void CampoValida(TextBox& Texto);
-    void Toolbar1_ButtonClick(int Index);
-    // Text still in the open editor goes through CampoValida into the current cell; false when refused
-    // (the editor then stays open with its text).
-    bool ConfirmarEdicion();
-    bool HuboError() const { return mHuboError; }
+    void MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& KeyAscii) override;
+    void EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int KeyCode, int Shift) override;
+    void CampoValida(TextBox& Texto) override;
+    void Toolbar1_ButtonClick(int Index) override;
     // Rows of the entry grid for a quantity: the rounded absolute quantity (halves to even).
     static int FilasDeEntrada(double cantidad);
 
 private:
-    void CrearControles();
-    void Form_Load();
+    void Form_Load() override;
     void Form_KeyDown(int& KeyCode, int Shift);
     void ProponeCantidades();
     void AjustaAnchoColumnas();
-    ClsCmnCptes& Cmn();
     // The entry grid's value cells that cannot go into a list: the message of the first, "" when none.
     QString ValoresNoValidos() const;
     // The result list of a column: "|", then each data row's item and "|".
     QString ListaDeColumna(int columna) const;
     QString ListaDePares() const;
-    void CerrarEditor(bool guardar);
 
-    std::unique_ptr<ClsCmnCptes> mCmnCptes;
-    bool mHuboError = false;
     bool mFormatoSerieAsterisco = false;
-    bool mConfirmando = false;   // the editor's text is being checked and stored
 };

@@ -3,7 +3,6 @@
 // the grid only through the check, whichever way the user leaves it (a key, the mouse, the accept).
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 
-#include "components/CamposFormulario.h"
 #include "components/Utilidades.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
@@ -31,7 +30,7 @@ void FrmCargaLotesySeries::Text_Propiedades(TextBox& Texto, int Columna) {
     }
 }
 
-void FrmCargaLotesySeries::MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int KeyAscii) {
+void FrmCargaLotesySeries::MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& KeyAscii) {
     Text_Propiedades(Texto, Grilla.Col());
     // Escape belongs to the window's Cancel button; only the value cells open the editor.
     if (KeyAscii == vb::vbKeyEscape || Grilla.Row() < Grilla.FixedRows())
@@ -39,14 +38,12 @@ void FrmCargaLotesySeries::MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int K
     if (Grilla.Col() != (EsConsultaDeSerieLote ? kColCantidad : kColValor))
         return;
     lotes::AbrirEditor(Grilla, Texto, KeyAscii);
+    KeyAscii = 0;
 }
 
 void FrmCargaLotesySeries::CampoValida(TextBox& Texto) {
     mHuboError = false;
-    auto rechazar = [this](const QString& mensaje) {
-        mHuboError = true;
-        lotes::Aviso(mensaje);
-    };
+    auto rechazar = [this](const QString& mensaje) { Rechazar(mensaje); };
     const bool termino = EjecutarPasosCpte(QStringLiteral("CampoValida"), {{[&] {
         FlexGrid& g = *MSFlexGrid1;
         const QString texto = vb::Trim(Texto.Text());
@@ -87,31 +84,6 @@ void FrmCargaLotesySeries::CampoValida(TextBox& Texto) {
     // A check that could not end never lets the value through.
     if (!termino)
         mHuboError = true;
-}
-
-bool FrmCargaLotesySeries::ConfirmarEdicion() {
-    if (!TxtEdit->Visible())
-        return true;
-    if (mConfirmando)
-        return false;
-    mConfirmando = true;
-    CampoValida(*TxtEdit);
-    mConfirmando = false;
-    if (mHuboError)
-        return false;
-    MSFlexGrid1->Text(TxtEdit->Text());
-    TxtEdit->Visible(false);
-    return true;
-}
-
-// The grid takes the cell back (the mouse chose another cell, or the grid got the focus): the text is
-// stored when the check takes it; a refused text was told and is dropped, so it never stands in a cell.
-void FrmCargaLotesySeries::CerrarEditor(bool guardar) {
-    if (!TxtEdit->Visible() || mConfirmando)
-        return;
-    if (guardar && ConfirmarEdicion())
-        return;
-    TxtEdit->Visible(false);
 }
 
 void FrmCargaLotesySeries::EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int KeyCode, int) {

@@ -3,10 +3,8 @@
 #include "vouchers/lots/FrmLoteyPosicion.h"
 
 #include "components/AccesoDatos.h"
-#include "components/CamposFormulario.h"
 #include "components/Recordset.h"
 #include "components/Utilidades.h"
-#include "framework/Finalizacion.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
@@ -30,81 +28,14 @@ QString Pipe() { return QStringLiteral("|"); }
 
 }  // namespace
 
-FrmLoteyPosicion::FrmLoteyPosicion(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmLoteyPosicion")) {
-    Caption(QStringLiteral("Posiciones"));
-    BorderStyle(vb::vbFixedToolWindow);
-    MinButton(false);
-    MaxButton(false);
-    ShowInTaskbar(false);
-    CrearControles();
-    Load = [this] { Form_Load(); };
-}
+FrmLoteyPosicion::FrmLoteyPosicion(QWidget* padre)
+    : DialogoLotes(padre, QStringLiteral("FrmLoteyPosicion"), QStringLiteral("Posiciones"),
+                   {QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
+                    QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"),
+                    QStringLiteral("Proponer Automaticamente")},
+                   QStringLiteral("&Aceptar")) {}
 
 FrmLoteyPosicion::~FrmLoteyPosicion() = default;
-
-void FrmLoteyPosicion::CrearControles() {
-    Width(6675);
-    Height(4005);
-    Toolbar1 = new BarraLotes(this, {QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
-                                     QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"),
-                                     QStringLiteral("Proponer Automaticamente")});
-    Alinear(Toolbar1, vb::vbAlignTop);
-    lblArticulo = new Label(this, QStringLiteral("lblArticulo"));
-    lblArticulo->UseMnemonic(false);
-    lblArticulo->Caption(QStringLiteral("Artículo-Descripción"));
-    lblArticulo->Alignment(vb::vbCenter);
-    lblArticulo->BackStyle(1);
-    lblArticulo->BackColor(vb::RGB(192, 255, 192));
-    lblArticulo->FontName(QStringLiteral("Times New Roman"));
-    lblArticulo->FontSize(9);
-    lblArticulo->FontItalic(true);
-    lblArticulo->Move(0, 480, 6615, 255);
-    MSFlexGrid1 = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->Move(0, 720, 6615, 2895);
-    CmdAceptar = new CommandButton(this, QStringLiteral("CmdAceptar"));
-    CmdAceptar->Caption(QStringLiteral("&Aceptar"));
-    CmdAceptar->Move(1080, 3720, 1695, 255);
-    CmdCancelar = new CommandButton(this, QStringLiteral("CmdCancelar"));
-    CmdCancelar->Caption(QStringLiteral("&Cancelar"));
-    CmdCancelar->Move(3720, 3720, 1695, 255);
-    CmdCancelar->Cancel(true);
-    TxtEdit = new TextBox(this, QStringLiteral("TxtEdit"));
-    TxtEdit->BorderStyle(0);
-    TxtEdit->Move(0, 0, 855, 285);
-    TxtEdit->Visible(false);
-
-    FijarTabIndex(MSFlexGrid1, 0);
-    CmdAceptar->TabIndex(1);
-    CmdCancelar->TabIndex(2);
-
-    MSFlexGrid1->KeyPress = [this](int& KeyAscii) { MsflexGridEdt(*MSFlexGrid1, *TxtEdit, KeyAscii); };
-    MSFlexGrid1->LeaveCell = [this] { CerrarEditor(true); };
-    MSFlexGrid1->GotFocus = [this] { CerrarEditor(true); };
-    TxtEdit->KeyDown = [this](int& KeyCode, int) {
-        if (!gFormularios().EsTeclaAvance(KeyCode))
-            return;
-        const int tecla = KeyCode;
-        KeyCode = 0;   // the editor's own: never the window's Cancel button
-        CampoValida(*TxtEdit);
-        if (!mHuboError)
-            EditKeyCode(*MSFlexGrid1, *TxtEdit, tecla, 0);
-    };
-    TxtEdit->KeyPress = [this](int& KeyAscii) { gFormularios().FiltrarTecla(*TxtEdit, KeyAscii); };
-    Toolbar1->ButtonClick = [this](int Index) { Toolbar1_ButtonClick(Index); };
-    CmdAceptar->Click = [this] { cmdAceptar_Click(); };
-    CmdCancelar->Click = [this] { CmdCancelar_Click(); };
-}
-
-void FrmLoteyPosicion::Form_Load() {
-    PasoCarga([this] { gUtil().PrepararFormulario(this, false); });
-    PasoCarga([this] { ConfigurarFormulario(this); });
-}
-
-ClsCmnCptes& FrmLoteyPosicion::Cmn() {
-    if (!mCmnCptes)
-        mCmnCptes = std::make_unique<ClsCmnCptes>();
-    return *mCmnCptes;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Loading
@@ -296,10 +227,7 @@ void FrmLoteyPosicion::MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& KeyA
 
 void FrmLoteyPosicion::CampoValida(TextBox& Texto) {
     mHuboError = false;
-    auto rechazar = [this](const QString& mensaje) {
-        mHuboError = true;
-        lotes::Aviso(mensaje);
-    };
+    auto rechazar = [this](const QString& mensaje) { Rechazar(mensaje); };
     const bool termino = EjecutarPasosCpte(QStringLiteral("CampoValida"), {{[&] {
         if (!vb::IgualTexto(vb::Trim(Texto.DataField()), QStringLiteral("Cantidad")))
             return;
@@ -316,30 +244,6 @@ void FrmLoteyPosicion::CampoValida(TextBox& Texto) {
     // A check that could not end never lets the value through.
     if (!termino)
         mHuboError = true;
-}
-
-bool FrmLoteyPosicion::ConfirmarEdicion() {
-    if (!TxtEdit->Visible())
-        return true;
-    if (mConfirmando)
-        return false;
-    mConfirmando = true;
-    CampoValida(*TxtEdit);
-    mConfirmando = false;
-    if (mHuboError)
-        return false;
-    MSFlexGrid1->Text(vb::Trim(TxtEdit->Text()));
-    TxtEdit->Visible(false);
-    return true;
-}
-
-// The grid takes the cell back: the text is stored when the check takes it, else it was told and dropped.
-void FrmLoteyPosicion::CerrarEditor(bool guardar) {
-    if (!TxtEdit->Visible() || mConfirmando)
-        return;
-    if (guardar && ConfirmarEdicion())
-        return;
-    TxtEdit->Visible(false);
 }
 
 void FrmLoteyPosicion::EditKeyCode(FlexGrid& Grilla, TextBox&, int KeyCode, int) {
@@ -440,9 +344,4 @@ void FrmLoteyPosicion::cmdAceptar_Click() {
         Aceptado = true;
         Hide();
     }}}, ModoPasos::Escritura);
-}
-
-void FrmLoteyPosicion::CmdCancelar_Click() {
-    CerrarEditor(false);
-    Hide();
 }

@@ -9,18 +9,10 @@
 // Use: a fresh instance; set the members; CargaDatos; optionally lblArticulo's text; Show(vb::vbModal);
 // then read Aceptado, Posiciones and Lotes (and Cantidad1). An article not stored by positions has no
 // balance rows here: the dialog then shows an empty grid and refuses to accept.
-#include "platform/Controles.h"
-#include "platform/ControlesFormulario.h"
-
 #include "components/Moneda.h"
+#include "vouchers/lots/DialogoLotes.h"
 
-#include <memory>
-
-class BarraLotes;
-class ClsCmnCptes;
-class FlexGrid;
-
-class FrmLoteyPosicion : public FormularioVB {
+class FrmLoteyPosicion : public DialogoLotes {
     Q_OBJECT
 public:
     explicit FrmLoteyPosicion(QWidget* padre = nullptr);
@@ -41,16 +33,6 @@ public:
     QString LotesAnteriores;
     QString Posiciones;                      // result: |pos*cant|...
     QString Lotes;                           // result: the lots of the same rows
-    // True once an accept has stored the result lists.
-    bool Aceptado = false;
-
-    // ---- controls ----
-    BarraLotes* Toolbar1 = nullptr;
-    Label* lblArticulo = nullptr;
-    FlexGrid* MSFlexGrid1 = nullptr;
-    TextBox* TxtEdit = nullptr;
-    CommandButton* CmdAceptar = nullptr;
-    CommandButton* CmdCancelar = nullptr;
 
     // Said when the article is not stored by positions (there is nothing to choose here).
     static inline const QString kSinPosiciones =
@@ -59,8 +41,7 @@ public:
     enum Columna { kColPosicion = 0, kColLote = 1, kColUnidad = 2, kColDisponible = 3, kColCantidad = 4 };
 
     // ---- operations ----
-    void cmdAceptar_Click();
-    void CmdCancelar_Click();
+    void cmdAceptar_Click() override;
     void CargaDatos();
     void InicializaGrid();
     void VerificaAnteriores();
@@ -68,26 +49,16 @@ public:
     Moneda SumaFilas(int MenosCual) const;   // column 4 over the data rows but MenosCual (-1: none)
     bool ValidaCantidadCantidadPedida() const;
     void Text_Propiedades(TextBox& Texto, int Columna);
-    void MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& KeyAscii);
-    void CampoValida(TextBox& Texto);
-    void EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int KeyCode, int Shift);
-    void Toolbar1_ButtonClick(int Index);
-    // Text still in the open editor goes through CampoValida into the current cell; false when refused.
-    bool ConfirmarEdicion();
-    bool HuboError() const { return mHuboError; }
+    void MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& KeyAscii) override;
+    void CampoValida(TextBox& Texto) override;
+    void EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int KeyCode, int Shift) override;
+    void Toolbar1_ButtonClick(int Index) override;
     // The row of the deposit's stock without position; -1 when the deposit has none.
     int FilaDeposito() const { return mFilaDeposito; }
 
 private:
-    void CrearControles();
-    void Form_Load();
     void AjustaAnchoColumnas();
-    void CerrarEditor(bool guardar);
-    ClsCmnCptes& Cmn();
     void AgregarFila(const QString& posicion, const QString& lote, const QString& unidad, const QString& disponible);
 
-    std::unique_ptr<ClsCmnCptes> mCmnCptes;
-    bool mHuboError = false;
-    bool mConfirmando = false;
     int mFilaDeposito = -1;
 };

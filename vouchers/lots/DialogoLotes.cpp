@@ -1,0 +1,121 @@
+#include "vouchers/lots/DialogoLotes.h"
+
+#include "components/CamposFormulario.h"
+#include "components/Utilidades.h"
+#include "framework/Finalizacion.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "vouchers/lots/ComunLotes.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
+
+DialogoLotes::DialogoLotes(QWidget* padre, const QString& nombre, const QString& caption, const QStringList& botones,
+                           const QString& captionAceptar)
+    : FormularioVB(padre, nombre) {
+    Caption(caption);
+    BorderStyle(vb::vbFixedToolWindow);
+    MinButton(false);
+    MaxButton(false);
+    ShowInTaskbar(false);
+    Width(6675);
+    Height(4005);
+    Toolbar1 = new BarraLotes(this, botones);
+    Alinear(Toolbar1, vb::vbAlignTop);
+    lblArticulo = new Label(this, QStringLiteral("lblArticulo"));
+    lblArticulo->UseMnemonic(false);   // a description may hold "&"
+    lblArticulo->Caption(QStringLiteral("Artículo-Descripción"));
+    lblArticulo->Alignment(vb::vbCenter);
+    lblArticulo->BackStyle(1);
+    lblArticulo->BackColor(vb::RGB(192, 255, 192));
+    lblArticulo->FontName(QStringLiteral("Times New Roman"));
+    lblArticulo->FontSize(9);
+    lblArticulo->FontItalic(true);
+    lblArticulo->Move(0, 480, 6615, 255);
+    MSFlexGrid1 = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->Move(0, 720, 6615, 2895);
+    CmdAceptar = new CommandButton(this, QStringLiteral("CmdAceptar"));
+    CmdAceptar->Caption(captionAceptar);
+    CmdAceptar->Move(1080, 3720, 1695, 255);
+    CmdCancelar = new CommandButton(this, QStringLiteral("CmdCancelar"));
+    CmdCancelar->Caption(QStringLiteral("&Cancelar"));
+    CmdCancelar->Move(3720, 3720, 1695, 255);
+    CmdCancelar->Cancel(true);
+    // Made last, so that it lies over the grid.
+    TxtEdit = new TextBox(this, QStringLiteral("TxtEdit"));
+    TxtEdit->BorderStyle(0);
+    TxtEdit->Move(0, 0, 855, 285);
+    TxtEdit->Visible(false);
+
+    FijarTabIndex(MSFlexGrid1, 0);
+    CmdAceptar->TabIndex(1);
+    CmdCancelar->TabIndex(2);
+
+    Load = [this] { Form_Load(); };
+    MSFlexGrid1->KeyPress = [this](int& KeyAscii) { MsflexGridEdt(*MSFlexGrid1, *TxtEdit, KeyAscii); };
+    MSFlexGrid1->LeaveCell = [this] { CerrarEditor(true); };
+    MSFlexGrid1->GotFocus = [this] { CerrarEditor(true); };
+    TxtEdit->KeyDown = [this](int& KeyCode, int) {
+        if (!gFormularios().EsTeclaAvance(KeyCode))
+            return;
+        const int tecla = KeyCode;
+        KeyCode = 0;   // the editor's own: never the window's Cancel button
+        CampoValida(*TxtEdit);
+        if (!mHuboError)
+            EditKeyCode(*MSFlexGrid1, *TxtEdit, tecla, 0);
+    };
+    TxtEdit->KeyPress = [this](int& KeyAscii) { gFormularios().FiltrarTecla(*TxtEdit, KeyAscii); };
+    Toolbar1->ButtonClick = [this](int Index) { Toolbar1_ButtonClick(Index); };
+    CmdAceptar->Click = [this] { cmdAceptar_Click(); };
+    CmdCancelar->Click = [this] { CmdCancelar_Click(); };
+}
+
+DialogoLotes::~DialogoLotes() = default;
+
+void DialogoLotes::Form_Load() {
+    try {
+        gUtil().PrepararFormulario(this, false);
+    } catch (const std::exception&) {
+    }
+    try {
+        ConfigurarFormulario(this);
+    } catch (const std::exception&) {
+    }
+}
+
+ClsCmnCptes& DialogoLotes::Cmn() {
+    if (!mCmnCptes)
+        mCmnCptes = std::make_unique<ClsCmnCptes>();
+    return *mCmnCptes;
+}
+
+void DialogoLotes::Rechazar(const QString& mensaje) {
+    mHuboError = true;
+    lotes::Aviso(mensaje);
+}
+
+bool DialogoLotes::ConfirmarEdicion() {
+    if (!TxtEdit->Visible())
+        return true;
+    if (mConfirmando)
+        return false;
+    mConfirmando = true;
+    CampoValida(*TxtEdit);
+    mConfirmando = false;
+    if (mHuboError)
+        return false;
+    MSFlexGrid1->Text(vb::Trim(TxtEdit->Text()));
+    TxtEdit->Visible(false);
+    return true;
+}
+
+void DialogoLotes::CerrarEditor(bool guardar) {
+    if (!TxtEdit->Visible() || mConfirmando)
+        return;
+    if (guardar && ConfirmarEdicion())
+        return;
+    TxtEdit->Visible(false);
+}
+
+void DialogoLotes::CmdCancelar_Click() {
+    CerrarEditor(false);
+    Hide();
+}
