@@ -14,11 +14,44 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
-QWidget* VentanaActiva() { return QApplication::activeWindow(); }
+using Resultado = ClsCmnCptes::ResultadoPedido;
+
+// One run of a fresh dialog, as steps reported under the prompt's name: made and filled (`preparar`),
+// loaded, captioned, shown modal (or, unseen, accepted at once), and read back (`leer`) after an accept.
+template <class D>
+Resultado Pedir(const QString& procedimiento, const QString& titulo, bool mostrar,
+                const std::function<void(D&)>& preparar, const std::function<void(D&)>& leer) {
+    Resultado resultado = Resultado::Rechazado;
+    std::unique_ptr<D> f;
+    EjecutarPasosCpte(procedimiento, {{[&] {
+                                           f = std::make_unique<D>(QApplication::activeWindow());
+                                           preparar(*f);
+                                       }},
+                                      {[&] { f->CargaDatos(); }},
+                                      {[&] { f->lblArticulo->Caption(titulo); }},
+                                      {[&] {
+                                          if (mostrar) {
+                                              f->Show(vb::vbModal);
+                                          } else {
+                                              f->Cargar();
+                                              f->cmdAceptar_Click();
+                                          }
+                                      }},
+                                      {[&] {
+                                          if (!f->Aceptado) {
+                                              resultado = mostrar ? Resultado::Cancelado : Resultado::Rechazado;
+                                              return;
+                                          }
+                                          leer(*f);
+                                          resultado = Resultado::Aceptado;
+                                      }}});
+    return resultado;
+}
 
 }  // namespace
 
@@ -40,32 +73,21 @@ ClsCmnCptes::ResultadoPedido ClsCmnCptes::PideSerieLote(const QString& Articulo,
                                     "Series o Lotes"));
         return ResultadoPedido::Rechazado;
     }
-    ResultadoPedido resultado = ResultadoPedido::Rechazado;
-    std::unique_ptr<FrmCargaLotesySeries> f;
-    EjecutarPasosCpte(QStringLiteral("PideSerieLote"),
-                      {{[&] {
-                           f = std::make_unique<FrmCargaLotesySeries>(VentanaActiva());
-                           f->Cantidad = Cantidad;
-                           f->EsSerie = Serie;
-                           f->EsLote = Lote;
-                           f->EsTalle = Talle;
-                           f->Articulo = Articulo;
-                           f->SeriesAnteriores = seriesAntes;
-                           f->LotesAnteriores = lotesAntes;
-                       }},
-                       {[&] { f->CargaDatos(); }},
-                       {[&] { f->lblArticulo->Caption(Articulo); }},
-                       {[&] { f->Show(vb::vbModal); }},
-                       {[&] {
-                           if (!f->Aceptado) {
-                               resultado = ResultadoPedido::Cancelado;
-                               return;
-                           }
-                           SerieNvo = vb::Trim(f->Series);
-                           LoteNvo = vb::Trim(f->Lotes);
-                           resultado = ResultadoPedido::Aceptado;
-                       }}});
-    return resultado;
+    return Pedir<FrmCargaLotesySeries>(
+        QStringLiteral("PideSerieLote"), Articulo, true,
+        [&](FrmCargaLotesySeries& f) {
+            f.Cantidad = Cantidad;
+            f.EsSerie = Serie;
+            f.EsLote = Lote;
+            f.EsTalle = Talle;
+            f.Articulo = Articulo;
+            f.SeriesAnteriores = seriesAntes;
+            f.LotesAnteriores = lotesAntes;
+        },
+        [&](FrmCargaLotesySeries& f) {
+            SerieNvo = vb::Trim(f.Series);
+            LoteNvo = vb::Trim(f.Lotes);
+        });
 }
 
 ClsCmnCptes::ResultadoPedido ClsCmnCptes::PideSerieLote_Salidas(
@@ -74,66 +96,35 @@ ClsCmnCptes::ResultadoPedido ClsCmnCptes::PideSerieLote_Salidas(
     bool Lote, bool Serie, bool Talle, QString* Deposito, bool MostrarForm) {
     const QString paresAntes = SeriesLoteAnt, cantidadesAntes = CantidadANT;
     QString deposito = Deposito ? *Deposito : QString();
-    ResultadoPedido resultado = ResultadoPedido::Rechazado;
-    std::unique_ptr<FrmCargaLotesySeries> f;
-    EjecutarPasosCpte(
-        QStringLiteral("PideSerieLote_Salidas"),
-        {{[&] {
-             if (!deposito.isEmpty())
-                 return;
-             deposito = Cfg(QStringLiteral("DepositoDefault"));
-             if (Deposito)
-                 *Deposito = deposito;
-         }},
-         {[&] {
-             if (Cantidad == 0) {
-                 resultado = ResultadoPedido::SinDialogo;
-                 return;
-             }
-             SeriesLoteNvo = paresAntes;
-             CantidadesNvo = cantidadesAntes;
-             f = std::make_unique<FrmCargaLotesySeries>(VentanaActiva());
-             f->Cantidad = Cantidad;
-             f->Articulo = Articulo;
-             f->EsConsultaDeSerieLote = true;
-             f->EsLote = Lote;
-             f->EsSerie = Serie;
-             f->EsTalle = Talle;
-             f->Deposito = gUtil().AlinearCodigo(vb::Trim(deposito), 4);
-             f->Lotes = paresAntes;
-             f->Series = cantidadesAntes;
-         }},
-         {[&] {
-             if (f)
-                 CuentaLotesEnGrilla(Grilla, Articulo, f->LotesExistentes, f->SeriesExistentes);
-         }},
-         {[&] {
-             if (!f)
-                 return;
-             f->CargaDatos();
-             f->lblArticulo->Caption(Articulo + QStringLiteral(" - ") + Descripcion);
-             f->MostrarForm = MostrarForm;
-         }},
-         {[&] {
-             if (!f)
-                 return;
-             if (MostrarForm) {
-                 f->Show(vb::vbModal);
-             } else {
-                 f->Cargar();
-                 f->cmdAceptar_Click();
-             }
-         }},
-         {[&] {
-             if (!f)
-                 return;
-             SeriesLoteNvo = f->Lotes;
-             CantidadesNvo = f->Series;
-             Cantidad = f->Cantidad;
-             resultado = f->Aceptado ? ResultadoPedido::Aceptado
-                                     : (MostrarForm ? ResultadoPedido::Cancelado : ResultadoPedido::Rechazado);
-         }}});
-    return resultado;
+    if (deposito.isEmpty() &&
+        !EjecutarPasosCpte(QStringLiteral("PideSerieLote_Salidas"), {{[&] { deposito = Cfg(QStringLiteral("DepositoDefault")); }}}))
+        return ResultadoPedido::Rechazado;
+    if (Deposito)
+        *Deposito = deposito;
+    if (Cantidad == 0)
+        return ResultadoPedido::SinDialogo;
+    SeriesLoteNvo = paresAntes;
+    CantidadesNvo = cantidadesAntes;
+    return Pedir<FrmCargaLotesySeries>(
+        QStringLiteral("PideSerieLote_Salidas"), Articulo + QStringLiteral(" - ") + Descripcion, MostrarForm,
+        [&](FrmCargaLotesySeries& f) {
+            f.Cantidad = Cantidad;
+            f.Articulo = Articulo;
+            f.EsConsultaDeSerieLote = true;
+            f.EsLote = Lote;
+            f.EsSerie = Serie;
+            f.EsTalle = Talle;
+            f.Deposito = gUtil().AlinearCodigo(vb::Trim(deposito), 4);
+            f.Lotes = paresAntes;
+            f.Series = cantidadesAntes;
+            CuentaLotesEnGrilla(Grilla, Articulo, f.LotesExistentes, f.SeriesExistentes);
+            f.MostrarForm = MostrarForm;
+        },
+        [&](FrmCargaLotesySeries& f) {
+            SeriesLoteNvo = f.Lotes;
+            CantidadesNvo = f.Series;
+            Cantidad = f.Cantidad;
+        });
 }
 
 // Each row's list is taken without its leading "|" and closed with one, so that joining never runs the
@@ -180,32 +171,21 @@ ClsCmnCptes::ResultadoPedido ClsCmnCptes::PidePosicionLote(const QString& Articu
         lotes::Aviso(FrmLoteyPosicion::kSinPosiciones);
         return ResultadoPedido::Rechazado;
     }
-    ResultadoPedido resultado = ResultadoPedido::Rechazado;
-    std::unique_ptr<FrmLoteyPosicion> f;
-    EjecutarPasosCpte(QStringLiteral("PidePosicionLote"),
-                      {{[&] {
-                           f = std::make_unique<FrmLoteyPosicion>(VentanaActiva());
-                           f->Cantidad1 = Cantidad;
-                           f->EsConsultaDePosicionLote = !posicionesAntes.isEmpty() || !lotesAntes.isEmpty();
-                           f->EsPosicion = Posicion;
-                           f->EsLote = Lote;
-                           f->IUNIDAD = IdUnidad;
-                           f->Articulo = Articulo;
-                           f->Deposito = Deposito;
-                           f->PosicionesAnteriores = posicionesAntes;
-                           f->LotesAnteriores = lotesAntes;
-                       }},
-                       {[&] { f->CargaDatos(); }},
-                       {[&] { f->lblArticulo->Caption(Articulo); }},
-                       {[&] { f->Show(vb::vbModal); }},
-                       {[&] {
-                           if (!f->Aceptado) {
-                               resultado = ResultadoPedido::Cancelado;
-                               return;
-                           }
-                           PosicionNVO = vb::Trim(f->Posiciones);
-                           LoteNvo = vb::Trim(f->Lotes);
-                           resultado = ResultadoPedido::Aceptado;
-                       }}});
-    return resultado;
+    return Pedir<FrmLoteyPosicion>(
+        QStringLiteral("PidePosicionLote"), Articulo, true,
+        [&](FrmLoteyPosicion& f) {
+            f.Cantidad1 = Cantidad;
+            f.EsConsultaDePosicionLote = !posicionesAntes.isEmpty() || !lotesAntes.isEmpty();
+            f.EsPosicion = Posicion;
+            f.EsLote = Lote;
+            f.IUNIDAD = IdUnidad;
+            f.Articulo = Articulo;
+            f.Deposito = Deposito;
+            f.PosicionesAnteriores = posicionesAntes;
+            f.LotesAnteriores = lotesAntes;
+        },
+        [&](FrmLoteyPosicion& f) {
+            PosicionNVO = vb::Trim(f.Posiciones);
+            LoteNvo = vb::Trim(f.Lotes);
+        });
 }

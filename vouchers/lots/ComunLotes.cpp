@@ -1,5 +1,6 @@
 #include "vouchers/lots/ComunLotes.h"
 
+#include "components/Utilidades.h"
 #include "platform/Controles.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
@@ -124,6 +125,31 @@ Moneda CantidadDeCelda(const QString& texto) {
 
 QString TextoCantidad(Moneda cantidad) {
     return cantidad.ToString();
+}
+
+Moneda SumaColumna(const FlexGrid& grilla, int columna, int menosCual) {
+    Moneda suma;
+    if (columna >= grilla.Cols())
+        return suma;
+    for (int f = grilla.FixedRows(); f < grilla.Rows(); ++f)
+        if (f != menosCual)
+            suma += gUtil().TextoAImporte(grilla.TextMatrix(f, columna));
+    return suma;
+}
+
+void Proponer(FlexGrid& grilla, int columnaDisponible, int columnaCantidad, Moneda pedida) {
+    Moneda resto = pedida;
+    for (int f = grilla.FixedRows(); f < grilla.Rows() && !resto.EsCero(); ++f) {
+        const Moneda tiene = CantidadDeCelda(grilla.TextMatrix(f, columnaCantidad));
+        const Moneda disponible = std::max(CantidadDeCelda(grilla.TextMatrix(f, columnaDisponible)), Moneda());
+        if (tiene + resto <= disponible) {
+            grilla.TextMatrix(f, columnaCantidad, TextoCantidad(tiene + resto));
+            resto = Moneda();
+        } else {
+            grilla.TextMatrix(f, columnaCantidad, TextoCantidad(disponible));
+            resto = pedida - SumaColumna(grilla, columnaCantidad, -1);
+        }
+    }
 }
 
 Suma CompararSuma(Moneda total, double& cantidad, bool preguntarSiMenor, const QString& avisoMenor) {

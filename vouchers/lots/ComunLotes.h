@@ -39,8 +39,18 @@ namespace lotes {
 
 inline const QString kTituloAviso = QStringLiteral("Aviso al Operador");
 inline const QString kTituloPregunta = QStringLiteral("Aviso al Operador!!!");
-// The character between the lot and the serial of a chosen pair.
+// The character between the lot and the serial of a chosen pair, and the end of every list item.
 inline const QChar kSeparadorPar = QChar(0xFF);
+inline const QString kPipe = QStringLiteral("|");
+
+// A loading step: an error ends the step, and the next one runs.
+template <class F>
+void Paso(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
 
 // A critical message titled "Aviso al Operador".
 void Aviso(const QString& texto);
@@ -70,6 +80,14 @@ QString MotivoCantidadNoValida(const QString& texto);
 Moneda CantidadDeCelda(const QString& texto);
 // A quantity as the cells show it ("2.5", "3", "-1").
 QString TextoCantidad(Moneda cantidad);
+
+// The sum of a quantity column over the data rows but row `menosCual` (-1: none), each cell read as an
+// amount.
+Moneda SumaColumna(const FlexGrid& grilla, int columna, int menosCual);
+// Spreads `pedida` over the data rows in grid order: each row's quantity grows up to what the row has
+// available (a negative availability counts as none, so nothing is proposed from it); it stops once the
+// request is covered.
+void Proponer(FlexGrid& grilla, int columnaDisponible, int columnaCantidad, Moneda pedida);
 
 // The end of the total check of an accept.
 enum class Suma { Igual, Ajustada, Rechazada };

@@ -3,6 +3,7 @@
 #include "components/CamposFormulario.h"
 #include "components/Utilidades.h"
 #include "framework/Finalizacion.h"
+#include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
@@ -71,14 +72,8 @@ DialogoLotes::DialogoLotes(QWidget* padre, const QString& nombre, const QString&
 DialogoLotes::~DialogoLotes() = default;
 
 void DialogoLotes::Form_Load() {
-    try {
-        gUtil().PrepararFormulario(this, false);
-    } catch (const std::exception&) {
-    }
-    try {
-        ConfigurarFormulario(this);
-    } catch (const std::exception&) {
-    }
+    lotes::Paso([this] { gUtil().PrepararFormulario(this, false); });
+    lotes::Paso([this] { ConfigurarFormulario(this); });
 }
 
 ClsCmnCptes& DialogoLotes::Cmn() {
@@ -113,6 +108,29 @@ void DialogoLotes::CerrarEditor(bool guardar) {
     if (guardar && ConfirmarEdicion())
         return;
     TxtEdit->Visible(false);
+}
+
+void DialogoLotes::MoverDesdeEditor(FlexGrid& Grilla, int KeyCode, int columnaAlBajar) {
+    switch (KeyCode) {
+    case vb::vbKeyEscape:
+        CerrarEditor(false);
+        Grilla.SetFocus();
+        break;
+    case vb::vbKeyUp:
+    case vb::vbKeyDown:
+        ConfirmarEdicion();
+        Grilla.SetFocus();
+        DoEvents();
+        if (KeyCode == vb::vbKeyUp && Grilla.Row() > Grilla.FixedRows()) {
+            Grilla.Row(Grilla.Row() - 1);
+        } else if (KeyCode == vb::vbKeyDown && Grilla.Row() < Grilla.Rows() - 1) {
+            Grilla.Row(Grilla.Row() + 1);
+            if (columnaAlBajar >= 0)
+                Grilla.Col(columnaAlBajar);
+        }
+        break;
+    default: break;
+    }
 }
 
 void DialogoLotes::CmdCancelar_Click() {

@@ -50,6 +50,9 @@ protected:
     // The grid takes the cell back: the text is stored when the check takes it; a refused text was told
     // and is dropped, so it never stands in a cell.
     void CerrarEditor(bool guardar);
+    // The editor's Escape, Up and Down: Escape drops the text; Up and Down store it and move one row up or
+    // down (Down then to column `columnaAlBajar`, or the same column when it is -1). The grid takes the focus.
+    void MoverDesdeEditor(FlexGrid& Grilla, int KeyCode, int columnaAlBajar);
     // A check's refusal: the flag and the critical message.
     void Rechazar(const QString& mensaje);
     ClsCmnCptes& Cmn();

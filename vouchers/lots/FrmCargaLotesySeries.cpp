@@ -15,21 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A loading step: an error ends the step, and the next one runs.
-template <class F>
-void PasoCarga(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-QString Pipe() { return QStringLiteral("|"); }
-
-}  // namespace
-
 FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* padre)
     : DialogoLotes(padre, QStringLiteral("FrmCargaLotesySeries"), QStringLiteral("Numeros de Serie"),
                    {QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
@@ -43,7 +28,7 @@ FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;
 
 void FrmCargaLotesySeries::Form_Load() {
     DialogoLotes::Form_Load();
-    PasoCarga([this] {
+    lotes::Paso([this] {
         mFormatoSerieAsterisco = vb::IgualTexto(Cfg(QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
     });
 }
@@ -65,8 +50,8 @@ int FrmCargaLotesySeries::FilasDeEntrada(double cantidad) {
 
 void FrmCargaLotesySeries::CargaDatos() {
     Cargar();
-    PasoCarga([this] { EsSerieYLote = EsSerie && EsLote; });
-    PasoCarga([this] {
+    lotes::Paso([this] { EsSerieYLote = EsSerie && EsLote; });
+    lotes::Paso([this] {
         const QString deposito = QStringLiteral(" (Deposito: ") + Deposito + QStringLiteral(")");
         if (EsTalle) {
             Caption(QStringLiteral("Talles, Colores, Sexo") + deposito);
@@ -82,11 +67,11 @@ void FrmCargaLotesySeries::CargaDatos() {
             Caption(QStringLiteral("Números de Lote") + deposito);
         }
     });
-    PasoCarga([this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); });
-    PasoCarga([this] { InicializaGrid(); });
-    PasoCarga([this] { VerificaAnteriores(); });
-    PasoCarga([this] { VerificaExistenciasEnGrilla(); });
-    PasoCarga([this] { AjustaAnchoColumnas(); });
+    lotes::Paso([this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); });
+    lotes::Paso([this] { InicializaGrid(); });
+    lotes::Paso([this] { VerificaAnteriores(); });
+    lotes::Paso([this] { VerificaExistenciasEnGrilla(); });
+    lotes::Paso([this] { AjustaAnchoColumnas(); });
 }
 
 void FrmCargaLotesySeries::InicializaGrid() {
@@ -122,7 +107,7 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
         if (vb::Trim(QString(lista).remove(QLatin1Char('|'))).isEmpty())
             return;
         QString resto = vb::Trim(lista);
-        if (resto.startsWith(Pipe()))
+        if (resto.startsWith(lotes::kPipe))
             resto.remove(0, 1);
         int fila = g.FixedRows();
         while (!vb::Trim(resto).isEmpty()) {
@@ -194,7 +179,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
     if (!EsConsultaDeSerieLote)
         return;
     FlexGrid& g = *MSFlexGrid1;
-    PasoCarga([&] {
+    lotes::Paso([&] {
         if (LotesExistentes.isEmpty())
             return;
         QStringList pares, cantidades, filas;
@@ -203,7 +188,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
         for (int f = g.FixedRows(); f < g.Rows(); ++f)
             filas << vb::Trim(g.TextMatrix(f, kColLote)) + lotes::kSeparadorPar + vb::Trim(g.TextMatrix(f, kColSerie));
         for (int i = 0; i + 1 < pares.size(); ++i) {
-            PasoCarga([&] {
+            lotes::Paso([&] {
                 const int indice = BuscaEnArreglo(filas, vb::Trim(pares[i]), 0);
                 if (indice < 0)
                     return;
@@ -213,7 +198,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
             });
         }
     });
-    PasoCarga([&] {
+    lotes::Paso([&] {
         if (!Lotes.isEmpty())
             return;
         for (int f = g.FixedRows(); f < g.Rows(); ++f)
@@ -222,23 +207,9 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
     });
 }
 
-// Rows are taken in the order of the stock query, each up to what it has available (never below 0, so a
-// lot the voucher already over-took is passed over).
+// Rows are taken in the order of the stock query, each up to what it has available.
 void FrmCargaLotesySeries::ProponeCantidades() {
-    FlexGrid& g = *MSFlexGrid1;
-    const Moneda pedida = Moneda::DesdeDouble(Cantidad);
-    Moneda resto = pedida;
-    for (int f = g.FixedRows(); f < g.Rows() && !resto.EsCero(); ++f) {
-        const Moneda tiene = lotes::CantidadDeCelda(g.TextMatrix(f, kColCantidad));
-        const Moneda disponible = std::max(lotes::CantidadDeCelda(g.TextMatrix(f, kColStock)), Moneda());
-        if (tiene + resto <= disponible) {
-            g.TextMatrix(f, kColCantidad, lotes::TextoCantidad(tiene + resto));
-            resto = Moneda();
-        } else {
-            g.TextMatrix(f, kColCantidad, lotes::TextoCantidad(disponible));
-            resto = pedida - SumaFilas(-1);
-        }
-    }
+    lotes::Proponer(*MSFlexGrid1, kColStock, kColCantidad, Moneda::DesdeDouble(Cantidad));
 }
 
 void FrmCargaLotesySeries::CompletaCantidades() {
@@ -272,14 +243,7 @@ void FrmCargaLotesySeries::AjustaAnchoColumnas() {
 }
 
 Moneda FrmCargaLotesySeries::SumaFilas(int MenosCual) const {
-    const FlexGrid& g = *MSFlexGrid1;
-    Moneda suma;
-    if (g.Cols() <= kColCantidad)
-        return suma;
-    for (int f = g.FixedRows(); f < g.Rows(); ++f)
-        if (f != MenosCual)
-            suma += gUtil().TextoAImporte(g.TextMatrix(f, kColCantidad));
-    return suma;
+    return lotes::SumaColumna(*MSFlexGrid1, kColCantidad, MenosCual);
 }
 
 bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida() const {
@@ -293,19 +257,19 @@ bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida() const {
 
 QString FrmCargaLotesySeries::ListaDeColumna(int columna) const {
     const FlexGrid& g = *MSFlexGrid1;
-    QString lista = Pipe();
+    QString lista = lotes::kPipe;
     for (int f = g.FixedRows(); f < g.Rows(); ++f) {
         const QString item = vb::Trim(g.TextMatrix(f, columna));
-        lista += (item.isEmpty() ? QStringLiteral("-") : item) + Pipe();
+        lista += (item.isEmpty() ? QStringLiteral("-") : item) + lotes::kPipe;
     }
     return g.Rows() > g.FixedRows() ? lista : QString();
 }
 
 QString FrmCargaLotesySeries::ListaDePares() const {
     const FlexGrid& g = *MSFlexGrid1;
-    QString lista = Pipe();
+    QString lista = lotes::kPipe;
     for (int f = g.FixedRows(); f < g.Rows(); ++f)
-        lista += vb::Trim(g.TextMatrix(f, kColLote)) + lotes::kSeparadorPar + vb::Trim(g.TextMatrix(f, kColSerie)) + Pipe();
+        lista += vb::Trim(g.TextMatrix(f, kColLote)) + lotes::kSeparadorPar + vb::Trim(g.TextMatrix(f, kColSerie)) + lotes::kPipe;
     return g.Rows() > g.FixedRows() ? lista : QString();
 }
 

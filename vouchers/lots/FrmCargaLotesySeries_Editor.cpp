@@ -119,26 +119,10 @@ void FrmCargaLotesySeries::EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int Key
         }
         break;
     }
-    case vb::vbKeyEscape:
-        CerrarEditor(false);
-        Grilla.SetFocus();
+    default:
+        // Down keeps the column, so that typing goes on in the same column of the next row.
+        MoverDesdeEditor(Grilla, KeyCode, -1);
         break;
-    case vb::vbKeyUp:
-        ConfirmarEdicion();
-        Grilla.SetFocus();
-        DoEvents();
-        if (Grilla.Row() > Grilla.FixedRows())
-            Grilla.Row(Grilla.Row() - 1);
-        break;
-    case vb::vbKeyDown:
-        // The column stays, so that typing goes on in the same column of the next row.
-        ConfirmarEdicion();
-        Grilla.SetFocus();
-        DoEvents();
-        if (Grilla.Row() < Grilla.Rows() - 1)
-            Grilla.Row(Grilla.Row() + 1);
-        break;
-    default: break;
     }
     lotes::DesplazarSiHaceFalta(Grilla);
 }

@@ -14,20 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-template <class F>
-void PasoCarga(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-QString Pipe() { return QStringLiteral("|"); }
-
-}  // namespace
-
 FrmLoteyPosicion::FrmLoteyPosicion(QWidget* padre)
     : DialogoLotes(padre, QStringLiteral("FrmLoteyPosicion"), QStringLiteral("Posiciones"),
                    {QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
@@ -42,8 +28,8 @@ FrmLoteyPosicion::~FrmLoteyPosicion() = default;
 
 void FrmLoteyPosicion::CargaDatos() {
     Cargar();
-    PasoCarga([this] { EsPosicionYLote = EsPosicion && EsLote; });
-    PasoCarga([this] {
+    lotes::Paso([this] { EsPosicionYLote = EsPosicion && EsLote; });
+    lotes::Paso([this] {
         const QString deposito = QStringLiteral(" (Deposito: ") + Deposito + QStringLiteral(")");
         if (EsPosicionYLote)
             Caption(QStringLiteral("Posiciones y Lotes") + deposito);
@@ -52,14 +38,14 @@ void FrmLoteyPosicion::CargaDatos() {
         else if (EsLote)
             Caption(QStringLiteral("Números de Lote") + deposito);
     });
-    PasoCarga([this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); });
-    PasoCarga([this] { InicializaGrid(); });
-    PasoCarga([this] { VerificaAnteriores(); });
-    PasoCarga([this] {
+    lotes::Paso([this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); });
+    lotes::Paso([this] { InicializaGrid(); });
+    lotes::Paso([this] { VerificaAnteriores(); });
+    lotes::Paso([this] {
         MSFlexGrid1->Row(MSFlexGrid1->Rows() - 1);
         MSFlexGrid1->Col(kColCantidad);
     });
-    PasoCarga([this] { AjustaAnchoColumnas(); });
+    lotes::Paso([this] { AjustaAnchoColumnas(); });
 }
 
 void FrmLoteyPosicion::InicializaGrid() {
@@ -169,20 +155,7 @@ void FrmLoteyPosicion::VerificaAnteriores() {
 
 // Rows are filled in query order, each up to what it has available, the stock without position last.
 void FrmLoteyPosicion::ProponeAutomaticamente() {
-    FlexGrid& g = *MSFlexGrid1;
-    const Moneda pedida = Moneda::DesdeDouble(Cantidad1);
-    Moneda resto = pedida;
-    for (int f = g.FixedRows(); f < g.Rows() && !resto.EsCero(); ++f) {
-        const Moneda tiene = lotes::CantidadDeCelda(g.TextMatrix(f, kColCantidad));
-        const Moneda disponible = lotes::CantidadDeCelda(g.TextMatrix(f, kColDisponible));
-        if (tiene + resto <= disponible) {
-            g.TextMatrix(f, kColCantidad, lotes::TextoCantidad(tiene + resto));
-            resto = Moneda();
-        } else {
-            g.TextMatrix(f, kColCantidad, lotes::TextoCantidad(disponible));
-            resto = pedida - SumaFilas(-1);
-        }
-    }
+    lotes::Proponer(*MSFlexGrid1, kColDisponible, kColCantidad, Moneda::DesdeDouble(Cantidad1));
 }
 
 void FrmLoteyPosicion::AjustaAnchoColumnas() {
@@ -190,12 +163,7 @@ void FrmLoteyPosicion::AjustaAnchoColumnas() {
 }
 
 Moneda FrmLoteyPosicion::SumaFilas(int MenosCual) const {
-    const FlexGrid& g = *MSFlexGrid1;
-    Moneda suma;
-    for (int f = g.FixedRows(); f < g.Rows(); ++f)
-        if (f != MenosCual)
-            suma += gUtil().TextoAImporte(g.TextMatrix(f, kColCantidad));
-    return suma;
+    return lotes::SumaColumna(*MSFlexGrid1, kColCantidad, MenosCual);
 }
 
 bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() const {
@@ -261,27 +229,9 @@ void FrmLoteyPosicion::EditKeyCode(FlexGrid& Grilla, TextBox&, int KeyCode, int)
         if (EsPosicionYLote)
             Grilla.Col(kColCantidad);
         break;
-    case vb::vbKeyEscape:
-        CerrarEditor(false);
-        Grilla.SetFocus();
+    default:
+        MoverDesdeEditor(Grilla, KeyCode, kColPosicion);
         break;
-    case vb::vbKeyUp:
-        ConfirmarEdicion();
-        Grilla.SetFocus();
-        DoEvents();
-        if (Grilla.Row() > Grilla.FixedRows())
-            Grilla.Row(Grilla.Row() - 1);
-        break;
-    case vb::vbKeyDown:
-        ConfirmarEdicion();
-        Grilla.SetFocus();
-        DoEvents();
-        if (Grilla.Row() < Grilla.Rows() - 1) {
-            Grilla.Row(Grilla.Row() + 1);
-            Grilla.Col(kColPosicion);
-        }
-        break;
-    default: break;
     }
     lotes::DesplazarSiHaceFalta(Grilla);
 }
@@ -328,15 +278,15 @@ void FrmLoteyPosicion::cmdAceptar_Click() {
                                 QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ")) ==
             lotes::Suma::Rechazada)
             return;
-        QString posiciones = Pipe(), lotesElegidos = Pipe();
+        QString posiciones = lotes::kPipe, lotesElegidos = lotes::kPipe;
         for (int f = g.FixedRows(); f < g.Rows(); ++f) {
             const QString cantidadFila = vb::Trim(g.TextMatrix(f, kColCantidad));
             if (cantidadFila.isEmpty() || cantidadFila == QStringLiteral("0"))
                 continue;
             const bool deposito = f == mFilaDeposito;
             posiciones += (deposito ? QString() : vb::Trim(g.TextMatrix(f, kColPosicion))) + QLatin1Char('*') +
-                          cantidadFila + Pipe();
-            lotesElegidos += (deposito ? QString() : vb::Trim(g.TextMatrix(f, kColLote))) + Pipe();
+                          cantidadFila + lotes::kPipe;
+            lotesElegidos += (deposito ? QString() : vb::Trim(g.TextMatrix(f, kColLote))) + lotes::kPipe;
         }
         Cantidad1 = cantidad;
         Posiciones = posiciones;
