@@ -181,6 +181,37 @@ TEST_F(DialogoSeriesLotes, ElIngresoTecleadoDevuelveUnaListaPorFila) {
     }
 }
 
+// With the serial format "serial * quantity" configured, a filled serial cell without "*" stops the accept.
+TEST_F(DialogoSeriesLotes, ConElFormatoConAsteriscoCadaSerieLlevaSuCantidad) {
+    Configurar("ART_FormatoSerieAsterisco", "si");
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        bool aceptado;
+        QString series;
+        QStringList mensajes;
+    };
+    const Caso casos[] = {
+        {"serie y cantidad", "S1*2", true, "|-|S1*2|-|", {}},
+        {"serie sola", "S1", false, "",
+         {"Segun configuracion del sistema, debe informar NRODESERIE * CANTIDAD \r\n"
+          "Verifique la configuracion del sistema - Stock / Otros"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Ingresar(3, true);
+        TeclearCelda(*f->MSFlexGrid1, 2, 1, c.texto);
+        F2();
+        EXPECT_EQ(f->Aceptado, c.aceptado);
+        EXPECT_EQ(f->Series, c.series);
+        EXPECT_EQ(TextosMostrados(), c.mensajes);
+        if (!c.mensajes.isEmpty()) {
+            EXPECT_EQ(Mostrados()[0].estilo, vb::vbOKOnly);
+        }
+    }
+}
+
 TEST_F(DialogoSeriesLotes, LosValoresAnterioresVuelvenYEscapeDescarta) {
     auto f = std::make_unique<FrmCargaLotesySeries>();
     f->Cantidad = 3;
