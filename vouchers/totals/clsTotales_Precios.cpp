@@ -152,6 +152,18 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
                 f();
         }});
     };
+    // Converts the price from `moneda` at the voucher date's rate; with no rate the article has no price
+    // (never a price of 0) and the operation returns.
+    auto aMonedaLocal = [&](const QString& moneda) {
+        const auto tasaCambio = TasaDeCambio(moneda, FechaCPte, mAvisarFaltaCotizacion);
+        if (!tasaCambio) {
+            precio = Moneda();
+            mSinCotizacion = true;
+            fin = true;
+            return;
+        }
+        precio = precio * *tasaCambio;
+    };
 
     // 1-3. Date, empty code, outputs.
     paso([&] {
@@ -223,15 +235,7 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
     paso([&] {
         if (!hayFila || !gUsaMultilesMonedas || !monedaLocalCpte)
             return;
-        const auto tasaCambio =
-            TasaDeCambio(gUtil().ValorCampo(fila.Valor(columnaMoneda)), FechaCPte, mAvisarFaltaCotizacion);
-        if (!tasaCambio) {
-            precio = Moneda();
-            mSinCotizacion = true;
-            fin = true;
-            return;
-        }
-        precio = precio * *tasaCambio;
+        aMonedaLocal(gUtil().ValorCampo(fila.Valor(columnaMoneda)));
     });
     paso([&] {
         if (hayFila && mPreciosFinales)
@@ -302,16 +306,8 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
         const Moneda maestro = gUtil().TextoAImporte(gUtil().ValorCampo(fila.Valor(columna)));
         precio = gUtil().TextoAImporte(FmtMoneda(maestro, DecimalesMoneda::Configurados, true));
         const QString monedaMaestro = gUtil().ValorCampo(fila.Valor(QStringLiteral("Moneda")));
-        if (gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1 && monedaLocalCpte) {
-            const auto tasaCambio = TasaDeCambio(monedaMaestro, FechaCPte, mAvisarFaltaCotizacion);
-            if (!tasaCambio) {
-                precio = Moneda();
-                mSinCotizacion = true;
-                fin = true;
-                return;
-            }
-            precio = precio * *tasaCambio;
-        }
+        if (gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1 && monedaLocalCpte)
+            aMonedaLocal(monedaMaestro);
     });
     // 11. Purchase conditions.
     auto conCondiciones = [&] { return esproveedores && !precio.EsCero() && fila.HayFila(); };
