@@ -1,52 +1,17 @@
 // The shipped program on a real X server, driven only by keys and clicks sent through the server, as a
 // person at the keyboard drives it; what it did is read back from the database.
-#include <gtest/gtest.h>
-
 #include <QDir>
-#include <QFileInfo>
 #include <QPoint>
-#include <QTemporaryDir>
 
-#include "app/ProcesoRobot.h"
-#include "support/AplicacionPrueba.h"
-#include "support/PantallaX.h"
-#include "support/RutaFuente.h"
+#include "ProgramaEnPantalla.h"
 
 namespace {
 
-const QString kPrincipal = QStringLiteral("Carga de Relvanta");
 const QString kFiltros = QStringLiteral("Filtros de Carga");
 const QString kAvisoOperador = QStringLiteral("Aviso al Operador");
 
-class RecorridoReal : public ::testing::Test {
+class RecorridoReal : public ProgramaEnPantalla {
 protected:
-    void SetUp() override {
-        programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
-        const QString crear = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta-creardb"));
-        if (programa.isEmpty() || crear.isEmpty())
-            GTEST_SKIP() << "the programs are not built";
-        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
-            GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << f.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        base = dir.filePath(QStringLiteral("demo.db"));
-        QProcess p;
-        p.start(crear, {base, RutaFuente() + QStringLiteral("/db/schema.sql"), RutaFuente() + QStringLiteral("/db/demo.sql")});
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
-        ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
-        ASSERT_TRUE(x.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
-        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal, 30000)) << x.SalidaPrograma().toStdString();
-    }
-
-    // Waits until the query's first value reads `esperado`.
-    bool EsperarValor(const QString& sql, const QVariant& esperado, int msMax = 20000) {
-        proceso_robot::Sqlite db(base);
-        QVariant ultimo;
-        const bool ok = PantallaX::Esperar([&] { return (ultimo = db.Valor(sql)).toString() == esperado.toString(); }, msMax);
-        if (!ok)
-            ADD_FAILURE() << sql.toStdString() << " gave " << ultimo.toString().toStdString() << ", not "
-                          << esperado.toString().toStdString();
-        return ok;
-    }
     // The competitor prices of the relvanta's rows in grid order, as "code:p1/p2/p3".
     QStringList Precios(int relvanta) {
         proceso_robot::Sqlite db(base);
@@ -56,10 +21,6 @@ protected:
             r << QStringLiteral("%1:%2/%3/%4").arg(f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString());
         return r;
     }
-
-    QTemporaryDir dir;
-    QString programa, base;
-    PantallaX x;
 };
 
 // Places on the maximized window, in pixels of its client area, from the design's twips (15 to a pixel
@@ -79,8 +40,8 @@ const QPoint kExportar(Px(45 + 4350) + 103, Px(2775 - 60 + 150 + 165));
 
 TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     proceso_robot::Sqlite db(base);
-    const int numero = db.Valor(QStringLiteral("SELECT COALESCE(MAX(IdRelvanta), 0) + 1 FROM V_MV_RELVANTA")).toInt();
-    const QString nro8 = QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
+    const int numero = ProximoNumero();
+    const QString nro8 = Numero8(numero);
     const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
     auto de = [&](const char* codigo) {
         return deLaRelvanta + QStringLiteral(" AND trim(IdArticulo) = '%1'").arg(QLatin1String(codigo));
@@ -88,17 +49,8 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     int cx = 0, cy = 0, ancho = 0, alto = 0;
     ASSERT_TRUE(x.AreaVentanaActiva(cx, cy, ancho, alto));
 
-    // Header, field by field with Enter: number, date, list, competitor 1 and 2, group, competitor 3,
-    // observations; Enter on the load button loads (and reserves the number).
-    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-    x.Escribir(QStringLiteral("Coto"));
-    x.Tecla(QStringLiteral("Return"));
-    x.Escribir(QStringLiteral("Disco"));
-    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
-    x.Escribir(QStringLiteral("Vea"));
-    x.Tecla(QStringLiteral("Return"));
-    x.Escribir(QStringLiteral("ronda de diciembre"));
-    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
+    // The header typed field by field; Enter on the load button loads (and reserves the number).
+    EncabezadoNuevo();
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
     ASSERT_TRUE(x.EsperarReposo());   // the grid's load drops the keys that come meanwhile
 
@@ -238,9 +190,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1011"))).toDouble(), 1500);
 
     // The close box: the reservation is released and the access log closed.
-    int fx = 0, fy = 0, fa = 0, fh = 0;
-    ASSERT_TRUE(x.MarcoVentanaActiva(fx, fy, fa, fh));
-    x.Clic(fx + fa - 10, fy + 8);
+    ASSERT_TRUE(CajaDeCierre());
     ASSERT_TRUE(x.ProgramaTerminado(30000)) << x.SalidaPrograma().toStdString();
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1' AND USUARIO IS NOT NULL").arg(nro8)).toInt(), 0);
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")).toInt(), 0);
