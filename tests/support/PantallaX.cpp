@@ -61,21 +61,31 @@ bool PantallaX::Iniciar(int ancho, int alto) {
         error_ = QStringLiteral("no temporary folder");
         return false;
     }
-    // Xvfb picks the free display itself and writes its number once it listens.
-    xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
-    xvfb_.start(QString::fromLatin1(kXvfb), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(ancho).arg(alto),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QByteArray salida;
-    const bool listo = Esperar([&] {
-        xvfb_.waitForReadyRead(kPausaSondeo);
-        salida += xvfb_.readAllStandardOutput();
-        return salida.contains('\n') || xvfb_.state() == QProcess::NotRunning;
-    });
-    bool ok = false;
-    numero_ = salida.trimmed().toInt(&ok);
-    if (!listo || !ok) {
-        error_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError());
+    // Xvfb picks the free display itself and writes its number once it listens. Two servers started at
+    // the same moment can pick the same number, and the loser exits: it is started again.
+    QString errores;
+    for (int intento = 0; intento < 5 && numero_ < 0; ++intento) {
+        xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+        xvfb_.start(QString::fromLatin1(kXvfb),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("%1x%2x24").arg(ancho).arg(alto), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray salida;
+        const bool listo = Esperar([&] {
+            xvfb_.waitForReadyRead(kPausaSondeo);
+            salida += xvfb_.readAllStandardOutput();
+            return salida.contains('\n') || xvfb_.state() == QProcess::NotRunning;
+        }, 60000);
+        bool ok = false;
+        const int numero = salida.trimmed().toInt(&ok);
+        if (listo && ok && xvfb_.state() == QProcess::Running) {
+            numero_ = numero;
+            break;
+        }
+        errores += QString::fromLocal8Bit(xvfb_.readAllStandardError());
+        Terminar(xvfb_);
+    }
+    if (numero_ < 0) {
+        error_ = QStringLiteral("Xvfb did not start: ") + errores;
         return false;
     }
     wm_.setProcessEnvironment(Entorno());
@@ -88,7 +98,7 @@ bool PantallaX::Iniciar(int ancho, int alto) {
             xprop.start(QString::fromLatin1(kXprop), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             xprop.waitForFinished(5000);
             return xprop.readAllStandardOutput().contains("window id");
-        })) {
+        }, 60000)) {
         error_ = QStringLiteral("the window manager did not start");
         return false;
     }
