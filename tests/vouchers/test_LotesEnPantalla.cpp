@@ -1,0 +1,69 @@
+// The lots dialog of an incoming line on a real X server: a stand-in voucher window program asks for the
+// line's lots through the voucher class, and keys typed through the server fill the dialog; what came back
+// to the line is read from the file the program writes after each round.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/AplicacionPrueba.h"
+#include "support/BaseDePrueba.h"
+#include "support/PantallaX.h"
+
+namespace {
+
+const QString kLotes = QStringLiteral("Números de Lote (Deposito: )");
+
+class LotesEnPantalla : public ::testing::Test {
+protected:
+    void SetUp() override {
+        programa = ProgramaDeLaConstruccion(QStringLiteral("tests/vouchers/proceso/relvanta-lotes"));
+        ASSERT_FALSE(programa.isEmpty()) << "relvanta-lotes is not built";
+        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
+            GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << f.toStdString();
+        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+        ASSERT_TRUE(dir.isValid());
+        resultados = dir.filePath(QStringLiteral("resultados.txt"));
+        ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
+    }
+
+    // The lines the program wrote so far, one per finished round.
+    QStringList Rondas() const {
+        QFile f(resultados);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool EsperarRondas(int n) {
+        return PantallaX::Esperar([&] { return Rondas().size() >= n; });
+    }
+
+    BaseDePrueba base{{QStringLiteral("vouchers_lotes_dialogos.sql")}};
+    QTemporaryDir dir;
+    QString programa, resultados;
+    PantallaX x;
+};
+
+TEST_F(LotesEnPantalla, LotesTecleadosVuelvenALaLineaYUnaCancelacionLosConserva) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2")}));
+
+    // Round 1: A, A, B typed cell by cell with Enter, accepted with F2.
+    ASSERT_TRUE(x.EsperarVentanaActiva(kLotes, 30000)) << x.SalidaPrograma().toStdString();
+    for (const char* lote : {"A", "A", "B"}) {
+        x.Escribir(QString::fromLatin1(lote));
+        x.Tecla(QStringLiteral("Return"));
+    }
+    x.Tecla(QStringLiteral("F2"));
+    ASSERT_TRUE(EsperarRondas(1)) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("ACEPTADO |A|A|B| "));
+
+    // Round 2: the same line again; a cell changed, then Escape: the line keeps its lots.
+    ASSERT_TRUE(x.EsperarVentanaActiva(kLotes));
+    x.Escribir(QStringLiteral("Q"));
+    x.Tecla(QStringLiteral("Return"));
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(EsperarRondas(2)) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(Rondas().value(1), QStringLiteral("CANCELADO |A|A|B| "));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+}  // namespace
