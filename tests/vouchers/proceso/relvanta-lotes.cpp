@@ -2,7 +2,9 @@
 // lot-tracked article, whose lots are asked through the voucher class's prompt, shown as the user sees it.
 //     relvanta-lotes <database file> <results file> <rounds>
 // Each round asks once and then appends "<result> <lots list> <serials list>" as a line to the results
-// file, so a test can wait for a round's end; the line keeps the lists between rounds.
+// file, so a test can wait for a round's end; the line keeps the lists between rounds. Where the dialog's
+// toolbar buttons are, as "<n> <x> <y>" (their middle in the window's client area), goes to the results file's
+// name plus ".botones" whenever the toolbar is painted (laid out by then), so a test can click them.
 #include "components/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
@@ -12,8 +14,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QString>
+#include <QToolButton>
 
 #include <cstdio>
+#include <utility>
 
 namespace A = GrillaArticulos;
 
@@ -28,6 +32,29 @@ QString Nombre(ClsCmnCptes::ResultadoPedido r) {
     }
     return QString();
 }
+
+// Writes the middle of each toolbar button of a painted dialog.
+class Botones : public QObject {
+public:
+    explicit Botones(QString ruta) : ruta_(std::move(ruta)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->objectName() == QStringLiteral("Toolbar1")) {
+            auto* barra = static_cast<QWidget*>(o);
+            QString texto;
+            for (auto* b : barra->findChildren<QToolButton*>()) {
+                const QPoint c = b->mapTo(barra->window(), b->rect().center());
+                texto += QStringLiteral("%1 %2 %3\n").arg(b->objectName().mid(6)).arg(c.x()).arg(c.y());
+            }
+            QFile f(ruta_);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+                f.write(texto.toUtf8());
+        }
+        return false;
+    }
+
+private:
+    QString ruta_;
+};
 
 }  // namespace
 
@@ -55,6 +82,8 @@ int main(int argc, char** argv) {
     grilla.TextMatrix(1, A::Cantidad, QStringLiteral("3"));
 
     QFile salida(QString::fromLocal8Bit(argv[2]));
+    Botones botones(salida.fileName() + QStringLiteral(".botones"));
+    app.installEventFilter(&botones);
     const int vueltas = QString::fromLatin1(argv[3]).toInt();
     ClsCmnCptes cptes;
     for (int v = 0; v < vueltas; ++v) {
