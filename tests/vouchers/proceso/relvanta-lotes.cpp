@@ -5,7 +5,7 @@
 // file, so a test can wait for a round's end; the line keeps the lists between rounds. Where the dialog's
 // toolbar buttons are, as "<n> <x> <y>" (their middle in the window's client area), goes to the results file's
 // name plus ".botones" whenever the toolbar is painted (laid out by then), so a test can click them.
-#include "components/AccesoDatos.h"
+#include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
@@ -64,13 +64,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "uso: relvanta-lotes <base> <resultados> <vueltas>\n");
         return 2;
     }
-    AccesoDatos& datos = gDatos();
-    datos.setServidor(QStringLiteral("local"));
-    datos.setBaseDatos(QString::fromLocal8Bit(argv[1]));
-    datos.setUsuario(QStringLiteral("prueba"));
-    if (!datos.Conectar(false, 3, QString(), true, false)) return 3;
-    gUsuario = QStringLiteral("prueba");
-    gUnidadNegocio = QStringLiteral("   1");
+    if (!ConectarBaseDePrueba(argv[1])) return 3;
 
     FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
     grilla.Cols(A::kColumnas);
