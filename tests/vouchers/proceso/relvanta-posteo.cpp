@@ -1,7 +1,7 @@
 // Posts one delivery note in direct mode on the database it is given and says when it starts and ends:
 //     relvanta-posteo <database file> <voucher number> <article lines>
 // Prints "POSTEANDO" before the posting and "LISTO <HayError>" after it. Boxes are answered unseen.
-#include "components/AccesoDatos.h"
+#include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
@@ -22,13 +22,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ServicioMensajes::Guionizar();
-    AccesoDatos& datos = gDatos();
-    datos.setServidor(QStringLiteral("local"));
-    datos.setBaseDatos(QString::fromLocal8Bit(argv[1]));
-    datos.setUsuario(QStringLiteral("prueba"));
-    if (!datos.Conectar(false, 3, QString(), true, false)) return 3;
-    gUsuario = QStringLiteral("prueba");
-    gUnidadNegocio = QStringLiteral("   1");
+    if (!ConectarBaseDePrueba(argv[1])) return 3;
     gCaja = QStringLiteral("1");
     gPeriodo = 2026;
 

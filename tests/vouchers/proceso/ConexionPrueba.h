@@ -1,0 +1,19 @@
+#pragma once
+// What the programs that only tests start share: the library's connection to the database file a test
+// built, as the user "prueba" of business unit 1.
+#include "components/AccesoDatos.h"
+#include "framework/ModGlobal.h"
+
+#include <QString>
+
+inline bool ConectarBaseDePrueba(const char* archivo) {
+    AccesoDatos& datos = gDatos();
+    datos.setServidor(QStringLiteral("local"));
+    datos.setBaseDatos(QString::fromLocal8Bit(archivo));
+    datos.setUsuario(QStringLiteral("prueba"));
+    if (!datos.Conectar(false, 3, QString(), true, false))
+        return false;
+    gUsuario = QStringLiteral("prueba");
+    gUnidadNegocio = QStringLiteral("   1");
+    return true;
+}
