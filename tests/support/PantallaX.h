@@ -11,6 +11,14 @@
 #include <functional>
 #include <memory>
 
+// For a test's SetUp when the X tools are missing: a skip on a developer's machine, a failure in CI, which
+// installs them (scripts/install-deps.sh).
+#define RV_SIN_PANTALLA_X(faltantes)                                                                     \
+    do {                                                                                                 \
+        if (qEnvironmentVariable("CI") == u"true") GTEST_FAIL() << "no X server tools: " << (faltantes); \
+        GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << (faltantes);    \
+    } while (0)
+
 class PantallaX {
 public:
     PantallaX() = default;

@@ -22,7 +22,7 @@ protected:
         programa = ProgramaDeLaConstruccion(QStringLiteral("tests/vouchers/proceso/relvanta-lotes"));
         ASSERT_FALSE(programa.isEmpty()) << "relvanta-lotes is not built";
         if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
-            GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << f.toStdString();
+            RV_SIN_PANTALLA_X(f.toStdString());
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(dir.isValid());
         resultados = dir.filePath(QStringLiteral("resultados.txt"));

@@ -21,11 +21,8 @@ protected:
         const QString crear = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta-creardb"));
         if (programa.isEmpty() || crear.isEmpty())
             GTEST_SKIP() << "the programs are not built";
-        if (const QString f = PantallaX::Faltantes(); !f.isEmpty()) {
-            // CI installs them (scripts/install-deps.sh): there their absence is a failure, not a skip.
-            if (qEnvironmentVariable("CI") == u"true") GTEST_FAIL() << "no X server tools: " << f.toStdString();
-            GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << f.toStdString();
-        }
+        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
+            RV_SIN_PANTALLA_X(f.toStdString());
         ASSERT_TRUE(dir.isValid());
         base = dir.filePath(QStringLiteral("demo.db"));
         QProcess p;

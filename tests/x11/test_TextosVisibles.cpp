@@ -30,12 +30,8 @@ protected:
         AplicacionDePrueba();
     }
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            // CI installs the tools (scripts/install-deps.sh): there a missing X server is a failure.
-            if (qEnvironmentVariable("CI") == u"true")
-                GTEST_FAIL() << "no X server: " << PantallaX::Faltantes().toStdString();
-            GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << PantallaX::Faltantes().toStdString();
-        }
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            RV_SIN_PANTALLA_X(PantallaX::Faltantes().toStdString());
         PruebaRelvanta::SetUp();
         ServicioMensajes::DejarDeGuionizar();   // message boxes are shown, to be read too
     }
