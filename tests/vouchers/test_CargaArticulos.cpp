@@ -38,6 +38,9 @@ protected:
 TEST_F(CargaArticulos, ComprobanteDeReferenciaCeldaPorCelda) {
     ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_carga.sql", "vouchers_carga_articulos.sql"}));
     gCantidadDecimales = "2";
+    gUnidadMedidaM3 = "M3";
+    gUnidadMedidaBL = "UN";
+    gUnidadMedidaKG = "KG";
     const QString numero = "000100000077R";
     ASSERT_TRUE(Cargar("RM", numero));
     ASSERT_EQ(Articulos().Rows(), 4);
@@ -54,7 +57,9 @@ TEST_F(CargaArticulos, ComprobanteDeReferenciaCeldaPorCelda) {
                   {A::Impuestos, "5"}, {A::ITC, "3"}, {A::Total, "242"}, {A::AuxListaConIVA, "-1"},
                   {A::AuxNroLote, "|L1|"}, {A::AuxNroSerie, "|S1|"}, {A::Lote_Aduana, "AD"}, {A::Lote_Origen, "OR"},
                   {A::AuxTasaIVA, "21"}, {A::TotalVisible, "258"}, {A::AuxRestoPorAplicar, "2"},
-                  {A::NumeroCpteFuente, numero}, {A::CantidadUdBase, "48"}});
+                  {A::NumeroCpteFuente, numero}, {A::CantidadUdBase, "48"},
+                  // 2 boxes: 4 boxes an M3, the equivalent quantity already in units, 5 KG a box.
+                  {A::CantidadM3, "0.5"}, {A::CantidadBL, "24"}, {A::CantidadKG, "10"}});
     // An exempt line without list, deposit, base unit or master type.
     FilaIgual(2, {{A::Articulo, "EXE"}, {A::Descripcion, "Exento"}, {A::Unidad, "UN"}, {A::UnidadCopia, "UN"},
                   {A::AuxSecuenciaOrigen, "2"}, {A::Cantidad, "3"}, {A::Importe, "10"}, {A::EnComodato, "0"},
@@ -63,7 +68,8 @@ TEST_F(CargaArticulos, ComprobanteDeReferenciaCeldaPorCelda) {
                   {A::AuxPideEquivalencia, "0"}, {A::UsaCantidadUdBase, "0"}, {A::UnidadBase, "UN"},
                   {A::CostoUnitario, "0"}, {A::Impuestos, "0"}, {A::ITC, "0"},
                   {A::AuxPrecioSinIVA, "10"}, {A::Total, "30"}, {A::AuxTasaIVA, "0"}, {A::TotalVisible, "30"},
-                  {A::AuxRestoPorAplicar, "3"}, {A::NumeroCpteFuente, numero}});
+                  {A::AuxRestoPorAplicar, "3"}, {A::NumeroCpteFuente, numero},
+                  {A::CantidadM3, "0"}, {A::CantidadBL, "3"}, {A::CantidadKG, "0"}});
     FilaIgual(3, {});
     EXPECT_EQ(OtrosConceptos().TextMatrix(1, GrillaOtrosConceptos::Importe), FmtMoneda("10.5", -1));
 
@@ -82,6 +88,9 @@ TEST_F(CargaArticulos, ComprobanteDeReferenciaCeldaPorCelda) {
 TEST_F(CargaArticulos, LineasRepetidasEnMaderera) {
     ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_carga.sql", "vouchers_carga_articulos.sql"}));
     gMadTiras = "TI";
+    gUnidadMedidaM3 = "M3";
+    gUnidadMedidaBL = "BL";
+    gUnidadMedidaKG = "KG";
     const struct Caso {
         const char* nombre;
         bool maderera;
@@ -105,7 +114,7 @@ TEST_F(CargaArticulos, LineasRepetidasEnMaderera) {
         {A::Cantidad, "6"},        {A::Importe, "16"},   {A::AuxPrecioSinIVA, "16"}, {A::AuxCoeficiente, "3.6"},
         {A::LargoAnt, "3.6"},      {A::Total, "96"},     {A::TotalVisible, "102"},   {A::CostoUnitario, "7.2"},
         {A::Impuestos, "1"},       {A::Espesor, "2"},    {A::Ancho, "4"},            {A::ImporteUd, "50"},
-        {A::PideMedidas, "1"},     {A::UdPrecio, "M3"}};
+        {A::PideMedidas, "1"},     {A::UdPrecio, "M3"},  {A::CantidadM3, "3"}};
     for (const auto& [c, texto] : fusionada) EXPECT_EQ(Articulos().TextMatrix(1, c), texto) << "columna " << c;
     // Two lines with nothing left to load: nothing to weigh by, the first line's unit values stay.
     EXPECT_EQ(Articulos().TextMatrix(4, A::Cantidad), "0");
@@ -116,6 +125,8 @@ TEST_F(CargaArticulos, LineasRepetidasEnMaderera) {
     ASSERT_TRUE(Cargar("FC", "000100000089A"));
     EXPECT_EQ(Articulos().TextMatrix(1, A::Cantidad), "10");
     EXPECT_EQ(Articulos().TextMatrix(1, A::Total), "160");
+    // The merged row is not the last one, yet its converted quantity follows the sum.
+    EXPECT_EQ(Articulos().TextMatrix(1, A::CantidadM3), "5");
     EXPECT_EQ(Articulos().Rows(), 8);
 }
 

@@ -124,7 +124,7 @@ TEST_F(LotesUnidades, ColumnasDeMedidaDeLaLinea) {
     const struct {
         int fila;
         const char *m3, *bl, *kg;
-    } casos[] = {{1, "0", "288", "3.5"}, {2, "0", "2", "0"}};
+    } casos[] = {{1, "0.024", "288", "3.5"}, {2, "0", "2", "0"}};
     for (const auto& c : casos) {
         Articulos().Row(c.fila);
         ConvierteUnidadesGrilla(Articulos());
@@ -132,6 +132,58 @@ TEST_F(LotesUnidades, ColumnasDeMedidaDeLaLinea) {
         EXPECT_EQ(Articulos().TextMatrix(c.fila, CantidadBL), c.bl) << c.fila;
         EXPECT_EQ(Articulos().TextMatrix(c.fila, CantidadKG), c.kg) << c.fila;
     }
+}
+
+// The conversion of a whole load, from equivalences read once, gives every row what the per-row
+// queries give it.
+TEST_F(LotesUnidades, ConversionDeTodasLasFilasComoFilaPorFila) {
+    using namespace GrillaArticulos;
+    gUnidadMedidaM3 = "M3";
+    gUnidadMedidaBL = "CJ";
+    gUnidadMedidaKG = "KG";
+    const std::vector<Celdas> filas = {
+        {{Articulo, "CAJA1"}, {Unidad, " UN "}, {Cantidad, "24"}, {UDEquiv, "kg"}, {CantEquiv, "3.5"}},
+        {{Articulo, "CAJA1"}, {Unidad, "CJ"}, {Cantidad, "2"}},
+        {{Articulo, "CAJA1"}, {Unidad, ""}, {Cantidad, "24"}},          // the article's own unit
+        {{Articulo, "caja1"}, {Unidad, "un"}, {Cantidad, "-36"}},       // codes in other letters
+        {{Articulo, "CAJA1"}, {Unidad, "UN"}, {Cantidad, "1.23456"}},   // read as an amount
+        {{Articulo, "CAJA1"}, {Unidad, "UN"}, {Cantidad, "0"}},
+        {{Articulo, "CAJA1"}, {Unidad, "UN"}, {Cantidad, "abc"}},
+        {{Articulo, "CAJA1"}, {Unidad, "PQ"}, {Cantidad, "5"}},          // only a zero coefficient
+        {{Articulo, "CAJA1"}, {Unidad, "UN"}, {Cantidad, "2"}, {UDEquiv, " cj"}, {CantEquiv, "x"}},
+        {{Articulo, "SINUD"}, {Unidad, ""}, {Cantidad, "5"}},
+        {{Articulo, "SINUD"}, {Unidad, "UN"}, {Cantidad, "5"}},
+        {{Articulo, "LOTE1"}, {Unidad, "KG"}, {Cantidad, "3"}},
+        {{Articulo, "NOEXISTE"}, {Unidad, "CJ"}, {Cantidad, "3"}},     // not read: the per-row path
+    };
+    CargarArticulos(filas);
+    const int columnas[] = {CantidadM3, CantidadBL, CantidadKG};
+    std::vector<QStringList> filaPorFila;
+    for (int f = 1; f <= int(filas.size()); ++f) {
+        Articulos().Row(f);
+        ConvierteUnidadesGrilla(Articulos());
+        QStringList t;
+        for (int c : columnas) {
+            t << Articulos().TextMatrix(f, c);
+            Articulos().TextMatrix(f, c, "sin convertir");
+        }
+        filaPorFila.push_back(t);
+    }
+    ConversionUnidadesGrilla conversion;
+    conversion.Leer("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO <> ?", {"nada"});
+    for (int f = 1; f <= int(filas.size()); ++f) {
+        conversion.Convertir(Articulos(), f);
+        QStringList t;
+        for (int c : columnas) t << Articulos().TextMatrix(f, c);
+        EXPECT_EQ(t, filaPorFila[f - 1]) << "fila " << f;
+    }
+    // A few by hand: the (UN, CJ) row multiplies and the (M3, UN) row divides; the equivalent quantity
+    // goes as it is.
+    EXPECT_EQ(filaPorFila[0], (QStringList{"0.024", "288", "3.5"}));
+    EXPECT_EQ(filaPorFila[2], (QStringList{"0.024", "288", "0"}));
+    EXPECT_EQ(filaPorFila[3], (QStringList{"-0.036", "-432", "0"}));
+    EXPECT_EQ(filaPorFila[8][1], "x");
+    EXPECT_TRUE(Mostrados().empty());
 }
 
 TEST_F(LotesUnidades, ControlStock) {

@@ -290,6 +290,7 @@ bool FusionLineas::Fusionar(const FilaArticulo& n) {
     auto it = filas_.constFind(Clave([&](int c) { return n.Texto(c); }));
     if (it == filas_.constEnd()) return false;
     const int i = *it;
+    ultima_ = i;
     auto& u = gUtil();
     auto di = [&](int c) { return u.TextoADoble(g_.TextMatrix(i, c)); };
     auto dn = [&](int c) { return u.TextoADoble(n.Texto(c)); };

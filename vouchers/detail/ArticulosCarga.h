@@ -89,6 +89,7 @@ public:
     explicit FusionLineas(FlexGrid& g) : g_(g) {}
     // True when the line went into an earlier row (its row is then not written).
     bool Fusionar(const FilaArticulo& nueva);
+    int UltimaFusion() const { return ultima_; }   // the row the last merged line went into
     void Agregada(int fila);
 
 private:
@@ -96,5 +97,6 @@ private:
     void Indexar();
     FlexGrid& g_;
     bool indexada_ = false;
+    int ultima_ = -1;
     QHash<QString, int> filas_;
 };

@@ -22,10 +22,12 @@
 #include "vouchers/detail/CantidadesCarga.h"
 #include "vouchers/detail/FilasCarga.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 // ---------------------------------------------------------------------------------------------
 // Values handed back
@@ -205,6 +207,7 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     ReglaCantidad regla = ReglaCantidad::Ninguna;
     CantidadesPorArticulo pendientes, aplicadas;
     DatosArticulosCarga articulosLeidos;
+    ConversionUnidadesGrilla unidades;
     ContextoArticulo ctx;
     std::optional<TransaccionDatos> lectura;
     int idReparto = IdRepartoRM;
@@ -290,6 +293,9 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
             if (rsInsumos.RecordCount() == 0) return;
             articulosLeidos.Leer(PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS"), WhrCpte, clave,
                                  !ConvertirMoneda && !EsCompras);
+            unidades.Leer(QStringLiteral("SELECT IdArticulo FROM ") + PrefijoTabla +
+                              QStringLiteral("MV_CPTEINSUMOS") + WhrCpte,
+                          clave);
             ctx.tc = tc;
             ctx.SucNroLetra = SucNroLetra;
             ctx.EsCompras = EsCompras;
@@ -372,6 +378,8 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     std::optional<CamposLinea> campos;
     std::optional<CamposRegistro> registro;
     FusionLineas fusion(MSFlexGrid2);
+    std::set<int> convertir;
+    int ultimaConvertida = -1;
     const bool fusiona = !EsCompras && gMaderera;
     if (rsInsumos.RecordCount() > 0) {
         filas.push_back({[&] {
@@ -388,14 +396,22 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
                 ++resultado.LineasArticulos;
                 if (fusiona && fusion.Fusionar(fila)) {
                     articulos->Fusionada();
+                    // The merged row's sums need their units converted again, wherever it stands.
+                    convertir.insert(fusion.UltimaFusion());
+                    ultimaConvertida = fusion.UltimaFusion();
                     return;
                 }
                 const int r = articulos->Fila();
                 fila.Escribir(MSFlexGrid2, r);
                 if (fusiona) fusion.Agregada(r);
+                convertir.insert(r);
+                ultimaConvertida = r;
             }});
         }
         filas.push_back({[&] {
+            // Each row once, from its final cells: converting after every line would give the same.
+            for (int r : convertir) unidades.Convertir(MSFlexGrid2, r);
+            if (ultimaConvertida > 0) MSFlexGrid2.Row(ultimaConvertida);
             if (tomadas < rsInsumos.RecordCount()) articulos->Saltar();
             articulos->Terminar();
         }});

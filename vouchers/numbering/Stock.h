@@ -5,7 +5,9 @@
 //   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante
 //   vouchers/numbering/Stock_Articulos.cpp  lots, components, units, conversions
 //   vouchers/numbering/Stock_Saldos.cpp     ControlStock
+#include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 class FlexGrid;
@@ -43,6 +45,21 @@ double CantidadEquivalente(const QString& articulo, QString& desde, double canti
 double CantidadEquivalenteInversa(const QString& articulo, QString& desde, double cantidad, const QString& hasta);
 // Fills the current row's quantities in the m3, BL and KG units of the article grid.
 void ConvierteUnidadesGrilla(FlexGrid& grilla);
+
+// The same conversion for many rows of one load: the articles' units and equivalences are read once,
+// then each row is filled with what ConvierteUnidadesGrilla gives it, without a query. An article that
+// was not read goes through the per-row queries.
+class ConversionUnidadesGrilla {
+public:
+    // `articulos` selects the article codes (one column) with `clave` as its bound values.
+    void Leer(const QString& articulos, const QVariantList& clave);
+    void Convertir(FlexGrid& grilla, int fila) const;
+
+private:
+    double Inversa(const QString& articulo, const QString& desde, double cantidad, const QString& hasta) const;
+    QHash<QString, QString> unidades_;                  // article -> its unit, trimmed
+    QHash<QString, double> coeficientes_;               // article, unit, other unit -> coefficient
+};
 
 // The balance of an article in a unit and deposit (all deposits when the deposit is blank).
 double ControlStock(const QString& deposito, const QString& articulo, const QString& unidad);
