@@ -1,8 +1,9 @@
 // Loading a stored order of 500 article lines (plus task lines and observations) into the detail grids,
 // the quantities still to deliver worked out per line, beside the bare queries that read the same rows in
 // the same run: the header, the task lines, the article lines, the observations, the two quantity views,
-// the articles' master rows and their list prices, one statement each, every column of every row read as
-// text. Goal: no more than 3x.
+// the articles' master rows, their list prices and their unit equivalences, one statement each, every
+// column of every row read as text. Every loaded row's quantities are converted to the M3, BL and KG units.
+// Goal: no more than 3x.
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
@@ -37,8 +38,11 @@ QString Datos(int n) {
                " SELECT '  NP', '%2', 0, i, i, i, printf('%25s', 'A' || i), 'ARTICULO ' || i, 'UN', 10, 2, 12.5, 125"
                " FROM s;"
                "INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES ('  T1', 'TIPO UNO');"
-               "INSERT INTO V_MA_ARTICULOS (IDARTICULO, Descripcion, presentacion, idtipo, USASERIE, pesable)"
-               " SELECT IdArticulo, Descripcion, 'CAJA', '  T1', 0, 0 FROM V_MV_CPTEINSUMOS;"
+               "INSERT INTO V_MA_ARTICULOS (IDARTICULO, Descripcion, IDUNIDAD, presentacion, idtipo, USASERIE, pesable)"
+               " SELECT IdArticulo, Descripcion, '  UN', 'CAJA', '  T1', 0, 0 FROM V_MV_CPTEINSUMOS;"
+               "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente)"
+               " SELECT IdArticulo, '  UN', '  CJ', 12 FROM V_MV_CPTEINSUMOS UNION ALL"
+               " SELECT IdArticulo, '  M3', '  UN', 1000 FROM V_MV_CPTEINSUMOS;"
                "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, coniva)"
                " SELECT '0001', 'V', IdArticulo, 1 FROM V_MV_CPTEINSUMOS;"
                "UPDATE V_MV_CPTEINSUMOS SET IdLista = '0001', Importe_S_IVA = Importe, TotalFinal = Total * 1.21;"
@@ -72,6 +76,8 @@ void LeerFilas(BaseCruda& cruda) {
                               "T.IdTipo = A.idtipo WHERE A.IDARTICULO") + articulos);
     cruda.Leer(QStringLiteral("SELECT IDARTICULO, IDLISTA, CONIVA FROM VT_MA_PRECIOS_ARTICULOS WHERE TIPOLISTA = 'V' "
                               "AND IDARTICULO") + articulos);
+    cruda.Leer(QStringLiteral("SELECT IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente FROM S_TA_EQUIV WHERE IdArticulo") +
+               articulos);
     cruda.Leer(QStringLiteral("SELECT IDARTICULO, SUM(CANTIDAD) FROM VT_V_MV_Stock_Cons") + w +
                QStringLiteral(" GROUP BY IDARTICULO"));
 }
@@ -88,6 +94,9 @@ void BM_CargarComprobante(benchmark::State& state) {
     const std::pair<FlexGrid*, int> grillas[] = {{&tareas, GrillaTareas::kColumnas},
                                                  {&articulos, GrillaArticulos::kColumnas},
                                                  {&otros, GrillaOtrosConceptos::kColumnas}};
+    gUnidadMedidaM3 = QStringLiteral("M3");
+    gUnidadMedidaBL = QStringLiteral("CJ");
+    gUnidadMedidaKG = QStringLiteral("KG");
     ClsCmnCptes cptes;
     Par par;
     par.elementos = n;
@@ -109,10 +118,12 @@ void BM_CargarComprobante(benchmark::State& state) {
                     g->Cols(columnas);
                 }
             });
-        // Every line loaded, each with what is still to deliver (10 ordered less ID % 7 moved).
+        // Every line loaded, each with what is still to deliver (10 ordered less ID % 7 moved), converted.
         if (!r || r.LineasArticulos != n || articulos.Rows() != n + 2 ||
             articulos.TextMatrix(7, GrillaArticulos::Cantidad) != QLatin1String("10") ||
-            articulos.TextMatrix(3, GrillaArticulos::Cantidad) != QLatin1String("7")) {
+            articulos.TextMatrix(3, GrillaArticulos::Cantidad) != QLatin1String("7") ||
+            articulos.TextMatrix(3, GrillaArticulos::CantidadBL) != QLatin1String("84") ||
+            articulos.TextMatrix(n, GrillaArticulos::CantidadM3) != QString::number((10 - n % 7) / 1000.0)) {
             state.SkipWithError("the voucher was not loaded whole");
             break;
         }
