@@ -168,14 +168,16 @@ void LlenarUnidades(FlexGrid& grilla, int fila, const Inversa& inversa) {
     using namespace GrillaArticulos;
     const std::pair<const QString*, int> destinos[] = {
         {&gUnidadMedidaBL, CantidadBL}, {&gUnidadMedidaM3, CantidadM3}, {&gUnidadMedidaKG, CantidadKG}};
+    // The row's cells are read once: writing the converted columns does not change them.
+    const QString equivalente = grilla.TextMatrix(fila, UDEquiv);
+    const QString articulo = grilla.TextMatrix(fila, Articulo);
+    const QString desde = vb::Trim(grilla.TextMatrix(fila, Unidad));
+    const double cantidad = gUtil().TextoAImporte(grilla.TextMatrix(fila, Cantidad)).ToDouble();
     for (const auto& [unidad, columna] : destinos) {
-        if (MismaUnidad(grilla.TextMatrix(fila, UDEquiv), *unidad)) {
+        if (MismaUnidad(equivalente, *unidad))
             grilla.TextMatrix(fila, columna, grilla.TextMatrix(fila, CantEquiv));
-            continue;
-        }
-        const QString desde = vb::Trim(grilla.TextMatrix(fila, Unidad));
-        const double cantidad = gUtil().TextoAImporte(grilla.TextMatrix(fila, Cantidad)).ToDouble();
-        grilla.TextMatrix(fila, columna, vb::CStr(inversa(grilla.TextMatrix(fila, Articulo), desde, cantidad, *unidad)));
+        else
+            grilla.TextMatrix(fila, columna, vb::CStr(inversa(articulo, desde, cantidad, *unidad)));
     }
 }
 
