@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <sqlite3.h>
 
@@ -143,6 +144,18 @@ QVariant normalizado(const QVariant& v) {
     return v;
 }
 
+// "yyyy-MM-dd" (and " HH:mm:ss" with `conHora`) of a valid date with a four-digit year; false otherwise.
+bool TextoIso(const QDate& d, const QTime& t, bool conHora, char (&iso)[32]) {
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999 || (conHora && !t.isValid()))
+        return false;
+    if (conHora)
+        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                      t.minute(), t.second());
+    else
+        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return true;
+}
+
 int enlazar(sqlite3_stmt* st, int i, const QVariant& valor) {
     const QVariant v = normalizado(valor);
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
@@ -161,11 +174,19 @@ int enlazar(sqlite3_stmt* st, int i, const QVariant& valor) {
         return sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::QDate: {
-        QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        const QDate d = v.toDate();
+        char iso[32];
+        if (TextoIso(d, QTime(), false, iso))   // formatting through the locale costs more than the statement
+            return sqlite3_bind_text(st, i, iso, -1, SQLITE_TRANSIENT);
+        QByteArray b = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::QDateTime: {
-        QByteArray b = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        const QDateTime f = v.toDateTime();
+        char iso[32];
+        if (TextoIso(f.date(), f.time(), true, iso))
+            return sqlite3_bind_text(st, i, iso, -1, SQLITE_TRANSIENT);
+        QByteArray b = f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
     default: {

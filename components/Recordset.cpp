@@ -87,7 +87,9 @@ const CampoRecordset& Recordset::Campo(int indice) const {
 
 int Recordset::IndiceCampo(const QString& nombre) const {
     for (size_t i = 0; i < campos_.size(); ++i)
-        if (campos_[i].Nombre.compare(nombre, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        // Case folding here maps one UTF-16 unit to one: names of another length never match.
+        if (campos_[i].Nombre.size() == nombre.size() && campos_[i].Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
     return -1;
 }
 

@@ -20,7 +20,10 @@ QString ColumnaPrecio(int clase) {
     if (clase < 0 || clase > 8)
         throw ErrorVB(vb::ErrLlamadaNoValida, QStringLiteral("Clase de precio fuera de rango: %1").arg(clase), 0,
                       QStringLiteral("ColumnaPrecio"));
-    return clase == 0 ? QStringLiteral("COSTO") : QStringLiteral("PRECIO%1").arg(clase);
+    static const QString columnas[] = {QStringLiteral("COSTO"),   QStringLiteral("PRECIO1"), QStringLiteral("PRECIO2"),
+                                       QStringLiteral("PRECIO3"), QStringLiteral("PRECIO4"), QStringLiteral("PRECIO5"),
+                                       QStringLiteral("PRECIO6"), QStringLiteral("PRECIO7"), QStringLiteral("PRECIO8")};
+    return columnas[clase];
 }
 
 std::optional<int> ClasePrecioConfigurada(const QString& clave, const QString& valor, int minimo, int maximo,

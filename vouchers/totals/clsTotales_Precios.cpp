@@ -70,9 +70,17 @@ std::optional<QDate> FechaDe(const QVariant& valor) {
     const QString texto = vb::Trim(valor.toString());
     if (texto.isEmpty())
         return std::nullopt;
+    // A run prices every article at the same date text: it is read once (reading it asks the time zone).
+    thread_local QString ultimoTexto;
+    thread_local std::optional<QDate> ultimaFecha;
+    if (texto == ultimoTexto)
+        return ultimaFecha;
+    std::optional<QDate> fecha;
     if (const auto f = vb::CDate(texto); f && f->date().isValid())
-        return f->date();
-    return std::nullopt;
+        fecha = f->date();
+    ultimoTexto = texto;
+    ultimaFecha = fecha;
+    return fecha;
 }
 
 bool EsVacio(const QVariant& valor) {
