@@ -20,6 +20,7 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -156,7 +157,8 @@ bool TextoIso(const QDate& d, const QTime& t, bool conHora, char (&iso)[32]) {
     return true;
 }
 
-int enlazar(sqlite3_stmt* st, int i, const QVariant& valor) {
+// Texts and blobs are bound in place: `guardados` keeps their bytes until the statement's bindings are cleared.
+int enlazar(sqlite3_stmt* st, int i, const QVariant& valor, std::vector<QByteArray>& guardados) {
     const QVariant v = normalizado(valor);
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
     switch (v.typeId()) {
@@ -170,8 +172,8 @@ int enlazar(sqlite3_stmt* st, int i, const QVariant& valor) {
     case QMetaType::Double:
     case QMetaType::Float: return sqlite3_bind_double(st, i, v.toDouble());
     case QMetaType::QByteArray: {
-        QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        const QByteArray& b = guardados.emplace_back(v.toByteArray());
+        return sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_STATIC);
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
@@ -190,8 +192,8 @@ int enlazar(sqlite3_stmt* st, int i, const QVariant& valor) {
         return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
     default: {
-        QByteArray b = v.toString().toUtf8();
-        return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        const QByteArray& b = guardados.emplace_back(v.toString().toUtf8());
+        return sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_STATIC);
     }
     }
 }
@@ -467,6 +469,8 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
     }
     long total = 0;
     bool conResultado = false;
+    // The bytes of the bound texts: they outlive every statement's run (its bindings are cleared after it).
+    std::vector<QByteArray> textosEnlazados;
 
     auto errorSqlite = [&]() {
         const int codigo = sqlite3_extended_errcode(sqlite_);
@@ -483,8 +487,10 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
             if (esperados != parametros.size())
                 fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2")
                               .arg(esperados).arg(parametros.size()));
+            textosEnlazados.clear();
+            textosEnlazados.reserve(static_cast<size_t>(esperados));   // no reallocation under a bound pointer
             for (int i = 0; i < esperados; ++i)
-                if (enlazar(st, i + 1, parametros[i]) != SQLITE_OK) errorSqlite();
+                if (enlazar(st, i + 1, parametros[i], textosEnlazados) != SQLITE_OK) errorSqlite();
         }
         const int columnas = sqlite3_column_count(st);
         const bool leer = rs && !conResultado && !escalar && columnas > 0;
@@ -521,7 +527,10 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
         enConsulta_ = false;
         if (rc != SQLITE_DONE) errorSqlite();
         if (p ? p->cambiaFilas : cambiaFilas(st)) total += static_cast<long>(sqlite3_changes(sqlite_));
-        if (leer) {
+        if (leer && p && p->campos) {
+            rs->Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
+            conResultado = true;
+        } else if (leer) {
             std::vector<CampoRecordset> campos;
             campos.reserve(cols.size());
             for (const auto& c : cols) campos.push_back(c.campo);
@@ -532,7 +541,14 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
                 for (const auto& fila : datos)
                     if (!fila[c].isNull()) { campos[c].Tipo = tipoDeValor(fila[c]); break; }
             }
-            rs->Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
+            // Declared types only: the kept statement's recordsets share one description.
+            const bool fijos = std::all_of(cols.begin(), cols.end(), [](const auto& c) { return c.campo.Tipo != 0; });
+            if (p && fijos) {
+                p->campos = std::make_shared<const std::vector<CampoRecordset>>(std::move(campos));
+                rs->Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
+            } else {
+                rs->Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
+            }
             conResultado = true;
         }
     };

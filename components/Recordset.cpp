@@ -25,6 +25,12 @@ namespace {
 
 void Recordset::Abrir(std::vector<CampoRecordset> campos, std::vector<std::vector<QVariant>> filas, int tipoCursor,
                       int tipoBloqueo) {
+    Abrir(std::make_shared<const std::vector<CampoRecordset>>(std::move(campos)), std::move(filas), tipoCursor,
+          tipoBloqueo);
+}
+
+void Recordset::Abrir(CamposCompartidos campos, std::vector<std::vector<QVariant>> filas, int tipoCursor,
+                      int tipoBloqueo) {
     campos_ = std::move(campos);
     filas_ = std::move(filas);
     tipoCursor_ = tipoCursor;
@@ -35,7 +41,7 @@ void Recordset::Abrir(std::vector<CampoRecordset> campos, std::vector<std::vecto
 
 void Recordset::Cerrar() {
     abierto_ = false;
-    campos_.clear();
+    campos_.reset();
     filas_.clear();
     pos_ = 0;
 }
@@ -82,13 +88,19 @@ const CampoRecordset& Recordset::Campo(int indice) const {
     if (!abierto_) errorCerrado();
     if (indice < 0 || indice >= FieldCount())
         throw ErrorVB(3265, QStringLiteral("No existe el campo número %1").arg(indice), 0, QStringLiteral("Recordset"));
-    return campos_[static_cast<size_t>(indice)];
+    return (*campos_)[static_cast<size_t>(indice)];
+}
+
+const std::vector<CampoRecordset>& Recordset::sinCampos() {
+    static const std::vector<CampoRecordset> ninguno;
+    return ninguno;
 }
 
 int Recordset::IndiceCampo(const QString& nombre) const {
-    for (size_t i = 0; i < campos_.size(); ++i)
+    const std::vector<CampoRecordset>& campos = Campos();
+    for (size_t i = 0; i < campos.size(); ++i)
         // Case folding here maps one UTF-16 unit to one: names of another length never match.
-        if (campos_[i].Nombre.size() == nombre.size() && campos_[i].Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+        if (campos[i].Nombre.size() == nombre.size() && campos[i].Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
 }

@@ -3,6 +3,7 @@
 // once on one connection, and moving around never goes back to the database.
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 // Field type codes of the original data layer, as callers test them.
@@ -25,6 +26,9 @@ struct CampoRecordset {
     QString TipoDeclarado;            // the engine's own type name, when known
 };
 
+// Field descriptions that recordsets of one kept statement share (read once, never changed).
+using CamposCompartidos = std::shared_ptr<const std::vector<CampoRecordset>>;
+
 class Recordset {
 public:
     Recordset() = default;
@@ -46,9 +50,9 @@ public:
     long AbsolutePosition() const;
     void SetAbsolutePosition(long posicion);
 
-    int FieldCount() const { return static_cast<int>(campos_.size()); }
+    int FieldCount() const { return static_cast<int>(Campos().size()); }
     const CampoRecordset& Campo(int indice) const;
-    const std::vector<CampoRecordset>& Campos() const { return campos_; }
+    const std::vector<CampoRecordset>& Campos() const { return campos_ ? *campos_ : sinCampos(); }
     // Index of a field by name, case ignored (the first when several share it); -1 when none.
     int IndiceCampo(const QString& nombre) const;
     bool ExisteCampo(const QString& nombre) const { return IndiceCampo(nombre) >= 0; }
@@ -68,12 +72,15 @@ public:
     // Filled by AccesoDatos.
     void Abrir(std::vector<CampoRecordset> campos, std::vector<std::vector<QVariant>> filas, int tipoCursor = 0,
                int tipoBloqueo = 1);
+    void Abrir(CamposCompartidos campos, std::vector<std::vector<QVariant>> filas, int tipoCursor = 0,
+               int tipoBloqueo = 1);
 
 private:
     void exigirFila() const;
+    static const std::vector<CampoRecordset>& sinCampos();
 
     bool abierto_ = false;
-    std::vector<CampoRecordset> campos_;
+    CamposCompartidos campos_;
     std::vector<std::vector<QVariant>> filas_;
     long pos_ = 0;
     int tipoCursor_ = 0;

@@ -248,5 +248,5 @@ ResultadoActualizaPrecios ActualizarPreciosRelvanta(const RelvantaDestino& relva
         }
     }
     MostrarCierre(c);
-    return r;
+    return std::move(r);
 }

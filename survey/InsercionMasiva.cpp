@@ -148,7 +148,7 @@ void Grabar(Corrida& c) {
                 continue;
             }
             c.pendientes[i].ID = ids[i];
-            c.resultado.Filas.push_back(c.pendientes[i]);
+            c.resultado.Filas.push_back(std::move(c.pendientes[i]));
             ++c.resultado.Insertados;
         }
     } else if (fin == ProcesoMasivo::FinPaso::Fallido && c.pendientes.size() > 1) {
@@ -600,7 +600,7 @@ ResultadoInsercion InsertarConFiltros(const RelvantaDestino& destino, const Filt
         return c.resultado;
     }
     Recorrer(c, consulta);
-    return c.resultado;
+    return std::move(c.resultado);
 }
 
 ResultadoInsercion InsertarMasVendidos(const RelvantaDestino& destino, int cantidad, const GrupoStock& grupo,
@@ -626,7 +626,7 @@ ResultadoInsercion InsertarMasVendidos(const RelvantaDestino& destino, int canti
     }
     const QDate hoy = opciones.Hoy ? *opciones.Hoy : FechaServidor().date();
     Recorrer(c, ConsultaMasVendidos(cantidad, unidades, MesAnterior(hoy)));
-    return c.resultado;
+    return std::move(c.resultado);
 }
 
 ResultadoInsercion InsertarDeOtraRelvanta(const RelvantaDestino& destino, qint32 otra,
@@ -639,5 +639,5 @@ ResultadoInsercion InsertarDeOtraRelvanta(const RelvantaDestino& destino, qint32
     if (!Preparar(c))
         return c.resultado;
     Recorrer(c, ConsultaOtraRelvanta(otra));
-    return c.resultado;
+    return std::move(c.resultado);
 }
