@@ -197,7 +197,8 @@ void asegurarCierreAlSalir() {
 
 int progresoSqlite(void* p) {
     auto* d = static_cast<AccesoDatos*>(p);
-    return (d->enConsulta_ && d->tiempoEspera_ > 0 && d->reloj_.elapsed() > qint64(d->tiempoEspera_) * 1000) ? 1 : 0;
+    return (d->enConsulta_ && d->tiempoEspera_ > 0 && d->reloj_.isValid() &&
+            d->reloj_.elapsed() > qint64(d->tiempoEspera_) * 1000) ? 1 : 0;
 }
 
 const ErrorConexion& ErroresConexion::Item(int indice) const {

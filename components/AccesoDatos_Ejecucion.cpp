@@ -16,7 +16,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
-#include <cstdio>
 #include <dlfcn.h>
 #include <sqlite3.h>
 
@@ -147,13 +146,26 @@ QVariant normalizado(const QVariant& v) {
 
 // "yyyy-MM-dd" (and " HH:mm:ss" with `conHora`) of a valid date with a four-digit year; false otherwise.
 bool TextoIso(const QDate& d, const QTime& t, bool conHora, char (&iso)[32]) {
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999 || (conHora && !t.isValid()))
+    int anio = 0, mes = 0, dia = 0;
+    d.getDate(&anio, &mes, &dia);
+    if (!d.isValid() || anio < 1 || anio > 9999 || (conHora && !t.isValid()))
         return false;
-    if (conHora)
-        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                      t.minute(), t.second());
-    else
-        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    char* c = iso;
+    // Each number with its leading zeros, then the separator that follows it.
+    auto poner = [&c](int valor, int ancho, char despues) {
+        for (int i = ancho - 1; i >= 0; --i, valor /= 10)
+            c[i] = static_cast<char>('0' + valor % 10);
+        c += ancho;
+        *c++ = despues;
+    };
+    poner(anio, 4, '-');
+    poner(mes, 2, '-');
+    poner(dia, 2, conHora ? ' ' : '\0');
+    if (conHora) {
+        poner(t.hour(), 2, ':');
+        poner(t.minute(), 2, ':');
+        poner(t.second(), 2, '\0');
+    }
     return true;
 }
 
@@ -510,7 +522,7 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
         }
         const std::vector<CacheSqlite::Columna>& cols = p && p->columnasLeidas ? p->columnas : propias;
         std::vector<std::vector<QVariant>> datos;
-        reloj_.start();
+        if (tiempoEspera_ > 0) reloj_.start();   // only a limit reads it
         enConsulta_ = true;
         int rc;
         bool primera = true;

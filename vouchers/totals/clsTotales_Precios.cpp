@@ -154,7 +154,9 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
     bool condicionesVigentes = false;
 
     std::vector<Paso> pasos;
-    auto paso = [&](std::function<void()> f) {
+    pasos.reserve(24);
+    // Each step is wrapped once (a list is priced per article: the wrapping is part of its cost).
+    auto paso = [&](auto f) {
         pasos.push_back({[&fin, f = std::move(f)] {
             if (!fin)
                 f();
