@@ -325,6 +325,8 @@ CREATE TABLE V_MA_PRECIOS (
 );
 CREATE INDEX IX_V_MA_PRECIOS_IDARTICULO ON V_MA_PRECIOS (IDARTICULO);
 CREATE INDEX IX_V_MA_PRECIOS_ArtProveedor ON V_MA_PRECIOS (IDARTICULOPROVEEDOR, IDLISTA);
+-- The offers of a list still valid on a day (read once per bulk run).
+CREATE INDEX IX_V_MA_PRECIOS_Oferta ON V_MA_PRECIOS (IDLISTA, FHOFERTAHASTA);
 
 -- The price-list row as the list price reads it: the prices that finalizing writes into
 -- V_MA_PRECIOS are the prices read here.  Exemption and taxes fall back on the article.

@@ -29,7 +29,7 @@ struct FilaPrecioRelvanta {
 std::vector<FilaPrecioRelvanta> FilasDeRelvanta(qint32 idRelvanta);
 
 struct OpcionesActualizaPrecios {
-    int FilasPorTransaccion = 200;
+    int FilasPorTransaccion = 1000;
     // Called after each row has been looked up, with the count gone through (tests press cancel here).
     std::function<void(int)> AlAvanzar;
 };

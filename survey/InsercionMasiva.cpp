@@ -376,6 +376,10 @@ SeleccionListaPrecios SeleccionDe(const EntradaListaPrecios& lista) {
     }
     // Every article of a run is priced at the same moment: the server's clock is read once.
     s.FechaDeCorrida = TextoFechaHora(FechaServidor());
+    // Most articles have no offer: on SQLite (whose comparison of codes is known) the offers' codes are read
+    // once per list, and an article without one skips both offer reads.
+    if (gDatos().Motor() == MotorDatos::SQLite)
+        s.Ofertas = CandidatosDeOferta();
     return s;
 }
 

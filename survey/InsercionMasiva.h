@@ -53,7 +53,7 @@ struct OpcionesInsercion {
     // Article codes that the grid holds in rows not stored yet: taken as already present.
     QStringList ArticulosPendientes;
     // Rows written per transaction.
-    int FilasPorTransaccion = 200;
+    int FilasPorTransaccion = 1000;
     // Called after each selected record has been handled, with the count gone through (tests press the
     // progress window's cancel button from here).
     std::function<void(int)> AlAvanzar;

@@ -8,6 +8,79 @@
 #include "platform/Vb.h"
 #include "vouchers/totals/ClasesPrecio.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+// The codes of the offers valid on one day, per list, read once. Codes compare as the SQLSRV collation
+// compares them: trailing blanks and ASCII case ignored; a code beyond ASCII is never ruled out.
+class CandidatosOferta {
+public:
+    enum Origen { Insert, Lista, kOrigenes };
+
+    // False only when no offer of that origin for list `lista` (aligned) on `dia` can be the article's.
+    bool Posible(Origen origen, const QString& lista, const QDate& dia, const QString& articulo) {
+        if (dia != dia_) {
+            for (auto& l : leidos_)
+                l.clear();
+            dia_ = dia;
+        }
+        auto it = leidos_[origen].constFind(lista);
+        if (it == leidos_[origen].constEnd())
+            it = leidos_[origen].insert(lista, Leer(origen, lista, dia));
+        if (it->todos)
+            return true;
+        const auto clave = Clave(articulo);
+        return !clave || it->claves.contains(*clave);
+    }
+
+private:
+    struct Codigos {
+        bool todos = false;   // a code that cannot be compared here: every article is read
+        QSet<QByteArray> claves;
+    };
+
+    static std::optional<QByteArray> Clave(const QString& codigo) {
+        qsizetype n = codigo.size();
+        while (n > 0 && codigo[n - 1] == u' ')
+            --n;
+        QByteArray clave(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = codigo[i].unicode();
+            if (c >= 0x80)
+                return std::nullopt;
+            clave[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        return clave;
+    }
+
+    // The same conditions as the offer reads of one article, without the article.
+    static Codigos Leer(Origen origen, const QString& lista, const QDate& dia) {
+        Recordset rs;
+        if (origen == Insert)
+            gDatos().ObtenerRecordset(QStringLiteral("SELECT IDARTICULO FROM V_MV_INSERT  with(nolock)  WHERE "
+                                                     "VIGENCIADESDE < ? AND VIGENCIAHASTA >= ? AND FINALIZADO = 1 AND "
+                                                     "(IDLISTA = ? OR GRUPO = ?)"),
+                                      {dia.addDays(1), dia, lista, lista}, rs, 0, 1);
+        else
+            gDatos().ObtenerRecordset(QStringLiteral("SELECT IDARTICULO FROM V_MA_PRECIOS  with(nolock)  WHERE IDLISTA = ? "
+                                                     "AND TIPOLISTA = 'V' AND FHOFERTADESDE < ? AND FHOFERTAHASTA >= ?"),
+                                      {lista, dia.addDays(1), dia}, rs, 0, 1);
+        Codigos codigos;
+        for (; rs.HayFila() && !codigos.todos; rs.MoveNext()) {
+            if (const auto clave = Clave(rs.Texto(0)))
+                codigos.claves.insert(*clave);
+            else
+                codigos.todos = true;
+        }
+        return codigos;
+    }
+
+    QDate dia_;
+    QHash<QString, Codigos> leidos_[kOrigenes];
+};
+
 namespace {
 
 const QString kOrigen = QStringLiteral("BuscaPrecioEnGrupo");
@@ -27,16 +100,18 @@ struct Oferta {
 
 // The offer of list `lista` valid on `dia`: an insert offer first, else the list's own offer.
 std::optional<Oferta> BuscarOferta(const QString& articulo, const QString& lista, const QDate& dia,
-                                   const ClasesPrecioRelvanta& clases) {
+                                   const ClasesPrecioRelvanta& clases, CandidatosOferta* candidatos) {
     const QString a = gUtil().AlinearCodigo(articulo, 25);
     const QString c = gUtil().AlinearCodigo(lista, 4);
     const QDate siguiente = dia.addDays(1);
+    auto posible = [&](CandidatosOferta::Origen origen) { return !candidatos || candidatos->Posible(origen, c, dia, a); };
     Recordset rs;
     // Both bounds by whole days: from any time of its first day to any time of its last day.
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM V_MV_INSERT  with(nolock)  WHERE IDARTICULO = ? AND "
-                                             "VIGENCIADESDE < ? AND VIGENCIAHASTA >= ? AND FINALIZADO = 1 AND "
-                                             "(IDLISTA = ? OR GRUPO = ?) ORDER BY idinsert"),
-                              {a, siguiente, dia, c, c}, rs, 0, 1);
+    if (posible(CandidatosOferta::Insert))
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM V_MV_INSERT  with(nolock)  WHERE IDARTICULO = ? AND "
+                                                 "VIGENCIADESDE < ? AND VIGENCIAHASTA >= ? AND FINALIZADO = 1 AND "
+                                                 "(IDLISTA = ? OR GRUPO = ?) ORDER BY idinsert"),
+                                  {a, siguiente, dia, c, c}, rs, 0, 1);
     if (rs.HayFila()) {
         Oferta o;
         o.precio = gUtil().TextoAImporte(Requerido(rs, QStringLiteral("PrecioOferta")));
@@ -47,6 +122,8 @@ std::optional<Oferta> BuscarOferta(const QString& articulo, const QString& lista
     }
     rs.Cerrar();
     if (clases.Oferta == 0)   // no offer class: the lists' own offers have no price column to read
+        return std::nullopt;
+    if (!posible(CandidatosOferta::Lista))
         return std::nullopt;
     gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM V_MA_PRECIOS  with(nolock)  WHERE IDLISTA = ? AND "
                                              "TIPOLISTA = 'V' AND IDARTICULO = ? AND FHOFERTADESDE < ? AND "
@@ -65,7 +142,8 @@ std::optional<Oferta> BuscarOferta(const QString& articulo, const QString& lista
 // The list price of one list and the offer that replaces it.
 PrecioPropio PrecioDeLista(const QString& articulo, const QString& lista, const QDate& dia,
                            const ClasesPrecioRelvanta& clases, clsTotales& totales, bool sinMensaje,
-                           const QString& fechaCorrida) {
+                           const SeleccionListaPrecios& seleccion) {
+    const QString& fechaCorrida = seleccion.FechaDeCorrida;
     PrecioPropio r;
     r.Lista = lista;
     qint16 clase = static_cast<qint16>(clases.Venta);
@@ -79,7 +157,7 @@ PrecioPropio PrecioDeLista(const QString& articulo, const QString& lista, const 
                                          0, QStringLiteral("1"), codArtPro, precioLista, false, nullptr, sinMensaje);
     r.Precio = r.PrecioLista;
     r.SinCotizacion = totales.mSinCotizacion;
-    if (const auto oferta = BuscarOferta(articulo, lista, dia, clases)) {
+    if (const auto oferta = BuscarOferta(articulo, lista, dia, clases, seleccion.Ofertas.get())) {
         r.SinCotizacion = false;   // the offer's own price stands
         r.HayOferta = true;
         r.PrecioOferta = oferta->precio;
@@ -102,6 +180,8 @@ std::optional<ClasesPrecioRelvanta> LeerClasesPrecioRelvanta() {
         return std::nullopt;
     return ClasesPrecioRelvanta{*finaliza, *venta, *oferta};
 }
+
+std::shared_ptr<CandidatosOferta> CandidatosDeOferta() { return std::make_shared<CandidatosOferta>(); }
 
 void LeerListasDelGrupo(SeleccionListaPrecios& seleccion) {
     if (seleccion.tipo != SeleccionListaPrecios::Tipo::Grupo)
@@ -133,8 +213,7 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
     case SeleccionListaPrecios::Tipo::Lista:
         if (!totales)
             totales = std::make_unique<clsTotales>();
-        return PrecioDeLista(IdArticulo, seleccion.Codigo, FechaCarga, clases, *totales, false,
-                             seleccion.FechaDeCorrida);
+        return PrecioDeLista(IdArticulo, seleccion.Codigo, FechaCarga, clases, *totales, false, seleccion);
     case SeleccionListaPrecios::Tipo::Grupo: break;
     }
 
@@ -145,7 +224,7 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
     for (const QString& lista : *leida.ListasDelGrupo) {
         if (!totales)
             totales = std::make_unique<clsTotales>();
-        resultado = PrecioDeLista(IdArticulo, lista, FechaCarga, clases, *totales, true, seleccion.FechaDeCorrida);
+        resultado = PrecioDeLista(IdArticulo, lista, FechaCarga, clases, *totales, true, seleccion);
         if (resultado.Precio.Signo() > 0)
             break;
     }

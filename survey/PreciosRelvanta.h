@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class CandidatosOferta;
+
 // The list or the list group the price is looked up in, as the price-list selector's entry names it
 // (survey/SelectorListas.h reads the entry).
 struct SeleccionListaPrecios {
@@ -22,10 +24,17 @@ struct SeleccionListaPrecios {
     // The server's date and time a run over many articles prices at, read once (TextoFechaHora form); empty:
     // read by every lookup.
     QString FechaDeCorrida = {};
+    // The articles that may have an offer, read once per list for a run over many articles
+    // (CandidatosDeOferta); null: every lookup reads both offers.
+    std::shared_ptr<CandidatosOferta> Ofertas = {};
 
     static SeleccionListaPrecios Lista(const QString& codigo) { return {Tipo::Lista, codigo}; }
     static SeleccionListaPrecios Grupo(const QString& codigo) { return {Tipo::Grupo, codigo}; }
 };
+
+// For a run over many articles on SQLite: which articles may have an offer valid on the load date, read once
+// per list from the offers' codes. An article ruled out skips both offer reads; any other is read as always.
+std::shared_ptr<CandidatosOferta> CandidatosDeOferta();
 
 // Reads a group selection's lists once (ordered by IdLista); other selections are left as they are.
 void LeerListasDelGrupo(SeleccionListaPrecios& seleccion);
