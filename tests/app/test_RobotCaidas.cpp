@@ -1,7 +1,7 @@
 // The program killed (SIGKILL) at random moments while it finalizes a relvanta and while it bulk-inserts
 // articles, on copies of one database built once: a few thousand articles priced in a group of three lists.
 // After every kill the file is sound, finalizing is all or nothing, every stored row is whole and the rows
-// stored come in the bulk run's transactions of 200; the program starts and closes on the killed file.
+// stored come in the bulk run's transactions of 1,000; the program starts and closes on the killed file.
 // The seed is printed with any failure (RV_SEMILLA replays it).
 #include "support/RutaFuente.h"
 #include "ProcesoRobot.h"
@@ -22,9 +22,9 @@ using namespace proceso_robot;
 namespace {
 
 constexpr int kArticulos = 3000;         // finalizing: all of them
-constexpr int kArticulosCarga = 1000;    // the bulk run killed: family ROC, the first thousand
+constexpr int kArticulosCarga = 3000;    // the bulk run killed: family ROC, three of its transactions
 constexpr int kRelvanta = 5;
-constexpr int kFilasPorTransaccion = 200;   // the bulk run's unit (OpcionesInsercion's default)
+constexpr int kFilasPorTransaccion = 1000;   // the bulk run's unit (OpcionesInsercion's default)
 constexpr int kIntentosCarga = 20;
 constexpr int kIntentosFinalizar = 30;
 constexpr double kPrecioInicial = 111;      // class-3 price of every list before finalizing

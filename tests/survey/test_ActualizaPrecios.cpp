@@ -92,6 +92,46 @@ TEST_F(ActualizaPrecios, EnUnaListaLaOfertaAcompanaAlPrecio) {
     EXPECT_EQ(filas["1002"].datosOferta, QString());
 }
 
+// A run reads which articles have offers once per list: an offer still reaches its article when the codes
+// differ only as the database ignores (case, trailing blanks, letters beyond ASCII), and one without offer
+// keeps the list price.
+TEST_F(ActualizaPrecios, LasOfertasLleganConElCodigoComoLoComparaLaBase) {
+    auto cod = [](const char* c) { return QStringLiteral("'%1'").arg(QString::fromUtf8(c).rightJustified(25)); };
+    QStringList textos;
+    for (const char* a : {"AB1", "ÑU1", "CD1", "EF1"}) {
+        textos << QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, Descripcion, presentacion, EnComodato, "
+                                 "PRECIO1, Moneda) VALUES (%1, 'X', 'UN', 0, 100, '1');").arg(cod(a))
+               << QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, NOMBRE, IdMoneda, coniva, "
+                                 "Precio1, Precio2, FHOFERTADESDE, FHOFERTAHASTA) VALUES ('0001', 'V', %1, 'L', '1', 0, "
+                                 "100, 70, %2);")
+                      .arg(cod(a), qstrcmp(a, "CD1") == 0 ? QStringLiteral("date('now', '-1 day'), date('now', '+1 day')")
+                                                          : QStringLiteral("NULL, NULL"));
+    }
+    // Stored as typed elsewhere: lower case, with blanks after the code.
+    textos << QStringLiteral("INSERT INTO V_MV_INSERT (idinsert, IDARTICULO, VIGENCIADESDE, VIGENCIAHASTA, FINALIZADO, "
+                             "IDLISTA, GRUPO, PrecioOferta) VALUES (901, %1 || '   ', date('now', '-1 day'), "
+                             "date('now', '+1 day'), 1, '0001', NULL, 55), (902, %2, date('now', '-1 day'), "
+                             "date('now', '+1 day'), 1, '0001', NULL, 66);")
+                  .arg(cod("ab1"), cod("ñu1"))
+           << QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, Precio, IdRelvanta, Fechacarga, IdLista, Finalizado, "
+                             "DatosOferta) VALUES (%1, 1, 5, date('now'), '0001', 0, ''), (%2, 1, 5, date('now'), '0001', "
+                             "0, ''), (%3, 1, 5, date('now'), '0001', 0, ''), (%4, 1, 5, date('now'), '0001', 0, '');")
+                  .arg(cod("AB1"), cod("ÑU1"), cod("cd1"), cod("EF1"));
+    PrepararDemo(textos);
+    const ResultadoActualizaPrecios r = ActualizarPreciosRelvanta(Destino(5, Lista0001()), totales_);
+    EXPECT_EQ(r.Actualizados.size(), 4u);
+    EXPECT_TRUE(r.Fallidos.empty());
+    auto filas = FilasPorArticulo(5);
+    EXPECT_EQ(filas["AB1"].precio, M("55"));
+    EXPECT_TRUE(filas["AB1"].datosOferta.startsWith(QStringLiteral("Precio de Oferta: Insert =901")));
+    EXPECT_EQ(filas[QStringLiteral("ÑU1")].precio, M("66"));
+    EXPECT_TRUE(filas[QStringLiteral("ÑU1")].datosOferta.startsWith(QStringLiteral("Precio de Oferta: Insert =902")));
+    EXPECT_EQ(filas["cd1"].precio, M("70"));
+    EXPECT_TRUE(filas["cd1"].datosOferta.startsWith(QStringLiteral("Precio de Oferta: Vigencia= ")));
+    EXPECT_EQ(filas["EF1"].precio, M("100"));
+    EXPECT_EQ(filas["EF1"].datosOferta, QString());
+}
+
 // An offer of 1023 without price makes its lookup fail: that row keeps its stored price and is listed; the
 // rest are re-priced. A row without article is left as it is.
 TEST_F(ActualizaPrecios, UnaFilaCuyaBusquedaFallaQuedaIgual) {
