@@ -8,6 +8,7 @@
 
 #include "components/AccesoDatos.h"
 #include "components/SqlSqlite.h"
+#include "components/VentanaProgreso.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
 #include "support/BaseDePrueba.h"
@@ -78,6 +79,9 @@ struct Entorno {
             std::abort();
         }
         cruda.Abrir(base.Ruta());
+        // The program's windows are up before any run: the fonts the progress window measures are loaded.
+        gProgreso().Abrir(QStringLiteral("Preparando"));
+        gProgreso().Cerrar();
     }
     ~Entorno() { LiberarDatos(); }
     BaseDePrueba base;
