@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace FuncionesSqlite {
 namespace {
@@ -59,10 +62,20 @@ int colacionSqlSrv(void*, int na, const void* a, int nb, const void* b) {
     return compararUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
 }
 
-// LIKE with % and _ (and an optional escape character), case folded over Unicode.
-bool coincide(const QString& patron, const QString& texto, QChar escape, bool hayEscape) {
-    struct Pieza { int tipo; char32_t c; };   // 0 literal, 1 any one, 2 any run
-    std::vector<Pieza> p;
+// LIKE with % and _ (and an optional escape character), case folded over Unicode. The pattern is
+// compiled once per statement; the text is folded code point by code point into a reused buffer, so a
+// row costs no allocation. Folding a code point alone gives what QString::toCaseFolded gives it in a
+// text (Qt folds one code point to one), which keeps the results of folding whole QStrings.
+struct PiezaLike { int tipo; char32_t c; };   // 0 literal, 1 any one, 2 any run
+
+struct PatronLike {
+    QByteArray patron;   // the bytes it was compiled from, and the escape's
+    QByteArray escape;
+    std::vector<PiezaLike> piezas;
+};
+
+std::vector<PiezaLike> compilarPatron(const QString& patron, QChar escape, bool hayEscape) {
+    std::vector<PiezaLike> p;
     const QList<uint> pu = patron.toCaseFolded().toUcs4();
     for (qsizetype i = 0; i < pu.size(); ++i) {
         char32_t c = pu[i];
@@ -76,10 +89,14 @@ bool coincide(const QString& patron, const QString& texto, QChar escape, bool ha
             p.push_back({0, c});
         }
     }
-    const QList<uint> t = texto.toCaseFolded().toUcs4();
+    return p;
+}
+
+template <typename T>
+bool coincidePiezas(const std::vector<PiezaLike>& p, const T* t, size_t n) {
     size_t ip = 0, it = 0, estrella = SIZE_MAX, marca = 0;
-    while (it < static_cast<size_t>(t.size())) {
-        if (ip < p.size() && (p[ip].tipo == 1 || (p[ip].tipo == 0 && p[ip].c == t[it]))) {
+    while (it < n) {
+        if (ip < p.size() && (p[ip].tipo == 1 || (p[ip].tipo == 0 && p[ip].c == static_cast<char32_t>(t[it])))) {
             ++ip;
             ++it;
         } else if (ip < p.size() && p[ip].tipo == 2) {
@@ -96,19 +113,98 @@ bool coincide(const QString& patron, const QString& texto, QChar escape, bool ha
     return ip == p.size();
 }
 
+// The code points of UTF-8 bytes, case folded, as QString::fromUtf8(...).toCaseFolded().toUcs4() reads
+// them. False for bytes it reads otherwise (a leading byte-order mark, a malformed sequence): those go
+// through QString.
+bool plegarUtf8(const unsigned char* p, int n, std::vector<char32_t>& r) {
+    r.clear();
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return false;
+    auto cont = [&](int i) { return i < n && (p[i] & 0xC0) == 0x80; };
+    for (int i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            r.push_back(b >= 'A' && b <= 'Z' ? char32_t(b + 32) : char32_t(b));
+            ++i;
+            continue;
+        }
+        char32_t c;
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (!cont(i + 1)) return false;
+            c = (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (!cont(i + 1) || !cont(i + 2)) return false;
+            const unsigned char b1 = p[i + 1];
+            if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F)) return false;
+            c = (char32_t(b & 0x0F) << 12) | (char32_t(b1 & 0x3F) << 6) | (p[i + 2] & 0x3F);
+            i += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return false;
+            const unsigned char b1 = p[i + 1];
+            if ((b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 > 0x8F)) return false;
+            c = (char32_t(b & 0x07) << 18) | (char32_t(b1 & 0x3F) << 12) | (char32_t(p[i + 2] & 0x3F) << 6) |
+                (p[i + 3] & 0x3F);
+            i += 4;
+        } else {
+            return false;
+        }
+        r.push_back(QChar::toCaseFolded(c));
+    }
+    return true;
+}
+
+bool mismosBytes(const QByteArray& a, sqlite3_value* v) {
+    const int n = sqlite3_value_bytes(v);
+    return a.size() == n && (n == 0 || std::memcmp(a.constData(), sqlite3_value_text(v), size_t(n)) == 0);
+}
+
+void liberarPatron(void* p) { delete static_cast<PatronLike*>(p); }
+
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    QChar escape;
-    if (argc == 3) {
-        QString e = textoValor(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+    auto* patron = static_cast<PatronLike*>(sqlite3_get_auxdata(ctx, 0));
+    if (!patron || !mismosBytes(patron->patron, argv[0]) || (argc == 3) != !patron->escape.isNull() ||
+        (argc == 3 && !mismosBytes(patron->escape, argv[2]))) {
+        QChar escape;
+        QByteArray escapeBytes;
+        if (argc == 3) {
+            QString e = textoValor(argv[2]);
+            if (e.size() != 1) {
+                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = e.toCaseFolded().at(0);
+            escapeBytes = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]));
+        }
+        auto nuevo = std::make_unique<PatronLike>();
+        nuevo->patron = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+        nuevo->escape = escapeBytes;
+        nuevo->piezas = compilarPatron(textoValor(argv[0]), escape, argc == 3);
+        patron = nuevo.get();
+        // SQLite keeps it for the following rows of the statement, or frees it at once.
+        sqlite3_set_auxdata(ctx, 0, nuevo.release(), liberarPatron);
+        patron = static_cast<PatronLike*>(sqlite3_get_auxdata(ctx, 0));
+        if (!patron) {
+            // Not kept (a pattern that changes from row to row): compiled for this row alone.
+            PatronLike local;
+            local.piezas = compilarPatron(textoValor(argv[0]), escape, argc == 3);
+            const QList<uint> t = textoValor(argv[1]).toCaseFolded().toUcs4();
+            sqlite3_result_int(ctx, coincidePiezas(local.piezas, t.constData(), size_t(t.size())) ? 1 : 0);
             return;
         }
-        escape = e.toCaseFolded().at(0);
     }
-    sqlite3_result_int(ctx, coincide(textoValor(argv[0]), textoValor(argv[1]), escape, argc == 3) ? 1 : 0);
+    thread_local std::vector<char32_t> texto;
+    const auto* bytes = sqlite3_value_text(argv[1]);
+    const int n = sqlite3_value_bytes(argv[1]);
+    bool r;
+    if (plegarUtf8(bytes, n, texto)) {
+        r = coincidePiezas(patron->piezas, texto.data(), texto.size());
+    } else {
+        const QList<uint> t = textoValor(argv[1]).toCaseFolded().toUcs4();
+        r = coincidePiezas(patron->piezas, t.constData(), size_t(t.size()));
+    }
+    sqlite3_result_int(ctx, r ? 1 : 0);
 }
 
 void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**) {

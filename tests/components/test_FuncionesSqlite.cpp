@@ -55,6 +55,19 @@ TEST(FuncionesSqlite, FuncionesRegistradas) {
         {"SELECT '500 off' LIKE '50!%%' ESCAPE '!'", "0"},
         {"SELECT 'aXbXc' LIKE '%x%x%'", "1"},
         {"SELECT NULL LIKE 'a'", ""},
+        // Folding over Unicode, beyond the BMP too; accents stay significant.
+        {"SELECT 'ΣΑΣ' LIKE '%σας%'", "1"},
+        {"SELECT '𐐀X' LIKE '𐐨x'", "1"},
+        {"SELECT 'Peña' LIKE 'pena'", "0"},
+        {"SELECT 'straße' LIKE 'STRASSE'", "0"},
+        // A text that is not valid UTF-8 reads as Qt reads it (the bad byte a replacement character).
+        {"SELECT CAST(X'C328' AS TEXT) LIKE '_('", "1"},
+        {"SELECT CAST(X'EFBBBF61' AS TEXT) LIKE 'a'", "1"},
+        // One pattern over many rows, and a pattern that changes from row to row.
+        {"SELECT group_concat(column1, '|') FROM (VALUES ('Año'), ('ANO'), ('año nuevo')) WHERE column1 LIKE '%AÑO%'",
+         "Año|año nuevo"},
+        {"SELECT count(*) FROM (VALUES ('abc', '%B%'), ('abc', '%d%'), ('a%c', 'a\\%c')) WHERE like(column2, column1, '\\')",
+         "2"},
         {"SELECT len('ab  ')", "2"},
         {"SELECT len('  ab')", "4"},
         {"SELECT len('ñandú ')", "5"},
