@@ -182,8 +182,25 @@ private:
     void CambiarTamanoPagina(int filas);
     void MsFlexGrid1_KeyDown(int& KeyCode, int Shift);
 
+    // The page request of the current page with the ordering clause `orderBy` (QvDbGrid_Carga.cpp).
+    QvDbGridSql::PedidoPagina ArmarPedido(const QString& orderBy) const;
+
+    // keyed paging on SQLite (QvDbGrid_Claves.cpp): the pages are slices of the row ids read once
+    // per order, find and change of the data.
+    bool PaginaPorClaves() const;
+    // The row ids of the key query, read again when the query or the data changed since the last
+    // read; nullptr when they cannot be read (the page is then taken by its offset).
+    const std::vector<qint64>* LeerClaves(const QString& consulta);
+    // The page by the row ids of its slice; empty when the page lies beyond them or they cannot be read.
+    QString ConsultaPorClaves(const QvDbGridSql::PedidoPagina& p, const QString& lista);
+    void OlvidarClaves();
+    // The page selector's entries: one per page, made when shown.
+    void LlenarSelector(qint64 paginas);
+
     // presentation and ordering (QvDbGrid_Presentacion.cpp)
     void ArmarOrden();
+    // The ordering clause the next page load builds (ArmarOrden's result, nothing changed).
+    QString OrdenPrevisto() const;
     int AnchoX(int letras) const;
 
     // find, menus, column chooser and export (QvDbGrid_Busqueda.cpp). The find over all pages adds its
@@ -272,6 +289,14 @@ private:
     QStringList nombresColumnas_;    // the field behind each grid column of the page shown (column 1 first)
     QvDbGridSql::TablaEquivalencias equivalencias_;
     QString desempate_;          // SQLite: rowid, when the table has one
+    struct ListaClaves {
+        QString consulta;        // the key query they answer
+        qint64 cambios = -1;     // the connection's changed rows when read
+        qint64 version = -1;     // the file's data version when read (other connections' commits)
+        std::vector<qint64> claves;
+    };
+    ListaClaves claves_;
+    class ModeloPaginas* modeloPaginas_ = nullptr;
     bool cancelarCarga_ = false;
     int contArriba_ = 0;
     int contAbajo_ = 0;

@@ -424,6 +424,24 @@ QString ConsultaPagina(const PedidoPagina& p, const QString& lista) {
     return u"SELECT  "_s + lista + u" "_s + ArmarPaginacion(p) + where + u" "_s + p.orden;
 }
 
+QString ConsultaClaves(const PedidoPagina& p) {
+    return u"SELECT rowid FROM "_s + p.tabla + ArmarWhere(p.condicion, p.filtro) + u" "_s + p.orden;
+}
+
+QString ConsultaPaginaPorClaves(const QString& tabla, const QString& lista, const qint64* claves, qsizetype cantidad) {
+    QString valores;
+    valores.reserve(cantidad * 16);
+    for (qsizetype i = 0; i < cantidad; ++i) {
+        if (i > 0)
+            valores += u","_s;
+        valores += u"("_s + QString::number(claves[i]) + u","_s + QString::number(i) + u")"_s;
+    }
+    // CROSS JOIN keeps the key list as the outer loop: each row is found by its row id.
+    return u"SELECT  "_s + lista + u" FROM (SELECT rv_fila.*, rv_clave.column2 AS rv_posicion_pagina FROM (VALUES "_s +
+           valores + u") AS rv_clave CROSS JOIN "_s + tabla +
+           u" AS rv_fila ON rv_fila.rowid = rv_clave.column1) AS Paginacion ORDER BY Paginacion.rv_posicion_pagina"_s;
+}
+
 QString ConsultaCuenta(const QString& tabla, const QString& condicion, const QString& filtro) {
     return u"SELECT COUNT(*) AS Cantidad FROM "_s + tabla + ArmarWhere(condicion, filtro);
 }

@@ -111,6 +111,14 @@ QString ArmarPaginacion(const PedidoPagina& p);
 // ArmarPaginacion; for SQLite the page taken with LIMIT and OFFSET in the same total order.
 QString ConsultaPagina(const PedidoPagina& p, const QString& lista);
 
+// SQLite, keyed paging: the row ids of the rows the pages show (the condition and the find), in the
+// pages' total order. Read once per order, find and change of the data, a page is then its slice.
+QString ConsultaClaves(const PedidoPagina& p);
+
+// SQLite: the rows with the row ids `claves`, in that order, with the select list `lista`. The rows are
+// looked up one by one, so a page costs the same wherever it lies.
+QString ConsultaPaginaPorClaves(const QString& tabla, const QString& lista, const qint64* claves, qsizetype cantidad);
+
 // One COUNT over the table with the same condition as the pages.
 QString ConsultaCuenta(const QString& tabla, const QString& condicion, const QString& filtro);
 

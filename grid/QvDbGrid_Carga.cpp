@@ -140,6 +140,7 @@ void QvDbGrid::LoadQvDBGrid() {
         if (MsFlexGrid1->ColWidth(c) == 0)
             MsFlexGrid1->ColWidth(c, -1);
     desempate_ = (EsMotor(Motor::Sqlite) && TieneRowid(tabla_)) ? QStringLiteral("rowid") : QString();
+    OlvidarClaves();
 
     CargarCampos();
     cancelarCarga_ = false;
@@ -195,17 +196,7 @@ bool QvDbGrid::ArmarPaginas(bool recontar) {
     Pbar->setValue(70);
 
     const qint64 paginas = std::min<qint64>(CantidadPaginas(cantRegistros_, pageSize_), std::numeric_limits<int>::max());
-    QStringList entradas;
-    entradas.reserve(static_cast<qsizetype>(paginas));
-    for (qint64 i = 1; i <= paginas; ++i)
-        entradas << QString::number(i);
-    seleccionando_ = true;
-    cboPagSelect->Clear();
-    cboPagSelect->addItems(entradas);
-    if (cboPagSelect->ListCount() == 0)
-        cboPagSelect->AddItem(QStringLiteral("1"));
-    cboPagSelect->ListIndex(-1);
-    seleccionando_ = false;
+    LlenarSelector(paginas);
     Pbar->setValue(90);
     if (paginas < paginaActual_)
         paginaActual_ = static_cast<int>(paginas);
@@ -227,11 +218,22 @@ bool QvDbGrid::Contar() {
     const PartesSelect partes = AnalizarSelect(sql_);
     const bool procedimiento = !EsMotor(Motor::Sqlite) && sql_.contains(QStringLiteral("exec "), Qt::CaseInsensitive);
     qint64 filas = 0;
+    // Paged by keys, the count is the number of keys, read with the order the page load will use.
+    const bool porClaves = PaginaPorClaves();
+    const QString orden = porClaves ? OrdenPrevisto() : QString();
     auto contar = [&](const QString& filtro) {
         filas = 0;
         Recordset rs;
         return EjecutarPasos(
             {{[&] {
+                 if (porClaves) {
+                     PedidoPagina p = ArmarPedido(orden);
+                     p.filtro = filtro;
+                     if (const auto* claves = LeerClaves(ConsultaClaves(p))) {
+                         filas = static_cast<qint64>(claves->size());
+                         return;
+                     }
+                 }
                  if (procedimiento) {
                      gDatos().ObtenerRecordset(sql_, rs, 0, 1);
                      filas = rs.RecordCount();
@@ -264,6 +266,21 @@ bool QvDbGrid::Contar() {
 
 // ---------------------------------------------------------------------------------------------------
 // Page load
+
+PedidoPagina QvDbGrid::ArmarPedido(const QString& orderBy) const {
+    const PartesSelect partes = AnalizarSelect(sql_);
+    PedidoPagina p;
+    p.motor = MotorEnUso();
+    p.tabla = partes.tabla;
+    p.clave = vb::Trim(primaryKey_).isEmpty() ? QStringLiteral("ID") : vb::Trim(primaryKey_);
+    p.tamano = pageSize_;
+    p.pagina = std::max(1, paginaActual_);
+    p.condicion = partes.condicion;
+    p.filtro = filtro_;
+    p.filtroEnSubconsulta = find_ != 1;
+    p.orden = OrdenTotal(orderBy, p.clave, p.motor == Motor::Sqlite ? desempate_ : QString());
+    return p;
+}
 
 void QvDbGrid::CargarGrid() {
     if (!IniciarCarga())
@@ -298,18 +315,10 @@ bool QvDbGrid::CargarGridInterno() {
              Pbar->setValue(40);
          }},
          {[&] {
-             const PartesSelect partes = AnalizarSelect(sql_);
-             PedidoPagina p;
-             p.motor = MotorEnUso();
-             p.tabla = partes.tabla;
-             p.clave = vb::Trim(primaryKey_);
-             p.tamano = pageSize_;
-             p.pagina = std::max(1, paginaActual_);
-             p.condicion = partes.condicion;
-             p.filtro = filtro_;
-             p.filtroEnSubconsulta = find_ != 1;
-             p.orden = OrdenTotal(orderBy_, p.clave, p.motor == Motor::Sqlite ? desempate_ : QString());
-             consulta = ConsultaPagina(p, lista);
+             const PedidoPagina p = ArmarPedido(orderBy_);
+             consulta = ConsultaPorClaves(p, lista);
+             if (consulta.isEmpty())
+                 consulta = ConsultaPagina(p, lista);
          }}},
         gUtil().Servicio());
     if (!seguir)

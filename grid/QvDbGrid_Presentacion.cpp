@@ -26,28 +26,36 @@ int QvDbGrid::AnchoX(int letras) const { return AnchoTextoTw(this, QString(std::
 // Rebuilds OrderBy from the direction, the mode and the grid's current column, and shows it.
 void QvDbGrid::ArmarOrden() {
     SinFallar([&] { colOrden_ = MsFlexGrid1->Col(); });
+    SinFallar([&] { orderBy_ = OrdenPrevisto(); });
+    SinFallar([&] { StatusBar1->Panels(1).Text(QStringLiteral(" Orden: ") + orderBy_); });
+}
+
+QString QvDbGrid::OrdenPrevisto() const {
+    int col = colOrden_;
+    SinFallar([&] { col = MsFlexGrid1->Col(); });
+    QString orden = orderBy_;
     SinFallar([&] {
         switch (ordenSent_) {
-        case 0: orderBy_ = AnalizarSelect(sql_).ordenNatural; break;
+        case 0: orden = AnalizarSelect(sql_).ordenNatural; break;
         case 1:
         case 2: {
             // The column is named by the field behind it, not by its caption: a host may show another
             // caption. Column 0 (the running number) orders nothing.
             QString campo;
-            if (colOrden_ >= 1 && colOrden_ - 1 < nombresColumnas_.size())
-                campo = nombresColumnas_[colOrden_ - 1];
-            else if (colOrden_ >= 1)
-                campo = MsFlexGrid1->TextMatrix(0, colOrden_);
+            if (col >= 1 && col - 1 < nombresColumnas_.size())
+                campo = nombresColumnas_[col - 1];
+            else if (col >= 1)
+                campo = MsFlexGrid1->TextMatrix(0, col);
             if (campo.isEmpty())
                 break;
             const QString e = EquiCampo(EntreCorchetes(campo), false);
-            orderBy_ = ArmarOrdenColumna(orderBy_, e, ordenSent_, order_);
+            orden = ArmarOrdenColumna(orderBy_, e, ordenSent_, order_);
             break;
         }
         default: break;   // 3: kept as it is
         }
     });
-    SinFallar([&] { StatusBar1->Panels(1).Text(QStringLiteral(" Orden: ") + orderBy_); });
+    return orden;
 }
 
 void QvDbGrid::AsignarOrdinal() {

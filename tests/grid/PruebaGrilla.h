@@ -46,6 +46,13 @@ struct QvDbGridAccesoPruebas {
     static void Actualizar(QvDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); }
     static void MenuOrden(QvDbGrid& g, int item) { g.Toolbar2_ButtonMenuClick(item); }
     static int AnchoX(QvDbGrid& g, int letras) { return g.AnchoX(letras); }
+    // The row ids the pages are taken from (none when the grid pages by offset).
+    static size_t ClavesLeidas(QvDbGrid& g) { return g.claves_.claves.size(); }
+    // The current page's query in its offset form, as the grid builds it without keys.
+    static QString ConsultaPorDesplazamiento(QvDbGrid& g) {
+        return QvDbGridSql::ConsultaPagina(g.ArmarPedido(g.orderBy_),
+                                           g.ArmarCampos(g.camposSel_.trimmed().isEmpty() ? g.campos_ : g.camposSel_));
+    }
 };
 using Acceso = QvDbGridAccesoPruebas;
 
