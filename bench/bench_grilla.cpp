@@ -1,27 +1,57 @@
-// The paged grid on a relvanta of 100,000 rows, bound as the survey window binds it (its design settings,
-// the relvanta's SELECT keyed by ID): the first, a middle and the last page loaded through the widget and
-// the row count, each beside the plain SELECT ... LIMIT/OFFSET of the same page and COUNT(*) in the same
-// run. Another relvanta's rows share the table, as they do in use.
+// The paged grid on a relvanta of 100,000 rows, shown as the survey window shows it: the control with
+// the window's design settings, bound to the relvanta's SELECT keyed by ID, in a shown top-level widget
+// of the window's grid size, every figure taken until the grid is painted (repaint, events run). Another
+// relvanta's rows share the table, as they do in use.
+//
+// For each view (ID order; ordered by ID descending, DescripcionArticulo, Marca, Precio; a find on one
+// column and on all columns): applying it and showing its first page, and its first, middle and last
+// pages. Beside each, in the same iterations, a baseline doing the same work bare: a shown QTableWidget
+// of the same size and columns, filled with the rows of the plainest query of the same page. A page's
+// baseline reads the page's rows by their keys (the view's ordered keys read beforehand, untimed);
+// applying a view's baseline is the plain ranked query of its first page (ORDER BY ... LIMIT, the find's
+// condition in its WHERE) plus its COUNT(*). The page selector is timed alone at 10 and 10,000 pages.
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
 #include "grid/QvDbGrid.h"
+#include "platform/Controles.h"
+#include "platform/ControlesLista.h"
 #include "platform/ControlesUsuario.h"
+#include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "support/BaseDePrueba.h"
 #include "survey/DatosRelvanta.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
-// The grid's row count alone (the count its loads run).
 struct QvDbGridAccesoPruebas {
-    static bool Contar(QvDbGrid& g) { return g.Contar(); }
+    static void Buscar(QvDbGrid& g, const QString& campo, const QString& texto) {
+        for (int i = 0; i < g.CboFiltroCampo->ListCount(); ++i)
+            if (g.CboFiltroCampo->List(i) == campo)
+                g.CboFiltroCampo->ListIndex(i);
+        g.txtBuscar->Text(texto);
+        g.BuscarTexto();
+    }
+    static void Actualizar(QvDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); }
+    static void OrdenNatural(QvDbGrid& g) { g.ImgOrdenN_Click(); }
+    // What a recount does to the page selector: its entries, then the current page's chosen.
+    static void Selector(QvDbGrid& g, int paginas) {
+        g.LlenarSelector(paginas);
+        g.MostrarPagina();
+    }
+    static QComboBox* CajaSelector(QvDbGrid& g) { return g.cboPagSelect; }
 };
+using Acceso = QvDbGridAccesoPruebas;
 
 namespace {
 
@@ -31,33 +61,145 @@ using medicion::Par;
 constexpr int kFilas = 100000;
 constexpr int kPorPagina = 20;
 constexpr qint32 kRelvanta = 7;
+const char* kColumnas = "IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, "
+                        "Relvanta2, Relvanta3, DatosOferta, ID";
 
+// A view of the rows: an ordering (grid column by its header, 1 ascending, 2 descending; none: the
+// SELECT's own ID order) and a find (field, text; none). `orden` and `filtro` are the same in plain SQL
+// for the baselines.
+struct Vista {
+    const char* nombre;
+    const char* columna;
+    int sentido;
+    const char* campo;
+    const char* texto;
+    const char* orden;
+    const char* filtro;
+};
+const char* const kTodas =
+    "(CAST(IdArticulo AS TEXT) LIKE '%77%' ESCAPE '\\' OR CAST(DescripcionArticulo AS TEXT) LIKE '%77%' ESCAPE '\\' "
+    "OR CAST(Presentacion AS TEXT) LIKE '%77%' ESCAPE '\\' OR CAST(Marca AS TEXT) LIKE '%77%' ESCAPE '\\' "
+    "OR CAST(Comentario AS TEXT) LIKE '%77%' ESCAPE '\\' OR CAST(Precio AS TEXT) LIKE '%77%' ESCAPE '\\' "
+    "OR CAST(Relvanta1 AS TEXT) LIKE '%77%' ESCAPE '\\' OR CAST(Relvanta2 AS TEXT) LIKE '%77%' ESCAPE '\\' "
+    "OR CAST(Relvanta3 AS TEXT) LIKE '%77%' ESCAPE '\\' OR CAST(DatosOferta AS TEXT) LIKE '%77%' ESCAPE '\\' "
+    "OR CAST(ID AS TEXT) LIKE '%77%' ESCAPE '\\')";
+const Vista kVistas[] = {
+    {"id", nullptr, 0, nullptr, nullptr, "ID", ""},
+    {"id-desc", "ID", 2, nullptr, nullptr, "ID DESC", ""},
+    {"descripcion", "DescripcionArticulo", 1, nullptr, nullptr, "DescripcionArticulo, ID", ""},
+    {"marca", "Marca", 1, nullptr, nullptr, "Marca, ID", ""},
+    {"precio-desc", "Precio", 2, nullptr, nullptr, "Precio DESC, ID", ""},
+    {"busqueda-columna", nullptr, 0, "DescripcionArticulo", "ulo 9", "ID",
+     " AND CAST(DescripcionArticulo AS TEXT) LIKE '%ulo 9%' ESCAPE '\\'"},
+    {"busqueda-todas", nullptr, 0, "Todos", "77", "ID", nullptr},
+};
+constexpr int kCantVistas = sizeof(kVistas) / sizeof(kVistas[0]);
+
+QString FiltroSql(const Vista& v) {
+    return v.filtro ? QString::fromUtf8(v.filtro) : QStringLiteral(" AND ") + QString::fromUtf8(kTodas);
+}
+
+// The window's grid as it shows it, and the bare table of the baselines beside it, same size.
 struct Entorno {
     std::unique_ptr<BaseDePrueba> base;
     std::unique_ptr<BaseCruda> cruda;
-    std::unique_ptr<QvDbGrid> grilla;
+    std::unique_ptr<QWidget> ventana;
+    QvDbGrid* grilla = nullptr;
+    std::unique_ptr<QTableWidget> tabla;
+    std::unique_ptr<QComboBox> combo;
+    int vista = -1;
+    std::vector<qint64> claves;   // the current view's keys in its order, for the baselines
 };
 
-// The window's design settings of its grid, then its binding to the relvanta.
-std::unique_ptr<QvDbGrid> GrillaComoLaVentana(qint32 numero) {
-    auto g = std::make_unique<QvDbGrid>(nullptr);
-    BolsaPropiedades b;
-    b.WriteProperty(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
-    b.WriteProperty(QStringLiteral("PageSize"), kPorPagina);
-    b.WriteProperty(QStringLiteral("FormatDate"), 103);
-    b.WriteProperty(QStringLiteral("AnchoColFijo"), false);
-    b.WriteProperty(QStringLiteral("Columnas"), false);
-    b.WriteProperty(QStringLiteral("OcultarOrdenar"), false);
-    b.WriteProperty(QStringLiteral("OrdenSent"), 0);
-    for (const char* vacio : {"SQL", "CamposSel", "Campos", "OrdinalSel", "OrderBy"})
-        b.WriteProperty(QString::fromLatin1(vacio), QString());
-    g->ReadProperties(b);
-    const DatosRelvanta::ConsultaGrilla q = DatosRelvanta::ConsultaGrillaRelvanta(numero);
-    g->PrimaryKey(q.Clave);
-    g->SQL(q.Sql);
-    g->OcultarOrdenar(false);
-    g->LoadQvDBGrid();
-    return g;
+Entorno& E();
+
+void Pintar(QWidget& w) {
+    w.repaint();
+    QCoreApplication::processEvents();
+}
+
+QvDbGrid& G() { return *E().grilla; }
+
+int ColumnaTitulada(const char* titulo) {
+    FlexGrid& f = *G().MsFlexGrid;
+    for (int c = 1; c < f.Cols(); ++c)
+        if (f.TextMatrix(0, c) == QLatin1String(titulo))
+            return c;
+    std::fprintf(stderr, "no column %s\n", titulo);
+    std::abort();
+}
+
+// The grid brought to view `i` from any other (untimed when called to prepare).
+void AplicarVista(int i) {
+    const Vista& v = kVistas[i];
+    if (v.columna) {
+        G().MsFlexGrid->Col(ColumnaTitulada(v.columna));
+        if (v.sentido == 1)
+            G().ImgOrdenAsc_Click();
+        else
+            G().ImgOrdenDesc_Click();
+    } else if (v.campo) {
+        Acceso::Buscar(G(), QString::fromUtf8(v.campo), QString::fromUtf8(v.texto));
+    }
+    Pintar(*E().ventana);
+}
+
+// Back to the SELECT's own order, no find, page 1.
+void VistaInicial() {
+    Acceso::Actualizar(G());
+    Acceso::OrdenNatural(G());
+    int uno = 1;
+    G().CargarPagina(uno);
+    E().vista = 0;
+}
+
+// The keys of view `i` in its order, read bare.
+std::vector<qint64> ClavesDe(int i) {
+    const Vista& v = kVistas[i];
+    const QString sql = QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2 ORDER BY %3")
+                            .arg(kRelvanta)
+                            .arg(FiltroSql(v), QString::fromUtf8(v.orden));
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(E().cruda->Manejador(), texto.constData(), -1, &st, nullptr);
+    std::vector<qint64> r;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        r.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return r;
+}
+
+// The bare table filled with the rows of a query (every column as text) and painted.
+void LlenarTabla(const QString& sql) {
+    QTableWidget& t = *E().tabla;
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(E().cruda->Manejador(), texto.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "baseline: %s in %s\n", sqlite3_errmsg(E().cruda->Manejador()), texto.constData());
+        std::abort();
+    }
+    t.clearContents();
+    int fila = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (fila >= t.rowCount())
+            t.setRowCount(fila + 1);
+        for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+            t.setItem(fila, c + 1,
+                      new QTableWidgetItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                             sqlite3_column_bytes(st, c))));
+        t.setItem(fila, 0, new QTableWidgetItem(QString::number(fila + 1)));
+        ++fila;
+    }
+    t.setRowCount(fila);
+    sqlite3_finalize(st);
+    Pintar(t);
+}
+
+QString ConsultaPorClaves(const std::vector<qint64>& claves, qint64 desde) {
+    QString lista;
+    for (qint64 i = desde; i < std::min<qint64>(desde + kPorPagina, static_cast<qint64>(claves.size())); ++i)
+        lista += (lista.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(claves[static_cast<size_t>(i)]);
+    return QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE ID IN (%2)").arg(QLatin1String(kColumnas), lista);
 }
 
 Entorno& E() {
@@ -79,103 +221,221 @@ Entorno& E() {
             std::abort();
         }
         n.cruda = std::make_unique<BaseCruda>(n.base->Ruta());
-        n.grilla = GrillaComoLaVentana(kRelvanta);
+
+        // The survey window's grid: 10140 x 4665 twips at 96 dots an inch.
+        const QSize tamano(676, 311);
+        n.ventana = std::make_unique<QWidget>();
+        n.ventana->resize(tamano);
+        auto* g = new QvDbGrid(n.ventana.get());
+        g->resize(tamano);
+        BolsaPropiedades b;
+        b.WriteProperty(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
+        b.WriteProperty(QStringLiteral("PageSize"), kPorPagina);
+        b.WriteProperty(QStringLiteral("FormatDate"), 103);
+        b.WriteProperty(QStringLiteral("AnchoColFijo"), false);
+        b.WriteProperty(QStringLiteral("Columnas"), false);
+        b.WriteProperty(QStringLiteral("OcultarOrdenar"), false);
+        b.WriteProperty(QStringLiteral("OrdenSent"), 0);
+        for (const char* vacio : {"SQL", "CamposSel", "Campos", "OrdinalSel", "OrderBy"})
+            b.WriteProperty(QString::fromLatin1(vacio), QString());
+        g->ReadProperties(b);
+        n.ventana->show();
+        const DatosRelvanta::ConsultaGrilla q = DatosRelvanta::ConsultaGrillaRelvanta(kRelvanta);
+        g->PrimaryKey(q.Clave);
+        g->SQL(q.Sql);
+        g->OcultarOrdenar(false);
+        g->LoadQvDBGrid();
+        n.grilla = g;
+
+        n.tabla = std::make_unique<QTableWidget>(kPorPagina, 12);
+        n.tabla->resize(tamano);
+        n.tabla->show();
+        n.combo = std::make_unique<QComboBox>();
+        n.combo->show();
+        QCoreApplication::processEvents();
+        // Warm: the selector's first fill sets up its list once.
+        for (int paginas : {10, 10000, 1})
+            Acceso::Selector(*g, paginas);
         return n;
     }();
     return e;
 }
 
-const char* kColumnas = "IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, "
-                        "Relvanta2, Relvanta3, DatosOferta, ID";
-
-// A page loaded through the widget (page query, rows into the grid, widths, ordinals) beside the plain
-// query of the same page.
-void BM_Pagina(benchmark::State& state) {
-    QvDbGrid& g = *E().grilla;
-    int pagina = static_cast<int>(state.range(0));
-    g.CargarPagina(pagina);
-    if (g.PaginaActual() != pagina)
-        state.SkipWithError("no se llegó a la página");
-    const QString plana = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2 ORDER BY ID LIMIT %3 OFFSET %4")
-                              .arg(QLatin1String(kColumnas))
-                              .arg(kRelvanta)
-                              .arg(kPorPagina)
-                              .arg((pagina - 1) * kPorPagina);
-    Par par;
-    par.elementos = 1;
-    for (auto _ : state)
-        medicion::Iteracion(
-            state, par, [&] { benchmark::DoNotOptimize(E().cruda->Leer(plana)); }, [&] { g.CargarGrid(); });
-    state.SetLabel(QStringLiteral("page %1 of %2").arg(pagina).arg(g.UltimaPagina()).toStdString());
-    const char* nombre = pagina == 1 ? "pagina/primera" : pagina == g.UltimaPagina() ? "pagina/ultima" : "pagina/media";
-    medicion::Informar(state, par, nombre);
+void Preparar(int vista) {
+    if (E().vista != vista) {
+        VistaInicial();
+        AplicarVista(vista);
+        E().vista = vista;
+        E().claves = ClavesDe(vista);
+    }
 }
-BENCHMARK(BM_Pagina)
-    ->Arg(1)
-    ->Arg(kFilas / kPorPagina / 2)
-    ->Arg(kFilas / kPorPagina)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
-// The grid's count beside COUNT(*).
-void BM_Cuenta(benchmark::State& state) {
-    QvDbGrid& g = *E().grilla;
-    const QString plana = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(kRelvanta);
-    Par par;
-    bool ok = true;
-    for (auto _ : state)
-        medicion::Iteracion(
-            state, par, [&] { benchmark::DoNotOptimize(E().cruda->Numero(plana)); },
-            [&] { ok = QvDbGridAccesoPruebas::Contar(g) && ok; });
-    if (!ok || g.UltimaPagina() != kFilas / kPorPagina)
-        state.SkipWithError("cuenta inesperada");
-    medicion::Informar(state, par, "cuenta");
-}
-BENCHMARK(BM_Cuenta)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// A whole recount as the window asks for it after changing rows (count, page list, current page) beside
-// COUNT(*) and the plain query of the current page.
-void BM_Recuento(benchmark::State& state) {
-    QvDbGrid& g = *E().grilla;
-    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(kRelvanta);
+// Applying a view from the SELECT's own order and showing its first page, beside the plain ranked query
+// of that page and its count.
+void BM_Aplicar(benchmark::State& state) {
+    const int i = static_cast<int>(state.range(0));
+    const Vista& v = kVistas[i];
+    E();
+    const QString primera = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5")
+                                .arg(QLatin1String(kColumnas))
+                                .arg(kRelvanta)
+                                .arg(FiltroSql(v), QString::fromUtf8(v.orden))
+                                .arg(kPorPagina);
+    const QString cuenta =
+        QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(FiltroSql(v));
     Par par;
     for (auto _ : state) {
-        const QString pagina = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2 ORDER BY ID LIMIT %3 OFFSET %4")
-                                   .arg(QLatin1String(kColumnas))
-                                   .arg(kRelvanta)
-                                   .arg(kPorPagina)
-                                   .arg((g.PaginaActual() - 1) * kPorPagina);
+        VistaInicial();
+        Pintar(*E().ventana);
         medicion::Iteracion(
             state, par,
             [&] {
                 benchmark::DoNotOptimize(E().cruda->Numero(cuenta));
-                benchmark::DoNotOptimize(E().cruda->Leer(pagina));
+                LlenarTabla(primera);
             },
-            [&] { g.CargarPaginas(); });
+            [&] {
+                if (i == 0) {
+                    // The SELECT's own order is applied by binding it: the window's load of a relvanta.
+                    G().LoadQvDBGrid();
+                    Pintar(*E().ventana);
+                } else {
+                    AplicarVista(i);
+                }
+            });
+        E().vista = i;
     }
-    if (g.UltimaPagina() != kFilas / kPorPagina)
-        state.SkipWithError("cantidad de páginas inesperada");
+    E().claves = ClavesDe(i);
+    if (G().PaginaActual() != 1 || G().UltimaPagina() != (static_cast<int>(E().claves.size()) + kPorPagina - 1) / kPorPagina)
+        state.SkipWithError("unexpected pages");
+    state.SetLabel(QStringLiteral("%1 pages").arg(G().UltimaPagina()).toStdString());
+    medicion::Informar(state, par, std::string("aplicar/") + v.nombre);
+}
+
+// A page of a view (0 first, 1 middle, 2 last) loaded and painted, beside its rows read by their keys
+// into the bare table.
+void BM_Pagina(benchmark::State& state) {
+    const int i = static_cast<int>(state.range(0));
+    Preparar(i);
+    const int ultima = G().UltimaPagina();
+    int pagina = state.range(1) == 0 ? 1 : state.range(1) == 1 ? (ultima + 1) / 2 : ultima;
+    if (pagina != G().PaginaActual())
+        G().CargarPagina(pagina);
+    if (G().PaginaActual() != pagina)
+        state.SkipWithError("page not reached");
+    const QString base = ConsultaPorClaves(E().claves, static_cast<qint64>(pagina - 1) * kPorPagina);
+    // The grid's shown keys are those of the baseline, in order.
+    {
+        FlexGrid& f = *G().MsFlexGrid;
+        const int id = ColumnaTitulada("ID");
+        for (int r = 1; r < f.Rows(); ++r)
+            if (f.TextMatrix(r, id).toLongLong() != E().claves[static_cast<size_t>((pagina - 1) * kPorPagina + r - 1)]) {
+                state.SkipWithError("the grid's rows differ from the view's");
+                break;
+            }
+    }
+    Par par;
+    for (auto _ : state)
+        medicion::Iteracion(
+            state, par, [&] { LlenarTabla(base); },
+            [&] {
+                G().CargarGrid();
+                Pintar(*E().ventana);
+            });
+    state.SetLabel(QStringLiteral("page %1 of %2").arg(pagina).arg(ultima).toStdString());
+    const char* cual[] = {"primera", "media", "ultima"};
+    medicion::Informar(state, par, std::string("pagina/") + kVistas[i].nombre + "/" + cual[state.range(1)]);
+}
+
+void ArgsPaginas(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < kCantVistas; ++i)
+        for (int p = 0; p < 3; ++p)
+            b->Args({i, p});
+}
+
+// The page selector on a recount: its entries and the current one chosen, painted. At 10,000 pages
+// beside the same at 10 pages, alternated in the same iterations (the goal's ratio), and beside a bare
+// combo box given its 10,000 entries (what filling it entry by entry costs).
+void BM_Selector(benchmark::State& state) {
+    const bool contraCombo = state.range(0) == 1;
+    E();
+    QStringList entradas;
+    for (int p = 1; p <= 10000; ++p)
+        entradas << QString::number(p);
+    auto selector = [](int paginas) {
+        Acceso::Selector(G(), paginas);
+        Pintar(*Acceso::CajaSelector(G()));
+    };
+    Par par;
+    for (auto _ : state)
+        medicion::Iteracion(
+            state, par,
+            [&] {
+                if (!contraCombo) {
+                    selector(10);
+                    return;
+                }
+                E().combo->clear();
+                E().combo->addItems(entradas);
+                E().combo->setCurrentIndex(0);
+                Pintar(*E().combo);
+            },
+            [&] { selector(10000); }, [&] { Acceso::Selector(G(), 1); });
+    medicion::Informar(state, par, contraCombo ? "selector/10000-contra-combo" : "selector/10000-contra-10");
+}
+
+// The whole recount the window asks for after changing rows (count, page list, current page) beside
+// COUNT(*) and the current page's rows by their keys.
+void BM_Recuento(benchmark::State& state) {
+    Preparar(0);
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(kRelvanta);
+    Par par;
+    for (auto _ : state) {
+        const QString pagina = ConsultaPorClaves(E().claves, static_cast<qint64>(G().PaginaActual() - 1) * kPorPagina);
+        medicion::Iteracion(
+            state, par,
+            [&] {
+                benchmark::DoNotOptimize(E().cruda->Numero(cuenta));
+                LlenarTabla(pagina);
+            },
+            [&] {
+                G().CargarPaginas();
+                Pintar(*E().ventana);
+            });
+    }
+    if (G().UltimaPagina() != kFilas / kPorPagina)
+        state.SkipWithError("unexpected page count");
     medicion::Informar(state, par, "recuento");
 }
-BENCHMARK(BM_Recuento)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+BENCHMARK(BM_Aplicar)->DenseRange(0, kCantVistas - 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pagina)->Apply(ArgsPaginas)->MinTime(0.2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Selector)->Arg(0)->Arg(1)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Recuento)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
-        E().grilla.reset();
+        E().combo.reset();
+        E().tabla.reset();
+        E().ventana.reset();
         E().cruda.reset();
         LiberarDatos();
-        medicion::ImprimirResumen("Grid on a relvanta of 100,000 rows");
-        // The goals this program covers (pages in ID order; the window's own painting, orders and finds are
-        // not measured here).
+        medicion::ImprimirResumen("Grid on a relvanta of 100,000 rows, shown");
         const auto& r = medicion::Resultados();
+        auto ms = [&](const std::string& n) { const auto it = r.find(n); return it == r.end() ? -1.0 : it->second.ProgramaMs(); };
         std::printf("\nGoals\n");
-        for (const char* nombre : {"pagina/primera", "pagina/media", "pagina/ultima"})
-            if (const auto it = r.find(nombre); it != r.end())
-                medicion::Meta(std::string(nombre) + " in ID order", it->second.ProgramaMs(), 50.0, " ms");
-        const auto primera = r.find("pagina/primera"), ultima = r.find("pagina/ultima");
-        if (primera != r.end() && ultima != r.end())
-            medicion::Meta("last page over the first", ultima->second.ProgramaMs() / primera->second.ProgramaMs(), 1.5);
+        for (const Vista& v : kVistas) {
+            const std::string n = v.nombre;
+            for (const char* cual : {"primera", "media", "ultima"})
+                if (ms("pagina/" + n + "/" + cual) >= 0)
+                    medicion::Meta("page " + n + "/" + cual, ms("pagina/" + n + "/" + cual), 50.0, " ms");
+            if (ms("pagina/" + n + "/primera") > 0 && ms("pagina/" + n + "/ultima") >= 0)
+                medicion::Meta("last page over the first, " + n, ms("pagina/" + n + "/ultima") / ms("pagina/" + n + "/primera"), 1.5);
+            if (ms("aplicar/" + n) >= 0)
+                medicion::Meta("apply and show the first page, " + n, ms("aplicar/" + n), 300.0, " ms");
+        }
+        if (const auto it = r.find("selector/10000-contra-10"); it != r.end())
+            medicion::Meta("page selector at 10,000 pages over 10 pages", it->second.Ratio(), 1.2);
     });
 }
