@@ -140,6 +140,24 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT r.IdArticulo)") + filas).toInt(), 0);
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + filas + QStringLiteral(" AND a.idfamilia <> 'YER' AND trim(a.IDARTICULO) NOT IN ('1001', '1011')")).toInt(), 0);
 
+    // The load left the grid on its last page. Page Up loads the page before it with its first row current
+    // (rows in ID order); two rows down, Delete takes the third.
+    QList<qlonglong> ids;
+    for (const auto& f : db.Filas(QStringLiteral("SELECT ID") + deLaRelvanta + QStringLiteral(" ORDER BY ID")))
+        ids << f[0].toLongLong();
+    ASSERT_GT(ids.size(), 20);
+    const qlonglong borrada = ids[((ids.size() + 19) / 20 - 2) * 20 + 2];
+    ASSERT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta +
+                       QStringLiteral(" AND ID = %1 AND trim(IdArticulo) IN ('1001', '1011', '1243')").arg(borrada)).toInt(), 0);
+    x.Tecla(QStringLiteral("Prior"));
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Teclas({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Delete")});
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("alt+s"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(borrada), 0));
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
+
     // The find box over the grid (a click, a code, Enter) leaves the row that has it; Delete removes it.
     const int antes = db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt();
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 1));
