@@ -23,6 +23,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -167,12 +168,14 @@ protected:
         return r;
     }
 
-    // Every page from the first to the last, by the next-page button.
-    std::vector<int> TodasLasPaginas() {
+    // Every page from the first to the last, by the next-page button; `enCadaPagina` looks at each.
+    std::vector<int> TodasLasPaginas(const std::function<void()>& enCadaPagina = {}) {
         std::vector<int> r;
         int uno = 1;
         G().CargarPagina(uno);
         for (;;) {
+            if (enCadaPagina)
+                enCadaPagina();
             const auto c = Claves();
             r.insert(r.end(), c.begin(), c.end());
             if (G().PaginaActual() >= G().UltimaPagina())

@@ -47,19 +47,10 @@ protected:
 
     // Every page, first to last, each against its offset query; the keys seen.
     std::vector<int> RecorrerComparando(const std::string& caso) {
-        std::vector<int> vistas;
-        int uno = 1;
-        G().CargarPagina(uno);
-        for (;;) {
+        return TodasLasPaginas([&] {
             EXPECT_GT(Acceso::ClavesLeidas(G()), 0u) << caso << ": not paged by keys";
             PaginaComoPorDesplazamiento(caso);
-            const auto c = Claves();
-            vistas.insert(vistas.end(), c.begin(), c.end());
-            if (G().PaginaActual() >= G().UltimaPagina())
-                break;
-            Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click();
-        }
-        return vistas;
+        });
     }
 };
 
