@@ -12,7 +12,8 @@
 // QvDbGrid_Campos.cpp (alias table and field list), QvDbGrid_Carga.cpp (loading, counting, pages,
 // navigation), QvDbGrid_Presentacion.cpp (ordinal column, widths, ordering clause),
 // QvDbGrid_ColumnasGuardadas.cpp (stored column choice), QvDbGrid_Busqueda.cpp (find, ordering menus,
-// column chooser and export hooks).
+// column chooser and export hooks), QvDbGrid_Claves.cpp (pages by row ids on SQLite, the page selector's
+// entries).
 #include "grid/QvDbGridSql.h"
 #include "platform/ControlesUsuario.h"
 
@@ -36,6 +37,7 @@ class QToolBar;
 class QToolButton;
 class BarraEstado;
 class BloqueoEntrada;
+class ModeloPaginas;
 struct QvDbGridAccesoPruebas;
 
 class QvDbGrid : public ControlUsuario {
@@ -296,7 +298,7 @@ private:
         std::vector<qint64> claves;
     };
     ListaClaves claves_;
-    class ModeloPaginas* modeloPaginas_ = nullptr;
+    ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;
     int contArriba_ = 0;
     int contAbajo_ = 0;
