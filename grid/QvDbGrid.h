@@ -293,6 +293,8 @@ private:
     QString desempate_;          // SQLite: rowid, when the table has one
     struct ListaClaves {
         QString consulta;        // the key query they answer
+        const void* conexion = nullptr;   // on this connection to this file
+        QString archivo;
         qint64 cambios = -1;     // the connection's changed rows when read
         qint64 version = -1;     // the file's data version when read (other connections' commits)
         std::vector<qint64> claves;

@@ -85,7 +85,10 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const QString& consulta) {
         return nullptr;
     const qint64 cambios = sqlite3_total_changes64(db);
     const qint64 version = VersionDatos(db);
-    if (version >= 0 && claves_.version == version && claves_.cambios == cambios && claves_.consulta == consulta)
+    const char* nombre = sqlite3_db_filename(db, "main");
+    const QString archivo = QString::fromUtf8(nombre ? nombre : "");
+    if (version >= 0 && claves_.version == version && claves_.cambios == cambios && claves_.conexion == db &&
+        claves_.archivo == archivo && claves_.consulta == consulta)
         return &claves_.claves;
     OlvidarClaves();
     const QByteArray texto = gDatos().PrepararSql(consulta).toUtf8();
@@ -103,6 +106,8 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const QString& consulta) {
     if (rc != SQLITE_DONE || version < 0)
         return nullptr;
     claves_.consulta = consulta;
+    claves_.conexion = db;
+    claves_.archivo = archivo;
     claves_.cambios = cambios;
     claves_.version = version;
     claves_.claves = std::move(claves);

@@ -103,8 +103,9 @@ TEST_F(PaginasPorClaves, CadaOrdenYBusquedaComoElDesplazamiento) {
         std::vector<int> unicas = vistas;
         std::sort(unicas.begin(), unicas.end());
         EXPECT_EQ(std::unique(unicas.begin(), unicas.end()), unicas.end()) << c.nombre << ": a row shown twice";
-        if (c.filas > 0)
+        if (c.filas > 0) {
             EXPECT_EQ(vistas.size(), c.filas) << c.nombre;
+        }
         EXPECT_EQ(static_cast<int>(Acceso::ClavesLeidas(G())), static_cast<int>(vistas.size())) << c.nombre;
     }
 }
