@@ -216,6 +216,13 @@ bool cambiaFilas(sqlite3_stmt* st) {
     return re.match(QString::fromUtf8(sqlite3_sql(st))).hasMatch();
 }
 
+// A statement that neither reads nor changes rows and is no BEGIN (IMMEDIATE and EXCLUSIVE take the write
+// lock, so SQLite calls them writers): it may change the schema.
+bool puedeCambiarEsquema(sqlite3_stmt* st, bool cambia) {
+    static const QRegularExpression inicio(QStringLiteral(R"(^\s*BEGIN\b)"), QRegularExpression::CaseInsensitiveOption);
+    return !cambia && !sqlite3_stmt_readonly(st) && !inicio.match(QString::fromUtf8(sqlite3_sql(st))).hasMatch();
+}
+
 // ---- ODBC ----
 
 using FnDiagW = short (*)(short, void*, short, char16_t*, int*, char16_t*, short, short*);
@@ -617,7 +624,7 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
             }
             paso(f.st, nullptr, conParametros, escalar);
             // A statement that may change the schema leaves no kept statement describing the old one.
-            if (!cambia && !sqlite3_stmt_readonly(f.st)) cache_->Vaciar();
+            if (puedeCambiarEsquema(f.st, cambia)) cache_->Vaciar();
             resto = fin;
         }
     };
@@ -652,7 +659,10 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
             break;
         case T::Deshacer:
             lecturaAbierta_ = false;
-            if (!sqlite3_get_autocommit(sqlite_)) correr(QStringLiteral("ROLLBACK"), false, nullptr);
+            if (!sqlite3_get_autocommit(sqlite_)) {
+                correr(QStringLiteral("ROLLBACK"), false, nullptr);
+                cache_->Vaciar();   // it may have undone a change of the schema
+            }
             nivelTransaccion_ = 0;
             break;
         case T::Ignorar: break;

@@ -379,6 +379,82 @@ TEST(AccesoDatosEjecucion, SentenciaRepetidaSigueAlEsquemaYNoRetieneBloqueos) {
     otra->ConfirmarTransaccion();
 }
 
+// The statement the connection keeps for a text, found among the connection's prepared statements; null
+// when it keeps none.
+sqlite3_stmt* preparadaDe(const AccesoDatos& d, const char* texto) {
+    for (sqlite3_stmt* st = sqlite3_next_stmt(d.ManejadorSqlite(), nullptr); st; st = sqlite3_next_stmt(d.ManejadorSqlite(), st))
+        if (qstrcmp(sqlite3_sql(st), texto) == 0) return st;
+    return nullptr;
+}
+
+// A transaction's begin and end leave the kept statements as they are: one prepared before the transaction
+// runs inside it and after it. A change of the schema, in or out of a transaction, or a rollback that
+// undoes one, drops them, and the same text then reads the table as it is.
+TEST(AccesoDatosTransacciones, LasSentenciasPreparadasSobrevivenALaTransaccionNoAlCambioDeEsquema) {
+    const char* leer = "SELECT * FROM NUMEROS WHERE N >= ? ORDER BY N";
+    auto columnas = [&](AccesoDatos& d) {
+        Recordset rs;
+        d.ObtenerRecordset(QString::fromLatin1(leer), {7}, rs);
+        return rs.Campos().size();
+    };
+    {
+        BaseDePrueba base({}, {kTablas}, false);
+        auto d = base.Abrir();
+        EXPECT_EQ(columnas(*d), 2u);
+        sqlite3_stmt* antes = preparadaDe(*d, leer);
+        ASSERT_NE(antes, nullptr);
+        for (const bool confirmar : {true, false}) {
+            SCOPED_TRACE(confirmar ? "confirmada" : "deshecha");
+            d->IniciarTransaccion();
+            EXPECT_EQ(preparadaDe(*d, leer), antes);
+            EXPECT_EQ(columnas(*d), 2u);
+            d->Ejecutar(QStringLiteral("INSERT INTO NUMEROS VALUES (9, 1)"));
+            EXPECT_EQ(preparadaDe(*d, leer), antes);
+            if (confirmar) d->ConfirmarTransaccion();
+            else d->DeshacerTransaccion();
+            EXPECT_EQ(columnas(*d), 2u);
+            // a rollback may undo a change of the schema: it drops them
+            if (confirmar) {
+                EXPECT_EQ(preparadaDe(*d, leer), antes);
+            }
+        }
+        EXPECT_EQ(contar(*d, QStringLiteral("SELECT count(*) FROM NUMEROS WHERE N = 9")), 1);
+    }
+    struct Caso {
+        const char* nombre;
+        QStringList lote;        // run after the statement was kept, in order
+        size_t columnas;         // the columns the same text reads afterwards
+    };
+    const std::vector<Caso> casos = {
+        {"CREATE TABLE", {"CREATE TABLE OTRA (X INTEGER)"}, 2},
+        {"CREATE INDEX", {"CREATE INDEX IX_N ON NUMEROS (N)"}, 2},
+        {"ALTER TABLE", {"ALTER TABLE NUMEROS ADD COLUMN NOTA TEXT"}, 3},
+        {"DROP y CREATE", {"DROP TABLE NUMEROS", "CREATE TABLE NUMEROS (N INTEGER, A TEXT, B TEXT, C TEXT)"}, 4},
+        {"ALTER dentro de una transaccion",
+         {"BEGIN TRANSACTION", "ALTER TABLE NUMEROS ADD COLUMN NOTA TEXT", "COMMIT TRANSACTION"}, 3},
+        {"ALTER deshecho", {"BEGIN TRANSACTION", "ALTER TABLE NUMEROS ADD COLUMN NOTA TEXT", "LEER", "ROLLBACK TRANSACTION"}, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        BaseDePrueba base({}, {kTablas}, false);
+        auto d = base.Abrir();
+        EXPECT_EQ(columnas(*d), 2u);
+        ASSERT_NE(preparadaDe(*d, leer), nullptr);
+        for (const QString& s : c.lote) {
+            SCOPED_TRACE(s.toStdString());
+            if (s == QLatin1String("LEER")) {
+                EXPECT_EQ(columnas(*d), 3u);
+            } else {
+                EXPECT_NO_THROW(d->Ejecutar(s));
+            }
+        }
+        if (!c.lote.contains(QStringLiteral("LEER"))) {
+            EXPECT_EQ(preparadaDe(*d, leer), nullptr);
+        }
+        EXPECT_EQ(columnas(*d), c.columnas);
+    }
+}
+
 TEST(AccesoDatosTransacciones, LecturaDeUnaCorridaVeUnaFotoYNuncaRetieneLaEscritura) {
     BaseDePrueba base({}, {kTablas}, false);
     auto d = base.Abrir();
