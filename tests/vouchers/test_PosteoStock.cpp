@@ -275,6 +275,49 @@ TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
     }
 }
 
+// Direct mode binds its movement rows to a prepared INSERT, statement-text mode writes them as literals:
+// on the same voucher both store the same value of the same type in every column of every row.
+TEST_F(PosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
+    auto todas = [&] {
+        QStringList columnas;
+        auto d = Base().Abrir();
+        Recordset rs;
+        d->ObtenerRecordset(QStringLiteral("SELECT name FROM pragma_table_info('V_MV_STOCK') ORDER BY cid"), rs);
+        for (; !rs.Eof(); rs.MoveNext()) columnas << QStringLiteral("quote(%1)").arg(rs.Texto(0));
+        Recordset filas;
+        d->ObtenerRecordset(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(" || '|' || ")) +
+                                QStringLiteral(" FROM V_MV_STOCK ORDER BY TC, IdComprobante, Secuencia"),
+                            filas);
+        QStringList r;
+        for (; !filas.Eof(); filas.MoveNext()) r << filas.Texto(0);
+        return r;
+    };
+    for (const QString& vendedor : {QString(), QStringLiteral("O'Neil")}) {
+        SCOPED_TRACE(vendedor.toStdString());
+        QStringList porModo[2];
+        for (const bool texto : {true, false}) {
+            ASSERT_NO_FATAL_FAILURE(PrepararStock());
+            CargarArticulos({
+                Linea("LOTE1", "3", {{A::CostoUnitario, "10"}, {A::AuxNroLote, "|L1|L'2|"}, {A::AuxNroSerie, "|1|2|"}}),
+                Linea("SERIE1", "2",
+                      {{A::CostoUnitario, "10"}, {A::AuxNroLote, "|LX" + kFF + "S3|" + kFF + "S1|"},
+                       {A::AuxNroSerie, "|1|1|"}}),
+                Linea("COMBO", "2", {{A::CostoUnitario, "40"}, {A::IdInsert, "7"}, {A::Oferta, "0.1"}}),
+                Linea("IMPORT1", "1.3",
+                      {{A::CostoUnitario, "7.3333"}, {A::Importe, "12.3456"}, {A::Moneda, "2"}, {A::Cotizacion, "350"}}),
+            });
+            Posteo p;
+            p.texto = texto;
+            p.vendedor = vendedor;
+            PostearYCorrer(p);
+            ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+            porModo[texto] = todas();
+        }
+        EXPECT_GE(porModo[false].size(), 8);   // the voucher's six rows and its two components, beside the fixture's
+        EXPECT_EQ(porModo[false], porModo[true]);
+    }
+}
+
 // Cell texts reach SQL as values, never as SQL: a deposit ending in an apostrophe is stored as typed,
 // a number cell holding text is no number.
 TEST_F(PosteoStock, LosTextosDeLaGrillaSonValores) {

@@ -31,14 +31,15 @@ bool Es(const QString& valor, const QString& texto) { return vb::IgualTexto(vb::
 
 // Consecutive stock rows with the same columns written by one INSERT of several rows: the database parses
 // the column list once per group instead of once per row. Other statements are left as they are.
-std::vector<QString> AgruparFilas(const std::vector<QString>& sentencias) {
+std::vector<QString> AgruparFilas(const std::vector<SentenciaStock>& sentencias) {
     constexpr int kFilasPorInsert = 500;   // below the engines' limits for one VALUES list
     static const QString kInicio = QStringLiteral("INSERT INTO V_MV_STOCK(");
     static const QString kValores = QStringLiteral(" VALUES ");
     std::vector<QString> r;
     QString cabecera;
     int filas = 0;
-    for (const QString& s : sentencias) {
+    for (const SentenciaStock& sentencia : sentencias) {
+        const QString& s = sentencia.texto;
         // The column list holds no literal, so the first " VALUES " ends it.
         const qsizetype corte = s.startsWith(kInicio) ? s.indexOf(kValores) : -1;
         if (corte < 0) {
@@ -57,6 +58,21 @@ std::vector<QString> AgruparFilas(const std::vector<QString>& sentencias) {
         }
     }
     return r;
+}
+
+// Runs the statements of a posting in order. On SQLite a movement row is bound to the prepared INSERT of
+// its columns (kept by the connection from one row and one posting to the next), so its text is neither
+// rewritten nor parsed; any other statement, and every statement on the other engines, runs as text.
+void EjecutarSentencias(const std::vector<SentenciaStock>& sentencias) {
+    AccesoDatos& datos = gDatos();
+    if (datos.Motor() != MotorDatos::SQLite) {
+        for (const QString& s : AgruparFilas(sentencias)) datos.Ejecutar(s);
+        return;
+    }
+    for (const SentenciaStock& s : sentencias) {
+        if (s.fila.Vacia()) datos.Ejecutar(s.texto);
+        else datos.Ejecutar(s.fila.InsertEnlazado(QStringLiteral("V_MV_STOCK")), s.fila.Valores());
+    }
 }
 }   // namespace
 
@@ -225,9 +241,7 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
                 cantidadItem_ = std::fabs(resto) < 1.0 ? resto : paso;
             }
             resto -= cantidadItem_;
-            QString sentencia;
-            if (!armarFilaStock(fila, sentencia)) return false;
-            Sentencias.push_back(sentencia);
+            if (!armarFilaStock(fila)) return false;
             if (lote.isEmpty()) break;
         }
         return true;
@@ -294,9 +308,7 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
         } else {
             ceder();
             if (cantidadItem_ < 0 && esOP_ && conSPNL_) return true;
-            QString sentencia;
-            if (!armarFilaStock(fila, sentencia)) return false;
-            Sentencias.push_back(sentencia);
+            if (!armarFilaStock(fila)) return false;
             ceder();
             if (a_.MuestraCartel)
                 gProgreso().Actualizar(QStringLiteral("Grabando Stock..."),
@@ -376,7 +388,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             if (!p->Construir()) return;
             if (tx) {
                 try {
-                    for (const QString& s : AgruparFilas(p->Sentencias)) gDatos().Ejecutar(s);
+                    EjecutarSentencias(p->Sentencias);
                     tx->Confirmar();
                 } catch (const ErrorVB& e) {
                     tx.reset();
@@ -397,7 +409,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
         return;
     }
     if (GeneraSentenciaSQL)
-        for (const QString& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s;
+        for (const SentenciaStock& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s.texto;
 
     const auto& s = hecho->Salida();
     IdDeposito = s.IdDeposito;

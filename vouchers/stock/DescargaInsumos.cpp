@@ -202,6 +202,6 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
 }
 
 bool DescargaInsumos::escribir(FilaSql& f) {
-    p_.Sentencias.push_back(f.Insert(QStringLiteral("V_MV_STOCK")));
+    p_.agregarFila(std::move(f));
     return true;
 }

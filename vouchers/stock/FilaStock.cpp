@@ -20,8 +20,52 @@ namespace A = GrillaArticulos;
 
 QString FilaSql::Insert(const QString& tabla) {
     QString texto = QStringLiteral("INSERT INTO ") + tabla;
-    ArmaSentenciaInsert(texto, campos_, true);
+    ArmaSentenciaInsert(texto, campos_, false);
     return texto;
+}
+
+QString FilaSql::InsertEnlazado(const QString& tabla) const {
+    QString texto = QStringLiteral("INSERT INTO ") + tabla + QLatin1Char('(');
+    texto.reserve(texto.size() + static_cast<qsizetype>(campos_.size()) * 20 + 16);
+    QString marcas;
+    for (const CampoValor& c : campos_) {
+        if (c.Campo.isEmpty()) continue;   // as the text leaves it out
+        if (!marcas.isEmpty()) {
+            texto += QLatin1Char(',');
+            marcas += QLatin1Char(',');
+        }
+        texto += c.Campo;
+        marcas += QLatin1Char('?');
+    }
+    return texto + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
+}
+
+QVariantList FilaSql::Valores() const {
+    QVariantList r;
+    r.reserve(static_cast<qsizetype>(campos_.size()));
+    for (const CampoValor& c : campos_) {
+        if (c.Campo.isEmpty()) continue;
+        const QString& l = c.Valor;
+        if (l == QLatin1String("NULL")) {
+            r.push_back(QVariant());
+        } else if (l.size() >= 2 && l.front() == QLatin1Char('\'') && l.back() == QLatin1Char('\'')) {
+            QString texto = l.mid(1, l.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            if (texto.isNull()) texto = QLatin1String("");   // '' is an empty text, never NULL
+            r.push_back(texto);
+        } else {
+            // A number of the literal formatter: whole numbers stay integers, as SQLite reads them.
+            bool entero = false;
+            const qlonglong n = l.toLongLong(&entero);
+            if (entero) {
+                r.push_back(n);
+                continue;
+            }
+            bool ok = false;
+            const double d = l.toDouble(&ok);
+            r.push_back(ok ? QVariant(d) : QVariant(l));
+        }
+    }
+    return r;
 }
 
 namespace litstock {
@@ -134,7 +178,7 @@ bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
     return true;
 }
 
-bool PosteoStock::armarFilaStock(int fila, QString& sentencia) {
+bool PosteoStock::armarFilaStock(int fila) {
     using namespace litstock;
     auto& u = gUtil();
     auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
@@ -292,6 +336,11 @@ bool PosteoStock::armarFilaStock(int fila, QString& sentencia) {
     f.Agregar(QStringLiteral("EnComodato"), NumeroDeCelda(celda(A::EnComodato)));
     if (!hayComodato_ && vb::Val(celda(A::EnComodato)) == 1) hayComodato_ = true;
 
-    sentencia = f.Insert(QStringLiteral("V_MV_STOCK"));
+    agregarFila(std::move(f));
     return true;
+}
+
+void PosteoStock::agregarFila(FilaSql&& f) {
+    QString texto = f.Insert(QStringLiteral("V_MV_STOCK"));
+    Sentencias.emplace_back(std::move(texto), std::move(f));
 }

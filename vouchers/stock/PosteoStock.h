@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <map>
 #include <vector>
@@ -22,11 +23,25 @@ class FlexGrid;
 class FilaSql {
 public:
     void Agregar(const QString& campo, const QString& literal) { campos_.push_back({campo, literal}); }
+    bool Vacia() const { return campos_.empty(); }
     // "INSERT INTO <tabla>(c,...) VALUES (v,...)".
     QString Insert(const QString& tabla);
+    // The same INSERT with a "?" for every value, and the values to bind to it in order: the literals read
+    // back (NULL, a text, a number), so a bound row stores what its text would.
+    QString InsertEnlazado(const QString& tabla) const;
+    QVariantList Valores() const;
 
 private:
     std::vector<CampoValor> campos_;
+};
+
+// One statement of a posting: its text, and for a movement row its columns and literals too, so that
+// direct mode on SQLite binds the row to one prepared INSERT instead of having its text rewritten.
+struct SentenciaStock {
+    SentenciaStock(QString t) : texto(std::move(t)) {}   // any other statement is its text alone
+    SentenciaStock(QString t, FilaSql f) : texto(std::move(t)), fila(std::move(f)) {}
+    QString texto;
+    FilaSql fila;   // empty unless the statement is a movement row
 };
 
 // Literals of the posting; every value goes through the one literal formatter.
@@ -90,7 +105,7 @@ public:
     bool Construir();
 
     // The statements, each one text (the accounting entry is one text of several statements).
-    std::vector<QString> Sentencias;
+    std::vector<SentenciaStock> Sentencias;
 
     // The arguments as the caller sees them afterwards (prepared literals, bare motive and origin type).
     const Argumentos& Salida() const { return a_; }
@@ -111,7 +126,9 @@ private:
     void ceder();
 
     // ---- the movement row ----
-    bool armarFilaStock(int fila, QString& sentencia);
+    // Builds the row of the current item and adds it to the statements.
+    bool armarFilaStock(int fila);
+    void agregarFila(FilaSql&& f);
     bool depositoDeFila(int fila, QString& deposito);
 
     // The deposit a posting falls back on: the key "DepositoDefault" aligned, "" when it is blank.
