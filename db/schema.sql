@@ -633,7 +633,8 @@ CREATE TABLE MV_ASIENTOS (
     CPTE_ORIGEN         TEXT COLLATE SQLSRV CHECK (length(rtrim(CPTE_ORIGEN)) <= 13)
 );
 CREATE INDEX IX_MV_ASIENTOS_Cpte    ON MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA);
-CREATE INDEX IX_MV_ASIENTOS_Periodo ON MV_ASIENTOS (Mes_Operativo, PERIODO, Tipo_Reg);
+-- The entry number: the largest of a month, period and record type is read from the index's end.
+CREATE INDEX IX_MV_ASIENTOS_Periodo ON MV_ASIENTOS (Mes_Operativo, PERIODO, Tipo_Reg, [Numero Asiento]);
 
 CREATE TABLE MV_VIAJES (
     TC              TEXT COLLATE SQLSRV NOT NULL CHECK (length(rtrim(TC)) <= 4),

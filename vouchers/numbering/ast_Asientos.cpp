@@ -24,12 +24,16 @@ QString Digitos(const QVariant& valor, int digitos) {
 bool ExisteAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra,
                    QString& asiento, const QString& cuenta, bool sinBloqueo) {
     if (vb::IgualTexto(tc, QStringLiteral("OC"))) return false;
+    // Bound values: the text is the same for every voucher, so the connection prepares it once.
     QString sql = QStringLiteral("SELECT * FROM MV_ASIENTOS") + (sinBloqueo ? QStringLiteral(" with(nolock)") : QString()) +
-                  QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND SUCURSAL = ") + Lit(sucursal) +
-                  QStringLiteral(" AND NUMERO = ") + Lit(numero) + QStringLiteral(" AND LETRA = ") + Lit(letra);
-    if (!cuenta.isEmpty()) sql += QStringLiteral(" AND CUENTA = ") + Lit(cuenta);
+                  QStringLiteral(" WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
+    QVariantList parametros{NormalizarTipoCpte(tc), sucursal, numero, letra};
+    if (!cuenta.isEmpty()) {
+        sql += QStringLiteral(" AND CUENTA = ?");
+        parametros << cuenta;
+    }
     Recordset rs;
-    gDatos().ObtenerRecordset(sql, rs, 0, 1);
+    gDatos().ObtenerRecordset(sql, parametros, rs, 0, 1);
     if (!rs.HayFila()) return false;
     asiento = Digitos(rs.Valor(QStringLiteral("Mes_Operativo")), 2) + QStringLiteral(" - ") +
               Digitos(rs.Valor(QStringLiteral("Numero Asiento")), 6);
