@@ -60,16 +60,15 @@ std::vector<QString> AgruparFilas(const std::vector<SentenciaStock>& sentencias)
     return r;
 }
 
-// Runs the statements of a posting in order. On SQLite a movement row is bound to the prepared INSERT of
-// its columns (kept by the connection from one row and one posting to the next), so its text is neither
-// rewritten nor parsed; any other statement, and every statement on the other engines, runs as text.
-void EjecutarSentencias(const std::vector<SentenciaStock>& sentencias) {
+// Runs the statements of a posting in order: a bound movement row through the prepared INSERT of its
+// columns (kept by the connection from one row and one posting to the next), any other statement as text.
+void EjecutarSentencias(const PosteoStock& p) {
     AccesoDatos& datos = gDatos();
-    if (datos.Motor() != MotorDatos::SQLite) {
-        for (const QString& s : AgruparFilas(sentencias)) datos.Ejecutar(s);
+    if (!p.FilasEnlazadas) {
+        for (const QString& s : AgruparFilas(p.Sentencias)) datos.Ejecutar(s);
         return;
     }
-    for (const SentenciaStock& s : sentencias) {
+    for (const SentenciaStock& s : p.Sentencias) {
         if (s.fila.Vacia()) datos.Ejecutar(s.texto);
         else datos.Ejecutar(s.fila.InsertEnlazado(QStringLiteral("V_MV_STOCK")), s.fila.Valores());
     }
@@ -77,7 +76,10 @@ void EjecutarSentencias(const std::vector<SentenciaStock>& sentencias) {
 }   // namespace
 
 PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args)
-    : c_(cptes), g_(grilla), a_(std::move(args)) {}
+    : FilasEnlazadas(!args.GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite),
+      c_(cptes),
+      g_(grilla),
+      a_(std::move(args)) {}
 
 void PosteoStock::ceder() {
     constexpr qint64 kIntervaloMs = 25;
@@ -388,7 +390,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             if (!p->Construir()) return;
             if (tx) {
                 try {
-                    EjecutarSentencias(p->Sentencias);
+                    EjecutarSentencias(*p);
                     tx->Confirmar();
                 } catch (const ErrorVB& e) {
                     tx.reset();

@@ -20,7 +20,7 @@ namespace A = GrillaArticulos;
 
 QString FilaSql::Insert(const QString& tabla) {
     QString texto = QStringLiteral("INSERT INTO ") + tabla;
-    ArmaSentenciaInsert(texto, campos_, false);
+    ArmaSentenciaInsert(texto, campos_, true);
     return texto;
 }
 
@@ -341,6 +341,6 @@ bool PosteoStock::armarFilaStock(int fila) {
 }
 
 void PosteoStock::agregarFila(FilaSql&& f) {
-    QString texto = f.Insert(QStringLiteral("V_MV_STOCK"));
-    Sentencias.emplace_back(std::move(texto), std::move(f));
+    if (FilasEnlazadas) Sentencias.emplace_back(std::move(f));
+    else Sentencias.emplace_back(f.Insert(QStringLiteral("V_MV_STOCK")));
 }

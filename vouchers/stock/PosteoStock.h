@@ -35,13 +35,13 @@ private:
     std::vector<CampoValor> campos_;
 };
 
-// One statement of a posting: its text, and for a movement row its columns and literals too, so that
-// direct mode on SQLite binds the row to one prepared INSERT instead of having its text rewritten.
+// One statement of a posting: its text, or a movement row's columns and literals, which direct mode on
+// SQLite binds to one prepared INSERT instead of having a text rewritten and parsed for every row.
 struct SentenciaStock {
     SentenciaStock(QString t) : texto(std::move(t)) {}   // any other statement is its text alone
-    SentenciaStock(QString t, FilaSql f) : texto(std::move(t)), fila(std::move(f)) {}
+    explicit SentenciaStock(FilaSql f) : fila(std::move(f)) {}
     QString texto;
-    FilaSql fila;   // empty unless the statement is a movement row
+    FilaSql fila;   // empty unless the statement is a bound movement row
 };
 
 // Literals of the posting; every value goes through the one literal formatter.
@@ -104,8 +104,11 @@ public:
 
     bool Construir();
 
-    // The statements, each one text (the accounting entry is one text of several statements).
+    // The statements, each one text (the accounting entry is one text of several statements), or a bound
+    // movement row when FilasEnlazadas.
     std::vector<SentenciaStock> Sentencias;
+    // Direct mode on SQLite: movement rows are kept as columns and values, without their text.
+    const bool FilasEnlazadas;
 
     // The arguments as the caller sees them afterwards (prepared literals, bare motive and origin type).
     const Argumentos& Salida() const { return a_; }
