@@ -1,5 +1,6 @@
 // Stock posting of a delivery note in direct mode (every line with two lots: two stock rows per line, and
-// the accounting entry), beside the bare INSERTs of the same rows in one transaction, in the same run.
+// the accounting entry), beside the bare INSERTs of the same rows in one transaction, their values bound to
+// statements prepared beforehand, in the same run.
 // Goals, checked in the summary: at 1,000 lines the posting costs at most 2 times the bare INSERTs; the
 // cost per line at 5,000 lines is within 20% of the cost per line at 100.
 #include "Medicion.h"
@@ -16,7 +17,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -86,15 +89,86 @@ struct Entorno {
     std::unique_ptr<ClsCmnCptes> cptes;
 };
 
-// The statements a posting would run, as plain SQLite text: one transaction of bare INSERTs.
-QString ComoLote(const QString& texto) {
-    QString r = QStringLiteral("BEGIN IMMEDIATE;");
-    for (const QString& s : texto.split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
-        const QString t = s.trimmed();
-        if (!t.isEmpty()) r += t + QLatin1Char(';');
+// The statements a posting would run, in one transaction on a plain SQLite connection, as cheaply as SQLite
+// runs them: each INSERT's literals are read once, untimed, as values, then bound to one INSERT prepared per
+// column list, as direct mode binds its rows; any other statement runs as its text.
+class LoteEnlazado {
+public:
+    LoteEnlazado(sqlite3* db, const QString& texto) : db_(db) {
+        static const QString kValores = QStringLiteral(" VALUES (");
+        for (const QString& s : texto.split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
+            const QString t = s.trimmed();
+            if (t.isEmpty()) continue;
+            Paso paso;
+            // The column list holds no literal, so the first " VALUES (" ends it.
+            const qsizetype corte = t.startsWith(QStringLiteral("INSERT INTO "), Qt::CaseInsensitive) ? t.indexOf(kValores) : -1;
+            if (corte < 0 || !t.endsWith(QLatin1Char(')'))) {
+                paso.texto = t.toUtf8();
+                pasos_.push_back(std::move(paso));
+                continue;
+            }
+            const QString lista = t.mid(corte + kValores.size(), t.size() - corte - kValores.size() - 1);
+            sqlite3_stmt* valores = preparar(QStringLiteral("SELECT ") + lista);
+            if (sqlite3_step(valores) != SQLITE_ROW) fallar("SELECT of the literals");
+            const int n = sqlite3_column_count(valores);
+            for (int i = 0; i < n; ++i) paso.valores.push_back(sqlite3_value_dup(sqlite3_column_value(valores, i)));
+            sqlite3_finalize(valores);
+            const QString cabecera = t.left(corte);
+            auto it = inserts_.find(cabecera);
+            if (it == inserts_.end()) {
+                QString marcas;
+                for (int i = 0; i < n; ++i) marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
+                it = inserts_.emplace(cabecera, preparar(cabecera + kValores + marcas + QLatin1Char(')'))).first;
+            }
+            paso.insert = it->second;
+            pasos_.push_back(std::move(paso));
+        }
     }
-    return r + QStringLiteral("COMMIT;");
-}
+    ~LoteEnlazado() {
+        for (Paso& p : pasos_)
+            for (sqlite3_value* v : p.valores) sqlite3_value_free(v);
+        for (auto& [cabecera, st] : inserts_) sqlite3_finalize(st);
+    }
+    LoteEnlazado(const LoteEnlazado&) = delete;
+    LoteEnlazado& operator=(const LoteEnlazado&) = delete;
+
+    void Correr() {
+        ejecutar("BEGIN IMMEDIATE");
+        for (const Paso& p : pasos_) {
+            if (!p.insert) {
+                ejecutar(p.texto.constData());
+                continue;
+            }
+            for (size_t i = 0; i < p.valores.size(); ++i) sqlite3_bind_value(p.insert, int(i) + 1, p.valores[i]);
+            if (sqlite3_step(p.insert) != SQLITE_DONE) fallar(sqlite3_sql(p.insert));
+            sqlite3_reset(p.insert);
+        }
+        ejecutar("COMMIT");
+    }
+
+private:
+    struct Paso {
+        sqlite3_stmt* insert = nullptr;   // null: `texto` runs as it is
+        std::vector<sqlite3_value*> valores;
+        QByteArray texto;
+    };
+    sqlite3_stmt* preparar(const QString& sql) {
+        const QByteArray u = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, u.constData(), -1, &st, nullptr) != SQLITE_OK) fallar(u.constData());
+        return st;
+    }
+    void ejecutar(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fallar(sql);
+    }
+    [[noreturn]] void fallar(const char* sql) const {
+        std::fprintf(stderr, "baseline: %s in: %s\n", sqlite3_errmsg(db_), sql);
+        std::abort();
+    }
+    sqlite3* db_;
+    std::map<QString, sqlite3_stmt*> inserts_;
+    std::vector<Paso> pasos_;
+};
 
 void BM_PosteoStock(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -110,10 +184,10 @@ void BM_PosteoStock(benchmark::State& state) {
             state.SkipWithError("the posting failed");
             break;
         }
-        const QString lote = ComoLote(textoBase);
+        LoteEnlazado lote(entorno.cruda.Manejador(), textoBase);
         bool ok = true;
         QString nada;
-        medicion::Iteracion(state, par, [&] { entorno.cruda.Ejecutar(lote); },
+        medicion::Iteracion(state, par, [&] { lote.Correr(); },
                             [&] { ok = entorno.Postear(numero, false, nada); });
         if (!ok || entorno.cruda.Numero(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IdComprobante = '0001%1R'")
                                             .arg(numero, 8, 10, QLatin1Char('0'))) != 2 * n) {
@@ -132,7 +206,7 @@ BENCHMARK(BM_PosteoStock)->Arg(5000)->Iterations(2)->UseManualTime()->Unit(bench
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
-        medicion::ImprimirResumen("Stock posting (direct mode) beside the bare INSERTs of its rows");
+        medicion::ImprimirResumen("Stock posting (direct mode) beside the bare INSERTs of its rows, values bound");
         const auto& r = medicion::Resultados();
         const auto chico = r.find("posteo/100"), medio = r.find("posteo/1000"), grande = r.find("posteo/5000");
         if (medio != r.end())
