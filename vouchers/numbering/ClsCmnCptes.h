@@ -25,6 +25,7 @@
 
 class BarraEstado;
 class FlexGrid;
+class MaestroArticulos;
 class QWidget;
 class TextBox;
 
@@ -163,10 +164,11 @@ public:
                         QString& LoteOrigen, int SignoRemota, bool MuestraCartel, QString& IdVendedor,
                         double SecuenciaFija);
     // The stock accounting entry of the grid as statement text (each statement preceded by CR LF); ""
-    // when nothing is to be written.
+    // when nothing is to be written. `maestro`: the article master rows a posting has read already (the
+    // rest are read here).
     QString GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
-                               qint32 SoloRegistro, int& Secuencia);
+                               qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestro = nullptr);
     // Why the last GeneraAsientoStock gave no entry though the voucher needed one (its set-up is missing,
     // or the voucher is booked already); "" when it built the entry or none was due. Already shown to
     // the user; a posting stops on it.

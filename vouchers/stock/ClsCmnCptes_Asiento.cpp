@@ -57,7 +57,7 @@ struct Linea {
 
 QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                         QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
-                                        qint32 SoloRegistro, int& Secuencia) {
+                                        qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestroLeido) {
     using namespace litstock;
     mFaltaAsiento.clear();
     if (!mAsientosXStock) return {};
@@ -193,10 +193,11 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     if (articulos.empty()) return {};
 
     // Sums by stock account, accounts in their order.
-    MaestroArticulos maestro;
+    MaestroArticulos propio;
+    MaestroArticulos& maestro = maestroLeido ? *maestroLeido : propio;
     QStringList codigos;
     for (const auto& a : articulos) codigos << a.first;
-    maestro.Cargar(codigos);
+    maestro.Cargar(codigos);   // only the codes not read yet
     std::map<QString, std::pair<QString, Moneda>> sumas;   // account (upper) -> (account, sum)
     bool hayImporte = false;
     for (const auto& [codigo, importe] : articulos) {

@@ -343,7 +343,7 @@ bool PosteoStock::agregarAsiento(int tipoMov) {
     bool esDebito = true;
     int secuencia = 1;
     const QString asiento =
-        c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0, secuencia);
+        c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0, secuencia, &maestro_);
     if (asiento.isEmpty()) return c_.FaltaAsiento().isEmpty();
     Sentencias.push_back(asiento);
     ceder();

@@ -22,7 +22,10 @@ class FlexGrid;
 // never see or change a row half built.
 class FilaSql {
 public:
-    void Agregar(const QString& campo, const QString& literal) { campos_.push_back({campo, literal}); }
+    void Agregar(QString campo, QString literal) {
+        if (campos_.empty()) campos_.reserve(48);   // a movement row has about 40
+        campos_.push_back({std::move(campo), std::move(literal)});
+    }
     bool Vacia() const { return campos_.empty(); }
     // "INSERT INTO <tabla>(c,...) VALUES (v,...)".
     QString Insert(const QString& tabla);
