@@ -68,9 +68,19 @@ void EjecutarSentencias(const PosteoStock& p) {
         for (const QString& s : AgruparFilas(p.Sentencias)) datos.Ejecutar(s);
         return;
     }
+    // Consecutive rows mostly share their fields: their INSERT text is built once for the run of them.
+    const FilaSql* anterior = nullptr;
+    QString insert;
+    QVariantList valores;
     for (const SentenciaStock& s : p.Sentencias) {
-        if (s.fila.Vacia()) datos.Ejecutar(s.texto);
-        else datos.Ejecutar(s.fila.InsertEnlazado(QStringLiteral("V_MV_STOCK")), s.fila.Valores());
+        if (s.fila.Vacia()) {
+            datos.Ejecutar(s.texto);
+            continue;
+        }
+        if (!anterior || !s.fila.MismosCampos(*anterior)) insert = s.fila.InsertEnlazado(QStringLiteral("V_MV_STOCK"));
+        anterior = &s.fila;
+        s.fila.Valores(valores);
+        datos.Ejecutar(insert, valores);
     }
 }
 }   // namespace

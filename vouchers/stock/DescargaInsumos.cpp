@@ -59,7 +59,7 @@ bool DescargaInsumos::correr(bool destino, int signo) {
 }
 
 bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
-    using namespace litstock;
+    using namespace valfila;
     auto& u = gUtil();
     FlexGrid& g = p_.g_;
     auto celda = [&](int col) { return g.TextMatrix(filaGrilla, col); };
@@ -106,7 +106,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
         f.Agregar(QStringLiteral("IdComprobante"), Texto(nroPE_));
         if (!p_.esCompras_) {
             const QString comp = vb::Trim(p_.a_.IdComplemento);
-            f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? QStringLiteral("NULL")
+            f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? Nulo()
                                                        : u.EsNumerico(comp) ? NumeroDeCelda(comp)
                                                                             : Texto(comp));
         }
@@ -125,7 +125,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
         if (!vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("NULL")))
             f.Agregar(QStringLiteral("CuentaProveedor"), Texto(p_.cuentaMovimiento_));
         f.Agregar(QStringLiteral("IdMotivoStock"),
-                  vb::Trim(p_.motivo_).isEmpty() ? QStringLiteral("NULL") : Codigo(p_.motivo_, 4));
+                  vb::Trim(p_.motivo_).isEmpty() ? Nulo() : Codigo(p_.motivo_, 4));
     };
     auto origen = [&](FilaSql& f) {
         f.Agregar(QStringLiteral("Tc_Origen"), Texto(NormalizarTipoCpte(p_.a_.tc)));
@@ -150,8 +150,8 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
         }
         f.Agregar(QStringLiteral("Cantidad"), Importe(u.TextoAImporte(celda(A::Cantidad)) * haciaUd));
         cuenta(f, articulo);
-        f.Agregar(QStringLiteral("PrecioVenta"), QStringLiteral("0"));
-        f.Agregar(QStringLiteral("Importe_S_iva"), QStringLiteral("0"));
+        f.Agregar(QStringLiteral("PrecioVenta"), ValorFila::Entero(0));
+        f.Agregar(QStringLiteral("Importe_S_iva"), ValorFila::Entero(0));
         f.Agregar(QStringLiteral("Costo"), Importe(u.TextoAImporte(celda(A::CostoUnitario))));
         origen(f);
         if (!escribir(f)) return false;
@@ -180,12 +180,12 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
             f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(descripcion, QStringLiteral("'"))));
             if (tieneLotes)
                 f.Agregar(QStringLiteral("NroLote"),
-                          vb::Trim(lote).isEmpty() ? QStringLiteral("NULL") : Codigo(lote, 25));
-            f.Agregar(QStringLiteral("IdUnidad"), unidad.isEmpty() ? QStringLiteral("NULL") : Codigo(unidad, 4));
+                          vb::Trim(lote).isEmpty() ? Nulo() : Codigo(lote, 25));
+            f.Agregar(QStringLiteral("IdUnidad"), unidad.isEmpty() ? Nulo() : Codigo(unidad, 4));
             f.Agregar(QStringLiteral("Cantidad"), Numero(signo * cantidad));
             cuenta(f, porPorcentaje ? articulo : codigo);
-            f.Agregar(QStringLiteral("PrecioVenta"), QStringLiteral("0"));
-            f.Agregar(QStringLiteral("Importe_S_iva"), QStringLiteral("0"));
+            f.Agregar(QStringLiteral("PrecioVenta"), ValorFila::Entero(0));
+            f.Agregar(QStringLiteral("Importe_S_iva"), ValorFila::Entero(0));
             f.Agregar(QStringLiteral("Costo"), Importe(mi ? mi->costo : Moneda()));
             origen(f);
             return escribir(f);

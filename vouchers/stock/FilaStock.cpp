@@ -18,9 +18,108 @@
 
 namespace A = GrillaArticulos;
 
-QString FilaSql::Insert(const QString& tabla) {
+// ---- values and rows ----
+
+ValorFila ValorFila::Texto(QString texto) {
+    ValorFila v;
+    v.tipo_ = Tipo::Texto;
+    v.texto_ = std::move(texto);
+    return v;
+}
+
+ValorFila ValorFila::Entero(qlonglong valor) {
+    ValorFila v;
+    v.tipo_ = Tipo::Entero;
+    v.entero_ = valor;
+    return v;
+}
+
+ValorFila ValorFila::Decimal(double valor) {
+    if (!std::isfinite(valor)) AccesoDatos::ValorSql(valor, MarcaSql::Numero);   // raises its type error
+    ValorFila v;
+    v.tipo_ = Tipo::Decimal;
+    v.decimal_ = valor;
+    return v;
+}
+
+ValorFila ValorFila::Importe(const Moneda& valor) {
+    ValorFila v;
+    v.tipo_ = Tipo::Importe;
+    v.diezmilesimos_ = valor.Diezmilesimos();
+    return v;
+}
+
+QString ValorFila::Literal() const {
+    switch (tipo_) {
+    case Tipo::Nulo: return QStringLiteral("NULL");
+    case Tipo::Literal: return texto_;
+    case Tipo::Texto: return AccesoDatos::ValorSql(texto_, MarcaSql::Texto);
+    case Tipo::Entero: return AccesoDatos::ValorSql(entero_, MarcaSql::Numero);
+    case Tipo::Decimal: return AccesoDatos::ValorSql(decimal_, MarcaSql::Numero);
+    case Tipo::Importe:
+        return AccesoDatos::ValorSql(QVariant::fromValue(Moneda::DesdeDiezmilesimos(diezmilesimos_)), MarcaSql::Numero);
+    }
+    return {};
+}
+
+namespace {
+// What SQLite stores for a number literal: a whole number (no decimal point, in range) as an integer,
+// anything else as a real.
+QVariant NumeroDeLiteral(const QString& l) {
+    bool entero = false;
+    const qlonglong n = l.toLongLong(&entero);
+    if (entero) return n;
+    bool ok = false;
+    const double d = l.toDouble(&ok);
+    return ok ? QVariant(d) : QVariant(l);
+}
+}   // namespace
+
+QVariant ValorFila::Valor() const {
+    switch (tipo_) {
+    case Tipo::Nulo: return {};
+    case Tipo::Texto:
+        // A text literal is never NULL, not even an empty one.
+        return texto_.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(texto_);
+    case Tipo::Entero: return entero_;
+    case Tipo::Decimal: {
+        // Its literal is the shortest fixed form, which reads back as the same double; a whole one has no
+        // decimal point and is an integer when it fits.
+        constexpr double kLimite = 9223372036854775808.0;   // 2^63
+        if (std::trunc(decimal_) == decimal_ && decimal_ >= -kLimite && decimal_ < kLimite)
+            return static_cast<qlonglong>(decimal_);
+        return decimal_;
+    }
+    case Tipo::Importe: {
+        // Its literal has no trailing zeros: a whole amount has no decimal point.
+        if (diezmilesimos_ % Moneda::kEscala == 0) return static_cast<qlonglong>(diezmilesimos_ / Moneda::kEscala);
+        // Below 2^53 both the count and the scale are exact doubles, so the quotient is the double nearest
+        // the decimal value, the one its literal reads back as.
+        constexpr qint64 kExacto = qint64(1) << 53;
+        if (diezmilesimos_ > -kExacto && diezmilesimos_ < kExacto)
+            return static_cast<double>(diezmilesimos_) / static_cast<double>(Moneda::kEscala);
+        return NumeroDeLiteral(Literal());
+    }
+    case Tipo::Literal: {
+        const QString& l = texto_;
+        if (l == QLatin1String("NULL")) return {};
+        if (l.size() >= 2 && l.front() == QLatin1Char('\'') && l.back() == QLatin1Char('\'')) {
+            QString texto = l.mid(1, l.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            if (texto.isNull()) texto = QLatin1String("");
+            return texto;
+        }
+        return NumeroDeLiteral(l);
+    }
+    }
+    return {};
+}
+
+QString FilaSql::Insert(const QString& tabla) const {
+    std::vector<CampoValor> pares;
+    pares.reserve(campos_.size());
+    for (const Campo& c : campos_) pares.push_back({c.nombre, c.valor.Literal()});
     QString texto = QStringLiteral("INSERT INTO ") + tabla;
-    ArmaSentenciaInsert(texto, campos_, true);
+    ArmaSentenciaInsert(texto, pares, true);
     return texto;
 }
 
@@ -28,63 +127,52 @@ QString FilaSql::InsertEnlazado(const QString& tabla) const {
     QString texto = QStringLiteral("INSERT INTO ") + tabla + QLatin1Char('(');
     texto.reserve(texto.size() + static_cast<qsizetype>(campos_.size()) * 20 + 16);
     QString marcas;
-    for (const CampoValor& c : campos_) {
-        if (c.Campo.isEmpty()) continue;   // as the text leaves it out
+    for (const Campo& c : campos_) {
+        if (c.nombre.isEmpty()) continue;   // as the text leaves it out
         if (!marcas.isEmpty()) {
             texto += QLatin1Char(',');
             marcas += QLatin1Char(',');
         }
-        texto += c.Campo;
+        texto += c.nombre;
         marcas += QLatin1Char('?');
     }
     return texto + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
 }
 
-QVariantList FilaSql::Valores() const {
-    QVariantList r;
-    r.reserve(static_cast<qsizetype>(campos_.size()));
-    for (const CampoValor& c : campos_) {
-        if (c.Campo.isEmpty()) continue;
-        const QString& l = c.Valor;
-        if (l == QLatin1String("NULL")) {
-            r.push_back(QVariant());
-        } else if (l.size() >= 2 && l.front() == QLatin1Char('\'') && l.back() == QLatin1Char('\'')) {
-            QString texto = l.mid(1, l.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-            if (texto.isNull()) texto = QLatin1String("");   // '' is an empty text, never NULL
-            r.push_back(texto);
-        } else {
-            // A number of the literal formatter: whole numbers stay integers, as SQLite reads them.
-            bool entero = false;
-            const qlonglong n = l.toLongLong(&entero);
-            if (entero) {
-                r.push_back(n);
-                continue;
-            }
-            bool ok = false;
-            const double d = l.toDouble(&ok);
-            r.push_back(ok ? QVariant(d) : QVariant(l));
-        }
-    }
-    return r;
+void FilaSql::Valores(QVariantList& destino) const {
+    destino.clear();
+    for (const Campo& c : campos_)
+        if (!c.nombre.isEmpty()) destino.push_back(c.valor.Valor());
 }
 
-namespace litstock {
-QString Texto(const QString& valor) { return AccesoDatos::ValorSql(valor, MarcaSql::Texto); }
-QString TextoONulo(const QString& valor) {
-    return vb::Trim(valor).isEmpty() ? QStringLiteral("NULL") : Texto(valor);
+bool FilaSql::MismosCampos(const FilaSql& otra) const {
+    if (campos_.size() != otra.campos_.size()) return false;
+    for (size_t i = 0; i < campos_.size(); ++i)
+        if (campos_[i].nombre != otra.campos_[i].nombre) return false;
+    return true;
 }
-QString Codigo(const QString& codigo, int ancho) { return Texto(gUtil().AlinearCodigo(codigo, ancho)); }
-QString Numero(double valor) {
+
+namespace valfila {
+ValorFila TextoONulo(const QString& valor) { return vb::Trim(valor).isEmpty() ? Nulo() : Texto(valor); }
+ValorFila Codigo(const QString& codigo, int ancho) { return Texto(gUtil().AlinearCodigo(codigo, ancho)); }
+ValorFila Numero(double valor) {
     // Sequence numbers and counts are whole; write them without a decimal part.
-    if (std::trunc(valor) == valor && std::fabs(valor) < 1e15)
-        return AccesoDatos::ValorSql(static_cast<qlonglong>(valor), MarcaSql::Numero);
-    return AccesoDatos::ValorSql(valor, MarcaSql::Numero);
+    if (std::trunc(valor) == valor && std::fabs(valor) < 1e15) return ValorFila::Entero(static_cast<qlonglong>(valor));
+    return ValorFila::Decimal(valor);
 }
-QString Importe(const Moneda& valor) { return AccesoDatos::ValorSql(QVariant::fromValue(valor), MarcaSql::Numero); }
-QString NumeroDeCelda(const QString& celda) {
-    if (!gUtil().EsNumerico(celda)) return QStringLiteral("NULL");
+ValorFila NumeroDeCelda(const QString& celda) {
+    if (!gUtil().EsNumerico(celda)) return Nulo();
     return Numero(gUtil().TextoADoble(celda));
 }
+}   // namespace valfila
+
+namespace litstock {
+QString Texto(const QString& valor) { return valfila::Texto(valor).Literal(); }
+QString TextoONulo(const QString& valor) { return valfila::TextoONulo(valor).Literal(); }
+QString Codigo(const QString& codigo, int ancho) { return valfila::Codigo(codigo, ancho).Literal(); }
+QString Numero(double valor) { return valfila::Numero(valor).Literal(); }
+QString Importe(const Moneda& valor) { return valfila::Importe(valor).Literal(); }
+QString NumeroDeCelda(const QString& celda) { return valfila::NumeroDeCelda(celda).Literal(); }
 }   // namespace litstock
 
 // ---- master data ----
@@ -179,7 +267,7 @@ bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
 }
 
 bool PosteoStock::armarFilaStock(int fila) {
-    using namespace litstock;
+    using namespace valfila;
     auto& u = gUtil();
     auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
     auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
@@ -195,7 +283,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("IdComprobante"), Texto(a_.SucNroLetra));
     if (!esCompras_) {
         const QString comp = vb::Trim(a_.IdComplemento);
-        f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? QStringLiteral("NULL")
+        f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? Nulo()
                                                    : u.EsNumerico(comp) ? NumeroDeCelda(comp)
                                                                         : Texto(comp));
     }
@@ -211,7 +299,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     if (a_.EsTransferencia) {
         // The other deposit of the same grid row: the destination going out, the row's source coming in.
         const QString otro = pasada_ == 1 ? depositoDestino_ : depositoOrigenDeFila_[fila];
-        f.Agregar(QStringLiteral("IDDEPOSITO_DESTINO"), otro.isEmpty() ? QStringLiteral("NULL") : Texto(otro));
+        f.Agregar(QStringLiteral("IDDEPOSITO_DESTINO"), otro.isEmpty() ? Nulo() : Texto(otro));
     }
     f.Agregar(QStringLiteral("IdArticulo"), Codigo(articulo, 25));
     QString desc = recortada(A::Descripcion);
@@ -229,7 +317,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     if (!origen.isEmpty()) f.Agregar(QStringLiteral("IdOrigen"), Codigo(origen, 4));
     f.Agregar(QStringLiteral("NroSerie"), TextoONulo(serie_));
     f.Agregar(QStringLiteral("IdUnidad"),
-              recortada(A::Unidad).isEmpty() ? QStringLiteral("NULL") : Codigo(recortada(A::Unidad), 4));
+              recortada(A::Unidad).isEmpty() ? Nulo() : Codigo(recortada(A::Unidad), 4));
 
     // Quantity: exactly what the item moves, in the line's unit.
     const double cantidadLinea = importe(A::Cantidad).ToDouble();
@@ -294,7 +382,7 @@ bool PosteoStock::armarFilaStock(int fila) {
         f.Agregar(QStringLiteral("CuentaProveedor"), Texto(cuentaMovimiento_));
 
     if (motivoDelGrid_) motivo_ = u.AlinearCodigo(u.QuitarCaracteres(celda(A::MotivoStock), QStringLiteral("'")), 4);
-    f.Agregar(QStringLiteral("IdMotivoStock"), vb::Trim(motivo_).isEmpty() ? QStringLiteral("NULL") : Codigo(motivo_, 4));
+    f.Agregar(QStringLiteral("IdMotivoStock"), vb::Trim(motivo_).isEmpty() ? Nulo() : Codigo(motivo_, 4));
     f.Agregar(QStringLiteral("PrecioVenta"), Importe(importe(A::Importe)));
     f.Agregar(QStringLiteral("Importe_S_Iva"), Importe(importe(A::AuxPrecioSinIVA)));
     Moneda costo = importe(A::CostoUnitario);
@@ -308,12 +396,12 @@ bool PosteoStock::armarFilaStock(int fila) {
 
     if (tcOrigenDelGrid_) tcOrigen_ = vb::Trim(celda(A::AuxCpteOrigen).left(4));
     f.Agregar(QStringLiteral("Tc_Origen"),
-              vb::Trim(tcOrigen_).isEmpty() ? QStringLiteral("NULL") : Texto(NormalizarTipoCpte(tcOrigen_)));
+              vb::Trim(tcOrigen_).isEmpty() ? Nulo() : Texto(NormalizarTipoCpte(tcOrigen_)));
     if (cpteOrigenDelGrid_) {
         cpteOrigen_ = vb::Trim(celda(A::AuxCpteOrigen).mid(4, 13));
         cpteOrigenNulo_ = cpteOrigen_.isEmpty();
     }
-    f.Agregar(QStringLiteral("IdComprobante_Origen"), cpteOrigenNulo_ ? QStringLiteral("NULL") : Texto(cpteOrigen_));
+    f.Agregar(QStringLiteral("IdComprobante_Origen"), cpteOrigenNulo_ ? Nulo() : Texto(cpteOrigen_));
     f.Agregar(QStringLiteral("Id_Origen"), Importe(importe(A::AuxIdCpteOrigen)));
 
     const Moneda tasa = importe(A::AuxTasaIVA);
@@ -332,7 +420,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Ud_Pr"), Codigo(celda(A::UdPrecio), 4));
     f.Agregar(QStringLiteral("UNEGOCIO"), Codigo(vb::Trim(gUnidadNegocio), 4));
     f.Agregar(QStringLiteral("ARTMONEDA"), Codigo(QStringLiteral("1"), 4));
-    f.Agregar(QStringLiteral("ARTCOTIZACION"), QStringLiteral("1"));
+    f.Agregar(QStringLiteral("ARTCOTIZACION"), ValorFila::Entero(1));
     f.Agregar(QStringLiteral("EnComodato"), NumeroDeCelda(celda(A::EnComodato)));
     if (!hayComodato_ && vb::Val(celda(A::EnComodato)) == 1) hayComodato_ = true;
 

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <map>
@@ -18,27 +19,59 @@
 class ClsCmnCptes;
 class FlexGrid;
 
+// One value of a row, kept typed until it is used: the literal formatter writes it into a statement's text,
+// or it is bound as the value that text would store (NULL, a text, a whole or a decimal number).
+class ValorFila {
+public:
+    ValorFila() = default;   // NULL
+    // A literal made already ("NULL", "1", a formatted date): bound as the value it reads as.
+    ValorFila(QString literal) : tipo_(Tipo::Literal), texto_(std::move(literal)) {}
+    static ValorFila Texto(QString texto);
+    static ValorFila Entero(qlonglong valor);
+    static ValorFila Decimal(double valor);   // error 13 when it is no finite number
+    static ValorFila Importe(const Moneda& valor);
+
+    QString Literal() const;
+    QVariant Valor() const;
+
+private:
+    enum class Tipo : quint8 { Nulo, Literal, Texto, Entero, Decimal, Importe };
+    Tipo tipo_ = Tipo::Nulo;
+    QString texto_;
+    union {
+        qlonglong entero_ = 0;
+        double decimal_;
+        qint64 diezmilesimos_;
+    };
+};
+
 // The field list of one INSERT. Each row has its own, so an event handled while a posting runs can
 // never see or change a row half built.
 class FilaSql {
 public:
-    void Agregar(QString campo, QString literal) {
+    void Agregar(const QString& campo, ValorFila valor) {
         if (campos_.empty()) campos_.reserve(48);   // a movement row has about 40
-        campos_.push_back({std::move(campo), std::move(literal)});
+        campos_.push_back({campo, std::move(valor)});
     }
     bool Vacia() const { return campos_.empty(); }
     // "INSERT INTO <tabla>(c,...) VALUES (v,...)".
-    QString Insert(const QString& tabla);
-    // The same INSERT with a "?" for every value, and the values to bind to it in order: the literals read
-    // back (NULL, a text, a number), so a bound row stores what its text would.
+    QString Insert(const QString& tabla) const;
+    // The same INSERT with a "?" for every value, and the values to bind to it in order, each the value
+    // its literal would store.
     QString InsertEnlazado(const QString& tabla) const;
-    QVariantList Valores() const;
+    void Valores(QVariantList& destino) const;
+    // Same fields in the same order: the same InsertEnlazado.
+    bool MismosCampos(const FilaSql& otra) const;
 
 private:
-    std::vector<CampoValor> campos_;
+    struct Campo {
+        QString nombre;
+        ValorFila valor;
+    };
+    std::vector<Campo> campos_;
 };
 
-// One statement of a posting: its text, or a movement row's columns and literals, which direct mode on
+// One statement of a posting: its text, or a movement row's columns and values, which direct mode on
 // SQLite binds to one prepared INSERT instead of having a text rewritten and parsed for every row.
 struct SentenciaStock {
     SentenciaStock(QString t) : texto(std::move(t)) {}   // any other statement is its text alone
@@ -47,12 +80,27 @@ struct SentenciaStock {
     FilaSql fila;   // empty unless the statement is a bound movement row
 };
 
+// The values of the posting's rows, typed; their literals are those of `litstock`.
+namespace valfila {
+inline ValorFila Nulo() { return {}; }
+inline ValorFila Texto(const QString& valor) { return ValorFila::Texto(valor); }
+// NULL for a blank text, else the text.
+ValorFila TextoONulo(const QString& valor);
+// The code right-aligned to `ancho` as a text.
+ValorFila Codigo(const QString& codigo, int ancho);
+// Whole values (sequence numbers, counts) as whole numbers.
+ValorFila Numero(double valor);
+inline ValorFila Importe(const Moneda& valor) { return ValorFila::Importe(valor); }
+// A cell that should hold a number: the number, NULL when it holds none.
+ValorFila NumeroDeCelda(const QString& celda);
+}   // namespace valfila
+
 // Literals of the posting; every value goes through the one literal formatter.
 namespace litstock {
 QString Texto(const QString& valor);
 // NULL for a blank text, else the text literal.
 QString TextoONulo(const QString& valor);
-// The code right-aligned to `ancho` as a text literal; NULL when the code is blank.
+// The code right-aligned to `ancho` as a text literal.
 QString Codigo(const QString& codigo, int ancho);
 QString Numero(double valor);
 QString Importe(const Moneda& valor);
