@@ -68,19 +68,14 @@ void EjecutarSentencias(const PosteoStock& p) {
         for (const QString& s : AgruparFilas(p.Sentencias)) datos.Ejecutar(s);
         return;
     }
-    // Consecutive rows mostly share their fields: their INSERT text is built once for the run of them.
-    const FilaSql* anterior = nullptr;
-    QString insert;
     QVariantList valores;
     for (const SentenciaStock& s : p.Sentencias) {
-        if (s.fila.Vacia()) {
+        if (s.fila < 0) {
             datos.Ejecutar(s.texto);
             continue;
         }
-        if (!anterior || !s.fila.MismosCampos(*anterior)) insert = s.fila.InsertEnlazado(QStringLiteral("V_MV_STOCK"));
-        anterior = &s.fila;
-        s.fila.Valores(valores);
-        datos.Ejecutar(insert, valores);
+        p.Filas.Valores(s.fila, valores);
+        datos.Ejecutar(p.Filas.Insert(s.fila), valores);
     }
 }
 }   // namespace

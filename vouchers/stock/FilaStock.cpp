@@ -14,6 +14,7 @@
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace A = GrillaArticulos;
@@ -123,33 +124,91 @@ QString FilaSql::Insert(const QString& tabla) const {
     return texto;
 }
 
-QString FilaSql::InsertEnlazado(const QString& tabla) const {
-    QString texto = QStringLiteral("INSERT INTO ") + tabla + QLatin1Char('(');
-    texto.reserve(texto.size() + static_cast<qsizetype>(campos_.size()) * 20 + 16);
-    QString marcas;
-    for (const Campo& c : campos_) {
-        if (c.nombre.isEmpty()) continue;   // as the text leaves it out
-        if (!marcas.isEmpty()) {
-            texto += QLatin1Char(',');
-            marcas += QLatin1Char(',');
-        }
-        texto += c.nombre;
-        marcas += QLatin1Char('?');
-    }
-    return texto + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
+namespace {
+thread_local std::vector<FilaSql::Campo> tLibre;   // emptied, only its room is kept
+}   // namespace
+
+void FilaSql::reservar() {
+    campos_.swap(tLibre);
+    if (campos_.capacity() == 0) campos_.reserve(48);   // a movement row has about 40
 }
 
-void FilaSql::Valores(QVariantList& destino) const {
-    destino.clear();
+FilaSql::~FilaSql() {
+    if (campos_.capacity() <= tLibre.capacity()) return;
+    campos_.clear();
+    tLibre.swap(campos_);
+}
+
+QStringList FilaSql::Campos() const {
+    QStringList r;
+    r.reserve(static_cast<qsizetype>(campos_.size()));
+    for (const Campo& c : campos_)
+        if (!c.nombre.isEmpty()) r << c.nombre;   // as the text leaves it out
+    return r;
+}
+
+bool FilaSql::TieneCampos(const QStringList& campos) const {
+    qsizetype i = 0;
+    for (const Campo& c : campos_) {
+        if (c.nombre.isEmpty()) continue;
+        if (i >= campos.size() || campos[i] != c.nombre) return false;
+        ++i;
+    }
+    return i == campos.size();
+}
+
+void FilaSql::AgregarValores(std::vector<QVariant>& destino) const {
     for (const Campo& c : campos_)
         if (!c.nombre.isEmpty()) destino.push_back(c.valor.Valor());
 }
 
-bool FilaSql::MismosCampos(const FilaSql& otra) const {
-    if (campos_.size() != otra.campos_.size()) return false;
-    for (size_t i = 0; i < campos_.size(); ++i)
-        if (campos_[i].nombre != otra.campos_[i].nombre) return false;
-    return true;
+QString FilaSql::InsertEnlazado(const QString& tabla, const QStringList& campos) {
+    QString marcas;
+    marcas.reserve(campos.size() * 2);
+    for (qsizetype i = 0; i < campos.size(); ++i) marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return QStringLiteral("INSERT INTO ") + tabla + QLatin1Char('(') + campos.join(QLatin1Char(',')) +
+           QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
+}
+
+int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
+    // Rows mostly have the fields of the row before them.
+    size_t lista = listas_.size();
+    if (!filas_.empty() && fila.TieneCampos(listas_[filas_.back().lista].campos)) {
+        lista = filas_.back().lista;
+    } else {
+        for (size_t i = 0; i < listas_.size(); ++i)
+            if (fila.TieneCampos(listas_[i].campos)) {
+                lista = i;
+                break;
+            }
+        if (lista == listas_.size()) {
+            const QStringList campos = fila.Campos();
+            listas_.push_back({campos, FilaSql::InsertEnlazado(tabla, campos)});
+        }
+    }
+    constexpr size_t kBloque = 2000;   // values: 64 KB, about 50 rows
+    const size_t cantidad = static_cast<size_t>(fila.Cantidad());
+    if (bloques_.empty() || bloques_.back().size() + cantidad > bloques_.back().capacity()) {
+        bloques_.emplace_back();
+        bloques_.back().reserve(std::max(kBloque, cantidad));
+    }
+    std::vector<QVariant>& bloque = bloques_.back();
+    Fila f;
+    f.bloque = bloques_.size() - 1;
+    f.inicio = bloque.size();
+    fila.AgregarValores(bloque);
+    f.cantidad = bloque.size() - f.inicio;
+    f.lista = lista;
+    filas_.push_back(f);
+    return static_cast<int>(filas_.size() - 1);
+}
+
+void ValoresDeFilas::Valores(int fila, QVariantList& destino) const {
+    const Fila& f = filas_[size_t(fila)];
+    destino.clear();
+    destino.reserve(static_cast<qsizetype>(f.cantidad));
+    const std::vector<QVariant>& bloque = bloques_[f.bloque];
+    for (size_t i = 0; i < f.cantidad; ++i) destino.push_back(bloque[f.inicio + i]);
 }
 
 namespace valfila {
@@ -273,6 +332,14 @@ bool PosteoStock::armarFilaStock(int fila) {
     auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
     auto importe = [&](int col) { return u.TextoAImporte(g_.TextMatrix(fila, col)); };
     const QString articulo = recortada(A::Articulo);
+    // The article's master row, looked up once for the row.
+    const MaestroArticulo* maestroFila = nullptr;
+    bool maestroBuscado = false;
+    auto maestro = [&] {
+        if (!maestroBuscado) maestroFila = maestro_.Buscar(articulo);
+        maestroBuscado = true;
+        return maestroFila;
+    };
     const bool hayLoteOSerie = !vb::Trim(lote_).isEmpty() || !vb::Trim(serie_).isEmpty();
     // An item with its own quantity (a lot or serial of the list, or what the list leaves over) carries
     // it into the base-unit quantity too.
@@ -374,7 +441,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     // Supplier account.
     cuentaMovimiento_ = vb::Trim(a_.Cuenta);
     if (vb::IgualTexto(cuentaMovimiento_, QStringLiteral("PorDefault"))) {
-        const MaestroArticulo* m = maestro_.Buscar(articulo);
+        const MaestroArticulo* m = maestro();
         cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
         if (cuentaMovimiento_.isEmpty()) cuentaMovimiento_ = QStringLiteral("NULL");
     }
@@ -387,7 +454,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Importe_S_Iva"), Importe(importe(A::AuxPrecioSinIVA)));
     Moneda costo = importe(A::CostoUnitario);
     if (costo.EsCero()) {
-        const MaestroArticulo* m = maestro_.Buscar(articulo);
+        const MaestroArticulo* m = maestro();
         costo = m ? m->costo : Moneda();
     }
     f.Agregar(QStringLiteral("Costo"), Importe(costo));
@@ -429,6 +496,6 @@ bool PosteoStock::armarFilaStock(int fila) {
 }
 
 void PosteoStock::agregarFila(FilaSql&& f) {
-    if (FilasEnlazadas) Sentencias.emplace_back(std::move(f));
+    if (FilasEnlazadas) Sentencias.emplace_back(Filas.Guardar(f, QStringLiteral("V_MV_STOCK")));
     else Sentencias.emplace_back(f.Insert(QStringLiteral("V_MV_STOCK")));
 }

@@ -49,35 +49,76 @@ private:
 // never see or change a row half built.
 class FilaSql {
 public:
+    FilaSql() = default;
+    FilaSql(const FilaSql&) = default;
+    FilaSql& operator=(const FilaSql&) = default;
+    FilaSql(FilaSql&&) = default;
+    FilaSql& operator=(FilaSql&&) = default;
+    ~FilaSql();
+
     void Agregar(const QString& campo, ValorFila valor) {
-        if (campos_.empty()) campos_.reserve(48);   // a movement row has about 40
+        if (campos_.capacity() == 0) reservar();
         campos_.push_back({campo, std::move(valor)});
     }
     bool Vacia() const { return campos_.empty(); }
+    qsizetype Cantidad() const { return static_cast<qsizetype>(campos_.size()); }
     // "INSERT INTO <tabla>(c,...) VALUES (v,...)".
     QString Insert(const QString& tabla) const;
-    // The same INSERT with a "?" for every value, and the values to bind to it in order, each the value
-    // its literal would store.
-    QString InsertEnlazado(const QString& tabla) const;
-    void Valores(QVariantList& destino) const;
-    // Same fields in the same order: the same InsertEnlazado.
-    bool MismosCampos(const FilaSql& otra) const;
 
-private:
+    // For binding: the fields, and the values to bind to an INSERT of them in order, each the value its
+    // literal would store.
+    QStringList Campos() const;
+    bool TieneCampos(const QStringList& campos) const;
+    void AgregarValores(std::vector<QVariant>& destino) const;
+    // "INSERT INTO <tabla>(c,...) VALUES (?,...)".
+    static QString InsertEnlazado(const QString& tabla, const QStringList& campos);
+
     struct Campo {
         QString nombre;
         ValorFila valor;
     };
+
+private:
+    // A posting builds thousands of rows one after the other: each takes the room the last one left
+    // (emptied) instead of asking the allocator for it again.
+    void reservar();
+
     std::vector<Campo> campos_;
 };
 
-// One statement of a posting: its text, or a movement row's columns and values, which direct mode on
-// SQLite binds to one prepared INSERT instead of having a text rewritten and parsed for every row.
+// The movement rows of a posting kept as values only (direct mode on SQLite): the values of every row in
+// one run, and each field list, with its INSERT, once for all the rows that have it. A row is built on its
+// own and copied in whole once it is complete.
+class ValoresDeFilas {
+public:
+    // The number of the row kept.
+    int Guardar(const FilaSql& fila, const QString& tabla);
+    const QString& Insert(int fila) const { return listas_[filas_[size_t(fila)].lista].insert; }
+    void Valores(int fila, QVariantList& destino) const;
+
+private:
+    struct Lista {
+        QStringList campos;
+        QString insert;
+    };
+    struct Fila {
+        size_t bloque = 0, inicio = 0, cantidad = 0;
+        size_t lista = 0;
+    };
+    // In blocks, each filled to its room and never grown: a posting of thousands of rows neither moves what
+    // it holds to grow nor asks the allocator for every row.
+    std::vector<std::vector<QVariant>> bloques_;
+    std::vector<Lista> listas_;
+    std::vector<Fila> filas_;
+};
+
+// One statement of a posting: its text, or a movement row kept in the posting's ValoresDeFilas, which direct
+// mode on SQLite binds to one prepared INSERT instead of having a text rewritten and parsed for every row.
 struct SentenciaStock {
     SentenciaStock(QString t) : texto(std::move(t)) {}   // any other statement is its text alone
-    explicit SentenciaStock(FilaSql f) : fila(std::move(f)) {}
+    explicit SentenciaStock(int f) : fila(f) {}
     QString texto;
-    FilaSql fila;   // empty unless the statement is a bound movement row
+    int fila = -1;   // the row's number in the ValoresDeFilas; -1 for a text
 };
 
 // The values of the posting's rows, typed; their literals are those of `litstock`.
@@ -156,8 +197,9 @@ public:
     bool Construir();
 
     // The statements, each one text (the accounting entry is one text of several statements), or a bound
-    // movement row when FilasEnlazadas.
+    // movement row of `Filas` when FilasEnlazadas.
     std::vector<SentenciaStock> Sentencias;
+    ValoresDeFilas Filas;
     // Direct mode on SQLite: movement rows are kept as columns and values, without their text.
     const bool FilasEnlazadas;
 
