@@ -68,14 +68,9 @@ void EjecutarSentencias(const PosteoStock& p) {
         for (const QString& s : AgruparFilas(p.Sentencias)) datos.Ejecutar(s);
         return;
     }
-    QVariantList valores;
     for (const SentenciaStock& s : p.Sentencias) {
-        if (s.fila < 0) {
-            datos.Ejecutar(s.texto);
-            continue;
-        }
-        p.Filas.Valores(s.fila, valores);
-        datos.Ejecutar(p.Filas.Insert(s.fila), valores);
+        if (s.fila < 0) datos.Ejecutar(s.texto);
+        else datos.Ejecutar(p.Filas.Insert(s.fila), p.Filas.Valores(s.fila));
     }
 }
 }   // namespace

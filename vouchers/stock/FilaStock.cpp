@@ -157,9 +157,12 @@ bool FilaSql::TieneCampos(const QStringList& campos) const {
     return i == campos.size();
 }
 
-void FilaSql::AgregarValores(std::vector<QVariant>& destino) const {
+QVariantList FilaSql::Valores() const {
+    QVariantList r;
+    r.reserve(static_cast<qsizetype>(campos_.size()));
     for (const Campo& c : campos_)
-        if (!c.nombre.isEmpty()) destino.push_back(c.valor.Valor());
+        if (!c.nombre.isEmpty()) r.push_back(c.valor.Valor());
+    return r;
 }
 
 QString FilaSql::InsertEnlazado(const QString& tabla, const QStringList& campos) {
@@ -186,29 +189,8 @@ int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
             listas_.push_back({campos, FilaSql::InsertEnlazado(tabla, campos)});
         }
     }
-    constexpr size_t kBloque = 2000;   // values: 64 KB, about 50 rows
-    const size_t cantidad = static_cast<size_t>(fila.Cantidad());
-    if (bloques_.empty() || bloques_.back().size() + cantidad > bloques_.back().capacity()) {
-        bloques_.emplace_back();
-        bloques_.back().reserve(std::max(kBloque, cantidad));
-    }
-    std::vector<QVariant>& bloque = bloques_.back();
-    Fila f;
-    f.bloque = bloques_.size() - 1;
-    f.inicio = bloque.size();
-    fila.AgregarValores(bloque);
-    f.cantidad = bloque.size() - f.inicio;
-    f.lista = lista;
-    filas_.push_back(f);
+    filas_.push_back({fila.Valores(), lista});
     return static_cast<int>(filas_.size() - 1);
-}
-
-void ValoresDeFilas::Valores(int fila, QVariantList& destino) const {
-    const Fila& f = filas_[size_t(fila)];
-    destino.clear();
-    destino.reserve(static_cast<qsizetype>(f.cantidad));
-    const std::vector<QVariant>& bloque = bloques_[f.bloque];
-    for (size_t i = 0; i < f.cantidad; ++i) destino.push_back(bloque[f.inicio + i]);
 }
 
 namespace valfila {
@@ -276,9 +258,11 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
     }
 }
 
-const MaestroArticulo* MaestroArticulos::Buscar(const QString& codigo) {
-    const QString k = Clave(codigo);
-    if (!leidos_.contains(k)) Cargar({codigo});
+const MaestroArticulo* MaestroArticulos::Buscar(const QString& codigo) { return BuscarAlineado(gUtil().AlinearCodigo(codigo, 25)); }
+
+const MaestroArticulo* MaestroArticulos::BuscarAlineado(const QString& alineado) {
+    const QString k = alineado.toUpper();   // Clave, with the code aligned already
+    if (!leidos_.contains(k)) Cargar({alineado});
     auto it = filas_.find(k);
     return it == filas_.end() ? nullptr : &it->second;
 }
@@ -332,11 +316,12 @@ bool PosteoStock::armarFilaStock(int fila) {
     auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
     auto importe = [&](int col) { return u.TextoAImporte(g_.TextMatrix(fila, col)); };
     const QString articulo = recortada(A::Articulo);
+    const QString articuloAlineado = u.AlinearCodigo(articulo, 25);
     // The article's master row, looked up once for the row.
     const MaestroArticulo* maestroFila = nullptr;
     bool maestroBuscado = false;
     auto maestro = [&] {
-        if (!maestroBuscado) maestroFila = maestro_.Buscar(articulo);
+        if (!maestroBuscado) maestroFila = maestro_.BuscarAlineado(articuloAlineado);
         maestroBuscado = true;
         return maestroFila;
     };
@@ -357,7 +342,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Secuencia"), Numero(secuencia_));
     f.Agregar(QStringLiteral("Fecha"), Texto(a_.Fecha));
     gCaja = u.QuitarCaracteres(gCaja, QStringLiteral("'"));
-    if (!vb::Trim(gCaja).isEmpty()) f.Agregar(QStringLiteral("IdCaja"), Codigo(gCaja, 4));
+    if (!vb::Trim(gCaja).isEmpty()) f.Agregar(QStringLiteral("IdCaja"), codigos_.caja(gCaja, 4));
 
     QString deposito;
     if (!depositoDeFila(fila, deposito)) return false;
@@ -368,7 +353,7 @@ bool PosteoStock::armarFilaStock(int fila) {
         const QString otro = pasada_ == 1 ? depositoDestino_ : depositoOrigenDeFila_[fila];
         f.Agregar(QStringLiteral("IDDEPOSITO_DESTINO"), otro.isEmpty() ? Nulo() : Texto(otro));
     }
-    f.Agregar(QStringLiteral("IdArticulo"), Codigo(articulo, 25));
+    f.Agregar(QStringLiteral("IdArticulo"), Texto(articuloAlineado));
     QString desc = recortada(A::Descripcion);
     if (desc.size() > c_.gLenDesc) desc = desc.left(c_.gLenDesc);
     f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(desc, QStringLiteral("'"))));
@@ -381,10 +366,10 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("ControladoPor"), Texto(controlado));
     QString origen = recortada(A::Lote_Origen);
     if (origen.isEmpty()) origen = vb::Trim(a_.LoteOrigen);
-    if (!origen.isEmpty()) f.Agregar(QStringLiteral("IdOrigen"), Codigo(origen, 4));
+    if (!origen.isEmpty()) f.Agregar(QStringLiteral("IdOrigen"), codigos_.origen(origen, 4));
     f.Agregar(QStringLiteral("NroSerie"), TextoONulo(serie_));
-    f.Agregar(QStringLiteral("IdUnidad"),
-              recortada(A::Unidad).isEmpty() ? Nulo() : Codigo(recortada(A::Unidad), 4));
+    const QString unidad = recortada(A::Unidad);
+    f.Agregar(QStringLiteral("IdUnidad"), unidad.isEmpty() ? Nulo() : codigos_.unidad(unidad, 4));
 
     // Quantity: exactly what the item moves, in the line's unit.
     const double cantidadLinea = importe(A::Cantidad).ToDouble();
@@ -422,20 +407,20 @@ bool PosteoStock::armarFilaStock(int fila) {
     if (ValorLogico(recortada(A::UsaCantidadUdBase), true)) {
         if (!udBase.isEmpty()) {
             f.Agregar(QStringLiteral("CantidadUD"), Importe(importe(A::CantidadUdBase) * signo_));
-            f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(udBase, 4));
+            f.Agregar(QStringLiteral("IdUnidadBase"), codigos_.unidadBase(udBase, 4));
         }
     } else if (confirmaEquivalencia_) {
         f.Agregar(QStringLiteral("CantidadUD"), Importe(importe(A::CantEquiv) * signo_));
-        f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::UDEquiv), 4));
+        f.Agregar(QStringLiteral("IdUnidadBase"), codigos_.unidadBase(recortada(A::UDEquiv), 4));
     } else if (!udBase.isEmpty()) {
         f.Agregar(QStringLiteral("CantidadUD"), itemConvertido ? Numero(cantidadUdItem * signo_)
                                                 : cantidadPropia ? Numero(cantidadMovimiento)
                                                                  : Importe(importe(A::CantidadUdBase) * signo_));
-        f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(udBase, 4));
+        f.Agregar(QStringLiteral("IdUnidadBase"), codigos_.unidadBase(udBase, 4));
     } else {
         f.Agregar(QStringLiteral("CantidadUD"), cantidadPropia ? Numero(cantidadMovimiento)
                                                                : Importe(importe(A::Cantidad) * signo_));
-        f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::Unidad), 4));
+        f.Agregar(QStringLiteral("IdUnidadBase"), codigos_.unidadBase(recortada(A::Unidad), 4));
     }
 
     // Supplier account.
@@ -449,7 +434,7 @@ bool PosteoStock::armarFilaStock(int fila) {
         f.Agregar(QStringLiteral("CuentaProveedor"), Texto(cuentaMovimiento_));
 
     if (motivoDelGrid_) motivo_ = u.AlinearCodigo(u.QuitarCaracteres(celda(A::MotivoStock), QStringLiteral("'")), 4);
-    f.Agregar(QStringLiteral("IdMotivoStock"), vb::Trim(motivo_).isEmpty() ? Nulo() : Codigo(motivo_, 4));
+    f.Agregar(QStringLiteral("IdMotivoStock"), vb::Trim(motivo_).isEmpty() ? Nulo() : codigos_.motivo(motivo_, 4));
     f.Agregar(QStringLiteral("PrecioVenta"), Importe(importe(A::Importe)));
     f.Agregar(QStringLiteral("Importe_S_Iva"), Importe(importe(A::AuxPrecioSinIVA)));
     Moneda costo = importe(A::CostoUnitario);
@@ -476,7 +461,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("IVARI"), tasa.EsCero() && exento != -1 ? Numero(c_.PIVA()) : Importe(tasa));
     f.Agregar(QStringLiteral("IVARNI"), Importe(importe(A::TasaIVA2)));
     if (!vb::IgualTexto(vb::Trim(a_.IdTecnico), QStringLiteral("NULL")))
-        f.Agregar(QStringLiteral("IdTecnico"), Codigo(a_.IdTecnico, 4));
+        f.Agregar(QStringLiteral("IdTecnico"), codigos_.tecnico(a_.IdTecnico, 4));
     if (recortada(A::AuxCoeficiente).isEmpty()) g_.TextMatrix(fila, A::AuxCoeficiente, QStringLiteral("1"));
     f.Agregar(QStringLiteral("EQUIV_UDBASE"), NumeroDeCelda(celda(A::AuxCoeficiente)));
     f.Agregar(QStringLiteral("IDINSERT"), NumeroDeCelda(celda(A::IdInsert)));
@@ -484,9 +469,9 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Oferta"), NumeroDeCelda(celda(A::Oferta)));
     f.Agregar(QStringLiteral("IdVendedor"), Texto(a_.IdVendedor));
     f.Agregar(QStringLiteral("Importe_Ud"), NumeroDeCelda(celda(A::ImporteUd)));
-    f.Agregar(QStringLiteral("Ud_Pr"), Codigo(celda(A::UdPrecio), 4));
-    f.Agregar(QStringLiteral("UNEGOCIO"), Codigo(vb::Trim(gUnidadNegocio), 4));
-    f.Agregar(QStringLiteral("ARTMONEDA"), Codigo(QStringLiteral("1"), 4));
+    f.Agregar(QStringLiteral("Ud_Pr"), codigos_.udPrecio(celda(A::UdPrecio), 4));
+    f.Agregar(QStringLiteral("UNEGOCIO"), codigos_.unegocio(gUnidadNegocio, 4));
+    f.Agregar(QStringLiteral("ARTMONEDA"), codigos_.moneda(QStringLiteral("1"), 4));
     f.Agregar(QStringLiteral("ARTCOTIZACION"), ValorFila::Entero(1));
     f.Agregar(QStringLiteral("EnComodato"), NumeroDeCelda(celda(A::EnComodato)));
     if (!hayComodato_ && vb::Val(celda(A::EnComodato)) == 1) hayComodato_ = true;

@@ -13,7 +13,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <deque>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class ClsCmnCptes;
@@ -69,7 +71,7 @@ public:
     // literal would store.
     QStringList Campos() const;
     bool TieneCampos(const QStringList& campos) const;
-    void AgregarValores(std::vector<QVariant>& destino) const;
+    QVariantList Valores() const;
     // "INSERT INTO <tabla>(c,...) VALUES (?,...)".
     static QString InsertEnlazado(const QString& tabla, const QStringList& campos);
 
@@ -86,15 +88,15 @@ private:
     std::vector<Campo> campos_;
 };
 
-// The movement rows of a posting kept as values only (direct mode on SQLite): the values of every row in
-// one run, and each field list, with its INSERT, once for all the rows that have it. A row is built on its
-// own and copied in whole once it is complete.
+// The movement rows of a posting kept as values only (direct mode on SQLite): each row's values, ready to
+// bind, and each field list, with its INSERT, once for all the rows that have it. A row is built on its own
+// and kept once it is complete.
 class ValoresDeFilas {
 public:
     // The number of the row kept.
     int Guardar(const FilaSql& fila, const QString& tabla);
     const QString& Insert(int fila) const { return listas_[filas_[size_t(fila)].lista].insert; }
-    void Valores(int fila, QVariantList& destino) const;
+    const QVariantList& Valores(int fila) const { return filas_[size_t(fila)].valores; }
 
 private:
     struct Lista {
@@ -102,14 +104,11 @@ private:
         QString insert;
     };
     struct Fila {
-        size_t bloque = 0, inicio = 0, cantidad = 0;
+        QVariantList valores;
         size_t lista = 0;
     };
-    // In blocks, each filled to its room and never grown: a posting of thousands of rows neither moves what
-    // it holds to grow nor asks the allocator for every row.
-    std::vector<std::vector<QVariant>> bloques_;
     std::vector<Lista> listas_;
-    std::vector<Fila> filas_;
+    std::deque<Fila> filas_;   // never moved to grow
 };
 
 // One statement of a posting: its text, or a movement row kept in the posting's ValoresDeFilas, which direct
@@ -135,6 +134,25 @@ inline ValorFila Importe(const Moneda& valor) { return ValorFila::Importe(valor)
 // A cell that should hold a number: the number, NULL when it holds none.
 ValorFila NumeroDeCelda(const QString& celda);
 }   // namespace valfila
+
+// The last code aligned for one field of a posting's rows: consecutive rows mostly repeat it, and the same
+// text always gives the same value, so it is aligned again only when it changes.
+class UltimoCodigo {
+public:
+    const ValorFila& operator()(const QString& codigo, int ancho) {
+        if (ancho != ancho_ || codigo != visto_) {
+            valor_ = valfila::Codigo(codigo, ancho);
+            visto_ = codigo;
+            ancho_ = ancho;
+        }
+        return valor_;
+    }
+
+private:
+    QString visto_;
+    int ancho_ = -1;
+    ValorFila valor_;
+};
 
 // Literals of the posting; every value goes through the one literal formatter.
 namespace litstock {
@@ -164,11 +182,16 @@ public:
     void Cargar(const QStringList& codigos);
     // The article's row; nullptr when the master has none. A code not loaded yet is read on its own.
     const MaestroArticulo* Buscar(const QString& codigo);
+    // The same, for a code aligned to 25 already (as Utilidades::AlinearCodigo gives it).
+    const MaestroArticulo* BuscarAlineado(const QString& alineado);
 
     static QString Clave(const QString& codigo);
 
 private:
-    std::map<QString, MaestroArticulo> filas_;
+    struct Hash {
+        size_t operator()(const QString& s) const noexcept { return qHash(s); }
+    };
+    std::unordered_map<QString, MaestroArticulo, Hash> filas_;   // its rows stay where they are as it grows
     QSet<QString> leidos_;
 };
 
@@ -249,6 +272,11 @@ private:
     bool hayComodato_ = false;
     QString cuentaMovimiento_;
     std::map<int, QString> depositoOrigenDeFila_;   // deposit each grid row left on the first pass
+
+    // codes of the rows, aligned once while they repeat
+    struct {
+        UltimoCodigo caja, origen, unidad, unidadBase, motivo, tecnico, udPrecio, unegocio, moneda;
+    } codigos_;
 
     // the current item
     QString lote_, serie_;
