@@ -193,6 +193,14 @@ int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
     return static_cast<int>(filas_.size() - 1);
 }
 
+void UltimoCodigo::alinear(const QString& codigo, int ancho) {
+    if (ancho == ancho_ && codigo == visto_) return;
+    alineado_ = gUtil().AlinearCodigo(codigo, ancho);
+    valor_ = valfila::Texto(alineado_);
+    visto_ = codigo;
+    ancho_ = ancho;
+}
+
 namespace valfila {
 ValorFila TextoONulo(const QString& valor) { return vb::Trim(valor).isEmpty() ? Nulo() : Texto(valor); }
 ValorFila Codigo(const QString& codigo, int ancho) { return Texto(gUtil().AlinearCodigo(codigo, ancho)); }
@@ -290,7 +298,6 @@ QString PosteoStock::depositoPorDefecto() {
 // destination. A row never goes out without a deposit: the marker or a blank falls back on the default
 // deposit, and without one the posting is refused.
 bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
-    auto& u = gUtil();
     if (pasada_ > 1 && !depositoDestino_.isEmpty()) {
         deposito = depositoDestino_;
         return true;
@@ -305,7 +312,7 @@ bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
         return rechazar(QStringLiteral("No se ha indicado el depósito del artículo ") +
                         vb::Trim(g_.TextMatrix(fila, A::Articulo)) +
                         QStringLiteral(": indíquelo en la línea o configure un depósito por defecto."));
-    deposito = u.AlinearCodigo(d, 4);
+    deposito = codigos_.deposito.Alineado(d, 4);
     return true;
 }
 

@@ -139,17 +139,20 @@ ValorFila NumeroDeCelda(const QString& celda);
 // text always gives the same value, so it is aligned again only when it changes.
 class UltimoCodigo {
 public:
+    // The code as a value: the text Utilidades::AlinearCodigo gives.
     const ValorFila& operator()(const QString& codigo, int ancho) {
-        if (ancho != ancho_ || codigo != visto_) {
-            valor_ = valfila::Codigo(codigo, ancho);
-            visto_ = codigo;
-            ancho_ = ancho;
-        }
+        alinear(codigo, ancho);
         return valor_;
+    }
+    const QString& Alineado(const QString& codigo, int ancho) {
+        alinear(codigo, ancho);
+        return alineado_;
     }
 
 private:
-    QString visto_;
+    void alinear(const QString& codigo, int ancho);
+
+    QString visto_, alineado_;
     int ancho_ = -1;
     ValorFila valor_;
 };
@@ -275,7 +278,7 @@ private:
 
     // codes of the rows, aligned once while they repeat
     struct {
-        UltimoCodigo caja, origen, unidad, unidadBase, motivo, tecnico, udPrecio, unegocio, moneda;
+        UltimoCodigo deposito, caja, origen, unidad, unidadBase, motivo, tecnico, udPrecio, unegocio, moneda;
     } codigos_;
 
     // the current item
