@@ -269,10 +269,13 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
 const MaestroArticulo* MaestroArticulos::Buscar(const QString& codigo) { return BuscarAlineado(gUtil().AlinearCodigo(codigo, 25)); }
 
 const MaestroArticulo* MaestroArticulos::BuscarAlineado(const QString& alineado) {
+    if (!ultimoCodigo_.isNull() && alineado == ultimoCodigo_) return ultimo_;
     const QString k = alineado.toUpper();   // Clave, with the code aligned already
     if (!leidos_.contains(k)) Cargar({alineado});
     auto it = filas_.find(k);
-    return it == filas_.end() ? nullptr : &it->second;
+    ultimo_ = it == filas_.end() ? nullptr : &it->second;
+    ultimoCodigo_ = alineado;
+    return ultimo_;
 }
 
 QStringList ArticulosDeGrilla(FlexGrid& grilla) {

@@ -195,6 +195,9 @@ private:
         size_t operator()(const QString& s) const noexcept { return qHash(s); }
     };
     std::unordered_map<QString, MaestroArticulo, Hash> filas_;   // its rows stay where they are as it grows
+    // The last code looked up, as the rows of one line repeat it: what a code finds never changes.
+    QString ultimoCodigo_;
+    const MaestroArticulo* ultimo_ = nullptr;
     QSet<QString> leidos_;
 };
 
