@@ -237,15 +237,26 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
         faltan << gUtil().AlinearCodigo(c, 25);
     }
     constexpr int kTanda = 400;
+    // On SQLite the codes are bound: the text is the same for every list of as many codes, so it is rewritten
+    // and prepared once, not once per voucher.
+    const bool enlazar = gDatos().Motor() == MotorDatos::SQLite;
     for (qsizetype i = 0; i < faltan.size(); i += kTanda) {
-        QStringList literales;
-        for (const QString& c : faltan.mid(i, kTanda)) literales << litstock::Texto(c);
-        const QString lista = literales.join(QLatin1Char(','));
+        QStringList marcas;
+        QVariantList valores;
+        for (const QString& c : faltan.mid(i, kTanda)) {
+            if (enlazar) {
+                marcas << QStringLiteral("?");
+                valores << c;
+            } else {
+                marcas << litstock::Texto(c);
+            }
+        }
+        const QString lista = marcas.join(QLatin1Char(','));
         Recordset rs;
         gDatos().ObtenerRecordset(
             QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CUENTAPROVEEDOR, COSTO, cuentacontableC FROM V_MA_ARTICULOS "
                            "with(nolock) WHERE IDARTICULO IN (") + lista + QLatin1Char(')'),
-            rs);
+            valores, rs);
         for (; !rs.Eof(); rs.MoveNext()) {
             MaestroArticulo m;
             m.descripcion = gUtil().ValorCampo(rs.Valor(1));
@@ -258,7 +269,7 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
         gDatos().ObtenerRecordset(
             QStringLiteral("SELECT DISTINCT IDARTICULO FROM V_MA_INSUMOS with(nolock) WHERE IDARTICULO IN (") + lista +
                 QLatin1Char(')'),
-            ri);
+            valores, ri);
         for (; !ri.Eof(); ri.MoveNext()) {
             auto it = filas_.find(Clave(gUtil().ValorCampo(ri.Valor(0))));
             if (it != filas_.end()) it->second.tieneInsumos = true;
