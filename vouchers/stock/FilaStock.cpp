@@ -14,7 +14,6 @@
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace A = GrillaArticulos;
