@@ -164,6 +164,24 @@ bool PantallaX::EsperarSinVentana(const QString& titulo, int msMax) {
         msMax);
 }
 
+bool PantallaX::EsperarDesplegable(bool abierta, int msMax) {
+    const QString pid = QString::number(programa_.processId());
+    auto hay = [&] {
+        const QStringList ids = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            QProcess p;
+            p.setProcessEnvironment(Entorno());
+            p.start(QString::fromLatin1(kXwininfo), {QStringLiteral("-id"), id.trimmed()});
+            p.waitForFinished(5000);
+            if (p.readAllStandardOutput().contains("Override Redirect State: yes"))
+                return true;
+        }
+        return false;
+    };
+    return Esperar([&] { return hay() == abierta; }, msMax) && EsperarReposo(msMax);
+}
+
 bool PantallaX::Esperar(const std::function<bool()>& condicion, int msMax) {
     QElapsedTimer t;
     t.start();

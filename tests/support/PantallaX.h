@@ -55,6 +55,9 @@ public:
     bool EsperarReposo(int msMax = 20000);
     // Waits until no visible window has the title `titulo`.
     bool EsperarSinVentana(const QString& titulo, int msMax = 20000);
+    // Waits until the program shows a drop-down list (a combo box's popup: a window of its own that the
+    // window manager does not frame) when `abierta`, or shows none.
+    bool EsperarDesplegable(bool abierta, int msMax = 20000);
     // Waits until `condicion` holds, polling; false after `msMax`.
     static bool Esperar(const std::function<bool()>& condicion, int msMax = 20000);
 

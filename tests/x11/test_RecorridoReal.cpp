@@ -30,6 +30,16 @@ QPoint ProximaFila(int anchoVentana) {
     const int pie = anchoVentana * 15 - 200, completar = pie - 990, actualizar = completar - 990 - 800;
     return {Px(actualizar) - 6, Px(2520 + 105)};   // the end of its caption: the box is as wide as it
 }
+// The grid's page selector, in the command bar under the inner grid. The grid reaches down to the foot
+// frame, which the form places from its height; the form's height counts the window manager's frame.
+QPoint SelectorPagina(int altoMarco) {
+    const int grilla = altoMarco * 15 - 800 - 345 - 2775;      // the grid control's height
+    const int comandos = 2775 + grilla - 1000 - 255 + 400;     // the command bar's top: the inner grid leaves
+                                                               // 1000 and the status bar, the bar takes 400
+    return {Px(60 + 4500 + 540), Px(comandos + 180 + 157)};
+}
+// The first row under the grid's header, in its code column (a click there only makes it current).
+const QPoint kPrimeraFila(Px(45) + 50, Px(2775 + 465) + 25);
 const QPoint kFinalizar(Px(150) + 8, Px(600 + 1425 + 127));
 const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the focus, keeps its current cell
 // The export button, last of the grid's tool bar (which starts at 45 + 4350 twips and is as wide as its
@@ -156,6 +166,26 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     x.Tecla(QStringLiteral("alt+s"));
     ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(borrada), 0));
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
+
+    // The page selector: a click opens its list, End and Enter choose the last page, which loads. A click
+    // on its first row and Delete remove that page's first row (the one before it would have another).
+    ids.removeOne(borrada);
+    const qlonglong primera = ids[(ids.size() - 1) / 20 * 20];
+    ASSERT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta +
+                       QStringLiteral(" AND ID = %1 AND trim(IdArticulo) IN ('1001', '1011', '1243')").arg(primera)).toInt(), 0);
+    int mx = 0, my = 0, ma = 0, mh = 0;
+    ASSERT_TRUE(x.MarcoVentanaActiva(mx, my, ma, mh));
+    x.ClicEnVentana(SelectorPagina(mh).x(), SelectorPagina(mh).y());
+    ASSERT_TRUE(x.EsperarDesplegable(true));
+    x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
+    ASSERT_TRUE(x.EsperarDesplegable(false));
+    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+    x.Tecla(QStringLiteral("Delete"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("alt+s"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(primera), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
 
     // The find box over the grid (a click, a code, Enter) leaves the row that has it; Delete removes it.
