@@ -21,6 +21,13 @@ protected:
             r << QStringLiteral("%1:%2/%3/%4").arg(f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString());
         return r;
     }
+    // After `teclas`, Delete on the grid's current row, the question answered Yes with Alt+S.
+    void BorrarFila(const QStringList& teclas = {}) {
+        x.Teclas(teclas + QStringList{QStringLiteral("Delete")});
+        ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+        x.Tecla(QStringLiteral("alt+s"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    }
 };
 
 // Places on the maximized window, in pixels of its client area, from the design's twips (15 to a pixel
@@ -128,10 +135,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND Relvanta3 = 2700"), 3));
 
     // Row 2 deleted with the Delete key, the question answered Yes with Alt+S.
-    x.Teclas({QStringLiteral("Down"), QStringLiteral("Delete")});
-    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
-    x.Tecla(QStringLiteral("alt+s"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_NO_FATAL_FAILURE(BorrarFila({QStringLiteral("Down")}));
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1002"), 0));
     EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1011:0/1500/2700")}));
 
@@ -161,10 +165,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
                        QStringLiteral(" AND ID = %1 AND trim(IdArticulo) IN ('1001', '1011', '1243')").arg(borrada)).toInt(), 0);
     x.Tecla(QStringLiteral("Prior"));
     ASSERT_TRUE(x.EsperarReposo());
-    x.Teclas({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Delete")});
-    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
-    x.Tecla(QStringLiteral("alt+s"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_NO_FATAL_FAILURE(BorrarFila({QStringLiteral("Down"), QStringLiteral("Down")}));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(borrada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
 
@@ -181,10 +182,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
     ASSERT_TRUE(x.EsperarDesplegable(false));
     x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
-    x.Tecla(QStringLiteral("Delete"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
-    x.Tecla(QStringLiteral("alt+s"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_NO_FATAL_FAILURE(BorrarFila());
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(primera), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
 
@@ -195,10 +193,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     x.Escribir(QStringLiteral("1243"));
     x.Tecla(QStringLiteral("Return"));
     x.ClicEnVentana(kGrillaVacia.x(), kGrillaVacia.y());
-    x.Tecla(QStringLiteral("Delete"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
-    x.Tecla(QStringLiteral("alt+s"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_NO_FATAL_FAILURE(BorrarFila());
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), antes - 1);
 
