@@ -1,160 +1,318 @@
-// Start-up to the window shown, on the demo database: the real survey window built and shown offscreen
-// (its load runs the whole start-up from the process's command line: connection, statistics database,
-// configuration, access check and entry row, lists and groups, next number), on a copy of the demo database
-// made by relvanta-creardb from db/schema.sql and db/demo.sql. Beside it, in the same run: opening the
-// same file and running the plain queries that read what the start-up reads.
+// Start-up as whole processes on a real X server (Xvfb with the openbox window manager, as the X tests
+// run the program): from starting the process to its main window mapped on the server. Alternated in one
+// run: the shipped `relvanta` on a fresh copy of the demo database, and a bare Qt Widgets window of the
+// same title and size (bench-ventana-qt). Each start is timed from the fork to the MapNotify of the
+// process's top-level window with the expected title, watched through a second X connection; then the
+// process is asked to end (SIGTERM) and awaited, untimed.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
-#include "components/ArchivoIni.h"
-#include "components/ListaSeleccion.h"
-#include "framework/Inicio.h"
-#include "framework/ModGlobal.h"
-#include "framework/Senales.h"
-#include "platform/Eventos.h"
-#include "platform/Prompt.h"
-#include "vouchers/totals/ClasesPrecio.h"
-#include "survey/frmRelvanta.h"
+#include "support/PantallaX.h"
 
-#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/types.h>
+
+// Last: Xlib's macros (None, Status, KeyPress...) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
-using medicion::BaseCruda;
-using medicion::Par;
+using Reloj = std::chrono::steady_clock;
 
-struct Entorno {
-    QTemporaryDir datos, programa, config;
-    QString ruta;
-};
+const QString kTitulo = QStringLiteral("Carga de Relvanta");
 
-Entorno& E() {
-    static Entorno e;
-    return e;
-}
-
-// The demo database as `make demo-db` makes it.
-void CrearDemo() {
-    E().ruta = E().datos.filePath(QStringLiteral("demo.db"));
-    const int codigo = QProcess::execute(QStringLiteral(RV_CREARDB),
-                                         {E().ruta, QStringLiteral(RV_SOURCE_DIR "/db/schema.sql"),
-                                          QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
-    if (codigo != 0) {
-        std::fprintf(stderr, "relvanta-creardb failed (%d)\n", codigo);
-        std::abort();
+// Watches the windows the clients create on the root and tells when the one of a given process, with a
+// given title, is mapped.
+class VigiaVentanas {
+public:
+    ~VigiaVentanas() {
+        if (dpy_)
+            XCloseDisplay(dpy_);
     }
-}
 
-// Messages shown by the starts so far (none is expected).
-size_t gAvisos = 0;
-
-void Restablecer() {
-    gAvisos += ServicioMensajes::Mostrados().size();
-    CerrarAlRecibirSenal(nullptr);
-    LiberarDatos();
-    LiberarDatosEstadisticas();
-    RestablecerValoresGlobales();
-    OlvidarAvisosClasePrecio();
-    FijarNombreEjecutable(QStringLiteral("relvanta"));
-    FijarCarpetaAplicacion(E().programa.path());
-    gIni().FijarCarpetaConfiguracion(E().config.path());
-    gConsultas().FijarArchivoDefiniciones(QString());
-    ServicioMensajes::LimpiarMostrados();
-}
-
-void Cerrar(std::unique_ptr<frmRelvanta>& v) {
-    if (v && !v->Descargada())
-        v->close();
-    v.reset();
-    DoEvents();
-}
-
-// The window built and shown as main() shows it; false when the start-up did not reach a shown window.
-bool Arrancar(std::unique_ptr<frmRelvanta>& v) {
-    v = std::make_unique<frmRelvanta>();
-    v->Show();
-    DoEvents();
-    return !v->Descargada() && gDatos().Conectado() && v->isVisible();
-}
-
-// What the start-up reads, read plainly: the configuration keys, the user's grant, the sale lists, the
-// highest stored number and its reservation row.
-void LecturasPlanas() {
-    BaseCruda b(E().ruta);
-    b.Leer(QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM TA_CONFIGURACION"));
-    b.Leer(QStringLiteral("SELECT TA_MENU.Nombre FROM TA_TAREAS JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
-                          "WHERE TA_TAREAS.USUARIO = 'demo' AND TA_MENU.Proceso LIKE '%relvanta%'"));
-    b.Leer(QStringLiteral("SELECT IdLista, nombre, Grupo FROM V_MA_PRECIOSCAB WHERE TIPOLISTA = 'V'"));
-    const qint64 mayor = b.Numero(QStringLiteral("SELECT MAX(IdRelvanta) FROM V_MV_RELVANTA"));
-    b.Leer(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND SUCURSAL = '0001' AND NUMERO = '%1'")
-               .arg(mayor + 1, 8, 10, QLatin1Char('0')));
-}
-
-void BM_InicioHastaVentana(benchmark::State& state) {
-    std::unique_ptr<frmRelvanta> ventana;
-    // Once before timing: the statistics database beside the company one is made on the first start.
-    Restablecer();
-    if (!Arrancar(ventana)) {
-        state.SkipWithError("the start-up did not show the window");
-        return;
+    bool Abrir(const QString& display) {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });   // a window gone before it is read
+        dpy_ = XOpenDisplay(display.toLocal8Bit().constData());
+        if (!dpy_)
+            return false;
+        raiz_ = DefaultRootWindow(dpy_);
+        pid_ = XInternAtom(dpy_, "_NET_WM_PID", False);
+        nombre_ = XInternAtom(dpy_, "_NET_WM_NAME", False);
+        utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
+        XSelectInput(dpy_, raiz_, SubstructureNotifyMask);
+        XSync(dpy_, False);
+        return true;
     }
-    Par par;
-    bool ok = true;
-    for (auto _ : state) {
-        medicion::Iteracion(
-            state, par, [] { LecturasPlanas(); }, [&] { ok = Arrancar(ventana) && ok; },
-            [&] {
-                Cerrar(ventana);
-                Restablecer();
-            });
-        if (!ok) {
-            state.SkipWithError("the start-up did not show the window");
-            break;
+
+    // Forgets what came before a start.
+    void Vaciar() {
+        XSync(dpy_, False);
+        while (XPending(dpy_)) {
+            XEvent e;
+            XNextEvent(dpy_, &e);
+        }
+        vigiladas_.clear();
+    }
+
+    // Waits until a top-level window of process `pid` titled `titulo` is mapped; `cuando` receives the
+    // moment its MapNotify was read. False after `msMax` or when `sigue` says the process ended.
+    template <typename F>
+    bool Esperar(qint64 pid, const QString& titulo, int msMax, Reloj::time_point& cuando, F&& sigue) {
+        const auto limite = Reloj::now() + std::chrono::milliseconds(msMax);
+        for (;;) {
+            while (XPending(dpy_)) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                const auto ahora = Reloj::now();
+                Window mapeada = 0;
+                if (e.type == CreateNotify && e.xcreatewindow.parent == raiz_ && !e.xcreatewindow.override_redirect) {
+                    // Its own MapNotify comes wherever the window manager puts it; one mapped before the
+                    // selection took effect is seen mapped now.
+                    const Window w = e.xcreatewindow.window;
+                    XSelectInput(dpy_, w, StructureNotifyMask);
+                    vigiladas_.insert(w);
+                    XWindowAttributes a{};
+                    if (XGetWindowAttributes(dpy_, w, &a) && a.map_state != IsUnmapped)
+                        mapeada = w;
+                } else if (e.type == MapNotify && e.xmap.event == e.xmap.window && vigiladas_.count(e.xmap.window)) {
+                    mapeada = e.xmap.window;
+                }
+                if (mapeada && Pid(mapeada) == pid && Titulo(mapeada) == titulo) {
+                    cuando = ahora;
+                    return true;
+                }
+            }
+            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Reloj::now()).count();
+            if (resta <= 0 || !sigue())
+                return false;
+            pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(std::min<long long>(resta, 100)));
         }
     }
-    Cerrar(ventana);
-    Restablecer();
-    if (gAvisos > 0)
-        state.SkipWithError("the start-up showed a message");
-    medicion::Informar(state, par, "inicio");
+
+private:
+    qint64 Pid(Window w) {
+        Atom tipo = 0;
+        int formato = 0;
+        unsigned long n = 0, resto = 0;
+        unsigned char* datos = nullptr;
+        qint64 r = -1;
+        if (XGetWindowProperty(dpy_, w, pid_, 0, 1, False, XA_CARDINAL, &tipo, &formato, &n, &resto, &datos) == Success &&
+            datos && n == 1 && formato == 32)
+            r = static_cast<qint64>(*reinterpret_cast<unsigned long*>(datos));
+        if (datos)
+            XFree(datos);
+        return r;
+    }
+    QString Titulo(Window w) {
+        Atom tipo = 0;
+        int formato = 0;
+        unsigned long n = 0, resto = 0;
+        unsigned char* datos = nullptr;
+        QString r;
+        if (XGetWindowProperty(dpy_, w, nombre_, 0, 256, False, utf8_, &tipo, &formato, &n, &resto, &datos) == Success &&
+            datos && formato == 8)
+            r = QString::fromUtf8(reinterpret_cast<const char*>(datos), static_cast<int>(n));
+        if (datos)
+            XFree(datos);
+        return r;
+    }
+
+    Display* dpy_ = nullptr;
+    Window raiz_ = 0;
+    Atom pid_ = 0, nombre_ = 0, utf8_ = 0;
+    std::set<Window> vigiladas_;
+};
+
+// CPU time the process's threads have run so far (the scheduler's count, in nanoseconds).
+double CpuProcesoMs(qint64 pid) {
+    double ns = 0;
+    const QDir tareas(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : tareas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tareas.filePath(t + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly))
+            ns += f.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
 }
-BENCHMARK(BM_InicioHastaVentana)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+struct Muestras {
+    std::vector<double> ms, cpuMs;
+};
+
+double Mediana(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+struct Entorno {
+    PantallaX x;
+    VigiaVentanas vigia;
+    QTemporaryDir plantilla, trabajo;
+    QString error;
+    Muestras programa, desnuda;
+
+    QString Base() const { return trabajo.filePath(QStringLiteral("demo.db")); }
+
+    // Xvfb, the window manager, the watcher, and the demo database as `make demo-db` makes it.
+    bool Preparar() {
+        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
+            return Fallar(QStringLiteral("missing: ") + f);
+        if (!x.Iniciar())
+            return Fallar(x.Error());
+        if (!vigia.Abrir(x.Display()))
+            return Fallar(QStringLiteral("cannot open ") + x.Display());
+        const int codigo = QProcess::execute(QStringLiteral(RV_CREARDB),
+                                             {plantilla.filePath(QStringLiteral("demo.db")),
+                                              QStringLiteral(RV_SOURCE_DIR "/db/schema.sql"),
+                                              QStringLiteral(RV_SOURCE_DIR "/db/demo.sql")});
+        if (codigo != 0)
+            return Fallar(QStringLiteral("relvanta-creardb failed"));
+        return true;
+    }
+
+    bool Fallar(const QString& e) {
+        error = e;
+        return false;
+    }
+
+    // The working folder becomes a copy of the template's files: every start finds the same database.
+    bool Copiar() {
+        const QDir t(trabajo.path()), p(plantilla.path());
+        for (const QString& f : t.entryList(QDir::Files))
+            QFile::remove(t.filePath(f));
+        for (const QString& f : p.entryList(QDir::Files))
+            if (!QFile::copy(p.filePath(f), t.filePath(f)))
+                return false;
+        return true;
+    }
+
+    // One start: from the fork to the window mapped; then the process is ended.
+    bool Arrancar(const QString& programa, const QStringList& argumentos, Muestras* m) {
+        vigia.Vaciar();
+        const auto t0 = Reloj::now();
+        if (!x.IniciarPrograma(programa, argumentos))
+            return Fallar(programa + QStringLiteral(" did not start"));
+        const qint64 pid = x.Programa().processId();
+        Reloj::time_point t1;
+        const bool visto = vigia.Esperar(pid, kTitulo, 60000, t1,
+                                         [&] { return x.Programa().state() == QProcess::Running; });
+        const double cpu = visto ? CpuProcesoMs(pid) : 0;
+        QProcess& p = x.Programa();
+        p.terminate();
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        if (!visto)
+            return Fallar(programa + QStringLiteral(" mapped no window \"") + kTitulo + QStringLiteral("\": ") +
+                          QString::fromLocal8Bit(p.readAll()));
+        if (m) {
+            m->ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            m->cpuMs.push_back(cpu);
+        }
+        return true;
+    }
+
+    bool Relvanta(Muestras* m) {
+        return Copiar() && Arrancar(QStringLiteral(RV_RELVANTA),
+                                    {QStringLiteral("@Server=local;@DbName=") + Base() +
+                                     QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")},
+                                    m);
+    }
+    bool Desnuda(Muestras* m) { return Arrancar(QStringLiteral(RV_VENTANA_QT), {}, m); }
+
+    // The first start of the program makes the statistics database beside the company one and stores the
+    // window's place: it runs on the template, so every timed start is an ordinary later one.
+    bool PrimerInicio() {
+        const QString base = plantilla.filePath(QStringLiteral("demo.db"));
+        return Arrancar(QStringLiteral(RV_RELVANTA),
+                        {QStringLiteral("@Server=local;@DbName=") + base +
+                         QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")},
+                        nullptr);
+    }
+};
+
+std::unique_ptr<Entorno>& Unico() {
+    static std::unique_ptr<Entorno> e;
+    return e;
+}
+Entorno& E() {
+    if (!Unico())
+        Unico() = std::make_unique<Entorno>();
+    return *Unico();
+}
+
+constexpr int kVeces = 15;
+
+void BM_InicioProcesos(benchmark::State& state) {
+    Entorno& e = E();
+    if (!e.Preparar() || !e.PrimerInicio() || !e.Desnuda(nullptr) || !e.Relvanta(nullptr)) {
+        state.SkipWithError(qPrintable(e.error));
+        return;
+    }
+    for (auto _ : state) {
+        if (!e.Desnuda(&e.desnuda) || !e.Relvanta(&e.programa)) {
+            state.SkipWithError(qPrintable(e.error));
+            return;
+        }
+        state.SetIterationTime(e.programa.ms.back() / 1e3);
+    }
+    state.counters["programa_ms"] = Mediana(e.programa.ms);
+    state.counters["base_ms"] = Mediana(e.desnuda.ms);
+    state.counters["programa_cpu_ms"] = Mediana(e.programa.cpuMs);
+    state.counters["base_cpu_ms"] = Mediana(e.desnuda.cpuMs);
+    state.counters["ratio"] = Mediana(e.desnuda.ms) > 0 ? Mediana(e.programa.ms) / Mediana(e.desnuda.ms) : 0;
+}
+BENCHMARK(BM_InicioProcesos)->Iterations(kVeces)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void Resumen() {
+    const Entorno& e = E();
+    std::printf("\nStart-up to the window mapped, whole processes on Xvfb + openbox (%zu starts each, alternated)\n\n",
+                e.programa.ms.size());
+    if (e.programa.ms.empty() || e.desnuda.ms.empty()) {
+        std::printf("not measured: %s\n", qPrintable(e.error));
+        std::fflush(stdout);
+        return;
+    }
+    auto fila = [](const char* que, const Muestras& m) {
+        std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", que, Mediana(m.ms),
+                    *std::min_element(m.ms.begin(), m.ms.end()), *std::max_element(m.ms.begin(), m.ms.end()),
+                    Mediana(m.cpuMs));
+    };
+    std::printf("| process | median (ms) | min (ms) | max (ms) | CPU to the map, median (ms) |\n|---|---:|---:|---:|---:|\n");
+    fila("relvanta on the demo database", e.programa);
+    fila("bare Qt window", e.desnuda);
+    std::printf("\n");
+    medicion::Meta("start-up, relvanta against a bare Qt window (medians)", Mediana(e.programa.ms) / Mediana(e.desnuda.ms), 1.5);
+    std::printf("(CPU to the map, medians: %.2fx)\n", Mediana(e.programa.cpuMs) / Mediana(e.desnuda.cpuMs));
+    std::fflush(stdout);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Settings, window places and pick-list definitions go to temporary folders, never the user's.
-    qputenv("XDG_CONFIG_HOME", E().config.path().toLocal8Bit());
-    CrearDemo();
-    // The window's load takes its connection from the process's command line, as the program does.
-    static QByteArray nombre("relvanta");
-    static QByteArray linea = (QStringLiteral("@Server=local;@DbName=") + E().ruta +
-                               QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;"))
-                                  .toLocal8Bit();
-    static int qargc = 2;
-    static char* qargv[] = {nombre.data(), linea.data(), nullptr};
-    QApplication app(qargc, qargv);
-    medicion::SilenciarAvisosQt();
-    QApplication::setApplicationName(QStringLiteral("relvanta"));
-    QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
-    ServicioMensajes::Guionizar();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    LiberarDatos();
-    LiberarDatosEstadisticas();
-    medicion::ImprimirResumen("Start-up to the window shown (demo database)");
-    return 0;
+    return medicion::Principal(argc, argv, [] {
+        Resumen();
+        Unico().reset();   // the X server and its window manager end while Qt is still up
+    });
 }
