@@ -1,6 +1,12 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <thread>
+
+#ifdef RV_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include "components/AccesoDatos.h"
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
@@ -10,6 +16,11 @@
 int main(int argc, char** argv) {
     // The start-up overwrites the password in these once it has read it (the process list shows them).
     RegistrarArgumentosProceso(argc, argv);
+#ifdef RV_FONTCONFIG
+    // The font configuration is read the first time the window measures a text; read on a thread of its
+    // own it overlaps the connection to the display.
+    std::thread fuentes([] { FcInit(); });
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
@@ -17,6 +28,13 @@ int main(int argc, char** argv) {
     // Handlers first: a signal that arrives during the start-up waits in its pipe and closes the window as
     // soon as the event loop runs, so the entry row written by the start-up still gets its exit time.
     CerrarAlRecibirSenal(nullptr);
+
+    // The file's quick check runs while the window is built: the start-up's first write waits for it.
+    AdelantarComprobacionArchivo();
+
+#ifdef RV_FONTCONFIG
+    fuentes.join();
+#endif
 
     // The window's load runs the start-up from the command line of the process; a failed connection or a
     // refused user ends the process inside.

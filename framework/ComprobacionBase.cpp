@@ -1,6 +1,8 @@
 #include "framework/ComprobacionBase.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <sqlite3.h>
@@ -24,6 +26,8 @@ struct Comprobacion {
     sqlite3* db = nullptr;   // the check's own connection, while it runs
     bool terminada = true;
     bool avisada = false;
+    bool adoptada = false;   // false while a check started before the connection is not yet the connection's
+    QString canonica;        // the checked file, symbolic links resolved
     QString hallazgo;        // "" when the file passed
     QString archivo;
 
@@ -101,7 +105,52 @@ void Avisar() {
                              QString::fromUtf8(kTituloBaseDaniada));
 }
 
+// Starts the check of `ruta` on its own thread; `adoptada` when it already belongs to the connection.
+void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
+    Comprobacion& c = C();
+    c.Detener();
+    {
+        std::lock_guard<std::mutex> l(c.m);
+        c.terminada = false;
+        c.avisada = false;
+        c.adoptada = adoptada;
+        c.hallazgo.clear();
+        c.archivo = QString::fromUtf8(ruta);
+        c.canonica = canonica;
+    }
+    c.hilo = std::thread([ruta] {
+        const QString hallazgo = Comprobar(ruta);
+        bool avisar = false;
+        {
+            std::lock_guard<std::mutex> l(C().m);
+            C().hallazgo = hallazgo;
+            C().terminada = true;
+            avisar = C().adoptada && !hallazgo.isEmpty();
+        }
+        C().cv.notify_all();
+        if (avisar && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { Avisar(); }, Qt::QueuedConnection);
+    });
+}
+
+// Whether the file is in WAL mode by its header: a reader then never holds up the connection's own
+// opening (switching the journal mode would wait for it).
+bool EnModoWal(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray cabecera = f.read(20);
+    return cabecera.size() == 20 && cabecera.startsWith("SQLite format 3") && cabecera[18] == 2 && cabecera[19] == 2;
+}
+
 }  // namespace
+
+void AdelantarComprobacionBase(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    if (!fi.isFile() || !EnModoWal(ruta))
+        return;
+    Lanzar(QFile::encodeName(fi.absoluteFilePath()), fi.canonicalFilePath(), false);
+}
 
 QString EsperarComprobacionBase() {
     std::unique_lock<std::mutex> l(C().m);
@@ -115,26 +164,21 @@ void IniciarComprobacionBase(AccesoDatos& datos) {
     if (!f || !*f)
         return;
     Comprobacion& c = C();
-    c.Detener();
+    const QString canonica = QFileInfo(QString::fromUtf8(f)).canonicalFilePath();
+    // A check of this same file started before the connection is taken over rather than run again.
+    bool tomada = false, avisar = false;
     {
         std::lock_guard<std::mutex> l(c.m);
-        c.terminada = false;
-        c.avisada = false;
-        c.hallazgo.clear();
-        c.archivo = QString::fromUtf8(f);
-    }
-    const QByteArray ruta(f);
-    c.hilo = std::thread([ruta] {
-        const QString hallazgo = Comprobar(ruta);
-        {
-            std::lock_guard<std::mutex> l(C().m);
-            C().hallazgo = hallazgo;
-            C().terminada = true;
+        if (c.hilo.joinable() && !c.adoptada && !canonica.isEmpty() && c.canonica == canonica) {
+            c.adoptada = tomada = true;
+            c.archivo = QString::fromUtf8(f);
+            avisar = c.terminada && !c.hallazgo.isEmpty();
         }
-        C().cv.notify_all();
-        if (!hallazgo.isEmpty() && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { Avisar(); }, Qt::QueuedConnection);
-    });
+    }
+    if (!tomada)
+        Lanzar(QByteArray(f), canonica, true);
+    else if (avisar && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { Avisar(); }, Qt::QueuedConnection);
     datos.FijarGuardiaEscritura([] {
         const QString hallazgo = EsperarComprobacionBase();
         if (hallazgo.isEmpty())

@@ -122,6 +122,17 @@ void CompletarInicio(bool recienConectado, const QString& clave) {
 
 }  // namespace
 
+void AdelantarComprobacionArchivo() {
+    QString texto = LineaComandosProceso();
+    ParametrosInicio p = LeerLineaComandos(texto);
+    texto.fill(QLatin1Char('\0'));
+    p.clave.fill(QLatin1Char('\0'));
+    const QString base = p.baseDatos.trimmed();
+    // A plain path only: a URI's file is found by the connection itself.
+    if (AccesoDatos::EsArchivoSqlite(base) && !base.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        AdelantarComprobacionBase(base);
+}
+
 QString CarpetaAplicacion() { return Carpeta(); }
 void FijarCarpetaAplicacion(const QString& carpeta) {
     CarpetaFijada() = carpeta;

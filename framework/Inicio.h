@@ -15,6 +15,10 @@
 // is still made.
 void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaConexion, int ubicacionCursor);
 
+// Before the main window is built: starts the quick check of the SQLite file the process's command line
+// names, so that it runs while the window is built (the start-up takes it over once connected to that file).
+void AdelantarComprobacionArchivo();
+
 // The process's own command line: its arguments after the program's name, joined by blanks.
 QString LineaComandosProceso();
 
