@@ -4,6 +4,7 @@
 
 #include "framework/ComprobacionBase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -44,17 +45,37 @@ class ComprobacionBase : public PruebaMarco {};
 
 }  // namespace
 
+// The check may also start before the connection, on the file the command line names: the connection
+// takes it over when it opens that same file (a finished or a running check alike), and one of another
+// file is never reported nor holds a write.
 TEST_F(ComprobacionBase, UnArchivoDaniadoSeAvisaUnaVezYNoSeEscribe) {
+    enum Adelantada { Ninguna, MismoTerminada, MismoEnCurso, Otro };
+    for (const Adelantada adelantada : {Ninguna, MismoTerminada, MismoEnCurso, Otro}) {
     for (const bool daniado : {false, true}) {
-        SCOPED_TRACE(daniado ? "damaged" : "sound");
+        SCOPED_TRACE(std::string(daniado ? "damaged" : "sound") + ", started early: " +
+                     std::to_string(int(adelantada)));
         base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kArchivo});
         ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
-        if (daniado)
+        if (daniado) {
             ASSERT_TRUE(Daniar(base_->Ruta()));
-        ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
+        }
+        // Another file, damaged, checked early and then not connected to.
+        BaseDePrueba otra(QStringList{}, QStringList{kArchivo});
+        ASSERT_TRUE(otra.Valida() && Daniar(otra.Ruta()));
         ServicioMensajes::LimpiarMostrados();
+        if (adelantada == Otro)
+            AdelantarComprobacionBase(otra.Ruta());
+        else if (adelantada != Ninguna)
+            AdelantarComprobacionBase(base_->Ruta());
+        // The early check ran on the file it was given.
+        if (adelantada == MismoTerminada)
+            EXPECT_EQ(EsperarComprobacionBase().isEmpty(), !daniado);
+        if (adelantada == Otro)
+            EXPECT_FALSE(EsperarComprobacionBase().isEmpty());
+        ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
         IniciarComprobacionBase(gDatos());
         EXPECT_EQ(EsperarComprobacionBase().isEmpty(), !daniado);
+        QCoreApplication::processEvents();
 
         const auto escribir = [] {
             gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('prueba', 'x')"));
@@ -65,6 +86,7 @@ TEST_F(ComprobacionBase, UnArchivoDaniadoSeAvisaUnaVezYNoSeEscribe) {
             ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
             EXPECT_EQ(ServicioMensajes::Mostrados()[0].titulo, QString::fromUtf8(kTituloBaseDaniada));
             EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("está dañada")));
+            EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(base_->Ruta().section(u'/', -1)));
         } else {
             EXPECT_NO_THROW(escribir());
             EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
@@ -74,5 +96,6 @@ TEST_F(ComprobacionBase, UnArchivoDaniadoSeAvisaUnaVezYNoSeEscribe) {
         EXPECT_NO_THROW(gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION"), rs));
         EXPECT_EQ(Contar(QStringLiteral("AUX_ERR WHERE Proceso = 'prueba'")), daniado ? 0 : 1);
         LiberarDatos();
+    }
     }
 }
