@@ -68,10 +68,11 @@ TEST_F(ComprobacionBase, UnArchivoDaniadoSeAvisaUnaVezYNoSeEscribe) {
         else if (adelantada != Ninguna)
             AdelantarComprobacionBase(base_->Ruta());
         // The early check ran on the file it was given.
-        if (adelantada == MismoTerminada)
+        if (adelantada == MismoTerminada) {
             EXPECT_EQ(EsperarComprobacionBase().isEmpty(), !daniado);
-        if (adelantada == Otro)
+        } else if (adelantada == Otro) {
             EXPECT_FALSE(EsperarComprobacionBase().isEmpty());
+        }
         ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
         IniciarComprobacionBase(gDatos());
         EXPECT_EQ(EsperarComprobacionBase().isEmpty(), !daniado);
