@@ -233,8 +233,15 @@ struct Entorno {
         return true;
     }
 
+    // The program started: the one built beside the benchmark unless RV_INICIO_PROGRAMA names another build
+    // of it (to compare two builds in one run's conditions).
+    static QString Programa() {
+        const QString otro = qEnvironmentVariable("RV_INICIO_PROGRAMA");
+        return otro.isEmpty() ? QStringLiteral(RV_RELVANTA) : otro;
+    }
+
     bool Relvanta(Muestras* m) {
-        return Copiar() && Arrancar(QStringLiteral(RV_RELVANTA),
+        return Copiar() && Arrancar(Programa(),
                                     {QStringLiteral("@Server=local;@DbName=") + Base() +
                                      QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")},
                                     m);
@@ -245,7 +252,7 @@ struct Entorno {
     // window's place: it runs on the template, so every timed start is an ordinary later one.
     bool PrimerInicio() {
         const QString base = plantilla.filePath(QStringLiteral("demo.db"));
-        return Arrancar(QStringLiteral(RV_RELVANTA),
+        return Arrancar(Programa(),
                         {QStringLiteral("@Server=local;@DbName=") + base +
                          QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")},
                         nullptr);
