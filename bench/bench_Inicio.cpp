@@ -214,18 +214,21 @@ struct Entorno {
             return Fallar(programa + QStringLiteral(" did not start"));
         const qint64 pid = x.Programa().processId();
         Reloj::time_point t1;
-        const bool visto = vigia.Esperar(pid, kTitulo, 60000, t1,
-                                         [&] { return x.Programa().state() == QProcess::Running; });
+        // A process that ends before mapping its window is seen at once (QProcess notes the end only
+        // when asked).
+        QProcess& proceso = x.Programa();
+        const bool visto = vigia.Esperar(pid, kTitulo, 60000, t1, [&] {
+            return proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(0);
+        });
         const double cpu = visto ? CpuProcesoMs(pid) : 0;
-        QProcess& p = x.Programa();
-        p.terminate();
-        if (!p.waitForFinished(20000)) {
-            p.kill();
-            p.waitForFinished(5000);
+        proceso.terminate();
+        if (!proceso.waitForFinished(20000)) {
+            proceso.kill();
+            proceso.waitForFinished(5000);
         }
         if (!visto)
             return Fallar(programa + QStringLiteral(" mapped no window \"") + kTitulo + QStringLiteral("\": ") +
-                          QString::fromLocal8Bit(p.readAll()));
+                          QString::fromLocal8Bit(proceso.readAll()));
         if (m) {
             m->ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             m->cpuMs.push_back(cpu);
