@@ -38,6 +38,30 @@ int TiempoEsperaLeido() {
     return vb::CInt(vb::Val(valor));
 }
 
+// True when the timeout's row already holds what a start with no usable timeout writes: every later
+// start then skips a write (and its wait for the disk) that would change nothing. A failed read writes.
+bool TiempoEsperaGuardadoEnCero() {
+    // Another configuration table: written as always.
+    if (!vb::Trim(gTablaConfiguracion).isEmpty() && gTablaConfiguracion != QLatin1String("TA_CONFIGURACION"))
+        return false;
+    try {
+        AccesoDatos& est = gDatosEstadisticas();
+        Recordset rs;
+        est.ObtenerRecordset(QStringLiteral("SELECT CLAVE, VALOR, Grupo, PoliticaNegocio FROM TA_CONFIGURACION "
+                                            "WHERE CLAVE = 'TIMEOUT'"),
+                             rs, 0, 1);
+        const QVariant politica = rs.HayFila() ? rs.Valor(QStringLiteral("PoliticaNegocio")) : QVariant();
+        const bool igual = rs.HayFila() && rs.Valor(QStringLiteral("CLAVE")).toString() == QLatin1String("TIMEOUT") &&
+                           rs.Valor(QStringLiteral("VALOR")).toString() == QLatin1String("0") &&
+                           rs.Valor(QStringLiteral("Grupo")).toString() == QLatin1String("BaseDeDatos") &&
+                           !politica.isNull() && politica.toString() == QLatin1String("0");
+        est.CerrarRecordset(rs);
+        return igual;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool CrearBaseEstadisticasSqlite(const QString& ruta) {
     if (QFileInfo::exists(ruta)) return true;
     const QString script = ScriptEstadisticasSqlite();
@@ -223,7 +247,8 @@ void ConectarEstadisticas(const QString& claveEmpresa) {
     try {
         const int leido = TiempoEsperaLeido();
         gTimeOut = leido;
-        if (leido == 0) GrabaCfgQV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
+        if (leido == 0 && !TiempoEsperaGuardadoEnCero())
+            GrabaCfgQV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
     } catch (...) {
         gTimeOut = TiempoEsperaPorDefecto;
     }

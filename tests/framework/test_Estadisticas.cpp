@@ -114,6 +114,45 @@ TEST_F(Estadisticas, ElValorGuardadoDecideElTiempoDeEspera) {
     }
 }
 
+TEST_F(Estadisticas, ElTiempoDeEsperaSeGrabaSoloSiLoGuardadoCambia) {
+    struct Caso {
+        const char* valor;
+        const char* grupo;
+        int politica;
+        bool graba;
+    };
+    const Caso casos[] = {
+        {"0", "BaseDeDatos", 0, false},   // as the previous start left it
+        {"abc", "BaseDeDatos", 0, true},
+        {"", "BaseDeDatos", 0, true},
+        {"0", "Otro", 0, true},
+        {"0", "BaseDeDatos", 1, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor + std::string("|") + c.grupo + "|" + std::to_string(c.politica));
+        ConectarEstadisticas();
+        AccesoDatos& est = gDatosEstadisticas();
+        ASSERT_TRUE(est.Conectado());
+        est.Ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ?, Grupo = ?, PoliticaNegocio = ? "
+                                    "WHERE CLAVE = 'TIMEOUT'"),
+                     {QString::fromUtf8(c.valor), QString::fromUtf8(c.grupo), c.politica});
+        est.Ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS Grabaciones (n INTEGER)"));
+        est.Ejecutar(QStringLiteral("CREATE TRIGGER IF NOT EXISTS GrabaTiempo AFTER UPDATE ON TA_CONFIGURACION "
+                                    "BEGIN INSERT INTO Grabaciones VALUES (1); END"));
+        est.Ejecutar(QStringLiteral("DELETE FROM Grabaciones"));
+        LiberarDatosEstadisticas();
+
+        ConectarEstadisticas();
+        EXPECT_EQ(gTimeOut, 360);
+        Recordset rs;
+        gDatosEstadisticas().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM Grabaciones"), rs);
+        ASSERT_TRUE(rs.HayFila());
+        EXPECT_EQ(rs.Valor(QStringLiteral("n")).toInt(), c.graba ? 1 : 0);
+        LiberarDatosEstadisticas();
+        EXPECT_EQ(ValorEstadistica(rutaEst, QStringLiteral("TIMEOUT")), QStringLiteral("0|BaseDeDatos"));
+    }
+}
+
 TEST_F(Estadisticas, SinBaseDeEstadisticasSeSigueConElValorPorDefecto) {
     // something in the way of the file: it cannot be created
     ASSERT_TRUE(QDir().mkpath(rutaEst));
