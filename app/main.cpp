@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 
 #include <thread>
@@ -13,6 +16,22 @@
 #include "framework/Senales.h"
 #include "survey/frmRelvanta.h"
 
+namespace {
+
+void LeerIndiceHicolor() {
+    QStringList datos = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (datos.isEmpty())
+        datos = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    datos.prepend(QDir::homePath() + QStringLiteral("/.local/share"));
+    for (const QString& d : std::as_const(datos)) {
+        const QString indice = d + QStringLiteral("/icons/hicolor/index.theme");
+        if (QFileInfo::exists(indice))
+            (void)QSettings(indice, QSettings::IniFormat).allKeys();
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // The start-up overwrites the password in these once it has read it (the process list shows them).
     RegistrarArgumentosProceso(argc, argv);
@@ -21,6 +40,10 @@ int main(int argc, char** argv) {
     // own it overlaps the connection to the display.
     std::thread fuentes([] { FcInit(); });
 #endif
+    // The toolbar's first standard icon looks in the icon theme, and every theme's lookups end in
+    // "hicolor": its index parsed here (QSettings keeps a parsed file for the next reader of it) overlaps
+    // the connection to the display.
+    std::thread iconos([] { LeerIndiceHicolor(); });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
@@ -35,6 +58,7 @@ int main(int argc, char** argv) {
 #ifdef RV_FONTCONFIG
     fuentes.join();
 #endif
+    iconos.join();
 
     // The window's load runs the start-up from the command line of the process; a failed connection or a
     // refused user ends the process inside.
