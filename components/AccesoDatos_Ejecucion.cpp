@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QStringEncoder>
 
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -491,13 +492,7 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
     // The bytes of the bound texts: they outlive every statement's run (its bindings are cleared after it).
     std::vector<QByteArray> textosEnlazados;
 
-    auto errorSqlite = [&]() {
-        const int codigo = sqlite3_extended_errcode(sqlite_);
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite_));
-        enConsulta_ = false;
-        fallar(NativoDeSqlite(codigo, msg),
-               codigo == SQLITE_INTERRUPT ? QStringLiteral("Tiempo de espera agotado") : msg);
-    };
+    auto errorSqlite = [&]() { fallarSqlite(); };
 
     // Runs one prepared statement; `p` (when kept) also holds what its result columns read as.
     auto paso = [&](sqlite3_stmt* st, CacheSqlite::Preparada* p, bool conParametros, qlonglong* escalar) {
@@ -680,6 +675,118 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
 
     for (const auto& s : lote) ejecutar(s);
     if (filas) *filas = total;
+}
+
+void AccesoDatos::fallarSqlite() {
+    const int codigo = sqlite3_extended_errcode(sqlite_);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite_));
+    enConsulta_ = false;
+    fallar(NativoDeSqlite(codigo, msg), codigo == SQLITE_INTERRUPT ? QStringLiteral("Tiempo de espera agotado") : msg);
+}
+
+void AccesoDatos::EjecutarFilas(const QString& sql, qsizetype filas,
+                                const std::function<const QVariantList&(qsizetype)>& valores, long* filasAfectadas) {
+    errores_.Clear();
+    if (filasAfectadas) *filasAfectadas = 0;
+    exigirConexion("Ejecutar");
+    if (filas <= 0) return;
+    if (motor_ == MotorDatos::SQLite && filasSqlite(sql, filas, valores, filasAfectadas)) return;
+    long total = 0;
+    for (qsizetype i = 0; i < filas; ++i) {
+        long n = 0;
+        Ejecutar(sql, valores(i), &n);
+        total += n;
+    }
+    if (filasAfectadas) *filasAfectadas = total;
+}
+
+bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
+                              const std::function<const QVariantList&(qsizetype)>& valores, long* filasAfectadas) {
+    if (!cache_) cache_ = std::make_unique<CacheSqlite::Cache>();
+    const auto lote = cache_->Lote(sql, prefijoAdmin_);
+    if (lote->size() != 1 || lote->front().tipo != SqlSqlite::TipoSentencia::Normal) return false;
+    const QString& texto = lote->front().texto;
+    auto p = cache_->Buscar(texto);
+    if (!p) {
+        // Anything that cannot be kept (a failure included) runs row by row, which reports it.
+        const QByteArray u = texto.toUtf8();
+        Finalizador f;
+        const char* cola = nullptr;
+        if (sqlite3_prepare_v2(sqlite_, u.constData(), static_cast<int>(u.size()), &f.st, &cola) != SQLITE_OK || !f.st)
+            return false;
+        const char* fin = u.constData() + u.size();
+        if (cola && !QByteArrayView(cola, fin - cola).trimmed().isEmpty()) return false;
+        const bool cambia = cambiaFilas(f.st);
+        const bool soloLectura = sqlite3_stmt_readonly(f.st) != 0;
+        if (!cambia && !soloLectura) return false;
+        p = cache_->Guardar(texto, f.st, cambia, soloLectura);
+        f.st = nullptr;
+    }
+    struct Soltar {
+        CacheSqlite::Preparada* p;
+        ~Soltar() {
+            sqlite3_reset(p->st);
+            sqlite3_clear_bindings(p->st);   // the texts bound belong to this run
+            p->enUso = false;
+        }
+    } soltar{p.get()};
+    p->enUso = true;
+    sqlite3_stmt* const st = p->st;
+    const int esperados = sqlite3_bind_parameter_count(st);
+    // Each row's texts go as UTF-8 into one buffer that keeps its room from row to row; every parameter is
+    // bound again for each row, so a reset between rows is enough.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    std::vector<char> textos;
+    std::vector<QByteArray> otros;
+    otros.reserve(static_cast<size_t>(esperados));   // no reallocation under a bound pointer
+    long total = 0;
+    for (qsizetype fila = 0; fila < filas; ++fila) {
+        if (guardiaEscritura_ && !EnTransaccion()) guardiaEscritura_();
+        if (lecturaAbierta_ && !p->soloLectura) {   // a write never runs inside a read snapshot
+            lecturaAbierta_ = false;
+            if (!sqlite3_get_autocommit(sqlite_) && sqlite3_exec(sqlite_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                fallarSqlite();
+        }
+        const QVariantList& v = valores(fila);
+        if (v.size() != esperados)
+            fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2").arg(esperados).arg(v.size()));
+        qsizetype espacio = 0;
+        for (const QVariant& x : v)
+            if (x.typeId() == QMetaType::QString) espacio += utf8.requiredSpace(static_cast<const QString*>(x.constData())->size());
+        if (static_cast<qsizetype>(textos.size()) < espacio) textos.resize(static_cast<size_t>(espacio));
+        char* libre = textos.data();
+        otros.clear();
+        for (int i = 0; i < esperados; ++i) {
+            const QVariant& x = v[i];
+            int rc;
+            if (x.isNull()) {
+                rc = sqlite3_bind_null(st, i + 1);
+            } else if (x.typeId() == QMetaType::QString) {
+                char* const hasta = utf8.appendToBuffer(libre, *static_cast<const QString*>(x.constData()));
+                // An empty text is bound as one: a null pointer would bind NULL.
+                rc = sqlite3_bind_text(st, i + 1, hasta == libre ? "" : libre, static_cast<int>(hasta - libre),
+                                       SQLITE_STATIC);
+                libre = hasta;
+            } else if (x.typeId() == QMetaType::LongLong) {
+                rc = sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(x.constData()));
+            } else if (x.typeId() == QMetaType::Double) {
+                rc = sqlite3_bind_double(st, i + 1, *static_cast<const double*>(x.constData()));
+            } else {
+                rc = enlazar(st, i + 1, x, otros);
+            }
+            if (rc != SQLITE_OK) fallarSqlite();
+        }
+        if (tiempoEspera_ > 0) reloj_.start();   // only a limit reads it
+        enConsulta_ = true;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        enConsulta_ = false;
+        if (rc != SQLITE_DONE) fallarSqlite();
+        if (p->cambiaFilas) total += static_cast<long>(sqlite3_changes(sqlite_));
+        sqlite3_reset(st);
+    }
+    if (filasAfectadas) *filasAfectadas = total;
+    return true;
 }
 
 void AccesoDatos::ejecutarOdbc(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs,

@@ -511,6 +511,55 @@ TEST(AccesoDatosEjecucion, FilasAfectadasYParametros) {
     EXPECT_THROW(d->Ejecutar(QStringLiteral("SELECT ?, ?"), {1}), ErrorVB);
 }
 
+// A run of rows bound to one statement stores each row as Ejecutar with the same values does, texts
+// growing and shrinking from row to row included; it stops at the first row that fails.
+TEST(AccesoDatosEjecucion, FilasEnlazadasGuardanLoMismoQueCadaEjecutar) {
+    BaseDePrueba base({}, {kTablas + QStringLiteral("CREATE TABLE UNO (A, B TEXT, C NUMERIC);"
+                                                    "CREATE TABLE OTRO (A, B TEXT, C NUMERIC);")},
+                      false);
+    auto d = base.Abrir();
+    const std::vector<QVariantList> filas = {
+        {QStringLiteral("ÿRS o'k ") + QString(300, QLatin1Char('x')), 1, 2.5},
+        {QString(), QString(QLatin1String("")), QVariant()},
+        {qlonglong(1) << 40, QStringLiteral("ñ"), QVariant::fromValue(Moneda::DesdeTexto(QStringLiteral("0.3")))},
+        {QDate(2026, 12, 14), true, QByteArray("a\0b", 3)},
+        {QVariant(QMetaType::fromType<QString>()), 0.1, QStringLiteral("12")},
+    };
+    auto valores = [&](qsizetype i) -> const QVariantList& { return filas[size_t(i)]; };
+    long n = 0;
+    d->EjecutarFilas(QStringLiteral("INSERT INTO UNO (A, B, C) VALUES (?, ?, ?)"), qsizetype(filas.size()), valores, &n);
+    EXPECT_EQ(n, long(filas.size()));
+    for (const QVariantList& f : filas) d->Ejecutar(QStringLiteral("INSERT INTO OTRO (A, B, C) VALUES (?, ?, ?)"), f);
+    auto tabla = [&](const char* nombre) {
+        Recordset rs;
+        d->ObtenerRecordset(QStringLiteral("SELECT quote(A) || typeof(A), quote(B) || typeof(B), quote(C) || typeof(C) "
+                                           "FROM %1 ORDER BY rowid").arg(QLatin1String(nombre)), rs);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext()) r << rs.Texto(0) + QLatin1Char('|') + rs.Texto(1) + QLatin1Char('|') + rs.Texto(2);
+        return r;
+    };
+    EXPECT_EQ(tabla("UNO"), tabla("OTRO"));
+    EXPECT_EQ(tabla("UNO").size(), qsizetype(filas.size()));
+
+    // the third row breaks a check: the two before it stay, the error is the connection's
+    const std::vector<QVariantList> hijos = {{1, 1, QStringLiteral("a")}, {2, 2, QStringLiteral("b")},
+                                             {3, -1, QStringLiteral("c")}, {4, 4, QStringLiteral("d")}};
+    EXPECT_THROW(d->EjecutarFilas(QStringLiteral("INSERT INTO HIJO (ID, CANT, NOMBRE) VALUES (?, ?, ?)"), 4,
+                                  [&](qsizetype i) -> const QVariantList& { return hijos[size_t(i)]; }),
+                 ErrorVB);
+    EXPECT_EQ(d->Errores()[0].NumeroNativo, 547);
+    EXPECT_EQ(contar(*d, QStringLiteral("SELECT count(*) FROM HIJO")), 2);
+    // a row with too few values, and a text of two statements, are refused
+    const QVariantList corta = {1};
+    EXPECT_THROW(d->EjecutarFilas(QStringLiteral("INSERT INTO NUMEROS (N, IMPORTE) VALUES (?, ?)"), 1,
+                                  [&](qsizetype) -> const QVariantList& { return corta; }),
+                 ErrorVB);
+    EXPECT_THROW(d->EjecutarFilas(QStringLiteral("SELECT ?; SELECT ?"), 1,
+                                  [&](qsizetype) -> const QVariantList& { return corta; }),
+                 ErrorVB);
+    EXPECT_EQ(contar(*d, QStringLiteral("SELECT count(*) FROM NUMEROS")), 3);
+}
+
 TEST(AccesoDatosEjecucion, ClaveGeneradaPorConexion) {
     BaseDePrueba base({}, {kTablas}, false);
     auto a = base.Abrir();

@@ -181,12 +181,17 @@ qint32 ClsCmnCptes::Cuenta_Series_Lotes(const QString& PipeSeries, const QString
     return static_cast<qint32>(claves.size());
 }
 
-QString ClsCmnCptes::ExtraeSerieLote(const QString& Serie_Lote, int QuePosicion) {
+QStringList ClsCmnCptes::ItemsSerieLote(const QString& Serie_Lote) {
     QString t = vb::Trim(Serie_Lote);
     if (!t.isEmpty() && !t.contains(kPipe)) t += kPipe;
     t = t.startsWith(kPipe) ? t.mid(1) : t;
-    if (!t.contains(kPipe) || QuePosicion < 1) return {};
-    const QStringList items = Items(t);
+    if (!t.contains(kPipe)) return {};
+    return Items(t);
+}
+
+QString ClsCmnCptes::ExtraeSerieLote(const QString& Serie_Lote, int QuePosicion) {
+    if (QuePosicion < 1) return {};
+    const QStringList items = ItemsSerieLote(Serie_Lote);
     return QuePosicion <= items.size() ? items[QuePosicion - 1] : QString();
 }
 

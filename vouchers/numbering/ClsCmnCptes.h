@@ -83,6 +83,8 @@ public:
     qint32 Cuenta_Series_Lotes(const QString& PipeSeries, const QString& PIPELotes, bool SinConsolidar = false);
     // Item at the 1-based position, untrimmed; "" outside the list.
     QString ExtraeSerieLote(const QString& Serie_Lote, int QuePosicion);
+    // Every item ExtraeSerieLote reads, in order: a caller reading several splits the list once.
+    static QStringList ItemsSerieLote(const QString& Serie_Lote);
     // Number of items (a text without "|" is one).
     qint32 Cantidad_Series_Lotes(const QString& Pipes);
     // "|" + the text from its second character with every "|" turned into CHR(255) + "|".

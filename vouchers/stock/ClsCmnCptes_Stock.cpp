@@ -68,9 +68,19 @@ void EjecutarSentencias(const PosteoStock& p) {
         for (const QString& s : AgruparFilas(p.Sentencias)) datos.Ejecutar(s);
         return;
     }
-    for (const SentenciaStock& s : p.Sentencias) {
-        if (s.fila < 0) datos.Ejecutar(s.texto);
-        else datos.Ejecutar(p.Filas.Insert(s.fila), p.Filas.Valores(s.fila));
+    const std::vector<SentenciaStock>& ss = p.Sentencias;
+    for (size_t i = 0; i < ss.size();) {
+        if (ss[i].fila < 0) {
+            datos.Ejecutar(ss[i++].texto);
+            continue;
+        }
+        // A run of consecutive rows with the same columns is bound to their INSERT found once.
+        const QString& insert = p.Filas.Insert(ss[i].fila);
+        size_t fin = i + 1;
+        while (fin < ss.size() && ss[fin].fila >= 0 && &p.Filas.Insert(ss[fin].fila) == &insert) ++fin;
+        datos.EjecutarFilas(insert, static_cast<qsizetype>(fin - i),
+                            [&](qsizetype n) -> const QVariantList& { return p.Filas.Valores(ss[i + size_t(n)].fila); });
+        i = fin;
     }
 }
 }   // namespace
@@ -231,7 +241,7 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
         const double paso = total < 0 ? -1.0 : 1.0;
         double resto = total;
         for (int n = 1; resto * paso > 1e-9; ++n) {
-            const QString lote = vb::Trim(c_.ExtraeSerieLote(celda(A::AuxNroLote), n));
+            const QString lote = vb::Trim(listaLotes_(celda(A::AuxNroLote), n));
             secuencia_ += 1;
             serie_.clear();
             itemDeLista_ = true;
@@ -256,16 +266,16 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
         ceder();
         bool omitir = false;
         if (signo_ == 1) {
-            lote_ = u.AlinearCodigo(vb::Trim(c_.ExtraeSerieLote(celda(A::AuxNroLote), n)), 25);
-            serie_ = u.AlinearCodigo(vb::Trim(c_.ExtraeSerieLote(celda(A::AuxNroSerie), n)), 25);
+            lote_ = u.AlinearCodigo(vb::Trim(listaLotes_(celda(A::AuxNroLote), n)), 25);
+            serie_ = u.AlinearCodigo(vb::Trim(listaSeries_(celda(A::AuxNroSerie), n)), 25);
             if (perecedero) {
                 lote_ = u.AlinearCodigo(vb::Trim(celda(A::AuxNroLote)), 25);
             } else if (talle) {
-                const QString item = c_.ExtraeSerieLote(celda(A::AuxNroLote), n);
+                const QString item = listaLotes_(celda(A::AuxNroLote), n);
                 if (!vb::Trim(item).isEmpty()) {
                     lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
                     serie_.clear();
-                    cantidadItem_ = u.TextoADoble(c_.ExtraeSerieLote(celda(A::AuxNroSerie), n));
+                    cantidadItem_ = u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n));
                     itemDeLista_ = true;
                     omitir = cantidadItem_ == 0;
                 }
@@ -273,7 +283,8 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
                 if (vb::Trim(lote_).isEmpty() && !vb::Trim(a_.LoteFijo).isEmpty())
                     lote_ = u.AlinearCodigo(a_.LoteFijo, 25);
                 if (serie) {
-                    const QString item = c_.ExtraeSerieLote(celda(a_.EsTransferencia ? A::AuxNroLote : A::AuxNroSerie), n);
+                    const QString item = a_.EsTransferencia ? listaLotes_(celda(A::AuxNroLote), n)
+                                                            : listaSeries_(celda(A::AuxNroSerie), n);
                     if (!vb::Trim(item).isEmpty()) {
                         if (item.contains(QChar(255))) {
                             lote_ = item.section(QChar(255), 0, 0);
@@ -282,7 +293,7 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
                         lote_ = u.AlinearCodigo(vb::Trim(lote_), 25);
                         serie_ = u.AlinearCodigo(vb::Trim(serie_), 25);
                         cantidadItem_ =
-                            a_.EsTransferencia ? u.TextoADoble(c_.ExtraeSerieLote(celda(A::AuxNroSerie), n)) : 1.0;
+                            a_.EsTransferencia ? u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n)) : 1.0;
                         itemDeLista_ = true;
                         omitir = cantidadItem_ == 0;
                     }
@@ -291,13 +302,13 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
         } else {
             lote_.clear();
             serie_.clear();
-            const QString item = c_.ExtraeSerieLote(celda(A::AuxNroLote), n);
+            const QString item = listaLotes_(celda(A::AuxNroLote), n);
             if (!vb::Trim(item).isEmpty()) {
                 // The lot is what precedes CHR(255) (a lot-serial pair), split before it is aligned.
                 lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
                 if (!talle && item.contains(QChar(255)))
                     serie_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 1)), 25);
-                cantidadItem_ = u.TextoADoble(c_.ExtraeSerieLote(celda(A::AuxNroSerie), n));
+                cantidadItem_ = u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n));
                 itemDeLista_ = true;
                 omitir = cantidadItem_ == 0;
             } else if (talle) {

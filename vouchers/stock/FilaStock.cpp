@@ -192,6 +192,15 @@ int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
     return static_cast<int>(filas_.size() - 1);
 }
 
+const QString& ItemsDeLista::operator()(const QString& lista, int n) {
+    if (!leida_ || lista != lista_) {
+        items_ = ClsCmnCptes::ItemsSerieLote(lista);
+        lista_ = lista;
+        leida_ = true;
+    }
+    return n >= 1 && n <= items_.size() ? items_[n - 1] : vacio_;
+}
+
 void UltimoCodigo::alinear(const QString& codigo, int ancho) {
     if (ancho == ancho_ && codigo == visto_) return;
     alineado_ = gUtil().AlinearCodigo(codigo, ancho);

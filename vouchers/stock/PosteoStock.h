@@ -157,6 +157,18 @@ private:
     ValorFila valor_;
 };
 
+// The items of a line's lot or serial list, split once while the list stays the same: the posting reads
+// them one by one, item n as ClsCmnCptes::ExtraeSerieLote gives it.
+class ItemsDeLista {
+public:
+    const QString& operator()(const QString& lista, int n);
+
+private:
+    QString lista_, vacio_;
+    QStringList items_;
+    bool leida_ = false;
+};
+
 // Literals of the posting; every value goes through the one literal formatter.
 namespace litstock {
 QString Texto(const QString& valor);
@@ -285,6 +297,7 @@ private:
     } codigos_;
 
     // the current item
+    ItemsDeLista listaLotes_, listaSeries_;
     QString lote_, serie_;
     double cantidadItem_ = 0;
     bool itemDeLista_ = false;   // the lot or serial came from the line's list (not the whole line)
