@@ -38,7 +38,11 @@ bool EsVentanaMdi(const QWidget* v) {
 void ConfigurarFormulario(QWidget* ventana) {
     if (!ventana) return;
     Pasar([&] {
-        QIcon icono(QStringLiteral(":/ICONQUORVEL"));
+        // A name without a suffix makes QIcon load the whole MIME database to guess the format: asked only
+        // when the resource is there.
+        const QString recurso = QStringLiteral(":/ICONQUORVEL");
+        QIcon icono;
+        if (QFileInfo::exists(recurso)) icono = QIcon(recurso);
         if (icono.isNull()) {
             // Only the program's own folder: a file that happens to lie in the current folder is not loaded.
             const QString archivo = CarpetaAplicacion() + QStringLiteral("quorvel.ico");
