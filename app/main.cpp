@@ -2,9 +2,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 #ifdef RV_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -18,16 +21,23 @@
 
 namespace {
 
-void LeerIndiceHicolor() {
+// QSettings shares a parsed file only with the readers open on it at the time (its cache of closed files takes
+// none as large as this index): the readers stay open until the window's icons have been looked up.
+std::vector<std::unique_ptr<QSettings>> LeerIndiceHicolor(QThread* destino) {
+    std::vector<std::unique_ptr<QSettings>> abiertos;
     QStringList datos = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (datos.isEmpty())
         datos = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
     datos.prepend(QDir::homePath() + QStringLiteral("/.local/share"));
     for (const QString& d : std::as_const(datos)) {
         const QString indice = d + QStringLiteral("/icons/hicolor/index.theme");
-        if (QFileInfo::exists(indice))
-            (void)QSettings(indice, QSettings::IniFormat).allKeys();
+        if (!QFileInfo::exists(indice)) continue;
+        auto lector = std::make_unique<QSettings>(indice, QSettings::IniFormat);
+        (void)lector->allKeys();
+        lector->moveToThread(destino);
+        abiertos.push_back(std::move(lector));
     }
+    return abiertos;
 }
 
 }  // namespace
@@ -41,9 +51,11 @@ int main(int argc, char** argv) {
     std::thread fuentes([] { FcInit(); });
 #endif
     // The toolbar's first standard icon looks in the icon theme, and every theme's lookups end in
-    // "hicolor": its index parsed here (QSettings keeps a parsed file for the next reader of it) overlaps
-    // the connection to the display.
-    std::thread iconos([] { LeerIndiceHicolor(); });
+    // "hicolor": its index parsed here overlaps the connection to the display.
+    std::vector<std::unique_ptr<QSettings>> indicesIconos;
+    std::thread iconos([&indicesIconos, principal = QThread::currentThread()] {
+        indicesIconos = LeerIndiceHicolor(principal);
+    });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
@@ -63,6 +75,7 @@ int main(int argc, char** argv) {
     // The window's load runs the start-up from the command line of the process; a failed connection or a
     // refused user ends the process inside.
     frmRelvanta ventana;
+    indicesIconos.clear();
     ventana.Show();
     if (ventana.Descargada()) return 0;
     if (!gDatos().Conectado()) return 1;
