@@ -156,12 +156,11 @@ bool FilaSql::TieneCampos(const QStringList& campos) const {
     return i == campos.size();
 }
 
-QVariantList FilaSql::Valores() const {
-    QVariantList r;
+void FilaSql::Valores(QVariantList& r) const {
+    r.clear();
     r.reserve(static_cast<qsizetype>(campos_.size()));
     for (const Campo& c : campos_)
         if (!c.nombre.isEmpty()) r.push_back(c.valor.Valor());
-    return r;
 }
 
 QString FilaSql::InsertEnlazado(const QString& tabla, const QStringList& campos) {
@@ -170,6 +169,22 @@ QString FilaSql::InsertEnlazado(const QString& tabla, const QStringList& campos)
     for (qsizetype i = 0; i < campos.size(); ++i) marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
     return QStringLiteral("INSERT INTO ") + tabla + QLatin1Char('(') + campos.join(QLatin1Char(',')) +
            QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
+}
+
+namespace {
+// The value lists of the rows of past postings, emptied, only their room kept: the next posting fills them
+// instead of asking the allocator for thousands of lists again (and faulting in the pages it returned).
+// Bounded, so a huge voucher does not keep its memory for good.
+constexpr size_t kListasLibres = 4096;
+thread_local std::vector<QVariantList> tListasLibres;
+}   // namespace
+
+ValoresDeFilas::~ValoresDeFilas() {
+    for (Fila& f : filas_) {
+        if (tListasLibres.size() >= kListasLibres) break;
+        f.valores.clear();
+        tListasLibres.push_back(std::move(f.valores));
+    }
 }
 
 int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
@@ -188,7 +203,13 @@ int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
             listas_.push_back({campos, FilaSql::InsertEnlazado(tabla, campos)});
         }
     }
-    filas_.push_back({fila.Valores(), lista});
+    Fila& nueva = filas_.emplace_back();
+    nueva.lista = lista;
+    if (!tListasLibres.empty()) {
+        nueva.valores = std::move(tListasLibres.back());
+        tListasLibres.pop_back();
+    }
+    fila.Valores(nueva.valores);
     return static_cast<int>(filas_.size() - 1);
 }
 

@@ -71,7 +71,8 @@ public:
     // literal would store.
     QStringList Campos() const;
     bool TieneCampos(const QStringList& campos) const;
-    QVariantList Valores() const;
+    // Into `valores`, emptied first (its room is kept).
+    void Valores(QVariantList& valores) const;
     // "INSERT INTO <tabla>(c,...) VALUES (?,...)".
     static QString InsertEnlazado(const QString& tabla, const QStringList& campos);
 
@@ -93,6 +94,11 @@ private:
 // and kept once it is complete.
 class ValoresDeFilas {
 public:
+    ValoresDeFilas() = default;
+    ValoresDeFilas(const ValoresDeFilas&) = delete;
+    ValoresDeFilas& operator=(const ValoresDeFilas&) = delete;
+    ~ValoresDeFilas();
+
     // The number of the row kept.
     int Guardar(const FilaSql& fila, const QString& tabla);
     const QString& Insert(int fila) const { return listas_[filas_[size_t(fila)].lista].insert; }
