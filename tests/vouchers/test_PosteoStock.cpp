@@ -275,22 +275,33 @@ TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
     }
 }
 
-// Direct mode binds its movement rows to a prepared INSERT, statement-text mode writes them as literals:
-// on the same voucher both store the same value of the same type in every column of every row.
+// Direct mode binds its movement rows and its entry's lines to prepared INSERTs, statement-text mode writes
+// them as literals: on the same voucher both store the same value of the same type in every column of every
+// row (the entry's recording time and number only by their type).
 TEST_F(PosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
-    auto todas = [&] {
+    // The entry's number by its type too: the second posting on one instance takes the next number.
+    const QStringList soloTipo{QStringLiteral("FechaHora_Grabacion"), QStringLiteral("Numero Asiento")};
+    auto tabla = [&](const QString& nombre, const QString& orden) {
         QStringList columnas;
         auto d = Base().Abrir();
         Recordset rs;
-        d->ObtenerRecordset(QStringLiteral("SELECT name FROM pragma_table_info('V_MV_STOCK') ORDER BY cid"), rs);
-        for (; !rs.Eof(); rs.MoveNext()) columnas << QStringLiteral("quote(%1)").arg(rs.Texto(0));
+        d->ObtenerRecordset(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(nombre), rs);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString funcion = soloTipo.contains(rs.Texto(0), Qt::CaseInsensitive) ? QStringLiteral("typeof")
+                                                                                        : QStringLiteral("quote");
+            columnas << QStringLiteral("%1(\"%2\")").arg(funcion, rs.Texto(0));
+        }
         Recordset filas;
         d->ObtenerRecordset(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(" || '|' || ")) +
-                                QStringLiteral(" FROM V_MV_STOCK ORDER BY TC, IdComprobante, Secuencia"),
+                                QStringLiteral(" FROM ") + nombre + QStringLiteral(" ORDER BY ") + orden,
                             filas);
         QStringList r;
-        for (; !filas.Eof(); filas.MoveNext()) r << filas.Texto(0);
+        for (; !filas.Eof(); filas.MoveNext()) r << nombre + QLatin1Char(':') + filas.Texto(0);
         return r;
+    };
+    auto todas = [&] {
+        return tabla(QStringLiteral("V_MV_STOCK"), QStringLiteral("TC, IdComprobante, Secuencia")) +
+               tabla(QStringLiteral("MV_ASIENTOS"), QStringLiteral("TC, NUMERO, Secuencia, Cuenta"));
     };
     for (const QString& vendedor : {QString(), QStringLiteral("O'Neil")}) {
         SCOPED_TRACE(vendedor.toStdString());
@@ -313,7 +324,9 @@ TEST_F(PosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
             ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
             porModo[texto] = todas();
         }
-        EXPECT_GE(porModo[false].size(), 8);   // the voucher's six rows and its two components, beside the fixture's
+        // The voucher's six rows and its two components, beside the fixture's, and its entry's lines.
+        EXPECT_GE(porModo[false].filter(QStringLiteral("V_MV_STOCK:")).size(), 8);
+        EXPECT_GE(porModo[false].filter(QStringLiteral("MV_ASIENTOS:")).size(), 2);
         EXPECT_EQ(porModo[false], porModo[true]);
     }
 }

@@ -57,7 +57,8 @@ struct Linea {
 
 QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                         QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
-                                        qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestroLeido) {
+                                        qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestroLeido,
+                                        std::vector<FilaSql>* filas) {
     using namespace litstock;
     mFaltaAsiento.clear();
     if (!mAsientosXStock) return {};
@@ -278,7 +279,8 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
             f.Agregar(QStringLiteral("TC_ORIGEN"), Texto(tcOrigenCmv));
             f.Agregar(QStringLiteral("CPTE_ORIGEN"), Texto(cpteOrigenCmv));
         }
-        resultado += QStringLiteral("\r\n") + f.Insert(QStringLiteral("MV_ASIENTOS"));
+        if (filas) filas->push_back(std::move(f));
+        else resultado += QStringLiteral("\r\n") + f.Insert(QStringLiteral("MV_ASIENTOS"));
     }
     return resultado;
 }

@@ -353,10 +353,13 @@ bool PosteoStock::agregarAsiento(int tipoMov) {
     QString suc = a_.SucNroLetra.mid(0, 4), nro = a_.SucNroLetra.mid(4, 8), letra = a_.SucNroLetra.mid(12, 1);
     bool esDebito = true;
     int secuencia = 1;
-    const QString asiento =
-        c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0, secuencia, &maestro_);
-    if (asiento.isEmpty()) return c_.FaltaAsiento().isEmpty();
-    Sentencias.push_back(asiento);
+    // Bound, its lines are prepared once and kept instead of being rewritten and parsed on every posting.
+    std::vector<FilaSql> lineas;
+    const QString asiento = c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0,
+                                                  secuencia, &maestro_, FilasEnlazadas ? &lineas : nullptr);
+    if (asiento.isEmpty() && lineas.empty()) return c_.FaltaAsiento().isEmpty();
+    if (!asiento.isEmpty()) Sentencias.push_back(asiento);
+    for (const FilaSql& f : lineas) Sentencias.emplace_back(Filas.Guardar(f, QStringLiteral("MV_ASIENTOS")));
     ceder();
     return true;
 }

@@ -189,18 +189,19 @@ ValoresDeFilas::~ValoresDeFilas() {
 
 int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
     // Rows mostly have the fields of the row before them.
+    auto es = [&](const Lista& l) { return l.tabla == tabla && fila.TieneCampos(l.campos); };
     size_t lista = listas_.size();
-    if (!filas_.empty() && fila.TieneCampos(listas_[filas_.back().lista].campos)) {
+    if (!filas_.empty() && es(listas_[filas_.back().lista])) {
         lista = filas_.back().lista;
     } else {
         for (size_t i = 0; i < listas_.size(); ++i)
-            if (fila.TieneCampos(listas_[i].campos)) {
+            if (es(listas_[i])) {
                 lista = i;
                 break;
             }
         if (lista == listas_.size()) {
             const QStringList campos = fila.Campos();
-            listas_.push_back({campos, FilaSql::InsertEnlazado(tabla, campos)});
+            listas_.push_back({tabla, campos, FilaSql::InsertEnlazado(tabla, campos)});
         }
     }
     Fila& nueva = filas_.emplace_back();

@@ -106,6 +106,7 @@ public:
 
 private:
     struct Lista {
+        QString tabla;
         QStringList campos;
         QString insert;
     };
