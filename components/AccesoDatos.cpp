@@ -22,6 +22,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 
@@ -400,6 +401,26 @@ bool AccesoDatos::Conectar(bool pedirLogin, int ubicacionCursor, const QString& 
     return true;
 }
 
+namespace {
+
+// The file's first 16 bytes read through the connection's own descriptor: a database's header, or an
+// empty file beside its WAL (the pages are all still in the WAL).
+bool cabeceraSqlite(sqlite3* db) {
+    sqlite3_file* archivo = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &archivo) != SQLITE_OK || !archivo ||
+        !archivo->pMethods)
+        return false;
+    char cabecera[16] = {};
+    const int rc = archivo->pMethods->xRead(archivo, cabecera, sizeof cabecera, 0);
+    if (rc == SQLITE_OK)
+        return std::memcmp(cabecera, "SQLite format 3\0", sizeof cabecera) == 0;
+    sqlite3_int64 tamano = -1;
+    return rc == SQLITE_IOERR_SHORT_READ && archivo->pMethods->xFileSize(archivo, &tamano) == SQLITE_OK &&
+           tamano == 0;
+}
+
+}  // namespace
+
 bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
     const QString base = baseDatos_.trimmed();
     const bool esUri = base.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive);
@@ -422,14 +443,11 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
             error = QStringLiteral("\"%1\" no es un archivo de base de datos").arg(ruta);
             return false;
         }
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("No se puede leer la base de datos \"%1\": %2").arg(ruta, f.errorString());
-            return false;
-        }
-        const QByteArray cabecera = f.read(16);
-        const bool conWal = QFileInfo::exists(ruta + QStringLiteral("-wal"));
-        if (!(cabecera == QByteArray("SQLite format 3\0", 16) || (cabecera.isEmpty() && conWal))) {
+        // Never opened and closed here: closing any descriptor of the file drops every lock this process
+        // holds on it, and a connection already open on it (another thread's) would lose its own; a peer
+        // closing its connection could then take the WAL for unused and delete it. The header is read
+        // through SQLite's own descriptor once open.
+        if (info.size() == 0 && !QFileInfo::exists(ruta + QStringLiteral("-wal"))) {
             error = QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta);
             return false;
         }
@@ -461,6 +479,8 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.constData()))
         return cerrar(QStringLiteral("El controlador SQLite no entrega su conexión"));
     sqlite_ = *static_cast<sqlite3* const*>(h.constData());
+    if (!enMemoria && !cabeceraSqlite(sqlite_))
+        return cerrar(QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta));
     if (sqlite3_db_readonly(sqlite_, "main") == 1)
         return cerrar(QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta));
     QString e;

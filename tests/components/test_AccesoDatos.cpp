@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,31 @@ TEST(AccesoDatosApertura, ArchivoQueNoEsBaseUtilizableSeRechazaSinCrearNiTocarNa
             EXPECT_FALSE(QFileInfo::exists(faltante + QLatin1String(sufijo)));
         }
     }
+}
+
+// Opening a second connection to a file this process already has open must not drop the first one's
+// locks: another process closing its connection would then take the WAL for unused and delete it, and
+// what the first connection writes afterwards would be lost to everyone else.
+TEST(AccesoDatosApertura, OtraConexionAlMismoArchivoNoLeQuitaLosBloqueosALaPrimera) {
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    auto primera = base.Abrir();
+    ASSERT_TRUE(primera);
+    primera->Ejecutar(QStringLiteral("INSERT INTO Control_Acceso (USUARIO) VALUES ('uno')"));
+    { auto segunda = base.Abrir(); ASSERT_TRUE(segunda); }
+
+    // Another process opens the file, reads and closes (a fork would share this process's SQLite state).
+    QProcess otro;
+    otro.start(QStringLiteral("sqlite3"), {base.Ruta(), QStringLiteral("SELECT count(*) FROM Control_Acceso;")});
+    ASSERT_TRUE(otro.waitForFinished(30000)) << "sqlite3 (scripts/install-deps.sh) did not run";
+    ASSERT_EQ(otro.exitCode(), 0) << otro.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(QFileInfo::exists(base.Ruta() + QStringLiteral("-wal")));
+    primera->Ejecutar(QStringLiteral("INSERT INTO Control_Acceso (USUARIO) VALUES ('dos')"));
+    auto otra = base.Abrir();
+    Recordset rs;
+    otra->ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE USUARIO IN ('uno', 'dos')"), rs);
+    EXPECT_EQ(rs.Valor(0).toInt(), 2);
 }
 
 TEST(AccesoDatosApertura, BaseDeSoloLecturaSeRechaza) {
