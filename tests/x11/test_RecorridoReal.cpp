@@ -1,6 +1,7 @@
 // The shipped program on a real X server, driven only by keys and clicks sent through the server, as a
 // person at the keyboard drives it; what it did is read back from the database.
 #include <QDir>
+#include <QStandardPaths>
 #include <QPoint>
 
 #include "ProgramaEnPantalla.h"
@@ -211,12 +212,20 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     ASSERT_TRUE(PantallaX::Esperar([&] {
         return !QDir(x.CarpetaPrograma()).entryList({QStringLiteral("Grilla_*.xlsx")}, QDir::Files).isEmpty();
     }));
-    ASSERT_TRUE(PantallaX::Esperar([&] {
-        const QString v = x.VentanaActiva();
-        if (v == QStringLiteral("Aviso al Usuario"))
-            x.Tecla(QStringLiteral("Return"));
-        return v == kPrincipal;
-    }));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        // Nothing can open the book, so the message comes for sure: wait for it, or a click sent while
+        // the main window is still active before the message shows would be lost under the message.
+        ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario")));
+        x.Tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    } else {
+        ASSERT_TRUE(PantallaX::Esperar([&] {
+            const QString v = x.VentanaActiva();
+            if (v == QStringLiteral("Aviso al Usuario"))
+                x.Tecla(QStringLiteral("Return"));
+            return v == kPrincipal && x.EsperarReposo();
+        }));
+    }
 
     // Finalized from the check box, the question answered with Enter: the lowest competitor price goes
     // to the list's price class.
