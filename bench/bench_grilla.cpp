@@ -229,15 +229,7 @@ Entorno& E() {
         auto* g = new QvDbGrid(n.ventana.get());
         g->resize(tamano);
         BolsaPropiedades b;
-        b.WriteProperty(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
-        b.WriteProperty(QStringLiteral("PageSize"), kPorPagina);
-        b.WriteProperty(QStringLiteral("FormatDate"), 103);
-        b.WriteProperty(QStringLiteral("AnchoColFijo"), false);
-        b.WriteProperty(QStringLiteral("Columnas"), false);
-        b.WriteProperty(QStringLiteral("OcultarOrdenar"), false);
-        b.WriteProperty(QStringLiteral("OrdenSent"), 0);
-        for (const char* vacio : {"SQL", "CamposSel", "Campos", "OrdinalSel", "OrderBy"})
-            b.WriteProperty(QString::fromLatin1(vacio), QString());
+        DatosRelvanta::PropiedadesGrilla(b);
         g->ReadProperties(b);
         n.ventana->show();
         const DatosRelvanta::ConsultaGrilla q = DatosRelvanta::ConsultaGrillaRelvanta(kRelvanta);

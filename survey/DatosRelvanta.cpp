@@ -4,6 +4,7 @@
 #include "components/Utilidades.h"
 #include "framework/EjecutorSql.h"
 #include "platform/ControlesLista.h"
+#include "platform/ControlesUsuario.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
@@ -492,6 +493,18 @@ bool ElegirListaDeRelvanta(ComboBox& dpdLista, const EncabezadoRelvanta& e) {
 
 // ---------------------------------------------------------------------------------------------------
 // The grid
+
+void PropiedadesGrilla(BolsaPropiedades& b) {
+    b.WriteProperty(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
+    b.WriteProperty(QStringLiteral("PageSize"), 20);
+    b.WriteProperty(QStringLiteral("FormatDate"), 103);
+    b.WriteProperty(QStringLiteral("AnchoColFijo"), false);
+    b.WriteProperty(QStringLiteral("Columnas"), false);
+    b.WriteProperty(QStringLiteral("OcultarOrdenar"), false);
+    b.WriteProperty(QStringLiteral("OrdenSent"), 0);
+    for (const char* vacio : {"SQL", "CamposSel", "Campos", "OrdinalSel", "OrderBy"})
+        b.WriteProperty(QString::fromLatin1(vacio), QString());
+}
 
 ConsultaGrilla ConsultaGrillaRelvanta(qint32 numero) {
     return {QStringLiteral("SELECT IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, "

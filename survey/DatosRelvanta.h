@@ -21,6 +21,7 @@
 
 #include <optional>
 
+class BolsaPropiedades;
 class ComboBox;
 class FlexGrid;
 
@@ -201,6 +202,9 @@ struct ConsultaGrilla {
     QString Sql;     // single-table SELECT of the relvanta's rows, columns in grid order (1 to 11)
     QString Clave;   // the grid's key column, "ID" (unique)
 };
+// The grid's design settings on the survey window: keyed by ID (an article code may stand twice in a
+// relvanta, and paging by a key that repeats skips or repeats rows), 20 rows a page, no query yet.
+void PropiedadesGrilla(BolsaPropiedades& b);
 // Every row of relvanta `numero`, finalized or not, ordered by ID. The column names are fixed
 // (IdArticulo ... Relvanta1, Relvanta2, Relvanta3, DatosOferta, ID): the competitors' names are captions.
 ConsultaGrilla ConsultaGrillaRelvanta(qint32 numero);

@@ -315,18 +315,8 @@ void frmRelvanta::CrearPie() {
 }
 
 void frmRelvanta::ConfigurarGrilla() {
-    // The grid's design settings on this window. Rows are keyed by their ID: an article code may stand
-    // twice in a relvanta, and paging by a key that repeats skips or repeats rows.
     BolsaPropiedades b;
-    b.WriteProperty(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
-    b.WriteProperty(QStringLiteral("PageSize"), 20);
-    b.WriteProperty(QStringLiteral("FormatDate"), 103);
-    b.WriteProperty(QStringLiteral("AnchoColFijo"), false);
-    b.WriteProperty(QStringLiteral("Columnas"), false);
-    b.WriteProperty(QStringLiteral("OcultarOrdenar"), false);
-    b.WriteProperty(QStringLiteral("OrdenSent"), 0);
-    for (const char* vacio : {"SQL", "CamposSel", "Campos", "OrdinalSel", "OrderBy"})
-        b.WriteProperty(QString::fromLatin1(vacio), QString());
+    DatosRelvanta::PropiedadesGrilla(b);
     QvDbGrid1->ReadProperties(b);
 }
 
