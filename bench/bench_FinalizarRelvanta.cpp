@@ -112,8 +112,6 @@ int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
         LiberarDatos();
         medicion::ImprimirResumen("Finalizing a relvanta over a group of 3 lists");
-        for (const auto& [nombre, par] : medicion::Resultados())
-            std::printf("\n%s: %.2fx the bare upsert; goal no more than 3x: %s\n", nombre.c_str(), par.Ratio(),
-                        par.Ratio() <= 3.0 ? "met" : "MISSED");
+        medicion::ImprimirMetas("the bare upsert", 3.0);
     });
 }
