@@ -2,6 +2,7 @@
 
 #include "platform/ControlesBase.h"
 #include "platform/Errores.h"
+#include "platform/IconosEstandar.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -53,7 +54,7 @@ TulvaBar::TulvaBar(QWidget* padre, const QString& nombre) : QWidget(padre) {
         auto* b = new QToolButton(this);
         b->setObjectName(d.clave);
         b->setText(QString::fromUtf8(d.titulo));
-        b->setIcon(style()->standardIcon(d.icono));
+        b->setIcon(IconoEstandar(d.icono));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(d.tecla ? QStringLiteral("%1 [F%2]").arg(b->text()).arg(d.tecla - 111) : b->text());

@@ -10,6 +10,7 @@
 #include "platform/ControlesLista.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
+#include "platform/IconosEstandar.h"
 #include "platform/Twips.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ void SinFallar(F&& f) {
 }
 
 QPixmap Icono(QStyle::StandardPixmap cual, int lado) {
-    return QApplication::style()->standardIcon(cual).pixmap(lado, lado);
+    return IconoEstandar(cual).pixmap(lado, lado);
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ void QvDbGrid::CrearControles() {
     btnBuscar = new QToolButton(Toolbar1);
     btnBuscar->setObjectName(QStringLiteral("BUSCAR"));
     btnBuscar->setToolTip(QStringLiteral("Buscar"));
-    btnBuscar->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btnBuscar->setIcon(IconoEstandar(QStyle::SP_FileDialogContentsView));
     btnBuscar->setPopupMode(QToolButton::MenuButtonPopup);
     mnuBuscar = new QMenu(btnBuscar);
     mnuBuscar->addAction(QStringLiteral("  Buscar en Página Actual"))->setData(QStringLiteral("ActualPage"));
@@ -106,7 +107,7 @@ void QvDbGrid::CrearControles() {
     btnBuscar->setMenu(mnuBuscar);
     Toolbar1->addWidget(btnBuscar);
     auto boton = [this](const QString& clave, const QString& tip, QStyle::StandardPixmap icono) {
-        QAction* a = Toolbar1->addAction(QApplication::style()->standardIcon(icono), tip);
+        QAction* a = Toolbar1->addAction(IconoEstandar(icono), tip);
         a->setObjectName(clave);
         a->setToolTip(tip);
         a->setData(clave);
@@ -132,7 +133,7 @@ void QvDbGrid::CrearControles() {
     auto botonPagina = [this](const QString& nombre, const QString& tip, QStyle::StandardPixmap icono, int left) {
         auto* b = new CommandButton(FrmComandos, nombre);
         b->ToolTipText(tip);
-        b->setIcon(QApplication::style()->standardIcon(icono));
+        b->setIcon(IconoEstandar(icono));
         b->setFocusPolicy(Qt::NoFocus);
         b->Move(left, 75, 525, 510);
         return b;
@@ -165,7 +166,7 @@ void QvDbGrid::CrearControles() {
     btnOrden = new QToolButton(Toolbar2);
     btnOrden->setObjectName(QStringLiteral("Orden"));
     btnOrden->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
-    btnOrden->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
+    btnOrden->setIcon(IconoEstandar(QStyle::SP_FileDialogListView));
     btnOrden->setPopupMode(QToolButton::InstantPopup);
     mnuOrden = new QMenu(btnOrden);
     mnuOrden->addAction(QStringLiteral("  Ordemaniento Individual"))->setData(QStringLiteral("ActualPage"));
