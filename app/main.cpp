@@ -11,7 +11,6 @@
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
 #include "framework/Senales.h"
-#include "platform/IconosEstandar.h"
 #include "survey/frmRelvanta.h"
 
 int main(int argc, char** argv) {
@@ -23,8 +22,6 @@ int main(int argc, char** argv) {
     std::thread fuentes([] { FcInit(); });
 #endif
     QApplication app(argc, argv);
-    // The tool bars' pictures decode while the first widgets are made.
-    PrepararIconosEstandar();
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
 

@@ -5,10 +5,7 @@
 #include <QImageReader>
 #include <QPixmap>
 
-#include <future>
 #include <map>
-#include <mutex>
-#include <optional>
 
 namespace {
 
@@ -18,7 +15,7 @@ struct Imagen {
 };
 
 // The style's own pictures for these, which it takes from these images when no icon theme has them. Asking
-// the style instead walks the icon theme's folders for each name and decodes on the main thread.
+// the style instead walks the icon theme's folders for each name and decodes every size it has.
 constexpr Imagen kImagenes[] = {
     {QStyle::SP_FileIcon, "file"},
     {QStyle::SP_TrashIcon, "trash"},
@@ -37,71 +34,44 @@ constexpr Imagen kImagenes[] = {
     {QStyle::SP_ArrowUp, "up"},
     {QStyle::SP_ArrowDown, "down"},
 };
-constexpr int kLados[] = {8, 16, 24, 32, 128};
 
-using Imagenes = std::map<int, std::vector<QImage>>;
-
-// QImage and its reader may be used off the main thread; pixmaps and icons may not.
-Imagenes Decodificar(bool derechaAIzquierda) {
-    Imagenes hechas;
-    for (const Imagen& i : kImagenes) {
-        QString nombre = QLatin1String(i.nombre);
-        if (derechaAIzquierda && i.cual == QStyle::SP_ToolBarHorizontalExtensionButton)
-            nombre += QLatin1String("-rtl");
-        std::vector<QImage>& v = hechas[i.cual];
-        for (int lado : kLados) {
-            QImageReader lector(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(nombre).arg(lado));
-            QImage imagen;
-            if (lector.read(&imagen)) v.push_back(std::move(imagen));   // a size Qt does not carry fails to open
-        }
-    }
-    return hechas;
+std::map<int, QIcon>& Hechos() {
+    static std::map<int, QIcon> hechos;
+    return hechos;
 }
-
-struct Estado {
-    std::mutex m;
-    std::future<Imagenes> pendiente;
-    std::optional<Imagenes> imagenes;
-    std::map<int, QIcon> iconos;
-};
-
-Estado& E() {
-    static Estado e;
-    return e;
-}
-
-bool DerechaAIzquierda() { return QGuiApplication::isRightToLeft(); }
 
 // Pixmaps must not outlive the application.
-void OlvidarIconos() {
-    std::lock_guard<std::mutex> l(E().m);
-    E().iconos.clear();
+void OlvidarIconos() { Hechos().clear(); }
+
+// Every size Qt carries up to twice the largest a tool button draws at this screen's scale: the 128 pixel
+// images cost most of the decoding and only a scaled screen needs them.
+QIcon Construir(const Imagen& i) {
+    const int mayor = qApp->devicePixelRatio() > 1 ? 128 : 32;
+    QString nombre = QLatin1String(i.nombre);
+    if (i.cual == QStyle::SP_ToolBarHorizontalExtensionButton && QGuiApplication::isRightToLeft())
+        nombre += QLatin1String("-rtl");
+    QIcon icono;
+    for (int lado : {8, 16, 24, 32, 128}) {
+        if (lado > mayor) break;
+        // A size Qt does not carry fails to open.
+        QImage imagen;
+        if (QImageReader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(nombre).arg(lado)).read(&imagen))
+            icono.addPixmap(QPixmap::fromImage(imagen));
+    }
+    return icono;
 }
 
 }  // namespace
 
-void PrepararIconosEstandar() {
-    Estado& e = E();
-    std::lock_guard<std::mutex> l(e.m);
-    if (e.pendiente.valid() || e.imagenes) return;
-    e.pendiente = std::async(std::launch::async, Decodificar, DerechaAIzquierda());
-}
-
 QIcon IconoEstandar(QStyle::StandardPixmap cual) {
-    Estado& e = E();
-    {
-        std::lock_guard<std::mutex> l(e.m);
-        if (const auto it = e.iconos.find(cual); it != e.iconos.end()) return it->second;
-        if (!e.imagenes) {
-            e.imagenes = e.pendiente.valid() ? e.pendiente.get() : Decodificar(DerechaAIzquierda());
-            qAddPostRoutine(OlvidarIconos);
-        }
-        if (const auto it = e.imagenes->find(cual); it != e.imagenes->end() && !it->second.empty()) {
-            QIcon icono;
-            for (const QImage& imagen : it->second) icono.addPixmap(QPixmap::fromImage(imagen));
-            e.imagenes->erase(it);   // the icon keeps its own pixels
-            return e.iconos.emplace(cual, icono).first->second;
-        }
+    std::map<int, QIcon>& hechos = Hechos();
+    if (const auto it = hechos.find(cual); it != hechos.end()) return it->second;
+    for (const Imagen& i : kImagenes) {
+        if (i.cual != cual) continue;
+        QIcon icono = Construir(i);
+        if (icono.isNull()) break;
+        if (hechos.empty()) qAddPostRoutine(OlvidarIconos);
+        return hechos.emplace(cual, icono).first->second;
     }
     return QApplication::style()->standardIcon(cual);
 }

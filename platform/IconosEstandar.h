@@ -8,11 +8,6 @@
 // The tool bars' and buttons' standard pictures are Qt's own built-in images, the same on every desktop as
 // the window's bitmaps were, and the same pixels the style gives when the desktop's icon theme has none.
 // The style is asked only for a picture not among them.
-
-// Starts decoding the images on a thread of their own; once the application exists, before the first
-// window is built. Without it the first picture asked for decodes them.
-void PrepararIconosEstandar();
-
 QIcon IconoEstandar(QStyle::StandardPixmap cual);
 
 // The pictures taken from the built-in images.

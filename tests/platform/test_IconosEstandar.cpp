@@ -1,4 +1,4 @@
-// The tool bars' pictures, decoded on their own thread, against the style's own.
+// The tool bars' pictures against the style's own.
 #include "platform/IconosEstandar.h"
 
 #include "support/AplicacionPrueba.h"
@@ -9,14 +9,14 @@
 
 TEST(IconosEstandar, SonLosMismosPixelesQueLosDelEstiloSinTemaDeIconos) {
     AplicacionDePrueba();
-    PrepararIconosEstandar();
     // With no icon theme the style takes its pictures from Qt's built-in images too.
     const QString tema = QIcon::themeName();
     QIcon::setThemeName(QString());
     for (QStyle::StandardPixmap cual : IconosEstandarPropios()) {
         const QIcon propio = IconoEstandar(cual), delEstilo = QApplication::style()->standardIcon(cual);
         ASSERT_FALSE(propio.isNull()) << cual;
-        for (int lado : {8, 16, 20, 24, 32, 48, 64, 128}) {
+        // Up to the largest a tool button draws on an unscaled screen (larger ones scale from 32, not 128).
+        for (int lado : {8, 12, 16, 20, 24, 32}) {
             const QImage a = propio.pixmap(lado).toImage().convertToFormat(QImage::Format_ARGB32);
             const QImage b = delEstilo.pixmap(lado).toImage().convertToFormat(QImage::Format_ARGB32);
             EXPECT_EQ(a.size(), b.size()) << cual << " at " << lado;
