@@ -91,15 +91,21 @@ bool PantallaX::Iniciar(int ancho, int alto) {
     wm_.setProcessEnvironment(Entorno());
     wm_.setProcessChannelMode(QProcess::MergedChannels);
     wm_.start(QString::fromLatin1(kGestor), {});
-    // The manager is up once it names its check window on the root.
-    QProcess xprop;
-    xprop.setProcessEnvironment(Entorno());
+    // The manager is up once it names its check window on the root. A process each look: one restarted
+    // with no event loop yet (a suite that starts its server before its application) can miss its end.
+    QString ultima;
     if (!Esperar([&] {
+            QProcess xprop;
+            xprop.setProcessEnvironment(Entorno());
             xprop.start(QString::fromLatin1(kXprop), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             xprop.waitForFinished(5000);
-            return xprop.readAllStandardOutput().contains("window id");
+            ultima = QString::fromLocal8Bit(xprop.readAllStandardOutput() + xprop.readAllStandardError()).trimmed();
+            return ultima.contains(QLatin1String("window id"));
         }, 60000)) {
-        error_ = QStringLiteral("the window manager did not start");
+        error_ = QStringLiteral("the window manager did not start on :%1 (%2; xprop: %3)")
+                     .arg(numero_)
+                     .arg(wm_.state() == QProcess::Running ? QStringLiteral("running") : QString::fromLocal8Bit(wm_.readAll()))
+                     .arg(ultima);
         return false;
     }
     return true;

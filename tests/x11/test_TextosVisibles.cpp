@@ -23,13 +23,22 @@ protected:
         if (QCoreApplication::instance() || !PantallaX::Faltantes().isEmpty())
             return;
         static PantallaX pantalla;
-        if (!pantalla.Iniciar())
+        if (!pantalla.Iniciar()) {
+            errorPantalla() = pantalla.Error();
             return;
+        }
         qputenv("DISPLAY", pantalla.Display().toLatin1());
         qputenv("QT_QPA_PLATFORM", "xcb");
         AplicacionDePrueba();
     }
+    static QString& errorPantalla() {
+        static QString e;
+        return e;
+    }
     void SetUp() override {
+        // Tools that are there but a server that did not start is a failure, not a missing tool.
+        if (!errorPantalla().isEmpty())
+            GTEST_FAIL() << errorPantalla().toStdString();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             RV_SIN_PANTALLA_X(PantallaX::Faltantes().toStdString());
         PruebaRelvanta::SetUp();
