@@ -258,6 +258,38 @@ QString NumeroDeCelda(const QString& celda) { return valfila::NumeroDeCelda(celd
 
 QString MaestroArticulos::Clave(const QString& codigo) { return gUtil().AlinearCodigo(codigo, 25).toUpper(); }
 
+namespace {
+// The texts as a JSON array of strings: quotes, backslashes and control characters escaped.
+QString ArregloJson(const QStringList& textos) {
+    static const char kHex[] = "0123456789abcdef";
+    QString r;
+    qsizetype largo = 2;
+    for (const QString& t : textos) largo += t.size() + 3;
+    r.reserve(largo);
+    r += QLatin1Char('[');
+    for (const QString& t : textos) {
+        if (r.size() > 1) r += QLatin1Char(',');
+        r += QLatin1Char('"');
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u == u'"' || u == u'\\') {
+                r += QLatin1Char('\\');
+                r += c;
+            } else if (u < 0x20) {
+                r += QStringLiteral("\\u00");
+                r += QLatin1Char(kHex[u >> 4]);
+                r += QLatin1Char(kHex[u & 0xF]);
+            } else {
+                r += c;
+            }
+        }
+        r += QLatin1Char('"');
+    }
+    r += QLatin1Char(']');
+    return r;
+}
+}   // namespace
+
 void MaestroArticulos::Cargar(const QStringList& codigos) {
     QStringList faltan;
     for (const QString& c : codigos) {
@@ -266,27 +298,10 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
         leidos_.insert(k);
         faltan << gUtil().AlinearCodigo(c, 25);
     }
-    constexpr int kTanda = 400;
-    // On SQLite the codes are bound: the text is the same for every list of as many codes, so it is rewritten
-    // and prepared once, not once per voucher.
-    const bool enlazar = gDatos().Motor() == MotorDatos::SQLite;
-    for (qsizetype i = 0; i < faltan.size(); i += kTanda) {
-        QStringList marcas;
-        QVariantList valores;
-        for (const QString& c : faltan.mid(i, kTanda)) {
-            if (enlazar) {
-                marcas << QStringLiteral("?");
-                valores << c;
-            } else {
-                marcas << litstock::Texto(c);
-            }
-        }
-        const QString lista = marcas.join(QLatin1Char(','));
+    if (faltan.isEmpty()) return;
+    auto leer = [&](const QString& articulos, const QString& insumos, const QVariantList& valores) {
         Recordset rs;
-        gDatos().ObtenerRecordset(
-            QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CUENTAPROVEEDOR, COSTO, cuentacontableC FROM V_MA_ARTICULOS "
-                           "with(nolock) WHERE IDARTICULO IN (") + lista + QLatin1Char(')'),
-            valores, rs);
+        gDatos().ObtenerRecordset(articulos, valores, rs);
         for (; !rs.Eof(); rs.MoveNext()) {
             MaestroArticulo m;
             m.descripcion = gUtil().ValorCampo(rs.Valor(1));
@@ -296,14 +311,34 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
             filas_[Clave(gUtil().ValorCampo(rs.Valor(0)))] = m;
         }
         Recordset ri;
-        gDatos().ObtenerRecordset(
-            QStringLiteral("SELECT DISTINCT IDARTICULO FROM V_MA_INSUMOS with(nolock) WHERE IDARTICULO IN (") + lista +
-                QLatin1Char(')'),
-            valores, ri);
+        gDatos().ObtenerRecordset(insumos, valores, ri);
         for (; !ri.Eof(); ri.MoveNext()) {
             auto it = filas_.find(Clave(gUtil().ValorCampo(ri.Valor(0))));
             if (it != filas_.end()) it->second.tieneInsumos = true;
         }
+    };
+    if (gDatos().Motor() == MotorDatos::SQLite) {
+        // The codes go bound as one JSON array, whatever their number: one statement, prepared once, seeks
+        // each code in the key under the column's collation (an IN list of values is first sorted into a
+        // temporary index under that collation, which cost more than the reads).
+        const QVariantList valores{ArregloJson(faltan)};
+        leer(QStringLiteral("SELECT a.IDARTICULO, a.DESCRIPCION, a.CUENTAPROVEEDOR, a.COSTO, a.cuentacontableC "
+                            "FROM json_each(?) AS j CROSS JOIN V_MA_ARTICULOS AS a WHERE a.IDARTICULO = j.value"),
+             QStringLiteral("SELECT DISTINCT i.IDARTICULO FROM json_each(?) AS j CROSS JOIN V_MA_INSUMOS AS i "
+                            "WHERE i.IDARTICULO = j.value"),
+             valores);
+        return;
+    }
+    constexpr int kTanda = 400;
+    for (qsizetype i = 0; i < faltan.size(); i += kTanda) {
+        QStringList marcas;
+        for (const QString& c : faltan.mid(i, kTanda)) marcas << litstock::Texto(c);
+        const QString lista = marcas.join(QLatin1Char(','));
+        leer(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CUENTAPROVEEDOR, COSTO, cuentacontableC FROM V_MA_ARTICULOS "
+                            "with(nolock) WHERE IDARTICULO IN (") + lista + QLatin1Char(')'),
+             QStringLiteral("SELECT DISTINCT IDARTICULO FROM V_MA_INSUMOS with(nolock) WHERE IDARTICULO IN (") + lista +
+                 QLatin1Char(')'),
+             {});
     }
 }
 
@@ -312,8 +347,11 @@ const MaestroArticulo* MaestroArticulos::Buscar(const QString& codigo) { return 
 const MaestroArticulo* MaestroArticulos::BuscarAlineado(const QString& alineado) {
     if (!ultimoCodigo_.isNull() && alineado == ultimoCodigo_) return ultimo_;
     const QString k = alineado.toUpper();   // Clave, with the code aligned already
-    if (!leidos_.contains(k)) Cargar({alineado});
     auto it = filas_.find(k);
+    if (it == filas_.end() && !leidos_.contains(k)) {
+        Cargar({alineado});
+        it = filas_.find(k);
+    }
     ultimo_ = it == filas_.end() ? nullptr : &it->second;
     ultimoCodigo_ = alineado;
     return ultimo_;
