@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -734,7 +735,9 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
     sqlite3_stmt* const st = p->st;
     const int esperados = sqlite3_bind_parameter_count(st);
     // Each row's texts go as UTF-8 into one buffer that keeps its room from row to row; every parameter is
-    // bound again for each row, so a reset between rows is enough.
+    // bound again for each row, so a reset between rows is enough. Each text ends in a NUL and is bound as
+    // such (unless it holds one): SQLite then reads it in place where a function (the columns' checks) asks
+    // for it, instead of copying it to add the terminator.
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     std::vector<char> textos;
     std::vector<QByteArray> otros;
@@ -752,7 +755,8 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
             fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2").arg(esperados).arg(v.size()));
         qsizetype espacio = 0;
         for (const QVariant& x : v)
-            if (x.typeId() == QMetaType::QString) espacio += utf8.requiredSpace(static_cast<const QString*>(x.constData())->size());
+            if (x.typeId() == QMetaType::QString)
+                espacio += utf8.requiredSpace(static_cast<const QString*>(x.constData())->size()) + 1;
         if (static_cast<qsizetype>(textos.size()) < espacio) textos.resize(static_cast<size_t>(espacio));
         char* libre = textos.data();
         otros.clear();
@@ -763,10 +767,11 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
                 rc = sqlite3_bind_null(st, i + 1);
             } else if (x.typeId() == QMetaType::QString) {
                 char* const hasta = utf8.appendToBuffer(libre, *static_cast<const QString*>(x.constData()));
-                // An empty text is bound as one: a null pointer would bind NULL.
-                rc = sqlite3_bind_text(st, i + 1, hasta == libre ? "" : libre, static_cast<int>(hasta - libre),
-                                       SQLITE_STATIC);
-                libre = hasta;
+                *hasta = '\0';
+                const size_t bytes = static_cast<size_t>(hasta - libre);
+                rc = sqlite3_bind_text(st, i + 1, libre,
+                                       std::memchr(libre, 0, bytes) ? static_cast<int>(bytes) : -1, SQLITE_STATIC);
+                libre = hasta + 1;
             } else if (x.typeId() == QMetaType::LongLong) {
                 rc = sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(x.constData()));
             } else if (x.typeId() == QMetaType::Double) {
