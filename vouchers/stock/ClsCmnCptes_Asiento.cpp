@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -177,17 +178,17 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
 
     // Article amounts, one entry per article (codes compared as stored).
     std::vector<std::pair<QString, Moneda>> articulos;
-    std::map<QString, size_t> indice;
+    QHash<QString, size_t> indice;
     const int desde = SoloRegistro != 0 ? SoloRegistro : 1;
     const int hasta = SoloRegistro != 0 ? SoloRegistro : Grid.Rows() - 1;
     for (int f = desde; f <= hasta; ++f) {
         const QString codigo = u.AlinearCodigo(Grid.TextMatrix(f, A::Articulo), 25);
         const Moneda importe = u.TextoAImporte(Grid.TextMatrix(f, A::Cantidad)) * u.TextoAImporte(Grid.TextMatrix(f, colCosto));
         const QString k = codigo.toUpper();
-        auto it = indice.find(k);
-        if (it != indice.end()) articulos[it->second].second += importe;
+        auto it = indice.constFind(k);
+        if (it != indice.constEnd()) articulos[*it].second += importe;
         else {
-            indice[k] = articulos.size();
+            indice.insert(k, articulos.size());
             articulos.emplace_back(codigo, importe);
         }
     }
@@ -203,7 +204,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     bool hayImporte = false;
     for (const auto& [codigo, importe] : articulos) {
         if (!importe.EsCero()) hayImporte = true;
-        const MaestroArticulo* m = maestro.Buscar(codigo);
+        const MaestroArticulo* m = maestro.BuscarAlineado(codigo);
         if (!m || m->cuentaContable.isEmpty()) continue;
         auto& s = sumas[m->cuentaContable.toUpper()];
         if (s.first.isEmpty()) s.first = m->cuentaContable;

@@ -203,7 +203,7 @@ bool PosteoStock::recorrerPasadas() {
         else signo_ = signoVoucher;
         const int filas = g_.Rows();
         for (int fila = 1; fila < filas; ++fila) {
-            if (gUtil().TextoAImporte(g_.TextMatrix(fila, A::Cantidad)).EsCero() ||
+            if (numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad)).EsCero() ||
                 vb::Trim(g_.TextMatrix(fila, A::Articulo)).isEmpty())
                 continue;
             if (esOP_ && (pasada_ == 1) != (g_.TextMatrix(fila, A::AuxCantidadInsumo) == QStringLiteral("-1"))) continue;
@@ -237,7 +237,7 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
     if (signo_ == 1 && !talle && !serie && !perecedero && items > 1) {
         // One unit per lot of the list, in list order; what the list does not cover is one row of its own
         // (with the fixed lot when there is one), so the line's quantity is posted exactly once.
-        const double total = u.TextoAImporte(celda(A::Cantidad)).ToDouble();
+        const double total = numeros_.Importe(A::Cantidad, celda(A::Cantidad)).ToDouble();
         const double paso = total < 0 ? -1.0 : 1.0;
         double resto = total;
         for (int n = 1; resto * paso > 1e-9; ++n) {
@@ -261,7 +261,7 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
 
     for (int n = 1;; ++n) {
         secuencia_ += 1;
-        cantidadItem_ = u.TextoADoble(celda(A::Cantidad));
+        cantidadItem_ = numeros_.Doble(A::Cantidad, celda(A::Cantidad));
         itemDeLista_ = false;
         ceder();
         bool omitir = false;

@@ -150,7 +150,10 @@ bool FilaSql::TieneCampos(const QStringList& campos) const {
     qsizetype i = 0;
     for (const Campo& c : campos_) {
         if (c.nombre.isEmpty()) continue;
-        if (i >= campos.size() || campos[i] != c.nombre) return false;
+        if (i >= campos.size()) return false;
+        // Names mostly come from the same literal: the same characters at the same place are equal.
+        const QString& n = campos[i];
+        if (n.size() != c.nombre.size() || (n.constData() != c.nombre.constData() && n != c.nombre)) return false;
         ++i;
     }
     return i == campos.size();
@@ -229,6 +232,33 @@ void UltimoCodigo::alinear(const QString& codigo, int ancho) {
     valor_ = valfila::Texto(alineado_);
     visto_ = codigo;
     ancho_ = ancho;
+}
+
+namespace {
+template <typename T, typename Leer>
+const T& UltimaLectura(std::vector<T>& ultimos, int columna, const QString& texto, Leer leer) {
+    if (static_cast<size_t>(columna) >= ultimos.size()) ultimos.resize(static_cast<size_t>(columna) + 1);
+    T& u = ultimos[static_cast<size_t>(columna)];
+    if (!u.leido || u.texto != texto) {
+        u.leido = false;
+        u.valor = leer(texto);
+        u.texto = texto;
+        u.leido = true;
+    }
+    return u;
+}
+}   // namespace
+
+Moneda NumerosDeCeldas::Importe(int columna, const QString& texto) {
+    return UltimaLectura(importes_, columna, texto, [](const QString& t) { return gUtil().TextoAImporte(t); }).valor;
+}
+
+double NumerosDeCeldas::Doble(int columna, const QString& texto) {
+    return UltimaLectura(dobles_, columna, texto, [](const QString& t) { return gUtil().TextoADoble(t); }).valor;
+}
+
+ValorFila NumerosDeCeldas::Numero(int columna, const QString& texto) {
+    return UltimaLectura(numeros_, columna, texto, [](const QString& t) { return valfila::NumeroDeCelda(t); }).valor;
 }
 
 namespace valfila {
@@ -403,9 +433,10 @@ bool PosteoStock::armarFilaStock(int fila) {
     auto& u = gUtil();
     auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
     auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
-    auto importe = [&](int col) { return u.TextoAImporte(g_.TextMatrix(fila, col)); };
+    auto importe = [&](int col) { return numeros_.Importe(col, g_.TextMatrix(fila, col)); };
+    auto numero = [&](int col) { return numeros_.Numero(col, g_.TextMatrix(fila, col)); };
     const QString articulo = recortada(A::Articulo);
-    const QString articuloAlineado = u.AlinearCodigo(articulo, 25);
+    const QString articuloAlineado = codigos_.articulo.Alineado(articulo, 25);
     // The article's master row, looked up once for the row.
     const MaestroArticulo* maestroFila = nullptr;
     bool maestroBuscado = false;
@@ -420,7 +451,11 @@ bool PosteoStock::armarFilaStock(int fila) {
     const bool cantidadPropia = hayLoteOSerie || itemDeLista_;
 
     FilaSql f;
-    f.Agregar(QStringLiteral("TC"), Texto(NormalizarTipoCpte(a_.tc)));
+    if (!tipoListo_) {
+        tipo_ = Texto(NormalizarTipoCpte(a_.tc));
+        tipoListo_ = true;
+    }
+    f.Agregar(QStringLiteral("TC"), tipo_);
     f.Agregar(QStringLiteral("IdComprobante"), Texto(a_.SucNroLetra));
     if (!esCompras_) {
         const QString comp = vb::Trim(a_.IdComplemento);
@@ -552,17 +587,17 @@ bool PosteoStock::armarFilaStock(int fila) {
     if (!vb::IgualTexto(vb::Trim(a_.IdTecnico), QStringLiteral("NULL")))
         f.Agregar(QStringLiteral("IdTecnico"), codigos_.tecnico(a_.IdTecnico, 4));
     if (recortada(A::AuxCoeficiente).isEmpty()) g_.TextMatrix(fila, A::AuxCoeficiente, QStringLiteral("1"));
-    f.Agregar(QStringLiteral("EQUIV_UDBASE"), NumeroDeCelda(celda(A::AuxCoeficiente)));
-    f.Agregar(QStringLiteral("IDINSERT"), NumeroDeCelda(celda(A::IdInsert)));
-    f.Agregar(QStringLiteral("IDRELVANTA"), NumeroDeCelda(celda(A::IdRelvanta)));
-    f.Agregar(QStringLiteral("Oferta"), NumeroDeCelda(celda(A::Oferta)));
+    f.Agregar(QStringLiteral("EQUIV_UDBASE"), numero(A::AuxCoeficiente));
+    f.Agregar(QStringLiteral("IDINSERT"), numero(A::IdInsert));
+    f.Agregar(QStringLiteral("IDRELVANTA"), numero(A::IdRelvanta));
+    f.Agregar(QStringLiteral("Oferta"), numero(A::Oferta));
     f.Agregar(QStringLiteral("IdVendedor"), Texto(a_.IdVendedor));
-    f.Agregar(QStringLiteral("Importe_Ud"), NumeroDeCelda(celda(A::ImporteUd)));
+    f.Agregar(QStringLiteral("Importe_Ud"), numero(A::ImporteUd));
     f.Agregar(QStringLiteral("Ud_Pr"), codigos_.udPrecio(celda(A::UdPrecio), 4));
     f.Agregar(QStringLiteral("UNEGOCIO"), codigos_.unegocio(gUnidadNegocio, 4));
     f.Agregar(QStringLiteral("ARTMONEDA"), codigos_.moneda(QStringLiteral("1"), 4));
     f.Agregar(QStringLiteral("ARTCOTIZACION"), ValorFila::Entero(1));
-    f.Agregar(QStringLiteral("EnComodato"), NumeroDeCelda(celda(A::EnComodato)));
+    f.Agregar(QStringLiteral("EnComodato"), numero(A::EnComodato));
     if (!hayComodato_ && vb::Val(celda(A::EnComodato)) == 1) hayComodato_ = true;
 
     agregarFila(std::move(f));

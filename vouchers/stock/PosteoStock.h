@@ -164,6 +164,29 @@ private:
     ValorFila valor_;
 };
 
+// Cells read as numbers, by column: the lines of a voucher often repeat a text in a column (the items of
+// one line always do), and a text always reads the same, so a cell is read again only when its text changes.
+class NumerosDeCeldas {
+public:
+    // Utilidades::TextoAImporte of the text.
+    Moneda Importe(int columna, const QString& texto);
+    // Utilidades::TextoADoble of the text.
+    double Doble(int columna, const QString& texto);
+    // valfila::NumeroDeCelda of the text.
+    ValorFila Numero(int columna, const QString& texto);
+
+private:
+    template <typename T>
+    struct Ultimo {
+        QString texto;
+        T valor;
+        bool leido = false;
+    };
+    std::vector<Ultimo<Moneda>> importes_;
+    std::vector<Ultimo<double>> dobles_;
+    std::vector<Ultimo<ValorFila>> numeros_;
+};
+
 // The items of a line's lot or serial list, split once while the list stays the same: the posting reads
 // them one by one, item n as ClsCmnCptes::ExtraeSerieLote gives it.
 class ItemsDeLista {
@@ -300,8 +323,11 @@ private:
 
     // codes of the rows, aligned once while they repeat
     struct {
-        UltimoCodigo deposito, caja, origen, unidad, unidadBase, motivo, tecnico, udPrecio, unegocio, moneda;
+        UltimoCodigo deposito, caja, origen, unidad, unidadBase, motivo, tecnico, udPrecio, unegocio, moneda, articulo;
     } codigos_;
+    NumerosDeCeldas numeros_;
+    ValorFila tipo_;   // the voucher type of every row, normalised once
+    bool tipoListo_ = false;
 
     // the current item
     ItemsDeLista listaLotes_, listaSeries_;
