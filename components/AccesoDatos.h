@@ -57,6 +57,20 @@ constexpr int Entero = 2, Largo = 3, Simple = 4, Doble = 5, Moneda = 6, Fecha = 
               Decimal = 14;
 }
 
+// The values of one row of AccesoDatos::EjecutarFilas, set by position from 0: NULL, a text (empty, never
+// NULL, when the QString is null), a whole number, a real, or any value Ejecutar binds.
+class ValoresEnlace {
+public:
+    virtual void Nulo(int i) = 0;
+    virtual void Texto(int i, const QString& texto) = 0;
+    virtual void Entero(int i, qlonglong valor) = 0;
+    virtual void Real(int i, double valor) = 0;
+    virtual void Valor(int i, const QVariant& valor) = 0;
+
+protected:
+    ~ValoresEnlace() = default;
+};
+
 class AccesoDatos {
 public:
     AccesoDatos();
@@ -129,6 +143,9 @@ public:
     // order; stops at the first row that fails. On SQLite the statement is looked up and prepared once for the
     // run and each row is only bound and stepped; elsewhere each row runs through Ejecutar.
     void EjecutarFilas(const QString& sql, qsizetype filas, const std::function<const QVariantList&(qsizetype)>& valores,
+                       long* filasAfectadas = nullptr);
+    // The same, row `i`'s values set by `enlazar(i, valores)`, which returns how many it set.
+    void EjecutarFilas(const QString& sql, qsizetype filas, const std::function<int(qsizetype, ValoresEnlace&)>& enlazar,
                        long* filasAfectadas = nullptr);
     // Runs an INSERT and returns the key the database generated for it on this connection.
     qlonglong EjecutarInsercion(const QString& sql, const QVariantList& parametros = {});
@@ -212,7 +229,7 @@ private:
                       int tipoBloqueo);
     // EjecutarFilas on SQLite; false when the text is no single statement that can be kept (then each row
     // runs through Ejecutar).
-    bool filasSqlite(const QString& sql, qsizetype filas, const std::function<const QVariantList&(qsizetype)>& valores,
+    bool filasSqlite(const QString& sql, qsizetype filas, const std::function<int(qsizetype, ValoresEnlace&)>& enlazar,
                      long* filasAfectadas);
     QString textoSegunMotor(const QString& sql) const;
     // The ODBC driver names its engine: an SQLite file reached through the SQLite ODBC driver takes

@@ -687,22 +687,136 @@ void AccesoDatos::fallarSqlite() {
 
 void AccesoDatos::EjecutarFilas(const QString& sql, qsizetype filas,
                                 const std::function<const QVariantList&(qsizetype)>& valores, long* filasAfectadas) {
+    EjecutarFilas(
+        sql, filas,
+        [&](qsizetype fila, ValoresEnlace& e) {
+            const QVariantList& v = valores(fila);
+            for (qsizetype i = 0; i < v.size(); ++i) e.Valor(static_cast<int>(i), v[i]);
+            return static_cast<int>(v.size());
+        },
+        filasAfectadas);
+}
+
+namespace {
+// A row's values gathered as a list, for a row run through Ejecutar.
+class ValoresEnLista final : public ValoresEnlace {
+public:
+    QVariantList lista;
+    void Nulo(int i) override { poner(i, QVariant()); }
+    void Texto(int i, const QString& texto) override { poner(i, texto.isNull() ? QString(QLatin1String("")) : texto); }
+    void Entero(int i, qlonglong valor) override { poner(i, valor); }
+    void Real(int i, double valor) override { poner(i, valor); }
+    void Valor(int i, const QVariant& valor) override { poner(i, valor); }
+
+private:
+    void poner(int i, QVariant v) {
+        if (i < 0) return;
+        if (i >= lista.size()) lista.resize(i + 1);
+        lista[i] = std::move(v);
+    }
+};
+
+// A row's values bound straight to an SQLite statement. Texts go as UTF-8 into blocks kept from row to row
+// (a block never moves while the row runs, so the texts are bound in place) and end in a NUL: bound as such
+// (unless the text holds one), SQLite reads them in place where a function (the columns' checks) asks for
+// them, instead of copying them to add the terminator.
+class ValoresSqlite final : public ValoresEnlace {
+public:
+    ValoresSqlite(sqlite3_stmt* st, int esperados) : st_(st), esperados_(esperados) {
+        otros_.reserve(static_cast<size_t>(esperados));   // no reallocation under a bound pointer
+    }
+    // Before each row: the last row's texts are no longer bound.
+    void Empezar() {
+        bloque_ = 0;
+        usado_ = 0;
+        grandes_.clear();
+        otros_.clear();
+        rc_ = SQLITE_OK;
+        recibidos_ = 0;
+    }
+    int Resultado() const { return rc_; }
+    int Recibidos() const { return recibidos_; }
+
+    void Nulo(int i) override {
+        if (posicion(i)) fijar(sqlite3_bind_null(st_, i + 1));
+    }
+    void Texto(int i, const QString& texto) override {
+        if (!posicion(i)) return;
+        char* const inicio = pedir(static_cast<size_t>(utf8_.requiredSpace(texto.size())) + 1);
+        char* const fin = utf8_.appendToBuffer(inicio, texto);
+        *fin = '\0';
+        const size_t bytes = static_cast<size_t>(fin - inicio);
+        fijar(sqlite3_bind_text(st_, i + 1, inicio, std::memchr(inicio, 0, bytes) ? static_cast<int>(bytes) : -1,
+                                SQLITE_STATIC));
+    }
+    void Entero(int i, qlonglong valor) override {
+        if (posicion(i)) fijar(sqlite3_bind_int64(st_, i + 1, valor));
+    }
+    void Real(int i, double valor) override {
+        if (posicion(i)) fijar(sqlite3_bind_double(st_, i + 1, valor));
+    }
+    void Valor(int i, const QVariant& x) override {
+        if (x.isNull()) Nulo(i);
+        else if (x.typeId() == QMetaType::QString) Texto(i, *static_cast<const QString*>(x.constData()));
+        else if (x.typeId() == QMetaType::LongLong) Entero(i, *static_cast<const qlonglong*>(x.constData()));
+        else if (x.typeId() == QMetaType::Double) Real(i, *static_cast<const double*>(x.constData()));
+        else if (posicion(i)) fijar(enlazar(st_, i + 1, x, otros_));
+    }
+
+private:
+    static constexpr size_t kBloque = 16384;
+    // Values past the statement's parameters are counted, not bound: the run refuses the row. Nothing is bound
+    // after a failure, so the connection still holds its error.
+    bool posicion(int i) {
+        if (i >= recibidos_) recibidos_ = i + 1;
+        return rc_ == SQLITE_OK && i >= 0 && i < esperados_;
+    }
+    void fijar(int rc) {
+        if (rc_ == SQLITE_OK) rc_ = rc;
+    }
+    char* pedir(size_t n) {
+        if (n > kBloque) return grandes_.emplace_back(new char[n]).get();
+        if (bloques_.empty()) bloques_.emplace_back(new char[kBloque]);
+        if (usado_ + n > kBloque) {
+            if (++bloque_ == bloques_.size()) bloques_.emplace_back(new char[kBloque]);
+            usado_ = 0;
+        }
+        char* const p = bloques_[bloque_].get() + usado_;
+        usado_ += n;
+        return p;
+    }
+
+    sqlite3_stmt* const st_;
+    const int esperados_;
+    QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<std::unique_ptr<char[]>> bloques_, grandes_;
+    size_t bloque_ = 0, usado_ = 0;
+    std::vector<QByteArray> otros_;
+    int rc_ = SQLITE_OK;
+    int recibidos_ = 0;
+};
+}   // namespace
+
+void AccesoDatos::EjecutarFilas(const QString& sql, qsizetype filas,
+                                const std::function<int(qsizetype, ValoresEnlace&)>& enlazar, long* filasAfectadas) {
     errores_.Clear();
     if (filasAfectadas) *filasAfectadas = 0;
     exigirConexion("Ejecutar");
     if (filas <= 0) return;
-    if (motor_ == MotorDatos::SQLite && filasSqlite(sql, filas, valores, filasAfectadas)) return;
+    if (motor_ == MotorDatos::SQLite && filasSqlite(sql, filas, enlazar, filasAfectadas)) return;
     long total = 0;
     for (qsizetype i = 0; i < filas; ++i) {
+        ValoresEnLista v;
+        enlazar(i, v);
         long n = 0;
-        Ejecutar(sql, valores(i), &n);
+        Ejecutar(sql, v.lista, &n);
         total += n;
     }
     if (filasAfectadas) *filasAfectadas = total;
 }
 
 bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
-                              const std::function<const QVariantList&(qsizetype)>& valores, long* filasAfectadas) {
+                              const std::function<int(qsizetype, ValoresEnlace&)>& enlazar, long* filasAfectadas) {
     if (!cache_) cache_ = std::make_unique<CacheSqlite::Cache>();
     const auto lote = cache_->Lote(sql, prefijoAdmin_);
     if (lote->size() != 1 || lote->front().tipo != SqlSqlite::TipoSentencia::Normal) return false;
@@ -734,14 +848,8 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
     p->enUso = true;
     sqlite3_stmt* const st = p->st;
     const int esperados = sqlite3_bind_parameter_count(st);
-    // Each row's texts go as UTF-8 into one buffer that keeps its room from row to row; every parameter is
-    // bound again for each row, so a reset between rows is enough. Each text ends in a NUL and is bound as
-    // such (unless it holds one): SQLite then reads it in place where a function (the columns' checks) asks
-    // for it, instead of copying it to add the terminator.
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    std::vector<char> textos;
-    std::vector<QByteArray> otros;
-    otros.reserve(static_cast<size_t>(esperados));   // no reallocation under a bound pointer
+    // Every parameter is bound again for each row, so a reset between rows is enough.
+    ValoresSqlite valores(st, esperados);
     long total = 0;
     for (qsizetype fila = 0; fila < filas; ++fila) {
         if (guardiaEscritura_ && !EnTransaccion()) guardiaEscritura_();
@@ -750,37 +858,11 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
             if (!sqlite3_get_autocommit(sqlite_) && sqlite3_exec(sqlite_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
                 fallarSqlite();
         }
-        const QVariantList& v = valores(fila);
-        if (v.size() != esperados)
-            fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2").arg(esperados).arg(v.size()));
-        qsizetype espacio = 0;
-        for (const QVariant& x : v)
-            if (x.typeId() == QMetaType::QString)
-                espacio += utf8.requiredSpace(static_cast<const QString*>(x.constData())->size()) + 1;
-        if (static_cast<qsizetype>(textos.size()) < espacio) textos.resize(static_cast<size_t>(espacio));
-        char* libre = textos.data();
-        otros.clear();
-        for (int i = 0; i < esperados; ++i) {
-            const QVariant& x = v[i];
-            int rc;
-            if (x.isNull()) {
-                rc = sqlite3_bind_null(st, i + 1);
-            } else if (x.typeId() == QMetaType::QString) {
-                char* const hasta = utf8.appendToBuffer(libre, *static_cast<const QString*>(x.constData()));
-                *hasta = '\0';
-                const size_t bytes = static_cast<size_t>(hasta - libre);
-                rc = sqlite3_bind_text(st, i + 1, libre,
-                                       std::memchr(libre, 0, bytes) ? static_cast<int>(bytes) : -1, SQLITE_STATIC);
-                libre = hasta + 1;
-            } else if (x.typeId() == QMetaType::LongLong) {
-                rc = sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(x.constData()));
-            } else if (x.typeId() == QMetaType::Double) {
-                rc = sqlite3_bind_double(st, i + 1, *static_cast<const double*>(x.constData()));
-            } else {
-                rc = enlazar(st, i + 1, x, otros);
-            }
-            if (rc != SQLITE_OK) fallarSqlite();
-        }
+        valores.Empezar();
+        const int recibidos = std::max(enlazar(fila, valores), valores.Recibidos());
+        if (recibidos != esperados)
+            fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2").arg(esperados).arg(recibidos));
+        if (valores.Resultado() != SQLITE_OK) fallarSqlite();
         if (tiempoEspera_ > 0) reloj_.start();   // only a limit reads it
         enConsulta_ = true;
         int rc;

@@ -541,7 +541,9 @@ TEST(AccesoDatosEjecucion, FilasAfectadasYParametros) {
 // growing and shrinking from row to row included; it stops at the first row that fails.
 TEST(AccesoDatosEjecucion, FilasEnlazadasGuardanLoMismoQueCadaEjecutar) {
     BaseDePrueba base({}, {kTablas + QStringLiteral("CREATE TABLE UNO (A, B TEXT, C NUMERIC);"
-                                                    "CREATE TABLE OTRO (A, B TEXT, C NUMERIC);")},
+                                                    "CREATE TABLE OTRO (A, B TEXT, C NUMERIC);"
+                                                    "CREATE TABLE TRES (A, B TEXT, C NUMERIC);"
+                                                    "CREATE TABLE CUATRO (A, B TEXT, C NUMERIC);")},
                       false);
     auto d = base.Abrir();
     const std::vector<QVariantList> filas = {
@@ -567,6 +569,26 @@ TEST(AccesoDatosEjecucion, FilasEnlazadasGuardanLoMismoQueCadaEjecutar) {
     EXPECT_EQ(tabla("UNO"), tabla("OTRO"));
     EXPECT_EQ(tabla("UNO").size(), qsizetype(filas.size()));
 
+    // values set by type store what Ejecutar stores for the same values; a null text is an empty text
+    const std::vector<QVariantList> tipadas = {
+        {QStringLiteral("o'k ñ") + QString(20000, QLatin1Char('y')), QString(QLatin1String("")), qlonglong(1) << 40},
+        {QVariant(), QStringLiteral("x"), 0.1}};
+    d->EjecutarFilas(QStringLiteral("INSERT INTO TRES (A, B, C) VALUES (?, ?, ?)"), 2, [&](qsizetype i, ValoresEnlace& e) {
+        if (i == 0) {
+            e.Texto(0, tipadas[0][0].toString());
+            e.Texto(1, QString());
+            e.Entero(2, qlonglong(1) << 40);
+        } else {
+            e.Nulo(0);
+            e.Valor(1, QStringLiteral("x"));
+            e.Real(2, 0.1);
+        }
+        return 3;
+    });
+    for (const QVariantList& f : tipadas) d->Ejecutar(QStringLiteral("INSERT INTO CUATRO (A, B, C) VALUES (?, ?, ?)"), f);
+    EXPECT_EQ(tabla("TRES"), tabla("CUATRO"));
+    EXPECT_EQ(tabla("TRES").size(), 2);
+
     // the third row breaks a check: the two before it stay, the error is the connection's
     const std::vector<QVariantList> hijos = {{1, 1, QStringLiteral("a")}, {2, 2, QStringLiteral("b")},
                                              {3, -1, QStringLiteral("c")}, {4, 4, QStringLiteral("d")}};
@@ -582,6 +604,12 @@ TEST(AccesoDatosEjecucion, FilasEnlazadasGuardanLoMismoQueCadaEjecutar) {
                  ErrorVB);
     EXPECT_THROW(d->EjecutarFilas(QStringLiteral("SELECT ?; SELECT ?"), 1,
                                   [&](qsizetype) -> const QVariantList& { return corta; }),
+                 ErrorVB);
+    EXPECT_THROW(d->EjecutarFilas(QStringLiteral("INSERT INTO NUMEROS (N, IMPORTE) VALUES (?, ?)"), 1,
+                                  [](qsizetype, ValoresEnlace& e) {
+                                      for (int i = 0; i < 3; ++i) e.Entero(i, i + 10);
+                                      return 3;
+                                  }),
                  ErrorVB);
     EXPECT_EQ(contar(*d, QStringLiteral("SELECT count(*) FROM NUMEROS")), 3);
 }

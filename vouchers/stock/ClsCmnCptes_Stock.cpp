@@ -78,8 +78,9 @@ void EjecutarSentencias(const PosteoStock& p) {
         const QString& insert = p.Filas.Insert(ss[i].fila);
         size_t fin = i + 1;
         while (fin < ss.size() && ss[fin].fila >= 0 && &p.Filas.Insert(ss[fin].fila) == &insert) ++fin;
-        datos.EjecutarFilas(insert, static_cast<qsizetype>(fin - i),
-                            [&](qsizetype n) -> const QVariantList& { return p.Filas.Valores(ss[i + size_t(n)].fila); });
+        datos.EjecutarFilas(insert, static_cast<qsizetype>(fin - i), [&](qsizetype n, ValoresEnlace& valores) {
+            return p.Filas.Enlazar(ss[i + size_t(n)].fila, valores);
+        });
         i = fin;
     }
 }
@@ -359,7 +360,7 @@ bool PosteoStock::agregarAsiento(int tipoMov) {
                                                   secuencia, &maestro_, FilasEnlazadas ? &lineas : nullptr);
     if (asiento.isEmpty() && lineas.empty()) return c_.FaltaAsiento().isEmpty();
     if (!asiento.isEmpty()) Sentencias.push_back(asiento);
-    for (const FilaSql& f : lineas) Sentencias.emplace_back(Filas.Guardar(f, QStringLiteral("MV_ASIENTOS")));
+    for (FilaSql& f : lineas) Sentencias.emplace_back(Filas.Guardar(f, QStringLiteral("MV_ASIENTOS")));
     ceder();
     return true;
 }

@@ -114,6 +114,17 @@ QVariant ValorFila::Valor() const {
     return {};
 }
 
+void ValorFila::Enlazar(ValoresEnlace& valores, int i) const {
+    switch (tipo_) {
+    case Tipo::Nulo: valores.Nulo(i); return;
+    case Tipo::Texto: valores.Texto(i, texto_); return;   // a null text binds as an empty one, as Valor() gives it
+    case Tipo::Entero: valores.Entero(i, entero_); return;
+    case Tipo::Decimal:
+    case Tipo::Importe:
+    case Tipo::Literal: valores.Valor(i, Valor()); return;
+    }
+}
+
 QString FilaSql::Insert(const QString& tabla) const {
     std::vector<CampoValor> pares;
     pares.reserve(campos_.size());
@@ -159,11 +170,11 @@ bool FilaSql::TieneCampos(const QStringList& campos) const {
     return i == campos.size();
 }
 
-void FilaSql::Valores(QVariantList& r) const {
+void FilaSql::SacarValores(std::vector<ValorFila>& r) {
     r.clear();
-    r.reserve(static_cast<qsizetype>(campos_.size()));
-    for (const Campo& c : campos_)
-        if (!c.nombre.isEmpty()) r.push_back(c.valor.Valor());
+    r.reserve(campos_.size());
+    for (Campo& c : campos_)
+        if (!c.nombre.isEmpty()) r.push_back(std::move(c.valor));
 }
 
 QString FilaSql::InsertEnlazado(const QString& tabla, const QStringList& campos) {
@@ -179,7 +190,7 @@ namespace {
 // instead of asking the allocator for thousands of lists again (and faulting in the pages it returned).
 // Bounded, so a huge voucher does not keep its memory for good.
 constexpr size_t kListasLibres = 4096;
-thread_local std::vector<QVariantList> tListasLibres;
+thread_local std::vector<std::vector<ValorFila>> tListasLibres;
 }   // namespace
 
 ValoresDeFilas::~ValoresDeFilas() {
@@ -190,7 +201,7 @@ ValoresDeFilas::~ValoresDeFilas() {
     }
 }
 
-int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
+int ValoresDeFilas::Guardar(FilaSql& fila, const QString& tabla) {
     // Rows mostly have the fields of the row before them.
     auto es = [&](const Lista& l) { return l.tabla == tabla && fila.TieneCampos(l.campos); };
     size_t lista = listas_.size();
@@ -213,8 +224,14 @@ int ValoresDeFilas::Guardar(const FilaSql& fila, const QString& tabla) {
         nueva.valores = std::move(tListasLibres.back());
         tListasLibres.pop_back();
     }
-    fila.Valores(nueva.valores);
+    fila.SacarValores(nueva.valores);
     return static_cast<int>(filas_.size() - 1);
+}
+
+int ValoresDeFilas::Enlazar(int fila, ValoresEnlace& valores) const {
+    const std::vector<ValorFila>& v = filas_[size_t(fila)].valores;
+    for (size_t i = 0; i < v.size(); ++i) v[i].Enlazar(valores, static_cast<int>(i));
+    return static_cast<int>(v.size());
 }
 
 const QString& ItemsDeLista::operator()(const QString& lista, int n) {

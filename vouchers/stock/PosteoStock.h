@@ -20,6 +20,7 @@
 
 class ClsCmnCptes;
 class FlexGrid;
+class ValoresEnlace;
 
 // One value of a row, kept typed until it is used: the literal formatter writes it into a statement's text,
 // or it is bound as the value that text would store (NULL, a text, a whole or a decimal number).
@@ -35,6 +36,8 @@ public:
 
     QString Literal() const;
     QVariant Valor() const;
+    // Sets position `i` of a bound row to Valor().
+    void Enlazar(ValoresEnlace& valores, int i) const;
 
 private:
     enum class Tipo : quint8 { Nulo, Literal, Texto, Entero, Decimal, Importe };
@@ -71,8 +74,8 @@ public:
     // literal would store.
     QStringList Campos() const;
     bool TieneCampos(const QStringList& campos) const;
-    // Into `valores`, emptied first (its room is kept).
-    void Valores(QVariantList& valores) const;
+    // Moves the values of the named fields into `valores`, emptied first (its room is kept), in order.
+    void SacarValores(std::vector<ValorFila>& valores);
     // "INSERT INTO <tabla>(c,...) VALUES (?,...)".
     static QString InsertEnlazado(const QString& tabla, const QStringList& campos);
 
@@ -89,9 +92,9 @@ private:
     std::vector<Campo> campos_;
 };
 
-// The movement rows of a posting kept as values only (direct mode on SQLite): each row's values, ready to
-// bind, and each field list, with its INSERT, once for all the rows that have it. A row is built on its own
-// and kept once it is complete.
+// The movement rows of a posting kept as values only (direct mode on SQLite): each row's typed values, bound
+// as they are, and each field list, with its INSERT, once for all the rows that have it. A row is built on
+// its own and kept once it is complete.
 class ValoresDeFilas {
 public:
     ValoresDeFilas() = default;
@@ -99,10 +102,11 @@ public:
     ValoresDeFilas& operator=(const ValoresDeFilas&) = delete;
     ~ValoresDeFilas();
 
-    // The number of the row kept.
-    int Guardar(const FilaSql& fila, const QString& tabla);
+    // The number of the row kept; the row's values move here.
+    int Guardar(FilaSql& fila, const QString& tabla);
     const QString& Insert(int fila) const { return listas_[filas_[size_t(fila)].lista].insert; }
-    const QVariantList& Valores(int fila) const { return filas_[size_t(fila)].valores; }
+    // Sets the row's values in order; how many.
+    int Enlazar(int fila, ValoresEnlace& valores) const;
 
 private:
     struct Lista {
@@ -111,7 +115,7 @@ private:
         QString insert;
     };
     struct Fila {
-        QVariantList valores;
+        std::vector<ValorFila> valores;
         size_t lista = 0;
     };
     std::vector<Lista> listas_;
