@@ -90,11 +90,13 @@ PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args)
     : FilasEnlazadas(!args.GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite),
       c_(cptes),
       g_(grilla),
-      a_(std::move(args)) {}
+      a_(std::move(args)) {
+    reloj_.start();   // a posting shorter than the interval never stops to paint
+}
 
 void PosteoStock::ceder() {
     constexpr qint64 kIntervaloMs = 25;
-    if (reloj_.isValid() && reloj_.elapsed() < kIntervaloMs) return;
+    if (reloj_.elapsed() < kIntervaloMs) return;
     DoEvents();
     reloj_.start();
 }
