@@ -289,7 +289,15 @@ QString RTrim(const QString& texto) {
 }
 
 QString Trim(const QString& texto) {
-    return LTrim(RTrim(texto));
+    // Both ends in one pass: one copy at most, none when there is nothing to remove.
+    qsizetype inicio = 0, fin = texto.size();
+    while (fin > 0 && texto[fin - 1] == u' ')
+        --fin;
+    while (inicio < fin && texto[inicio] == u' ')
+        ++inicio;
+    if (inicio == 0 && fin == texto.size())
+        return texto;
+    return texto.mid(inicio, fin - inicio);
 }
 
 QString Left(const QString& texto, qsizetype n) {
