@@ -6,6 +6,8 @@
 #include "components/Utilidades.h"
 #include "platform/Vb.h"
 
+#include <algorithm>
+
 namespace {
 
 const QChar kPipe = u'|';
@@ -18,7 +20,12 @@ QString Preparar(const QString& texto) {
     return t;
 }
 
-bool SoloBlancos(QStringView t) { return vb::Trim(t.toString()).isEmpty(); }
+// Nothing but blanks (what Trim removes), without copying the text.
+bool SoloBlancos(QStringView t) {
+    for (QChar c : t)
+        if (c != u' ') return false;
+    return true;
+}
 
 // The items of a prepared list that holds at least one "|", each exactly as it lies between its pipes.
 // `malformada` when non-blank text follows the last "|": the items before it are kept.
@@ -173,7 +180,7 @@ qint32 ClsCmnCptes::Cuenta_Series_Lotes(const QString& PipeSeries, const QString
     QStringList claves;
     for (qsizetype i = 0; i < series.size(); ++i) {
         const QString clave = vb::Trim(series[i]) + kPipe + vb::Trim(i < lotes.size() ? lotes[i] : QString());
-        if (SoloBlancos(QString(clave).remove(kPipe))) continue;
+        if (std::all_of(clave.cbegin(), clave.cend(), [](QChar c) { return c == u' ' || c == kPipe; })) continue;
         bool repetida = false;
         for (const QString& c : claves) repetida = repetida || vb::IgualTexto(c, clave);
         if (!repetida) claves << clave;

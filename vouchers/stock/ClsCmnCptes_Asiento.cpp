@@ -181,9 +181,11 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     QHash<QString, size_t> indice;
     const int desde = SoloRegistro != 0 ? SoloRegistro : 1;
     const int hasta = SoloRegistro != 0 ? SoloRegistro : Grid.Rows() - 1;
+    NumerosDeCeldas numeros;
     for (int f = desde; f <= hasta; ++f) {
         const QString codigo = u.AlinearCodigo(Grid.TextMatrix(f, A::Articulo), 25);
-        const Moneda importe = u.TextoAImporte(Grid.TextMatrix(f, A::Cantidad)) * u.TextoAImporte(Grid.TextMatrix(f, colCosto));
+        const Moneda importe =
+            numeros.Importe(A::Cantidad, Grid.TextMatrix(f, A::Cantidad)) * numeros.Importe(colCosto, Grid.TextMatrix(f, colCosto));
         const QString k = codigo.toUpper();
         auto it = indice.constFind(k);
         if (it != indice.constEnd()) articulos[*it].second += importe;

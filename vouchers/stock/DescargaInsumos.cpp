@@ -64,10 +64,11 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     FlexGrid& g = p_.g_;
     auto celda = [&](int col) { return g.TextMatrix(filaGrilla, col); };
     auto recortada = [&](int col) { return vb::Trim(g.TextMatrix(filaGrilla, col)); };
-    if (u.TextoAImporte(celda(A::Cantidad)).EsCero() || recortada(A::Articulo).isEmpty()) return true;
-
+    if (p_.numeros_.Importe(A::Cantidad, celda(A::Cantidad)).EsCero()) return true;
     const QString articulo = recortada(A::Articulo);
-    const MaestroArticulo* maestro = p_.maestro_.Buscar(articulo);
+    if (articulo.isEmpty()) return true;
+
+    const MaestroArticulo* maestro = p_.maestro_.BuscarAlineado(p_.codigos_.articulo.Alineado(articulo, 25));
     if (!maestro || !maestro->tieneInsumos) return true;
 
     double cantidadLinea = u.TextoAImporte(celda(A::Cantidad)).ToDouble();
