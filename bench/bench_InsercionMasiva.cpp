@@ -79,6 +79,7 @@ struct Entorno {
             std::abort();
         }
         cruda.Abrir(base.Ruta());
+        reinicio.Abrir(base.Ruta());
         // The program's windows are up before any run: the fonts the progress window measures are loaded.
         gProgreso().Abrir(QStringLiteral("Preparando"));
         gProgreso().Cerrar();
@@ -86,6 +87,10 @@ struct Entorno {
     ~Entorno() { LiberarDatos(); }
     BaseDePrueba base;
     BaseCruda cruda;
+    // Resets between the two sides of a re-pricing iteration: written through a connection of its own,
+    // both sides then find their page caches outdated alike (written through the baseline's, only the
+    // program's was).
+    BaseCruda reinicio;
 };
 
 std::unique_ptr<Entorno>& EntornoCompartido() {
@@ -306,7 +311,7 @@ void BM_ActualizarPrecios(benchmark::State& state) {
             state, par, [&] { base = ActualizarUnoAUno(e.cruda, kBase); },
             [&] { actualizados = static_cast<int>(ActualizarPreciosRelvanta(Destino(kPrograma), totales).Actualizados.size()); },
             [&] {
-                e.cruda.Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = 1 WHERE IdRelvanta IN (%1, %2)")
+                e.reinicio.Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = 1 WHERE IdRelvanta IN (%1, %2)")
                                      .arg(kPrograma).arg(kBase));
             });
         if (actualizados != n || base != n) {
@@ -327,7 +332,9 @@ void Tamanos(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Insercion)->Apply(Tamanos)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ActualizarPrecios)->Arg(1000)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+// 1,000 rows take about 20 ms: two iterations of it were at the mercy of one slow moment of the machine.
+BENCHMARK(BM_ActualizarPrecios)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActualizarPrecios)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
