@@ -222,6 +222,9 @@ private:
     void exigirConexion(const char* operacion);
     [[noreturn]] void fallar(long nativo, const QString& descripcion, const QString& estado = QString());
     [[noreturn]] void fallarSqlite();   // the connection's last SQLite error
+    // A statement that writes ends IniciarLectura's snapshot first: a write never holds the write lock
+    // inside a read snapshot.
+    void antesDeEscribir(bool soloLectura);
 
     void ejecutarSqlite(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,
                         int tipoBloqueo);

@@ -33,6 +33,18 @@ struct Finalizador {
     ~Finalizador() { sqlite3_finalize(st); }
 };
 
+// A kept statement taken for one run, given back at its end: reset, its bindings cleared (the texts bound
+// belong to the run) and free for the next.
+struct Tomada {
+    std::shared_ptr<CacheSqlite::Preparada> p;
+    explicit Tomada(std::shared_ptr<CacheSqlite::Preparada> preparada) : p(std::move(preparada)) { p->enUso = true; }
+    ~Tomada() {
+        sqlite3_reset(p->st);
+        sqlite3_clear_bindings(p->st);
+        p->enUso = false;
+    }
+};
+
 enum class Categoria { Ninguna, Decimal, Fecha, FechaHora, Logico, Otra };
 
 QString tipoBase(const char* declarado) {
@@ -493,8 +505,6 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
     // The bytes of the bound texts: they outlive every statement's run (its bindings are cleared after it).
     std::vector<QByteArray> textosEnlazados;
 
-    auto errorSqlite = [&]() { fallarSqlite(); };
-
     // Runs one prepared statement; `p` (when kept) also holds what its result columns read as.
     auto paso = [&](sqlite3_stmt* st, CacheSqlite::Preparada* p, bool conParametros, qlonglong* escalar) {
         if (conParametros) {
@@ -505,7 +515,7 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
             textosEnlazados.clear();
             textosEnlazados.reserve(static_cast<size_t>(esperados));   // no reallocation under a bound pointer
             for (int i = 0; i < esperados; ++i)
-                if (enlazar(st, i + 1, parametros[i], textosEnlazados) != SQLITE_OK) errorSqlite();
+                if (enlazar(st, i + 1, parametros[i], textosEnlazados) != SQLITE_OK) fallarSqlite();
         }
         const int columnas = sqlite3_column_count(st);
         const bool leer = rs && !conResultado && !escalar && columnas > 0;
@@ -540,7 +550,7 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
             datos.push_back(std::move(fila));
         }
         enConsulta_ = false;
-        if (rc != SQLITE_DONE) errorSqlite();
+        if (rc != SQLITE_DONE) fallarSqlite();
         if (p ? p->cambiaFilas : cambiaFilas(st)) total += static_cast<long>(sqlite3_changes(sqlite_));
         if (leer && p && p->campos) {
             rs->Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
@@ -571,27 +581,10 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
     // Runs one SQLite text; returns the first column of the first row when `escalar` is given. A text of one
     // statement that reads or changes rows is prepared once and kept for the next run of the same text.
     auto correr = [&](const QString& texto, bool conParametros, qlonglong* escalar) {
-        struct Liberar {
-            std::shared_ptr<CacheSqlite::Preparada> p;
-            ~Liberar() {
-                if (!p) return;
-                sqlite3_reset(p->st);
-                sqlite3_clear_bindings(p->st);
-                p->enUso = false;
-            }
-        };
-        // A statement that writes ends a run's read snapshot first: it never holds the write lock.
-        auto fueraDeLectura = [&](bool soloLectura) {
-            if (!lecturaAbierta_ || soloLectura) return;
-            lecturaAbierta_ = false;
-            if (!sqlite3_get_autocommit(sqlite_) && sqlite3_exec(sqlite_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-                errorSqlite();
-        };
         if (auto p = cache_->Buscar(texto)) {
-            fueraDeLectura(p->soloLectura);
-            Liberar l{p};
-            p->enUso = true;
-            paso(p->st, p.get(), conParametros, escalar);
+            antesDeEscribir(p->soloLectura);
+            Tomada t(std::move(p));
+            paso(t.p->st, t.p.get(), conParametros, escalar);
             return;
         }
         const QByteArray u = texto.toUtf8();
@@ -603,19 +596,18 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
             Finalizador f;
             const char* cola = nullptr;
             if (sqlite3_prepare_v2(sqlite_, resto, static_cast<int>(finTexto - resto), &f.st, &cola) != SQLITE_OK)
-                errorSqlite();
+                fallarSqlite();
             if (!f.st) break;
             const char* fin = cola ? cola : finTexto;
             const bool sola = primera && QByteArray(fin, static_cast<qsizetype>(finTexto - fin)).trimmed().isEmpty();
             primera = false;
             const bool cambia = cambiaFilas(f.st);
             const bool soloLectura = sqlite3_stmt_readonly(f.st) != 0;
-            fueraDeLectura(soloLectura);
+            antesDeEscribir(soloLectura);
             if (sola && (cambia || soloLectura)) {
-                Liberar l{cache_->Guardar(texto, f.st, cambia, soloLectura)};
+                Tomada t(cache_->Guardar(texto, f.st, cambia, soloLectura));
                 f.st = nullptr;
-                l.p->enUso = true;
-                paso(l.p->st, l.p.get(), conParametros, escalar);
+                paso(t.p->st, t.p.get(), conParametros, escalar);
                 return;
             }
             paso(f.st, nullptr, conParametros, escalar);
@@ -676,6 +668,13 @@ void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& paramet
 
     for (const auto& s : lote) ejecutar(s);
     if (filas) *filas = total;
+}
+
+void AccesoDatos::antesDeEscribir(bool soloLectura) {
+    if (!lecturaAbierta_ || soloLectura) return;
+    lecturaAbierta_ = false;
+    if (!sqlite3_get_autocommit(sqlite_) && sqlite3_exec(sqlite_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fallarSqlite();
 }
 
 void AccesoDatos::fallarSqlite() {
@@ -837,27 +836,15 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
         p = cache_->Guardar(texto, f.st, cambia, soloLectura);
         f.st = nullptr;
     }
-    struct Soltar {
-        CacheSqlite::Preparada* p;
-        ~Soltar() {
-            sqlite3_reset(p->st);
-            sqlite3_clear_bindings(p->st);   // the texts bound belong to this run
-            p->enUso = false;
-        }
-    } soltar{p.get()};
-    p->enUso = true;
-    sqlite3_stmt* const st = p->st;
+    const Tomada tomada(std::move(p));
+    sqlite3_stmt* const st = tomada.p->st;
     const int esperados = sqlite3_bind_parameter_count(st);
     // Every parameter is bound again for each row, so a reset between rows is enough.
     ValoresSqlite valores(st, esperados);
     long total = 0;
     for (qsizetype fila = 0; fila < filas; ++fila) {
         if (guardiaEscritura_ && !EnTransaccion()) guardiaEscritura_();
-        if (lecturaAbierta_ && !p->soloLectura) {   // a write never runs inside a read snapshot
-            lecturaAbierta_ = false;
-            if (!sqlite3_get_autocommit(sqlite_) && sqlite3_exec(sqlite_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-                fallarSqlite();
-        }
+        antesDeEscribir(tomada.p->soloLectura);
         valores.Empezar();
         const int recibidos = std::max(enlazar(fila, valores), valores.Recibidos());
         if (recibidos != esperados)
@@ -869,7 +856,7 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
         enConsulta_ = false;
         if (rc != SQLITE_DONE) fallarSqlite();
-        if (p->cambiaFilas) total += static_cast<long>(sqlite3_changes(sqlite_));
+        if (tomada.p->cambiaFilas) total += static_cast<long>(sqlite3_changes(sqlite_));
         sqlite3_reset(st);
     }
     if (filasAfectadas) *filasAfectadas = total;
