@@ -14,6 +14,8 @@ void IniciarComprobacionBase(AccesoDatos& datos);
 // Starts the check of the SQLite file `ruta` (one in WAL mode) before the connection opens it, so that it
 // runs while the window is built; IniciarComprobacionBase takes it over when the connection opens the same
 // file, and only then is a damaged file reported. Nothing for a missing file or one in another mode.
+// Only before this process opens the file: its header is read through a descriptor of its own, and closing
+// any descriptor of a file drops every lock the process holds on it.
 void AdelantarComprobacionBase(const QString& ruta);
 
 // Waits for the running check; "" when the file passed (or no check ran), else what the check found.
