@@ -12,18 +12,24 @@ FUZZERS ?= sqlsqlite lineacomandos archivoini listas
 DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/relvanta
 DEMODB ?= $(DATA)/demo.db
 
-.PHONY: all deps build run test bench asan fuzz clean demo-db
+.PHONY: all deps configure build program run test bench asan fuzz clean demo-db
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo-db: build
+# Only what `make run` starts: the program and the demo-database tool, not the test suite.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target relvanta relvanta-creardb
+
+demo-db: program
 	@mkdir -p "$(DATA)"
 	@[ -f "$(DEMODB)" ] || $(BUILD)/app/relvanta-creardb "$(DEMODB)" db/schema.sql db/demo.sql
 

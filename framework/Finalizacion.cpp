@@ -64,6 +64,16 @@ void ConfigurarFormulario(QWidget* ventana) {
     Pasar([] { DoEvents(); });
 }
 
+void AgregarPanelesFamilia(BarraEstado& barra) {
+    Paneles& p = barra.Panels();
+    p.Add(QStringLiteral("MENSAJE"), {}, 2400, vb::sbrSpring);
+    p.Add(QStringLiteral("SERVER"), {}, 1800, vb::sbrContents);
+    p.Add(QStringLiteral("BASEDEDATOS"), {}, 2400, vb::sbrContents);
+    p.Add(QStringLiteral("USUARIO"), {}, 1500, vb::sbrContents);
+    p.Add(QStringLiteral("CAJA"), {}, 1500, vb::sbrContents);
+    p.Add(QStringLiteral("VERSION"), {}, 1100, vb::sbrContents);
+}
+
 void IniciarBarraEstado(BarraEstado& barra, const QString& mensaje) {
     auto texto = [&](const char* clave, const QString& t, bool conAyuda) {
         Pasar([&] {

@@ -12,6 +12,10 @@ class BarraEstado;
 // name (class or object name) is "FRMMDI" gets the icon only. Every step that fails is passed over.
 void ConfigurarFormulario(QWidget* ventana);
 
+// Adds the family's status-bar panels, in their order and widths: MENSAJE (springs), SERVER, BASEDEDATOS,
+// USUARIO, CAJA and VERSION.
+void AgregarPanelesFamilia(BarraEstado& barra);
+
 // The status bar's panels by key: "MENSAJE" gets the message; the first time (panel "SERVER" still
 // empty) also "SERVER", "USUARIO", "BASEDEDATOS", "CAJA" and "VERSION". The workstation's cash box (gCaja,
 // "1" when empty) is looked up right-aligned to 4, as it is stored, and inserted when missing

@@ -7,13 +7,7 @@ VentanaCarga::VentanaCarga(QWidget* padre) : FormularioVB(padre, QStringLiteral(
     Caption(QStringLiteral("Carga de Relvanta"));
     resize(800, 500);
     barra_ = new BarraEstado(this, QStringLiteral("StatusBar1"));
-    Paneles& p = barra_->Panels();
-    p.Add(QStringLiteral("MENSAJE"), {}, 2400, vb::sbrSpring);
-    p.Add(QStringLiteral("SERVER"), {}, 1800, vb::sbrContents);
-    p.Add(QStringLiteral("BASEDEDATOS"), {}, 2400, vb::sbrContents);
-    p.Add(QStringLiteral("USUARIO"), {}, 1500, vb::sbrContents);
-    p.Add(QStringLiteral("CAJA"), {}, 1500, vb::sbrContents);
-    p.Add(QStringLiteral("VERSION"), {}, 1100, vb::sbrContents);
+    AgregarPanelesFamilia(*barra_);
     Load = [this] {
         ConfigurarFormulario(this);
         IniciarBarraEstado(*barra_, QString());

@@ -362,18 +362,6 @@ void ControlVB::Enabled(bool v) { yo_->setEnabled(v); }
 bool ControlVB::Visible() const { return !yo_->isHidden(); }
 void ControlVB::Visible(bool v) { yo_->setVisible(v); }
 
-int ControlVB::Left() const { return LeftTw(yo_); }
-void ControlVB::Left(int t) { FijarLeftTw(yo_, t); }
-int ControlVB::Top() const { return TopTw(yo_); }
-void ControlVB::Top(int t) { FijarTopTw(yo_, t); }
-int ControlVB::Width() const { return WidthTw(yo_); }
-void ControlVB::Width(int t) { FijarWidthTw(yo_, t); }
-int ControlVB::Height() const { return HeightTw(yo_); }
-void ControlVB::Height(int t) { FijarHeightTw(yo_, t); }
-void ControlVB::Move(int left, std::optional<int> top, std::optional<int> width, std::optional<int> height) {
-    MoverTw(yo_, left, top, width, height);
-}
-
 long ControlVB::BackColor() const { return backColor_ ? *backColor_ : vb::ColorAVB(yo_->palette().color(RolFondo())); }
 
 void ControlVB::BackColor(long color) {

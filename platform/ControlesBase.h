@@ -4,6 +4,7 @@
 // ControlVB mixed into each Qt widget by ControlQt<Base>.
 #include "platform/Errores.h"
 #include "platform/Prompt.h"
+#include "platform/Twips.h"
 #include "platform/Vb.h"
 
 #include <QColor>
@@ -131,7 +132,7 @@ bool ResolverValidacionPendiente();
 
 // The part of every wrapper that is not Qt's: names, array index, data binding, tab order, geometry in
 // twips, colours as blue-green-red values and the common events.
-class ControlVB : public EventosTeclado {
+class ControlVB : public EventosTeclado, public GeometriaTw<ControlVB> {
 public:
     explicit ControlVB(QWidget* yo);
     ~ControlVB() override;
@@ -160,16 +161,7 @@ public:
     void Enabled(bool v);
     bool Visible() const;   // the control's own setting, also while its window is hidden
     void Visible(bool v);
-    int Left() const;
-    void Left(int twips);
-    int Top() const;
-    void Top(int twips);
-    int Width() const;
-    void Width(int twips);
-    int Height() const;
-    void Height(int twips);
-    void Move(int left, std::optional<int> top = std::nullopt, std::optional<int> width = std::nullopt,
-              std::optional<int> height = std::nullopt);
+    QWidget* WidgetTw() const { return yo_; }   // Left, Top, Width, Height and Move (GeometriaTw)
     long BackColor() const;
     void BackColor(long color);
     long ForeColor() const;

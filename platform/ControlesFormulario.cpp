@@ -180,10 +180,6 @@ void FormularioVB::mouseDoubleClickEvent(QMouseEvent* e) {
 
 int FormularioVB::ScaleWidth() const { return PixelesATwipsX(width()); }
 int FormularioVB::ScaleHeight() const { return PixelesATwipsY(height()); }
-int FormularioVB::Left() const { return PixelesATwipsX(frameGeometry().x()); }
-void FormularioVB::Left(int t) { move(TwipsAPixelesX(t), pos().y()); }
-int FormularioVB::Top() const { return PixelesATwipsY(frameGeometry().y()); }
-void FormularioVB::Top(int t) { move(pos().x(), TwipsAPixelesY(t)); }
 int FormularioVB::Width() const { return PixelesATwipsX(frameGeometry().width()); }
 int FormularioVB::Height() const { return PixelesATwipsY(frameGeometry().height()); }
 

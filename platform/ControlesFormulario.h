@@ -19,7 +19,7 @@ constexpr int vbBSNone = 0, vbFixedSingle = 1, vbSizable = 2, vbFixedDialog = 3,
 constexpr int vbStartUpManual = 0, vbStartUpOwner = 1, vbStartUpScreen = 2, vbStartUpWindowsDefault = 3;
 }
 
-class FormularioVB : public QDialog, public EventosTeclado {
+class FormularioVB : public QDialog, public EventosTeclado, public GeometriaTw<FormularioVB> {
     Q_OBJECT
 public:
     explicit FormularioVB(QWidget* padre = nullptr, const QString& nombre = {});
@@ -51,10 +51,8 @@ public:
     // Geometry in twips. ScaleWidth/ScaleHeight: the inner area; Left/Top/Width/Height: the outer window.
     int ScaleWidth() const;
     int ScaleHeight() const;
-    int Left() const;
-    void Left(int twips);
-    int Top() const;
-    void Top(int twips);
+    // Left and Top come from GeometriaTw (a window's frame); its size counts the frame too.
+    QWidget* WidgetTw() const { return const_cast<FormularioVB*>(this); }
     int Width() const;
     void Width(int twips);
     int Height() const;

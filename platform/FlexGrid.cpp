@@ -578,19 +578,6 @@ int FlexGrid::CellHeight() const {
     return PixelesATwipsY(rectCelda(row_, col_).height());
 }
 
-int FlexGrid::Left() const { return LeftTw(this); }
-void FlexGrid::Left(int twips) { FijarLeftTw(this, twips); }
-int FlexGrid::Top() const { return TopTw(this); }
-void FlexGrid::Top(int twips) { FijarTopTw(this, twips); }
-int FlexGrid::Width() const { return WidthTw(this); }
-void FlexGrid::Width(int twips) { FijarWidthTw(this, twips); }
-int FlexGrid::Height() const { return HeightTw(this); }
-void FlexGrid::Height(int twips) { FijarHeightTw(this, twips); }
-
-void FlexGrid::Move(int left, std::optional<int> top, std::optional<int> width, std::optional<int> height) {
-    MoverTw(this, left, top, width, height);
-}
-
 void FlexGrid::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     vista_->setGeometry(rect());

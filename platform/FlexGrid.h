@@ -6,6 +6,8 @@
 // Events are plain callbacks, raised synchronously; by-reference arguments are read back after the
 // handler returns (a KeyDown handler that sets KeyCode to 0 stops the grid's own key handling). The keys go
 // through the window's KeyPreview first, as for every other control.
+#include "platform/Twips.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,7 @@ constexpr int flexHighlightNever = 0, flexHighlightAlways = 1, flexHighlightWith
 constexpr int flexFocusNone = 0, flexFocusLight = 1, flexFocusHeavy = 2;
 }  // namespace vb
 
-class FlexGrid : public QWidget {
+class FlexGrid : public QWidget, public GeometriaTw<FlexGrid> {
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget* padre = nullptr, const QString& nombre = {});
@@ -105,17 +107,8 @@ public:
     int CellWidth() const;
     int CellHeight() const;
 
-    // Place and size of the control in its parent, in twips.
-    int Left() const;
-    void Left(int twips);
-    int Top() const;
-    void Top(int twips);
-    int Width() const;
-    void Width(int twips);
-    int Height() const;
-    void Height(int twips);
-    void Move(int left, std::optional<int> top = std::nullopt, std::optional<int> width = std::nullopt,
-              std::optional<int> height = std::nullopt);
+    // Place and size of the control in its parent, in twips: Left, Top, Width, Height, Move (GeometriaTw).
+    QWidget* WidgetTw() const { return const_cast<FlexGrid*>(this); }
 
     // Rows. AddItem fills the new row from column 0 with the tab-separated items; the row goes before
     // `indice` (0 .. Rows), at the end without it. A fixed row cannot be removed (error 5).

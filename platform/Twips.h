@@ -33,6 +33,28 @@ void FijarHeightTw(QWidget* w, int twips);
 void MoverTw(QWidget* w, int left, std::optional<int> top = std::nullopt, std::optional<int> width = std::nullopt,
              std::optional<int> height = std::nullopt);
 
+// The place-and-size properties of a control, in twips, over the widget that `D::WidgetTw()` gives: one
+// copy for every wrapper. A window that measures itself another way hides the members it changes.
+template <class D>
+class GeometriaTw {
+public:
+    int Left() const { return LeftTw(Yo()); }
+    void Left(int twips) { FijarLeftTw(Yo(), twips); }
+    int Top() const { return TopTw(Yo()); }
+    void Top(int twips) { FijarTopTw(Yo(), twips); }
+    int Width() const { return WidthTw(Yo()); }
+    void Width(int twips) { FijarWidthTw(Yo(), twips); }
+    int Height() const { return HeightTw(Yo()); }
+    void Height(int twips) { FijarHeightTw(Yo(), twips); }
+    void Move(int left, std::optional<int> top = std::nullopt, std::optional<int> width = std::nullopt,
+              std::optional<int> height = std::nullopt) {
+        MoverTw(Yo(), left, top, width, height);
+    }
+
+private:
+    QWidget* Yo() const { return static_cast<const D*>(this)->WidgetTw(); }
+};
+
 // Width and height of a text in a font (a widget's own font), in twips.
 int AnchoTextoTw(const QFont& fuente, const QString& texto);
 int AnchoTextoTw(const QWidget* w, const QString& texto);

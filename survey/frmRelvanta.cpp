@@ -139,13 +139,7 @@ void frmRelvanta::CrearControles() {
     CrearPie();
 
     sbStatusBar = new BarraEstado(this, QStringLiteral("sbStatusBar"));
-    Paneles& p = sbStatusBar->Panels();
-    p.Add(QStringLiteral("MENSAJE"), {}, 2400, vb::sbrSpring);
-    p.Add(QStringLiteral("SERVER"), {}, 1800, vb::sbrContents);
-    p.Add(QStringLiteral("BASEDEDATOS"), {}, 2400, vb::sbrContents);
-    p.Add(QStringLiteral("USUARIO"), {}, 1500, vb::sbrContents);
-    p.Add(QStringLiteral("CAJA"), {}, 1500, vb::sbrContents);
-    p.Add(QStringLiteral("VERSION"), {}, 1100, vb::sbrContents);
+    AgregarPanelesFamilia(*sbStatusBar);
 
     CrearFiltros();
 

@@ -9,14 +9,15 @@
 // frozen, grid live); DetalleOn switches them.
 //
 // Source files by topic:
-//   frmRelvanta.cpp          controls, start-up, reset, modes, layout, keys, shut-down, toolbar dispatch
-//   frmRelvanta_Numero.cpp   the relvanta number: proposal, reservation with its retry, release
-//   survey/SelectorListas    the price-list and stock-group selectors and the price-list entry
-//   frmRelvanta_Comandos.cpp the load button, the toolbar's commands, opening a stored relvanta, the
-//                            grid's binding and captions, and the save of the edited cell
-// Handlers that belong to the commands, the rows, the validation, the grid editing, the bulk insertion
-// and finalizing are declared here and left as empty hooks at the end of frmRelvanta.cpp until their own
-// files take them over.
+//   frmRelvanta.cpp             controls, start-up, reset, modes, layout, keys, shut-down, toolbar dispatch
+//   frmRelvanta_Numero.cpp      the relvanta number: proposal, reservation with its retry, release
+//   frmRelvanta_Comandos.cpp    the load button, the toolbar's commands, opening a stored relvanta, the
+//                               grid's binding and captions, and the save of the edited cell
+//   frmRelvanta_Validacion.cpp  the number field, the article code typed in the grid, the header boxes
+//   frmRelvanta_Edicion.cpp     in-grid editing: the editor box, the grid's keys, rows appended, finalizing
+//   frmRelvanta_Listas.cpp      the lookup list that belongs to a field
+//   frmRelvanta_Carga.cpp       the commands over many rows: bulk insertion, re-pricing, copy down, delete
+//   survey/SelectorListas       the price-list and stock-group selectors and the price-list entry
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"

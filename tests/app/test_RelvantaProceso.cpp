@@ -16,6 +16,7 @@
 #include "components/Recordset.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/Omitir.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class RelvantaProceso : public ::testing::Test {
 protected:
     void SetUp() override {
         programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
-        if (programa.isEmpty()) GTEST_SKIP() << "the relvanta executable is not built";
+        if (programa.isEmpty()) RV_OMITIR_SIN("the relvanta executable is not built");
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(config.isValid());
         EntornoDelPrograma(proceso, config.path());

@@ -16,6 +16,7 @@
 #include <csignal>
 
 #include "support/BaseDePrueba.h"
+#include "support/Omitir.h"
 
 using namespace proceso_robot;
 
@@ -147,7 +148,7 @@ protected:
     }
     void SetUp() override {
         if (Robot().isEmpty())
-            GTEST_SKIP() << "the test driver is not built";
+            RV_OMITIR_SIN("the test driver is not built");
         ASSERT_NE(dir_, nullptr);
         ASSERT_FALSE(referencia_->empty()) << "the fixture was not built";
         const QByteArray s = qgetenv("RV_SEMILLA");

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "support/BaseDePrueba.h"
+#include "support/Omitir.h"
 
 using namespace proceso_robot;
 
@@ -48,7 +49,7 @@ QStringList Guion(int p, const QString& barrera) {
 
 TEST(RobotConcurrencia, OchoCorridasDeUnUsuarioEnUnEquipoNoCompartenNumerosNiPierdenFilas) {
     if (Robot().isEmpty())
-        GTEST_SKIP() << "the test driver is not built";
+        RV_OMITIR_SIN("the test driver is not built");
     BaseDePrueba base({(RutaFuente() + QStringLiteral("/db/demo.sql"))});
     ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
     QTemporaryDir config;   // one user on one workstation: one configuration folder

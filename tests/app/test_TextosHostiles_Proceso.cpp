@@ -16,6 +16,7 @@
 #include "components/Recordset.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/Omitir.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
         if (programa.isEmpty())
-            GTEST_SKIP() << "the relvanta executable is not built";
+            RV_OMITIR_SIN("the relvanta executable is not built");
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(config.isValid());
     }

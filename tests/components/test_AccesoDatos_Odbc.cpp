@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/Omitir.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ class AccesoDatosOdbc : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists(QLatin1String(kDriver))) {
-            // CI installs it (scripts/install-deps.sh): there its absence is a failure, not a skip.
-            if (qEnvironmentVariable("CI") == u"true") GTEST_FAIL() << "falta el controlador ODBC de SQLite: " << kDriver;
-            GTEST_SKIP() << "sin el controlador ODBC de SQLite";
+            RV_OMITIR_SIN(std::string("sin el controlador ODBC de SQLite: ") + kDriver);
         }
         base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{QStringLiteral(
             "CREATE TABLE CAJAS (IDCAJAS TEXT PRIMARY KEY, DESCRIPCION TEXT, IMPORTE NUMERIC(18,4));"

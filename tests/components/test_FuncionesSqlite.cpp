@@ -1,5 +1,6 @@
 // The collation and functions registered on every SQLite connection, scripts and new database files.
 #include "support/BaseDePrueba.h"
+#include "support/RutaFuente.h"
 
 #include "components/AccesoDatos.h"
 #include "components/FuncionesSqlite.h"
@@ -141,9 +142,24 @@ TEST(FuncionesSqlite, BaseDePruebaConElEsquemaDelPrograma) {
     ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
     auto d = base.Abrir();
     EXPECT_TRUE(d->Conectado());
+    // Every table of db/schema.sql is there, by name, and nothing else.
+    QFile esquema(RutaFuente() + QStringLiteral("/db/schema.sql"));
+    ASSERT_TRUE(esquema.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString texto = QString::fromUtf8(esquema.readAll());
+    static const QRegularExpression crear(QStringLiteral(R"(CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?["\[]?(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList esperadas;
+    for (auto it = crear.globalMatch(texto); it.hasNext();)
+        esperadas << it.next().captured(1).toUpper();
+    esperadas.sort();
+    ASSERT_GT(esperadas.size(), 100);
     Recordset rs;
-    d->ObtenerRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master"), rs);
-    EXPECT_GE(rs.Valor(0).toInt(), 0);
+    d->ObtenerRecordset(QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY 1"), rs);
+    QStringList halladas;
+    for (; !rs.Eof(); rs.MoveNext())
+        halladas << rs.Valor(0).toString();
+    halladas.sort();
+    EXPECT_EQ(halladas, esperadas);
 }
 
 }  // namespace

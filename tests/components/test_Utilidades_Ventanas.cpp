@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include "support/Omitir.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ class VentanasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!AplicacionDePrueba())
-            GTEST_SKIP() << "another test made a non-widget application";
+            RV_OMITIR_SIN("another test made a non-widget application");
         ASSERT_TRUE(tmp_.isValid());
         gUtil().FijarArchivoVentanas(tmp_.filePath("conf/ventanas.ini"));
     }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include "support/Omitir.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(EsquemaDemo, StatisticsTimeoutKeyIsOneRow) {
 // The broader checks of tests/db/check_schema.py (demo data against the survey's statements).
 TEST(EsquemaDemoPython, CheckScriptPasses) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+    if (python.isEmpty()) RV_OMITIR_SIN("python3 is not installed");
     const QString orden = QStringLiteral("\"%1\" \"%2/tests/db/check_schema.py\" \"%2\" >/dev/null 2>&1")
                               .arg(python, RutaFuente());
     EXPECT_EQ(std::system(orden.toLocal8Bit().constData()), 0)

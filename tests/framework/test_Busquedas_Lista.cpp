@@ -13,6 +13,7 @@
 #include "platform/Dialogos.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/Omitir.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ GanchoDialogo Elegir(int fila, QStringList* columnas = nullptr) {
 class ConsultarTablaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!AplicacionDePrueba()) GTEST_SKIP() << "needs a QApplication";
+        if (!AplicacionDePrueba()) RV_OMITIR_SIN("needs a QApplication");
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(base.Conectar(gDatos()));
         ASSERT_TRUE(dir.isValid());

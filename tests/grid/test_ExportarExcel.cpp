@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include "support/Omitir.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ protected:
     void SetUp() override {
         AplicacionDePrueba();
         if (Python().isEmpty())
-            GTEST_SKIP() << "python3 is needed to read the workbook back";
+            RV_OMITIR_SIN("python3 is needed to read the workbook back");
         ASSERT_TRUE(dir_.isValid());
         ServicioMensajes::Guionizar();
         LimpiarGanchosDialogo();

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 namespace {
 const char* const kXvfb = "Xvfb";
 const char* const kGestor = "openbox";
@@ -200,16 +202,35 @@ bool PantallaX::Esperar(const std::function<bool()>& condicion, int msMax) {
     }
 }
 
-void PantallaX::Teclas(const QStringList& teclas) {
-    Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + teclas);
+bool PantallaX::Enviar(const QStringList& argumentos) {
+    bool ok = false;
+    Xdo(argumentos, &ok);
+    // Said here, where the input was lost, not later as a wait that runs out.
+    if (!ok)
+        ADD_FAILURE() << "xdotool " << argumentos.join(QLatin1Char(' ')).toStdString() << " failed";
+    return ok;
 }
 
-void PantallaX::Escribir(const QString& texto) {
-    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), texto});
+bool PantallaX::Teclas(const QStringList& teclas, int pausaMs) {
+    return Enviar(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(pausaMs)} + teclas);
 }
 
-void PantallaX::Clic(int x, int y, int boton) {
-    Xdo({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QString::number(boton)});
+bool PantallaX::Escribir(const QString& texto, int pausaMs) {
+    return Enviar({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(pausaMs), texto});
+}
+
+bool PantallaX::Clic(int x, int y, int boton) {
+    if (!Enviar({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+                 QString::number(boton)}))
+        return false;
+    // The pointer must be where the click was meant: a screen smaller than the window clicks elsewhere.
+    const QString donde = Xdo({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("X=(-?\\d+)\\s+Y=(-?\\d+)")).match(donde);
+    if (!m.hasMatch() || m.captured(1).toInt() != x || m.captured(2).toInt() != y) {
+        ADD_FAILURE() << "the click at " << x << "," << y << " landed at " << donde.simplified().toStdString();
+        return false;
+    }
+    return true;
 }
 
 bool PantallaX::MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto) {
@@ -259,8 +280,13 @@ bool PantallaX::AreaVentanaActiva(int& x, int& y, int& ancho, int& alto) {
 
 bool PantallaX::ClicEnVentana(int x, int y, int boton) {
     int cx = 0, cy = 0, ca = 0, ch = 0;
-    if (!AreaVentanaActiva(cx, cy, ca, ch))
+    if (!AreaVentanaActiva(cx, cy, ca, ch)) {
+        ADD_FAILURE() << "no active window to click in";
         return false;
-    Clic(cx + x, cy + y, boton);
-    return true;
+    }
+    if (x < 0 || y < 0 || x >= ca || y >= ch) {
+        ADD_FAILURE() << "the click at " << x << "," << y << " falls outside the active window (" << ca << "x" << ch << ")";
+        return false;
+    }
+    return Clic(cx + x, cy + y, boton);
 }

@@ -8,16 +8,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/Omitir.h"
+
 #include <functional>
 #include <memory>
 
-// For a test's SetUp when the X tools are missing: a skip on a developer's machine, a failure in CI, which
-// installs them (scripts/install-deps.sh).
-#define RV_SIN_PANTALLA_X(faltantes)                                                                     \
-    do {                                                                                                 \
-        if (qEnvironmentVariable("CI") == u"true") GTEST_FAIL() << "no X server tools: " << (faltantes); \
-        GTEST_SKIP() << "no X server tools (scripts/install-deps.sh installs them): " << (faltantes);    \
-    } while (0)
+// For a test's SetUp when the X tools are missing (tests/support/Omitir.h).
+#define RV_SIN_PANTALLA_X(faltantes) \
+    RV_OMITIR_SIN(std::string("no X server tools (scripts/install-deps.sh installs them): ") + (faltantes))
 
 class PantallaX {
 public:
@@ -61,15 +59,20 @@ public:
     // Waits until `condicion` holds, polling; false after `msMax`.
     static bool Esperar(const std::function<bool()>& condicion, int msMax = 20000);
 
-    // Keys in xdotool's names ("Return", "F6", "alt+a", "shift+Down"), one press each, to the focused window.
-    void Teclas(const QStringList& teclas);
-    void Tecla(const QString& tecla) { Teclas({tecla}); }
+    // Input through XTEST. Each records a test failure at once when xdotool fails or a click misses, and
+    // answers whether it went through.
+    // Keys in xdotool's names ("Return", "F6", "alt+a", "shift+Down"), one press each, to the focused window,
+    // `pausaMs` apart (0: as fast as a barcode scanner sends them).
+    bool Teclas(const QStringList& teclas, int pausaMs = kPausaPersona);
+    bool Tecla(const QString& tecla) { return Teclas({tecla}); }
     // Types a text as key presses.
-    void Escribir(const QString& texto);
+    bool Escribir(const QString& texto, int pausaMs = kPausaPersona);
     // Clicks the button `boton` at (x, y) of the screen.
-    void Clic(int x, int y, int boton = 1);
-    // Clicks at (x, y) of the active window's client area.
+    bool Clic(int x, int y, int boton = 1);
+    // Clicks at (x, y) of the active window's client area; a point outside it is a failure.
     bool ClicEnVentana(int x, int y, int boton = 1);
+
+    static constexpr int kPausaPersona = 30;   // ms between keys, as a quick typist
     // The geometry of the frame the window manager put around the active window: x, y, width, height.
     bool MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto);
     // The same of its client area (without the frame).
@@ -77,6 +80,7 @@ public:
 
 private:
     QProcessEnvironment Entorno() const;
+    bool Enviar(const QStringList& argumentos);
     void Terminar(QProcess& p);
 
     QProcess xvfb_, wm_, programa_;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include "support/Omitir.h"
 
 using namespace prueba_reporte;
 
@@ -63,7 +64,7 @@ TEST_F(RpRelvantaTest, RelvantaFinalizadaDeLaDemo) {
     const QString ruta = Pdf(1);
     EXPECT_EQ(gReportes().UltimasPaginas(), 1);
     if (!HayPdftotext())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        RV_OMITIR_SIN("pdftotext (poppler-utils) is not installed");
     const QString texto = TextoPdf(ruta);
     const QString fecha = QDate::currentDate().addDays(-40).toString(QStringLiteral("dd/MM/yyyy"));
     for (const QString& esperado :
@@ -91,7 +92,7 @@ TEST_F(RpRelvantaTest, RelvantaFinalizadaDeLaDemo) {
 TEST_F(RpRelvantaTest, RelvantaAbiertaDeUnGrupo) {
     const QString ruta = Pdf(2);
     if (!HayPdftotext())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        RV_OMITIR_SIN("pdftotext (poppler-utils) is not installed");
     const QString texto = TextoPdf(ruta);
     EXPECT_TRUE(texto.contains(QStringLiteral("Grupo de listas: MAYORISTA")));
     EXPECT_FALSE(texto.contains(QStringLiteral("Lista de precios:")));
@@ -108,7 +109,7 @@ TEST_F(RpRelvantaTest, VariasPaginasConEncabezadoYNombresTalCual) {
     const int paginas = gReportes().UltimasPaginas();
     ASSERT_GE(paginas, 2);
     if (!HayPdftotext())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        RV_OMITIR_SIN("pdftotext (poppler-utils) is not installed");
 
     QString todo;
     for (int n = 1; n <= paginas; ++n) {

@@ -18,6 +18,7 @@
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "survey/frmRelvanta.h"
+#include "support/Omitir.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ QVariant Valor(const BaseDePrueba& base, const QString& sql) {
 TEST(RelvantaPrograma, ArrancaSobreLaDemoYUnaSenalLiberaLasReservasYEscribeLaSalida) {
     const QString programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
     if (programa.isEmpty())
-        GTEST_SKIP() << "the relvanta executable is not built";
+        RV_OMITIR_SIN("the relvanta executable is not built");
     const QString propio = NumeroRelvanta::Propietario(Terminal().NombreEquipo(), QStringLiteral("demo"));
     BaseDePrueba base({(RutaFuente() + QStringLiteral("/db/demo.sql"))},
                       {QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES "

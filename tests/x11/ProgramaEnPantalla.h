@@ -11,6 +11,7 @@
 #include "support/AplicacionPrueba.h"
 #include "support/PantallaX.h"
 #include "support/RutaFuente.h"
+#include "support/Omitir.h"
 
 class ProgramaEnPantalla : public ::testing::Test {
 protected:
@@ -20,7 +21,7 @@ protected:
         programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
         const QString crear = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta-creardb"));
         if (programa.isEmpty() || crear.isEmpty())
-            GTEST_SKIP() << "the programs are not built";
+            RV_OMITIR_SIN("the programs are not built");
         if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
             RV_SIN_PANTALLA_X(f.toStdString());
         ASSERT_TRUE(dir.isValid());

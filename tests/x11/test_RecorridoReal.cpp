@@ -80,16 +80,15 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     ASSERT_TRUE(x.EsperarSinVentana(kFiltros));
 
     // "Proxima Fila" off: Enter after a code goes to the first competitor, after the third one to the next
-    // row's code; typed ahead without waiting.
-    x.Escribir(QStringLiteral("1001"));
-    x.Tecla(QStringLiteral("Return"));
-    for (const char* p : {"2500", "2600", "2700", "1002"}) {
-        x.Escribir(QString::fromLatin1(p));
-        x.Tecla(QStringLiteral("Return"));
-    }
-    x.Escribir(QStringLiteral("1300,5"));
-    x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + de("1002"), 1300.5));
+    // row's code; typed ahead with no pause between keys, as a barcode scanner sends them: each Enter's
+    // handler must leave the keys after it queued, or they land in the cell it is leaving.
+    QStringList escaner;
+    for (const QChar c : QStringLiteral("1001\n2500\n2600\n2700\n1002\n1300,5\n"))
+        escaner << (c == u'\n' ? QStringLiteral("Return") : c == u',' ? QStringLiteral("comma") : QString(c));
+    ASSERT_TRUE(x.Teclas(escaner, 0));
+    const bool llego = EsperarValor(QStringLiteral("SELECT Relvanta1") + de("1002"), 1300.5);
+    ASSERT_TRUE(llego) << Precios(numero).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2600/2700"), QStringLiteral("1002:1300.5/0/0")}));
 
     // "Proxima Fila" on (a click, then a click on the grid to go back to it): Enter goes down the column,
     // appending a row after the last one.

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QDialog>
 #include <QTimer>
 
@@ -112,4 +118,52 @@ TEST_F(TextosVisibles, NingunTextoQuedaCortadoEnLasVentanasDeLaEncuesta) {
     Revisar(v, QStringLiteral("design size, grid"));
 
     EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+}
+
+// The detector itself: each kind of text it reads is shown once cut and once whole, so a detector that
+// stops seeing cuts fails here rather than passing every window above.
+TEST_F(TextosVisibles, ElDetectorVeCadaTextoCortadoYNingunoEntero) {
+    const QString largo = QStringLiteral("Precio de lista con impuestos incluidos");
+    QWidget w;
+    w.resize(900, 400);
+    auto* cortaEtiqueta = new QLabel(largo, &w);
+    cortaEtiqueta->setObjectName(QStringLiteral("etiquetaCorta"));
+    cortaEtiqueta->setGeometry(0, 0, 40, 20);
+    auto* enteraEtiqueta = new QLabel(QStringLiteral("Precio"), &w);
+    enteraEtiqueta->setObjectName(QStringLiteral("etiquetaEntera"));
+    enteraEtiqueta->setGeometry(0, 30, 300, 30);
+    auto* tapada = new QLabel(QStringLiteral("Competidor"), &w);
+    tapada->setObjectName(QStringLiteral("etiquetaTapada"));
+    tapada->setGeometry(0, 70, 300, 30);
+    auto* encima = new QLabel(&w);   // made after, so drawn over it
+    encima->setObjectName(QStringLiteral("tapa"));
+    encima->setGeometry(0, 70, 300, 30);
+    encima->setAutoFillBackground(true);
+    auto* boton = new QPushButton(largo, &w);
+    boton->setObjectName(QStringLiteral("botonCorto"));
+    boton->setGeometry(0, 110, 50, 30);
+    auto* casilla = new QCheckBox(largo, &w);
+    casilla->setObjectName(QStringLiteral("casillaCorta"));
+    casilla->setGeometry(0, 150, 50, 30);
+    auto* grupo = new QGroupBox(largo, &w);
+    grupo->setObjectName(QStringLiteral("grupoCorto"));
+    grupo->setGeometry(0, 190, 50, 40);
+    auto* tabla = new QTableWidget(1, 2, &w);
+    tabla->setObjectName(QStringLiteral("tabla"));
+    tabla->setHorizontalHeaderLabels({largo, QStringLiteral("C")});
+    tabla->horizontalHeader()->resizeSection(0, 30);
+    tabla->horizontalHeader()->resizeSection(1, 200);
+    tabla->setGeometry(320, 0, 500, 200);
+    w.show();
+    Asentar(w, {});
+
+    const QString r = TextosCortados(&w).join(QLatin1Char('\n'));
+    EXPECT_TRUE(r.contains(QStringLiteral("etiquetaCorta \""))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("etiquetaTapada \"Competidor\": covered by tapa"))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("botonCorto \""))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("casillaCorta \""))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("grupoCorto \""))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("column 0 \""))) << r.toStdString();
+    EXPECT_FALSE(r.contains(QStringLiteral("etiquetaEntera"))) << r.toStdString();
+    EXPECT_FALSE(r.contains(QStringLiteral("column 1"))) << r.toStdString();
 }
