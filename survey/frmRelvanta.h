@@ -23,6 +23,7 @@
 #include "platform/ControlesFormulario.h"
 #include "platform/ControlesLista.h"
 #include "components/Recordset.h"
+#include "components/TitularReserva.h"
 #include "survey/DatosRelvanta.h"
 #include "survey/SelectorListas.h"
 
@@ -61,14 +62,11 @@ QString Formatear(qint64 numero);
 // The number a field's text holds: blanks around ignored, digits only, from 1 to Maximo. Nothing for
 // anything else (a sign, a decimal point, letters, 0, more than Maximo, an empty text).
 std::optional<qint32> Leer(const QString& texto);
-// The owner text of a workstation and user: the workstation's name, "|" and the database user.
-QString Propietario(const QString& equipo, const QString& usuario);
-// The owner text of one run of the program: Propietario, "|" and the run's process id. A user may run the
-// program twice on one workstation: each run holds its own numbers and releases only its own.
-QString PropietarioProceso(const QString& equipo, const QString& usuario, qint64 proceso);
-// Whether `titular` is a reservation abandoned by a run of the same workstation and user as `propietario`:
-// a run that is no longer running (its process is gone), or an owner text that names no run.
-bool Abandonada(const QString& titular, const QString& propietario);
+// The owner texts of a workstation and user, of one run, and whether a run's reservation was abandoned
+// (components/TitularReserva.h).
+using titular::Abandonada;
+using titular::Propietario;
+using titular::PropietarioProceso;
 
 // The proposed number (eight digits): one above the highest stored relvanta, skipping numbers whose
 // reservation is held by anyone; a released reservation met on the way is deleted and its number

@@ -5,16 +5,12 @@
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
-#include "components/Terminal.h"
+#include "components/TitularReserva.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 
-#include <QCoreApplication>
-
-#include <cerrno>
 #include <cmath>
-#include <csignal>
 
 namespace NumeroRelvanta {
 
@@ -22,8 +18,7 @@ namespace {
 
 constexpr long kClaveDuplicada = 2627;
 
-// Two owner texts name the same holder (trailing blanks aside, as a fixed-width column returns them).
-bool MismoTitular(const QString& a, const QString& b) { return vb::IgualTexto(vb::RTrim(a), vb::RTrim(b)); }
+using titular::MismoTitular;
 
 QString CondicionReserva() {
     return QStringLiteral(" WHERE TC=") + AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) +
@@ -65,56 +60,6 @@ std::optional<qint32> Leer(const QString& texto) {
     if (n < 1 || n > Maximo)
         return std::nullopt;
     return static_cast<qint32>(n);
-}
-
-QString Propietario(const QString& equipo, const QString& usuario) { return equipo + QLatin1Char('|') + usuario; }
-
-QString PropietarioProceso(const QString& equipo, const QString& usuario, qint64 proceso) {
-    return Propietario(equipo, usuario) + QLatin1Char('|') + QString::number(proceso);
-}
-
-namespace {
-
-// An owner text split into its workstation-and-user part and its run (0: none named).
-struct Dueno {
-    QString base;
-    qint64 proceso = 0;
-};
-
-Dueno LeerDueno(const QString& texto) {
-    Dueno d;
-    d.base = vb::RTrim(texto);
-    const qsizetype corte = d.base.lastIndexOf(QLatin1Char('|'));
-    // "equipo|usuario|proceso": the run is the last part when there are three and it is a number.
-    if (corte > 0 && d.base.left(corte).contains(QLatin1Char('|'))) {
-        bool ok = false;
-        const qint64 n = d.base.mid(corte + 1).toLongLong(&ok);
-        if (ok && n > 0) {
-            d.proceso = n;
-            d.base.truncate(corte);
-        }
-    }
-    return d;
-}
-
-// Whether a run of this workstation is still running.
-bool Vivo(qint64 proceso) {
-    if (proceso == QCoreApplication::applicationPid())
-        return true;
-    if (proceso <= 0 || proceso > 0x7fffffff)
-        return false;
-    return ::kill(static_cast<pid_t>(proceso), 0) == 0 || errno == EPERM;
-}
-
-}  // namespace
-
-bool Abandonada(const QString& titular, const QString& propietario) {
-    if (vb::Trim(titular).isEmpty())
-        return false;
-    const Dueno t = LeerDueno(titular), p = LeerDueno(propietario);
-    if (!vb::IgualTexto(t.base, p.base) || t.proceso == p.proceso)
-        return false;
-    return t.proceso == 0 || !Vivo(t.proceso);
 }
 
 QString Proponer(AccesoDatos& datos) {
@@ -370,5 +315,5 @@ bool frmRelvanta::ReservarNumeroRelvanta() {
 void frmRelvanta::LiberarReservas() { NumeroRelvanta::Liberar(gDatos(), PropietarioReserva()); }
 
 QString frmRelvanta::PropietarioReserva() const {
-    return NumeroRelvanta::PropietarioProceso(gTerminal().NombreEquipo(), gUsuario, QCoreApplication::applicationPid());
+    return titular::DeEsteProceso(gUsuario);
 }

@@ -3,10 +3,24 @@
 #include "ArnesComprobante.h"
 
 #include "components/Terminal.h"
+#include "components/TitularReserva.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/ast.h"
 
+#include <QProcess>
+
+#include <unistd.h>
+
 namespace {
+
+// The process id of a process that has ended; 0 when it could not be run or did not end.
+qint64 ProcesoTerminado() {
+    QProcess corta;
+    corta.start(QStringLiteral("true"), {});
+    if (!corta.waitForStarted(10000)) return 0;
+    const qint64 pid = corta.processId();
+    return corta.waitForFinished(10000) ? pid : 0;
+}
 
 class Numeracion : public ArnesComprobante {
 protected:
@@ -102,6 +116,27 @@ TEST_F(Numeracion, TalonariosLlenosOVencidos) {
     EXPECT_FALSE(modifica);
 }
 
+// A booklet whose counter is below 0 offers no number: it is passed over with a message naming it, and a
+// number is not taken from it.
+TEST_F(Numeracion, ContadorNegativo) {
+    Contador("CMV", "X", -5);
+    const Pedido p = Pedir("CMV", "", "X", "", true);
+    EXPECT_FALSE(p.elegido);
+    EXPECT_EQ(p.numero, "caller");
+    EXPECT_EQ(TextosMostrados(), QStringList{"El último número del talonario 1 del comprobante CMV no es válido (-5). "
+                                             "Verifique los datos desde la TABLA DE COMPROBANTES."});
+    QString suc, num, letra = "X";
+    EXPECT_FALSE(TomarNumeroComprobante("CMV", suc, num, letra, ""));
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE"), 0);
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = ' CMV'").toInt(), -5);
+    // Another booklet of the type still serves.
+    EjecutarSqlite("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, UNEGOCIO, LETRAS, Sistema, X_SUC_DEFAULT, X_ULTIMO_NRO, "
+                   "X_NRO_DESDE, X_NRO_HASTA) VALUES (' CMV', 2, '   1', 'X', 'Contable', 2, 7, 1, 100)");
+    const Pedido otro = Pedir("CMV", "", "X", "");
+    EXPECT_TRUE(otro.elegido);
+    EXPECT_EQ(otro.sucursal + otro.numero, "000200000007");
+}
+
 // A number already used in the type's own table moves past the highest one used for the branch and letter.
 TEST_F(Numeracion, PasaLosNumerosUsados) {
     const struct {
@@ -129,15 +164,30 @@ TEST_F(Numeracion, PasaLosNumerosUsados) {
     EXPECT_EQ(TextosMostrados().size(), 1);
 }
 
-// Offering a number again releases its reservation only when it is this workstation's or nobody's.
+// Offering a number again releases its reservation only when nobody holds it, this run holds it, or a run
+// of this workstation and user that is gone left it; another run of the same workstation and user keeps it.
 TEST_F(Numeracion, LiberaSoloReservasPropias) {
     Contador("CMV", "X", 200);
-    const QString propio = gTerminal().NombreEquipo() + "|prueba";
+    const QString equipo = gTerminal().NombreEquipo();
+    const qint64 muerta = ProcesoTerminado();
+    ASSERT_GT(muerta, 0);
+    const QString propio = titular::DeEsteProceso("prueba");
     const struct {
         QString usuario;
         bool queda;
-    } casos[] = {{"NULL", false}, {"''", false}, {"'" + propio + "'", false}, {"'" + propio + "   '", false},
-                 {"'otra|prueba'", true}, {"'" + gTerminal().NombreEquipo() + "|juan'", true}};
+    } casos[] = {
+        {"NULL", false},
+        {"''", false},
+        {"'" + propio + "'", false},
+        {"'" + propio + "   '", false},
+        {"'" + titular::PropietarioProceso(equipo, "prueba", muerta) + "'", false},   // its run is gone
+        {"'" + equipo + "|prueba'", false},                                            // names no run
+        {"'" + titular::PropietarioProceso(equipo, "prueba", ::getppid()) + "'", true},  // a live run of this user
+        {"'otra|prueba'", true},
+        {"'" + titular::PropietarioProceso("otra", "prueba", muerta) + "'", true},
+        {"'" + equipo + "|juan'", true},
+        {"'" + titular::PropietarioProceso(equipo, "juan", muerta) + "'", true},
+    };
     for (const auto& c : casos) {
         EjecutarSqlite("DELETE FROM V_MV_CTROL_CPTE");
         EjecutarSqlite("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES (' CMV', '0001', "

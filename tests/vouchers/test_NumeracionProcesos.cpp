@@ -1,5 +1,5 @@
-// Two processes taking numbers of one type, branch and letter at the same moment, many times over,
-// never get the same number.
+// Several runs of one user on one workstation taking numbers of one type, branch and letter at the same
+// moment, many times over, never get the same number.
 #include "ArnesComprobante.h"
 
 #include "vouchers/numbering/ast.h"
@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kVueltas = 30;
+constexpr int kVueltas = 100;
+const QString kUsuario = QStringLiteral("prueba");
 
 bool EsperarArchivo(const QString& ruta, int msMax) {
     QDeadlineTimer limite(msMax);
@@ -33,61 +34,78 @@ TEST_F(NumeracionProcesos, DISABLED_Hijo) {
     const QString base = qEnvironmentVariable("RV_NUMERACION_BASE");
     const QString carpeta = qEnvironmentVariable("RV_NUMERACION_CARPETA");
     const QString usuario = qEnvironmentVariable("RV_NUMERACION_USUARIO");
+    const QString nombre = qEnvironmentVariable("RV_NUMERACION_NOMBRE");
     if (base.isEmpty()) GTEST_SKIP();
     gDatos().setServidor("local");
     gDatos().setBaseDatos(base);
     gDatos().setUsuario(usuario);
     ASSERT_TRUE(gDatos().Conectar(false, 3, QString(), true, false));
     gUsuario = usuario;
-    QFile(carpeta + "/listo-" + usuario).open(QIODevice::WriteOnly);
+    QFile(carpeta + "/listo-" + nombre).open(QIODevice::WriteOnly);
     ASSERT_TRUE(EsperarArchivo(carpeta + "/ya", 60000));
     for (int i = 0; i < kVueltas; ++i) {
         QString suc, num, letra = "X";
         ASSERT_TRUE(TomarNumeroComprobante("CMV", suc, num, letra, "")) << TextosMostrados().join(" / ").toStdString();
         printf("NUMERO %s\n", qPrintable(suc + num + letra));
         fflush(stdout);
+        // A voucher is filled in between two numbers: the other run takes the write lock meanwhile, instead
+        // of waiting out one whole run in the database's busy wait.
+        QThread::msleep(1);
     }
 }
 
-TEST_F(NumeracionProcesos, DosProcesosNuncaTomanElMismoNumero) {
+TEST_F(NumeracionProcesos, CorridasDelMismoUsuarioYEquipoNuncaTomanElMismoNumero) {
     ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql"}));
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     std::vector<std::unique_ptr<QProcess>> hijos;
-    for (const QString usuario : {"ana", "beto"}) {
+    const QStringList nombres{"uno", "dos", "tres", "cuatro"};
+    for (const QString& nombre : nombres) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", carpeta.path());
         env.insert("RV_NUMERACION_BASE", Base().Ruta());
         env.insert("RV_NUMERACION_CARPETA", carpeta.path());
-        env.insert("RV_NUMERACION_USUARIO", usuario);
+        env.insert("RV_NUMERACION_USUARIO", kUsuario);
+        env.insert("RV_NUMERACION_NOMBRE", nombre);
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(),
                  {"--gtest_also_run_disabled_tests", "--gtest_filter=NumeracionProcesos.DISABLED_Hijo"});
         ASSERT_TRUE(p->waitForStarted(10000));
         hijos.push_back(std::move(p));
     }
-    ASSERT_TRUE(EsperarArchivo(carpeta.path() + "/listo-ana", 30000));
-    ASSERT_TRUE(EsperarArchivo(carpeta.path() + "/listo-beto", 30000));
-    QFile(carpeta.path() + "/ya").open(QIODevice::WriteOnly);   // both start at once
+    for (const QString& nombre : nombres) ASSERT_TRUE(EsperarArchivo(carpeta.path() + "/listo-" + nombre, 30000));
+    QFile(carpeta.path() + "/ya").open(QIODevice::WriteOnly);   // all start at once
 
     QStringList numeros;
+    std::vector<QStringList> deCadaUno;
     for (auto& p : hijos) {
-        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_TRUE(p->waitForFinished(300000));
         const QString salida = QString::fromUtf8(p->readAllStandardOutput());
         EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
+        QStringList propios;
         for (const QString& linea : salida.split('\n'))
-            if (linea.startsWith("NUMERO ")) numeros << linea.mid(7).trimmed();
+            if (linea.startsWith("NUMERO ")) propios << linea.mid(7).trimmed();
+        numeros << propios;
+        std::sort(propios.begin(), propios.end());
+        deCadaUno.push_back(propios);
     }
-    ASSERT_EQ(numeros.size(), 2 * kVueltas);
+    const int total = static_cast<int>(nombres.size()) * kVueltas;
+    ASSERT_EQ(numeros.size(), total);
+    // They ran at the same time: each run took numbers between two numbers of each other run.
+    for (size_t i = 0; i < deCadaUno.size(); ++i)
+        for (size_t j = 0; j < deCadaUno.size(); ++j)
+            if (i != j) EXPECT_LT(deCadaUno[i].first(), deCadaUno[j].last()) << i << " " << j;
     EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), numeros.size());
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = ' CMV'"), 2 * kVueltas);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = ' CMV'"), total);
+    // Each run held its numbers under a holder of its own.
+    EXPECT_EQ(Valor("SELECT COUNT(DISTINCT USUARIO) FROM V_MV_CTROL_CPTE WHERE TC = ' CMV'").toInt(), nombres.size());
     // From 101 on (100 is booked already), none skipped; the counter offers the next one.
     std::sort(numeros.begin(), numeros.end());
     EXPECT_EQ(numeros.first(), "000100000101X");
-    EXPECT_EQ(numeros.last(), QString("0001%1X").arg(100 + 2 * kVueltas, 8, 10, QChar('0')));
-    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = ' CMV'").toInt(), 101 + 2 * kVueltas);
+    EXPECT_EQ(numeros.last(), QString("0001%1X").arg(100 + total, 8, 10, QChar('0')));
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = ' CMV'").toInt(), 101 + total);
 }
 
 }  // namespace

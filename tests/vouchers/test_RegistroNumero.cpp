@@ -2,7 +2,7 @@
 // only moves forward, a refused or failed recording leaves counters and reservations as they were.
 #include "ArnesComprobante.h"
 
-#include "components/Terminal.h"
+#include "components/TitularReserva.h"
 #include "vouchers/numbering/ast.h"
 
 namespace {
@@ -89,7 +89,7 @@ TEST_F(RegistroNumero, ComoTextoConReserva) {
     // Used number 100 on a "Contable" booklet whose counter is 100: the counter moves to 101 and 100 is reserved.
     const Registro r = Registrar("CMV", "0001", "00000101", "X", true);
     ASSERT_TRUE(r.ok);
-    const QString titular = "'" + gTerminal().NombreEquipo() + "|prueba'";
+    const QString titular = "'" + titular::DeEsteProceso("prueba") + "'";
     EXPECT_EQ(r.sentencias, " UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 101 WHERE CODIGO = ' CMV' AND TALONARIO=1 AND "
                             "(X_ULTIMO_NRO IS NULL OR X_ULTIMO_NRO < 101)\r\n INSERT INTO V_MV_CTROL_CPTE "
                             "(TC,SUCURSAL,NUMERO,LETRA,USUARIO) VALUES (' CMV','0001','00000100','X'," + titular + ")\r\n");
@@ -148,6 +148,7 @@ TEST_F(RegistroNumero, Rechazos) {
         {"FC", "0001", "00000502", "B", "NRO HASTA"},              // used 501, above the range
         {"CMV", "0009", "00000101", "X", "La sucursal 0009"},       // not the booklet's branch
         {"QQ", "0001", "00000002", "X", "no se ha encontrado el comprobante configurado"},
+        {"VE", "0001", "00000006", "X", "El rango de numeracion del comprobante VE Control nro: 1 se encuenta vencida"},
     };
     for (bool comoTexto : {true, false}) {
         for (const auto& c : casos) {
@@ -161,6 +162,7 @@ TEST_F(RegistroNumero, Rechazos) {
         }
     }
     EXPECT_EQ(ContadorX("V_TA_CPTE", "CMV"), 100);
+    EXPECT_EQ(ContadorX("V_TA_CPTE", "VE"), 3);   // expired booklet
     EXPECT_EQ(Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  FC' AND TALONARIO = 1").toInt(), 0);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE"), 0);
 }

@@ -75,3 +75,52 @@ TEST_F(Signos, ComprobanteSpnlHechoPorOtro) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sign given by the caller other than 1 (entry), -1 (exit) or 0 (the type's own) stops the posting with a
+// message naming it, and writes nothing; a valid one posts.
+TEST_F(Signos, SignoDadoPorElLlamadorFueraDeLosValidos) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql", "vouchers_lotes.sql", "vouchers_stock.sql"}));
+    gUnidadNegocio = QStringLiteral("   1");
+    gCaja = QStringLiteral("1");
+    gPeriodo = 2026;
+    CargarArticulos({{{GrillaArticulos::Articulo, "CAJA1"}, {GrillaArticulos::Descripcion, "Caja"},
+                      {GrillaArticulos::Unidad, "UN"}, {GrillaArticulos::UnidadBase, "UN"},
+                      {GrillaArticulos::Cantidad, "2"}, {GrillaArticulos::AuxPideSerie, "0"},
+                      {GrillaArticulos::AuxPideTalle, "0"}, {GrillaArticulos::Auxesperecedero, "0"}}});
+    const struct {
+        int signo;
+        bool texto;
+        bool error;
+        const char* cantidad;
+    } casos[] = {
+        {2, false, true, ""}, {2, true, true, ""}, {-2, false, true, ""}, {99, true, true, ""},
+        {1, false, false, "2.0"}, {-1, false, false, "-2.0"},
+    };
+    int numero = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.signo);
+        ServicioMensajes::LimpiarMostrados();
+        const QString cpte = QString("0001%1R").arg(++numero, 8, 10, QChar('0'));
+        QString fecha = "2026-12-14", deposito = "1", destino, motivo, tcOrigen, cpteOrigen, cuenta = "PorDefault",
+                tecnico = "Null", loteFijo, aduana, loteOrigen, vendedor, sql = "previa";
+        bool error = false;
+        Cptes().ActualizaStock(Articulos(), "RM", cpte, QString(), fecha, deposito, destino, motivo, tcOrigen,
+                               cpteOrigen, false, cuenta, c.texto, sql, error, tecnico, loteFijo, aduana, loteOrigen,
+                               c.signo, false, vendedor, 0);
+        EXPECT_EQ(error, c.error);
+        if (c.error) {
+            EXPECT_EQ(sql, "previa");
+            ASSERT_EQ(Mostrados().size(), 1u);
+            EXPECT_EQ(Mostrados()[0].texto, QString("El signo de stock indicado (%1) no es válido: debe ser 1 (entrada) "
+                                                    "o -1 (salida).")
+                                                .arg(c.signo));
+        }
+        EXPECT_EQ(Valor("SELECT group_concat(Cantidad) FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ?", {cpte})
+                      .toString(),
+                  c.cantidad);
+    }
+}
+
+}  // namespace

@@ -2,7 +2,7 @@
 // Stock reference queries of the voucher library: numbers of the internal stock vouchers, lots with
 // stock and how a quantity spreads over them, components, units and their equivalences, balances.
 //
-//   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante
+//   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante, TomarNumeroComprobanteStock
 //   vouchers/numbering/Stock_Articulos.cpp  lots, components, units, conversions
 //   vouchers/numbering/Stock_Saldos.cpp     ControlStock
 #include <QHash>
@@ -24,6 +24,10 @@ struct RegInsumo {
 // the booklet's next number, moved past the highest one V_MV_STOCK already holds for the branch and
 // letter. `sucursal` and `letra` come back as the booklet's. "" when it failed or every booklet is full.
 QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& letra);
+// The same number taken for this run at once: reserved in V_MV_CTROL_CPTE and recorded in its booklet in
+// a transaction of its own (as TomarNumeroComprobante does), so that two vouchers whose statements run
+// later never share it; a number reserved meanwhile is passed over. "" when none could be taken.
+QString TomarNumeroComprobanteStock(const QString& tc, QString& sucursal, QString& letra);
 
 // The lots of the article with stock in the deposit, in lot order, taken whole until `cantidad` is
 // covered (an element without lot for what the stock cannot cover). False when there are none, or for

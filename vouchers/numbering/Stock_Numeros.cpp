@@ -45,3 +45,19 @@ QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& 
     }}});
     return resultado;
 }
+
+QString TomarNumeroComprobanteStock(const QString& tc, QString& sucursal, QString& letra) {
+    QString numero;
+    const bool tomado = ReservarNumeroPropuesto(
+        tc, QStringLiteral("STOCK"),
+        [&](QString& suc, QString& num, QString& let) {
+            const QString propuesto = AsignarNumeroComprobante(tc, suc, let);
+            if (propuesto.size() != 13) return false;
+            suc = propuesto.left(4);
+            num = propuesto.mid(4, 8);
+            let = propuesto.mid(12, 1);
+            return true;
+        },
+        sucursal, numero, letra);
+    return tomado ? sucursal + numero + letra : QString();
+}

@@ -2,7 +2,7 @@
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
-#include "components/Terminal.h"
+#include "components/TitularReserva.h"
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
@@ -54,6 +54,6 @@ void AvisarTalonariosUsados(const QString& tc) {
                              vb::vbOKOnly);
 }
 
-QString TitularReserva() { return gTerminal().NombreEquipo() + QLatin1Char('|') + gUsuario; }
+QString TitularReserva() { return titular::DeEsteProceso(gUsuario); }
 
 }  // namespace talonarios

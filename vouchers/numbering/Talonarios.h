@@ -36,7 +36,8 @@ QString LitCodigo(const QString& codigo, int ancho);
 // The message of a type whose booklets are all used ("Todos los talonarios del comprobante ...").
 void AvisarTalonariosUsados(const QString& tc);
 
-// The holder written into this run's reservation rows: the workstation name, "|" and the user.
+// The holder written into this run's reservation rows: the workstation name, "|", the user, "|" and
+// this process (components/TitularReserva.h).
 QString TitularReserva();
 
 }  // namespace talonarios

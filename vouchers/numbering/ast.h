@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <functional>
+
 // The booklet last chosen by Obtener_Nro_Comprobante_Contable or matched by ValidaLetraYRango; 0 at start.
 extern int gTalonario;
 
@@ -34,11 +36,16 @@ bool Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QStr
                                       QString& hasta);
 
 // Takes the next free number of a type for this run: the number Obtener_Nro_Comprobante proposes is
-// reserved in V_MV_CTROL_CPTE (holder: this workstation and user) and recorded in its booklet in one
+// reserved in V_MV_CTROL_CPTE (holder: this run: workstation, user and process) and recorded in its booklet in one
 // transaction; a number reserved meanwhile by another run is passed over. False when no number could be
 // taken (every booklet full, or the database refused).
 bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numero, QString& letra,
                             const QString& unidadNegocio);
+// What TomarNumeroComprobante does, with the number proposed by `proponer` (branch, 8-digit number and
+// letter, from the caller's values; false: no number) and the booklet looked up under `sistema` as well.
+using PropuestaNumero = std::function<bool(QString& sucursal, QString& numero, QString& letra)>;
+bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const PropuestaNumero& proponer,
+                             QString& sucursal, QString& numero, QString& letra);
 
 // ---- letter and range validation, recording a used number ----
 
@@ -65,3 +72,8 @@ bool ExisteAsiento(const QString& tc, const QString& sucursal, const QString& nu
 QString ObtieneTipoRegCont(const QString& tc);
 // The next entry number of a month, period and record type (1 for the first).
 qint32 ValidaTCRegistraciones(const QVariant& mes, const QVariant& periodo, const QVariant& tipoRegistro);
+// The entry number of a voucher's entry as an SQL expression, for lines that run later in the caller's
+// batch: the number the voucher's lines written before it in that batch carry, else the number
+// ValidaTCRegistraciones would give when it runs. Two entries built before either runs never share one.
+QString ExpresionNumeroAsiento(int mes, const QString& periodo, const QString& tipoRegistro, const QString& tc,
+                               const QString& sucursal, const QString& numero, const QString& letra);

@@ -63,26 +63,41 @@ QString ObtieneTipoRegCont(const QString& tc) {
     return resultado;
 }
 
+namespace {
+
+// The rows of a month, period and record type; types without sub-journal have an empty (or blank) record
+// type, or the character 255 and "RS".
+QString CondicionRegistracion(const QString& mes, const QString& periodo, const QString& tipo, QVariantList* parametros) {
+    QString sql = QStringLiteral(" MES_OPERATIVO = ") + AccesoDatos::ValorSql(vb::Trim(mes), MarcaSql::Numero);
+    const QString valor = tipo.isEmpty() ? QString(QChar(0xFF)) + QStringLiteral("RS") : tipo;
+    const QString marca = parametros ? QStringLiteral("?") : Lit(valor);
+    if (parametros) *parametros << valor;
+    sql += tipo.isEmpty() ? QStringLiteral(" AND (TIPO_REG = ") + marca + QStringLiteral(" OR TIPO_REG = '')")
+                          : QStringLiteral(" AND TIPO_REG = ") + marca;
+    const double nPeriodo = vb::IsNumeric(periodo) ? vb::CDbl(periodo) : 0;
+    return sql + QStringLiteral(" AND PERIODO = ") + AccesoDatos::ValorSql(vb::CStr(nPeriodo), MarcaSql::Numero);
+}
+
+}  // namespace
+
+QString ExpresionNumeroAsiento(int mes, const QString& periodo, const QString& tipoRegistro, const QString& tc,
+                               const QString& sucursal, const QString& numero, const QString& letra) {
+    const QString condicion = CondicionRegistracion(QString::number(mes), periodo, vb::Trim(tipoRegistro), nullptr);
+    return QStringLiteral("ISNULL((SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = ") + TipoCpteSql(tc) +
+           QStringLiteral(" AND SUCURSAL = ") + Lit(sucursal) + QStringLiteral(" AND NUMERO = ") + Lit(numero) +
+           QStringLiteral(" AND LETRA = ") + Lit(letra) + QStringLiteral(" AND") + condicion +
+           QStringLiteral("), (SELECT ISNULL(MAX([NUMERO ASIENTO]), 0) + 1 FROM @ADMIN_MV_ASIENTOS WHERE") + condicion +
+           QStringLiteral("))");
+}
+
 qint32 ValidaTCRegistraciones(const QVariant& mes, const QVariant& periodo, const QVariant& tipoRegistro) {
     qint32 resultado = 0;
     EjecutarPasosCpte(QStringLiteral("ValidaTCRegistraciones"), {{[&] {
-        const QString textoMes = gUtil().ValorATexto(mes);
-        const QString textoPeriodo = gUtil().ValorATexto(periodo);
-        const double nPeriodo = vb::IsNumeric(textoPeriodo) ? vb::CDbl(textoPeriodo) : 0;
         const QString tipo = vb::Trim(gUtil().ValorATexto(tipoRegistro));
-        QString sql = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOS with(nolock) "
-                                     "WHERE MES_OPERATIVO = ") +
-                      AccesoDatos::ValorSql(vb::Trim(textoMes), MarcaSql::Numero);
         QVariantList parametros;
-        if (!tipo.isEmpty()) {
-            sql += QStringLiteral(" AND TIPO_REG = ?");
-            parametros << tipo;
-        } else {
-            // Types without sub-journal: an empty (or blank) record type, or the character 255 and "RS".
-            sql += QStringLiteral(" AND (TIPO_REG = ? OR TIPO_REG = '')");
-            parametros << (QString(QChar(0xFF)) + QStringLiteral("RS"));
-        }
-        sql += QStringLiteral(" AND PERIODO = ") + AccesoDatos::ValorSql(vb::CStr(nPeriodo), MarcaSql::Numero);
+        const QString sql = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOS with(nolock) "
+                                           "WHERE") +
+                            CondicionRegistracion(gUtil().ValorATexto(mes), gUtil().ValorATexto(periodo), tipo, &parametros);
         Recordset rs;
         gDatos().ObtenerRecordset(sql, parametros, rs, 0, 1);
         resultado = (!rs.HayFila() || rs.Valor(0).isNull()) ? 1 : static_cast<qint32>(Numero(rs.Valor(0)) + 1);

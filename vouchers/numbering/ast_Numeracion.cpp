@@ -3,10 +3,12 @@
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
+#include "components/TitularReserva.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
 #include "framework/Varios.h"
+#include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Talonarios.h"
@@ -109,6 +111,17 @@ bool Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QStr
                     todosUsados = true;
                     continue;
                 }
+                if (Numero(ultimo) < 0) {
+                    // A counter below 0 cannot offer a number: the booklet is passed over, and said so.
+                    ServicioMensajes::MsgBox(
+                        QStringLiteral("El último número del talonario ") +
+                            gUtil().ValorCampo(Campo(rs, QStringLiteral("TALONARIO"))) +
+                            QStringLiteral(" del comprobante ") + vb::Trim(tc) + QStringLiteral(" no es válido (") +
+                            QString::number(Numero(ultimo)) +
+                            QStringLiteral("). Verifique los datos desde la TABLA DE COMPROBANTES."),
+                        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+                    continue;
+                }
                 const QString vence = vb::Trim(gUtil().ValorCampo(Campo(rs, ColumnaVence(let))));
                 if (!fecha.isEmpty() && !vence.isEmpty() && vb::StrComp(fecha, vence, vb::Comparacion::Texto) > 0)
                     continue;   // expired
@@ -158,10 +171,25 @@ void PasarUsadoPorIdComprobante(const QString& tabla, const QString& tc, const Q
     if (Numero(numero) <= tenido) numero = Formato(tenido + 1, 8);
 }
 
-// Condition on a reservation row that this run may release: released (no holder) or its own.
-QString ReservaPropia() {
-    return QStringLiteral(" AND (USUARIO IS NULL OR USUARIO = '' OR USUARIO = ") + Lit(TitularReserva()) +
-           QStringLiteral(")");
+// The number is offered again: its reservation row goes when nobody holds it, this run holds it, or a run of
+// this workstation and user that is gone left it. Another run's reservation stays, also when that run is of
+// the same workstation and user: deleting it would let both take the number.
+void LiberarReserva(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
+    const QString donde = QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND SUCURSAL = ") +
+                          Lit(sucursal) + QStringLiteral(" AND NUMERO = ") + Lit(numero) +
+                          QStringLiteral(" AND LETRA = ") + Lit(letra);
+    Recordset rs;
+    Abrir(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE") + donde, rs);
+    if (!rs.HayFila()) return;
+    const QString titularLeido = gUtil().ValorCampo(rs.Valor(0));
+    const QString propio = TitularReserva();
+    if (!vb::Trim(titularLeido).isEmpty() && !titular::MismoTitular(titularLeido, propio) &&
+        !titular::Abandonada(titularLeido, propio))
+        return;
+    // Only the holder read: a row taken over meanwhile by a live run stays.
+    gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE") + donde +
+                      QStringLiteral(" AND (USUARIO IS NULL OR USUARIO = '' OR USUARIO = ") + Lit(titularLeido) +
+                      QStringLiteral(")"));
 }
 
 }  // namespace
@@ -215,11 +243,7 @@ bool Obtener_Nro_Comprobante(QString& tc, QString& sucursal, QString& numero, QS
                      }
                  } else if (!EsTipo(tc, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "SI",
                                          "TRP"})) {
-                     // The number is offered again: a reservation left by this run (or released) goes.
-                     gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ") + TipoCpteSql(tc) +
-                                       QStringLiteral(" AND SUCURSAL = ") + Lit(sucursal) +
-                                       QStringLiteral(" AND NUMERO = ") + Lit(numero) + QStringLiteral(" AND LETRA = ") +
-                                       Lit(letra) + ReservaPropia());
+                     LiberarReserva(tc, sucursal, numero, letra);
                  }
              }
              // Past the last number of 8 digits the booklet is full.

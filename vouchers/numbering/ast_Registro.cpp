@@ -139,9 +139,11 @@ bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QStri
             registrado = false;
             const QString tn = TcNumeracion(tipoPropio);
             const qint64 nuevo = Numero(numero);
-            // The booklet is the one that holds the number used (the counter's new value less one).
+            // The booklet is the one that holds the number used (the counter's new value less one). A booklet
+            // past its expiry takes no more numbers: the number is used today.
             QString mensaje;
-            const Validacion v = Validar(tn, sucursal, Formato(nuevo - 1, 8), letra, mensaje, QString());
+            const Validacion v = Validar(tn, sucursal, Formato(nuevo - 1, 8), letra, mensaje,
+                                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
             if (v == Validacion::LetraInvalida || v == Validacion::Invalida) {
                 Avisar(mensaje);
                 return;
@@ -244,14 +246,13 @@ bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QStri
     return registrado;
 }
 
-bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numero, QString& letra,
-                            const QString& unidadNegocio) {
+bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const PropuestaNumero& proponer,
+                             QString& sucursal, QString& numero, QString& letra) {
     constexpr int kIntentos = 50;
     qint64 ultimoIntentado = 0;
     for (int intento = 0; intento < kIntentos; ++intento) {
         QString tipo = tc, suc = sucursal, num = numero, let = letra;
-        bool modifica = false;
-        if (!Obtener_Nro_Comprobante(tipo, suc, num, let, modifica, true, QString(), unidadNegocio)) return false;
+        if (!proponer(suc, num, let)) return false;
         qint64 n = Numero(num);
         if (n <= ultimoIntentado) n = ultimoIntentado + 1;
         if (n > kNumeroMaximo) {
@@ -259,10 +260,22 @@ bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numer
             return false;
         }
         QString sentencias;
-        if (!ActualizaNumeroComprobante(tipo, QString(), suc, Formato(n + 1, 8), let, true, sentencias, true))
+        if (!ActualizaNumeroComprobante(tipo, sistema, suc, Formato(n + 1, 8), let, true, sentencias, true))
             return false;
         try {
             TransaccionDatos t(gDatos());
+            // Under the write lock a number reserved meanwhile is seen here, so the insert does not fail on it.
+            Recordset rs;
+            Abrir(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = ") + TipoCpteSql(TcNumeracion(tc)) +
+                      QStringLiteral(" AND SUCURSAL = ") + Lit(Formato(Numero(suc), 4)) +
+                      QStringLiteral(" AND NUMERO = ") + Lit(Formato(n, 8)) + QStringLiteral(" AND LETRA = ") +
+                      Lit(vb::Trim(let).toUpper()),
+                  rs);
+            if (rs.HayFila()) {
+                t.Confirmar();   // nothing written; a caller's transaction around this one stays open
+                ultimoIntentado = n;
+                continue;
+            }
             gDatos().Ejecutar(sentencias);
             t.Confirmar();
         } catch (const ErrorVB& e) {
@@ -280,4 +293,16 @@ bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numer
         return true;
     }
     return false;
+}
+
+bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numero, QString& letra,
+                            const QString& unidadNegocio) {
+    return ReservarNumeroPropuesto(
+        tc, QString(),
+        [&](QString& suc, QString& num, QString& let) {
+            QString tipo = tc;
+            bool modifica = false;
+            return Obtener_Nro_Comprobante(tipo, suc, num, let, modifica, true, QString(), unidadNegocio);
+        },
+        sucursal, numero, letra);
 }

@@ -168,13 +168,17 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     // The entry number is read where the lines are written (the posting holds the write lock by then).
     // Two vouchers of one instance whose statements are not run yet still get distinct numbers.
     const QString clave = QString::number(mes) + QLatin1Char('|') + periodo + QLatin1Char('|') + tipoReg;
-    if (SoloRegistro == 0 || SoloRegistro == 1 || mUltimoAsiento == 0) {
+    // Text that may run later, in the caller's batch, takes its number there: two vouchers built before
+    // either runs never share one.
+    const bool numeroAlCorrer = !filas && SoloRegistro == 0;
+    if (!numeroAlCorrer && (SoloRegistro == 0 || SoloRegistro == 1 || mUltimoAsiento == 0)) {
         double n = ValidaTCRegistraciones(mes, periodo, tipoReg);
         if (SoloRegistro == 0 && clave == mClaveUltimoAsiento && n <= mUltimoAsiento) n = mUltimoAsiento + 1;
         mUltimoAsiento = n;
         mClaveUltimoAsiento = clave;
     }
-    const QString numeroAsiento = QString::number(static_cast<qlonglong>(mUltimoAsiento));
+    const QString numeroAsiento = numeroAlCorrer ? ExpresionNumeroAsiento(mes, periodo, tipoReg, tc, Suc, Nro, Letra)
+                                                 : Texto(QString::number(static_cast<qlonglong>(mUltimoAsiento)));
 
     // Article amounts, one entry per article (codes compared as stored).
     std::vector<std::pair<QString, Moneda>> articulos;
@@ -255,7 +259,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
         f.Agregar(QStringLiteral("Cuenta"), Texto(l.cuenta));
         f.Agregar(QStringLiteral("Secuencia"), Texto(QString::number(l.secuencia)));
         f.Agregar(QStringLiteral("Mes_Operativo"), Texto(QString::number(mes)));
-        f.Agregar(QStringLiteral("[Numero Asiento]"), Texto(numeroAsiento));
+        f.Agregar(QStringLiteral("[Numero Asiento]"), numeroAsiento);
         f.Agregar(QStringLiteral("Fecha"), Texto(Fecha));
         f.Agregar(QStringLiteral("FechaSubDiario"), Texto(Fecha));
         f.Agregar(QStringLiteral("Detalle"), Texto(detalle));

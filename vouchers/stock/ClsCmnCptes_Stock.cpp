@@ -192,6 +192,9 @@ bool PosteoStock::prepararArgumentos() {
 }
 
 bool PosteoStock::elegirSigno() {
+    if (a_.SignoRemota != 0 && a_.SignoRemota != 1 && a_.SignoRemota != -1)
+        return rechazar(QStringLiteral("El signo de stock indicado (%1) no es válido: debe ser 1 (entrada) o -1 (salida).")
+                            .arg(a_.SignoRemota));
     signo_ = a_.SignoRemota != 0 ? a_.SignoRemota : c_.ObtieneSignoComprobante(a_.tc, false);
     // A type the system does not know has no stock sign: guessing one would move stock the wrong way.
     // ObtieneSignoComprobante has said so already.

@@ -82,7 +82,10 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
 
     if (nroPE_.isEmpty()) {
         QString suc = QStringLiteral("0001"), letra = QStringLiteral("X");
-        nroPE_ = AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
+        // Statement text runs later, in the caller's batch: the number is taken for this run now, so that a
+        // voucher built meanwhile never gets it too.
+        nroPE_ = p_.a_.GeneraSentenciaSQL ? TomarNumeroComprobanteStock(QStringLiteral("PE"), suc, letra)
+                                          : AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
         if (vb::Trim(nroPE_).isEmpty())
             return p_.rechazar(QStringLiteral("No se pudo obtener el número del comprobante interno de stock (PE)."));
     }
