@@ -101,12 +101,14 @@ protected:
         return *corrida_;
     }
     QString Barrera() const { return dir_.filePath(QStringLiteral("barrera")); }
-    // The stored price of each article of the relvanta loaded, as "code=price".
+    // The stored price of each article of the relvanta the driver loaded, as "code=price".
     QStringList Precios() {
+        const QStringList numeros = corrida_ ? corrida_->Con(QStringLiteral("NUMERO ")) : QStringList();
+        EXPECT_FALSE(numeros.isEmpty());
         Sqlite db(ruta_);
         QStringList r;
         for (const auto& f : db.Filas(QStringLiteral("SELECT trim(IdArticulo), Precio FROM V_MV_RELVANTA WHERE IdRelvanta = "
-                                                     "(SELECT MAX(IdRelvanta) FROM V_MV_RELVANTA) ORDER BY IdArticulo")))
+                                                     "%1 ORDER BY IdArticulo").arg(numeros.value(0).toInt())))
             r << f[0].toString() + u'=' + QString::number(f[1].toDouble());
         return r;
     }
