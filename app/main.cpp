@@ -14,8 +14,9 @@
 #include "survey/frmRelvanta.h"
 
 int main(int argc, char** argv) {
-    // The start-up overwrites the password in these once it has read it (the process list shows them).
-    RegistrarArgumentosProceso(argc, argv);
+    // Before anything else: the process list shows the arguments, so the password is hidden in them now and
+    // the program works on a copy (the start-up hides it there too once it has read it).
+    argv = ProtegerArgumentosProceso(argc, argv);
 #ifdef RV_FONTCONFIG
     // The font configuration is read the first time the window measures a text; read on a thread of its
     // own it overlaps the connection to the display.

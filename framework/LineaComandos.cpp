@@ -87,8 +87,12 @@ void OcultarClaveEnArgumentos(int argc, char** argv) {
             texto.push_back(*c);
         }
     }
+    // What each byte becomes: kept, dropped, or the mask's one character (the first byte of a value).
+    enum Destino : char { Queda, Sale, Mascara };
+    std::vector<Destino> destino(texto.size(), Queda);
     static const char nombre[] = "@password";
     const size_t largo = sizeof(nombre) - 1;
+    bool hayValor = false;
     for (size_t p = 0; p + largo <= texto.size(); ++p) {
         size_t k = 0;
         while (k < largo && std::tolower(static_cast<unsigned char>(texto[p + k])) == nombre[k])
@@ -96,10 +100,37 @@ void OcultarClaveEnArgumentos(int argc, char** argv) {
         if (k < largo)
             continue;
         size_t q = p + largo;
-        for (; q < texto.size() && texto[q] != ';'; ++q)
-            if (bytes[q])
-                *bytes[q] = '*';
+        while (q < texto.size() && (texto[q] == '=' || texto[q] == ' '))
+            ++q;
+        // The value: one mask character however long it is, so that its length does not show either.
+        bool primero = true;
+        for (; q < texto.size() && texto[q] != ';'; ++q) {
+            if (!bytes[q])
+                continue;
+            destino[q] = primero ? Mascara : Sale;
+            primero = false;
+            hayValor = true;
+        }
         p = q;
+    }
+    if (!hayValor)
+        return;
+    // Each argument rewritten in its own bytes: what stays moves up, the bytes freed at its end become
+    // terminators, so every argument is still a valid string no longer than it was.
+    size_t b = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        while (b < bytes.size() && !bytes[b])
+            ++b;
+        char* escribir = argv[i];
+        for (; b < bytes.size() && bytes[b]; ++b) {
+            if (destino[b] == Sale)
+                continue;
+            *escribir++ = destino[b] == Mascara ? kMascaraClave : texto[b];
+        }
+        for (char* c = escribir; *c; ++c)
+            *c = '\0';
     }
 }
 
@@ -111,6 +142,28 @@ std::pair<int, char**>& ArgumentosProceso() {
 }  // namespace
 
 void RegistrarArgumentosProceso(int argc, char** argv) { ArgumentosProceso() = {argc, argv}; }
+
+char** ProtegerArgumentosProceso(int& argc, char** argv) {
+    if (!argv || argc <= 0)
+        return argv;
+    // Allocated once for the whole run and never freed: the application object keeps pointers into it.
+    static std::vector<std::vector<char>> textos;
+    static std::vector<char*> copia;
+    textos.clear();
+    copia.clear();
+    textos.reserve(static_cast<size_t>(argc));
+    for (int i = 0; i < argc; ++i) {
+        const char* a = argv[i] ? argv[i] : "";
+        textos.emplace_back(a, a + std::strlen(a) + 1);
+    }
+    for (auto& t : textos)
+        copia.push_back(t.data());
+    copia.push_back(nullptr);
+    // The process's own arguments are what the process list shows: hidden now, before anything else runs.
+    OcultarClaveEnArgumentos(argc, argv);
+    RegistrarArgumentosProceso(argc, copia.data());
+    return copia.data();
+}
 
 void OcultarClaveDelProceso() {
     const auto& [argc, argv] = ArgumentosProceso();

@@ -24,11 +24,22 @@ ParametrosInicio LeerLineaComandos(const QString& comando);
 // before the first ":".
 QString NombreServidor(const QString& servidor);
 
+// The one character a password is replaced with in the process's arguments, whatever its length.
+inline constexpr char kMascaraClave = '*';
+
 // Overwrites, in place, the value of every "@Password" pair in the process's arguments (taken as one text
-// joined by blanks, as the start-up reads them), up to its ";" or the end, so that the process list
-// (/proc/PID/cmdline) no longer shows it. The names and the other pairs stay.
+// joined by blanks, as the start-up reads them), from its first character after "=" up to its ";" or the
+// end, with one kMascaraClave, so that the process list (/proc/PID/cmdline) shows neither the password nor
+// its length. Each argument keeps its storage: what follows the value moves up and the freed bytes at the
+// argument's end become terminators. The names and the other pairs stay.
 void OcultarClaveEnArgumentos(int argc, char** argv);
 
-// The arguments main() received, for the start-up to hide the password once it has read it.
+// The first call of main(): copies the arguments, hides the password in the process's own ones at once
+// (OcultarClaveEnArgumentos) and gives the copy, which the program reads from then on (it lives until the
+// process ends); the copy is registered for OcultarClaveDelProceso. `argc` stays as it is.
+char** ProtegerArgumentosProceso(int& argc, char** argv);
+
+// The arguments the program reads (main()'s, or the copy), for the start-up to hide the password in them
+// once it has read it.
 void RegistrarArgumentosProceso(int argc, char** argv);
 void OcultarClaveDelProceso();

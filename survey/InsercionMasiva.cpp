@@ -130,6 +130,7 @@ void Grabar(Corrida& c) {
         return;
     std::vector<qlonglong> ids;
     QString motivo;
+    bool discoLleno = false;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
             ids.clear();
@@ -140,7 +141,9 @@ void Grabar(Corrida& c) {
                 ids.push_back(InsertarFila(c, f));
             t.Confirmar();
         },
-        motivo);
+        motivo, &discoLleno);
+    if (discoLleno)
+        c.resultado.DiscoLleno = true;
     if (fin == ProcesoMasivo::FinPaso::Hecho) {
         for (size_t i = 0; i < c.pendientes.size(); ++i) {
             if (ids[i] <= 0) {   // stored meanwhile by someone else
@@ -167,9 +170,11 @@ void Grabar(Corrida& c) {
                 c.resultado.Filas.push_back(f);
                 ++c.resultado.Insertados;
             } catch (...) {
+                const ErrorVB e = ComoErrorVB(std::current_exception());
+                const bool lleno = ProcesoMasivo::EsDiscoLleno(e);
+                c.resultado.DiscoLleno = c.resultado.DiscoLleno || lleno;
                 c.resultado.Rechazados.push_back(
-                    {vb::Trim(f.IdArticulo),
-                     QStringLiteral("no se pudo grabar: ") + ComoErrorVB(std::current_exception()).Descripcion});
+                    {vb::Trim(f.IdArticulo), QStringLiteral("no se pudo grabar: ") + (lleno ? MotivoDiscoLleno : e.Descripcion)});
             }
         }
     } else {
@@ -241,7 +246,13 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
     ResultadoInsercion& r = c.resultado;
     QString texto;
     int icono = vb::vbQuestion;
-    if (r.Insertados > 0) {
+    if (r.DiscoLleno) {
+        // Said first and plainly: the rows were refused for want of space, not because they were there.
+        texto = DiscoLleno;
+        icono = vb::vbCritical;
+        if (r.Insertados > 0)
+            texto += kCrLf + AgregadosAntesDeLlenarse(r.Insertados);
+    } else if (r.Insertados > 0) {
         texto = Agregados(r.Insertados);
     } else if (huboRegistros) {
         texto = NoAgregados;
@@ -251,7 +262,7 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
     }
     if (r.Estado == EstadoInsercion::Cancelada)
         texto += kCrLf + QStringLiteral("Proceso cancelado por el usuario.");
-    else if (r.Estado == EstadoInsercion::Interrumpida)
+    else if (r.Estado == EstadoInsercion::Interrumpida && !r.DiscoLleno)
         texto += kCrLf + QStringLiteral("El proceso se interrumpió por un error.");
     const QString cotizacion = SinCotizacion(r.SinCotizacion, QStringLiteral("no se agregaron"));
     if (!cotizacion.isEmpty())
@@ -315,16 +326,34 @@ void Recorrer(Corrida& c, const ConsultaSql& consulta) {
         BloqueoEntrada bloqueo({}, {gProgreso().BotonCancelar()});
         ProcesoMasivo::Avance avance(TituloProgreso, TituloAvance);
         const int campo = rs.IndiceCampo(QStringLiteral("IdArticulo"));
+        // A group's selection has a record per list that prices the article: each article is gone through
+        // (and counted) once.
+        QSet<QString> vistos;
         for (; rs.HayFila() && !c.salir; rs.MoveNext()) {
             const QString codigo = rs.Texto(campo);
+            const QString clave = ClaveArticulo(codigo);
+            if (vistos.contains(clave))
+                continue;
             if (!avance.Seguir(vb::Trim(codigo))) {
                 c.resultado.Estado = EstadoInsercion::Cancelada;
                 break;
             }
+            vistos.insert(clave);
             ++c.resultado.Registros;
             Procesar(c, codigo);
             if (c.opciones.AlAvanzar)
                 c.opciones.AlAvanzar(c.resultado.Registros);
+        }
+        // The articles an error leaves unreached, each once.
+        int sinRecorrer = 0;
+        if (c.salir) {
+            for (; rs.HayFila(); rs.MoveNext()) {
+                const QString clave = ClaveArticulo(rs.Texto(campo));
+                if (!vistos.contains(clave)) {
+                    vistos.insert(clave);
+                    ++sinRecorrer;
+                }
+            }
         }
         gDatos().TerminarLectura();
         if (!c.salir)
@@ -337,7 +366,7 @@ void Recorrer(Corrida& c, const ConsultaSql& consulta) {
         }
         // The rest of the selection was not added either: the closing message counts it.
         if (c.resultado.Estado == EstadoInsercion::Interrumpida)
-            c.resultado.SinRecorrer = std::max<int>(0, static_cast<int>(rs.RecordCount()) - c.resultado.Registros);
+            c.resultado.SinRecorrer = sinRecorrer;
     }
     MostrarCierre(c, huboRegistros);
 }
@@ -403,7 +432,16 @@ bool Avance::Seguir(const QString& mensaje) {
     return true;
 }
 
-FinPaso Intentar(const std::function<void()>& paso, QString& motivo) {
+bool EsDiscoLleno(const ErrorVB& error) {
+    if (error.Numero != ErrNum::BaseDeDatos)
+        return false;
+    // SQLite's "database or disk is full"; SQL Server's data file or log without room.
+    if (gDatos().Motor() == MotorDatos::SQLite)
+        return error.NumeroNativo == 13;
+    return error.NumeroNativo == 1105 || error.NumeroNativo == 9002;
+}
+
+FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno) {
     for (;;) {
         try {
             paso();
@@ -413,6 +451,12 @@ FinPaso Intentar(const std::function<void()>& paso, QString& motivo) {
             motivo = e.Descripcion;
             if (e.Numero != ErrNum::BaseDeDatos)
                 return FinPaso::Fallido;
+            if (EsDiscoLleno(e)) {
+                motivo = MotivoDiscoLleno;
+                if (discoLleno)
+                    *discoLleno = true;
+                return FinPaso::Salir;
+            }
             const int r = gUtil().ReportarError(e);
             if (r == RespuestaReintentar)
                 continue;
@@ -440,6 +484,10 @@ namespace TextosInsercion {
 
 QString Agregados(int cantidad) {
     return QStringLiteral("Se agregaron satisfactoriamente ") + QString::number(cantidad) + QStringLiteral(" Items");
+}
+
+QString AgregadosAntesDeLlenarse(int cantidad) {
+    return QStringLiteral("Se agregaron %1 Items antes de que se llenara el disco.").arg(cantidad);
 }
 
 QString GrupoSinDepositos(const QString& nombreGrupo) {

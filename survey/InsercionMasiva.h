@@ -84,12 +84,14 @@ struct FilaInsertada {
 
 struct ResultadoInsercion {
     EstadoInsercion Estado = EstadoInsercion::SinSeleccion;
-    int Registros = 0;                           // records of the selection gone through
+    int Registros = 0;                           // articles of the selection gone through (a group's
+                                                 // selection has a record per list: each article counts once)
     int Insertados = 0;                          // rows stored
     int YaPresentes = 0;                         // records skipped: the relvanta (or this run) already has the article
     std::vector<ArticuloRechazado> Rechazados;   // not stored, with the reason
     int SinCotizacion = 0;                       // of those, the ones without a rate for their list's currency
-    int SinRecorrer = 0;                         // records never gone through: the run was interrupted first
+    int SinRecorrer = 0;                         // articles never gone through: the run was interrupted first
+    bool DiscoLleno = false;                     // the run stopped because the database's disk was full
     std::vector<FilaInsertada> Filas;            // the rows stored, in order
     QString Mensaje;                             // the closing message shown ("" when none was)
 };
@@ -173,9 +175,14 @@ private:
 // How one step of a run ended.
 enum class FinPaso { Hecho, Fallido, Salir };
 // Runs the step. A database error goes to the error reporter: Retry runs it again, Ignore gives Fallido,
-// anything else Salir. Any other error gives Fallido at once, without a box (the item is listed in the
-// closing message). `motivo` receives the error's description.
-FinPaso Intentar(const std::function<void()>& paso, QString& motivo);
+// anything else Salir. A full disk gives Salir at once, without the reporter's box (nothing can be stored
+// until space is freed; the closing message says so): `discoLleno`, when given, is set. Any other error
+// gives Fallido at once, without a box (the item is listed in the closing message). `motivo` receives the
+// error's description (for a full disk, TextosInsercion::MotivoDiscoLleno).
+FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno = nullptr);
+
+// Whether a database error says the disk (or the database's allotted space) is full.
+bool EsDiscoLleno(const ErrorVB& error);
 
 // Lines of the closing message listing items left out: `encabezado` (its "%1" is the count) and one line per
 // item, the first `maximo` of them; "" when there are none.
@@ -199,6 +206,12 @@ inline const QString NoAgregados = QStringLiteral(
     "solamente agrega Artículos que no existen en la lista!");
 inline const QString ArticuloInexistente = QStringLiteral("Articulo inexistente");
 inline const QString MotivoSinCotizacion = QStringLiteral("sin cotización del día para la moneda de su lista");
+inline const QString MotivoDiscoLleno = QStringLiteral("el disco está lleno");
+inline const QString DiscoLleno = QStringLiteral(
+    "El disco donde está la base de datos está lleno: el proceso se detuvo y los artículos que faltaban no se "
+    "agregaron. Libere espacio en el disco y vuelva a ejecutarlo (los artículos ya agregados no se repiten).");
+// "Se agregaron n Items antes de que se llenara el disco."
+QString AgregadosAntesDeLlenarse(int cantidad);
 // The one line of a run that names how many articles had no rate: "" for none.
 QString SinCotizacion(int cantidad, const QString& queSeHizo);
 inline const QString PromptCantidad = QStringLiteral("Ingrese la cantidad de articulos... TOP ");

@@ -4,6 +4,7 @@
 #include "components/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
+#include "framework/ModGlobal.h"
 #include "platform/Errores.h"
 #include "platform/Vb.h"
 #include "vouchers/totals/ClasesPrecio.h"
@@ -94,9 +95,25 @@ QString Requerido(const Recordset& rs, const QString& campo) {
 }
 
 struct Oferta {
-    Moneda precio;
+    Moneda precio;   // in the currency of `moneda`
     QString texto;
+    QString moneda;
 };
+
+// The currency an insert offer of list `lista` is in: the article's own row in that list, else the list's.
+QString MonedaDeLista(const QString& articulo, const QString& lista) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT IdMoneda FROM V_MA_PRECIOS  with(nolock)  WHERE IDLISTA = ? AND "
+                                             "TIPOLISTA = 'V' AND IDARTICULO = ?"),
+                              {lista, articulo}, rs, 0, 1);
+    if (!rs.HayFila()) {
+        rs.Cerrar();
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT IdMoneda FROM V_MA_PRECIOSCAB  with(nolock)  WHERE IdLista = ? "
+                                                 "AND TIPOLISTA = 'V'"),
+                                  {lista}, rs, 0, 1);
+    }
+    return rs.HayFila() ? vb::Trim(rs.Texto(0)) : QString();
+}
 
 // The offer of list `lista` valid on `dia`: an insert offer first, else the list's own offer.
 std::optional<Oferta> BuscarOferta(const QString& articulo, const QString& lista, const QDate& dia,
@@ -118,6 +135,8 @@ std::optional<Oferta> BuscarOferta(const QString& articulo, const QString& lista
         o.texto = QStringLiteral("Precio de Oferta: Insert =") +
                   gUtil().ValorCampo(rs.Valor(QStringLiteral("idinsert"))) + QStringLiteral(" Vigencia=") + gUtil().ValorCampo(rs.Valor(QStringLiteral("vigenciadesde"))) +
                   QStringLiteral(" / ") + gUtil().ValorCampo(rs.Valor(QStringLiteral("vigenciaHasta")));
+        rs.Cerrar();
+        o.moneda = MonedaDeLista(a, c);
         return o;
     }
     rs.Cerrar();
@@ -136,6 +155,7 @@ std::optional<Oferta> BuscarOferta(const QString& articulo, const QString& lista
     o.texto = QStringLiteral("Precio de Oferta: Vigencia= ") +
               gUtil().ValorCampo(rs.Valor(QStringLiteral("fhofertadesde"))) + QStringLiteral(" / ") +
               gUtil().ValorCampo(rs.Valor(QStringLiteral("fhofertahasta")));
+    o.moneda = vb::Trim(rs.Texto(QStringLiteral("IdMoneda")));
     return o;
 }
 
@@ -158,11 +178,15 @@ PrecioPropio PrecioDeLista(const QString& articulo, const QString& lista, const 
     r.Precio = r.PrecioLista;
     r.SinCotizacion = totales.mSinCotizacion;
     if (const auto oferta = BuscarOferta(articulo, lista, dia, clases, seleccion.Ofertas.get())) {
-        r.SinCotizacion = false;   // the offer's own price stands
         r.HayOferta = true;
-        r.PrecioOferta = oferta->precio;
-        r.Precio = oferta->precio;
         r.DatosOferta = oferta->texto;
+        // The offer is in its list's currency: taken to the local one at the rate the list price takes
+        // (same day); without that rate it is no price either.
+        const std::optional<Moneda> tasa =
+            gUsaMultilesMonedas ? TasaAMonedaLocal(oferta->moneda, fecha) : std::optional<Moneda>(Moneda::DesdeEntero(1));
+        r.SinCotizacion = !tasa;
+        r.PrecioOferta = tasa ? oferta->precio * *tasa : Moneda();
+        r.Precio = r.PrecioOferta;
     }
     return r;
 }
@@ -221,12 +245,20 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
     if (!leida.ListasDelGrupo)
         LeerListasDelGrupo(leida);
     PrecioPropio resultado;
+    bool faltoCotizacion = false;
     for (const QString& lista : *leida.ListasDelGrupo) {
         if (!totales)
             totales = std::make_unique<clsTotales>();
         resultado = PrecioDeLista(IdArticulo, lista, FechaCarga, clases, *totales, true, seleccion);
-        if (resultado.Precio.Signo() > 0)
+        if (resultado.Precio.Signo() > 0 && !resultado.SinCotizacion)
             break;
+        faltoCotizacion = faltoCotizacion || resultado.SinCotizacion;
+    }
+    // A list of the group that could not price it for want of a rate, and no list with a real price: the
+    // article has no price, whatever the later lists (without a row for it) left.
+    if (faltoCotizacion && (resultado.Precio.Signo() <= 0 || resultado.SinCotizacion)) {
+        resultado.SinCotizacion = true;
+        resultado.Precio = Moneda();
     }
     return resultado;
 }

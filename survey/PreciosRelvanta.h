@@ -56,8 +56,9 @@ struct PrecioPropio {
     Moneda PrecioOferta;    // the offer's price when HayOferta
     QString DatosOferta;    // the offer text, "" when no offer applies
     QString Lista;          // the list that gave the price: the last list tried ("" for a group without lists)
-    // No price: the list's currency has no rate for the day (Precio is 0 and means nothing). A price of 0
-    // computed from a real price leaves it false.
+    // No price: the list's currency has no rate for the day (Precio is 0 and means nothing); for a group,
+    // no list gave a real price and at least one lacked its rate. A price of 0 computed from a real price
+    // leaves it false.
     bool SinCotizacion = false;
 };
 
@@ -65,7 +66,8 @@ struct PrecioPropio {
 // the group (in list-code order) until one whose effective price is above zero. After each list price, an
 // insert offer of the list (V_MV_INSERT) valid on `FechaCarga`, else the list's own offer (V_MA_PRECIOS),
 // replaces that price whatever its amount; both bounds are whole days, so an offer whose last day is the load
-// date applies. The list price comes from `totales` (created on first use) with the messages of a missing
+// date applies. An offer is in its list's currency and is taken to the local one at the day's rate, as the
+// list price is; without that rate there is no price. The list price comes from `totales` (created on first use) with the messages of a missing
 // article shown for a single list and left out for a group. Failures (a query, an invalid load date, an
 // offer without price) reach the caller as ErrorVB.
 PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaPrecios& seleccion,

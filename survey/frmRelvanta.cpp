@@ -521,9 +521,10 @@ void frmRelvanta::Form_Unload(int& Cancel) {
         return;
     }
     // Text typed in the grid's editor is stored or dropped as the user says; Cancel keeps the window. A
-    // text the save refuses is dropped once its message was seen, so the close always ends; a signal's
-    // close has nobody to ask and drops it at once.
+    // text the save refuses is dropped once its message was seen, so the close always ends. A signal's
+    // close has nobody to ask: a valid text is stored as leaving the cell would store it, any other dropped.
     if (CierrePorSenal()) {
+        GuardarEdicionSinAvisos();
         QvDbGrid1->TxtEdit->Visible(false);
     } else if (!ConfirmarEdicionPendiente(true)) {
         Cancel = 1;

@@ -277,6 +277,10 @@ public:
     // Validates and stores the editor's text into the current cell, writes it into the cell and closes the
     // editor. False when it was refused (the editor stays open with its text).
     bool GuardarCeldaEditada();
+    // The same with nobody there to answer (a close asked by a signal): the text is stored only when no
+    // message or question is needed for it; true when stored. An article code is not taken this way (its
+    // lookups may ask).
+    bool GuardarEdicionSinAvisos();
     // The field validator (number check, article check); a hook until the validation takes it over.
     void CampoValida(TextBox& Texto, bool& xNumero);
     bool HuboError() const { return mHuboError; }

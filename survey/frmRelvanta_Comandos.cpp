@@ -450,6 +450,35 @@ bool frmRelvanta::ConfirmarEdicionPendiente(bool descartarRechazado) {
     return false;
 }
 
+bool frmRelvanta::GuardarEdicionSinAvisos() {
+    if (!EdicionPendiente())
+        return false;
+    TextBox& editor = *QvDbGrid1->TxtEdit;
+    FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    try {
+        auto columna = DatosRelvanta::ColumnaPorDataField(editor.DataField());
+        if (!columna)
+            columna = ColumnaDeCelda(g.Col());
+        if (!columna || *columna == DatosRelvanta::ColumnaEditable::IdArticulo)
+            return false;
+        const int fila = g.Row();
+        // A refusal's message and a failed write's box would wait for nobody: kept, then dropped.
+        DatosRelvanta::AvisosRetenidos retenidos;
+        const ServicioError sinCaja = [](const ErrorVB&) { return 3; };   // leave
+        const DatosRelvanta::ResultadoGuardado r =
+            DatosRelvanta::UpdateaCampo(gDatos(), EncabezadoVentana(), ListaElegida(), DatosRelvanta::LeerFilaGrilla(g, fila),
+                                        *columna, editor.Text(), sinCaja);
+        if (r.Estado != EstadoGuardado::Actualizada && r.Estado != EstadoGuardado::Insertada)
+            return false;
+        g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), editor.Text());
+        if (r.Estado == EstadoGuardado::Insertada)
+            g.TextMatrix(fila, Col::Id, QString::number(r.Id));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool frmRelvanta::GuardarCeldaEditada() {
     TextBox& editor = *QvDbGrid1->TxtEdit;
     FlexGrid& g = *QvDbGrid1->MsFlexGrid;

@@ -10,7 +10,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QElapsedTimer>
+
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
@@ -92,20 +97,78 @@ TEST_F(RelvantaProceso, UnaSenalCierraComoLaCajaDeCierreYDosCorridasCierranSuFil
     EXPECT_FALSE(a[1].second);
 }
 
+namespace {
+
+// Whether the process holds a socket: its first one comes with the application object, long after main()
+// began and well before the start-up reads the command line.
+bool TieneSocket(qint64 pid) {
+    const QByteArray carpeta = QStringLiteral("/proc/%1/fd").arg(pid).toLocal8Bit();
+    DIR* d = ::opendir(carpeta.constData());
+    if (!d) return false;
+    bool hay = false;
+    while (dirent* e = ::readdir(d)) {
+        char destino[64] = {};
+        const QByteArray ruta = carpeta + '/' + e->d_name;
+        if (::readlink(ruta.constData(), destino, sizeof destino - 1) > 0 && std::strncmp(destino, "socket:", 7) == 0) {
+            hay = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return hay;
+}
+
+QByteArray LineaDelProceso(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The process list read from the first moment of the process: the password is gone before the program does
+// anything (it has no socket yet), and what replaces it does not tell how long it was.
 TEST_F(RelvantaProceso, LaClaveNoQuedaALaVistaEnLaListaDeProcesos) {
-    const QString clave = QStringLiteral("Cl4ve-Secreta");
-    proceso.start(programa, {QStringLiteral("@Server=local;@DbName=") + base.Ruta() +
-                             QStringLiteral(";@Usuario=demo;@Password=") + clave +
-                             QStringLiteral(";@UsuarioLogeado=demo;@Caja=1;")});
-    ASSERT_TRUE(proceso.waitForStarted(10000));
-    ASSERT_TRUE(EsperarFilaAbierta(1)) << proceso.readAll().toStdString();
-    QFile f(QStringLiteral("/proc/%1/cmdline").arg(proceso.processId()));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray linea = f.readAll();
-    EXPECT_TRUE(linea.contains("@DbName=")) << linea.toStdString();
-    EXPECT_FALSE(linea.contains(clave.toUtf8())) << linea.toStdString();
-    ::kill(static_cast<pid_t>(proceso.processId()), SIGTERM);
-    EXPECT_TRUE(proceso.waitForFinished(30000));
+    QList<QByteArray> lineas;
+    for (const QString clave : {QStringLiteral("Cl4ve-Secreta"), QStringLiteral("otra-clave-mucho-mas-larga-que-la-primera")}) {
+        SCOPED_TRACE(clave.toStdString());
+        QProcess p;
+        EntornoDelPrograma(p, config.path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programa, {QStringLiteral("@Server=local;@DbName=") + base.Ruta() + QStringLiteral(";@Usuario=demo;@Password=") +
+                           clave + QStringLiteral(";@UsuarioLogeado=demo;@Caja=1;")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const qint64 pid = p.processId();
+        QElapsedTimer t;
+        t.start();
+        qint64 vistaHasta = -1;
+        int lecturas = 0;
+        bool conSocket = false;
+        // Until the start-up has read the command line and written its entry row, and a while more.
+        while (t.elapsed() < 20000) {
+            // The descriptors first: a socket seen before the line means the line was read after it.
+            conSocket = conSocket || TieneSocket(pid);
+            const QByteArray linea = LineaDelProceso(pid);
+            if (linea.isEmpty()) break;   // ended
+            ++lecturas;
+            if (linea.contains(clave.toUtf8())) {
+                vistaHasta = t.elapsed();
+                ASSERT_FALSE(conSocket) << "the password is still in the process list after " << vistaHasta << " ms, with the "
+                                        << "program running: " << linea.toStdString();
+            }
+            if (conSocket && t.elapsed() > 300 && EsperarFilaAbierta(static_cast<size_t>(lineas.size() + 1))) break;
+        }
+        std::printf("password visible for %lld ms of the first %d reads\n", static_cast<long long>(vistaHasta), lecturas);
+        ASSERT_TRUE(conSocket) << p.readAll().toStdString();
+        QByteArray linea = LineaDelProceso(pid);
+        EXPECT_TRUE(linea.contains("@DbName=")) << linea.toStdString();
+        EXPECT_TRUE(linea.contains(";@Password=*;@UsuarioLogeado=demo;@Caja=1;")) << linea.toStdString();
+        while (linea.endsWith('\0')) linea.chop(1);
+        lineas << linea;
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(30000));
+    }
+    // Both passwords leave the same line behind.
+    EXPECT_EQ(lineas.value(0), lineas.value(1));
 }
 
 TEST_F(RelvantaProceso, UnUsuarioSinPermisoTerminaConErrorYSinFila) {

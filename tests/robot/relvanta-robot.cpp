@@ -14,6 +14,9 @@
 //   articulo CODE       types the code in the current row's article cell + Enter
 //   precios P1 P2 P3    types the three competitor prices of the current row, each + Enter
 //   filtros FAMILY      bulk insertion "Con Filtros" with the family typed in the filter dialog, accepted
+//   actualizar          the "Actualizar precios" button (the question answered Yes)
+//   espacio N           the database file may grow by N pages more from now on, as if the disk were that
+//                       close to full (the program's own connection: its writes fail as on a full disk)
 //   finalizar           ticks "Finalizar" (the question answered Yes)
 //   grabar              the toolbar's GRABAR (the question answered Yes)
 //   nuevo               the toolbar's NUEVO
@@ -194,6 +197,23 @@ private:
             v_.CmdOpcion_Click(frmRelvanta::kConFiltros);
             v_.AlAvanzarProceso = nullptr;
             LimpiarGanchosDialogo();
+            return {};
+        }
+        if (verbo == QLatin1String("actualizar")) {
+            v_.CmdActualizaPrecios_Click();
+            return {};
+        }
+        if (verbo == QLatin1String("espacio")) {
+            sqlite3* db = gDatos().ManejadorSqlite();
+            if (!db)
+                return QStringLiteral("not an SQLite connection");
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr);
+            const int paginas = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+            sqlite3_finalize(st);
+            const QByteArray limite = QStringLiteral("PRAGMA max_page_count = %1").arg(paginas + args.value(0).toInt()).toUtf8();
+            if (paginas <= 0 || sqlite3_exec(db, limite.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                return QStringLiteral("the limit was not set");
             return {};
         }
         if (verbo == QLatin1String("finalizar")) {

@@ -148,7 +148,9 @@ TEST_F(InsercionMasivaDemo, FiltrosEnUnGrupoGuardanCadaArticuloUnaVez) {
 
     EXPECT_EQ(Articulos(4), (QStringList{"1001", "1284", "9001"}));
     EXPECT_EQ(r.Insertados, 3);
-    EXPECT_EQ(r.YaPresentes, 3);   // each is priced in 0003 and in 0004
+    // Each is priced in 0003 and in 0004: gone through once, and its second row is not "already there".
+    EXPECT_EQ(r.Registros, 3);
+    EXPECT_EQ(r.YaPresentes, 0);
     auto filas = FilasPorArticulo(4);
     for (const auto& [articulo, f] : filas) {
         EXPECT_EQ(f.idLista, QStringLiteral("0003")) << articulo.toStdString();

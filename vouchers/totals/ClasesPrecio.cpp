@@ -1,5 +1,6 @@
 #include "vouchers/totals/ClasesPrecio.h"
 
+#include "framework/Cotizacion.h"
 #include "platform/Errores.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
@@ -52,3 +53,15 @@ std::optional<int> ClasePrecioConfigurada(const QString& clave, const QString& v
 }
 
 void OlvidarAvisosClasePrecio() { ClavesAvisadas().clear(); }
+
+std::optional<Moneda> TasaAMonedaLocal(const QString& moneda, const QString& fecha) {
+    QString codigo = moneda;
+    QString dia = fecha;
+    OrigenCotizacion origen = OrigenCotizacion::MonedaLocal;
+    const Moneda tasa = ObtieneCotizacion(codigo, dia, &origen);
+    if (origen == OrigenCotizacion::MonedaLocal)
+        return Moneda::DesdeEntero(1);
+    if (origen == OrigenCotizacion::Leida && tasa.Signo() > 0)
+        return tasa;
+    return std::nullopt;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Price classes: 0 is the cost (column COSTO), 1 to 8 the sale prices (PRECIO1 to PRECIO8). A class read
 // from the configuration becomes a column name only through ColumnaPrecio, after it has been checked.
+#include "components/Moneda.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,3 +19,8 @@ std::optional<int> ClasePrecioConfigurada(const QString& clave, const QString& v
 
 // Forgets which keys were already reported (tests).
 void OlvidarAvisosClasePrecio();
+
+// The rate that takes an amount in currency `moneda` to the local currency on the day of `fecha` (a date
+// text, with or without a time of day): 1 for the local currency; nothing when the currency is foreign and
+// no rate above zero is stored for that day (the amount then has no local value, never a value of 0).
+std::optional<Moneda> TasaAMonedaLocal(const QString& moneda, const QString& fecha);

@@ -101,17 +101,11 @@ double Porcentaje(const Recordset& rs, const QString& nombre) {
 // The rate to take a price of currency `moneda` to the local currency on the day of `fecha`; nothing (after
 // one message when `avisar`) when the currency is foreign and no usable rate is stored for that day.
 std::optional<Moneda> TasaDeCambio(const QString& moneda, const QString& fecha, bool avisar) {
-    QString codigo = moneda;
-    QString dia = fecha;
-    OrigenCotizacion origen = OrigenCotizacion::MonedaLocal;
-    const Moneda tasa = ObtieneCotizacion(codigo, dia, &origen);
-    if (origen == OrigenCotizacion::MonedaLocal)
-        return Moneda::DesdeEntero(1);
-    if (origen == OrigenCotizacion::Leida && tasa.Signo() > 0)
+    if (const auto tasa = TasaAMonedaLocal(moneda, fecha))
         return tasa;
     if (avisar) {
         const auto f = vb::CDate(fecha);
-        MensajeCotizacionFaltante(codigo, f ? vb::FechaCorta(f->date()) : fecha);
+        MensajeCotizacionFaltante(vb::Trim(moneda), f ? vb::FechaCorta(f->date()) : fecha);
     }
     return std::nullopt;
 }

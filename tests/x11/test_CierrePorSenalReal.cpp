@@ -1,0 +1,56 @@
+// A termination signal (a service manager's stop, a shutdown) while a competitor price waits in the grid's
+// editor, typed without Enter: the shipped program on a real X server stores a valid one as leaving the cell
+// would, drops one it would refuse without waiting for anybody, and ends.
+#include <csignal>
+
+#include "ProgramaEnPantalla.h"
+
+namespace {
+
+using CierrePorSenalReal = ProgramaEnPantalla;
+
+TEST_F(CierrePorSenalReal, UnPrecioEnElEditorSeGuardaSiEsValido) {
+    const struct {
+        const char* tecleado;
+        QVariant guardado;   // Relvanta2 of the row afterwards
+    } casos[] = {
+        {"77", 77},
+        {"999999999999", 0},   // above the largest amount: refused, dropped
+    };
+    bool primero = true;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        if (!primero) {
+            ASSERT_TRUE(x.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
+            ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal, 30000)) << x.SalidaPrograma().toStdString();
+        }
+        primero = false;
+        const int numero = ProximoNumero();
+        EncabezadoNuevo();
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas(Numero8(numero)) == 1; })) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(x.EsperarReposo());
+        // Typed ahead as a scanner sends: the code, the first price, then the second one left in the editor.
+        x.Escribir(QStringLiteral("1001"));
+        x.Tecla(QStringLiteral("Return"));
+        x.Escribir(QStringLiteral("2500"));
+        x.Tecla(QStringLiteral("Return"));
+        x.Escribir(QString::fromLatin1(c.tecleado));
+        const QString fila = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1 AND trim(IdArticulo) = '1001'").arg(numero);
+        ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + fila, 2500));
+        ASSERT_TRUE(x.EsperarReposo());
+        proceso_robot::Sqlite db(base);
+        ASSERT_EQ(db.Valor(QStringLiteral("SELECT Relvanta2") + fila).toDouble(), 0.0);   // still in the editor
+
+        ::kill(static_cast<pid_t>(x.Programa().processId()), SIGTERM);
+        ASSERT_TRUE(x.ProgramaTerminado(30000)) << x.SalidaPrograma().toStdString();
+        EXPECT_EQ(x.Programa().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(x.Programa().exitCode(), 0) << x.SalidaPrograma().toStdString();
+        EXPECT_EQ(db.Valor(QStringLiteral("SELECT Relvanta2") + fila).toDouble(), c.guardado.toDouble());
+        EXPECT_EQ(db.Valor(QStringLiteral("SELECT Relvanta1") + fila).toDouble(), 2500.0);
+        // Its number released, its access row closed.
+        EXPECT_EQ(Reservas(Numero8(numero)), 0);
+        EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")).toInt(), 0);
+    }
+}
+
+}  // namespace
