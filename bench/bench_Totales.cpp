@@ -2,7 +2,8 @@
 // reads the same cells, converts their texts to amounts the same way and adds the same sums, in the same
 // run. The two sizes alternate in one loop.
 // Goals, checked in the summary: the cost per line at 10,000 lines within 1.3 times the cost per line at
-// 1,000 (median of the iterations' ratios); the program within 3 times the baseline at both sizes.
+// 1,000 (median of the iterations' ratios of the process's CPU time, which other loads on the machine
+// stretch much less than the wall time); the program within 3 times the baseline at both sizes.
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
@@ -114,22 +115,22 @@ void BM_Totales(benchmark::State& state) {
     parGrande.elementos = 10000;
     for (auto _ : state) {
         Moneda esperado, obtenido;
-        const double antesChica = parChica.programa;
+        const double antesChica = parChica.programaCpu;
         medicion::Iteracion(state, parChica, [&] { esperado = Base(e.chica, e.totales->gAlicIVA); },
                             [&] { obtenido = e.totales->ObtieneImporte(nullptr, &e.chica, nullptr); });
         if (esperado != obtenido) {
             state.SkipWithError("the totals differ from the baseline's");
             break;
         }
-        const double chica = parChica.programa - antesChica;
-        const double antes = parGrande.programa;
+        const double chica = parChica.programaCpu - antesChica;
+        const double antes = parGrande.programaCpu;
         medicion::Iteracion(state, parGrande, [&] { esperado = Base(e.grande, e.totales->gAlicIVA); },
                             [&] { obtenido = e.totales->ObtieneImporte(nullptr, &e.grande, nullptr); });
         if (esperado != obtenido) {
             state.SkipWithError("the totals differ from the baseline's");
             break;
         }
-        const double grande = parGrande.programa - antes;
+        const double grande = parGrande.programaCpu - antes;
         g_ratiosPorLinea.push_back((grande / 10000) / (chica / 1000));
     }
     medicion::Informar(state, parChica, "totales/1000");
@@ -138,7 +139,7 @@ void BM_Totales(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Totales)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Totales)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {

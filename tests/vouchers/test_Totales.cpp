@@ -259,6 +259,35 @@ TEST_F(TotalesCpte, LaCondicionDeLaEmpresaSeLeeUnaSolaManera) {
     EXPECT_EQ(clsTotales().gAlicIVA, 21);
 }
 
+TEST_F(TotalesCpte, UnaLineaQueFallaSeInformaYNuncaSeSumaDosVeces) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    // A quantity past the amount's range fails the line; the other lines stand.
+    Grillas({}, {Articulo("A1", "1", "100"), Articulo("A2", "1e300", "100"), Articulo("A3", "1", "10")}, {});
+    clsTotales& t = Totales();
+    // Retry (the same line fails again), then go on: the line is left out once, the rest is added once.
+    Responder({vb::vbRetry, vb::vbIgnore});
+    EXPECT_EQ(t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos()), M("133.10"));
+    EXPECT_EQ(Mostrados().size(), 2u);
+    EXPECT_TRUE(Mostrados()[0].texto.contains("Totalizar")) << Mostrados()[0].texto.toStdString();
+    // Leaving: the total is not taken as computed.
+    t.mTotal = M("1");
+    Responder({vb::vbAbort});
+    t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos());
+    EXPECT_EQ(t.mTotal, M("1"));
+    // Hostile texts in every cell the totals read give no failure at all.
+    for (const QString& texto : {QStringLiteral("'; DROP TABLE V_TA_PERCEPCION; --"), QStringLiteral("abc"),
+                                 QStringLiteral("  "), QStringLiteral("-"), QStringLiteral("1,2,3")}) {
+        Grillas({{{T::Codigo, texto}, {T::Cantidad, texto}, {T::ImporteSinIVA, texto}, {T::AuxTasaIVA, texto}}},
+                {Articulo("A1", texto.toLatin1().constData(), texto.toLatin1().constData(),
+                          texto.toLatin1().constData())},
+                {{{O::Detalle, texto}, {O::ImporteSinIva, texto}, {O::TasaIVA, texto}}});
+        Responder({});
+        t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "A", texto, texto);
+        EXPECT_TRUE(Mostrados().empty()) << texto.toStdString();
+    }
+    EXPECT_EQ(Contar("V_TA_PERCEPCION"), 4);
+}
+
 // ---- tax amount helpers ----
 
 TEST_F(TotalesCpte, AyudantesDeImpuestos) {
