@@ -115,22 +115,23 @@ void BM_Totales(benchmark::State& state) {
     parGrande.elementos = 10000;
     for (auto _ : state) {
         Moneda esperado, obtenido;
-        const double antesChica = parChica.programaCpu;
+        // The cost per line is taken from a run of the program before the baseline touches the same
+        // cells (the baseline would leave a small grid in the cache for the program, a large one not).
+        double chica = 0, grande = 0;
+        medicion::Segundos([&] { obtenido = e.totales->ObtieneImporte(nullptr, &e.chica, nullptr); }, &chica);
         medicion::Iteracion(state, parChica, [&] { esperado = Base(e.chica, e.totales->gAlicIVA); },
                             [&] { obtenido = e.totales->ObtieneImporte(nullptr, &e.chica, nullptr); });
         if (esperado != obtenido) {
             state.SkipWithError("the totals differ from the baseline's");
             break;
         }
-        const double chica = parChica.programaCpu - antesChica;
-        const double antes = parGrande.programaCpu;
+        medicion::Segundos([&] { obtenido = e.totales->ObtieneImporte(nullptr, &e.grande, nullptr); }, &grande);
         medicion::Iteracion(state, parGrande, [&] { esperado = Base(e.grande, e.totales->gAlicIVA); },
                             [&] { obtenido = e.totales->ObtieneImporte(nullptr, &e.grande, nullptr); });
         if (esperado != obtenido) {
             state.SkipWithError("the totals differ from the baseline's");
             break;
         }
-        const double grande = parGrande.programaCpu - antes;
         g_ratiosPorLinea.push_back((grande / 10000) / (chica / 1000));
     }
     medicion::Informar(state, parChica, "totales/1000");
