@@ -150,7 +150,7 @@ clsTotales::clsTotales() {
 
     gAlicIVA = gUtil().TextoAImporte(Cfg(QStringLiteral("PIVA"))).ToDouble();
     gAlicIvaRec = gUtil().TextoAImporte(Cfg(QStringLiteral("PIVARec"))).ToDouble();
-    const double condicion = vb::Val(Cfg(QStringLiteral("CONDIVA")));
+    const int condicion = CondicionIvaEmpresa();
     if (condicion == 5 || condicion == 7) {
         gAlicIVA = 0;
         gAlicIvaRec = 0;
@@ -172,6 +172,15 @@ clsTotales::clsTotales() {
 }
 
 clsTotales::~clsTotales() = default;
+
+int clsTotales::CondicionIvaEmpresa() {
+    if (gCondIvaEmpresa != 0)
+        return gCondIvaEmpresa;
+    int condicion = ValorNumero16(Cfg(QStringLiteral("CONDIVAEMPRESA")));
+    if (condicion == 0)
+        condicion = ValorNumero16(Cfg(QStringLiteral("CONDIVA")));
+    return condicion == 0 ? 1 : condicion;
+}
 
 bool clsTotales::EsProgramaCompras() {
     return vb::IgualTexto(NombreEjecutable(), QString::fromLatin1(kProgramaCompras));

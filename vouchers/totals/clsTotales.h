@@ -10,6 +10,8 @@
 //   vouchers/totals/clsTotales_Totales.cpp    the voucher totals operations declared in the last block
 //     below (Totalizar and its helpers).
 #include "components/Moneda.h"
+#include "vouchers/totals/LineasGrilla.h"
+#include "vouchers/totals/RegistroTotales.h"
 
 #include <QDateTime>
 #include <QString>
@@ -110,6 +112,11 @@ public:
     // sets mSinCotizacion; its result (0) is then no price at all, not a price of 0.
     bool mAvisarFaltaCotizacion = true;
     bool mSinCotizacion = false;
+    // What the class and the totals dialog exchange; Totalizar fills its inputs on every call.
+    RegistroTotales mRegistro;
+    // The last Totalizar met more distinct VAT rates than the three slots hold: no slot dropped a line
+    // (its VAT is in the total), and a call that would show the dialog refused instead, with a message.
+    bool mTasasExcedidas = false;
 
     // ---- operations of the survey side ----
 
@@ -170,6 +177,25 @@ public:
                                    double Alic = 0) const;
     Moneda ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool Exento = false,
                                    bool ClienteExento = false, double Alic = 0) const;
+    // The same totals over cells held without any widget (a grid may be absent).
+    Moneda ObtieneImporte(const LineasGrilla* Servicios, const LineasGrilla* Articulos, const LineasGrilla* Otros,
+                          const QString& CondivaCliente = {}, const QString& Letra = {}, const QString& IDPercIB = {},
+                          const QString& IDPercIVA = {}, bool ExIvaServicios = false, bool ExIvaArticulos = false,
+                          bool ExIvaOtros = false);
+    void TotalizarLineas(const LineasGrilla* Servicios, const LineasGrilla* Articulos, const LineasGrilla* Otros,
+                         const QString& CondivaCliente, const QString& Letra, bool ExIvaServicios,
+                         bool ExIvaArticulos, bool ExIvaOtros, bool MuestraFormTotales, const QString& Proveedor,
+                         const QString& CondicionCpra, bool SoloTotalizar, const QString& IDPercIB,
+                         const QString& IDPercIVA, bool Totalmanual, const QString& TcCtrol, const QString& Sucursal);
+    // The share of the perceptions and the income-tax withholding that falls on one line (`Grilla` is one
+    // of the three grids): in proportion to the line's total among the lines whose total is above 0,
+    // the rounding remainder on the last of them; 0 for any other line.
+    Moneda ImporteProporcionalPercep(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
+                                     const FlexGrid& Grilla, long Linea);
+
+    // The company's VAT condition, the one reading every part uses: the value loaded at start-up, else
+    // CONDIVAEMPRESA, else CONDIVA, 1 when neither gives a number.
+    static int CondicionIvaEmpresa();
 
     // ---- settings read by the constructor (for the tests and the voucher side) ----
     qint16 ClasePrecioOferta() const { return mClasePrecioOferta; }

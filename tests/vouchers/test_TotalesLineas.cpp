@@ -1,0 +1,208 @@
+// The line totals of one row of the services, articles and other-concepts grids, and the hand-worked
+// voucher of the loading passed row by row through the articles line.
+#include "ArnesComprobante.h"
+
+#include "components/Utilidades.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+
+#include <map>
+
+namespace {
+
+namespace T = GrillaTareas;
+namespace A = GrillaArticulos;
+namespace O = GrillaOtrosConceptos;
+
+QString F(const char* importe) { return FmtMoneda(QString::fromLatin1(importe), -1); }
+
+class TotalesLineas : public ArnesComprobante {
+protected:
+    void Abrir(const QStringList& fixtures = {"vouchers_totales.sql"}) {
+        ASSERT_NO_FATAL_FAILURE(Preparar(fixtures));
+        gCantidadDecimales = QStringLiteral("2");
+    }
+    static void Fila(FlexGrid& g, const std::map<int, QString>& celdas) {
+        g.Clear();
+        g.Rows(2);
+        for (const auto& [c, t] : celdas) g.TextMatrix(1, c, t);
+    }
+    static void Igual(const FlexGrid& g, const std::map<int, QString>& celdas) {
+        for (const auto& [c, t] : celdas) EXPECT_EQ(g.TextMatrix(1, c), t) << "columna " << c;
+    }
+};
+
+struct CasoTarea {
+    const char* nombre;
+    const char* letra;
+    const char* tarea;
+    std::map<int, QString> antes, despues;
+    bool totalFinal = false;
+};
+
+TEST_F(TotalesLineas, Servicios) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const CasoTarea casos[] = {
+        {"letra B", "B", "1", {{T::Cantidad, "0001:30"}, {T::ImporteSinIVA, "100"}, {T::AuxTasaIVA, "21"}},
+         {{T::ImporteSinIVA, "100"}, {T::AuxEsExento, "0"}, {T::Importe, F("121")}, {T::Total, F("181.5")}}},
+        {"letra A", "A", "1", {{T::Cantidad, "1:30"}, {T::ImporteSinIVA, "100"}},
+         {{T::Importe, F("100")}, {T::Total, F("150")}}},
+        {"tarea exenta", "b", "2", {{T::Cantidad, "1:30"}, {T::ImporteSinIVA, "100"}},
+         {{T::AuxEsExento, "1"}, {T::Importe, F("100")}}},
+        {"total final", "B", "1", {{T::Cantidad, "2"}, {T::Importe, F("200")}, {T::ImporteSinIVA, "7"}},
+         {{T::Importe, F("200")}, {T::ImporteSinIVA, "7"}, {T::AuxEsExento, ""}, {T::Total, F("400")}}, true},
+        // The minutes are not rounded, as the voucher's partial takes them: 1.01 hours are 60.6 minutes.
+        {"horas con decimales", "A", "1", {{T::Cantidad, "1.01"}, {T::ImporteSinIVA, "100"}},
+         {{T::Total, F("101")}}},
+    };
+    for (const CasoTarea& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Fila(Tareas(), c.antes);
+        Totales().TotalizaLineaTareas(Tareas(), 1, c.letra, c.tarea, c.totalFinal);
+        Igual(Tareas(), c.despues);
+    }
+    EXPECT_TRUE(Mostrados().empty());
+    // The partial of the voucher and the line agree.
+    Fila(Tareas(), {{T::Codigo, "1"}, {T::Cantidad, "1.01"}, {T::ImporteSinIVA, "100"}});
+    Totales().TotalizaLineaTareas(Tareas(), 1, "A", "1");
+    Totales().ObtieneImporte(&Tareas(), nullptr, nullptr);
+    EXPECT_EQ(Totales().mServiciosSinIVA, gUtil().TextoAImporte(Tareas().TextMatrix(1, T::Total)));
+}
+
+struct CasoArticulo {
+    const char* nombre;
+    const char* letra;
+    std::map<int, QString> antes, despues;
+    bool redondear = true;
+};
+
+TEST_F(TotalesLineas, Articulos) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const std::map<int, QString> base = {{A::AuxPrecioSinIVA, "100"}, {A::PorcDto, "10"}, {A::Cantidad, "2"},
+                                         {A::AuxTasaIVA, "21"}, {A::AuxListaConIVA, "0"}};
+    auto con = [&](std::map<int, QString> cambios) {
+        std::map<int, QString> m = base;
+        for (auto& [c, t] : cambios) m[c] = t;
+        return m;
+    };
+    const CasoArticulo casos[] = {
+        {"letra A con descuento", "A", base,
+         {{A::Importe, F("100")}, {A::AuxPrecioSinIVA, F("100")}, {A::AuxImporteDescuentoArticulo, "20"},
+          {A::Total, "180"}, {A::AuxPrecioConIVA, "108.9"}, {A::TotalVisible, F("180")}}},
+        // Letter B now writes the price with VAT too.
+        {"letra B sin descuento", "B", con({{A::PorcDto, ""}, {A::Cantidad, "3"}, {A::Importe, "0"}}),
+         {{A::Importe, F("121")}, {A::AuxImporteDescuentoArticulo, "0"}, {A::Total, "363"},
+          {A::TotalVisible, F("363")}, {A::AuxPrecioConIVA, "121"}}},
+        {"lista con IVA", "B", con({{A::PorcDto, ""}, {A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, "125"}}),
+         {{A::Importe, F("125")}, {A::AuxPrecioConIVA, "125"}, {A::Total, "250"}}},
+        // Rate 0 is the general rate: the price with VAT carries it.
+        {"tasa 0", "A", con({{A::AuxTasaIVA, "0"}, {A::PorcDto, ""}}), {{A::AuxPrecioConIVA, "121"}}},
+        {"tasa vacia", "A", con({{A::AuxTasaIVA, ""}, {A::PorcDto, ""}}), {{A::AuxPrecioConIVA, "121"}}},
+        // An exempt line carries no VAT on its discount either.
+        {"exenta en letra B", "B", con({{A::AuxEsExento, "-1"}}),
+         {{A::Importe, F("100")}, {A::AuxImporteDescuentoArticulo, "20"}, {A::Total, "180"},
+          {A::AuxPrecioConIVA, "90"}}},
+        {"sin redondear", "A", con({{A::AuxPrecioSinIVA, "100.125"}, {A::PorcDto, ""}, {A::Impuestos, "0.5"}}),
+         {{A::Importe, "100.125"}, {A::AuxPrecioSinIVA, "100.125"}, {A::Total, "200.25"}, {A::TotalVisible, "201.25"}},
+         false},
+        {"internos e ITC", "A", con({{A::PorcDto, ""}, {A::Impuestos, "5"}, {A::ITC, "1.5"}}),
+         {{A::Total, "200"}, {A::TotalVisible, F("213")}}},
+    };
+    for (const CasoArticulo& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Fila(Articulos(), c.antes);
+        QString letra = c.letra;
+        Totales().TotalizaLineaArticulos(Articulos(), 1, letra, "X", false, false, false, c.redondear);
+        Igual(Articulos(), c.despues);
+        EXPECT_EQ(letra, QString::fromLatin1(c.letra));
+    }
+    EXPECT_TRUE(Mostrados().empty());
+}
+
+TEST_F(TotalesLineas, ArticulosEnPreciosFinalesYTotalFinal) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Configurar("PreciosFinales", "SI");
+    Fila(Articulos(), {{A::AuxPrecioSinIVA, "100"}, {A::Cantidad, "1"}, {A::AuxTasaIVA, "21"}, {A::Impuestos, "2"},
+                       {A::AuxListaConIVA, "0"}});
+    QString letra = "A";
+    Totales().TotalizaLineaArticulos(Articulos(), 1, letra, "X");
+    EXPECT_EQ(letra, "B");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::Importe), F("123"));   // 121 and the internal tax per unit
+    // A final total keeps the shown price; the totals follow it and the quantity.
+    Fila(Articulos(), {{A::AuxPrecioSinIVA, "100"}, {A::Cantidad, "2"}, {A::Importe, "150"}, {A::AuxListaConIVA, "0"}});
+    letra = "B";
+    Totales().TotalizaLineaArticulos(Articulos(), 1, letra, "X", true);
+    EXPECT_EQ(Articulos().TextMatrix(1, A::Total), "300");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::AuxPrecioConIVA), "121");
+}
+
+TEST_F(TotalesLineas, OtrosConceptosASuPropiaTasa) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const struct {
+        const char *tasa, *importe;
+        bool exento, final;
+        QString uno, dos;
+    } casos[] = {
+        {"", "100", false, false, F("100"), F("121")},
+        {"10.5", "100", false, false, F("100"), F("110.5")},
+        {"10.5", "100", true, false, F("100"), F("100")},
+        {"10.5", "100", false, true, "100", "7"},
+    };
+    for (const auto& c : casos) {
+        Fila(OtrosConceptos(), {{O::Detalle, "Flete"}, {O::ImporteSinIva, c.importe}, {O::Importe, "7"},
+                                {O::TasaIVA, c.tasa}});
+        Totales().TotalizaLineaOtrosConceptos(OtrosConceptos(), 1, "A", c.final, false, c.exento);
+        EXPECT_EQ(OtrosConceptos().TextMatrix(1, O::ImporteSinIva), c.uno);
+        EXPECT_EQ(OtrosConceptos().TextMatrix(1, O::Importe), c.dos);
+    }
+}
+
+TEST_F(TotalesLineas, UnaTareaQueNoExisteSeInforma) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Fila(Tareas(), {{T::Cantidad, "1"}, {T::ImporteSinIVA, "100"}, {T::Importe, "9"}});
+    Responder({vb::vbAbort});
+    Totales().TotalizaLineaTareas(Tareas(), 1, "A", "ZZ");
+    ASSERT_EQ(Mostrados().size(), 1u);
+    EXPECT_EQ(Tareas().TextMatrix(1, T::Importe), "9");   // left before anything was written
+}
+
+// The delivery note worked by hand for the loading, passed row by row through the articles line.
+TEST_F(TotalesLineas, ComprobanteDeLaCargaFilaPorFila) {
+    ASSERT_NO_FATAL_FAILURE(Abrir({"vouchers_carga.sql", "vouchers_carga_articulos.sql"}));
+    gUnidadMedidaM3 = "M3";
+    gUnidadMedidaBL = "UN";
+    gUnidadMedidaKG = "KG";
+    int reparto = 0;
+    QString letraCarga;
+    ASSERT_TRUE(Cptes().AsignarDatosComprobante("RM", "000100000077R", "0", Tareas(), Articulos(), OtrosConceptos(),
+                                                true, nullptr, false, QString(), reparto, false, {}, "FC", letraCarga));
+    ASSERT_EQ(Articulos().Rows(), 4);
+    // Columns 15, 18 and 27 as loaded, then after the line totals on letter "B" (the customer's letter).
+    const struct {
+        int fila;
+        QString total, totalVisible, conIva;
+        QString totalDespues, totalVisibleDespues, conIvaDespues;
+    } filas[] = {
+        // 2 boxes at 100 with VAT, 10 % off: 200 less 24.20 (the 20 off with its VAT), plus 2 x (5 + 3).
+        {1, "242", "258", "100", "175.8", F("191.8"), "108.9"},
+        // Exempt: 3 at 10, no VAT anywhere.
+        {2, "30", "30", "", "30", F("30"), "10"},
+    };
+    for (const auto& f : filas) {
+        SCOPED_TRACE(f.fila);
+        EXPECT_EQ(Articulos().TextMatrix(f.fila, A::Total), f.total);
+        EXPECT_EQ(Articulos().TextMatrix(f.fila, A::TotalVisible), f.totalVisible);
+        EXPECT_EQ(Articulos().TextMatrix(f.fila, A::AuxPrecioConIVA), f.conIva);
+    }
+    for (const auto& f : filas) {
+        SCOPED_TRACE(f.fila);
+        QString letra = "B";
+        Totales().TotalizaLineaArticulos(Articulos(), f.fila, letra, Articulos().TextMatrix(f.fila, A::Articulo));
+        EXPECT_EQ(Articulos().TextMatrix(f.fila, A::Total), f.totalDespues);
+        EXPECT_EQ(Articulos().TextMatrix(f.fila, A::TotalVisible), f.totalVisibleDespues);
+        EXPECT_EQ(Articulos().TextMatrix(f.fila, A::AuxPrecioConIVA), f.conIvaDespues);
+    }
+    EXPECT_TRUE(Mostrados().empty());
+}
+
+}  // namespace

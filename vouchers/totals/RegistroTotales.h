@@ -1,0 +1,128 @@
+#pragma once
+// What the totals class and the totals dialog hand each other: a plain value, owned by the class
+// (clsTotales::mRegistro). The class fills the inputs before the dialog loads and reads the outputs
+// back after an accept; the dialog works on the same record. Members keep the dialog's names and
+// declared order. A new record holds false, 0 and empty texts.
+#include "components/Moneda.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+struct RegistroTotales {
+    bool pNoHabilitarMediosDePago = false;   // the payment tab is hidden
+    bool pEsProveedores = false;             // purchase voucher
+    bool pEsFacturaContado = false;          // cash invoice
+    Moneda pParcial;                         // sum of the line nets before discounts
+    Moneda pTotalCobrarComanda;              // order amount still to collect
+    QString TcCtrol;                         // voucher type of the caller (kept only)
+    double pDescuento = 0;                   // general discount percentage
+    double pDescuento1 = 0;                  // services discount percentage
+    double pDescuento2 = 0;                  // articles discount percentage
+    double pDescuento3 = 0;                  // other-concepts discount percentage
+    Moneda pImporteFCAnticipo;               // advance already invoiced
+    Moneda pImporteDescuento;
+    Moneda pImporteDescuento1;
+    Moneda pImporteDescuento2;
+    Moneda pImporteDescuento3;
+    Moneda pSubtotal;
+    QString pAlicIVA;                        // VAT rates as texts (TasaDeTexto / TextoDeTasa)
+    QString pAlicIVARec;
+    QString pAlicIVA1;                       // carried, given no meaning
+    QString pAlicIVA2;
+    QString pAlicIVA3;
+    Moneda pImporteIVA;                      // VAT of rate slots 1, 2, 3 and the surcharge
+    Moneda pImporteIVARec;
+    Moneda pImporteIVA2;
+    Moneda pImporteIVA3;
+    Moneda pPercepcionIVA;                   // perceptions: never mixed with the withholdings below
+    Moneda pPercepcionIBrutos;
+    Moneda pImpuestoInterno;
+    Moneda pimpuestoITC;
+    Moneda pNetoGravado;
+    Moneda pNetoGravado1;                    // taxed nets of rate slots 1, 2, 3
+    Moneda pNetoGravado2;
+    Moneda pNetoGravado3;
+    Moneda pNetoNoGravado;
+    Moneda pTotal;
+    QString pCondicionIVA;                   // customer VAT condition; "2" and "6" owe the surcharge
+    bool pAcepto = false;
+    Moneda pServiciosSinIVA;
+    Moneda pRepuestosSinIVA;
+    Moneda pOtrosSinIVA;
+    bool pCargoMediosDePago = false;         // a payment row has an account
+    bool pImprimirRecibo = false;
+    double PorcMDescuento1 = 0;              // chained purchase discounts
+    double PorcMDescuento2 = 0;
+    double PorcMDescuento3 = 0;
+    double PorcMDescuento4 = 0;
+    double PorcMDescuento5 = 0;
+    Moneda ImpMDescuento1;
+    Moneda ImpMDescuento2;
+    Moneda ImpMDescuento3;
+    Moneda ImpMDescuento4;
+    Moneda ImpMDescuento5;
+    Moneda mTotalDebitos;
+    Moneda mTotalCobrado;
+    Moneda mTotalCreditos;
+    Moneda mTotalDescuentos;
+    // Withholdings: sums of the payment rows of their type only. The perceptions above are kept apart,
+    // so a perception typed on the totals tab never replaces a withholding row's amount.
+    Moneda mTotalRetGan;
+    Moneda mTotalRetIB;
+    Moneda mTotalRetIVA;
+    Moneda mTotalAnticipo;
+    Moneda pImporteIvaServicios;             // VAT, taxed and untaxed nets by kind of line
+    Moneda pImporteIvaInsumos;
+    Moneda pImporteIvaOtrosC;
+    Moneda pNetoGravadoServicios;
+    Moneda pNetoGravadoInsumos;
+    Moneda pNetoGravadoOtrosC;
+    Moneda pNetoNOGravadoServicios;
+    Moneda pNetoNOGravadoInsumos;
+    Moneda pNetoNOGravadoOtrosC;
+    QString pFechaCpte;                      // voucher date, for the due dates of payment rows
+    bool pTotalManual = false;               // the total is typed by hand
+    bool pTieneTasaIVADiferencial = false;
+    bool YaPaso = false;
+    QString MpNombreEfectivo;
+    QString MpNombreTarjeta;
+
+    // Beyond the dialog's own members: the taxed net of each kind of line (services, articles, other
+    // concepts) in each rate slot, so that a discount of one kind lowers only its own share of a slot.
+    std::array<std::array<Moneda, 3>, 3> pNetoGravadoPorClaseYTasa{};
+};
+
+// ---- rules the class and the dialog share on these values ----
+
+// A VAT rate typed or kept as text: the whole text a number, "." or "," as its decimal point, whatever
+// the workstation's locale ("10,5" and "10.5" are both 10.5; "100,5" is 100.5, never 100). Nothing for
+// a blank text or one that is not a number, so a wrong rate is refused rather than read as 0.
+std::optional<double> TasaDeTexto(const QString& texto);
+// A rate as the rate boxes show it: its value with the configured decimals (never an SQL literal).
+QString TextoDeTasa(double tasa);
+
+// A total that already holds VAT and the perceptions that apply, taken apart: the net B, its VAT at
+// `iva` percent and each perception on B plus the internal taxes and ITC (`adicionales`), so that
+// B + VAT + perceptions + adicionales gives the total back (to the rounding of the fourth decimal).
+// Rates of 0 or less take no part.
+struct PartesDeTotal {
+    Moneda neto, iva, percepcionIva, percepcionIb;
+};
+PartesDeTotal PartesDeTotalFinal(Moneda total, Moneda adicionales, double iva, double percepcionIva = 0,
+                                 double percepcionIb = 0);
+
+// A discount amount as a percentage of the base it is taken from; nothing when that base is 0.
+std::optional<double> PorcentajeDeSuBase(Moneda importe, Moneda base);
+
+// The taxed net and VAT of each rate slot once the discounts of each kind of line (services, articles,
+// other concepts), the general discount and the advance are taken off: a kind's discount lowers only
+// that kind's share of a slot, and the advance lowers the slots in order, never below 0. The VAT of a
+// slot is its rate on the net it shows.
+struct NetoDeTasa {
+    Moneda neto, iva;
+};
+std::array<NetoDeTasa, 3> NetosPorTasa(const RegistroTotales& r, const std::array<double, 3>& tasas,
+                                       const std::array<double, 3>& descuentosPorClase, double descuentoGeneral,
+                                       Moneda anticipo);

@@ -1,0 +1,721 @@
+// The voucher totals of the totals class: the totals of the three line grids, the line totals of one
+// row, and the tax amount helpers. Amounts stay exact (Moneda); a product or quotient "as an amount" is
+// taken in double precision and rounded to four decimals, at the points where the rules name it.
+#include "vouchers/totals/clsTotales.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+namespace T = GrillaTareas;
+namespace A = GrillaArticulos;
+namespace O = GrillaOtrosConceptos;
+
+const QString kTotalizar = QStringLiteral("Totalizar");
+constexpr long kErrorVentanaModal = 402;
+constexpr long kSinRegistro = 3021;
+constexpr int kMaxReintentos = 100;
+
+// One group of statements under the error service of `procedimiento`: true to go on after it (it ran,
+// or the answer was to go on with the next step), false to leave the operation.
+template <class F>
+bool Atrapar(const QString& procedimiento, F&& f) {
+    for (int reintentos = 0;;) {
+        try {
+            f();
+            return true;
+        } catch (...) {
+            const ErrorVB e = ComoErrorVB(std::current_exception());
+            if (e.Numero == kErrorVentanaModal)
+                return true;
+            const int r = gUtil().ReportarError(e, procedimiento);
+            if (r == RespuestaReintentar && reintentos++ < kMaxReintentos)
+                continue;
+            return r == RespuestaContinuar;
+        }
+    }
+}
+
+Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
+
+// Formatted with the configured decimals, and read back: the amount as the voucher shows it.
+Moneda Formateado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+
+bool EsLetraB(const QString& letra) { return vb::IgualTexto(vb::Trim(letra), QStringLiteral("B")); }
+
+// Format(texto, "0000") of a branch: a number in four digits, any other text as it is.
+QString Sucursal4(const QString& texto) {
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty() || !vb::IsNumeric(t))
+        return t;
+    return QStringLiteral("%1").arg(static_cast<qlonglong>(vb::CLng(vb::Val(t))), 4, 10, QLatin1Char('0'));
+}
+
+// The three rate slots, filled in the order in which rates first appear.
+struct Tasas {
+    std::array<float, 3> tasa{};
+    std::array<Moneda, 3> iva{};
+    std::array<Moneda, 3> neto{};
+    std::vector<float> sobrantes;   // distinct rates that found no slot
+
+    int Ubicar(float r, Moneda ivaLinea, Moneda netoLinea) {
+        if (tasa[0] == 0 && r != 0)
+            tasa[0] = r;
+        else if (tasa[1] == 0 && r != 0) {
+            if (r != tasa[0])
+                tasa[1] = r;
+        } else if (tasa[2] == 0 && r != 0) {
+            if (r != tasa[0] && r != tasa[1])
+                tasa[2] = r;
+        }
+        for (int i = 0; i < 3; ++i)
+            if (tasa[i] == r) {
+                iva[i] += ivaLinea;
+                neto[i] += netoLinea;
+                return i;
+            }
+        bool vista = false;
+        for (float s : sobrantes) vista = vista || s == r;
+        if (!vista)
+            sobrantes.push_back(r);
+        return -1;
+    }
+};
+
+enum Clase { kServicios = 0, kArticulos = 1, kOtros = 2 };
+
+// The running sums of one call.
+struct Sumas {
+    Moneda parcial, gravado, noGravado, iva, recargo, internos, itc, percIva, percIb;
+    std::array<Moneda, 3> sinIva{}, ivaClase{}, gravadoClase{}, noGravadoClase{};
+    std::array<std::array<Moneda, 3>, 3> gravadoPorClaseYTasa{};
+    Tasas tasas;
+
+    // A taxed line: its net and VAT into the sums of its kind and, when it has a net, into the slot of its
+    // effective rate, whatever the sign of its VAT.
+    void Gravada(Clase c, Moneda neto, Moneda ivaLinea, double tasa) {
+        gravado += neto;
+        gravadoClase[c] += neto;
+        iva += ivaLinea;
+        ivaClase[c] += ivaLinea;
+        if (neto.EsCero())
+            return;
+        const int slot = tasas.Ubicar(static_cast<float>(tasa), ivaLinea, neto);
+        if (slot >= 0)
+            gravadoPorClaseYTasa[c][slot] += neto;
+    }
+    void Exenta(Clase c, Moneda neto) {
+        noGravado += neto;
+        noGravadoClase[c] += neto;
+    }
+};
+
+// A row of V_Ta_Percepcion: its rate and its non-taxable minimum.
+struct Percepcion {
+    bool existe = false;
+    double tasa = 0;
+    Moneda minimo;
+};
+
+Percepcion LeerPercepcion(const QString& codigo) {
+    Percepcion p;
+    Recordset rs;
+    gDatos().ObtenerRecordset(
+        QStringLiteral("SELECT Percepcion, MinimoNoImponible FROM V_Ta_Percepcion WITH (NOLOCK) WHERE IdPercepcion = ?"),
+        {gUtil().AlinearCodigo(vb::Trim(codigo), 4)}, rs);
+    if (rs.HayFila()) {
+        p.existe = true;
+        p.tasa = gUtil().TextoAImporte(gUtil().ValorCampo(rs.Valor(0))).ToDouble();
+        p.minimo = gUtil().TextoAImporte(gUtil().ValorCampo(rs.Valor(1)));
+    }
+    gDatos().CerrarRecordset(rs);
+    return p;
+}
+
+}  // namespace
+
+// ---- cells without widgets ----
+
+int LineasDeFlexGrid::Rows() const { return g_.Rows(); }
+QString LineasDeFlexGrid::TextMatrix(int fila, int columna) const { return g_.TextMatrix(fila, columna); }
+
+void TablaLineas::Agregar(const std::vector<std::pair<int, QString>>& celdas) {
+    std::vector<QString> fila;
+    for (const auto& [c, texto] : celdas) {
+        if (c >= static_cast<int>(fila.size()))
+            fila.resize(static_cast<size_t>(c) + 1);
+        fila[static_cast<size_t>(c)] = texto;
+    }
+    filas_.push_back(std::move(fila));
+}
+
+QString TablaLineas::TextMatrix(int fila, int columna) const {
+    if (fila < 0 || fila >= Rows() || columna < 0)
+        throw ErrorVB(ErrNum::SubindiceNoValido, QStringLiteral("Subíndice fuera del intervalo"));
+    const auto& f = filas_[static_cast<size_t>(fila)];
+    return columna < static_cast<int>(f.size()) ? f[static_cast<size_t>(columna)] : QString();
+}
+
+// ---- tax amount helpers ----
+
+double clsTotales::ImporteIVA(Moneda Importe, double TasaIVA) const {
+    const double r = TasaIVA == 0 ? gAlicIVA : TasaIVA;
+    return Importe.ToDouble() * r / 100;
+}
+
+Moneda clsTotales::ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC) {
+    // The customer's condition as the dialog keeps it, compared trimmed as the dialog does.
+    const QString condicion = vb::Trim(mRegistro.pCondicionIVA);
+    if (condicion != QLatin1String("2") && condicion != QLatin1String("6"))
+        return Moneda();
+    if (AlicuotaIREC > Moneda())
+        return (Importe * AlicuotaIREC) / Moneda(100);
+    return ComoImporte(Importe.ToDouble() * gAlicIvaRec / 100);
+}
+
+Moneda clsTotales::ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool Exento, bool ClienteExentoIVA,
+                                          double Alic) const {
+    const double r = Alic == 0 ? gAlicIVA : Alic;
+    if (mPreciosFinales && !EsLetraB(Letra))
+        Letra = QStringLiteral("B");
+    if (!EsLetraB(Letra))
+        return Importe;
+    if (Exento || (ClienteExentoIVA && !mPreciosFinales))
+        return Importe;
+    return ImporteSinAlicIva(Importe, r);
+}
+
+Moneda clsTotales::ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool Exento, bool ClienteExento,
+                                          double Alic) const {
+    const double r = Alic == 0 ? gAlicIVA : Alic;
+    // An exempt line carries no VAT, as ImporteSinIvaSegunLetra takes none out of it.
+    if (EsLetraB(Letra) && !ClienteExento && !Exento)
+        return ImporteConIva(Importe, r);
+    return Importe;
+}
+
+namespace {
+
+// The lines whose total is above 0, in the order services, articles, other concepts, top to bottom.
+struct LineaPositiva {
+    const FlexGrid* grilla;
+    int fila;
+    Moneda total;
+};
+
+std::vector<LineaPositiva> LineasPositivas(const FlexGrid& g1, const FlexGrid& g2, const FlexGrid& g3) {
+    std::vector<LineaPositiva> r;
+    const std::pair<const FlexGrid*, int> grillas[] = {{&g1, T::Total}, {&g2, A::Total}, {&g3, O::Importe}};
+    for (const auto& [g, columna] : grillas)
+        for (int f = 1; f < g->Rows(); ++f) {
+            if (vb::Trim(g->TextMatrix(f, 0)).isEmpty())
+                continue;   // a row without a code is no line
+            const Moneda total = gUtil().TextoAImporte(g->TextMatrix(f, columna));
+            if (total > Moneda())
+                r.push_back({g, f, total});
+        }
+    return r;
+}
+
+}  // namespace
+
+Moneda clsTotales::ImporteProporcionalPercep(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3) {
+    const Moneda S = mPercepcionIVA + mPercepcionIBrutos + mRetencionGanancias;
+    if (S.EsCero())
+        return Moneda();
+    const auto lineas = LineasPositivas(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3);
+    if (lineas.empty())
+        return Moneda();   // nothing to spread over
+    return S / Moneda(static_cast<long long>(lineas.size()));
+}
+
+Moneda clsTotales::ImporteProporcionalPercep(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
+                                             const FlexGrid& Grilla, long Linea) {
+    const Moneda S = mPercepcionIVA + mPercepcionIBrutos + mRetencionGanancias;
+    if (S.EsCero())
+        return Moneda();
+    const auto lineas = LineasPositivas(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3);
+    Moneda suma;
+    for (const auto& l : lineas) suma += l.total;
+    Moneda repartido;
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        const bool ultima = i + 1 == lineas.size();
+        const Moneda parte = ultima ? S - repartido : (S * lineas[i].total) / suma;
+        if (lineas[i].grilla == &Grilla && lineas[i].fila == Linea)
+            return parte;
+        repartido += parte;
+    }
+    return Moneda();
+}
+
+// ---- voucher totals ----
+
+Moneda clsTotales::ObtieneImporte(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3,
+                                  const QString& CondivaCliente, const QString& Letra, const QString& IDPercIB,
+                                  const QString& IDPercIVA, bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros) {
+    Totalizar(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, CondivaCliente, Letra, ExIvaServicios, ExIvaArticulos,
+              ExIvaOtros, false, QStringLiteral("NOENVIADO"), QString(), true, IDPercIB, IDPercIVA, false, QString(),
+              QString());
+    return mTotal;
+}
+
+Moneda clsTotales::ObtieneImporte(const LineasGrilla* Servicios, const LineasGrilla* Articulos,
+                                  const LineasGrilla* Otros, const QString& CondivaCliente, const QString& Letra,
+                                  const QString& IDPercIB, const QString& IDPercIVA, bool ExIvaServicios,
+                                  bool ExIvaArticulos, bool ExIvaOtros) {
+    TotalizarLineas(Servicios, Articulos, Otros, CondivaCliente, Letra, ExIvaServicios, ExIvaArticulos, ExIvaOtros,
+                    false, QStringLiteral("NOENVIADO"), QString(), true, IDPercIB, IDPercIVA, false, QString(),
+                    QString());
+    return mTotal;
+}
+
+void clsTotales::Totalizar(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3,
+                           const QString& CondivaCliente, const QString& Letra, bool ExIvaServicios,
+                           bool ExIvaArticulos, bool ExIvaOtros, bool MuestraFormTotales, const QString& Proveedor,
+                           const QString& CondicionCpra, bool SoloTotalizar, const QString& IDPercIB,
+                           const QString& IDPercIVA, bool Totalmanual, const QString& TcCtrol,
+                           const QString& Sucursal) {
+    std::optional<LineasDeFlexGrid> g1, g2, g3;
+    if (MSFlexGrid1)
+        g1.emplace(*MSFlexGrid1);
+    if (MSFlexGrid2)
+        g2.emplace(*MSFlexGrid2);
+    if (MSFlexGrid3)
+        g3.emplace(*MSFlexGrid3);
+    TotalizarLineas(g1 ? &*g1 : nullptr, g2 ? &*g2 : nullptr, g3 ? &*g3 : nullptr, CondivaCliente, Letra,
+                    ExIvaServicios, ExIvaArticulos, ExIvaOtros, MuestraFormTotales, Proveedor, CondicionCpra,
+                    SoloTotalizar, IDPercIB, IDPercIVA, Totalmanual, TcCtrol, Sucursal);
+}
+
+void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGrilla* Articulos,
+                                 const LineasGrilla* Otros, const QString& CondivaCliente, const QString& Letra,
+                                 bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros, bool MuestraFormTotales,
+                                 const QString& Proveedor, const QString& CondicionCpra, bool SoloTotalizar,
+                                 const QString& IDPercIB, const QString& IDPercIVA, bool Totalmanual,
+                                 const QString& TcCtrol, const QString& Sucursal) {
+    (void)Letra;
+    (void)Proveedor;
+    (void)CondicionCpra;
+    (void)TcCtrol;
+    Utilidades& u = gUtil();
+    Sumas s;
+
+    // Reset. The payment state is left alone: only an accepted dialog changes it.
+    mTotalM3 = mTotalBL = mTotalKG = Moneda();
+    mPorcentajeRetGan = mPorcentajeRetIB = mPorcentajeRetIVA = Moneda();
+    mImprimirRecibo = false;
+    mTasasExcedidas = false;
+    mRegistro.pCondicionIVA = CondivaCliente;
+
+    // Services. No window events run here: the grids cannot change under the sums.
+    if (Servicios) {
+        const LineasGrilla& g = *Servicios;
+        for (int f = 1; f < g.Rows(); ++f) {
+            const bool sigue = Atrapar(kTotalizar, [&] {
+                if (vb::Trim(g.TextMatrix(f, T::Codigo)).isEmpty())
+                    return;
+                const double tasaLinea = u.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
+                const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
+                const Moneda P = u.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
+                const double M = HoraAMinutos(g.TextMatrix(f, T::Cantidad), QString(), QString(), true);
+                const Moneda base = ComoImporte(P.ToDouble() * M / 60);
+                const bool exenta =
+                    ExIvaServicios || vb::IgualTexto(vb::Trim(g.TextMatrix(f, T::AuxEsExento)), QStringLiteral("1"));
+                Moneda iva, recargo;
+                // No time, no VAT; a credit line (a price below 0) carries its VAT as an article's does.
+                if (!exenta && M > 0 && !P.EsCero()) {
+                    iva = ComoImporte(ImporteIVA(P, tasa) / 60 * M);
+                    recargo = ComoImporte(ImporteIVAREC(P, ComoImporte(tasa / 2)).ToDouble() / 60 * M);
+                }
+                s.parcial += base;
+                s.sinIva[kServicios] += base;
+                if (exenta) {
+                    s.Exenta(kServicios, base);
+                    return;
+                }
+                s.recargo += recargo;
+                s.Gravada(kServicios, base, iva, tasa);
+            });
+            if (!sigue)
+                return;
+        }
+    }
+
+    // Articles.
+    if (Articulos) {
+        const LineasGrilla& g = *Articulos;
+        const bool m3 = !gUnidadMedidaM3.isEmpty(), bl = !gUnidadMedidaBL.isEmpty(), kg = !gUnidadMedidaKG.isEmpty();
+        for (int f = 1; f < g.Rows(); ++f) {
+            const bool sigue = Atrapar(kTotalizar, [&] {
+                if (vb::Trim(g.TextMatrix(f, A::Articulo)).isEmpty())
+                    return;
+                const bool exenta = ExIvaArticulos || vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
+                const Moneda cantidad = u.TextoAImporte(g.TextMatrix(f, A::Cantidad));
+                Moneda lineaM3, lineaBL, lineaKG;
+                if (m3)
+                    lineaM3 = u.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadM3)));
+                if (bl) {
+                    lineaBL = u.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadBL)));
+                    if (lineaBL.EsCero())
+                        lineaBL = cantidad;
+                } else {
+                    lineaBL = cantidad;
+                }
+                if (kg)
+                    lineaKG = u.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadKG)));
+                const double Q = cantidad.ToDouble();
+                const Moneda N = ImporteMenosPorcDto(u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA)),
+                                                     u.TextoADoble(g.TextMatrix(f, A::PorcDto)));
+                const Moneda impuesto = u.TextoAImporte(g.TextMatrix(f, A::Impuestos));
+                const Moneda itcUnidad = u.TextoAImporte(g.TextMatrix(f, A::ITC));
+                const double R = u.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
+                Moneda iva, recargo;
+                if (!exenta) {
+                    // The price with VAT is taken only from a list whose prices include it; any other line's
+                    // VAT comes from its rate, so a stale or zero price with VAT loses none.
+                    const Moneda conIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1")
+                                              ? u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA))
+                                              : Moneda();
+                    iva = conIva.EsCero() ? ComoImporte(ImporteIVA(N, R) * Q) : ComoImporte((conIva - N).ToDouble() * Q);
+                    recargo = ComoImporte(ImporteIVAREC(N, ComoImporte(R / 2)).ToDouble() * Q);
+                }
+                const Moneda neto = ComoImporte(N.ToDouble() * Q);
+                const Moneda internos = ComoImporte(impuesto.ToDouble() * Q);
+                const Moneda itc = ComoImporte(itcUnidad.ToDouble() * Q);
+                // Every value of the line is ready: only now do the sums change, so a retried line adds once.
+                mTotalM3 += lineaM3;
+                mTotalBL += lineaBL;
+                mTotalKG += lineaKG;
+                s.parcial += neto;
+                s.internos += internos;
+                s.itc += itc;
+                s.sinIva[kArticulos] += neto;
+                if (exenta) {
+                    s.Exenta(kArticulos, neto);
+                    return;
+                }
+                s.recargo += recargo;
+                s.Gravada(kArticulos, neto, iva, R != 0 ? R : gAlicIVA);
+            });
+            if (!sigue)
+                return;
+        }
+    }
+
+    // Other concepts: each at its own rate.
+    if (Otros) {
+        const LineasGrilla& g = *Otros;
+        for (int f = 1; f < g.Rows(); ++f) {
+            const bool sigue = Atrapar(kTotalizar, [&] {
+                if (vb::Trim(g.TextMatrix(f, O::Detalle)).isEmpty())
+                    return;
+                const Moneda importe = u.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva));
+                const double tasaLinea = u.TextoADoble(g.TextMatrix(f, O::TasaIVA));
+                const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
+                Moneda iva, recargo;
+                if (!ExIvaOtros) {
+                    iva = ComoImporte(ImporteIVA(importe, tasa));
+                    recargo = ImporteIVAREC(importe, Moneda());
+                }
+                s.sinIva[kOtros] += importe;
+                s.parcial += importe;
+                if (ExIvaOtros) {
+                    s.Exenta(kOtros, importe);
+                    return;
+                }
+                s.recargo += recargo;
+                s.Gravada(kOtros, importe, iva, tasa);
+            });
+            if (!sigue)
+                return;
+        }
+    }
+
+    // Perceptions.
+    const bool sigue = Atrapar(kTotalizar, [&] {
+        mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
+        if (mEsProveedores)
+            return;
+        const Moneda gravadoAntes = s.gravado;
+        const Moneda adicionales = s.internos + s.itc;
+        Percepcion pIva, pIb;
+        if (!vb::Trim(IDPercIVA).isEmpty())
+            pIva = LeerPercepcion(IDPercIVA);
+        if (!vb::Trim(IDPercIB).isEmpty())
+            pIb = LeerPercepcion(IDPercIB);
+        // Each with its own minimum, on the whole base once the taxed net passes it.
+        const bool aplicaIva = pIva.existe && pIva.tasa > 0 && gravadoAntes > pIva.minimo;
+        const bool aplicaIb = pIb.existe && pIb.tasa > 0 && gravadoAntes > pIb.minimo;
+        const auto percepciones = [&](Moneda neto) {
+            const Moneda base = neto + adicionales;
+            s.percIva = aplicaIva ? ComoImporte(base.ToDouble() * pIva.tasa / 100) : Moneda();
+            s.percIb = aplicaIb ? ComoImporte(ComoImporte(base.ToDouble() * pIb.tasa).ToDouble() / 100) : Moneda();
+        };
+        percepciones(gravadoAntes);
+        if (aplicaIva)
+            mPorcentajeRetIVA = Moneda::DesdeDouble(pIva.tasa);
+        if (aplicaIb)
+            mPorcentajeRetIB = Moneda::DesdeDouble(pIb.tasa);
+        if (mPreciosFinales) {
+            // Final prices: the entered total already holds VAT and every perception that applies, so the
+            // net is derived once, with both rates, and each perception is then taken on it.
+            const double P = aplicaIva ? pIva.tasa : 0;
+            const double R = aplicaIb && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(Sucursal)
+                                 ? pIb.tasa
+                                 : 0;
+            if (P > 0 || R > 0) {
+                const PartesDeTotal partes = PartesDeTotalFinal(mTotal, adicionales, gAlicIVA, P, R);
+                const Moneda B = partes.neto;
+                s.sinIva[kArticulos] = B;
+                s.parcial = B;
+                s.gravado = B;
+                s.iva = partes.iva;
+                s.tasas.iva[0] = s.iva;
+                s.tasas.neto[0] = B;
+                percepciones(B);
+            }
+        }
+        s.percIb = Formateado(s.percIb);
+        s.percIva = Formateado(s.percIva);
+    });
+    if (!sigue)
+        return;
+
+    // What the dialog is handed (exact; the hand-over formats them for the letter).
+    RegistroTotales& r = mRegistro;
+    r.pTotalManual = Totalmanual;
+    r.pParcial = s.parcial;
+    r.pImpuestoInterno = s.internos;
+    r.pimpuestoITC = s.itc;
+    r.pNetoGravado = s.gravado;
+    r.pNetoGravado1 = s.tasas.neto[0];
+    r.pNetoGravado2 = s.tasas.neto[1];
+    r.pNetoGravado3 = s.tasas.neto[2];
+    r.pNetoNoGravado = s.noGravado;
+    r.pAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
+    r.pImporteIVA = s.tasas.iva[0];
+    r.pImporteIVARec = s.recargo;
+    r.pAlicIVA2 = TextoDeTasa(s.tasas.tasa[1]);
+    r.pImporteIVA2 = s.tasas.iva[1];
+    r.pAlicIVA3 = TextoDeTasa(s.tasas.tasa[2]);
+    r.pImporteIVA3 = s.tasas.iva[2];
+    r.pImporteFCAnticipo = mImporteFCAnticipo;
+    r.pDescuento = mDescuento;
+    r.pDescuento1 = mDescuento1;
+    r.pDescuento2 = mDescuento2;
+    r.pDescuento3 = mDescuento3;
+    r.pServiciosSinIVA = s.sinIva[kServicios];
+    r.pRepuestosSinIVA = s.sinIva[kArticulos];
+    r.pOtrosSinIVA = s.sinIva[kOtros];
+    r.pNoHabilitarMediosDePago = mNoMostrarMediosDePago;
+    r.pEsProveedores = mEsProveedores;
+    r.pEsFacturaContado = mEsFacturaContado;
+    r.pTieneTasaIVADiferencial = false;
+    r.pImporteIvaServicios = s.ivaClase[kServicios];
+    r.pNetoGravadoServicios = s.gravadoClase[kServicios];
+    r.pNetoNOGravadoServicios = s.noGravadoClase[kServicios];
+    r.pImporteIvaInsumos = s.ivaClase[kArticulos];
+    r.pNetoGravadoInsumos = s.gravadoClase[kArticulos];
+    r.pNetoNOGravadoInsumos = s.noGravadoClase[kArticulos];
+    r.pImporteIvaOtrosC = s.ivaClase[kOtros];
+    r.pNetoGravadoOtrosC = s.gravadoClase[kOtros];
+    r.pNetoNOGravadoOtrosC = s.noGravadoClase[kOtros];
+    r.pTotalCobrarComanda = mTotalCobrarComanda > Moneda() ? mTotalCobrarComanda : Moneda();
+    r.pPercepcionIVA = s.percIva;
+    r.pPercepcionIBrutos = s.percIb;
+    r.pNetoGravadoPorClaseYTasa = s.gravadoPorClaseYTasa;
+    mTasasExcedidas = !s.tasas.sobrantes.empty();
+
+    if (SoloTotalizar) {
+        Atrapar(kTotalizar, [&] {
+            mTotal = Formateado(s.iva + s.recargo + s.gravado + s.noGravado + s.percIb + s.percIva + s.internos + s.itc);
+            mServiciosSinIVA = Formateado(s.sinIva[kServicios]);
+            mRepuestosSinIVA = Formateado(s.sinIva[kArticulos]);
+            mOtrosSinIVA = Formateado(s.sinIva[kOtros]);
+            mAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
+        });
+        return;
+    }
+
+    Aceptar = false;
+    if (mTasasExcedidas) {
+        QStringList tasas;
+        for (float t : s.tasas.sobrantes) tasas << TextoDeTasa(t);
+        ServicioMensajes::MsgBox(
+            QStringLiteral("El comprobante tiene más de tres alícuotas de IVA distintas; no entran: %1.\n"
+                           "Separe esas líneas en otro comprobante.")
+                .arg(tasas.join(QStringLiteral(", "))),
+            vb::vbCritical, QStringLiteral("Aviso al operador!!"));
+        return;
+    }
+    // The record is ready for the totals dialog; showing it and taking its values back is the dialog's
+    // hand-over, which this class does not hold yet: nothing is read back.
+    (void)MuestraFormTotales;
+}
+
+// ---- line totals ----
+
+void clsTotales::TotalizaLineaTareas(FlexGrid& MSFlexGrid1, long Linea, const QString& Letra, const QString& IdTarea,
+                                     bool TotalFinal, bool EsExentoDeIvaServicios) {
+    const QString kNombre = QStringLiteral("TotalizaLineaTareas");
+    Utilidades& u = gUtil();
+    FlexGrid& g = MSFlexGrid1;
+    const int f = static_cast<int>(Linea);
+    double r = 0;
+    if (!Atrapar(kNombre, [&] {
+            r = u.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
+            if (r == 0)
+                r = gAlicIVA;
+        }))
+        return;
+    if (!TotalFinal) {
+        Moneda P;
+        bool exenta = false;
+        const bool sigue = Atrapar(kNombre, [&] {
+            P = u.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
+            Recordset rs;
+            gDatos().ObtenerRecordset(
+                QStringLiteral("SELECT Exento FROM V_TA_TAREAS WITH (NOLOCK) WHERE IDTAREA = ?"),
+                {u.AlinearCodigo(vb::Trim(IdTarea), 4)}, rs);
+            if (!rs.HayFila())
+                throw ErrorVB(kSinRegistro, QStringLiteral("No existe la tarea ") + vb::Trim(IdTarea));
+            exenta = rs.Valor(0).toDouble() != 0;
+            g.TextMatrix(f, T::ImporteSinIVA, P.ToString());
+            g.TextMatrix(f, T::AuxEsExento, exenta ? QStringLiteral("1") : QStringLiteral("0"));
+            const Moneda precio = EsLetraB(Letra) && !exenta && !EsExentoDeIvaServicios ? ImporteConIva(P, r) : P;
+            g.TextMatrix(f, T::Importe, FmtMoneda(precio, DecimalesMoneda::Configurados));
+        });
+        if (!sigue)
+            return;
+    }
+    // The minutes as the voucher totals take them: not rounded, so the lines add up to the voucher.
+    Atrapar(kNombre, [&] {
+        const double M = HoraAMinutos(vb::Trim(g.TextMatrix(f, T::Cantidad)), QString(), QString(), true);
+        const Moneda producto = ComoImporte(u.TextoAImporte(g.TextMatrix(f, T::Importe)).ToDouble() * M);
+        g.TextMatrix(f, T::Total, FmtMoneda(ComoImporte(producto.ToDouble() / 60), DecimalesMoneda::Configurados));
+    });
+}
+
+void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QString& Letra, const QString& IdArticulo,
+                                        bool TotalFinal, const QVariant& Compras, bool EsExentoDeIvaArticulos,
+                                        bool Redondear) {
+    (void)IdArticulo;
+    (void)Compras;
+    const QString kNombre = QStringLiteral("TotalizarLineaArticulos");
+    Utilidades& u = gUtil();
+    FlexGrid& g = MSFlexGrid2;
+    const int f = static_cast<int>(Linea);
+    const auto redondeado = [&](const QString& texto) {
+        return Redondear ? FmtMoneda(texto, DecimalesMoneda::Configurados) : texto;
+    };
+    const auto redondeadoM = [&](Moneda m) { return redondeado(m.ToString()); };
+    double r = 0;
+    Moneda N, D;
+    double Q = 0;
+    bool E = false;
+    // The row's values are read whatever TotalFinal says: a final total keeps the shown price, and the
+    // totals still follow the quantity and the discount.
+    if (!Atrapar(kNombre, [&] {
+            r = u.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
+            if (r == 0)
+                r = gAlicIVA;
+            if (mPreciosFinales && !EsLetraB(Letra))
+                Letra = QStringLiteral("B");
+            N = u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA));
+            D = ImportePorcentajeDto(N, u.TextoADoble(g.TextMatrix(f, A::PorcDto)));
+            Q = u.TextoADoble(g.TextMatrix(f, A::Cantidad));
+            E = vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
+        }))
+        return;
+    const bool letraB = EsLetraB(Letra);
+    const bool listaConIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1");
+    // An exempt line has no VAT: neither on its price nor on its discount.
+    const double tasaLinea = E || EsExentoDeIvaArticulos ? 0 : r;
+    if (!TotalFinal) {
+        if (!Atrapar(kNombre, [&] {
+                QString importe;
+                if (!letraB || E)
+                    importe = N.ToString();
+                else if (EsExentoDeIvaArticulos)
+                    importe = redondeadoM(N);
+                else if (listaConIva)
+                    importe = g.TextMatrix(f, A::AuxPrecioConIVA);
+                else if (u.TextoAImporte(g.TextMatrix(f, A::Importe)).EsCero())
+                    importe = redondeadoM(ImporteConIva(N, r));
+                else
+                    importe = ImporteConIva(N, r).ToString();
+                g.TextMatrix(f, A::Importe, importe);
+                if (!gMaderera) {
+                    g.TextMatrix(f, A::Importe, redondeado(g.TextMatrix(f, A::Importe)));
+                    if (!letraB)
+                        g.TextMatrix(f, A::AuxPrecioSinIVA, redondeado(g.TextMatrix(f, A::AuxPrecioSinIVA)));
+                }
+            }))
+            return;
+    }
+    if (!Atrapar(kNombre, [&] {
+            const Moneda descuento = ComoImporte(D.ToDouble() * Q);
+            const Moneda bruto = ComoImporte(u.TextoAImporte(g.TextMatrix(f, A::Importe)).ToDouble() * Q);
+            if (letraB && !EsExentoDeIvaArticulos) {
+                const Moneda descuentoConIva = ImporteConIva(descuento, tasaLinea);
+                g.TextMatrix(f, A::AuxImporteDescuentoArticulo, descuentoConIva.ToString());
+                g.TextMatrix(f, A::Total, (D.EsCero() ? bruto : bruto - descuentoConIva).ToString());
+            } else {
+                g.TextMatrix(f, A::AuxImporteDescuentoArticulo, descuento.ToString());
+                g.TextMatrix(f, A::Total, (bruto - descuento).ToString());
+            }
+            // The unit price with VAT after the discount, at the line's effective rate, on every letter;
+            // a list price that includes VAT is kept while no discount changes it.
+            if (!listaConIva || D > Moneda())
+                g.TextMatrix(f, A::AuxPrecioConIVA, ImporteConIva(N - D, tasaLinea).ToString());
+            g.TextMatrix(f, A::AuxPrecioConIVA, u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA)).ToString());
+        }))
+        return;
+    if (!Atrapar(kNombre, [&] {
+            const Moneda total = u.TextoAImporte(g.TextMatrix(f, A::Total)) +
+                                 ComoImporte(u.TextoAImporte(g.TextMatrix(f, A::Impuestos)).ToDouble() * Q) +
+                                 ComoImporte(u.TextoAImporte(g.TextMatrix(f, A::ITC)).ToDouble() * Q);
+            g.TextMatrix(f, A::TotalVisible, redondeadoM(total));
+        }))
+        return;
+    if (mPreciosFinales)
+        Atrapar(kNombre, [&] {
+            const Moneda precio = u.TextoAImporte(g.TextMatrix(f, A::Importe)) +
+                                  u.TextoAImporte(g.TextMatrix(f, A::Impuestos)) +
+                                  u.TextoAImporte(g.TextMatrix(f, A::ITC));
+            g.TextMatrix(f, A::Importe, redondeadoM(precio));
+        });
+}
+
+void clsTotales::TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, const QString& Letra, bool TotalFinal,
+                                             const QVariant& Compras, bool ExentoIva) {
+    (void)Letra;
+    (void)Compras;
+    if (TotalFinal)
+        return;
+    Utilidades& u = gUtil();
+    FlexGrid& g = MSFlexGrid3;
+    const int f = static_cast<int>(Linea);
+    Atrapar(QStringLiteral("TotalizaLineaOtrosConceptos"), [&] {
+        // The line's own rate, as the voucher totals take it (0: the general rate).
+        const double tasaLinea = u.TextoADoble(g.TextMatrix(f, O::TasaIVA));
+        const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
+        const Moneda importe = u.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva));
+        g.TextMatrix(f, O::ImporteSinIva, FmtMoneda(importe, DecimalesMoneda::Configurados));
+        g.TextMatrix(f, O::Importe,
+                     FmtMoneda(ExentoIva ? importe : ImporteConIva(importe, tasa), DecimalesMoneda::Configurados));
+    });
+}
