@@ -6,6 +6,7 @@
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 
+#include <map>
 #include <tuple>
 
 namespace {
@@ -462,6 +463,50 @@ TEST_F(CargaComprobante, ComprobanteQueNoExiste) {
         EXPECT_EQ(carga.idRepartoRM, 33);
         EXPECT_TRUE(carga.cabecera.Vacia());
         EXPECT_FALSE(gDatos().EnTransaccion());
+    }
+}
+
+// A task line of purchases fills only its seven columns; one with empty minutes loads as no time at all.
+TEST_F(CargaComprobante, LineasDeTareaCeldaPorCelda) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_carga.sql"}));
+    namespace T = GrillaTareas;
+    gCantidadDecimales = "2";
+    const QString numero = Numero(7);
+    for (const char* prefijo : {"V_", "C_"})
+        EjecutarSqlite(QStringLiteral(
+            "INSERT INTO %1MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID) VALUES ('  OC', '%2', 0, 'P1', 1);"
+            "INSERT INTO %1MV_CPTETAREAS (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, IdTarea, Descripcion, Horas, "
+            "ValorHora, valorHora_S_Iva, Total, descripcionadicional, FechaEstInicio, IdTecnico, Usuario, Prioridad, "
+            "FHEMISION, NROEXP) VALUES ('  OC', '%2', 0, 'P1', 1, ' T1 ', 'Armado', '', 10, 8, 0, 'mas', "
+            "'2026-01-02', 'TEC', 'ana', '2', '2026-01-03', 'E1')")
+                           .arg(prefijo, numero));
+    const struct Caso {
+        const char* nombre;
+        bool compras;
+        std::map<int, QString> celdas;   // every other cell of the row is empty
+    } casos[] = {
+        {"compras: siete columnas", true,
+         {{T::Codigo, "T1"}, {T::CodigoOriginal, "T1"}, {T::Descripcion, "Armado"}, {T::Cantidad, "00:00"},
+          {T::Importe, "10.00"}, {T::ImporteSinIVA, "8.00"}, {T::Total, "0.00"}}},
+        {"ventas: las demas tambien", false,
+         {{T::Codigo, "T1"}, {T::CodigoOriginal, "T1"}, {T::Descripcion, "Armado"}, {T::Cantidad, "00:00"},
+          {T::Importe, "10.00"}, {T::ImporteSinIVA, "8.00"}, {T::Total, "0.00"}, {T::AuxObservAdic, "mas"},
+          {T::AuxFechaInicio, "2026-01-02"}, {T::AuxIdTecnico, "TEC"}, {T::Usuario, "ana"}, {T::Prioridad, "2"},
+          {T::AuxFhEmision, "2026-01-03"}, {T::AuxNroExp, "E1"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LimpiarGrillas();
+        Carga carga;
+        carga.tc = "OC";
+        carga.numero = numero;
+        carga.compras = c.compras;
+        ASSERT_TRUE(Cargar(carga));
+        ASSERT_EQ(Tareas().Rows(), 3);
+        for (int col = 0; col < T::kColumnas; ++col) {
+            const auto it = c.celdas.find(col);
+            EXPECT_EQ(Tareas().TextMatrix(1, col), it == c.celdas.end() ? QString() : it->second) << "columna " << col;
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "vouchers/detail/CargaCpte.h"
 #include "vouchers/detail/ArticulosCarga.h"
 #include "vouchers/detail/CantidadesCarga.h"
+#include "vouchers/detail/ConfigImpresionCpte.h"
 #include "vouchers/detail/FilasCarga.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/Stock.h"
@@ -229,11 +230,7 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
             if (destinoFactura && letra.isEmpty()) letra = QStringLiteral("A");
         }},
         {[&] {
-            Recordset rs;
-            datos.ObtenerRecordset(
-                QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? ORDER BY ID"),
-                {NormalizarTipoCpte(CpteDestino), letra}, rs);
-            LineasPorHoja = rs.HayFila() ? vb::CInt(u.TextoADoble(u.ValorCampo(rs.Valor(0)))) : 9999;
+            LineasPorHoja = LineasPorHojaConfiguradas(CpteDestino, letra).value_or(9999);
         }},
         {[&] {
             WhrCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?");
