@@ -79,8 +79,8 @@ void ClsCmnCptes::MuestraDetalleArticulos(FlexGrid& MSFlexGrid2, BarraEstado& St
 void ClsCmnCptes::PintarFila(qint32 Fila, FlexGrid& MsFlexGrid, qint32 Color) {
     const int columna = MsFlexGrid.Col();
     const int columnas = MsFlexGrid.Cols();
+    MsFlexGrid.Row(Fila);
     for (int c = 0; c < columnas; ++c) {
-        MsFlexGrid.Row(Fila);
         MsFlexGrid.Col(c);
         MsFlexGrid.CellBackColor(Color);
     }

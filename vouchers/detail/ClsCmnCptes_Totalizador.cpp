@@ -61,17 +61,35 @@ void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid
         ~SinRepintar() { g.Redraw(antes); }
     } quieta(g);
 
-    auto ultima = [&] { return g.Rows() - 1; };
-    auto cerrar = [&](qint32 color) {
-        PintarFila(ultima(), g, color);
-        g.Rows(g.Rows() + 1);
+    // The last row is tracked here and the grid grows in steps, not a row at a time (each change of
+    // the row count goes through the view); the rows beyond the last are cut off at the end.
+    int ultimaFila = 1;
+    auto ultima = [&] { return ultimaFila; };
+    auto reservar = [&](int filas) {
+        if (g.Rows() < filas) g.Rows(filas);
     };
+    auto cerrar = [&](qint32 color) {
+        PintarFila(ultimaFila, g, color);
+        ++ultimaFila;
+        reservar(ultimaFila + 1);
+    };
+    struct Recorte {
+        FlexGrid& g;
+        const int& ultima;
+        ~Recorte() {
+            try {
+                if (g.Rows() > ultima + 1) g.Rows(ultima + 1);
+            } catch (...) {
+            }
+        }
+    } recorte{g, ultimaFila};
     bool visible[3] = {false, false, false};
 
     // Data row 1 is kept by the row count: what an earlier call wrote there goes.
     if (!correr({{[&] {
             g.Rows(2);
             for (int c = 0; c < g.Cols(); ++c) g.TextMatrix(1, c, QString());
+            ultimaFila = 1;
         }}}))
         return;
 
@@ -175,6 +193,8 @@ void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid
             return;
         if (visible[1] && vista) {
             const size_t grupos = gListaTotalizador.size();
+            // Room for every breakdown row, the other concepts' row and the closing one, at once.
+            correr({{[&] { reservar(ultimaFila + static_cast<int>(grupos) + 3); }}});
             for (size_t j = 0; j < grupos; ++j) {
                 // The group of blank keys is shown only when a row went into it.
                 if (j == 0 && !conBlancas) continue;
