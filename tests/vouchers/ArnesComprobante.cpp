@@ -4,10 +4,18 @@
 #include "framework/ModGlobal.h"
 
 VentanaComprobante::VentanaComprobante() : FormularioVB(nullptr, QStringLiteral("FrmComprobante")) {
-    MSFlexGrid1 = new FlexGrid(this, QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid2 = new FlexGrid(this, QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid3 = new FlexGrid(this, QStringLiteral("MSFlexGrid3"));
+    SSTab1 = new Pestanas(this, QStringLiteral("SSTab1"), -1, 3);
+    const QString titulos[] = {QStringLiteral("Servicios"), QStringLiteral("Artículos"),
+                               QStringLiteral("Otros Conceptos")};
+    for (int i = 0; i < 3; ++i) SSTab1->TabCaption(i, titulos[i]);
+    // The line grids live on their tabs; the control totals beside them.
+    MSFlexGrid1 = new FlexGrid(SSTab1->Pagina(0), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid2 = new FlexGrid(SSTab1->Pagina(1), QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid3 = new FlexGrid(SSTab1->Pagina(2), QStringLiteral("MSFlexGrid3"));
     MSFlexGrid4 = new FlexGrid(this, QStringLiteral("MSFlexGrid4"));
+    StatusBar1 = new BarraEstado(this, QStringLiteral("StatusBar1"));
+    for (const char* clave : {"MENSAJE", "stock", "Stock", "DETALLE"})
+        StatusBar1->Panels().Add(QString::fromLatin1(clave), QString(), 2400);
     TxtEdit = new TextBox(this, QStringLiteral("TxtEdit"));
     txtEdit2 = new TextBox(this, QStringLiteral("txtEdit2"));
     txtEdit3 = new TextBox(this, QStringLiteral("txtEdit3"));

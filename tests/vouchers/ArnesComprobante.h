@@ -18,9 +18,11 @@
 // defaults and are put back afterwards.
 #include "components/AccesoDatos.h"
 #include "framework/ModGlobal.h"
+#include "platform/BarraEstado.h"
 #include "platform/Controles.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/FlexGrid.h"
+#include "platform/Pestanas.h"
 #include "platform/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
@@ -40,10 +42,14 @@
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // The voucher window's controls: the grids MSFlexGrid1 (tasks), MSFlexGrid2 (articles), MSFlexGrid3
-// (other concepts) and MSFlexGrid4 (control totals), with TxtEdit, txtEdit2 and txtEdit3.
+// (other concepts) and MSFlexGrid4 (control totals), with TxtEdit, txtEdit2 and txtEdit3; the tabs
+// SSTab1 holding the three line grids ("Servicios", "Artículos", "Otros Conceptos"), and the status
+// bar StatusBar1 with the panels keyed "MENSAJE", "stock", "Stock" and "DETALLE".
 class VentanaComprobante : public FormularioVB {
 public:
     VentanaComprobante();
+    Pestanas* SSTab1;
+    BarraEstado* StatusBar1;
     FlexGrid* MSFlexGrid1;
     FlexGrid* MSFlexGrid2;
     FlexGrid* MSFlexGrid3;
@@ -78,6 +84,8 @@ protected:
     FlexGrid& Articulos() { return *ventana_->MSFlexGrid2; }
     FlexGrid& OtrosConceptos() { return *ventana_->MSFlexGrid3; }
     FlexGrid& Totalizador() { return *ventana_->MSFlexGrid4; }
+    Pestanas& Pestanas1() { return *ventana_->SSTab1; }
+    BarraEstado& Barra() { return *ventana_->StatusBar1; }
 
     // Puts article lines into the article grid from row 1 on: each line is a list of (column, text) pairs
     // over an otherwise empty row; the grid gets exactly those lines.

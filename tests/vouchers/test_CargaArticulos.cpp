@@ -114,7 +114,9 @@ TEST_F(CargaArticulos, LineasRepetidasEnMaderera) {
         {A::Cantidad, "6"},        {A::Importe, "16"},   {A::AuxPrecioSinIVA, "16"}, {A::AuxCoeficiente, "3.6"},
         {A::LargoAnt, "3.6"},      {A::Total, "96"},     {A::TotalVisible, "102"},   {A::CostoUnitario, "7.2"},
         {A::Impuestos, "1"},       {A::Espesor, "2"},    {A::Ancho, "4"},            {A::ImporteUd, "50"},
-        {A::PideMedidas, "1"},     {A::UdPrecio, "M3"},  {A::CantidadM3, "3"}};
+        {A::PideMedidas, "1"},     {A::UdPrecio, "M3"},  {A::CantidadM3, "3"},
+        // Worked out from the merged cells: 6 boards of 3.6 weighed, the VAT-inclusive price averaged too.
+        {A::CantidadUdBase, "21.6"}, {A::AuxPrecioConIVA, "16"}, {A::UsaCantidadUdBase, "-1"}};
     for (const auto& [c, texto] : fusionada) EXPECT_EQ(Articulos().TextMatrix(1, c), texto) << "columna " << c;
     // Two lines with nothing left to load: nothing to weigh by, the first line's unit values stay.
     EXPECT_EQ(Articulos().TextMatrix(4, A::Cantidad), "0");
@@ -127,6 +129,11 @@ TEST_F(CargaArticulos, LineasRepetidasEnMaderera) {
     EXPECT_EQ(Articulos().TextMatrix(1, A::Total), "160");
     // The merged row is not the last one, yet its converted quantity follows the sum.
     EXPECT_EQ(Articulos().TextMatrix(1, A::CantidadM3), "5");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::CantidadUdBase), "36");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::AuxPrecioConIVA), "16");
+    // A single weighed line takes its length from the lumber measures, not the unit's factor.
+    EXPECT_EQ(Articulos().TextMatrix(2, A::AuxCoeficiente), "3");
+    EXPECT_EQ(Articulos().TextMatrix(2, A::CantidadUdBase), "3");
     EXPECT_EQ(Articulos().Rows(), 8);
 }
 

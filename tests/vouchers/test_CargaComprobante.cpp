@@ -6,6 +6,9 @@
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 class CargaComprobante : public ArnesComprobante {
@@ -72,6 +75,16 @@ protected:
     QStringList Columna(FlexGrid& g, int columna) {
         QStringList r;
         for (int f = 1; f < g.Rows(); ++f) r << g.TextMatrix(f, columna);
+        return r;
+    }
+    // Every cell of the grid, header row included, row by row.
+    static std::vector<QStringList> Celdas(FlexGrid& g) {
+        std::vector<QStringList> r;
+        for (int f = 0; f < g.Rows(); ++f) {
+            QStringList fila;
+            for (int c = 0; c < g.Cols(); ++c) fila << g.TextMatrix(f, c);
+            r.push_back(fila);
+        }
         return r;
     }
 };
@@ -312,18 +325,49 @@ TEST_F(CargaComprobante, FallaDejaLasGrillasComoEstaban) {
         EstadoCarga estado;
         QStringList codigos;
     } casos[] = {
-        {"abandonar", {vb::vbAbort}, {}, "0", EstadoCarga::Abandonada, {"MIO"}},
+        {"abandonar", {vb::vbAbort}, {}, "0", EstadoCarga::Abandonada, {"MIO", ""}},
         {"reintentar sin fin", {vb::vbRetry, vb::vbRetry, vb::vbRetry, vb::vbRetry, vb::vbRetry, vb::vbRetry, vb::vbRetry},
-         {}, "0", EstadoCarga::Abandonada, {"MIO"}},
+         {}, "0", EstadoCarga::Abandonada, {"MIO", ""}},
         {"seguir sin la linea", {vb::vbIgnore}, {}, "0", EstadoCarga::ConOmisiones, {"MIO", "A1", "A3", ""}},
         {"columna desconocida en la condicion", {vb::vbAbort},
-         {{"IdTarea = IdTarea OR 1", CondicionTarea::Operador::Igual, "x"}}, "0", EstadoCarga::Abandonada, {"MIO"}},
-        {"complemento que no es un numero", {vb::vbAbort}, {}, "0 OR 1 = 1", EstadoCarga::Abandonada, {"MIO"}},
+         {{"IdTarea = IdTarea OR 1", CondicionTarea::Operador::Igual, "x"}}, "0", EstadoCarga::Abandonada, {"MIO", ""}},
+        {"complemento que no es un numero", {vb::vbAbort}, {}, "0 OR 1 = 1", EstadoCarga::Abandonada, {"MIO", ""}},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
+    // What going on without the unreadable line must leave: the same as a voucher that never had it.
+    // (the same number under complement 1, so every cell may agree).
+    EjecutarSqlite(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID) "
+                                  "VALUES ('  NP', '%1', 1, 'C1', 2);"
+                                  "CREATE TEMP TABLE lineas AS SELECT * FROM V_MV_CPTEINSUMOS WHERE ID <> 2;"
+                                  "UPDATE lineas SET IdComplemento = 1;"
+                                  "INSERT INTO V_MV_CPTEINSUMOS SELECT * FROM lineas")
+                       .arg(numero));
+    // A line the user was typing, spread over several cells, in each grid.
+    auto Escrito = [&] {
         LimpiarGrillas();
         Articulos().TextMatrix(1, GrillaArticulos::Articulo, "MIO");
+        Articulos().TextMatrix(1, GrillaArticulos::Cantidad, "7");
+        Articulos().TextMatrix(1, GrillaArticulos::AuxNroLote, "|L|");
+        // and a line begun without its code yet: the load writes its first line there.
+        Articulos().Rows(3);
+        Articulos().TextMatrix(2, GrillaArticulos::Cantidad, "9");
+        Articulos().TextMatrix(2, GrillaArticulos::AuxNroLote, "|M|");
+        Articulos().TextMatrix(2, GrillaArticulos::UsaCantidadUdBase, "-1");
+        Tareas().TextMatrix(1, GrillaTareas::Codigo, "T");
+        OtrosConceptos().TextMatrix(1, GrillaOtrosConceptos::Detalle, "Flete");
+    };
+    Escrito();
+    const auto antes = std::make_tuple(Celdas(Tareas()), Celdas(Articulos()), Celdas(OtrosConceptos()));
+    {
+        Carga referencia;
+        referencia.numero = numero;
+        referencia.complemento = "1";
+        referencia.destino = "NC";
+        ASSERT_TRUE(Cargar(referencia));
+    }
+    const auto sinLaLinea = std::make_tuple(Celdas(Tareas()), Celdas(Articulos()), Celdas(OtrosConceptos()));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Escrito();
         Cptes().NPP_Cliente = "viejo";
         Responder(c.respuestas);
         Carga carga;
@@ -335,6 +379,8 @@ TEST_F(CargaComprobante, FallaDejaLasGrillasComoEstaban) {
         const ResultadoCarga r = Cargar(carga);
         EXPECT_EQ(r.Estado, c.estado);
         EXPECT_EQ(Columna(Articulos(), GrillaArticulos::Articulo), c.codigos);
+        const auto despues = std::make_tuple(Celdas(Tareas()), Celdas(Articulos()), Celdas(OtrosConceptos()));
+        EXPECT_EQ(despues, c.estado == EstadoCarga::ConOmisiones ? sinLaLinea : antes);
         EXPECT_LE(Mostrados().size(), 1u + Utilidades::kMaxReintentosSinPersona);
         EXPECT_FALSE(gDatos().EnTransaccion());
         if (c.estado == EstadoCarga::Abandonada) {
@@ -342,6 +388,124 @@ TEST_F(CargaComprobante, FallaDejaLasGrillasComoEstaban) {
             EXPECT_EQ(carga.letra, "");
             EXPECT_EQ(Cptes().NPP_Cliente, "viejo");
             EXPECT_TRUE(carga.cabecera.Vacia());
+        }
+    }
+}
+
+// A line left out after a failure takes nothing of its article's pending quantity, however often it was
+// tried; the line after it gets what is still pending.
+TEST_F(CargaComprobante, LineaOmitidaNoUsaElPendiente) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_carga.sql"}));
+    const QString numero = Numero(1);
+    Cabecera("NP", numero, "-1");
+    // Converted at the header's rate: the first line's price is no amount, so its row cannot be built.
+    EjecutarSqlite(QStringLiteral(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, ID, Secuencia, IdArticulo, Cantidad, "
+        "Importe, Importe_S_IVA, Costo, Impuestos, iTC, Total) VALUES "
+        "('  NP', '%1', 0, 1, 1, '%2', 6, 'no es importe', 1, 1, 0, 0, 6), "
+        "('  NP', '%1', 0, 2, 2, '%2', 6, 1, 1, 1, 0, 0, 6);"
+        "INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 VALUES ('  NP', '%1', '%2', 10)")
+                       .arg(numero, Art("A")));
+    const struct Caso {
+        const char* nombre;
+        std::deque<int> respuestas;
+    } casos[] = {
+        {"seguir", {vb::vbIgnore}},
+        {"reintentar y seguir", {vb::vbRetry, vb::vbIgnore}},
+        {"reintentar dos veces y seguir", {vb::vbRetry, vb::vbRetry, vb::vbIgnore}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LimpiarGrillas();
+        Responder(c.respuestas);
+        Carga carga;
+        carga.numero = numero;
+        carga.destino = "RM";
+        carga.convertir = true;
+        const ResultadoCarga r = Cargar(carga);
+        EXPECT_EQ(r.Estado, EstadoCarga::ConOmisiones);
+        EXPECT_EQ(r.LineasArticulos, 1);
+        EXPECT_EQ(Columna(Articulos(), GrillaArticulos::Cantidad), QStringList({"6", ""}));
+        EXPECT_EQ(Columna(Articulos(), GrillaArticulos::AuxSecuenciaOrigen), QStringList({"2", ""}));
+    }
+}
+
+// A voucher that is not stored is said so plainly; the grids and the caller's values stay as they were.
+TEST_F(CargaComprobante, ComprobanteQueNoExiste) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_carga.sql"}));
+    const struct Caso {
+        const char* nombre;
+        const char* tc;
+        bool compras;
+        bool conLineas;   // lines stored without their header
+    } casos[] = {
+        {"venta", "NP", false, false},
+        {"venta con lineas sin cabecera", "NP", false, true},
+        {"compra", "OC", true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString numero = Numero(500);
+        EjecutarSqlite("DELETE FROM V_MV_CPTEINSUMOS; DELETE FROM C_MV_CPTEINSUMOS");
+        if (c.conLineas) Linea(c.tc, numero, 1, "A1", "2", "NULL", 0, c.compras);
+        LimpiarGrillas();
+        Articulos().TextMatrix(1, GrillaArticulos::Articulo, "MIO");
+        Responder({vb::vbRetry, vb::vbIgnore});   // would be taken by an error box
+        Carga carga;
+        carga.tc = c.tc;
+        carga.numero = numero;
+        carga.compras = c.compras;
+        carga.idRepartoRM = 33;
+        const ResultadoCarga r = Cargar(carga);
+        EXPECT_EQ(r.Estado, EstadoCarga::Abandonada);
+        EXPECT_EQ(TextosMostrados(), QStringList({QStringLiteral("No existe el comprobante %1 %2.").arg(c.tc, numero)}));
+        EXPECT_EQ(Columna(Articulos(), GrillaArticulos::Articulo), QStringList({"MIO"}));
+        EXPECT_EQ(carga.idRepartoRM, 33);
+        EXPECT_TRUE(carga.cabecera.Vacia());
+        EXPECT_FALSE(gDatos().EnTransaccion());
+    }
+}
+
+// A task line of purchases fills only its seven columns; one with empty minutes loads as no time at all.
+TEST_F(CargaComprobante, LineasDeTareaCeldaPorCelda) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_carga.sql"}));
+    namespace T = GrillaTareas;
+    gCantidadDecimales = "2";
+    const QString numero = Numero(7);
+    for (const char* prefijo : {"V_", "C_"})
+        EjecutarSqlite(QStringLiteral(
+            "INSERT INTO %1MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID) VALUES ('  OC', '%2', 0, 'P1', 1);"
+            "INSERT INTO %1MV_CPTETAREAS (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, IdTarea, Descripcion, Horas, "
+            "ValorHora, valorHora_S_Iva, Total, descripcionadicional, FechaEstInicio, IdTecnico, Usuario, Prioridad, "
+            "FHEMISION, NROEXP) VALUES ('  OC', '%2', 0, 'P1', 1, ' T1 ', 'Armado', '', 10, 8, 0, 'mas', "
+            "'2026-01-02', 'TEC', 'ana', '2', '2026-01-03', 'E1')")
+                           .arg(prefijo, numero));
+    const struct Caso {
+        const char* nombre;
+        bool compras;
+        std::map<int, QString> celdas;   // every other cell of the row is empty
+    } casos[] = {
+        {"compras: siete columnas", true,
+         {{T::Codigo, "T1"}, {T::CodigoOriginal, "T1"}, {T::Descripcion, "Armado"}, {T::Cantidad, "00:00"},
+          {T::Importe, "10.00"}, {T::ImporteSinIVA, "8.00"}, {T::Total, "0.00"}}},
+        {"ventas: las demas tambien", false,
+         {{T::Codigo, "T1"}, {T::CodigoOriginal, "T1"}, {T::Descripcion, "Armado"}, {T::Cantidad, "00:00"},
+          {T::Importe, "10.00"}, {T::ImporteSinIVA, "8.00"}, {T::Total, "0.00"}, {T::AuxObservAdic, "mas"},
+          {T::AuxFechaInicio, "2026-01-02"}, {T::AuxIdTecnico, "TEC"}, {T::Usuario, "ana"}, {T::Prioridad, "2"},
+          {T::AuxFhEmision, "2026-01-03"}, {T::AuxNroExp, "E1"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LimpiarGrillas();
+        Carga carga;
+        carga.tc = "OC";
+        carga.numero = numero;
+        carga.compras = c.compras;
+        ASSERT_TRUE(Cargar(carga));
+        ASSERT_EQ(Tareas().Rows(), 3);
+        for (int col = 0; col < T::kColumnas; ++col) {
+            const auto it = c.celdas.find(col);
+            EXPECT_EQ(Tareas().TextMatrix(1, col), it == c.celdas.end() ? QString() : it->second) << "columna " << col;
         }
     }
 }

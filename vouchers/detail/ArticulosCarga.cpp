@@ -225,9 +225,6 @@ FilaArticulo ArmarFilaArticulo(const CamposRegistro& rs, const ContextoArticulo&
     f.Poner(A::AuxRestoPorAplicar, ctx.InvierteSigno ? f.Texto(A::Cantidad)
                                                      : vb::CStr(linea.Cantidad - linea.CantidadDescontar));
     f.Poner(A::NumeroCpteFuente, vb::Trim(ctx.SucNroLetra));
-    // A weighed article carries its quantity in the base unit as well.
-    if (f.Texto(A::UsaCantidadUdBase) == QLatin1String("-1"))
-        f.Poner(A::CantidadUdBase, vb::CStr(cargada * u.TextoADoble(f.Texto(A::AuxCoeficiente))));
     // Lumber trade: measures and price per price unit.
     if (!ctx.EsCompras && gMaderera) {
         QString pide = m ? vb::Trim(u.ValorCampo(m->PideMedidas)) : QString();
@@ -249,6 +246,10 @@ FilaArticulo ArmarFilaArticulo(const CamposRegistro& rs, const ContextoArticulo&
         f.Poner(A::UdPrecio, copia("Ud_Pr"));
         f.Poner(A::ImporteUd, ctx.Cotizacion ? convertido("Importe_Ud") : copia("Importe_Ud"));
     }
+    // A weighed article carries its quantity in the base unit as well, from the factor as the lumber
+    // measures leave it.
+    if (f.Texto(A::UsaCantidadUdBase) == QLatin1String("-1"))
+        f.Poner(A::CantidadUdBase, vb::CStr(cargada * u.TextoADoble(f.Texto(A::AuxCoeficiente))));
     return f;
 }
 
@@ -306,6 +307,11 @@ bool FusionLineas::Fusionar(const FilaArticulo& n) {
         const Moneda precio =
             Moneda::DesdeDouble((mi(A::Importe) * qi + mn(A::Importe) * qn).ToDouble() / dq);
         g_.TextMatrix(i, A::Importe, precio.ToString());
+        // The VAT-inclusive price is weighed like the price it came from.
+        if (!vb::Trim(g_.TextMatrix(i, A::AuxPrecioConIVA)).isEmpty() || n.Puesta(A::AuxPrecioConIVA))
+            g_.TextMatrix(i, A::AuxPrecioConIVA,
+                          Moneda::DesdeDouble((mi(A::AuxPrecioConIVA) * qi + mn(A::AuxPrecioConIVA) * qn).ToDouble() / dq)
+                              .ToString());
         for (int c : {int(A::CostoUnitario), int(A::Impuestos), int(A::ITC)})
             g_.TextMatrix(i, c, vb::CStr((mi(c) * qi + mn(c) * qn).ToDouble() / dq));
         g_.TextMatrix(i, A::AuxPrecioSinIVA, precio.ToString());
@@ -315,5 +321,8 @@ bool FusionLineas::Fusionar(const FilaArticulo& n) {
     g_.TextMatrix(i, A::Total, (mn(A::Total) + mi(A::Total)).ToString());
     g_.TextMatrix(i, A::TotalVisible, (mn(A::TotalVisible) + mi(A::TotalVisible)).ToString());
     g_.TextMatrix(i, A::AuxRestoPorAplicar, vb::CStr(di(A::AuxRestoPorAplicar) + dn(A::AuxRestoPorAplicar)));
+    // The quantity in the base unit follows the merged quantity and length, as a single line's would.
+    if (g_.TextMatrix(i, A::UsaCantidadUdBase) == QLatin1String("-1"))
+        g_.TextMatrix(i, A::CantidadUdBase, vb::CStr(dq * di(A::AuxCoeficiente)));
     return true;
 }

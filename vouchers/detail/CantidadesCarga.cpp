@@ -103,7 +103,7 @@ CamposLinea::CamposLinea(const Recordset& rs)
       CantidadPreparada(rs.IndiceCampo(QStringLiteral("CANTIDADPREPARADA"))) {}
 
 LineaArticulo CantidadDeLinea(const Recordset& linea, const CamposLinea& campos, ReglaCantidad regla,
-                              CantidadesPorArticulo& pendientes, CantidadesPorArticulo& aplicadas) {
+                              const CantidadesPorArticulo& pendientes, const CantidadesPorArticulo& aplicadas) {
     const QVariant cantidad = linea.Valor(campos.Cantidad);
     if (cantidad.isNull()) throw ErrorVB(94, QStringLiteral("Uso no válido de Null: la línea no tiene cantidad"));
     LineaArticulo r;
@@ -115,14 +115,16 @@ LineaArticulo CantidadDeLinea(const Recordset& linea, const CamposLinea& campos,
         const double p = pendientes.Valor(articulo);
         const double aCargar = p > c ? c : p;
         r.CantidadDescontar = c - aCargar;
-        pendientes.Consumir(articulo, std::max(aCargar, 0.0));
+        r.Articulo = articulo;
+        r.UsaPendiente = std::max(aCargar, 0.0);
         break;
     }
     case ReglaCantidad::Aplicada: {
         const QString articulo = linea.Texto(campos.IdArticulo);
         const double a = aplicadas.Valor(articulo);
         r.CantidadDescontar = a;
-        aplicadas.Consumir(articulo, std::min(a, std::max(c, 0.0)));
+        r.Articulo = articulo;
+        r.UsaAplicada = std::min(a, std::max(c, 0.0));
         break;
     }
     case ReglaCantidad::Preparada: {
@@ -134,6 +136,11 @@ LineaArticulo CantidadDeLinea(const Recordset& linea, const CamposLinea& campos,
         break;
     }
     return r;
+}
+
+void UsarCantidades(const LineaArticulo& linea, CantidadesPorArticulo& pendientes, CantidadesPorArticulo& aplicadas) {
+    pendientes.Consumir(linea.Articulo, linea.UsaPendiente);
+    aplicadas.Consumir(linea.Articulo, linea.UsaAplicada);
 }
 
 QString CantidadACargar(const QString& tc, bool invierteSigno, LineaArticulo& linea) {

@@ -53,10 +53,17 @@ struct CamposLinea {
 struct LineaArticulo {
     double Cantidad = 0;            // the stored quantity
     double CantidadDescontar = 0;   // the part not loaded
+    // What the line takes of its article's pending or applied quantity, once its row is built.
+    QString Articulo;
+    double UsaPendiente = 0;
+    double UsaAplicada = 0;
 };
-// The stored line under the rule, using up the article's quantity. A NULL quantity is an error.
+// The stored line under the rule. Nothing is used up here: a line that fails later (and is retried or
+// left out) must not take another line's quantity. A NULL quantity is an error.
 LineaArticulo CantidadDeLinea(const Recordset& linea, const CamposLinea& campos, ReglaCantidad regla,
-                              CantidadesPorArticulo& pendientes, CantidadesPorArticulo& aplicadas);
+                              const CantidadesPorArticulo& pendientes, const CantidadesPorArticulo& aplicadas);
+// Uses up what the line takes; called once, when the line's row is in the grid.
+void UsarCantidades(const LineaArticulo& linea, CantidadesPorArticulo& pendientes, CantidadesPorArticulo& aplicadas);
 // The quantity a row receives: what remains, 0 when that is below 0 (a delivery-note line stored
 // negative with nothing deducted keeps its sign), negated when the load reverses signs; with
 // `invierteSigno` the deduction changes sign as well, for the rest of the row.

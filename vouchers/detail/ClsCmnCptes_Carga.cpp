@@ -20,6 +20,7 @@
 #include "vouchers/detail/CargaCpte.h"
 #include "vouchers/detail/ArticulosCarga.h"
 #include "vouchers/detail/CantidadesCarga.h"
+#include "vouchers/detail/ConfigImpresionCpte.h"
 #include "vouchers/detail/FilasCarga.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/Stock.h"
@@ -229,11 +230,7 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
             if (destinoFactura && letra.isEmpty()) letra = QStringLiteral("A");
         }},
         {[&] {
-            Recordset rs;
-            datos.ObtenerRecordset(
-                QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? ORDER BY ID"),
-                {NormalizarTipoCpte(CpteDestino), letra}, rs);
-            LineasPorHoja = rs.HayFila() ? vb::CInt(u.TextoADoble(u.ValorCampo(rs.Valor(0)))) : 9999;
+            LineasPorHoja = LineasPorHojaConfiguradas(CpteDestino, letra).value_or(9999);
         }},
         {[&] {
             WhrCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?");
@@ -283,14 +280,14 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
                                    clave, rsObserv);
         }},
         {[&] {
-            if (rsInsumos.RecordCount() == 0) return;
+            if (rsInsumos.RecordCount() == 0 || !rsCpte.HayFila()) return;
             regla = ReglaDeCantidad(tc, Compras, EntregaParcial, DescargaStock,
                                     Compras ? QVariant() : rsCpte.Valor(QStringLiteral("IdReparto")));
             if (regla == ReglaCantidad::Pendiente) pendientes = LeerPendientes(tc, SucNroLetra);
             if (regla == ReglaCantidad::Aplicada) aplicadas = LeerAplicadas(SucNroLetra);
         }},
         {[&] {
-            if (rsInsumos.RecordCount() == 0) return;
+            if (rsInsumos.RecordCount() == 0 || !rsCpte.HayFila()) return;
             articulosLeidos.Leer(PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS"), WhrCpte, clave,
                                  !ConvertirMoneda && !EsCompras);
             unidades.Leer(QStringLiteral("SELECT IdArticulo FROM ") + PrefijoTabla +
@@ -312,12 +309,19 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
             lectura.reset();
         }},
         {[&] {
-            if (!EsCompras)
+            if (!EsCompras && rsCpte.HayFila())
                 idReparto = vb::CInt(vb::Val(u.ValorCampo(rsCpte.Valor(QStringLiteral("IdReparto")))));
         }},
     };
     if (!EjecutarPasos(lecturas, reportar, maxReintentos)) return resultado;
     lectura.reset();
+    // A voucher that is not there is the user's mistake, not a failure to report as an error.
+    if (!rsCpte.HayFila()) {
+        ServicioMensajes::MsgBox(QStringLiteral("No existe el comprobante %1 %2.")
+                                     .arg(vb::Trim(tc), vb::Trim(SucNroLetra)),
+                                 vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return resultado;
+    }
 
     // ---- the pages an order needs ----
     QString nppCliente, nppIDCpte;
@@ -393,19 +397,21 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
                 rsInsumos.SetAbsolutePosition(i);
                 LineaArticulo linea = CantidadDeLinea(rsInsumos, *campos, regla, pendientes, aplicadas);
                 const FilaArticulo fila = ArmarFilaArticulo(*registro, ctx, linea);
-                ++resultado.LineasArticulos;
                 if (fusiona && fusion.Fusionar(fila)) {
                     articulos->Fusionada();
                     // The merged row's sums need their units converted again, wherever it stands.
                     convertir.insert(fusion.UltimaFusion());
                     ultimaConvertida = fusion.UltimaFusion();
-                    return;
+                } else {
+                    const int r = articulos->Fila();
+                    fila.Escribir(MSFlexGrid2, r);
+                    if (fusiona) fusion.Agregada(r);
+                    convertir.insert(r);
+                    ultimaConvertida = r;
                 }
-                const int r = articulos->Fila();
-                fila.Escribir(MSFlexGrid2, r);
-                if (fusiona) fusion.Agregada(r);
-                convertir.insert(r);
-                ultimaConvertida = r;
+                // Only a line that is in the grid uses up its article's quantity.
+                UsarCantidades(linea, pendientes, aplicadas);
+                ++resultado.LineasArticulos;
             }});
         }
         filas.push_back({[&] {

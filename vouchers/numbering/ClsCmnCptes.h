@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <functional>
@@ -27,6 +28,7 @@ class BarraEstado;
 class FlexGrid;
 class FilaSql;
 class MaestroArticulos;
+class Pestanas;
 class QWidget;
 class TextBox;
 
@@ -217,6 +219,47 @@ public:
                                            FilaCampos* LrcsCpte, bool Compras, const QString& Proveedor,
                                            int& IdRepartoRM, bool ConvertirMoneda, const FiltroTareas& WhrTareas,
                                            const QString& CpteDestino, QString& LetraDestino);
+
+    // ---- line limit and item counts (vouchers/detail/ClsCmnCptes_Conteos.cpp) ----
+    // Whether the used rows of the grids given (tasks, articles, other concepts; a null grid adds none)
+    // plus `Agragarle` still fit one printed page of `tc` and `Letra`. `CantLineas` receives the lines
+    // per page (0: no limit) unless `LineasAnteriores`, when it is taken as given; `CantLineasUsadas` the
+    // used rows (not written when there is no limit). A failure the user leaves gives false.
+    bool ValidaCantidadLineasCpte(const QString& tc, const QString& Letra, FlexGrid* MSFlexGrid1,
+                                  FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3, qint16& CantLineas,
+                                  qint16& CantLineasUsadas, qint32 Agragarle, bool LineasAnteriores);
+    // Used rows of each grid given and the article units: the quantities added exactly, rounded once
+    // (halves to even) at the end. Returns the rows of the three grids together; 0 when the user leaves.
+    qint32 CuentaItems(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3, qint32& CantTareas,
+                       qint32& CantArticulos, qint32& CantOtrosConceptos, qint32& TotUnidades);
+    // Whether the number read from the value's text has a fractional part (any size).
+    bool NumeroEsFraccion(const QVariant& Numero);
+
+    // ---- row helpers (vouchers/detail/ClsCmnCptes_Filas.cpp) ----
+    // Status-bar description of the current row: tasks and other concepts in panel 4, articles in
+    // panel `Columna` with the available stock in the first panel keyed "Stock" (case ignored).
+    void MuestraDetalle(const QString& Detalle, BarraEstado& StatB, qint32 Columna);
+    void MuestraDetalleTareas(FlexGrid& MSFlexGrid1, BarraEstado& StatB);
+    void MuestraDetalleArticulos(FlexGrid& MSFlexGrid2, BarraEstado& StatB, qint32 Columna);   // ignores errors
+    void MuestraDetalleOtrosConceptos(FlexGrid& MSFlexGrid3, BarraEstado& StatB);
+    // Background of every cell of a row / of rows `FilaDesde` to `FilaHasta` (-1: first, last) of a
+    // column. Colours are red + 256 x green + 65536 x blue. PintarColuma ignores errors.
+    void PintarFila(qint32 Fila, FlexGrid& MsFlexGrid, qint32 Color);
+    void PintarColuma(qint32 Columna, FlexGrid& MsFlexGrid, qint32 FilaDesde, qint32 FilaHasta, qint32 Color);
+    // The first data row other than `FilaIgnorar` whose code (column 0) equals the code, trimmed and
+    // case ignored; `FilaEncontrada` is left alone when there is none.
+    bool TareaRepetida(FlexGrid& MSFlexGrid1, const QString& Tarea, qint32 FilaIgnorar, qint32& FilaEncontrada);
+    bool ArticuloRepetido(FlexGrid& MSFlexGrid2, const QString& Articulo, qint32 FilaIgnorar,
+                          qint32& FilaEncontrada);
+    bool OtrosConceptosRepetidos(FlexGrid& MSFlexGrid3, const QString& OtroConcepto, qint32 FilaIgnorar,
+                                 qint32& FilaEncontrada);
+
+    // ---- control totals (vouchers/detail/ClsCmnCptes_Totalizador.cpp) ----
+    // Fills the control-totals grid: one summary row per visible tab of `SSTab1` (services with their
+    // time, articles with their quantity and its breakdown by category, type or article code, other
+    // concepts), then a blue closing row. The breakdown stays in gListaTotalizador.
+    void TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
+                            FlexGrid& MSFlexGrid4, Pestanas& SSTab1, bool AbiertoPorRubro, bool AbiertoPorTipo);
 
 private:
     double mPIVA = 0;

@@ -1,0 +1,21 @@
+#include "vouchers/detail/ConfigImpresionCpte.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "platform/Vb.h"
+#include "vouchers/numbering/TipoComprobante.h"
+
+#include <cmath>
+
+std::optional<int> LineasPorHojaConfiguradas(const QString& tc, const QString& letra) {
+    auto& u = gUtil();
+    Recordset rs;
+    gDatos().ObtenerRecordset(
+        QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? ORDER BY ID"),
+        {NormalizarTipoCpte(tc), letra}, rs);
+    if (!rs.HayFila()) return std::nullopt;
+    const double n = std::nearbyint(u.TextoAImporte(u.ValorCampo(rs.Valor(0))).ToDouble());
+    if (n < -32768 || n > 32767) vb::LanzarDesbordamiento(QStringLiteral("TA_CONFIG_IMP_CPTE.CANTLINEAS"));
+    return static_cast<int>(n);
+}
