@@ -29,6 +29,18 @@ inline void Escape() { prueba::Tecla(Qt::Key_Escape, QString(QChar(27))); }
 inline void F2() { prueba::Tecla(Qt::Key_F2); }
 inline void Abajo() { prueba::Tecla(Qt::Key_Down); }
 
+// Types the text one character at a time as a keyboard does: a character beyond the basic plane is one
+// key whose text holds both of its UTF-16 halves.
+inline void EscribirCaracteres(const QString& texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const qsizetype largo = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString tecla = texto.mid(i, largo);
+        const QChar u = tecla[0].toUpper();
+        prueba::Tecla(u.unicode() < 127 ? u.unicode() : 0, tecla);
+        i += largo - 1;
+    }
+}
+
 // Makes (r, c) the grid's current cell and gives the grid the focus, as a click there would.
 inline void IrACelda(FlexGrid& g, int r, int c) {
     g.Row(r);

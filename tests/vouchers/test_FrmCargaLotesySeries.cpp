@@ -5,6 +5,9 @@
 
 #include "support/TextosHostiles.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace prueba_lotes;
 
 namespace {
@@ -336,34 +339,147 @@ TEST_F(DialogoSeriesLotes, LaBarraLlenaOBlanqueaLasFilasDeAbajo) {
     EXPECT_EQ(Columna(g, 1), (QStringList{"1", "2", "2", "2", "2"}));
 }
 
-// Whatever is typed into a value cell is refused with a message, or comes back as the one item of its row.
+// What a value cell refuses, told apart from the dialog's own check: a "|", the character 255, a control
+// character, half of a character, or more than 25 characters (not UTF-16 units) once trimmed of blanks.
+bool SeRechaza(const QString& t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'|' || c.unicode() == 0xFF || c.category() == QChar::Other_Control)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return SinBlancosExtremos(t).toUcs4().size() > 25;
+}
+
+// The first `n` characters of a text, a pair of halves counted once.
+QString PrimerosCaracteres(const QString& t, qsizetype n) {
+    qsizetype i = 0;
+    for (; i < t.size() && n > 0; ++i, --n)
+        if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+            ++i;
+    return t.left(i);
+}
+
+// Keys a text box takes as typed text: printable characters, each whole.
+bool Tecleable(const QString& t) {
+    const QList<uint> cps = t.toUcs4();
+    return !t.isEmpty() && t.size() <= 60 &&
+           std::all_of(cps.begin(), cps.end(), [](uint c) { return c != 0xFFFD && QChar::isPrint(char32_t(c)); });
+}
+
+// Whatever reaches a value cell, pasted or typed from its first key or up to the limit, is refused with a
+// message exactly when it cannot be a list item, and otherwise comes back as the one item of its row.
 TEST_F(DialogoSeriesLotes, LosTextosHostilesSeRechazanOVuelvenExactos) {
     ClsCmnCptes& cmn = Cptes();
-    int rechazados = 0, guardados = 0;
+    enum class Via { Pegado, PrimeraTecla, EnElTope };
+    int rechazados = 0, guardados = 0, guardadosConApostrofo = 0, cortados = 0;
     for (const TextoHostil& h : TextosHostiles()) {
-        SCOPED_TRACE(TextoVisible(h.nombre).toStdString());
-        ServicioMensajes::LimpiarMostrados();
-        auto f = Ingresar(1, true);
-        FlexGrid& g = *f->MSFlexGrid1;
-        TeclearCelda(g, 1, 1, "x", false);
-        f->TxtEdit->Text(h.texto);   // pasted
-        Enter();
-        if (!Mostrados().empty()) {
-            ++rechazados;
-            EXPECT_TRUE(f->TxtEdit->Visible());
-            EXPECT_EQ(g.TextMatrix(1, 1), "");
-            continue;
+        for (Via via : {Via::Pegado, Via::PrimeraTecla, Via::EnElTope}) {
+            if (via != Via::Pegado && !Tecleable(h.texto))
+                continue;
+            SCOPED_TRACE(TextoVisible(h.nombre).toStdString() + " / via " + std::to_string(int(via)));
+            ServicioMensajes::LimpiarMostrados();
+            auto f = Ingresar(1, true);
+            FlexGrid& g = *f->MSFlexGrid1;
+            QString enEditor;   // what the editor must hold before Enter
+            switch (via) {
+            case Via::Pegado:
+                TeclearCelda(g, 1, 1, "x", false);
+                f->TxtEdit->Text(h.texto);
+                enEditor = h.texto.left(32767);   // the most a text box holds
+                break;
+            case Via::PrimeraTecla: {
+                IrACelda(g, 1, 1);
+                EscribirCaracteres(h.texto);
+                // A first blank opens the editor on the cell's text and types nothing.
+                const QString escrito = h.texto.startsWith(u' ') ? h.texto.mid(1) : h.texto;
+                enEditor = PrimerosCaracteres(escrito, 25);
+                break;
+            }
+            case Via::EnElTope:
+                IrACelda(g, 1, 1);
+                EscribirCaracteres(QString(24, u'y') + h.texto);
+                enEditor = QString(24, u'y') + PrimerosCaracteres(h.texto, 1);
+                break;
+            }
+            if (via != Via::Pegado && !f->TxtEdit->Visible())
+                continue;   // a text of blanks only: nothing typed
+            ASSERT_TRUE(f->TxtEdit->Text() == enEditor) << TextoVisible(f->TxtEdit->Text()).toStdString();
+            cortados += enEditor.size() < (via == Via::EnElTope ? 24 + h.texto.size() : h.texto.size()) ? 1 : 0;
+            Enter();
+            if (SeRechaza(enEditor)) {
+                ++rechazados;
+                EXPECT_EQ(Mostrados().size(), 1u);
+                EXPECT_TRUE(f->TxtEdit->Visible());
+                EXPECT_EQ(g.TextMatrix(1, 1), "");
+                continue;
+            }
+            ASSERT_TRUE(Mostrados().empty()) << TextosMostrados().join(" / ").toStdString();
+            ++guardados;
+            guardadosConApostrofo += enEditor.contains(u'\'') ? 1 : 0;
+            f->cmdAceptar_Click();
+            ASSERT_TRUE(f->Aceptado) << TextosMostrados().join(" / ").toStdString();
+            QStringList items;
+            cmn.DescomponeSerieLote(f->Series, items);
+            const QString esperado = SinBlancosExtremos(enEditor).isEmpty() ? "-" : SinBlancosExtremos(enEditor);
+            EXPECT_EQ(items, (QStringList{esperado, ""})) << TextoVisible(f->Series).toStdString();
         }
-        ++guardados;
-        f->cmdAceptar_Click();
-        ASSERT_TRUE(f->Aceptado) << TextosMostrados().join(" / ").toStdString();
-        QStringList items;
-        cmn.DescomponeSerieLote(f->Series, items);
-        const QString esperado = SinBlancosExtremos(h.texto).isEmpty() ? "-" : SinBlancosExtremos(h.texto);
-        EXPECT_EQ(items, (QStringList{esperado, ""})) << TextoVisible(f->Series).toStdString();
     }
     EXPECT_GT(rechazados, 0);
-    EXPECT_GT(guardados, 0);
+    EXPECT_GT(guardadosConApostrofo, 10);
+    EXPECT_GT(cortados, 10);
+}
+
+// An emoji (one character, two UTF-16 halves) typed as the first key, or where one character is left,
+// goes in whole; where none is left it is not typed; a lone half never reaches a cell.
+TEST_F(DialogoSeriesLotes, UnEmojiTecleadoNoSeCortaALaMitad) {
+    const QString e = QString::fromUtf8("\U0001F600");
+    const QString medio = e.left(1);
+    struct Caso {
+        const char* nombre;
+        QString tecleado;
+        QString series;   // "" when refused
+    };
+    const Caso casos[] = {
+        {"como primera tecla", e, "|" + e + "|"},
+        {"a un carácter del tope", QString(24, u'x') + e, "|" + QString(24, u'x') + e + "|"},
+        {"en el tope", QString(25, u'x') + e, "|" + QString(25, u'x') + "|"},
+        {"25 emoji", e.repeated(26), "|" + e.repeated(25) + "|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Ingresar(1, true);
+        IrACelda(*f->MSFlexGrid1, 1, 1);
+        EscribirCaracteres(c.tecleado);
+        Enter();
+        F2();
+        EXPECT_TRUE(Mostrados().empty()) << TextosMostrados().join(" / ").toStdString();
+        EXPECT_TRUE(f->Aceptado);
+        EXPECT_EQ(f->Series, c.series);
+    }
+    // A half pasted, or left over from an earlier list, is told and never stored.
+    for (const QString& texto : {medio, "ab" + medio, e.right(1) + "c"}) {
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Ingresar(1, true);
+        TeclearCelda(*f->MSFlexGrid1, 1, 1, "x", false);
+        f->TxtEdit->Text(texto);
+        Enter();
+        EXPECT_EQ(TextosMostrados(), QStringList{"El valor tiene un carácter incompleto"});
+        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 1), "");
+    }
+    ServicioMensajes::LimpiarMostrados();
+    auto f = std::make_unique<FrmCargaLotesySeries>();
+    f->Cantidad = 1;
+    f->EsLote = true;
+    f->LotesAnteriores = "|L" + medio + "|";
+    f->CargaDatos();
+    f->cmdAceptar_Click();
+    EXPECT_FALSE(f->Aceptado);
+    EXPECT_EQ(TextosMostrados(), QStringList{"El valor tiene un carácter incompleto"});
 }
 
 // A quantity cell takes only a number: anything else pasted into it is refused and never reaches the list.
@@ -385,6 +501,101 @@ TEST_F(DialogoSeriesLotes, UnaCantidadQueNoEsNumeroSeRechaza) {
             EXPECT_EQ(guardado, "0");
         f->TxtEdit->Visible(false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using Resultado = ClsCmnCptes::ResultadoPedido;
+const QString kNoEsNumero = QStringLiteral("La Cantidad de la línea no es un número válido");
+const QString kNegativa = QStringLiteral("La Cantidad no puede ser Menor a Cero");
+const QString kDemasiadas = QStringLiteral("No pueden informarse Series o Lotes de más de 10000 unidades en una línea");
+
+// A line's quantity that is no number, below zero where lots are taken out of stock, or more units than
+// the entry grid takes, is told before any dialog opens; the caller keeps its lists.
+TEST_F(DialogoSeriesLotes, UnaCantidadPedidaQueNoSePuedeTomarSeDiceAntesDeAbrir) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Caso {
+        const char* nombre;
+        bool elegir;   // PideSerieLote_Salidas unseen, else PideSerieLote
+        double cantidad;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"ingreso, NaN", false, nan, kNoEsNumero},
+        {"ingreso, infinito", false, -inf, kNoEsNumero},
+        {"ingreso, mil millones", false, 1e9, kDemasiadas},
+        {"ingreso, una más que el tope", false, 10000.6, kDemasiadas},
+        {"elegir, NaN", true, nan, kNoEsNumero},
+        {"elegir, negativa", true, -2, kNegativa},
+        {"elegir, fuera de un importe", true, 1e300, kNoEsNumero},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        LimpiarDialogosEjecutados();
+        QString lotes = L("|Aÿ|"), series = "|2|";
+        double cantidad = c.cantidad;
+        const Resultado r = c.elegir ? Cptes().PideSerieLote_Salidas(Articulos(), "LOTEA", "Yerba", cantidad, lotes,
+                                                                     series, lotes, series, true, false, false,
+                                                                     nullptr, false)
+                                     : Cptes().PideSerieLote("LOTEA", cantidad, series, lotes, series, lotes, false,
+                                                             true);
+        EXPECT_EQ(r, Resultado::Rechazado);
+        EXPECT_EQ(TextosMostrados(), QStringList{c.mensaje});
+        EXPECT_TRUE(DialogosEjecutados().empty());
+        EXPECT_EQ(lotes, L("|Aÿ|"));
+        EXPECT_EQ(series, "|2|");
+    }
+}
+
+// The dialog itself, filled by a caller of its own, builds no rows and proposes nothing for such a
+// quantity, and its accept says why; the bound itself is taken.
+TEST_F(DialogoSeriesLotes, ElDialogoNoTomaUnaCantidadQueNoSePuede) {
+    struct Caso {
+        const char* nombre;
+        bool elegir;
+        double cantidad;
+        int filas;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"ingreso, NaN", false, std::numeric_limits<double>::quiet_NaN(), 1, kNoEsNumero},
+        {"ingreso, mil millones", false, 1e9, 1, kDemasiadas},
+        {"ingreso, el tope", false, 10000, 10001, ""},
+        {"ingreso, negativa", false, -3, 4, ""},
+        {"elegir, negativa", true, -3, 4, kNegativa},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        auto f = c.elegir ? Elegir({.cantidad = c.cantidad, .mostrar = false}) : Ingresar(c.cantidad, false, true);
+        EXPECT_EQ(f->MSFlexGrid1->Rows(), c.filas);
+        if (c.elegir) {
+            EXPECT_EQ(Columna(*f->MSFlexGrid1, 3), (QStringList{"0", "0", "0"}));
+        } else if (c.filas > 1) {
+            f->MSFlexGrid1->TextMatrix(1, 1, "L1");
+        }
+        f->cmdAceptar_Click();
+        EXPECT_EQ(f->Aceptado, c.mensaje.isEmpty());
+        EXPECT_EQ(TextosMostrados(), c.mensaje.isEmpty() ? QStringList{} : QStringList{c.mensaje});
+        if (!c.mensaje.isEmpty()) {
+            EXPECT_EQ(f->Lotes, "");
+        }
+    }
+}
+
+// Quantities of an earlier choice come back as they were; one below zero is told at the accept, naming
+// its lot, as a typed one is.
+TEST_F(DialogoSeriesLotes, UnaCantidadAnteriorNegativaSeDiceAlAceptar) {
+    auto f = Elegir({.cantidad = 1, .lotes = L("|Aÿ|Bÿ|"), .series = "|-1|2|", .mostrar = false});
+    EXPECT_EQ(Columna(*f->MSFlexGrid1, 3), (QStringList{"-1", "2", "0"}));
+    f->cmdAceptar_Click();
+    EXPECT_FALSE(f->Aceptado);
+    EXPECT_EQ(TextosMostrados(), QStringList{kNegativa + " (A: -1)"});
+    EXPECT_EQ(f->Series, "|-1|2|");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the editor, the toolbar and the accept's lists.
 #include "PruebaLotes.h"
 
+#include <limits>
+
 using namespace prueba_lotes;
 
 namespace {
@@ -182,6 +184,53 @@ TEST_F(DialogoPosiciones, SinPosicionesNoSeAcepta) {
     f->cmdAceptar_Click();
     EXPECT_FALSE(f->Aceptado);
     EXPECT_EQ(TextosMostrados(), QStringList{FrmLoteyPosicion::kSinPosiciones});
+}
+
+}  // namespace
+
+namespace {
+
+// An earlier list is shown as it was; a quantity in it that is not a number, or is below zero, is told at
+// the accept, naming its position, and never reaches the result. A requested quantity below zero or that
+// is no number proposes nothing and is told too, by the prompt before any dialog opens.
+TEST_F(DialogoPosiciones, UnaCantidadQueNoEsNumeroONegativaNoSeAcepta) {
+    struct Caso {
+        const char* nombre;
+        Datos d;
+        QStringList cantidad;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"texto", {.cantidad = 1, .posicionesAnt = "|A1*abc|C3*1|", .lotesAnt = "|7|9|"}, {"abc", "1", "0", "0"},
+         "La Cantidad informada no es un número válido (A1: abc)"},
+        {"número y texto", {.cantidad = 1, .posicionesAnt = "|A1*1x|C3*0|", .lotesAnt = "|7|9|"}, {"1x", "0", "0", "0"},
+         "La Cantidad informada no es un número válido (A1: 1x)"},
+        {"negativa", {.cantidad = 1, .posicionesAnt = "|C3*2|B2*-1|", .lotesAnt = "|9|9|"}, {"0", "2", "-1", "0"},
+         "La Cantidad no puede ser Menor a Cero (B2: -1)"},
+        {"pedida negativa", {.cantidad = -2}, {"0", "0", "0", "0"}, "La Cantidad no puede ser Menor a Cero"},
+        {"pedida que no es número", {.cantidad = std::numeric_limits<double>::quiet_NaN()}, {"0", "0", "0", "0"},
+         "La Cantidad de la línea no es un número válido"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Abrir(c.d);
+        EXPECT_EQ(Columna(*f->MSFlexGrid1, 4), c.cantidad);
+        f->cmdAceptar_Click();
+        EXPECT_FALSE(f->Aceptado);
+        EXPECT_EQ(TextosMostrados(), QStringList{c.mensaje});
+        EXPECT_EQ(f->Posiciones, "");
+    }
+    for (double cantidad : {-2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        ServicioMensajes::LimpiarMostrados();
+        LimpiarDialogosEjecutados();
+        QString posiciones = "|A1*1|", lotes = "|7|";
+        EXPECT_EQ(Cptes().PidePosicionLote("POSI", "UN", cantidad, "1", posiciones, lotes, posiciones, lotes, true, true),
+                  ClsCmnCptes::ResultadoPedido::Rechazado);
+        EXPECT_EQ(TextosMostrados().size(), 1u);
+        EXPECT_TRUE(DialogosEjecutados().empty());
+        EXPECT_EQ(posiciones, "|A1*1|");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and the automatic lot number.
 #include "ArnesComprobante.h"
 
+#include "platform/Vb.h"
+
 namespace {
 
 const QString kFF = QString(QChar(0xFF));
@@ -66,7 +68,7 @@ TEST_F(ListasPipe, ExtraeStrYBusca) {
     const struct {
         const char* lista;
         const char* resultado;
-    } str[] = {{"|a|B|A| |b|", " a B"}, {"A", ""}, {"", ""}, {"|X|Y|Z", " X Y"}, {"|A|A|", " A"}};
+    } str[] = {{"|a|B|A| |b|", " a B"}, {"A", ""}, {"", ""}, {"|X|Y|Z", " X Y"}, {"|A|A|", " A"}, {"|A", " A"}};
     for (const auto& s : str) EXPECT_EQ(c.StrSerieLote(s.lista), s.resultado) << s.lista;
 
     const struct {
@@ -77,7 +79,7 @@ TEST_F(ListasPipe, ExtraeStrYBusca) {
     } busca[] = {
         {"|L1|L2|", "l2", 2, false}, {"|L1|L2|", " L1 ", 1, false}, {"|L1|L2|", "L9", 3, false},
         {"L1", "L1", 0, false},      {"", "", 0, false},            {"|L1|L2", "L1", 1, false},
-        {"|L1|L2", "L9", 0, true},
+        {"|L1|L2", "L9", 0, true},   {"|L1", "l1", 1, false},       {"|L1", "L9", 2, false},
     };
     for (const auto& b : busca) {
         EXPECT_EQ(c.Busca_Lotes_Series(b.lista, b.buscado), b.posicion) << b.lista << " " << b.buscado;
@@ -85,6 +87,35 @@ TEST_F(ListasPipe, ExtraeStrYBusca) {
     }
     EXPECT_EQ(c.InsertaCHR255("|A|B|"), "|A" + kFF + "|B" + kFF + "|");
     EXPECT_EQ(c.InsertaCHR255(""), "|");
+}
+
+// Every reader takes a list as the counts do: as many items as Cantidad_Series_Lotes says, item n the
+// same for DescomponeSerieLote, ExtraeSerieLote (and so the stock posting) and Busca_Lotes_Series. A list
+// without its closing "|" keeps its last item when that item is the only one.
+TEST_F(ListasPipe, TodosLosLectoresVenLosMismosItems) {
+    ClsCmnCptes& c = Cptes();
+    const char* listas[] = {"|A",   " | A ", "|A|",   "A",     " A ",     "|A|B|", "A|B|", "||A|", "| |",
+                            "|A|A", "|",     "",      "   ",   "|A|B|C",  "|" "\xc3\xbf" "L1"};
+    for (const char* texto : listas) {
+        const QString lista = QString::fromUtf8(texto);
+        SCOPED_TRACE(lista.toStdString());
+        QStringList partes;
+        c.DescomponeSerieLote(lista, partes);
+        const int n = c.Cantidad_Series_Lotes(lista);
+        ASSERT_EQ(partes.size(), n + 1);
+        EXPECT_EQ(ClsCmnCptes::ItemsSerieLote(lista).size(), n);
+        for (int i = 1; i <= n; ++i) {
+            EXPECT_EQ(vb::Trim(c.ExtraeSerieLote(lista, i)), partes[i - 1]) << i;
+            if (!partes[i - 1].isEmpty() && lista.contains(u'|')) {   // a text without "|" is searched as no list
+                EXPECT_EQ(c.Busca_Lotes_Series(lista, partes[i - 1]), partes.indexOf(partes[i - 1]) + 1) << i;
+            }
+        }
+        EXPECT_EQ(c.ExtraeSerieLote(lista, n + 1), "");
+        Reportes();
+    }
+    // The one item of "|A" is a lot: posted with it, shown again on its row.
+    EXPECT_EQ(c.ExtraeSerieLote("|A", 1), "A");
+    EXPECT_EQ(c.Cuenta_Series_Lotes("", "|A"), 1);
 }
 
 TEST_F(ListasPipe, CuentaSeriesYLotes) {
@@ -148,5 +179,47 @@ TEST_F(ListasPipe, LoteAutomatico) {
                    "printf('%25s', '99999999999999999999'))");
     EXPECT_EQ(Cptes().ObtieneLoteAutomatico(), "100000000000000000000");
 }
+
+}  // namespace
+
+namespace {
+
+namespace A = GrillaArticulos;
+
+// A receipt line of 3 whose lot list lacks its closing "|" is posted with its lot, in both modes.
+class ListaSinCierreAlPostear : public ArnesComprobante, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ListaSinCierreAlPostear, ElLoteLlegaAlStock) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql", "vouchers_lotes.sql", "vouchers_stock.sql"}));
+    gUnidadNegocio = QStringLiteral("   1");
+    gCaja = QStringLiteral("1");
+    gPeriodo = 2026;
+    for (const char* lista : {"|A", "| A "}) {
+        SCOPED_TRACE(lista);
+        EjecutarSqlite("DELETE FROM V_MV_STOCK WHERE TC = '  IR'");
+        CargarArticulos({{{A::Articulo, "LOTE1"}, {A::Descripcion, "Lote uno"}, {A::Unidad, "UN"},
+                          {A::UnidadBase, "UN"}, {A::Cantidad, "3"}, {A::AuxPideSerie, "0"}, {A::AuxPideTalle, "0"},
+                          {A::Auxesperecedero, "0"}, {A::AuxNroLote, lista}}});
+        QString sql = GetParam() ? QStringLiteral("SELECT 1") : QString();
+        QString fecha = "2026-12-14", deposito = "1", cuenta = "PorDefault", tecnico = "Null", vacio[8];
+        bool error = false;
+        Cptes().ActualizaStock(Articulos(), "IR", "000100000009X", QString(), fecha, deposito, vacio[0], vacio[1],
+                               vacio[2], vacio[3], false, cuenta, GetParam(), sql, error, tecnico, vacio[4], vacio[5],
+                               vacio[6], 0, false, vacio[7], 0);
+        ASSERT_FALSE(error) << TextosMostrados().join(" | ").toStdString();
+        if (GetParam()) {
+            TransaccionDatos tx(gDatos());
+            gDatos().Ejecutar(sql);
+            tx.Confirmar();
+        }
+        EXPECT_EQ(Valor("SELECT group_concat(trim(NroLote) || ' ' || printf('%g', Cantidad), ', ') FROM V_MV_STOCK "
+                        "WHERE TC = '  IR' AND IdComprobante = '000100000009X'")
+                      .toString(),
+                  "A 3");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, ListaSinCierreAlPostear, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? std::string("Texto") : std::string("Directo"); });
 
 }  // namespace

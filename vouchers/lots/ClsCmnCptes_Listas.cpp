@@ -20,6 +20,13 @@ QString Preparar(const QString& texto) {
     return t;
 }
 
+// A prepared list whose one "|" was its leading one ("|A"): that is one item, closed here so that every
+// reader takes it as DescomponeSerieLote does. A text that never had a "|" is left as it is.
+QString CerrarUnItem(const QString& original, QString t) {
+    if (!t.isEmpty() && !t.contains(kPipe) && vb::Trim(original).startsWith(kPipe)) t += kPipe;
+    return t;
+}
+
 // Nothing but blanks (what Trim removes), without copying the text.
 bool SoloBlancos(QStringView t) {
     for (QChar c : t)
@@ -99,7 +106,7 @@ QString ClsCmnCptes::ObtieneLoteAutomatico() {
 }
 
 QString ClsCmnCptes::StrSerieLote(const QString& Serie_Lote) {
-    const QString t = Preparar(Serie_Lote);
+    const QString t = CerrarUnItem(Serie_Lote, Preparar(Serie_Lote));
     if (!t.contains(kPipe)) return {};
     QString resultado;
     QStringList vistos{QString()};
@@ -118,7 +125,7 @@ void ClsCmnCptes::DescomponeSerieLote(const QString& Serie_Lote, QStringList& ar
     arreglo = QStringList{QString()};
     const QString t = Preparar(Serie_Lote);
     if (!t.contains(kPipe)) {
-        if (!t.isEmpty()) arreglo = QStringList{t, QString()};
+        if (!t.isEmpty()) arreglo = QStringList{vb::Trim(t), QString()};
         return;
     }
     bool malformada = false;
@@ -188,10 +195,10 @@ qint32 ClsCmnCptes::Cuenta_Series_Lotes(const QString& PipeSeries, const QString
     return static_cast<qint32>(claves.size());
 }
 
+// A text without "|" is one item, and so is "|A": reading it as empty would post its units without lot.
 QStringList ClsCmnCptes::ItemsSerieLote(const QString& Serie_Lote) {
-    QString t = vb::Trim(Serie_Lote);
+    QString t = Preparar(Serie_Lote);
     if (!t.isEmpty() && !t.contains(kPipe)) t += kPipe;
-    t = t.startsWith(kPipe) ? t.mid(1) : t;
     if (!t.contains(kPipe)) return {};
     return Items(t);
 }
@@ -214,7 +221,7 @@ QString ClsCmnCptes::InsertaCHR255(const QString& iPipe) {
 }
 
 qint32 ClsCmnCptes::Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote) {
-    const QString t = Preparar(PipeSeriesLotes);
+    const QString t = CerrarUnItem(PipeSeriesLotes, Preparar(PipeSeriesLotes));
     if (!t.contains(kPipe)) return 0;
     bool malformada = false;
     const QStringList items = Items(t, &malformada);

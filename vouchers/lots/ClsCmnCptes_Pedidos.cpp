@@ -67,6 +67,10 @@ ClsCmnCptes::ResultadoPedido ClsCmnCptes::PideSerieLote(const QString& Articulo,
     }
     SerieNvo = seriesAntes;
     LoteNvo = lotesAntes;
+    if (const QString motivo = lotes::MotivoCantidadPedida(Cantidad, true, true); !motivo.isEmpty()) {
+        lotes::Aviso(motivo);
+        return ResultadoPedido::Rechazado;
+    }
     // One row per unit: a line of less than half a unit has no row to type in.
     if (FrmCargaLotesySeries::FilasDeEntrada(Cantidad) == 0) {
         lotes::Aviso(QStringLiteral("La Cantidad de la línea debe ser de al menos una unidad para informar "
@@ -105,6 +109,11 @@ ClsCmnCptes::ResultadoPedido ClsCmnCptes::PideSerieLote_Salidas(
         return ResultadoPedido::SinDialogo;
     SeriesLoteNvo = paresAntes;
     CantidadesNvo = cantidadesAntes;
+    // Refused here as a typed quantity is: unseen, the proposal would otherwise take it as it came.
+    if (const QString motivo = lotes::MotivoCantidadPedida(Cantidad, false, false); !motivo.isEmpty()) {
+        lotes::Aviso(motivo);
+        return ResultadoPedido::Rechazado;
+    }
     return Pedir<FrmCargaLotesySeries>(
         QStringLiteral("PideSerieLote_Salidas"), Articulo + QStringLiteral(" - ") + Descripcion, MostrarForm,
         [&](FrmCargaLotesySeries& f) {
@@ -166,6 +175,10 @@ ClsCmnCptes::ResultadoPedido ClsCmnCptes::PidePosicionLote(const QString& Articu
     }
     PosicionNVO = posicionesAntes;
     LoteNvo = lotesAntes;
+    if (const QString motivo = lotes::MotivoCantidadPedida(Cantidad, false, false); !motivo.isEmpty()) {
+        lotes::Aviso(motivo);
+        return ResultadoPedido::Rechazado;
+    }
     // Lots alone have no balance by position to choose from.
     if (!Posicion) {
         lotes::Aviso(FrmLoteyPosicion::kSinPosiciones);

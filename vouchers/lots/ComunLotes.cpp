@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 BarraLotes::BarraLotes(QWidget* padre, const QStringList& tooltips) : QWidget(padre) {
     setObjectName(QStringLiteral("Toolbar1"));
@@ -60,14 +61,36 @@ void DesplazarSiHaceFalta(FlexGrid& grilla) {
         grilla.TopRow(grilla.TopRow() + 1);
 }
 
-void AbrirEditor(FlexGrid& grilla, TextBox& editor, int KeyAscii) {
+qsizetype Caracteres(const QString& texto) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i, ++n)
+        if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            ++i;
+    return n;
+}
+
+bool TieneMedioCaracter(const QString& texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            ++i;
+        else if (texto[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+void AbrirEditor(FlexGrid& grilla, TextBox& editor, int KeyAscii, const QString& textoTecla) {
     if (KeyAscii >= 0 && KeyAscii <= 32) {
         editor.Text(grilla.TextMatrix(grilla.Row(), grilla.Col()));
-        editor.SelStart(static_cast<int>(editor.Text().size()));
-    } else {
+    } else if (!QChar::isSurrogate(static_cast<char32_t>(KeyAscii))) {
         editor.Text(QString(QChar(KeyAscii)));
-        editor.SelStart(1);
+    } else if (QChar::isHighSurrogate(static_cast<char32_t>(KeyAscii)) && textoTecla.size() >= 2 &&
+               textoTecla[0].unicode() == KeyAscii && textoTecla[1].isLowSurrogate()) {
+        editor.Text(textoTecla.left(2));
+    } else {
+        editor.Text(QString());
     }
+    editor.SelStart(static_cast<int>(editor.Text().size()));
     editor.Move(grilla.Left() + grilla.CellLeft(), grilla.Top() + grilla.CellTop(), grilla.CellWidth(),
                 grilla.CellHeight());
     editor.ZOrder(0);
@@ -107,8 +130,10 @@ QString MotivoCodigoNoValido(const QString& texto) {
             return QStringLiteral("El valor no puede contener el carácter \"|\", el carácter 255 (\"ÿ\") "
                                   "ni caracteres de control");
     }
-    if (vb::Trim(texto).size() > 25)
-        return QStringLiteral("El valor no puede tener más de 25 caracteres");
+    if (TieneMedioCaracter(texto))
+        return QStringLiteral("El valor tiene un carácter incompleto");
+    if (Caracteres(vb::Trim(texto)) > kLargoCodigo)
+        return QStringLiteral("El valor no puede tener más de %1 caracteres").arg(kLargoCodigo);
     return {};
 }
 
@@ -117,6 +142,31 @@ QString MotivoCantidadNoValida(const QString& texto) {
     if (t.isEmpty() || Moneda::LeerTexto(t))
         return {};
     return QStringLiteral("La Cantidad informada no es un número válido");
+}
+
+QString MotivoCantidadPedida(double cantidad, bool admiteNegativa, bool cuentaFilas) {
+    // The same bound as the amounts the dialogs add up; NaN fails every comparison.
+    if (!(std::abs(cantidad) < 9e14))
+        return QStringLiteral("La Cantidad de la línea no es un número válido");
+    if (cantidad < 0 && !admiteNegativa)
+        return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    if (cuentaFilas && vb::RedondearPar(std::abs(cantidad)) > kFilasMaximas)
+        return QStringLiteral("No pueden informarse Series o Lotes de más de %1 unidades en una línea")
+            .arg(kFilasMaximas);
+    return {};
+}
+
+QString MotivoCeldasCantidad(const FlexGrid& grilla, int columna, int columnaNombre) {
+    for (int f = grilla.FixedRows(); f < grilla.Rows(); ++f) {
+        const QString texto = vb::Trim(grilla.TextMatrix(f, columna));
+        QString motivo = MotivoCantidadNoValida(texto);
+        if (motivo.isEmpty() && Moneda::DesdeNumeroInicial(texto) < Moneda())
+            motivo = QStringLiteral("La Cantidad no puede ser Menor a Cero");
+        if (!motivo.isEmpty())
+            return motivo + QStringLiteral(" (") + vb::Trim(grilla.TextMatrix(f, columnaNombre)) +
+                   QStringLiteral(": ") + texto + QStringLiteral(")");
+    }
+    return {};
 }
 
 Moneda CantidadDeCelda(const QString& texto) {
@@ -138,6 +188,8 @@ Moneda SumaColumna(const FlexGrid& grilla, int columna, int menosCual) {
 }
 
 void Proponer(FlexGrid& grilla, int columnaDisponible, int columnaCantidad, Moneda pedida) {
+    if (pedida <= Moneda())
+        return;
     Moneda resto = pedida;
     for (int f = grilla.FixedRows(); f < grilla.Rows() && !resto.EsCero(); ++f) {
         const Moneda tiene = CantidadDeCelda(grilla.TextMatrix(f, columnaCantidad));

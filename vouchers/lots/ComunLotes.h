@@ -55,10 +55,23 @@ void Paso(F&& f) {
 // A critical message titled "Aviso al Operador".
 void Aviso(const QString& texto);
 
+// The longest lot, serial or size code, in characters (a character beyond the basic plane is one).
+inline constexpr int kLargoCodigo = 25;
+// The most rows the entry grid builds: one per unit, each typed or scanned by hand. A line above it is a
+// slip (a barcode read into the quantity) and would build a grid nobody can fill.
+inline constexpr int kFilasMaximas = 10000;
+
+// Characters of a text: a pair of UTF-16 halves counts once, a lone half once.
+qsizetype Caracteres(const QString& texto);
+// Whether the text holds half of a character without its other half.
+bool TieneMedioCaracter(const QString& texto);
+
 // Opens the edit box over the current cell: with a key code from 0 to 32 it takes the cell's text with the
 // caret at its end, otherwise the typed character alone; then it is placed over the cell, shown, the grid
-// scrolls one row when the cell lies below its bottom, and the box takes the focus.
-void AbrirEditor(FlexGrid& grilla, TextBox& editor, int KeyAscii);
+// scrolls one row when the cell lies below its bottom, and the box takes the focus. A key code carries one
+// UTF-16 unit: for a character beyond the basic plane `textoTecla` (the key's whole text) gives both halves;
+// without it the box opens empty rather than with half a character.
+void AbrirEditor(FlexGrid& grilla, TextBox& editor, int KeyAscii, const QString& textoTecla = {});
 // Scrolls the grid one row when the current cell's bottom lies below the grid's height.
 void DesplazarSiHaceFalta(FlexGrid& grilla);
 
@@ -70,11 +83,18 @@ void AjustarAnchoColumnas(FlexGrid& grilla, const QFont& fuente);
 QString NombrePropio(const QString& texto);
 
 // Why a text cannot be a lot, serial or size code of a list: a "|" (it ends an item), the character 255
-// (it joins a lot and its serial), a control character, or more than 25 characters once trimmed. "" when
-// it can.
+// (it joins a lot and its serial), a control character, half of a character, or more than 25 characters
+// once trimmed. "" when it can.
 QString MotivoCodigoNoValido(const QString& texto);
 // Why a quantity text cannot go into a list: not blank and not a number. "" when it can.
 QString MotivoCantidadNoValida(const QString& texto);
+// Why a line's requested quantity cannot open a lots dialog: not a finite amount, below zero unless
+// `admiteNegativa`, or, when `cuentaFilas` (one entry row per unit), more rows than kFilasMaximas.
+// "" when it can.
+QString MotivoCantidadPedida(double cantidad, bool admiteNegativa, bool cuentaFilas);
+// The first quantity cell (column `columna`) of the data rows that cannot go into a list (not a number,
+// or below zero), as its message naming the row's `columnaNombre`; "" when none.
+QString MotivoCeldasCantidad(const FlexGrid& grilla, int columna, int columnaNombre);
 
 // A quantity cell as an amount: its leading number ("." as decimal point), 0 when there is none.
 Moneda CantidadDeCelda(const QString& texto);
@@ -86,7 +106,7 @@ QString TextoCantidad(Moneda cantidad);
 Moneda SumaColumna(const FlexGrid& grilla, int columna, int menosCual);
 // Spreads `pedida` over the data rows in grid order: each row's quantity grows up to what the row has
 // available (a negative availability counts as none, so nothing is proposed from it); it stops once the
-// request is covered.
+// request is covered. A request of zero or below proposes nothing.
 void Proponer(FlexGrid& grilla, int columnaDisponible, int columnaCantidad, Moneda pedida);
 
 // The end of the total check of an accept.

@@ -3,11 +3,32 @@
 #include "components/CamposFormulario.h"
 #include "components/Utilidades.h"
 #include "framework/Finalizacion.h"
-#include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+// Keeps the whole text of each key pressed in the dialog before the window's key handling turns it into a
+// key code. Installed on the application after the input filter, so it sees the key first; it only reads.
+class DialogoLotes::TeclaEntera : public QObject {
+public:
+    explicit TeclaEntera(DialogoLotes* d) : QObject(d), d_(d) { qApp->installEventFilter(this); }
+    ~TeclaEntera() override {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && o->isWidgetType() && static_cast<QWidget*>(o)->window() == d_)
+            d_->mTextoTecla = static_cast<QKeyEvent*>(e)->text();
+        return false;
+    }
+
+private:
+    DialogoLotes* d_;
+};
 
 DialogoLotes::DialogoLotes(QWidget* padre, const QString& nombre, const QString& caption, const QStringList& botones,
                            const QString& captionAceptar)
@@ -63,7 +84,20 @@ DialogoLotes::DialogoLotes(QWidget* padre, const QString& nombre, const QString&
         if (!mHuboError)
             EditKeyCode(*MSFlexGrid1, *TxtEdit, tecla, 0);
     };
-    TxtEdit->KeyPress = [this](int& KeyAscii) { gFormularios().FiltrarTecla(*TxtEdit, KeyAscii); };
+    TxtEdit->KeyPress = [this](int& KeyAscii) {
+        gFormularios().FiltrarTecla(*TxtEdit, KeyAscii);
+        if (KeyAscii < 32 || mLargoEditor <= 0)
+            return;
+        // What would remain once the key replaces the selection, in characters.
+        QString resto = TxtEdit->text();
+        if (TxtEdit->hasSelectedText())
+            resto.remove(TxtEdit->selectionStart(), TxtEdit->selectedText().size());
+        const QString tecla =
+            !mTextoTecla.isEmpty() && mTextoTecla[0].unicode() == KeyAscii ? mTextoTecla : QString(QChar(KeyAscii));
+        if (lotes::Caracteres(resto) + lotes::Caracteres(tecla) > mLargoEditor)
+            KeyAscii = 0;
+    };
+    mTeclaEntera = new TeclaEntera(this);
     Toolbar1->ButtonClick = [this](int Index) { Toolbar1_ButtonClick(Index); };
     CmdAceptar->Click = [this] { cmdAceptar_Click(); };
     CmdCancelar->Click = [this] { CmdCancelar_Click(); };
@@ -119,8 +153,9 @@ void DialogoLotes::MoverDesdeEditor(FlexGrid& Grilla, int KeyCode, int columnaAl
     case vb::vbKeyUp:
     case vb::vbKeyDown:
         ConfirmarEdicion();
+        // No event loop runs here: keys typed ahead wait, queued, for the row this key moves to. (Even
+        // one that holds them back can leave them queued with nothing to wake it until the next event.)
         Grilla.SetFocus();
-        DoEvents();
         if (KeyCode == vb::vbKeyUp && Grilla.Row() > Grilla.FixedRows()) {
             Grilla.Row(Grilla.Row() - 1);
         } else if (KeyCode == vb::vbKeyDown && Grilla.Row() < Grilla.Rows() - 1) {

@@ -56,10 +56,19 @@ protected:
     // A check's refusal: the flag and the critical message.
     void Rechazar(const QString& mensaje);
     ClsCmnCptes& Cmn();
+    // The editor takes typed keys up to `caracteres` characters (0: no limit). Counted here and not by the
+    // box, whose limit counts UTF-16 units and would cut a character in two.
+    void LimitarEditor(int caracteres) { mLargoEditor = caracteres; }
+    // The whole text of the key being handled: a key code carries only its first UTF-16 unit.
+    const QString& TextoTecla() const { return mTextoTecla; }
 
     bool mHuboError = false;
 
 private:
+    class TeclaEntera;
     std::unique_ptr<ClsCmnCptes> mCmnCptes;
     bool mConfirmando = false;   // the editor's text is being checked and stored
+    int mLargoEditor = 0;
+    QString mTextoTecla;
+    TeclaEntera* mTeclaEntera = nullptr;
 };

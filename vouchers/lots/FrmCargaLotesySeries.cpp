@@ -42,7 +42,15 @@ void FrmCargaLotesySeries::Form_KeyDown(int& KeyCode, int) {
 
 int FrmCargaLotesySeries::FilasDeEntrada(double cantidad) {
     const double filas = vb::RedondearPar(std::abs(cantidad));
-    return filas > 1e6 ? 1000000 : static_cast<int>(filas);
+    if (!(filas >= 0))
+        return 0;
+    return filas > lotes::kFilasMaximas ? lotes::kFilasMaximas + 1 : static_cast<int>(filas);
+}
+
+// The entry mode counts rows and takes a negative line (a return has its units too); choosing takes
+// units out of stock, so a quantity below zero has nothing to choose.
+QString FrmCargaLotesySeries::MotivoCantidad() const {
+    return lotes::MotivoCantidadPedida(Cantidad, !EsConsultaDeSerieLote, !EsConsultaDeSerieLote);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -90,7 +98,7 @@ void FrmCargaLotesySeries::InicializaGrid() {
         g.ColAlignment(kColSerie, vb::flexAlignCenterTop);
         return;
     }
-    g.Rows(FilasDeEntrada(Cantidad) + 1);
+    g.Rows((MotivoCantidad().isEmpty() ? FilasDeEntrada(Cantidad) : 0) + 1);
     if (EsSerie)
         g.TextMatrix(0, kColValor, QStringLiteral("Número de Serie"));
     else if (EsTalle)
@@ -290,6 +298,13 @@ void FrmCargaLotesySeries::cmdAceptar_Click() {
     if (!ConfirmarEdicion())
         return;
     FlexGrid& g = *MSFlexGrid1;
+    QString motivo = MotivoCantidad();
+    if (motivo.isEmpty() && EsConsultaDeSerieLote)
+        motivo = lotes::MotivoCeldasCantidad(g, kColCantidad, kColLote);
+    if (!motivo.isEmpty()) {
+        lotes::Aviso(motivo);
+        return;
+    }
     // Nothing is stored until every check has passed: a refusal leaves the members as the caller set them.
     EjecutarPasosCpte(QString(), {{[&] {
         if (EsConsultaDeSerieLote) {

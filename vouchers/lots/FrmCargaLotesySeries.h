@@ -64,8 +64,12 @@ public:
     void EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int KeyCode, int Shift) override;
     void CampoValida(TextBox& Texto) override;
     void Toolbar1_ButtonClick(int Index) override;
-    // Rows of the entry grid for a quantity: the rounded absolute quantity (halves to even).
+    // Rows of the entry grid for a quantity: the rounded absolute quantity (halves to even); 0 for a
+    // quantity that is no number, lotes::kFilasMaximas + 1 for any above that bound (never built).
     static int FilasDeEntrada(double cantidad);
+    // Why Cantidad cannot be taken in this mode (see lotes::MotivoCantidadPedida); "" when it can. Such a
+    // dialog builds no rows, proposes nothing and refuses its accept with this message.
+    QString MotivoCantidad() const;
 
 private:
     void Form_Load() override;

@@ -4,7 +4,6 @@
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 
 #include "components/Utilidades.h"
-#include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
@@ -22,11 +21,13 @@ void ColumnaSiHay(FlexGrid& g, int c) {
 
 void FrmCargaLotesySeries::Text_Propiedades(TextBox& Texto, int Columna) {
     Texto.DataField(QString());
-    Texto.MaxLength(25);
+    // A code's limit counts characters (the box would count UTF-16 units and cut one in two).
+    Texto.MaxLength(0);
+    LimitarEditor(lotes::kLargoCodigo);
     Texto.Tag(QString());
     if (EsConsultaDeSerieLote && (Columna == kColStock || Columna == kColCantidad)) {
         Texto.DataField(QStringLiteral("Cantidad"));
-        Texto.MaxLength(0);
+        LimitarEditor(0);
     }
 }
 
@@ -37,7 +38,7 @@ void FrmCargaLotesySeries::MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& 
         return;
     if (Grilla.Col() != (EsConsultaDeSerieLote ? kColCantidad : kColValor))
         return;
-    lotes::AbrirEditor(Grilla, Texto, KeyAscii);
+    lotes::AbrirEditor(Grilla, Texto, KeyAscii, TextoTecla());
     KeyAscii = 0;
 }
 
@@ -91,8 +92,9 @@ void FrmCargaLotesySeries::EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int Key
     switch (KeyCode) {
     case vb::vbKeyReturn: {
         ConfirmarEdicion();
+        // No event loop runs here: keys typed ahead wait, queued, for the row this key moves to. (Even
+        // one that holds them back can leave them queued with nothing to wake it until the next event.)
         Grilla.SetFocus();
-        DoEvents();
         int ultima = 2;
         if (EsSerieYLote)
             ultima = 3;

@@ -5,7 +5,6 @@
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
 #include "components/Utilidades.h"
-#include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
@@ -177,11 +176,13 @@ bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() const {
 
 void FrmLoteyPosicion::Text_Propiedades(TextBox& Texto, int Columna) {
     Texto.DataField(QString());
-    Texto.MaxLength(25);
+    // A code's limit counts characters (the box would count UTF-16 units and cut one in two).
+    Texto.MaxLength(0);
+    LimitarEditor(lotes::kLargoCodigo);
     Texto.Tag(QString());
     if (Columna == kColCantidad) {
         Texto.DataField(QStringLiteral("Cantidad"));
-        Texto.MaxLength(0);
+        LimitarEditor(0);
     }
 }
 
@@ -189,7 +190,7 @@ void FrmLoteyPosicion::MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& KeyA
     if (KeyAscii == vb::vbKeyEscape || Grilla.Col() != kColCantidad || Grilla.Row() < Grilla.FixedRows())
         return;
     Text_Propiedades(Texto, Grilla.Col());
-    lotes::AbrirEditor(Grilla, Texto, KeyAscii);
+    lotes::AbrirEditor(Grilla, Texto, KeyAscii, TextoTecla());
     KeyAscii = 0;
 }
 
@@ -218,8 +219,9 @@ void FrmLoteyPosicion::EditKeyCode(FlexGrid& Grilla, TextBox&, int KeyCode, int)
     switch (KeyCode) {
     case vb::vbKeyReturn:
         ConfirmarEdicion();
+        // No event loop runs here: keys typed ahead wait, queued, for the row this key moves to. (Even
+        // one that holds them back can leave them queued with nothing to wake it until the next event.)
         Grilla.SetFocus();
-        DoEvents();
         if (Grilla.Col() == kColCantidad) {
             if (Grilla.Row() < Grilla.Rows() - 1)
                 Grilla.Row(Grilla.Row() + 1);
@@ -272,6 +274,15 @@ void FrmLoteyPosicion::cmdAceptar_Click() {
         return;
     }
     const FlexGrid& g = *MSFlexGrid1;
+    // Earlier lists come back as they were: a quantity that is not a number, or one below zero, is told
+    // as a typed one would be, and never reaches the result.
+    QString motivo = lotes::MotivoCantidadPedida(Cantidad1, false, false);
+    if (motivo.isEmpty())
+        motivo = lotes::MotivoCeldasCantidad(g, kColCantidad, kColPosicion);
+    if (!motivo.isEmpty()) {
+        lotes::Aviso(motivo);
+        return;
+    }
     EjecutarPasosCpte(QString(), {{[&] {
         double cantidad = Cantidad1;
         if (lotes::CompararSuma(SumaFilas(-1), cantidad, MostrarForm,

@@ -1,8 +1,9 @@
 // A stand-in voucher window for the lots dialogs on a real screen: one article line of 3 units of a
 // lot-tracked article, whose lots are asked through the voucher class's prompt, shown as the user sees it.
-//     relvanta-lotes <database file> <results file> <rounds>
+//     relvanta-lotes <database file> <results file> <rounds> [nuevo]
 // Each round asks once and then appends "<result> <lots list> <serials list>" as a line to the results
-// file, so a test can wait for a round's end; the line keeps the lists between rounds. Where the dialog's
+// file, so a test can wait for a round's end; the line keeps the lists between rounds, or with "nuevo"
+// every round starts from a line without lists (so that what a round typed is all that comes back). Where the dialog's
 // toolbar buttons are, as "<n> <x> <y>" (their middle in the window's client area), goes to the results file's
 // name plus ".botones" whenever the toolbar is painted (laid out by then), so a test can click them.
 #include "ConexionPrueba.h"
@@ -61,7 +62,7 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "uso: relvanta-lotes <base> <resultados> <vueltas>\n");
+        std::fprintf(stderr, "uso: relvanta-lotes <base> <resultados> <vueltas> [nuevo]\n");
         return 2;
     }
     if (!ConectarBaseDePrueba(argv[1])) return 3;
@@ -79,8 +80,13 @@ int main(int argc, char** argv) {
     Botones botones(salida.fileName() + QStringLiteral(".botones"));
     app.installEventFilter(&botones);
     const int vueltas = QString::fromLatin1(argv[3]).toInt();
+    const bool nuevo = argc > 4 && QString::fromLatin1(argv[4]) == QStringLiteral("nuevo");
     ClsCmnCptes cptes;
     for (int v = 0; v < vueltas; ++v) {
+        if (nuevo) {
+            grilla.TextMatrix(1, A::AuxNroSerie, QString());
+            grilla.TextMatrix(1, A::AuxNroLote, QString());
+        }
         QString series = grilla.TextMatrix(1, A::AuxNroSerie), lotes = grilla.TextMatrix(1, A::AuxNroLote);
         const auto r = cptes.PideSerieLote(grilla.TextMatrix(1, A::Articulo),
                                            grilla.TextMatrix(1, A::Cantidad).toDouble(), series, lotes, series, lotes,
