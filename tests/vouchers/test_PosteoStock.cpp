@@ -36,7 +36,7 @@ struct Posteo {
 
 }   // namespace
 
-class PosteoStock : public ArnesComprobante {
+class PruebaPosteoStock : public ArnesComprobante {
 protected:
     void PrepararStock(const QStringList& extra = {}) {
         ASSERT_NO_FATAL_FAILURE(
@@ -108,11 +108,11 @@ protected:
     }
 };
 
-class PosteoStockModos : public PosteoStock, public ::testing::WithParamInterface<bool> {};
+class PruebaPosteoStockModos : public PruebaPosteoStock, public ::testing::WithParamInterface<bool> {};
 
 // A delivery note with lots, serials, an article with components and a foreign-currency line: the same
 // rows, the same PE discharge and one balanced entry in both modes.
-TEST_P(PosteoStockModos, ComprobanteCompletoDaLasFilasYElAsientoEsperados) {
+TEST_P(PruebaPosteoStockModos, ComprobanteCompletoDaLasFilasYElAsientoEsperados) {
     ASSERT_NO_FATAL_FAILURE(PrepararStock());
     CargarArticulos({
         Linea("LOTE1", "3", {{A::CostoUnitario, "10"}, {A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|1|2|"}}),
@@ -152,7 +152,7 @@ TEST_P(PosteoStockModos, ComprobanteCompletoDaLasFilasYElAsientoEsperados) {
 
 // A transfer moves each row out of its own deposit and into the destination once, and its components
 // likewise, all under one PE number.
-TEST_P(PosteoStockModos, TransferenciaMueveCadaDepositoUnaVez) {
+TEST_P(PruebaPosteoStockModos, TransferenciaMueveCadaDepositoUnaVez) {
     ASSERT_NO_FATAL_FAILURE(PrepararStock());
     CargarArticulos({Linea("LOTE1", "2"), Linea("CAJA1", "3", {{A::Deposito, "3"}}), Linea("COMBO", "1")});
     Posteo p;
@@ -178,12 +178,12 @@ TEST_P(PosteoStockModos, TransferenciaMueveCadaDepositoUnaVez) {
               0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, PosteoStockModos, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Modos, PruebaPosteoStockModos, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? "Texto" : "Directo"; });
 
 // How lines expand into rows: each case's rows as "lot:quantity" (in the line's unit) and, for the
 // converted case, the base-unit quantity.
-TEST_F(PosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
+TEST_F(PruebaPosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
     struct Caso {
         const char* nombre;
         QString tc;
@@ -227,7 +227,7 @@ TEST_F(PosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
 }
 
 // A posting that cannot finish writes nothing, says why, and hands back the statement text as it came.
-TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
+TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
     struct Caso {
         const char* nombre;
         QString tc;
@@ -278,7 +278,7 @@ TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
 // Direct mode binds its movement rows and its entry's lines to prepared INSERTs, statement-text mode writes
 // them as literals: on the same voucher both store the same value of the same type in every column of every
 // row (the entry's recording time and number only by their type).
-TEST_F(PosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
+TEST_F(PruebaPosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
     // The entry's number by its type too: the second posting on one instance takes the next number.
     const QStringList soloTipo{QStringLiteral("FechaHora_Grabacion"), QStringLiteral("Numero Asiento")};
     auto tabla = [&](const QString& nombre, const QString& orden) {
@@ -333,7 +333,7 @@ TEST_F(PosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
 
 // Cell texts reach SQL as values, never as SQL: a deposit ending in an apostrophe is stored as typed,
 // a number cell holding text is no number.
-TEST_F(PosteoStock, LosTextosDeLaGrillaSonValores) {
+TEST_F(PruebaPosteoStock, LosTextosDeLaGrillaSonValores) {
     ASSERT_NO_FATAL_FAILURE(PrepararStock());
     CargarArticulos({Linea("LOTE1", "1", {{A::Deposito, "1'"}, {A::IdInsert, "1); DELETE FROM V_MA_ARTICULOS; --"}})});
     Posteo p;
@@ -346,7 +346,7 @@ TEST_F(PosteoStock, LosTextosDeLaGrillaSonValores) {
 
 // The receipt date of the purchase order goes with the posting: in statement-text mode it waits in the
 // text for the caller's batch.
-TEST_F(PosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
+TEST_F(PruebaPosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
     ASSERT_NO_FATAL_FAILURE(PrepararStock());
     CargarArticulos({Linea("LOTE1", "1", {{A::AuxPrecioSinIVA, "4"}})});
     Posteo p;
@@ -366,7 +366,7 @@ TEST_F(PosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
 
 // The entry balances whatever the signs of its accounts: the header takes the total on the side it
 // falls on, each account its sum on the other.
-TEST_F(PosteoStock, ElAsientoSiempreBalancea) {
+TEST_F(PruebaPosteoStock, ElAsientoSiempreBalancea) {
     struct Caso {
         const char* nombre;
         std::vector<Celdas> lineas;
@@ -410,7 +410,7 @@ TEST_F(PosteoStock, ElAsientoSiempreBalancea) {
 }
 
 // Two vouchers through one instance, neither run yet, never share an entry number.
-TEST_F(PosteoStock, DosAsientosDeUnaInstanciaNoCompartenNumero) {
+TEST_F(PruebaPosteoStock, DosAsientosDeUnaInstanciaNoCompartenNumero) {
     ASSERT_NO_FATAL_FAILURE(PrepararStock());
     CargarArticulos({Linea("LOTE1", "1", {{A::CostoUnitario, "10"}})});
     Posteo a, b;

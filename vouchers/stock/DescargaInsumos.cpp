@@ -68,7 +68,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     const QString articulo = recortada(A::Articulo);
     if (articulo.isEmpty()) return true;
 
-    const MaestroArticulo* maestro = p_.maestro_.BuscarAlineado(p_.codigos_.articulo.Alineado(articulo, 25));
+    const ArticuloDelPosteo* maestro = p_.maestro_.BuscarAlineado(p_.codigos_.articulo.Alineado(articulo, 25));
     if (!maestro || !maestro->tieneInsumos) return true;
 
     double cantidadLinea = u.TextoAImporte(celda(A::Cantidad)).ToDouble();
@@ -119,7 +119,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     auto cuenta = [&](FilaSql& f, const QString& codigoCuenta) {
         p_.cuentaMovimiento_ = vb::Trim(p_.a_.Cuenta);
         if (vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("PorDefault"))) {
-            const MaestroArticulo* m = p_.maestro_.Buscar(codigoCuenta);
+            const ArticuloDelPosteo* m = p_.maestro_.Buscar(codigoCuenta);
             p_.cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
             if (p_.cuentaMovimiento_.isEmpty()) p_.cuentaMovimiento_ = QStringLiteral("NULL");
         }
@@ -170,7 +170,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
             porPorcentaje ? cantidadLinea * insumo.Cantidad / 100.0 : cantidadLinea * insumo.Cantidad;
         std::vector<RegInsumo> lotes;
         const bool tieneLotes = ArticuloTieneLotes(codigo, deposito, lotes, cantidadInsumo);
-        const MaestroArticulo* mi = codigo == QStringLiteral("*") ? nullptr : p_.maestro_.Buscar(codigo);
+        const ArticuloDelPosteo* mi = codigo == QStringLiteral("*") ? nullptr : p_.maestro_.Buscar(codigo);
         const QString descripcion = codigo == QStringLiteral("*") ? textoInsumo : (mi ? vb::Trim(mi->descripcion) : QString());
         const QString unidad = vb::Trim(LimpiaTexto(insumo.IdUnidadInsumo));
 

@@ -350,7 +350,7 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
         Recordset rs;
         gDatos().ObtenerRecordset(articulos, valores, rs);
         for (; !rs.Eof(); rs.MoveNext()) {
-            MaestroArticulo m;
+            ArticuloDelPosteo m;
             m.descripcion = gUtil().ValorCampo(rs.Valor(1));
             m.cuentaProveedor = vb::Trim(gUtil().ValorCampo(rs.Valor(2)));
             m.costo = gUtil().TextoAImporte(gUtil().ValorCampo(rs.Valor(3)));
@@ -389,9 +389,9 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
     }
 }
 
-const MaestroArticulo* MaestroArticulos::Buscar(const QString& codigo) { return BuscarAlineado(gUtil().AlinearCodigo(codigo, 25)); }
+const ArticuloDelPosteo* MaestroArticulos::Buscar(const QString& codigo) { return BuscarAlineado(gUtil().AlinearCodigo(codigo, 25)); }
 
-const MaestroArticulo* MaestroArticulos::BuscarAlineado(const QString& alineado) {
+const ArticuloDelPosteo* MaestroArticulos::BuscarAlineado(const QString& alineado) {
     if (!ultimoCodigo_.isNull() && alineado == ultimoCodigo_) return ultimo_;
     const QString k = alineado.toUpper();   // Clave, with the code aligned already
     auto it = filas_.find(k);
@@ -455,7 +455,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     const QString articulo = recortada(A::Articulo);
     const QString articuloAlineado = codigos_.articulo.Alineado(articulo, 25);
     // The article's master row, looked up once for the row.
-    const MaestroArticulo* maestroFila = nullptr;
+    const ArticuloDelPosteo* maestroFila = nullptr;
     bool maestroBuscado = false;
     auto maestro = [&] {
         if (!maestroBuscado) maestroFila = maestro_.BuscarAlineado(articuloAlineado);
@@ -567,7 +567,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     // Supplier account.
     cuentaMovimiento_ = vb::Trim(a_.Cuenta);
     if (vb::IgualTexto(cuentaMovimiento_, QStringLiteral("PorDefault"))) {
-        const MaestroArticulo* m = maestro();
+        const ArticuloDelPosteo* m = maestro();
         cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
         if (cuentaMovimiento_.isEmpty()) cuentaMovimiento_ = QStringLiteral("NULL");
     }
@@ -580,7 +580,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Importe_S_Iva"), Importe(importe(A::AuxPrecioSinIVA)));
     Moneda costo = importe(A::CostoUnitario);
     if (costo.EsCero()) {
-        const MaestroArticulo* m = maestro();
+        const ArticuloDelPosteo* m = maestro();
         costo = m ? m->costo : Moneda();
     }
     f.Agregar(QStringLiteral("Costo"), Importe(costo));

@@ -217,7 +217,7 @@ QString NumeroDeCelda(const QString& celda);
 }   // namespace litstock
 
 // The master rows of the articles a posting names, read in a few queries instead of one per line.
-struct MaestroArticulo {
+struct ArticuloDelPosteo {
     QString descripcion;
     QString cuentaProveedor;
     QString cuentaContable;   // cuentacontableC: the stock account of the accounting entry
@@ -230,9 +230,9 @@ public:
     // Reads every code of the list that is not yet held (codes as the grid holds them).
     void Cargar(const QStringList& codigos);
     // The article's row; nullptr when the master has none. A code not loaded yet is read on its own.
-    const MaestroArticulo* Buscar(const QString& codigo);
+    const ArticuloDelPosteo* Buscar(const QString& codigo);
     // The same, for a code aligned to 25 already (as Utilidades::AlinearCodigo gives it).
-    const MaestroArticulo* BuscarAlineado(const QString& alineado);
+    const ArticuloDelPosteo* BuscarAlineado(const QString& alineado);
 
     static QString Clave(const QString& codigo);
 
@@ -240,10 +240,10 @@ private:
     struct Hash {
         size_t operator()(const QString& s) const noexcept { return qHash(s); }
     };
-    std::unordered_map<QString, MaestroArticulo, Hash> filas_;   // its rows stay where they are as it grows
+    std::unordered_map<QString, ArticuloDelPosteo, Hash> filas_;   // its rows stay where they are as it grows
     // The last code looked up, as the rows of one line repeat it: what a code finds never changes.
     QString ultimoCodigo_;
-    const MaestroArticulo* ultimo_ = nullptr;
+    const ArticuloDelPosteo* ultimo_ = nullptr;
     QSet<QString> leidos_;
 };
 
@@ -340,7 +340,7 @@ private:
     bool itemDeLista_ = false;   // the lot or serial came from the line's list (not the whole line)
 };
 
-// The component discharge of a posting (Part of ActualizaStock after its passes): rows of the internal
+// The component discharge of a posting (the step of ActualizaStock after its passes): rows of the internal
 // voucher "PE" for every posted line whose article has components.
 class DescargaInsumos {
 public:
