@@ -139,7 +139,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
         FilaSql f;
         comunes(f);
         f.Agregar(QStringLiteral("IdArticulo"), Codigo(articulo, 25));
-        f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(recortada(A::Descripcion), QStringLiteral("'"))));
+        f.Agregar(QStringLiteral("Descripcion"), Texto(recortada(A::Descripcion)));
         f.Agregar(QStringLiteral("IdUnidad"), Codigo(celda(A::Unidad), 4));
         const Moneda haciaUd = Moneda(signo == -1 ? 1 : -1);
         if (ValorLogico(recortada(A::UsaCantidadUdBase), true)) {
@@ -159,7 +159,8 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     }
 
     QString textoInsumo;
-    for (const RegInsumo& insumo : insumos) {
+    for (size_t i = 0; i < insumos.size(); ++i) {
+        const RegInsumo& insumo = insumos[i];
         QString codigo = LimpiaTexto(insumo.IdArticuloInsumo);
         if (codigo.isEmpty()) continue;
         if (codigo.size() > 1 && codigo.startsWith(QLatin1Char('*'))) {
@@ -168,8 +169,16 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
         }
         const double cantidadInsumo =
             porPorcentaje ? cantidadLinea * insumo.Cantidad / 100.0 : cantidadLinea * insumo.Cantidad;
+        // A transfer's destination receives what left the source; anything else takes the deposit's lots.
+        const auto salida = destino ? salidas_.find({filaGrilla, i}) : salidas_.end();
         std::vector<RegInsumo> lotes;
-        const bool tieneLotes = ArticuloTieneLotes(codigo, deposito, lotes, cantidadInsumo);
+        const bool tieneLotes =
+            salida != salidas_.end() ? salida->second.conLotes : ArticuloTieneLotes(codigo, deposito, lotes, cantidadInsumo);
+        Salida* registro = nullptr;
+        if (p_.a_.EsTransferencia && !destino) {
+            registro = &salidas_[{filaGrilla, i}];
+            *registro = Salida{tieneLotes, {}};
+        }
         const ArticuloDelPosteo* mi = codigo == QStringLiteral("*") ? nullptr : p_.maestro_.Buscar(codigo);
         const QString descripcion = codigo == QStringLiteral("*") ? textoInsumo : (mi ? vb::Trim(mi->descripcion) : QString());
         const QString unidad = vb::Trim(LimpiaTexto(insumo.IdUnidadInsumo));
@@ -178,7 +187,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
             FilaSql f;
             comunes(f);
             f.Agregar(QStringLiteral("IdArticulo"), Codigo(codigo, 25));
-            f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(descripcion, QStringLiteral("'"))));
+            f.Agregar(QStringLiteral("Descripcion"), Texto(descripcion));
             if (tieneLotes)
                 f.Agregar(QStringLiteral("NroLote"),
                           vb::Trim(lote).isEmpty() ? Nulo() : Codigo(lote, 25));
@@ -189,9 +198,13 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
             f.Agregar(QStringLiteral("Importe_S_iva"), ValorFila::Entero(0));
             f.Agregar(QStringLiteral("Costo"), Importe(mi ? mi->costo : Moneda()));
             origen(f);
+            if (registro) registro->lotes.emplace_back(lote, cantidad);
             return escribir(f);
         };
-        if (tieneLotes) {
+        if (salida != salidas_.end()) {
+            for (const auto& [lote, cantidad] : salida->second.lotes)
+                if (!escribirInsumo(lote, cantidad)) return false;
+        } else if (tieneLotes) {
             // Lots the quantity does not reach (quantity 0) move nothing and get no row.
             for (const RegInsumo& l : lotes)
                 if (l.Cantidad != 0 && !escribirInsumo(u.ValorATexto(l.IdArticuloInsumo), l.Cantidad)) return false;
