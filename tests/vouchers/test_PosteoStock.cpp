@@ -262,6 +262,7 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
         QString mensaje;     // part of the message shown
         bool soloDirecto = false;   // statement-text mode leaves this failure to the caller's batch
         QString fecha = QStringLiteral("2026-12-14");
+        QString destino;   // a transfer to it when set
     };
     const QString sinAsientos = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'AsientosXStock'");
     const QString largo26 = QStringLiteral("L234567890123456789012345X");
@@ -308,6 +309,9 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
          {}, "línea 2 (artículo LOTE1), la celda \"Dep.\" tiene \"9\", que no existe en la tabla de depósitos"},
         {"depósito del comprobante que no existe", "RM", "8", {Linea("LOTE1", "1")}, {},
          "la celda \"Dep.\" tiene \"8\", que no existe"},
+        {"depósito de destino que no existe", "TR", "1", {Linea("CAJA1", "1")}, {},
+         "línea 1 (artículo CAJA1), la celda \"depósito de destino\" tiene \"7\", que no existe", false, "2026-12-14",
+         "7"},
         {"lote más largo que su columna", "IR", "1",
          {Linea("CAJA1", "1"), Linea("LOTE1", "2", {{A::AuxNroLote, "|A|" + largo26 + "|"}})}, {},
          "línea 2 (artículo LOTE1), la celda \"Lote\" tiene \"" + largo26 + "\", de 26 caracteres"},
@@ -331,6 +335,8 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
             p.tc = c.tc;
             p.deposito = c.deposito;
             p.fecha = c.fecha;
+            p.destino = c.destino;
+            p.transferencia = !c.destino.isEmpty();
             p.texto = texto;
             p.sql = QStringLiteral("UPDATE X SET Y = 1");
             Postear(p);

@@ -449,6 +449,9 @@ QString PosteoStock::depositoPorDefecto() {
 // deposit, and without one the posting is refused.
 bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
     if (pasada_ > 1 && !depositoDestino_.isEmpty()) {
+        if (!validarCodigo(fila, QStringLiteral("depósito de destino"), depositoDestino_, 4,
+                           QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("IdDeposito"), QStringLiteral("depósitos")))
+            return false;
         deposito = depositoDestino_;
         return true;
     }
