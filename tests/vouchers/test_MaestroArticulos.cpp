@@ -75,7 +75,7 @@ TEST(MaestroArticulos, LosCodigosEnlazadosEncuentranLasFilasDeLaListaDeLiterales
     maestro.Cargar(codigos);
     for (const QString& c : codigos) {
         SCOPED_TRACE(c.toStdString());
-        const MaestroArticulo* m = maestro.Buscar(c);
+        const ArticuloDelPosteo* m = maestro.Buscar(c);
         const auto it = esperadas.find(MaestroArticulos::Clave(c));
         ASSERT_EQ(m != nullptr, it != esperadas.end());
         if (!m) continue;

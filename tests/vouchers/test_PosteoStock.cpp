@@ -36,7 +36,7 @@ struct Posteo {
 
 }   // namespace
 
-class PosteoStock : public ArnesComprobante {
+class PruebaPosteoStock : public ArnesComprobante {
 protected:
     void PrepararStock(const QStringList& extra = {}) {
         ASSERT_NO_FATAL_FAILURE(
@@ -93,6 +93,18 @@ protected:
         return r;
     }
 
+    // Every cell of the article grid, row by row.
+    QStringList Grilla() {
+        QStringList r;
+        FlexGrid& g = Articulos();
+        for (int f = 0; f < g.Rows(); ++f) {
+            QStringList fila;
+            for (int c = 0; c < g.Cols(); ++c) fila << g.TextMatrix(f, c);
+            r << fila.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
     static Celdas Linea(const QString& art, const QString& cant, Celdas mas = {}) {
         Celdas c{{A::Articulo, art}, {A::Descripcion, QStringLiteral("Desc ") + art}, {A::Unidad, QStringLiteral("UN")},
                  {A::UnidadBase, QStringLiteral("UN")}, {A::Cantidad, cant},
@@ -108,11 +120,11 @@ protected:
     }
 };
 
-class PosteoStockModos : public PosteoStock, public ::testing::WithParamInterface<bool> {};
+class PruebaPosteoStockModos : public PruebaPosteoStock, public ::testing::WithParamInterface<bool> {};
 
 // A delivery note with lots, serials, an article with components and a foreign-currency line: the same
 // rows, the same PE discharge and one balanced entry in both modes.
-TEST_P(PosteoStockModos, ComprobanteCompletoDaLasFilasYElAsientoEsperados) {
+TEST_P(PruebaPosteoStockModos, ComprobanteCompletoDaLasFilasYElAsientoEsperados) {
     ASSERT_NO_FATAL_FAILURE(PrepararStock());
     CargarArticulos({
         Linea("LOTE1", "3", {{A::CostoUnitario, "10"}, {A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|1|2|"}}),
@@ -152,8 +164,12 @@ TEST_P(PosteoStockModos, ComprobanteCompletoDaLasFilasYElAsientoEsperados) {
 
 // A transfer moves each row out of its own deposit and into the destination once, and its components
 // likewise, all under one PE number.
-TEST_P(PosteoStockModos, TransferenciaMueveCadaDepositoUnaVez) {
-    ASSERT_NO_FATAL_FAILURE(PrepararStock());
+TEST_P(PruebaPosteoStockModos, TransferenciaMueveCadaDepositoUnaVez) {
+    // The destination holds a lot of its own and not L1: the components arrive with the lots that left.
+    ASSERT_NO_FATAL_FAILURE(PrepararStock(
+        {"DELETE FROM STK_SERIES_Y_LOTES WHERE IdDeposito = '   2'",
+         "INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, CANTIDAD) VALUES "
+         "(printf('%25s', 'LOTE1'), '   2', printf('%25s', 'L9'), 7)"}));
     CargarArticulos({Linea("LOTE1", "2"), Linea("CAJA1", "3", {{A::Deposito, "3"}}), Linea("COMBO", "1")});
     Posteo p;
     p.tc = QStringLiteral("TR");
@@ -178,12 +194,12 @@ TEST_P(PosteoStockModos, TransferenciaMueveCadaDepositoUnaVez) {
               0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, PosteoStockModos, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Modos, PruebaPosteoStockModos, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? "Texto" : "Directo"; });
 
 // How lines expand into rows: each case's rows as "lot:quantity" (in the line's unit) and, for the
 // converted case, the base-unit quantity.
-TEST_F(PosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
+TEST_F(PruebaPosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
     struct Caso {
         const char* nombre;
         QString tc;
@@ -207,6 +223,15 @@ TEST_F(PosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
          Linea("LOTE1", "3", {{A::AuxPideTalle, "1"}, {A::AuxNroLote, "|T40|T42|"}, {A::AuxNroSerie, "|1|2|"}}),
          {"T40 -1 -1", "T42 -2 -2"}},
         {"cantidad cero no postea", "RM", Linea("LOTE1", "0"), {}},
+        // L1 held in two positions leaves as two items, beside L2 and what has no lot.
+        {"un lote desde dos posiciones", "RM",
+         Linea("LOTE1", "15",
+               {{A::AuxNroLote, "|" + kFF + "|L1" + kFF + "|L1" + kFF + "|L2" + kFF + "|" + kFF + "|"},
+                {A::AuxNroSerie, "|2|5|4|4|0|"}}),
+         {"- -2 -2", "L1 -5 -5", "L1 -4 -4", "L2 -4 -4"}},
+        {"un lote repetido sin posiciones", "RM",
+         Linea("LOTE1", "5", {{A::AuxNroLote, "|L1" + kFF + "|L1" + kFF + "|"}, {A::AuxNroSerie, "|2|3|"}}),
+         {"L1 -2 -2", "L1 -3 -3"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -227,7 +252,7 @@ TEST_F(PosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
 }
 
 // A posting that cannot finish writes nothing, says why, and hands back the statement text as it came.
-TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
+TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
     struct Caso {
         const char* nombre;
         QString tc;
@@ -236,13 +261,62 @@ TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
         QStringList extra;   // arrangement of the database
         QString mensaje;     // part of the message shown
         bool soloDirecto = false;   // statement-text mode leaves this failure to the caller's batch
+        QString fecha = QStringLiteral("2026-12-14");
+        QString destino;   // a transfer to it when set
     };
+    const QString sinAsientos = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'AsientosXStock'");
+    const QString largo26 = QStringLiteral("L234567890123456789012345X");
     const std::vector<Caso> casos = {
         {"tipo desconocido", "ZZ", "1", {Linea("LOTE1", "1")}, {}, "no existe en la tabla de comprobantes"},
         {"depósito del grid sin depósito en la línea ni por defecto", "RM", "ELDELGRID", {Linea("LOTE1", "1")},
          {"DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'DepositoDefault'"}, "depósito"},
         {"una fila que la base rechaza", "RM", "1",
-         {Linea("LOTE1", "1"), Linea("COMBO", "1", {{A::Unidad, "UNIDADX"}}), Linea("CAJA1", "1")}, {}, "CHECK", true},
+         {Linea("LOTE1", "1"), Linea("COMBO", "1"), Linea("CAJA1", "1")},
+         {"CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_STOCK WHEN NEW.IdArticulo = printf('%25s', 'CAJA1') "
+          "BEGIN SELECT RAISE(ABORT, 'rechazada por la base'); END"},
+         "rechazada por la base", true},
+        {"lotes que no suman la línea", "RM", "1",
+         {Linea("CAJA1", "1"),
+          Linea("LOTE1", "15",
+                {{A::AuxNroLote, "|" + kFF + "|L1" + kFF + "|L1" + kFF + "|L2" + kFF + "|" + kFF + "|"},
+                 {A::AuxNroSerie, "|2|5|4|0|0|"}})},
+         {}, "línea 2 (artículo LOTE1) mueven 11 y su cantidad es 15"},
+        {"otra unidad con factor cero", "RM", "1",
+         {Linea("LOTE1", "2",
+                {{A::Unidad, "CJ"}, {A::AuxCoeficiente, "0"}, {A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|12|12|"}})},
+         {}, "línea 1 (artículo LOTE1), la celda \"factor de equivalencia\" tiene \"0\""},
+        {"otra unidad sin factor", "IR", "1", {Linea("CAJA1", "2", {{A::Unidad, "CJ"}})}, {},
+         "línea 1 (artículo CAJA1), la celda \"factor de equivalencia\" tiene \"\""},
+        {"otra unidad con un factor que no es número", "RM", "1",
+         {Linea("CAJA1", "2", {{A::Unidad, "CJ"}, {A::AuxCoeficiente, "doce"}})}, {},
+         "la celda \"factor de equivalencia\" tiene \"doce\""},
+        {"fecha con texto de más", "RM", "1", {Linea("LOTE1", "1")}, {sinAsientos}, "\"2026-12-14 basura\" no es una fecha",
+         false, "2026-12-14 basura"},
+        {"fecha que no es fecha", "RM", "1", {Linea("LOTE1", "1")}, {sinAsientos}, "\"abc\" no es una fecha", false, "abc"},
+        {"fecha imposible", "RM", "1", {Linea("LOTE1", "1")}, {sinAsientos}, "\"31/02/2026\" no es una fecha", false,
+         "31/02/2026"},
+        {"una hora sola", "RM", "1", {Linea("LOTE1", "1")}, {}, "\"10:30\" no es una fecha", false, "10:30"},
+        {"descripción más larga que su columna", "RM", "1",
+         {Linea("CAJA1", "1"), Linea("LOTE1", "1", {{A::Descripcion, QString(101, QLatin1Char('d'))}})}, {},
+         "línea 2 (artículo LOTE1), la celda \"Descripción\" tiene 101 caracteres y su columna admite 100"},
+        {"unidad más larga que su columna", "RM", "1", {Linea("COMBO", "1", {{A::Unidad, "UNIDADX"}})}, {},
+         "línea 1 (artículo COMBO), la celda \"UD\" tiene \"UNIDADX\", de 7 caracteres"},
+        {"unidad que no existe", "RM", "1", {Linea("COMBO", "1", {{A::Unidad, "ZZ"}, {A::UnidadBase, "ZZ"}})}, {},
+         "la celda \"UD\" tiene \"ZZ\", que no existe en la tabla de unidades"},
+        {"depósito más largo que su columna", "RM", "1", {Linea("CAJA1", "1"), Linea("LOTE1", "1", {{A::Deposito, "12345"}})},
+         {}, "línea 2 (artículo LOTE1), la celda \"Dep.\" tiene \"12345\", de 5 caracteres"},
+        {"depósito de la línea que no existe", "RM", "1", {Linea("CAJA1", "1"), Linea("LOTE1", "1", {{A::Deposito, "9"}})},
+         {}, "línea 2 (artículo LOTE1), la celda \"Dep.\" tiene \"9\", que no existe en la tabla de depósitos"},
+        {"depósito del comprobante que no existe", "RM", "8", {Linea("LOTE1", "1")}, {},
+         "la celda \"Dep.\" tiene \"8\", que no existe"},
+        {"depósito de destino que no existe", "TR", "1", {Linea("CAJA1", "1")}, {},
+         "línea 1 (artículo CAJA1), la celda \"depósito de destino\" tiene \"7\", que no existe", false, "2026-12-14",
+         "7"},
+        {"lote más largo que su columna", "IR", "1",
+         {Linea("CAJA1", "1"), Linea("LOTE1", "2", {{A::AuxNroLote, "|A|" + largo26 + "|"}})}, {},
+         "línea 2 (artículo LOTE1), la celda \"Lote\" tiene \"" + largo26 + "\", de 26 caracteres"},
+        {"cantidad que no es un número", "RM", "1", {Linea("CAJA1", "1"), Linea("LOTE1", "abc")}, {},
+         "línea 2 (artículo LOTE1), la celda \"Cant.\" tiene \"abc\", que no es un número"},
         {"motivo sin cuenta contable", "RM", "1", {Linea("LOTE1", "1", {{A::CostoUnitario, "5"}})},
          {"UPDATE TA_CONFIGURACION SET VALOR = '3' WHERE CLAVE = 'MotivoStockRemito'"}, "no tiene cuenta contable"},
         {"artículos sin cuenta contable", "RM", "1", {Linea("LOTE1", "1", {{A::CostoUnitario, "5"}})},
@@ -256,13 +330,19 @@ TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
             CargarArticulos(c.lineas);
             const long long antes = Contar("V_MV_STOCK");
             const long long asientos = Contar("MV_ASIENTOS");
+            const QStringList grilla = Grilla();
             Posteo p;
             p.tc = c.tc;
             p.deposito = c.deposito;
+            p.fecha = c.fecha;
+            p.destino = c.destino;
+            p.transferencia = !c.destino.isEmpty();
             p.texto = texto;
             p.sql = QStringLiteral("UPDATE X SET Y = 1");
             Postear(p);
             EXPECT_TRUE(p.error);
+            // The grid is left as it was, like the database.
+            EXPECT_EQ(Grilla(), grilla);
             EXPECT_EQ(p.sql, "UPDATE X SET Y = 1");
             EXPECT_EQ(Contar("V_MV_STOCK"), antes);
             EXPECT_EQ(Contar("MV_ASIENTOS"), asientos);
@@ -278,7 +358,7 @@ TEST_F(PosteoStock, UnPosteoQueFallaNoDejaNada) {
 // Direct mode binds its movement rows and its entry's lines to prepared INSERTs, statement-text mode writes
 // them as literals: on the same voucher both store the same value of the same type in every column of every
 // row (the entry's recording time and number only by their type).
-TEST_F(PosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
+TEST_F(PruebaPosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
     // The entry's number by its type too: the second posting on one instance takes the next number.
     const QStringList soloTipo{QStringLiteral("FechaHora_Grabacion"), QStringLiteral("Numero Asiento")};
     auto tabla = [&](const QString& nombre, const QString& orden) {
@@ -333,20 +413,36 @@ TEST_F(PosteoStock, DirectoYTextoGuardanLasMismasFilasColumnaPorColumna) {
 
 // Cell texts reach SQL as values, never as SQL: a deposit ending in an apostrophe is stored as typed,
 // a number cell holding text is no number.
-TEST_F(PosteoStock, LosTextosDeLaGrillaSonValores) {
-    ASSERT_NO_FATAL_FAILURE(PrepararStock());
-    CargarArticulos({Linea("LOTE1", "1", {{A::Deposito, "1'"}, {A::IdInsert, "1); DELETE FROM V_MA_ARTICULOS; --"}})});
-    Posteo p;
-    Postear(p);
-    ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
-    EXPECT_EQ(Valor("SELECT IdDeposito || '|' || ifnull(IDINSERT, 'nulo') FROM V_MV_STOCK WHERE TC = '  RM'").toString(),
-              "  1'|nulo");
-    EXPECT_GT(Contar("V_MA_ARTICULOS"), 0);
+TEST_F(PruebaPosteoStock, LosTextosDeLaGrillaSonValores) {
+    const QString larga = QStringLiteral("O'Brien ") + QString(92, QLatin1Char('x'));   // as long as its column
+    for (const bool texto : {false, true}) {
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        ASSERT_NO_FATAL_FAILURE(PrepararStock({"INSERT INTO V_TA_DEPOSITO (IdDeposito) VALUES ('  1''')"}));
+        CargarArticulos({Linea("LOTE1", "1",
+                               {{A::Deposito, "1'"},
+                                {A::Descripcion, "O'Brien"},
+                                {A::IdInsert, "1); DELETE FROM V_MA_ARTICULOS; --"}}),
+                         Linea("CAJA1", "1", {{A::Descripcion, larga}})});
+        Posteo p;
+        p.fecha = QStringLiteral("14/12/2026");
+        p.texto = texto;
+        PostearYCorrer(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        // Every character kept; the date stored in its ISO form.
+        EXPECT_EQ(Valor("SELECT IdDeposito || '|' || ifnull(IDINSERT, 'nulo') || '|' || Descripcion || '|' || Fecha "
+                        "FROM V_MV_STOCK WHERE TC = '  RM' AND Secuencia = 1")
+                      .toString(),
+                  "  1'|nulo|O'Brien|2026-12-14");
+        EXPECT_EQ(Valor("SELECT Descripcion FROM V_MV_STOCK WHERE TC = '  RM' AND Secuencia = 2").toString(), larga);
+        EXPECT_GT(Contar("V_MA_ARTICULOS"), 0);
+        TearDown();
+        SetUp();
+    }
 }
 
 // The receipt date of the purchase order goes with the posting: in statement-text mode it waits in the
 // text for the caller's batch.
-TEST_F(PosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
+TEST_F(PruebaPosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
     ASSERT_NO_FATAL_FAILURE(PrepararStock());
     CargarArticulos({Linea("LOTE1", "1", {{A::AuxPrecioSinIVA, "4"}})});
     Posteo p;
@@ -366,7 +462,7 @@ TEST_F(PosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
 
 // The entry balances whatever the signs of its accounts: the header takes the total on the side it
 // falls on, each account its sum on the other.
-TEST_F(PosteoStock, ElAsientoSiempreBalancea) {
+TEST_F(PruebaPosteoStock, ElAsientoSiempreBalancea) {
     struct Caso {
         const char* nombre;
         std::vector<Celdas> lineas;
@@ -410,7 +506,7 @@ TEST_F(PosteoStock, ElAsientoSiempreBalancea) {
 }
 
 // Two vouchers through one instance, neither run yet, never share an entry number.
-TEST_F(PosteoStock, DosAsientosDeUnaInstanciaNoCompartenNumero) {
+TEST_F(PruebaPosteoStock, DosAsientosDeUnaInstanciaNoCompartenNumero) {
     ASSERT_NO_FATAL_FAILURE(PrepararStock());
     CargarArticulos({Linea("LOTE1", "1", {{A::CostoUnitario, "10"}})});
     Posteo a, b;

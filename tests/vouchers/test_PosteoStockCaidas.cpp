@@ -118,6 +118,9 @@ TEST_F(Caidas, UnPosteoMatadoQuedaEnteroONoQueda) {
     }
     std::printf("semilla %u: %d de %d muertes antes de terminar el posteo (%lld ms)\n", semilla, dentro, kMuertes,
                 static_cast<long long>(duracion));
+    // Both outcomes were tried: kills that cut a posting short, and postings that got to their end.
+    EXPECT_GT(dentro, 0) << "semilla " << semilla << ": ninguna muerte cayó dentro del posteo";
+    EXPECT_LT(dentro, kMuertes) << "semilla " << semilla << ": ningún posteo llegó a terminar";
 }
 
 }   // namespace

@@ -210,7 +210,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     bool hayImporte = false;
     for (const auto& [codigo, importe] : articulos) {
         if (!importe.EsCero()) hayImporte = true;
-        const MaestroArticulo* m = maestro.BuscarAlineado(codigo);
+        const ArticuloDelPosteo* m = maestro.BuscarAlineado(codigo);
         if (!m || m->cuentaContable.isEmpty()) continue;
         auto& s = sumas[m->cuentaContable.toUpper()];
         if (s.first.isEmpty()) s.first = m->cuentaContable;

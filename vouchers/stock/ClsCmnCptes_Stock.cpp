@@ -18,8 +18,12 @@
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/stock/PosteoStock.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace A = GrillaArticulos;
 
@@ -86,10 +90,11 @@ void EjecutarSentencias(const PosteoStock& p) {
 }
 }   // namespace
 
-PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args)
+PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios)
     : FilasEnlazadas(!args.GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite),
       c_(cptes),
       g_(grilla),
+      cambios_(cambios),
       a_(std::move(args)) {
     reloj_.start();   // a posting shorter than the interval never stops to paint
 }
@@ -107,8 +112,10 @@ bool PosteoStock::rechazar(const QString& texto) {
 }
 
 bool PosteoStock::Construir() {
+    if (!leerFecha()) return false;
     maestro_.Cargar(ArticulosDeGrilla(g_));
     if (!prepararArgumentos()) return false;
+    if (!validarLineas()) return false;
     if (!recorrerPasadas()) return false;
     ceder();
     if (!DescargaInsumos(*this).Ejecutar()) return false;
@@ -120,6 +127,109 @@ bool PosteoStock::Construir() {
     a_.IdMotivoStock = motivo_;
     a_.TcOrigen = tcOrigen_.isEmpty() ? QString() : NormalizarTipoCpte(tcOrigen_);
     a_.ComprobanteOrigen = cpteOrigenNulo_ ? QStringLiteral("NULL") : litstock::Texto(cpteOrigen_);
+    return true;
+}
+
+bool PosteoStock::leerFecha() {
+    const QString texto = vb::Trim(a_.Fecha);
+    // A time alone reads as the platform's day zero: no movement date either.
+    static const QRegularExpression separador(QStringLiteral("[-/.]"));
+    const std::optional<QDateTime> f = texto.contains(separador) ? vb::CDate(texto) : std::nullopt;
+    if (!f)
+        return rechazar(QStringLiteral("No se puede grabar el stock: la fecha del movimiento \"") + a_.Fecha +
+                        QStringLiteral("\" no es una fecha válida."));
+    a_.Fecha = f->time() == QTime(0, 0) ? vb::FechaIso(f->date()) : vb::FechaHoraIso(*f);
+    return true;
+}
+
+QString PosteoStock::nombreLinea(int fila) const {
+    return QStringLiteral("línea %1 (artículo %2)").arg(fila).arg(vb::Trim(g_.TextMatrix(fila, A::Articulo)));
+}
+
+bool PosteoStock::rechazarCelda(int fila, const QString& celda, const QString& texto) {
+    return rechazar(QStringLiteral("No se puede grabar el stock: en la ") + nombreLinea(fila) +
+                    QStringLiteral(", la celda \"") + celda + QStringLiteral("\" ") + texto + QLatin1Char('.'));
+}
+
+bool PosteoStock::existeCodigo(const QString& tabla, const QString& campo, const QString& alineado) {
+    const auto clave = std::make_pair(tabla, alineado.toUpper());
+    auto it = codigosExistentes_.find(clave);
+    if (it != codigosExistentes_.end()) return it->second;
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT 1 FROM ") + tabla + QStringLiteral(" WHERE ") + campo +
+                                  QStringLiteral(" = ?"),
+                              {alineado}, rs);
+    const bool existe = rs.HayFila();
+    codigosExistentes_.emplace(clave, existe);
+    return existe;
+}
+
+bool PosteoStock::validarCodigo(int fila, const QString& celda, const QString& codigo, int ancho, const QString& tabla,
+                                const QString& campo, const QString& nombreTabla) {
+    const QString t = vb::Trim(codigo);
+    if (t.isEmpty()) return true;
+    if (t.size() > ancho)
+        return rechazarCelda(fila, celda,
+                             QStringLiteral("tiene \"%1\", de %2 caracteres, y su columna admite %3")
+                                 .arg(t)
+                                 .arg(t.size())
+                                 .arg(ancho));
+    if (!tabla.isEmpty() && !existeCodigo(tabla, campo, gUtil().AlinearCodigo(t, ancho)))
+        return rechazarCelda(fila, celda,
+                             QStringLiteral("tiene \"%1\", que no existe en la tabla de %2").arg(t, nombreTabla));
+    return true;
+}
+
+bool PosteoStock::validarLineas() {
+    auto& u = gUtil();
+    const QString unidades = QStringLiteral("V_TA_UNIDAD"), idUnidad = QStringLiteral("IDUnidad"),
+                  nombreUnidades = QStringLiteral("unidades");
+    const int filas = g_.Rows();
+    for (int fila = 1; fila < filas; ++fila) {
+        auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
+        if (recortada(A::Articulo).isEmpty()) continue;
+        // A quantity that reads as no number would read as 0 and leave the line out without a word.
+        const QString cantidad = recortada(A::Cantidad);
+        if (!cantidad.isEmpty() && !u.EsNumerico(cantidad))
+            return rechazarCelda(fila, QStringLiteral("Cant."),
+                                 QStringLiteral("tiene \"%1\", que no es un número").arg(cantidad));
+        if (numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad)).EsCero()) continue;
+
+        const QString descripcion = recortada(A::Descripcion);
+        if (descripcion.size() > c_.gLenDesc)
+            return rechazarCelda(fila, QStringLiteral("Descripción"),
+                                 QStringLiteral("tiene %1 caracteres y su columna admite %2")
+                                     .arg(descripcion.size())
+                                     .arg(c_.gLenDesc));
+        const QString unidad = recortada(A::Unidad), base = recortada(A::UnidadBase);
+        if (!validarCodigo(fila, QStringLiteral("UD"), unidad, 4, unidades, idUnidad, nombreUnidades) ||
+            !validarCodigo(fila, QStringLiteral("unidad base"), base, 4, unidades, idUnidad, nombreUnidades))
+            return false;
+        if (!validarCodigo(fila, QStringLiteral("Ud. precio"), recortada(A::UdPrecio), 4, {}, {}, {}) ||
+            !validarCodigo(fila, QStringLiteral("origen"), recortada(A::Lote_Origen), 4, {}, {}, {}) ||
+            (motivoDelGrid_ &&
+             !validarCodigo(fila, QStringLiteral("motivo"), gUtil().QuitarCaracteres(recortada(A::MotivoStock),
+                                                                                    QStringLiteral("'")),
+                            4, {}, {}, {})))
+            return false;
+        if (confirmaEquivalencia_ && !ValorLogico(recortada(A::UsaCantidadUdBase).isEmpty()
+                                                      ? QStringLiteral("0")
+                                                      : recortada(A::UsaCantidadUdBase),
+                                                  true) &&
+            !validarCodigo(fila, QStringLiteral("UDEquiv"), recortada(A::UDEquiv), 4, unidades, idUnidad,
+                           nombreUnidades))
+            return false;
+        // A line in another unit than its base one moves its quantity through the factor.
+        if (!unidad.isEmpty() && !base.isEmpty() && !vb::IgualTexto(unidad, base)) {
+            const QString factor = recortada(A::AuxCoeficiente);
+            if (factor.isEmpty() || !u.EsNumerico(factor) || u.TextoADoble(factor) == 0.0)
+                return rechazarCelda(
+                    fila, QStringLiteral("factor de equivalencia"),
+                    QStringLiteral("tiene \"%1\" y la línea está en %2, no en su unidad base %3: hace falta un número "
+                                   "distinto de cero")
+                        .arg(factor, unidad, base));
+        }
+    }
     return true;
 }
 
@@ -220,11 +330,26 @@ bool PosteoStock::recorrerPasadas() {
 }
 
 bool PosteoStock::postearFila(int fila, int cantidadFilas) {
+    posteadoLinea_ = 0;
+    bool parcial = false;
+    if (!postearItems(fila, cantidadFilas, parcial)) return false;
+    if (parcial) return true;
+    // Every item of the line is posted: together they move exactly the line's quantity, or the lists
+    // that split it do not add up and nothing is posted.
+    const double linea = numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad)).ToDouble();
+    if (std::llround(posteadoLinea_ * 1e4) != std::llround(linea * 1e4))
+        return rechazar(QStringLiteral("No se puede grabar el stock: los lotes de la ") + nombreLinea(fila) +
+                        QStringLiteral(" mueven %1 y su cantidad es %2. Revise sus lotes y sus cantidades.")
+                            .arg(vb::CStr(posteadoLinea_), vb::CStr(linea)));
+    return true;
+}
+
+bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
     auto& u = gUtil();
     auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
     auto llave = [&](int col) { return ValorLogico(vb::Trim(celda(col)), true); };
     // An outgoing line without the size switch set is no size line.
-    if (signo_ == -1 && vb::Trim(celda(A::AuxPideTalle)).isEmpty()) g_.TextMatrix(fila, A::AuxPideTalle, QStringLiteral("0"));
+    if (signo_ == -1 && vb::Trim(celda(A::AuxPideTalle)).isEmpty()) escribirCelda(fila, A::AuxPideTalle, QStringLiteral("0"));
     const bool talle = llave(A::AuxPideTalle);
     const bool serie = llave(A::AuxPideSerie);
     qint32 items;
@@ -234,7 +359,8 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
         else if (serie) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), true);
         else items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), false);
     } else {
-        items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
+        // Every item leaves on its own, a lot named twice (two positions of it) included.
+        items = listaLotes_.Cantidad(celda(A::AuxNroLote));
     }
 
     const bool perecedero = ValorLogico(vb::Trim(celda(A::Auxesperecedero)).isEmpty() ? QStringLiteral("0")
@@ -326,7 +452,10 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
             secuencia_ -= 1;
         } else {
             ceder();
-            if (cantidadItem_ < 0 && esOP_ && conSPNL_) return true;
+            if (cantidadItem_ < 0 && esOP_ && conSPNL_) {
+                parcial = true;
+                return true;
+            }
             if (!armarFilaStock(fila)) return false;
             ceder();
             if (a_.MuestraCartel)
@@ -398,11 +527,13 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
 
     bool terminado = false;
     std::unique_ptr<PosteoStock> hecho;
+    CeldasCambiadas cambios;
     const bool pasos = EjecutarPasosCpte(
         QStringLiteral("ActualizaStock"),
         {{[&] {
             terminado = false;
-            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args);
+            cambios.Deshacer(MSFlexGrid2);   // what a failed try left
+            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
             std::unique_ptr<TransaccionDatos> tx;
             // Direct mode: the numbers it takes (entry, PE voucher) and every row are read and written
             // under one write lock, so the posting is whole or absent.
@@ -427,6 +558,8 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     if (MuestraCartel) gProgreso().Cerrar();
 
     if (!pasos || !terminado || !hecho) {
+        // Nothing was written: the grid goes back to what it held too.
+        cambios.Deshacer(MSFlexGrid2);
         HayError = true;
         return;
     }

@@ -68,7 +68,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     const QString articulo = recortada(A::Articulo);
     if (articulo.isEmpty()) return true;
 
-    const MaestroArticulo* maestro = p_.maestro_.BuscarAlineado(p_.codigos_.articulo.Alineado(articulo, 25));
+    const ArticuloDelPosteo* maestro = p_.maestro_.BuscarAlineado(p_.codigos_.articulo.Alineado(articulo, 25));
     if (!maestro || !maestro->tieneInsumos) return true;
 
     double cantidadLinea = u.TextoAImporte(celda(A::Cantidad)).ToDouble();
@@ -122,7 +122,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     auto cuenta = [&](FilaSql& f, const QString& codigoCuenta) {
         p_.cuentaMovimiento_ = vb::Trim(p_.a_.Cuenta);
         if (vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("PorDefault"))) {
-            const MaestroArticulo* m = p_.maestro_.Buscar(codigoCuenta);
+            const ArticuloDelPosteo* m = p_.maestro_.Buscar(codigoCuenta);
             p_.cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
             if (p_.cuentaMovimiento_.isEmpty()) p_.cuentaMovimiento_ = QStringLiteral("NULL");
         }
@@ -142,7 +142,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
         FilaSql f;
         comunes(f);
         f.Agregar(QStringLiteral("IdArticulo"), Codigo(articulo, 25));
-        f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(recortada(A::Descripcion), QStringLiteral("'"))));
+        f.Agregar(QStringLiteral("Descripcion"), Texto(recortada(A::Descripcion)));
         f.Agregar(QStringLiteral("IdUnidad"), Codigo(celda(A::Unidad), 4));
         const Moneda haciaUd = Moneda(signo == -1 ? 1 : -1);
         if (ValorLogico(recortada(A::UsaCantidadUdBase), true)) {
@@ -162,7 +162,8 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     }
 
     QString textoInsumo;
-    for (const RegInsumo& insumo : insumos) {
+    for (size_t i = 0; i < insumos.size(); ++i) {
+        const RegInsumo& insumo = insumos[i];
         QString codigo = LimpiaTexto(insumo.IdArticuloInsumo);
         if (codigo.isEmpty()) continue;
         if (codigo.size() > 1 && codigo.startsWith(QLatin1Char('*'))) {
@@ -171,9 +172,17 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
         }
         const double cantidadInsumo =
             porPorcentaje ? cantidadLinea * insumo.Cantidad / 100.0 : cantidadLinea * insumo.Cantidad;
+        // A transfer's destination receives what left the source; anything else takes the deposit's lots.
+        const auto salida = destino ? salidas_.find({filaGrilla, i}) : salidas_.end();
         std::vector<RegInsumo> lotes;
-        const bool tieneLotes = ArticuloTieneLotes(codigo, deposito, lotes, cantidadInsumo);
-        const MaestroArticulo* mi = codigo == QStringLiteral("*") ? nullptr : p_.maestro_.Buscar(codigo);
+        const bool tieneLotes =
+            salida != salidas_.end() ? salida->second.conLotes : ArticuloTieneLotes(codigo, deposito, lotes, cantidadInsumo);
+        Salida* registro = nullptr;
+        if (p_.a_.EsTransferencia && !destino) {
+            registro = &salidas_[{filaGrilla, i}];
+            *registro = Salida{tieneLotes, {}};
+        }
+        const ArticuloDelPosteo* mi = codigo == QStringLiteral("*") ? nullptr : p_.maestro_.Buscar(codigo);
         const QString descripcion = codigo == QStringLiteral("*") ? textoInsumo : (mi ? vb::Trim(mi->descripcion) : QString());
         const QString unidad = vb::Trim(LimpiaTexto(insumo.IdUnidadInsumo));
 
@@ -181,7 +190,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
             FilaSql f;
             comunes(f);
             f.Agregar(QStringLiteral("IdArticulo"), Codigo(codigo, 25));
-            f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(descripcion, QStringLiteral("'"))));
+            f.Agregar(QStringLiteral("Descripcion"), Texto(descripcion));
             if (tieneLotes)
                 f.Agregar(QStringLiteral("NroLote"),
                           vb::Trim(lote).isEmpty() ? Nulo() : Codigo(lote, 25));
@@ -192,9 +201,13 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
             f.Agregar(QStringLiteral("Importe_S_iva"), ValorFila::Entero(0));
             f.Agregar(QStringLiteral("Costo"), Importe(mi ? mi->costo : Moneda()));
             origen(f);
+            if (registro) registro->lotes.emplace_back(lote, cantidad);
             return escribir(f);
         };
-        if (tieneLotes) {
+        if (salida != salidas_.end()) {
+            for (const auto& [lote, cantidad] : salida->second.lotes)
+                if (!escribirInsumo(lote, cantidad)) return false;
+        } else if (tieneLotes) {
             // Lots the quantity does not reach (quantity 0) move nothing and get no row.
             for (const RegInsumo& l : lotes)
                 if (l.Cantidad != 0 && !escribirInsumo(u.ValorATexto(l.IdArticuloInsumo), l.Cantidad)) return false;

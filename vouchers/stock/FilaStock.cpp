@@ -234,13 +234,34 @@ int ValoresDeFilas::Enlazar(int fila, ValoresEnlace& valores) const {
     return static_cast<int>(v.size());
 }
 
+void ItemsDeLista::leer(const QString& lista) {
+    if (leida_ && lista == lista_) return;
+    items_ = ClsCmnCptes::ItemsSerieLote(lista);
+    lista_ = lista;
+    leida_ = true;
+}
+
 const QString& ItemsDeLista::operator()(const QString& lista, int n) {
-    if (!leida_ || lista != lista_) {
-        items_ = ClsCmnCptes::ItemsSerieLote(lista);
-        lista_ = lista;
-        leida_ = true;
-    }
+    leer(lista);
     return n >= 1 && n <= items_.size() ? items_[n - 1] : vacio_;
+}
+
+int ItemsDeLista::Cantidad(const QString& lista) {
+    leer(lista);
+    return static_cast<int>(items_.size());
+}
+
+void CeldasCambiadas::Escribir(FlexGrid& grilla, int fila, int columna, const QString& texto) {
+    QString antes = grilla.TextMatrix(fila, columna);
+    if (antes == texto) return;
+    grilla.TextMatrix(fila, columna, texto);
+    celdas_.push_back({fila, columna, std::move(antes)});
+}
+
+void CeldasCambiadas::Deshacer(FlexGrid& grilla) {
+    for (auto it = celdas_.rbegin(); it != celdas_.rend(); ++it)
+        if (it->fila < grilla.Rows() && it->columna < grilla.Cols()) grilla.TextMatrix(it->fila, it->columna, it->antes);
+    celdas_.clear();
 }
 
 void UltimoCodigo::alinear(const QString& codigo, int ancho) {
@@ -350,7 +371,7 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
         Recordset rs;
         gDatos().ObtenerRecordset(articulos, valores, rs);
         for (; !rs.Eof(); rs.MoveNext()) {
-            MaestroArticulo m;
+            ArticuloDelPosteo m;
             m.descripcion = gUtil().ValorCampo(rs.Valor(1));
             m.cuentaProveedor = vb::Trim(gUtil().ValorCampo(rs.Valor(2)));
             m.costo = gUtil().TextoAImporte(gUtil().ValorCampo(rs.Valor(3)));
@@ -389,9 +410,9 @@ void MaestroArticulos::Cargar(const QStringList& codigos) {
     }
 }
 
-const MaestroArticulo* MaestroArticulos::Buscar(const QString& codigo) { return BuscarAlineado(gUtil().AlinearCodigo(codigo, 25)); }
+const ArticuloDelPosteo* MaestroArticulos::Buscar(const QString& codigo) { return BuscarAlineado(gUtil().AlinearCodigo(codigo, 25)); }
 
-const MaestroArticulo* MaestroArticulos::BuscarAlineado(const QString& alineado) {
+const ArticuloDelPosteo* MaestroArticulos::BuscarAlineado(const QString& alineado) {
     if (!ultimoCodigo_.isNull() && alineado == ultimoCodigo_) return ultimo_;
     const QString k = alineado.toUpper();   // Clave, with the code aligned already
     auto it = filas_.find(k);
@@ -428,6 +449,9 @@ QString PosteoStock::depositoPorDefecto() {
 // deposit, and without one the posting is refused.
 bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
     if (pasada_ > 1 && !depositoDestino_.isEmpty()) {
+        if (!validarCodigo(fila, QStringLiteral("depósito de destino"), depositoDestino_, 4,
+                           QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("IdDeposito"), QStringLiteral("depósitos")))
+            return false;
         deposito = depositoDestino_;
         return true;
     }
@@ -441,6 +465,9 @@ bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
         return rechazar(QStringLiteral("No se ha indicado el depósito del artículo ") +
                         vb::Trim(g_.TextMatrix(fila, A::Articulo)) +
                         QStringLiteral(": indíquelo en la línea o configure un depósito por defecto."));
+    if (!validarCodigo(fila, QStringLiteral("Dep."), d, 4, QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("IdDeposito"),
+                       QStringLiteral("depósitos")))
+        return false;
     deposito = codigos_.deposito.Alineado(d, 4);
     return true;
 }
@@ -455,7 +482,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     const QString articulo = recortada(A::Articulo);
     const QString articuloAlineado = codigos_.articulo.Alineado(articulo, 25);
     // The article's master row, looked up once for the row.
-    const MaestroArticulo* maestroFila = nullptr;
+    const ArticuloDelPosteo* maestroFila = nullptr;
     bool maestroBuscado = false;
     auto maestro = [&] {
         if (!maestroBuscado) maestroFila = maestro_.BuscarAlineado(articuloAlineado);
@@ -495,10 +522,12 @@ bool PosteoStock::armarFilaStock(int fila) {
         f.Agregar(QStringLiteral("IDDEPOSITO_DESTINO"), otro.isEmpty() ? Nulo() : Texto(otro));
     }
     f.Agregar(QStringLiteral("IdArticulo"), Texto(articuloAlineado));
-    QString desc = recortada(A::Descripcion);
-    if (desc.size() > c_.gLenDesc) desc = desc.left(c_.gLenDesc);
-    f.Agregar(QStringLiteral("Descripcion"), Texto(u.QuitarCaracteres(desc, QStringLiteral("'"))));
+    // Stored as typed: its length was checked against the column before the posting began.
+    f.Agregar(QStringLiteral("Descripcion"), Texto(recortada(A::Descripcion)));
     ceder();
+    if (!validarCodigo(fila, QStringLiteral("Lote"), lote_, 25, {}, {}, {}) ||
+        !validarCodigo(fila, QStringLiteral("Serie"), serie_, 25, {}, {}, {}))
+        return false;
     f.Agregar(QStringLiteral("NroLote"), TextoONulo(lote_));
 
     QString controlado = recortada(A::ControladoPor);
@@ -530,20 +559,21 @@ bool PosteoStock::armarFilaStock(int fila) {
             cantidad = cantidadItem_ / factor;
             cantidadUdItem = cantidadItem_;
             itemConvertido = true;
-            g_.TextMatrix(fila, A::CantidadUdBase, vb::CStr(cantidadItem_));
+            escribirCelda(fila, A::CantidadUdBase, vb::CStr(cantidadItem_));
         } else if (!otraUnidad) {
             cantidad = cantidadItem_;
-            g_.TextMatrix(fila, A::CantidadUdBase, vb::CStr(cantidadItem_));
+            escribirCelda(fila, A::CantidadUdBase, vb::CStr(cantidadItem_));
         }
     }
+    posteadoLinea_ += cantidad;
     const double cantidadMovimiento = cantidad * signo_;
     f.Agregar(QStringLiteral("Cantidad"), Numero(cantidadMovimiento));
     cantidadItem_ = 0;
     ceder();
 
     // Base-unit quantity.
-    g_.TextMatrix(fila, A::UDEquiv, u.AlinearCodigo(recortada(A::UDEquiv), 4));
-    if (recortada(A::UsaCantidadUdBase).isEmpty()) g_.TextMatrix(fila, A::UsaCantidadUdBase, QStringLiteral("0"));
+    escribirCelda(fila, A::UDEquiv, u.AlinearCodigo(recortada(A::UDEquiv), 4));
+    if (recortada(A::UsaCantidadUdBase).isEmpty()) escribirCelda(fila, A::UsaCantidadUdBase, QStringLiteral("0"));
     const QString udBase = recortada(A::UnidadBase);
     if (ValorLogico(recortada(A::UsaCantidadUdBase), true)) {
         if (!udBase.isEmpty()) {
@@ -567,7 +597,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     // Supplier account.
     cuentaMovimiento_ = vb::Trim(a_.Cuenta);
     if (vb::IgualTexto(cuentaMovimiento_, QStringLiteral("PorDefault"))) {
-        const MaestroArticulo* m = maestro();
+        const ArticuloDelPosteo* m = maestro();
         cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
         if (cuentaMovimiento_.isEmpty()) cuentaMovimiento_ = QStringLiteral("NULL");
     }
@@ -580,7 +610,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Importe_S_Iva"), Importe(importe(A::AuxPrecioSinIVA)));
     Moneda costo = importe(A::CostoUnitario);
     if (costo.EsCero()) {
-        const MaestroArticulo* m = maestro();
+        const ArticuloDelPosteo* m = maestro();
         costo = m ? m->costo : Moneda();
     }
     f.Agregar(QStringLiteral("Costo"), Importe(costo));
@@ -603,7 +633,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("IVARNI"), Importe(importe(A::TasaIVA2)));
     if (!vb::IgualTexto(vb::Trim(a_.IdTecnico), QStringLiteral("NULL")))
         f.Agregar(QStringLiteral("IdTecnico"), codigos_.tecnico(a_.IdTecnico, 4));
-    if (recortada(A::AuxCoeficiente).isEmpty()) g_.TextMatrix(fila, A::AuxCoeficiente, QStringLiteral("1"));
+    if (recortada(A::AuxCoeficiente).isEmpty()) escribirCelda(fila, A::AuxCoeficiente, QStringLiteral("1"));
     f.Agregar(QStringLiteral("EQUIV_UDBASE"), numero(A::AuxCoeficiente));
     f.Agregar(QStringLiteral("IDINSERT"), numero(A::IdInsert));
     f.Agregar(QStringLiteral("IDRELVANTA"), numero(A::IdRelvanta));

@@ -196,8 +196,12 @@ private:
 class ItemsDeLista {
 public:
     const QString& operator()(const QString& lista, int n);
+    // How many items the list holds, repeated ones included.
+    int Cantidad(const QString& lista);
 
 private:
+    void leer(const QString& lista);
+
     QString lista_, vacio_;
     QStringList items_;
     bool leida_ = false;
@@ -217,7 +221,7 @@ QString NumeroDeCelda(const QString& celda);
 }   // namespace litstock
 
 // The master rows of the articles a posting names, read in a few queries instead of one per line.
-struct MaestroArticulo {
+struct ArticuloDelPosteo {
     QString descripcion;
     QString cuentaProveedor;
     QString cuentaContable;   // cuentacontableC: the stock account of the accounting entry
@@ -230,9 +234,9 @@ public:
     // Reads every code of the list that is not yet held (codes as the grid holds them).
     void Cargar(const QStringList& codigos);
     // The article's row; nullptr when the master has none. A code not loaded yet is read on its own.
-    const MaestroArticulo* Buscar(const QString& codigo);
+    const ArticuloDelPosteo* Buscar(const QString& codigo);
     // The same, for a code aligned to 25 already (as Utilidades::AlinearCodigo gives it).
-    const MaestroArticulo* BuscarAlineado(const QString& alineado);
+    const ArticuloDelPosteo* BuscarAlineado(const QString& alineado);
 
     static QString Clave(const QString& codigo);
 
@@ -240,15 +244,31 @@ private:
     struct Hash {
         size_t operator()(const QString& s) const noexcept { return qHash(s); }
     };
-    std::unordered_map<QString, MaestroArticulo, Hash> filas_;   // its rows stay where they are as it grows
+    std::unordered_map<QString, ArticuloDelPosteo, Hash> filas_;   // its rows stay where they are as it grows
     // The last code looked up, as the rows of one line repeat it: what a code finds never changes.
     QString ultimoCodigo_;
-    const MaestroArticulo* ultimo_ = nullptr;
+    const ArticuloDelPosteo* ultimo_ = nullptr;
     QSet<QString> leidos_;
 };
 
 // Article codes of column 0 of every line of the grid that counts (code set, quantity not 0).
 QStringList ArticulosDeGrilla(FlexGrid& grilla);
+
+// The cells of the article grid a posting rewrites, with what they held before: a posting that is refused
+// or fails puts them back, so the grid stays as the database does.
+class CeldasCambiadas {
+public:
+    void Escribir(FlexGrid& grilla, int fila, int columna, const QString& texto);
+    // Puts back every cell written, last first.
+    void Deshacer(FlexGrid& grilla);
+
+private:
+    struct Celda {
+        int fila, columna;
+        QString antes;
+    };
+    std::vector<Celda> celdas_;
+};
 
 // One posting. The arguments of ActualizaStock arrive in the constructor; Construir builds every statement
 // of the posting into `Sentencias` (in the order they must run), or reports why it cannot and returns false.
@@ -267,7 +287,7 @@ public:
         double SecuenciaFija = 0;
     };
 
-    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args);
+    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios);
 
     bool Construir();
 
@@ -289,10 +309,26 @@ private:
     bool elegirSigno();
     bool recorrerPasadas();
     bool postearFila(int fila, int cantidadFilas);
-    bool postearItem(int fila, int cantidadItems);
+    // The items of the line; `parcial` when the line stops before its last item (as a production order
+    // with its own stock takes no negative item).
+    bool postearItems(int fila, int cantidadFilas, bool& parcial);
     int elegirTipoMov() const;
     bool agregarAsiento(int tipoMov);
     bool rechazar(const QString& texto);
+
+    // ---- what a posting refuses before it builds anything ----
+    // The movement date read once: refused when it is no date, kept in its ISO form.
+    bool leerFecha();
+    // Every line that counts: a quantity that is a number, a description that fits its column, units that
+    // fit and exist, and a usable factor for a line in another unit than its base one.
+    bool validarLineas();
+    // "the line 3 (article X)" as the messages name a line.
+    QString nombreLinea(int fila) const;
+    bool rechazarCelda(int fila, const QString& celda, const QString& texto);
+    // A code of the line that must fit `ancho` characters and, when `tabla` is given, exist in it.
+    bool validarCodigo(int fila, const QString& celda, const QString& codigo, int ancho, const QString& tabla,
+                       const QString& campo, const QString& nombreTabla);
+    bool existeCodigo(const QString& tabla, const QString& campo, const QString& alineado);
     // Lets the window paint now and then while the posting runs (its input is blocked meanwhile).
     void ceder();
 
@@ -301,12 +337,14 @@ private:
     bool armarFilaStock(int fila);
     void agregarFila(FilaSql&& f);
     bool depositoDeFila(int fila, QString& deposito);
+    void escribirCelda(int fila, int columna, const QString& texto) { cambios_.Escribir(g_, fila, columna, texto); }
 
     // The deposit a posting falls back on: the key "DepositoDefault" aligned, "" when it is blank.
     static QString depositoPorDefecto();
 
     ClsCmnCptes& c_;
     FlexGrid& g_;
+    CeldasCambiadas& cambios_;
     QElapsedTimer reloj_;
     Argumentos a_;
     MaestroArticulos maestro_;
@@ -324,6 +362,8 @@ private:
     bool hayComodato_ = false;
     QString cuentaMovimiento_;
     std::map<int, QString> depositoOrigenDeFila_;   // deposit each grid row left on the first pass
+    std::map<std::pair<QString, QString>, bool> codigosExistentes_;   // (table, aligned code) looked up
+    double posteadoLinea_ = 0;   // what the rows of the current line move, in the line's unit
 
     // codes of the rows, aligned once while they repeat
     struct {
@@ -340,7 +380,7 @@ private:
     bool itemDeLista_ = false;   // the lot or serial came from the line's list (not the whole line)
 };
 
-// The component discharge of a posting (Part of ActualizaStock after its passes): rows of the internal
+// The component discharge of a posting (the step of ActualizaStock after its passes): rows of the internal
 // voucher "PE" for every posted line whose article has components.
 class DescargaInsumos {
 public:
@@ -353,6 +393,14 @@ private:
     bool correr(bool destino, int signo);
     bool fila(int filaGrilla, bool destino, int signo);
     bool escribir(FilaSql& f);
+
+    // What each component of a transferred line took out of the source deposit (grid row, component):
+    // the destination receives exactly those lots and quantities.
+    struct Salida {
+        bool conLotes = false;
+        std::vector<std::pair<QString, double>> lotes;   // (lot, quantity); one row without lot when !conLotes
+    };
+    std::map<std::pair<int, size_t>, Salida> salidas_;
 
     PosteoStock& p_;
     QString nroPE_;
