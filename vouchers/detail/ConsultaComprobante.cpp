@@ -4,7 +4,6 @@
 #include "components/PatronContiene.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
-#include "framework/Finalizacion.h"
 #include "platform/Eventos.h"
 #include "platform/Vb.h"
 #include "platform/VistaLista.h"
@@ -326,9 +325,12 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* padre) : FormularioVB(padre, Q
         if (KeyCode == vb::vbKeyReturn && Shift == 0) {
             KeyCode = 0;
             Aceptar();
-        } else if (KeyCode == vb::vbKeySpace && Shift == 0 && ListView1->Checkboxes()) {
+        }
+    };
+    ListView1->KeyPress = [this](int& KeyAscii) {
+        if (KeyAscii == vb::vbKeySpace && ListView1->Checkboxes()) {
             // Space ticks the chosen order whichever of its cells has the focus.
-            KeyCode = 0;
+            KeyAscii = 0;
             if (ListItem* item = ListView1->SelectedItem()) item->Checked(!item->Checked());
         }
     };
@@ -419,8 +421,9 @@ void FrmConsComprobantes::ConsultaCptes() {
         }},
         {[&] { if (Es(tc, "OC")) ListView1->Checkboxes(true); }},
         {[&] {
+            // The common window look only: the framework's full set-up lets window events run, which a run
+            // started by a key must not (keys typed ahead would act on a list being rebuilt).
             gUtil().PrepararFormulario(this, false);
-            ConfigurarFormulario(this);
         }},
         {[&] {
             pedido.Tipo = tc;
