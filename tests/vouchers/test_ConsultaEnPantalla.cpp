@@ -87,7 +87,9 @@ TEST_F(ConsultaEnPantalla, BuscarOrdenarMarcarAceptarYCancelar) {
     ASSERT_GE(encabezados.size(), 6);
     ASSERT_TRUE(Clic(encabezados[0], 2));
     ASSERT_TRUE(EsperarItems({"12", "9", "5", "7"})) << Pantalla().join(u'\n').toStdString();
-    ASSERT_TRUE(Clic(encabezados[0], 2));
+    // The second click lands a little aside, so that a slow screen never takes the two for a double click.
+    ASSERT_TRUE(x.ClicEnVentana(encabezados[0].value(2).toInt() + 25, encabezados[0].value(3).toInt()) &&
+                x.EsperarReposo());
     ASSERT_TRUE(EsperarItems({"7", "5", "9", "12"})) << Pantalla().join(u'\n').toStdString();
 
     // Order 5 ticked by a click on its box; 9 and 12 chosen by click and ticked by Space. Enter accepts.
