@@ -1,6 +1,7 @@
 #include "framework/ControlAcceso.h"
 
 #include "components/AccesoDatos.h"
+#include "components/PatronContiene.h"
 #include "components/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
@@ -13,17 +14,6 @@
 #include "platform/Vb.h"
 
 namespace {
-
-// The process name as a LIKE pattern that matches it anywhere, its own wildcards taken literally.
-QString PatronContiene(const QString& texto) {
-    QString p;
-    for (const QChar c : texto) {
-        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
-            p += u'!';
-        p += c;
-    }
-    return u'%' + p + u'%';
-}
 
 // Whether the user may pass without a grant: the database-name user or the installation's supervisor.
 // An empty user name never passes.
@@ -69,8 +59,8 @@ void ControlAcceso(const QString& proceso) {
                     QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
                     QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + AccesoDatos::ValorSql(gUsuario + u' ', MarcaSql::Texto) +
                     QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
-                    AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) +
-                    QStringLiteral(" ESCAPE '!') ORDER BY TA_MENU.Clave"),
+                    AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) + EscapeLike() +
+                    QStringLiteral(") ORDER BY TA_MENU.Clave"),
                 rs, 0, 1);
             if (rs.HayFila()) {
                 tarea = gUtil().ValorCampo(rs.Valor(QStringLiteral("Nombre")));

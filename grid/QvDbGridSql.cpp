@@ -454,18 +454,6 @@ qint64 CantidadPaginas(qint64 filas, qint64 tamano) {
 
 // ---------------------------------------------------------------------------------------------
 
-QString PatronContiene(const QString& texto) {
-    QString r;
-    r.reserve(texto.size() + 8);
-    r += u'%';
-    for (const QChar c : texto) {
-        if (c == u'%' || c == u'_' || c == u'[' || c == QChar(kEscapeLike)) r += QChar(kEscapeLike);
-        r += c;
-    }
-    r += u'%';
-    return r;
-}
-
 QString CondicionContiene(const QString& expresion, const QString& texto) {
     return u"CONVERT(NVARCHAR(MAX),"_s + expresion + u") LIKE "_s +
            AccesoDatos::ValorSql(PatronContiene(texto), MarcaSql::Texto) + u" ESCAPE "_s +

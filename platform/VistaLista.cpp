@@ -2,8 +2,13 @@
 
 #include "platform/Twips.h"
 
+#include <QDate>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 [[noreturn]] void FueraDeLimites() {
@@ -95,6 +100,84 @@ void ColumnHeader::Alignment(int a) {
         ValorNoValido();
     alineacion_ = Index() == 1 ? vb::lvwColumnLeft : a;
     vista_->AplicarAlineacion(SubItemIndex());
+}
+
+void ColumnHeader::TipoOrden(int tipo) {
+    if (tipo < vb::lvwOrdenTexto || tipo > vb::lvwOrdenFecha)
+        ValorNoValido();
+    tipoOrden_ = tipo;
+    if (vista_->sorted_ && vista_->sortKey_ == SubItemIndex())
+        vista_->Desordenado();
+}
+
+namespace {
+std::optional<double> NumeroDeTexto(QString t) {
+    t = t.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double v = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+int Digitos(const QString& t, qsizetype desde, qsizetype cuantos, bool& ok) {
+    int v = 0;
+    for (qsizetype i = desde; i < desde + cuantos; ++i) {
+        if (i >= t.size() || !t[i].isDigit()) {
+            ok = false;
+            return 0;
+        }
+        v = v * 10 + t[i].digitValue();
+    }
+    return v;
+}
+
+std::optional<double> FechaDeTexto(const QString& texto) {
+    const QString t = texto.trimmed();
+    bool ok = true;
+    int d = 0, m = 0, a = 0;
+    qsizetype resto = 0;
+    if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+        a = Digitos(t, 0, 4, ok), m = Digitos(t, 5, 2, ok), d = Digitos(t, 8, 2, ok);
+        resto = 10;
+    } else if (t.size() >= 8 && t[2] == u'/' && t[5] == u'/') {
+        d = Digitos(t, 0, 2, ok), m = Digitos(t, 3, 2, ok);
+        const bool cuatro = t.size() >= 10 && t[8].isDigit() && t[9].isDigit();
+        a = Digitos(t, 6, cuatro ? 4 : 2, ok);
+        if (!cuatro)
+            a += a < 30 ? 2000 : 1900;
+        resto = cuatro ? 10 : 8;
+    } else {
+        return std::nullopt;
+    }
+    const QDate fecha(a, m, d);
+    if (!ok || !fecha.isValid())
+        return std::nullopt;
+    int h = 0, mi = 0, se = 0;
+    const QString hora = t.mid(resto).trimmed().replace(u'T', QString());
+    if (!hora.isEmpty()) {
+        if (hora.size() < 5 || hora[2] != u':')
+            return std::nullopt;
+        h = Digitos(hora, 0, 2, ok), mi = Digitos(hora, 3, 2, ok);
+        if (hora.size() >= 8 && hora[5] == u':')
+            se = Digitos(hora, 6, 2, ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return static_cast<double>(fecha.toJulianDay()) * 86400.0 + h * 3600 + mi * 60 + se;
+}
+}  // namespace
+
+std::optional<double> ValorOrdenVista(const QString& texto, int tipoOrden) {
+    switch (tipoOrden) {
+    case vb::lvwOrdenNumero: return NumeroDeTexto(texto);
+    case vb::lvwOrdenFecha: return FechaDeTexto(texto);
+    default: return std::nullopt;
+    }
 }
 
 int ColumnHeader::Index() const {
@@ -236,8 +319,9 @@ int ListItem::Index() const {
     return v->indexOfTopLevelItem(const_cast<ListItem*>(this)) + 1;
 }
 
-void ListItem::AplicarIcono() {
-    VistaLista* v = Vista();
+void ListItem::AplicarIcono() { AplicarIcono(Vista()); }
+
+void ListItem::AplicarIcono(const VistaLista* v) {
     if (!v)
         return;
     QIcon icono;
@@ -290,6 +374,14 @@ void ListItem::EnsureVisible() {
 
 bool ListItem::operator<(const QTreeWidgetItem& otro) const {
     const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const auto& o = static_cast<const ListItem&>(otro);
+    if (tipoOrden_ != vb::lvwOrdenTexto && tipoOrden_ == o.tipoOrden_) {
+        const bool sinValor = std::isnan(claveOrden_), otroSinValor = std::isnan(o.claveOrden_);
+        if (sinValor != otroSinValor)
+            return sinValor;
+        if (!sinValor && claveOrden_ != o.claveOrden_)
+            return claveOrden_ < o.claveOrden_;
+    }
     return QString::compare(text(c), otro.text(c), Qt::CaseInsensitive) < 0;
 }
 
@@ -314,6 +406,28 @@ ListItem& ElementosLista::Add(int index, const QString& key, const QString& text
     if (vista_->sorted_)
         vista_->Desordenado();
     return *item;
+}
+
+ListItem* ElementosLista::Preparar(const QString& text, int icon, int smallIcon) {
+    auto* item = new ListItem;
+    item->setText(0, text);
+    vista_->PrepararItem(item);
+    item->icon_ = std::max(0, icon);
+    item->smallIcon_ = std::max(0, smallIcon);
+    item->AplicarIcono(vista_);
+    return item;
+}
+
+void ElementosLista::AgregarPreparados(const QList<ListItem*>& items) {
+    if (items.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> lote;
+    lote.reserve(items.size());
+    for (ListItem* i : items)
+        lote << i;
+    vista_->addTopLevelItems(lote);
+    if (vista_->sorted_)
+        vista_->Desordenado();
 }
 
 int ElementosLista::Count() const { return vista_->topLevelItemCount(); }
@@ -427,7 +541,16 @@ void VistaLista::AsegurarOrden() {
     if (!sorted_ || !desordenado_)
         return;
     desordenado_ = false;
-    sortItems(std::min(sortKey_, std::max(0, columnCount() - 1)),
+    // The typed key of every item is read once here, not in each comparison.
+    const int columna = std::min(sortKey_, std::max(0, columnCount() - 1));
+    const int tipo = columna < encabezados_.Count() ? encabezados_.Item(columna + 1).TipoOrden() : vb::lvwOrdenTexto;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        auto* it = static_cast<ListItem*>(topLevelItem(i));
+        it->tipoOrden_ = tipo;
+        if (tipo != vb::lvwOrdenTexto)
+            it->claveOrden_ = ValorOrdenVista(it->text(columna), tipo).value_or(std::numeric_limits<double>::quiet_NaN());
+    }
+    sortItems(columna,
               sortOrder_ == vb::lvwDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 

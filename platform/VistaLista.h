@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vb {
@@ -17,6 +18,9 @@ constexpr int lvwIcon = 0, lvwSmallIcon = 1, lvwList = 2, lvwReport = 3;
 constexpr int lvwAscending = 0, lvwDescending = 1;
 constexpr int lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2;
 constexpr int lvwAutomatic = 0, lvwManual = 1;
+// What a column sorts by: its text (case ignored), the number it shows, or the date (and time) it shows.
+// Texts that are no number or date sort before every value, among themselves by text.
+constexpr int lvwOrdenTexto = 0, lvwOrdenNumero = 1, lvwOrdenFecha = 2;
 }
 
 class VistaLista;
@@ -62,6 +66,8 @@ public:
     void Tag(const QString& t) { tag_ = t; }
     int Index() const;              // 1-based
     int SubItemIndex() const { return Index() - 1; }
+    int TipoOrden() const { return tipoOrden_; }
+    void TipoOrden(int tipo);       // lvwOrdenTexto, lvwOrdenNumero, lvwOrdenFecha
 
 private:
     friend class EncabezadosColumna;
@@ -69,7 +75,13 @@ private:
     VistaLista* vista_;
     QString clave_, tag_;
     int alineacion_ = vb::lvwColumnLeft;
+    int tipoOrden_ = vb::lvwOrdenTexto;
 };
+
+// The value a text of a column sorted by number or date stands for; nullopt when it shows none.
+// Numbers take "." or "," as decimal point; dates are "dd/mm/yyyy", "dd/mm/yy" or "yyyy-mm-dd", each
+// with an optional "hh:mm" or "hh:mm:ss" after a blank.
+std::optional<double> ValorOrdenVista(const QString& texto, int tipoOrden);
 
 // The ColumnHeaders collection.
 class EncabezadosColumna {
@@ -125,7 +137,11 @@ private:
     friend class VistaLista;
     ListItem() = default;
     void AplicarIcono();
+    void AplicarIcono(const VistaLista* v);
     QString clave_, tag_;
+    // The typed key of the sort column, worked out once per sort (NaN: the text shows no value).
+    double claveOrden_ = 0;
+    int tipoOrden_ = vb::lvwOrdenTexto;
     int icon_ = 0, smallIcon_ = 0;
     bool checked_ = false;
 };
@@ -140,6 +156,12 @@ public:
     ListItem& Item(const QString& key) const;   // the key as given first, else case ignored; ErrorVB 35601
     void Remove(int indice);
     void Clear();
+    // A new item not yet in the list, prepared as Add prepares one (flags, check box, alignment, pictures).
+    // Its texts may be set without the list repainting; AgregarPreparados puts it in. Many rows join the list
+    // far faster this way than one Add each.
+    ListItem* Preparar(const QString& text = {}, int icon = 0, int smallIcon = 0);
+    // Adds prepared items at the end, in their order, in one change of the list; the list owns them after.
+    void AgregarPreparados(const QList<ListItem*>& items);
 
 private:
     friend class VistaLista;

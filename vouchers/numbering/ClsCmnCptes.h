@@ -14,7 +14,9 @@
 // The module procedures that go with it: vouchers/numbering/ast.h (booklets, used numbers, accounting
 // entry numbers) and vouchers/numbering/Stock.h (stock voucher numbers, lots, components, units).
 #include "platform/Errores.h"
+#include "components/Moneda.h"
 #include "vouchers/detail/CargaCpte.h"
+#include "vouchers/detail/FiltroConsulta.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class BarraEstado;
@@ -31,6 +34,7 @@ class MaestroArticulos;
 class Pestanas;
 class QWidget;
 class TextBox;
+class VentanaCargosReales;
 
 // ---- error convention of the library's trapped operations ----
 
@@ -260,6 +264,29 @@ public:
     // concepts), then a blue closing row. The breakdown stays in gListaTotalizador.
     void TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
                             FlexGrid& MSFlexGrid4, Pestanas& SSTab1, bool AbiertoPorRubro, bool AbiertoPorTipo);
+
+    // The lookup dialog for `tc` (a type or a pseudo type such as "RM/PENDIENTES"), narrowed by `Filtro`:
+    // the chosen number ("" when none; orders: the ticked ones joined by ","), complement and supplier.
+    // (vouchers/detail/ConsultaComprobante.cpp)
+    void ConsultaComprobante(const QString& tc, QString& Respuesta, const FiltroConsulta& Filtro,
+                             QString& IdComplemento, QString& Proveedor);
+    // The audit row of an action on a stored voucher (creation, change or deletion), run at once or handed
+    // back in `SentenciaSQL` as statement text. False when it could not be built or the database refused
+    // it (said through the error service and the error row when running at once).
+    // (vouchers/detail/AccionComprobante.cpp)
+    bool ActualizaBuchon(const QString& tc, const QString& SucNroLetra, const QString& IdComplemento, bool lEsAlta,
+                         bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL, const QString& NroAsiento);
+    // Related vouchers and real charges (vouchers/detail/ComprobantesRelacionados.cpp).
+    // Balance of the real charges applied to the account; nothing when it could not be read (reported).
+    std::optional<Moneda> ImporteCargosReales(const QString& Cuenta);
+    // Shows the caller's real-charges window for the customer and registration, modal.
+    void ControlDeCargosReales(VentanaCargosReales& FrmCtrlCargosReales, const QString& Cliente,
+                               const QString& Matricula);
+    // Whether a voucher made from this one (same complement) is stored; annulled ones count when asked.
+    bool EstaRelacionadoAOtroComprobante(const QString& tc, const QString& SucNroLetra, const QString& Complemento,
+                                         bool TenerEnCuentaAnulados);
+    // Total amount of the vouchers not annulled made from this number (any complement); NULL counts 0.
+    Moneda ObtieneImporteCptesAsociados(const QString& tc, const QString& SucNroLetra);
 
 private:
     double mPIVA = 0;

@@ -1,0 +1,382 @@
+// The voucher lookup dialog on the lookup fixture: the statement each type and mode builds, what each
+// row shows, the searches, the caller's typed condition, sorting, keys and the values handed back.
+#include "ArnesComprobante.h"
+
+#include "platform/Dialogos.h"
+#include "platform/PruebaVentanas.h"
+#include "platform/VistaLista.h"
+#include "vouchers/detail/ConsultaComprobante.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+using Op = CondicionConsulta::Operador;
+
+class ConsultaComprobante : public ArnesComprobante {
+protected:
+    void SetUp() override {
+        ArnesComprobante::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Preparar({QStringLiteral("vouchers_consulta.sql")}));
+    }
+
+    // A dialog for the type, loaded (its first query has run), not shown.
+    std::unique_ptr<FrmConsComprobantes> Abrir(const QString& tipo, const FiltroConsulta& filtro = {}) {
+        auto d = std::make_unique<FrmConsComprobantes>();
+        d->tc = tipo;
+        d->Filtro = filtro;
+        d->Cargar();
+        return d;
+    }
+
+    // Every item of the list in its current order, text and subitems joined by "|".
+    static QStringList Filas(FrmConsComprobantes& d) {
+        QStringList r;
+        ElementosLista& items = d.ListView1->ListItems();
+        for (int i = 1; i <= items.Count(); ++i) {
+            QStringList celdas;
+            for (int c = 0; c < d.ListView1->ColumnHeaders().Count(); ++c) celdas << items.Item(i).text(c);
+            r << celdas.join(u'|');
+        }
+        return r;
+    }
+    // One column of every item, in the list's current order.
+    static QStringList Columna(FrmConsComprobantes& d, int c) {
+        QStringList r;
+        ElementosLista& items = d.ListView1->ListItems();
+        for (int i = 1; i <= items.Count(); ++i) r << items.Item(i).text(c);
+        return r;
+    }
+    static QStringList Encabezados(FrmConsComprobantes& d) {
+        QStringList r;
+        for (int c = 1; c <= d.ListView1->ColumnHeaders().Count(); ++c) r << d.ListView1->ColumnHeaders(c).Text();
+        return r;
+    }
+    static void ClicEncabezado(FrmConsComprobantes& d, int c) { emit d.ListView1->header()->sectionClicked(c); }
+
+    struct Respuesta {
+        QString numero, complemento, proveedor;
+    };
+    // The voucher class's lookup, the shown dialog driven by `guion`.
+    Respuesta Consultar(const QString& tipo, const FiltroConsulta& filtro,
+                        const std::function<void(FrmConsComprobantes&)>& guion) {
+        GanchoDialogoTemporal gancho([&](QDialog& dlg) {
+            auto* d = dynamic_cast<FrmConsComprobantes*>(&dlg);
+            ASSERT_NE(d, nullptr);
+            // The dialog as the active window, so that keys reach its focused control.
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            guion(*d);
+        });
+        Respuesta r{QStringLiteral("sin tocar"), QStringLiteral("sin tocar"), QStringLiteral("sin tocar")};
+        Cptes().ConsultaComprobante(tipo, r.numero, filtro, r.complemento, r.proveedor);
+        return r;
+    }
+};
+
+// Which rows each type and mode lists, in the statement's order, and under which headers.
+TEST_F(ConsultaComprobante, CadaTipoListaSusFilasEnElOrdenDeLaSentencia) {
+    struct Caso {
+        const char* tipo;
+        int columna;
+        QStringList esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"FC", 1, {"B000100000004", "A000100000003", "A000100000002", "A000100000001"}},
+        {"FC/ANTICIPOS", 1, {"B000100000004", "A000100000003", "A000100000002", "A000100000001"}},
+        {"fp/pendientes", 1, {"0001000000041", "0001000000040"}},
+        {"NP/PENDIENTES", 1, {"0001000000011"}},
+        {"NP", 1, {"0001000000012", "0001000000011", "0001000000010"}},
+        {"RM/PENDIENTES", 1, {"0001000000020"}},
+        {"RM/PENDIENTES_COMPRAS", 1, {"0002000000111"}},
+        {"RMC", 1, {"0002000000110"}},
+        {"FCC", 1, {"A000200000101", "A000200000100"}},
+        {"T3", 0, {"1", "2"}},
+        {"NCPE", 1, {"000100000001A", "000100000002A"}},
+        {"PR/PENDIENTES", 1, {"0001000000033"}},
+        {"PR", 1, {"0001000000032", "0001000000031", "0001000000030"}},
+        {"OT/PENDIENTES", 1, {"0001000000061", "0001000000060"}},
+        {"OC", 2, {"9", "7", "5", "16", "12"}},
+        {"XX", 1, {"0001000000050"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        auto d = Abrir(QString::fromLatin1(c.tipo));
+        EXPECT_EQ(Columna(*d, c.columna), c.esperado) << d->UltimaSentencia().Sql.toStdString();
+        EXPECT_TRUE(Mostrados().empty());
+    }
+}
+
+// Each group's values stand under their own headers.
+TEST_F(ConsultaComprobante, LosValoresQuedanBajoSusEncabezados) {
+    auto oc = Abrir(QStringLiteral("OC"));
+    EXPECT_EQ(Encabezados(*oc), (QStringList{"FECHA", "PROVEEDOR", "COMPROBANTE", "IMPORTE", "COMENTARIOS",
+                                             QString::fromUtf8("Inf. Recepción")}));
+    // The receipt made from order 5 is found though the stored types are right-aligned.
+    EXPECT_EQ(Filas(*oc).value(2), QStringLiteral("20/01/2026|P001 O'Brien Hnos|5|50.25|urgente|R-0001"));
+    EXPECT_EQ(Filas(*oc).value(1), QStringLiteral("28/12/2025|P001 O'Brien Hnos|7|70||"));
+
+    auto fcc = Abrir(QStringLiteral("FCC"));
+    EXPECT_EQ(Encabezados(*fcc), (QStringList{"FECHA", "COMPROBANTE", "PROVEEDOR", "NOMBRE", "CONCEPTO", "IMPORTE"}));
+    EXPECT_EQ(Filas(*fcc).value(1), QStringLiteral("15/01/2026|A000200000100|P001|O'Brien Hnos|fletes|1000"));
+
+    auto ncpe = Abrir(QStringLiteral("NCPE"));
+    EXPECT_EQ(Filas(*ncpe).value(0),
+              QString::fromUtf8("21/01/2026|000100000001A|P001|O'Brien Hnos|devolución|120"));
+
+    auto t3 = Abrir(QStringLiteral("T3"));
+    EXPECT_EQ(Filas(*t3).value(0), QStringLiteral("1|22/01/2026|0003000000001|0|22/01/2026|24/01/2026"));
+
+    auto fc = Abrir(QStringLiteral("FC"));
+    EXPECT_EQ(Encabezados(*fc), (QStringList{"FECHA", "COMPROBANTE", "ID", "NOMBRE", "IMPORTE"}));
+    EXPECT_EQ(Filas(*fc).value(2), QStringLiteral("11/02/2026|A000100000002|1|O'Higgins SRL|20"));
+
+    // With the reference column, delivery notes show their observations there; budgets their comments.
+    Configurar(QStringLiteral("UsaReferenciaPresupuestos"), QStringLiteral("si"));
+    auto np = Abrir(QStringLiteral("NP"));
+    EXPECT_EQ(Encabezados(*np), (QStringList{"FECHA", "COMPROBANTE", "ID", "NOMBRE", "Referencia", "IMPORTE"}));
+    EXPECT_EQ(Filas(*np).value(2), QString::fromUtf8("01/02/2026|0001000000010||Almacén Don Pepe|sin preparar|50"));
+    auto pr = Abrir(QStringLiteral("PR"));
+    EXPECT_EQ(Encabezados(*pr), (QStringList{"FECHA", "COMPROBANTE", "NOMBRE", "ID", "Referencia", "IMPORTE"}));
+    EXPECT_EQ(Filas(*pr).value(2), QString::fromUtf8("07/01/2026|0001000000030|Almacén Don Pepe|30|obra norte|300"));
+
+    auto xx = Abrir(QStringLiteral("XX"));
+    EXPECT_EQ(Filas(*xx).value(0), QStringLiteral("14/01/2026|0001000000050|C009|Otro Tipo|nota|500"));
+}
+
+// The pictures: annulled over guaranteed, guaranteed orders, approved vouchers, the type's own.
+TEST_F(ConsultaComprobante, CadaFilaLlevaLaImagenDeSuEstado) {
+    auto oc = Abrir(QStringLiteral("OC"));
+    const auto imagen = [](FrmConsComprobantes& d, int i) { return d.ListView1->ListItems(i).SmallIcon(); };
+    EXPECT_EQ(imagen(*oc, 1), 11);   // 9: guarantee
+    EXPECT_EQ(imagen(*oc, 3), 10);   // 5: plain order
+    auto fc = Abrir(QStringLiteral("FC"));
+    EXPECT_EQ(imagen(*fc, 1), 4);    // not approved: the type's
+    EXPECT_EQ(imagen(*fc, 2), 2);    // annulled
+    EXPECT_EQ(imagen(*fc, 4), 3);    // approved
+    auto fcc = Abrir(QStringLiteral("FCC"));
+    EXPECT_EQ(imagen(*fcc, 1), 2);   // annulled
+    EXPECT_EQ(imagen(*fcc, 2), 8);   // no picture of its own: generic
+
+    EXPECT_EQ(oc->ObtieneIndiceImagen(QStringLiteral(" nc ")), 5);
+    EXPECT_EQ(oc->ObtieneIndiceImagen(QStringLiteral("FCC")), 8);
+    // Without a generic picture a key that matches nothing has none (and the look-up ends).
+    oc->ImageList1->Remove(8);
+    EXPECT_EQ(oc->ObtieneIndiceImagen(QStringLiteral("FCC")), 0);
+    EXPECT_EQ(oc->ObtieneIndiceImagen(QStringLiteral("OCG")), 10);
+}
+
+// The two search boxes: the number wins, prompts and empty boxes add nothing, typed wildcards and
+// apostrophes are taken as they are.
+TEST_F(ConsultaComprobante, LasBusquedasTomanElTextoTalCual) {
+    struct Caso {
+        const char* nombre;
+        const char* numero;
+        QStringList esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"o'higgins", "", {"A000100000002"}},
+        {"%", "", {"A000100000003"}},
+        {"_", "", {"A000100000003"}},
+        {"[", "", {}},
+        {"  don  ", "", {"A000100000001"}},
+        {"", "0003", {"A000100000003"}},
+        {"o'higgins", "0003", {"A000100000003"}},
+        {"Buscar por nombre...", "Buscar por Numero...", {"B000100000004", "A000100000003", "A000100000002",
+                                                          "A000100000001"}},
+        {"   ", "", {"A000100000003", "A000100000002", "A000100000001"}},   // every row with a name
+    };
+    auto d = Abrir(QStringLiteral("FC"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.nombre) + " / " + c.numero);
+        d->TxtNombre->Text(QString::fromLatin1(c.nombre));
+        d->TxtNumero->Text(QString::fromLatin1(c.numero));
+        d->CmdBuscar->Value(true);
+        EXPECT_EQ(Columna(*d, 1), c.esperado);
+        EXPECT_TRUE(Mostrados().empty());
+    }
+}
+
+// The caller's condition is typed and bound: a word "where" inside a value or at the start of the column
+// is harmless, an empty one adds nothing, a column that is no plain name is refused.
+TEST_F(ConsultaComprobante, LaCondicionDelLlamadorVaConValoresEnlazados) {
+    auto fp = Abrir(QStringLiteral("FP/PENDIENTES"), {{QStringLiteral("Nombre"), Op::Contiene, QStringLiteral("SOMEWHERE")}});
+    EXPECT_EQ(Columna(*fp, 1), QStringList{"0001000000041"});
+    auto oc = Abrir(QStringLiteral("OC"), {{QStringLiteral("  WHERE  ID"), Op::MayorOIgual, 9}});
+    EXPECT_EQ(Columna(*oc, 2), (QStringList{"9", "16", "12"}));
+    auto ncpe = Abrir(QStringLiteral("NCPE"), {{QStringLiteral("Cuenta"), Op::Igual, QStringLiteral("P001")}});
+    EXPECT_EQ(Columna(*ncpe, 4), (QStringList{QString::fromUtf8("devolución"), QString::fromUtf8("iva devolución")}));
+    // Rows whose statement always took the caller's condition run without one.
+    auto ot = Abrir(QStringLiteral("OT/PENDIENTES"));
+    EXPECT_EQ(ot->ListView1->ListItems().Count(), 2);
+    auto rmc = Abrir(QStringLiteral("RM/PENDIENTES_COMPRAS"), {{QStringLiteral("CUENTA"), Op::Distinto, QStringLiteral("P002")}});
+    EXPECT_EQ(rmc->ListView1->ListItems().Count(), 0);
+    EXPECT_TRUE(Mostrados().empty());
+
+    Responder({vb::vbAbort});
+    auto hostil = Abrir(QStringLiteral("FC"), {{QStringLiteral("1=1 OR Nombre"), Op::EsNulo, {}}});
+    EXPECT_EQ(hostil->ListView1->ListItems().Count(), 0);
+    EXPECT_EQ(Mostrados().size(), 1u);
+}
+
+// Pending delivery notes: which source each switch and condition picks.
+TEST_F(ConsultaComprobante, RemitosPendientesSegunConfiguracion) {
+    struct Caso {
+        const char* contado;
+        const char* parcial;
+        bool conCondicion;
+        QStringList esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"NO", "NO", false, {"0001000000020"}},
+        {"SI", "NO", false, {"0001000000023", "0001000000022"}},
+        {"SI", "SI", false, {"0001000000020"}},
+        {"SI", "SI", true, {"0001000000022"}},
+        {"NO", "NO", true, {"0001000000020"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.contado) + c.parcial + (c.conCondicion ? " con condicion" : ""));
+        Configurar(QStringLiteral("UsaRemitoContado"), QString::fromLatin1(c.contado));
+        Configurar(QStringLiteral("EntregaParcialRemito"), QString::fromLatin1(c.parcial));
+        FiltroConsulta f;
+        if (c.conCondicion) f.push_back({QStringLiteral("CUENTA"), Op::Igual, QStringLiteral("C001")});
+        auto d = Abrir(QStringLiteral("RM/PENDIENTES"), f);
+        EXPECT_EQ(Columna(*d, 1), c.esperado);
+    }
+}
+
+// A search after a pending-only list stays pending; the dialog holds the base type.
+TEST_F(ConsultaComprobante, UnaBusquedaConservaElModoPendiente) {
+    auto d = Abrir(QStringLiteral("NP/PENDIENTES"));
+    EXPECT_EQ(d->tc, QStringLiteral("NP"));
+    EXPECT_EQ(Columna(*d, 1), QStringList{"0001000000011"});
+    d->TxtNombre->Text(QStringLiteral("i"));
+    d->CmdBuscar->Value(true);
+    EXPECT_TRUE(d->Pendientes());
+    EXPECT_EQ(Columna(*d, 1), QStringList{"0001000000011"});
+}
+
+// Dates and amounts sort by value; every click flips the order, also on another column.
+TEST_F(ConsultaComprobante, LosEncabezadosOrdenanPorValor) {
+    auto d = Abrir(QStringLiteral("OC"));
+    ClicEncabezado(*d, 0);
+    EXPECT_EQ(Columna(*d, 2), (QStringList{"16", "12", "9", "5", "7"}));
+    ClicEncabezado(*d, 0);
+    EXPECT_EQ(Columna(*d, 2), (QStringList{"7", "5", "9", "12", "16"}));
+    ClicEncabezado(*d, 3);
+    EXPECT_EQ(Columna(*d, 3), (QStringList{"900", "70", "50.25", "16", "12"}));
+    // A later search keeps the sort.
+    d->CmdBuscar->Value(true);
+    EXPECT_EQ(Columna(*d, 3), (QStringList{"900", "70", "50.25", "16", "12"}));
+}
+
+// No window event runs while the list fills: a click queued before the search acts after it.
+TEST_F(ConsultaComprobante, NingunEventoCorreMientrasSeLlenaLaLista) {
+    auto d = Abrir(QStringLiteral("FC"));
+    int filasAlCorrer = -1;
+    QTimer::singleShot(0, d.get(), [&] { filasAlCorrer = d->ListView1->ListItems().Count(); });
+    d->CmdBuscar->Value(true);
+    EXPECT_EQ(filasAlCorrer, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(filasAlCorrer, 4);
+}
+
+// What the voucher class hands back, by type.
+TEST_F(ConsultaComprobante, LaEleccionVuelveSegunElTipo) {
+    // Three orders ticked after a date sort: in the order shown, complement "0".
+    Respuesta r = Consultar(QStringLiteral("OC"), {}, [](FrmConsComprobantes& d) {
+        ClicEncabezado(d, 0);
+        ClicEncabezado(d, 0);
+        for (int i : {4, 3}) d.ListView1->ListItems(i).Checked(true);
+        // Space ticks the chosen order.
+        d.ListView1->ListItems(2).Selected(true);
+        d.ListView1->setFocus();
+        prueba::Tecla(Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_TRUE(d.ListView1->ListItems(2).Checked());
+        d.ListView1->ListItems(1).Selected(true);
+        d.CmdAceptar->Value(true);
+    });
+    EXPECT_EQ(r.numero, QStringLiteral("5,9,12"));
+    EXPECT_EQ(r.complemento, QStringLiteral("0"));
+    EXPECT_EQ(r.proveedor, QString());
+
+    // Ticked orders but no selected item: nothing.
+    r = Consultar(QStringLiteral("OC"), {}, [](FrmConsComprobantes& d) {
+        d.ListView1->ListItems(2).Checked(true);
+        d.ListView1->SelectedItem(nullptr);
+        d.CmdAceptar->Value(true);
+    });
+    EXPECT_EQ(r.numero, QString());
+
+    // No tick: the selected order, by Enter in the list.
+    r = Consultar(QStringLiteral("OC"), {}, [](FrmConsComprobantes& d) {
+        d.ListView1->ListItems(3).Selected(true);
+        d.ListView1->setFocus();
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+    });
+    EXPECT_EQ(r.numero, QStringLiteral("5"));
+
+    r = Consultar(QStringLiteral("FCC"), {}, [](FrmConsComprobantes& d) {
+        d.ListView1->ListItems(2).Selected(true);
+        d.CmdAceptar->Value(true);
+    });
+    EXPECT_EQ(r.numero, QStringLiteral("A000200000100"));
+    EXPECT_EQ(r.proveedor, QStringLiteral("P001"));
+    EXPECT_EQ(r.complemento, QString());
+
+    r = Consultar(QStringLiteral("T3"), {}, [](FrmConsComprobantes& d) {
+        d.ListView1->ListItems(2).Selected(true);
+        d.CmdAceptar->Value(true);
+    });
+    EXPECT_EQ(r.numero, QStringLiteral("2"));
+    EXPECT_EQ(r.complemento, QStringLiteral("0"));
+
+    r = Consultar(QStringLiteral("FC/ANTICIPOS"), {}, [](FrmConsComprobantes& d) {
+        EXPECT_EQ(d.tc, QStringLiteral("FC"));
+        d.ListView1->ListItems(3).Selected(true);
+        d.CmdAceptar->Value(true);
+    });
+    EXPECT_EQ(r.numero, QStringLiteral("A000100000002"));
+    EXPECT_EQ(r.complemento, QStringLiteral("1"));
+
+    // Cancel, by button and by Escape, and a new lookup after it starts empty.
+    r = Consultar(QStringLiteral("FC"), {}, [](FrmConsComprobantes& d) {
+        d.ListView1->ListItems(1).Selected(true);
+        d.CmdCancelar->Value(true);
+    });
+    EXPECT_EQ(r.numero, QString());
+    EXPECT_EQ(r.complemento, QString());
+    r = Consultar(QStringLiteral("FC"), {}, [](FrmConsComprobantes& d) {
+        d.ListView1->ListItems(1).Selected(true);
+        d.ListView1->setFocus();
+        prueba::Tecla(Qt::Key_Escape, QString(QChar(27)));
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(r.numero, QString());
+    EXPECT_EQ(r.proveedor, QString());
+}
+
+// Enter moves from the name to the number and on to Buscar; the items cannot be edited.
+TEST_F(ConsultaComprobante, EnterRecorreLasCajasYLosItemsNoSeEditan) {
+    Consultar(QStringLiteral("FC"), {}, [](FrmConsComprobantes& d) {
+        EXPECT_TRUE(d.ListView1->hasFocus());
+        d.TxtNombre->SetFocus();
+        EXPECT_EQ(d.TxtNombre->SelLength(), FrmConsComprobantes::kPromptNombre.size());
+        prueba::Escribir(QStringLiteral("o'h"));
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_TRUE(d.TxtNumero->hasFocus());
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_TRUE(d.CmdBuscar->hasFocus());
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(Columna(d, 1), QStringList{"A000100000002"});
+        d.ListView1->ListItems(1).Selected(true);
+        d.ListView1->StartLabelEdit();
+        EXPECT_EQ(d.ListView1->findChild<QLineEdit*>(), nullptr);
+        d.CmdCancelar->Value(true);
+    });
+}
+
+}  // namespace

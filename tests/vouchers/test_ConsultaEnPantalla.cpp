@@ -1,0 +1,113 @@
+// The voucher lookup dialog on a real X server: a stand-in voucher window program asks for a purchase order
+// and then for a pending delivery note; a name is searched with keys typed ahead as fast as a scanner, a
+// header is clicked twice, three orders are ticked by click and by Space, Enter accepts, Escape cancels.
+// What came back is read from the file the program writes after each lookup; where things are drawn, and
+// any caption that cannot be read whole, from the file it writes as the list is painted.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPoint>
+#include <QTemporaryDir>
+
+#include "support/AplicacionPrueba.h"
+#include "support/BaseDePrueba.h"
+#include "support/PantallaX.h"
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Consulta de Comprobantes");
+
+class ConsultaEnPantalla : public ::testing::Test {
+protected:
+    void SetUp() override {
+        programa = ProgramaDeLaConstruccion(QStringLiteral("tests/vouchers/proceso/relvanta-consulta"));
+        ASSERT_FALSE(programa.isEmpty()) << "relvanta-consulta is not built";
+        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
+            RV_SIN_PANTALLA_X(f.toStdString());
+        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+        ASSERT_TRUE(dir.isValid());
+        resultados = dir.filePath(QStringLiteral("resultados.txt"));
+        ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
+    }
+
+    static QStringList Lineas(const QString& ruta) {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList Pantalla() const { return Lineas(resultados + QStringLiteral(".pantalla")); }
+    // The lines of the screen file that begin with `clave`, split at the blanks.
+    QList<QStringList> De(const QString& clave) const {
+        QList<QStringList> r;
+        for (const QString& l : Pantalla())
+            if (l.startsWith(clave + u' ')) r << l.split(u' ');
+        return r;
+    }
+    // The order numbers of the items, in the list's order.
+    QStringList Items() const {
+        QStringList r;
+        for (const QStringList& p : De(QStringLiteral("ITEM"))) r << p.value(1);
+        return r;
+    }
+    bool EsperarItems(const QStringList& esperados) {
+        return PantallaX::Esperar([&] { return Items() == esperados; });
+    }
+    bool Clic(const QStringList& linea, int desde) {
+        return x.ClicEnVentana(linea.value(desde).toInt(), linea.value(desde + 1).toInt()) && x.EsperarReposo();
+    }
+    QStringList Item(const QString& numero) const {
+        for (const QStringList& p : De(QStringLiteral("ITEM")))
+            if (p.value(1) == numero) return p;
+        return {};
+    }
+
+    BaseDePrueba base{{QStringLiteral("vouchers_consulta.sql")}};
+    QTemporaryDir dir;
+    QString programa, resultados;
+    PantallaX x;
+};
+
+TEST_F(ConsultaEnPantalla, BuscarOrdenarMarcarAceptarYCancelar) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
+
+    // The orders' lookup: the first list as the statement orders it.
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarItems({"9", "7", "5", "16", "12"})) << Pantalla().join(u'\n').toStdString();
+    EXPECT_TRUE(De(QStringLiteral("CORTADO")).isEmpty()) << Pantalla().join(u'\n').toStdString();
+
+    // From the list, Tab to the name box (its prompt selected, so typing replaces it); a name with an
+    // apostrophe, then Enter, Enter and Enter on Buscar, all typed ahead at once.
+    x.Teclas({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
+    x.Escribir(QStringLiteral("o'brien"));
+    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+    ASSERT_TRUE(EsperarItems({"9", "7", "5", "12"})) << Pantalla().join(u'\n').toStdString();
+
+    // The date header clicked twice: oldest first.
+    const QList<QStringList> encabezados = De(QStringLiteral("ENCABEZADO"));
+    ASSERT_GE(encabezados.size(), 6);
+    ASSERT_TRUE(Clic(encabezados[0], 2));
+    ASSERT_TRUE(EsperarItems({"12", "9", "5", "7"})) << Pantalla().join(u'\n').toStdString();
+    // The second click lands a little aside, so that a slow screen never takes the two for a double click.
+    ASSERT_TRUE(x.ClicEnVentana(encabezados[0].value(2).toInt() + 25, encabezados[0].value(3).toInt()) &&
+                x.EsperarReposo());
+    ASSERT_TRUE(EsperarItems({"7", "5", "9", "12"})) << Pantalla().join(u'\n').toStdString();
+
+    // Order 5 ticked by a click on its box; 9 and 12 chosen by click and ticked by Space. Enter accepts.
+    ASSERT_TRUE(Clic(Item(QStringLiteral("5")), 4));
+    ASSERT_TRUE(Clic(Item(QStringLiteral("9")), 2));
+    x.Tecla(QStringLiteral("space"));
+    ASSERT_TRUE(Clic(Item(QStringLiteral("12")), 2));
+    x.Teclas({QStringLiteral("space"), QStringLiteral("Return")});
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(resultados).size() >= 1; })) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(Lineas(resultados).value(0), QStringLiteral("OC 5,9,12|0|"));
+
+    // The pending delivery notes' lookup, left by Escape: nothing comes back.
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo));
+    ASSERT_TRUE(EsperarItems({""})) << Pantalla().join(u'\n').toStdString();
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(resultados).size() >= 2; })) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(Lineas(resultados).value(1), QStringLiteral("RM/PENDIENTES ||"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+}  // namespace
