@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace medicion {
 
@@ -208,6 +210,40 @@ inline void Iteracion(benchmark::State& state, Par& par, const std::function<voi
     par.programaCpu += cpu;
     ++par.iteraciones;
     state.SetIterationTime(p);
+}
+
+// Ratios of two figures timed in the same iterations, one ratio per iteration, the two alternated (which
+// goes first swaps every iteration): the median ratio is what a goal comparing two sizes or two pages
+// checks, so a slow moment of a loaded machine falls on one ratio, not on one side.
+inline std::map<std::string, std::vector<double>>& Cocientes() {
+    static std::map<std::string, std::vector<double>> r;
+    return r;
+}
+inline double Mediana(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+// One alternated iteration: `arriba` and `abajo` timed (wall), their ratio kept under `nombre`, scaled by
+// `escala` (per item figures: items of `abajo` over items of `arriba`). `preparar` runs untimed before each.
+inline void Alternar(benchmark::State& state, const std::string& nombre, const std::function<void()>& arriba,
+                     const std::function<void()>& abajo, double escala = 1.0,
+                     const std::function<void()>& preparar = {}) {
+    const bool primeroArriba = Cocientes()[nombre].size() % 2 == 0;
+    double a = 0, b = 0;
+    for (int lado = 0; lado < 2; ++lado) {
+        if (preparar)
+            preparar();
+        if ((lado == 0) == primeroArriba)
+            a = Segundos(arriba);
+        else
+            b = Segundos(abajo);
+    }
+    if (b > 0)
+        Cocientes()[nombre].push_back(a / b * escala);
+    state.SetIterationTime(a + b);
 }
 
 // Counters of the benchmark, and the summary entry under `nombre`.

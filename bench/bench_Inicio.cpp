@@ -164,14 +164,38 @@ double Mediana(std::vector<double> v) {
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// Survey rows in the large company file: ten relvantas of 100,000 rows.
+constexpr int kFilasGrande = 1000000;
+
 struct Entorno {
     PantallaX x;
     VigiaVentanas vigia;
-    QTemporaryDir plantilla, trabajo;
+    QTemporaryDir plantilla, trabajo, plantillaGrande;
     QString error;
-    Muestras programa, desnuda;
+    Muestras programa, desnuda, grande, misma;
+    // Per iteration: the large file's start over the demo file's; each over the same window with no
+    // database started in the same iteration.
+    std::vector<double> grandeSobreDemo, demoSobreMisma, grandeSobreMisma;
 
     QString Base() const { return trabajo.filePath(QStringLiteral("demo.db")); }
+
+    // The demo database with `kFilasGrande` survey rows more, as a company file grows.
+    bool PrepararGrande() {
+        const QString ruta = plantillaGrande.filePath(QStringLiteral("demo.db"));
+        if (!QFile::copy(plantilla.filePath(QStringLiteral("demo.db")), ruta))
+            return Fallar(QStringLiteral("cannot copy the demo database"));
+        medicion::BaseCruda b(ruta);
+        b.Ejecutar(QStringLiteral(
+                       "BEGIN; INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, "
+                       "Precio, Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, Finalizado, "
+                       "Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "SELECT printf('%25s', 'A' || (i % 20000)), 'ARTICULO ' || (i % 20000), 'UN', 'MARCA ' || (i % 7), '', "
+                       "100 + i % 100, 90 + i % 50, NULL, 95, 900000 + i / 100000, '2026-12-01', '', '0001', 1, 'demo', '', "
+                       "'', '', '' FROM n; COMMIT; PRAGMA wal_checkpoint(TRUNCATE);")
+                       .arg(kFilasGrande - 1));
+        return true;
+    }
 
     // Xvfb, the window manager, the watcher, and the demo database as `make demo-db` makes it.
     bool Preparar() {
@@ -196,8 +220,8 @@ struct Entorno {
     }
 
     // The working folder becomes a copy of the template's files: every start finds the same database.
-    bool Copiar() {
-        const QDir t(trabajo.path()), p(plantilla.path());
+    bool Copiar(bool grande = false) {
+        const QDir t(trabajo.path()), p(grande ? plantillaGrande.path() : plantilla.path());
         for (const QString& f : t.entryList(QDir::Files))
             QFile::remove(t.filePath(f));
         for (const QString& f : p.entryList(QDir::Files))
@@ -243,22 +267,27 @@ struct Entorno {
         return otro.isEmpty() ? QStringLiteral(RV_RELVANTA) : otro;
     }
 
-    bool Relvanta(Muestras* m) {
-        return Copiar() && Arrancar(Programa(),
-                                    {QStringLiteral("@Server=local;@DbName=") + Base() +
-                                     QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")},
-                                    m);
+    bool Relvanta(Muestras* m, bool enGrande = false) {
+        return Copiar(enGrande) && Arrancar(Programa(),
+                                            {QStringLiteral("@Server=local;@DbName=") + Base() +
+                                             QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")},
+                                            m);
     }
     bool Desnuda(Muestras* m) { return Arrancar(QStringLiteral(RV_VENTANA_QT), {}, m); }
+    bool Misma(Muestras* m) { return Arrancar(QStringLiteral(RV_VENTANA_RELVANTA), {}, m); }
 
     // The first start of the program makes the statistics database beside the company one and stores the
     // window's place: it runs on the template, so every timed start is an ordinary later one.
     bool PrimerInicio() {
-        const QString base = plantilla.filePath(QStringLiteral("demo.db"));
-        return Arrancar(Programa(),
-                        {QStringLiteral("@Server=local;@DbName=") + base +
-                         QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")},
-                        nullptr);
+        for (const QTemporaryDir* d : {&plantilla, &plantillaGrande}) {
+            const QString base = d->filePath(QStringLiteral("demo.db"));
+            if (!Arrancar(Programa(),
+                          {QStringLiteral("@Server=local;@DbName=") + base +
+                           QStringLiteral(";@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;")},
+                          nullptr))
+                return false;
+        }
+        return true;
     }
 };
 
@@ -276,15 +305,22 @@ constexpr int kVeces = 15;
 
 void BM_InicioProcesos(benchmark::State& state) {
     Entorno& e = E();
-    if (!e.Preparar() || !e.PrimerInicio() || !e.Desnuda(nullptr) || !e.Relvanta(nullptr)) {
+    if (!e.Preparar() || !e.PrepararGrande() || !e.PrimerInicio() || !e.Desnuda(nullptr) || !e.Misma(nullptr) || !e.Relvanta(nullptr)) {
         state.SkipWithError(qPrintable(e.error));
         return;
     }
     for (auto _ : state) {
-        if (!e.Desnuda(&e.desnuda) || !e.Relvanta(&e.programa)) {
+        // The demo and the large file alternate which starts first.
+        const bool demoPrimero = e.programa.ms.size() % 2 == 0;
+        if (!e.Desnuda(&e.desnuda) || !e.Misma(&e.misma) ||
+            !e.Relvanta(demoPrimero ? &e.programa : &e.grande, !demoPrimero) ||
+            !e.Relvanta(demoPrimero ? &e.grande : &e.programa, demoPrimero)) {
             state.SkipWithError(qPrintable(e.error));
             return;
         }
+        e.grandeSobreDemo.push_back(e.grande.ms.back() / e.programa.ms.back());
+        e.demoSobreMisma.push_back(e.programa.ms.back() / e.misma.ms.back());
+        e.grandeSobreMisma.push_back(e.grande.ms.back() / e.misma.ms.back());
         state.SetIterationTime(e.programa.ms.back() / 1e3);
     }
     state.counters["programa_ms"] = Mediana(e.programa.ms);
@@ -311,10 +347,25 @@ void Resumen() {
     };
     std::printf("| process | median (ms) | min (ms) | max (ms) | CPU to the map, median (ms) |\n|---|---:|---:|---:|---:|\n");
     fila("relvanta on the demo database", e.programa);
+    if (!e.grande.ms.empty())
+        fila("relvanta on the demo database with 1,000,000 survey rows", e.grande);
     fila("bare Qt window", e.desnuda);
+    if (!e.misma.ms.empty())
+        fila("the survey window with no database (bench-ventana-relvanta)", e.misma);
     std::printf("\n");
     medicion::Meta("start-up, relvanta against a bare Qt window (medians)", Mediana(e.programa.ms) / Mediana(e.desnuda.ms), 1.5);
     std::printf("(CPU to the map, medians: %.2fx)\n", Mediana(e.programa.cpuMs) / Mediana(e.desnuda.cpuMs));
+    if (!e.grandeSobreDemo.empty())
+        medicion::Meta("start-up, 1,000,000 survey rows against the demo file (median of " +
+                           std::to_string(e.grandeSobreDemo.size()) + " alternated ratios)",
+                       Mediana(e.grandeSobreDemo), 1.2);
+    if (!e.demoSobreMisma.empty()) {
+        medicion::Meta("start-up on the demo file against the same window with no database (median of alternated ratios)",
+                       Mediana(e.demoSobreMisma), 1.1);
+        medicion::Meta("start-up on 1,000,000 survey rows against the same window with no database (median of "
+                       "alternated ratios)",
+                       Mediana(e.grandeSobreMisma), 1.1);
+    }
     std::fflush(stdout);
 }
 

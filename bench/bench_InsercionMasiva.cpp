@@ -1,7 +1,7 @@
 // Bulk insertion through each load kind (filters, best sellers, another relvanta) at 1,000 and 20,000
 // articles, and re-pricing the stored rows, each beside a bare baseline doing the same work in the same run:
-// the same selection read, then for each article the same reads (article and brand, list price row, insert
-// offer, list offer, the relvanta's row of that article) and the INSERT of the row (re-pricing: the UPDATE of
+// the same selection read, the codes with an offer read once, then for each article the same reads (article
+// and brand, list price row, the offers only for a code that has one, the relvanta's row of that article) and the INSERT of the row (re-pricing: the UPDATE of
 // its price), every statement prepared once, in one transaction, on a raw connection.
 // Goals: each within 2x its baseline; the cost per article at 20,000 within 20% of that at 1,000.
 #include "Medicion.h"
@@ -18,6 +18,7 @@
 #include "vouchers/totals/clsTotales.h"
 
 #include <QApplication>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -118,7 +119,9 @@ RelvantaDestino Destino(qint32 numero) {
 // ---- the bare work ----
 
 // The reads every article needs for its own price: the list price row, an insert offer valid today, the
-// list's own offer valid today (the same statements the price lookup runs, prepared once).
+// list's own offer valid today (the same statements the price lookup runs, prepared once). As the program
+// does on SQLite, the codes that have an offer of either kind valid today are read once per run, and an
+// article with none skips both offer reads.
 struct LecturasPrecio {
     explicit LecturasPrecio(const BaseCruda& b)
         : precio(b, "SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = 'V'"),
@@ -127,22 +130,40 @@ struct LecturasPrecio {
           ofertaLista(b, "SELECT * FROM V_MA_PRECIOS WHERE IDLISTA = ? AND TIPOLISTA = 'V' AND IDARTICULO = ? AND "
                          "FHOFERTADESDE < ? AND FHOFERTAHASTA >= ?"),
           manana(QDate::currentDate().addDays(1).toString(Qt::ISODate).toUtf8()),
-          hoy(QDate::currentDate().toString(Qt::ISODate).toUtf8()) {}
+          hoy(QDate::currentDate().toString(Qt::ISODate).toUtf8()) {
+        Preparada insert(b, "SELECT IDARTICULO FROM V_MV_INSERT WHERE VIGENCIADESDE < ? AND VIGENCIAHASTA >= ? AND "
+                            "FINALIZADO = 1 AND (IDLISTA = ? OR GRUPO = ?)");
+        for (insert.Con(manana, hoy, "L001", "L001"); insert.Fila();)
+            conInsert.insert(Clave(insert.Texto(0)));
+        Preparada lista(b, "SELECT IDARTICULO FROM V_MA_PRECIOS WHERE IDLISTA = ? AND TIPOLISTA = 'V' AND "
+                           "FHOFERTADESDE < ? AND FHOFERTAHASTA >= ?");
+        for (lista.Con("L001", manana, hoy); lista.Fila();)
+            conOfertaLista.insert(Clave(lista.Texto(0)));
+    }
+    // A code as the key compares it: trailing blanks and ASCII case left out.
+    static QByteArray Clave(QByteArray c) {
+        while (c.endsWith(' '))
+            c.chop(1);
+        return c.toUpper();
+    }
     // The own price (the list's class-1 price; an offer replaces it).
     double Precio(const QByteArray& articulo) {
         double p = 0;
         if (precio.Con(articulo, "L001").Fila())
             p = precio.Doble(7);
         precio.Correr();
-        if (ofertaInsert.Con(articulo, manana, hoy, "L001", "L001").Fila()) {
+        const QByteArray clave = Clave(articulo);
+        if (conInsert.contains(clave) && ofertaInsert.Con(articulo, manana, hoy, "L001", "L001").Fila()) {
             ofertaInsert.Correr();
             return p;
         }
-        ofertaLista.Con("L001", articulo, manana, hoy).Correr();
+        if (conOfertaLista.contains(clave))
+            ofertaLista.Con("L001", articulo, manana, hoy).Correr();
         return p;
     }
     Preparada precio, ofertaInsert, ofertaLista;
     QByteArray manana, hoy;
+    QSet<QByteArray> conInsert, conOfertaLista;
 };
 
 // Every article of the selection: read, priced and inserted into relvanta `numero` one by one; the rows

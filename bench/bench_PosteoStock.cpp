@@ -70,13 +70,13 @@ struct Entorno {
     ~Entorno() { LiberarDatos(); }
 
     // Posts voucher `numero` of type RM; statement-text mode returns the statements instead.
-    bool Postear(int numero, bool texto, QString& sql) {
+    bool Postear(int numero, bool texto, QString& sql, FlexGrid* otra = nullptr) {
         QString fecha = QStringLiteral("2026-12-14"), deposito = QStringLiteral("1"), destino, motivo, tcOrigen,
                 cpteOrigen, cuenta = QStringLiteral("PorDefault"), tecnico = QStringLiteral("Null"), loteFijo, aduana,
                 loteOrigen, vendedor;
         bool error = false;
         sql.clear();
-        cptes->ActualizaStock(grilla, QStringLiteral("RM"),
+        cptes->ActualizaStock(otra ? *otra : grilla, QStringLiteral("RM"),
                              QStringLiteral("0001%1R").arg(numero, 8, 10, QLatin1Char('0')), QString(), fecha,
                              deposito, destino, motivo, tcOrigen, cpteOrigen, false, cuenta, texto, sql, error, tecnico,
                              loteFijo, aduana, loteOrigen, 0, false, vendedor, 0);
@@ -198,11 +198,38 @@ void BM_PosteoStock(benchmark::State& state) {
     medicion::Informar(state, par, "posteo/" + std::to_string(n));
 }
 
+// The cost per line at 100 and at 5,000 lines, alternated in one loop on one database (the small voucher
+// is the first 100 lines of the large one): the goal checks the median of the per-iteration ratios.
+void BM_PorLineaAlternada(benchmark::State& state) {
+    constexpr int kChico = 100, kGrande = 5000;
+    Entorno entorno(kGrande);
+    FlexGrid chica;
+    chica.Cols(A::kColumnas);
+    chica.Rows(kChico + 1);
+    chica.FixedRows(1);
+    for (int f = 1; f <= kChico; ++f)
+        for (int c = 0; c < A::kColumnas; ++c)
+            chica.TextMatrix(f, c, entorno.grilla.TextMatrix(f, c));
+    int numero = 2000000;
+    bool ok = true;
+    QString nada;
+    for (auto _ : state) {
+        medicion::Alternar(
+            state, "por-linea-100-contra-5000", [&] { ok = entorno.Postear(++numero, false, nada, &chica) && ok; },
+            [&] { ok = entorno.Postear(++numero, false, nada) && ok; }, double(kGrande) / kChico);
+        if (!ok) {
+            state.SkipWithError("the posting failed");
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PosteoStock)->Arg(100)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosteoStock)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosteoStock)->Arg(5000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PorLineaAlternada)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
@@ -214,14 +241,21 @@ int main(int argc, char** argv) {
                         medio->second.Ratio() <= 2.0 ? "MET" : "MISSED");
         if (chico != r.end() && grande != r.end()) {
             // Each voucher also pays a fixed part (its settings, numbers and entry queries, one commit),
-            // which weighs on the small voucher's figure per line.
+            // which weighs on the small voucher's figure per line. Apart runs, for reference:
             for (bool cpu : {false, true}) {
                 auto porLinea = [cpu](const Par& p) { return (cpu ? p.ProgramaCpuMs() : p.ProgramaMs()) * 1e3 / p.elementos; };
                 const double a = porLinea(chico->second), b = porLinea(grande->second);
-                const double cambio = (b - a) / a * 100.0;
-                std::printf("\nPer line (%s): %.1f us at 100, %.1f us at 5,000 (%+.1f%%); goal the same within 20%%: %s",
-                            cpu ? "CPU" : "wall", a, b, cambio, std::fabs(cambio) <= 20.0 ? "MET" : "MISSED");
+                std::printf("\nPer line (%s, apart runs): %.1f us at 100, %.1f us at 5,000 (%+.1f%%)", cpu ? "CPU" : "wall",
+                            a, b, (b - a) / a * 100.0);
             }
+        }
+        if (const auto c = medicion::Cocientes().find("por-linea-100-contra-5000"); c != medicion::Cocientes().end()) {
+            // Ratio = per line at 100 over per line at 5,000; the change of the per-line cost from 100 to 5,000.
+            const double m = medicion::Mediana(c->second);
+            const double cambio = (1.0 / m - 1.0) * 100.0;
+            std::printf("\nPer line, 100 and 5,000 lines alternated (median of %zu ratios): %+.1f%% at 5,000; goal the "
+                        "same within 20%%: %s",
+                        c->second.size(), cambio, std::fabs(cambio) <= 20.0 ? "MET" : "MISSED");
         }
         if (medio != r.end() && grande != r.end()) {
             const double a = medio->second.ProgramaMs() * 1e3 / medio->second.elementos;

@@ -58,7 +58,13 @@ namespace {
 using medicion::BaseCruda;
 using medicion::Par;
 
-constexpr int kFilas = 100000;
+#ifndef RV_GRILLA_FILAS
+#define RV_GRILLA_FILAS 100000
+#endif
+constexpr int kFilas = RV_GRILLA_FILAS;
+// The goals by size: a page after a write, and an order or find applied with its first page.
+constexpr double kMetaPaginaEscrita = kFilas > 100000 ? 100.0 : 50.0;
+constexpr double kMetaAplicar = kFilas > 100000 ? 500.0 : 300.0;
 constexpr int kPorPagina = 20;
 constexpr qint32 kRelvanta = 7;
 const char* kColumnas = "IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, "
@@ -344,6 +350,103 @@ void ArgsPaginas(benchmark::internal::Benchmark* b) {
             b->Args({i, p});
 }
 
+// The last page over the first of a view, alternated in one loop (which goes first swaps every
+// iteration); the goal checks the median of the per-iteration ratios.
+void BM_UltimaSobrePrimera(benchmark::State& state) {
+    const int i = static_cast<int>(state.range(0));
+    Preparar(i);
+    int ultima = G().UltimaPagina();
+    int primera = 1;
+    auto pagina = [](int n) {
+        return [n] {
+            int p = n;
+            G().CargarPagina(p);
+            Pintar(*E().ventana);
+        };
+    };
+    for (auto _ : state)
+        medicion::Alternar(state, std::string("ultima-sobre-primera/") + kVistas[i].nombre, pagina(ultima), pagina(primera));
+    if (G().PaginaActual() != primera && G().PaginaActual() != ultima)
+        state.SkipWithError("page not reached");
+}
+
+// The page shown after a write of the grid's own connection, as the window shows it: a price stored on
+// the page (then the page loaded again), a row added or a row deleted (then the window's recount: count,
+// page list and the page). Beside it, the same write on the same connection (so the grid sees it as its
+// own) and the page's rows, read by their keys afterwards untimed, filled into the bare table. After the
+// run the page shown is checked against the view's keys read afresh.
+void BM_TrasEscritura(benchmark::State& state) {
+    const int i = static_cast<int>(state.range(0));
+    const int tipo = static_cast<int>(state.range(1));   // 0 price stored, 1 row added, 2 row deleted
+    Preparar(i);
+    int media = (G().UltimaPagina() + 1) / 2;
+    G().CargarPagina(media);
+    sqlite3* propia = gDatos().ManejadorSqlite();
+    static int vez = 0;
+    Par par;
+    for (auto _ : state) {
+        ++vez;
+        // A row of the page shown, and one more for the baseline, each written once.
+        FlexGrid& f = *G().MsFlexGrid;
+        const int id = ColumnaTitulada("ID");
+        const qint64 filaPrograma = f.TextMatrix(1 + vez % std::max(1, f.Rows() - 2), id).toLongLong();
+        const qint64 filaBase = f.TextMatrix(f.Rows() - 1, id).toLongLong();
+        auto escritura = [&](qint64 fila, int n) {
+            switch (tipo) {
+            case 0: return QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = %1, DatosOferta = '' WHERE ID = %2 AND IdRelvanta = %3")
+                           .arg(100 + n % 90).arg(fila).arg(kRelvanta);
+            case 1: return QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, "
+                                          "Precio, IdRelvanta, Fechacarga, Usuario, IdLista, DatosOferta) VALUES "
+                                          "('N%1', 'ARTICULO NUEVO %1', 'UN', 'MARCA %2', %3, %4, '2026-12-01', 'demo', '0001', '')")
+                           .arg(n).arg(n % 7).arg(100 + n % 90).arg(kRelvanta);
+            default: return QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = %1 AND IdRelvanta = %2").arg(fila).arg(kRelvanta);
+            }
+        };
+        const QByteArray base = escritura(filaBase, 2 * vez).toUtf8();
+        const QString programa = escritura(filaPrograma, 2 * vez + 1);
+        par.base += medicion::Segundos([&] {
+            sqlite3_exec(propia, base.constData(), nullptr, nullptr, nullptr);
+            LlenarTabla(ConsultaPorClaves(E().claves, static_cast<qint64>(G().PaginaActual() - 1) * kPorPagina));
+        });
+        double cpu = 0;
+        const double t = medicion::Segundos(
+            [&] {
+                gDatos().Ejecutar(programa);
+                if (tipo == 0)
+                    G().CargarGrid();
+                else
+                    G().CargarPaginas();
+                Pintar(*E().ventana);
+            },
+            &cpu);
+        par.programa += t;
+        par.programaCpu += cpu;
+        ++par.iteraciones;
+        state.SetIterationTime(t);
+    }
+    // The page shown is the view's, as read afresh.
+    E().claves = ClavesDe(i);
+    {
+        FlexGrid& f = *G().MsFlexGrid;
+        const int id = ColumnaTitulada("ID");
+        const qint64 desde = static_cast<qint64>(G().PaginaActual() - 1) * kPorPagina;
+        for (int r = 1; r < f.Rows(); ++r)
+            if (desde + r - 1 >= static_cast<qint64>(E().claves.size()) ||
+                f.TextMatrix(r, id).toLongLong() != E().claves[static_cast<size_t>(desde + r - 1)]) {
+                state.SkipWithError("the grid's rows differ from the view's after the writes");
+                break;
+            }
+    }
+    const char* cual[] = {"precio", "alta", "baja"};
+    medicion::Informar(state, par, std::string("tras-escritura/") + kVistas[i].nombre + "/" + cual[tipo]);
+}
+
+void ArgsEscrituras(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < kCantVistas; ++i)
+        for (int t = 0; t < 3; ++t)
+            b->Args({i, t});
+}
+
 // The page selector on a recount: its entries and the current one chosen, painted. At 10,000 pages
 // beside the same at 10 pages, alternated in the same iterations (the goal's ratio), and beside a bare
 // combo box given its 10,000 entries (what filling it entry by entry costs).
@@ -403,6 +506,8 @@ void BM_Recuento(benchmark::State& state) {
 
 BENCHMARK(BM_Aplicar)->DenseRange(0, kCantVistas - 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pagina)->Apply(ArgsPaginas)->MinTime(0.2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UltimaSobrePrimera)->DenseRange(0, kCantVistas - 1)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrasEscritura)->Apply(ArgsEscrituras)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Selector)->Arg(0)->Arg(1)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recuento)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -413,7 +518,7 @@ int main(int argc, char** argv) {
         E().ventana.reset();
         E().cruda.reset();
         LiberarDatos();
-        medicion::ImprimirResumen("Grid on a relvanta of 100,000 rows, shown");
+        medicion::ImprimirResumen(("Grid on a relvanta of " + std::to_string(kFilas) + " rows, shown").c_str());
         const auto& r = medicion::Resultados();
         auto ms = [&](const std::string& n) { const auto it = r.find(n); return it == r.end() ? -1.0 : it->second.ProgramaMs(); };
         std::printf("\nGoals\n");
@@ -422,10 +527,16 @@ int main(int argc, char** argv) {
             for (const char* cual : {"primera", "media", "ultima"})
                 if (ms("pagina/" + n + "/" + cual) >= 0)
                     medicion::Meta("page " + n + "/" + cual, ms("pagina/" + n + "/" + cual), 50.0, " ms");
-            if (ms("pagina/" + n + "/primera") > 0 && ms("pagina/" + n + "/ultima") >= 0)
-                medicion::Meta("last page over the first, " + n, ms("pagina/" + n + "/ultima") / ms("pagina/" + n + "/primera"), 1.5);
+            if (const auto c = medicion::Cocientes().find("ultima-sobre-primera/" + n); c != medicion::Cocientes().end())
+                medicion::Meta("last page over the first, " + n + " (median of " + std::to_string(c->second.size()) +
+                                   " alternated ratios)",
+                               medicion::Mediana(c->second), 1.5);
             if (ms("aplicar/" + n) >= 0)
-                medicion::Meta("apply and show the first page, " + n, ms("aplicar/" + n), 300.0, " ms");
+                medicion::Meta("apply and show the first page, " + n, ms("aplicar/" + n), kMetaAplicar, " ms");
+            for (const char* cual : {"precio", "alta", "baja"})
+                if (ms("tras-escritura/" + n + "/" + cual) >= 0)
+                    medicion::Meta("page after a write (" + std::string(cual) + "), " + n,
+                                   ms("tras-escritura/" + n + "/" + cual), kMetaPaginaEscrita, " ms");
         }
         if (const auto it = r.find("selector/10000-contra-10"); it != r.end())
             medicion::Meta("page selector at 10,000 pages over 10 pages", it->second.Ratio(), 1.2);

@@ -1,4 +1,5 @@
 #include "components/AccesoDatos.h"
+#include "components/AccesoDatos_Cambios.h"
 
 #include "components/CacheSentencias.h"
 #include "components/FuncionesSqlite.h"
@@ -496,6 +497,7 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
     if (!enMemoria && !FuncionesSqlite::ActivarWal(sqlite_, &e))
         return cerrar(QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e));
     sqlite3_progress_handler(sqlite_, 1000, progresoSqlite, this);
+    seguirCambios(true);
     cadenaMostrada_ = QStringLiteral("Driver=SQLITE;Data Source=%1").arg(ruta);
     return true;
 }
@@ -533,6 +535,7 @@ void AccesoDatos::Desconectar() {
     lecturaAbierta_ = false;
     if (sqlite_) {
         sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
+        seguirCambios(false);
         sqlite_ = nullptr;
     }
     const bool habia = db_.isValid() || QSqlDatabase::contains(nombreQt_);

@@ -202,6 +202,21 @@ public:
 
     // ---- for the SQLite helpers ----
     sqlite3* ManejadorSqlite() const { return sqlite_; }
+
+    // ---- rows written through this connection (SQLite) ----
+    // A point in the log of the rows this connection inserted, updated or deleted.
+    struct MarcaCambios {
+        quint64 secuencia = 0;
+        qint64 totales = -1;   // SQLite's count of changed rows at that point
+    };
+    MarcaCambios MarcarCambios() const;
+    // The row ids of table `tabla` of schema `esquema` written since `desde` (repeats possible; writes of
+    // other tables left out). False when that cannot be told row by row: the log dropped its oldest rows,
+    // or some change was not reported one row at a time (a trigger's, a cascade's, a whole table
+    // emptied at once, a statement undone by its failure).
+    bool FilasCambiadasDesde(const MarcaCambios& desde, const QByteArray& esquema, const QByteArray& tabla,
+                             std::vector<qint64>& filas) const;
+    struct RegistroCambios;   // the log itself (AccesoDatos_Cambios.h)
     QString NombreConexionQt() const { return nombreQt_; }
     // Native number that an SQLite failure maps to (2627 duplicate key, 547 constraint, 515 NULL in a
     // NOT NULL column, 8152 value too long, 8134 division by zero, 207 no such column, 208 no such
@@ -214,6 +229,7 @@ private:
     friend int progresoSqlite(void*);
 
     bool abrirSqlite(QString& error, long& nativo);
+    void seguirCambios(bool seguir);
     bool abrirOdbc(MotorDatos motor, QString& error, long& nativo);
     void aplicarCadena(const QString& cadena);
     QString textoOdbc(MotorDatos motor, bool mascara) const;
@@ -259,6 +275,7 @@ private:
     QElapsedTimer reloj_;
     bool enConsulta_ = false;
     std::unique_ptr<CacheSqlite::Cache> cache_;
+    std::unique_ptr<RegistroCambios> cambios_;   // SQLite: the rows written, fed by the update hook
     bool lecturaAbierta_ = false;   // IniciarLectura's snapshot is open   // SQLite: statements kept between runs
 };
 

@@ -48,7 +48,9 @@ Comprobacion& C() {
     return c;
 }
 
-// What PRAGMA quick_check says of the file, "" for a sound one.
+// What PRAGMA integrity_check says of the file, "" for a sound one: the pages and their links as the quick
+// check reads them, and every index's entries against its table's rows (a row missing from an index, or an
+// entry with no row, which the quick check does not see).
 QString Comprobar(const QByteArray& ruta) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -64,7 +66,7 @@ QString Comprobar(const QByteArray& ruta) {
     }
     QStringList r;
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(11)", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -158,6 +160,11 @@ QString EsperarComprobacionBase() {
     return C().hallazgo;
 }
 
+bool ComprobacionBaseTerminada() {
+    std::lock_guard<std::mutex> l(C().m);
+    return C().terminada;
+}
+
 void IniciarComprobacionBase(AccesoDatos& datos) {
     sqlite3* h = datos.ManejadorSqlite();
     const char* f = h ? sqlite3_db_filename(h, "main") : nullptr;
@@ -179,8 +186,16 @@ void IniciarComprobacionBase(AccesoDatos& datos) {
         Lanzar(QByteArray(f), canonica, true);
     else if (avisar && QCoreApplication::instance())
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { Avisar(); }, Qt::QueuedConnection);
+    // Writes do not wait for the check (on a large file it reads for seconds): SQLite refuses by itself any
+    // page it finds damaged on the way, and once the check has found damage no write goes through.
     datos.FijarGuardiaEscritura([] {
-        const QString hallazgo = EsperarComprobacionBase();
+        QString hallazgo;
+        {
+            std::lock_guard<std::mutex> l(C().m);
+            if (!C().terminada)
+                return;
+            hallazgo = C().hallazgo;
+        }
         if (hallazgo.isEmpty())
             return;
         Avisar();

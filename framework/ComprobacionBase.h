@@ -1,8 +1,9 @@
 #pragma once
-// SQLite's quick check of the company database, run at start-up in the background on a read connection of
-// its own, so the window does not wait for it. A damaged file is reported in a message as soon as the check
-// finds it; until the check has passed, every write of the connection waits for it, and after a failed
-// check every write is refused (nothing is written into a damaged file).
+// SQLite's integrity check of the company database, run at start-up in the background on a read connection
+// of its own, so that neither the window nor the first writes wait for it. It reads every page, and every
+// index against its table. A damaged file is reported in a message as soon as the check finds it, and from
+// then on every write is refused (nothing more is written into a damaged file); writes made while it still
+// runs go through, as SQLite itself refuses a page it finds damaged.
 #include <QString>
 
 class AccesoDatos;
@@ -19,6 +20,10 @@ void IniciarComprobacionBase(AccesoDatos& datos);
 void AdelantarComprobacionBase(const QString& ruta);
 
 // Waits for the running check; "" when the file passed (or no check ran), else what the check found.
+// The program itself never waits for it.
 QString EsperarComprobacionBase();
+
+// Whether the check started last has ended (true when none runs).
+bool ComprobacionBaseTerminada();
 
 inline const char* const kTituloBaseDaniada = "Base de datos dañada";

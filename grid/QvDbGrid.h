@@ -14,6 +14,7 @@
 // QvDbGrid_ColumnasGuardadas.cpp (stored column choice), QvDbGrid_Busqueda.cpp (find, ordering menus,
 // column chooser and export hooks), QvDbGrid_Claves.cpp (pages by row ids on SQLite, the page selector's
 // entries).
+#include "components/AccesoDatos.h"
 #include "grid/QvDbGridSql.h"
 #include "platform/ControlesUsuario.h"
 
@@ -68,7 +69,7 @@ public:
     int AlignFilterBar() const { return alignFilterBar_; }
     void AlignFilterBar(int valor);
     int PageSize() const { return pageSize_; }
-    void PageSize(int filas);   // not range-checked, as the Part's let
+    void PageSize(int filas);   // not range-checked: any size the host sets stands
     bool AnchoColFijo() const { return anchoColFijo_; }
     void AnchoColFijo(bool valor);
     QString CamposSel() const { return camposSel_; }
@@ -190,9 +191,12 @@ private:
     // keyed paging on SQLite (QvDbGrid_Claves.cpp): the pages are slices of the row ids read once
     // per order, find and change of the data.
     bool PaginaPorClaves() const;
-    // The row ids of the key query, read again when the query or the data changed since the last
-    // read; nullptr when they cannot be read (the page is then taken by its offset).
-    const std::vector<qint64>* LeerClaves(const QString& consulta);
+    // The row ids of the key query, read again when the query changed or another connection committed
+    // since the last read; nullptr when they cannot be read (the page is then taken by its offset).
+    const std::vector<qint64>* LeerClaves(const QvDbGridSql::PedidoPagina& p);
+    // The rows this connection wrote since the list was read, each taken out of the list and put back
+    // where the view's order places it, if it still belongs to the view. False: the list must be read again.
+    bool SeguirEscrituras();
     // The page by the row ids of its slice; empty when the page lies beyond them or they cannot be read.
     QString ConsultaPorClaves(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     void OlvidarClaves();
@@ -295,11 +299,16 @@ private:
         QString consulta;        // the key query they answer
         const void* conexion = nullptr;   // on this connection to this file
         QString archivo;
-        qint64 cambios = -1;     // the connection's changed rows when read
         qint64 version = -1;     // the file's data version when read (other connections' commits)
+        AccesoDatos::MarcaCambios marca;   // the connection's own writes seen so far
+        // The one table the key query reads, when its written rows can be placed one by one; empty: any
+        // write of the connection reads the list again.
+        QByteArray esquema, tabla;
+        QString entreDos;        // the view's rows among two row ids, in the view's order
         std::vector<qint64> claves;
     };
     ListaClaves claves_;
+    int lecturasClaves_ = 0;     // whole reads of the list so far
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;
     int contArriba_ = 0;

@@ -229,7 +229,7 @@ bool QvDbGrid::Contar() {
                  if (porClaves) {
                      PedidoPagina p = ArmarPedido(orden);
                      p.filtro = filtro;
-                     if (const auto* claves = LeerClaves(ConsultaClaves(p))) {
+                     if (const auto* claves = LeerClaves(p)) {
                          filas = static_cast<qint64>(claves->size());
                          return;
                      }

@@ -4,8 +4,9 @@
 // each page. Instead the row ids of the SELECT's rows are read once in the pages' total order (the
 // count is their number), and a page is the rows of its slice, looked up by row id: every page costs
 // the same. The list is read again whenever the key query changes (another order, find or SELECT) or
-// the data changed since it was read, by this connection or another one, so a page always shows the
-// rows as they are, as the offset did.
+// another connection committed since it was read; the few rows this connection writes (a price stored,
+// a row added or deleted) are moved within the list instead, each placed by a handful of two-row
+// comparisons in the view's own order, so a page always shows the rows as they are, as the offset did.
 #include "grid/QvDbGrid.h"
 
 #include "components/AccesoDatos.h"
@@ -13,6 +14,9 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -53,6 +57,21 @@ qint64 VersionDatos(sqlite3* db) {
     return v;
 }
 
+// Whether the table has a unique key other than its row id.
+bool ClaveUnicaPropia(sqlite3* db, const char* esquema, const char* tabla) {
+    sqlite3_stmt* st = nullptr;
+    bool hay = true;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM pragma_index_list(?2, ?1) WHERE \"unique\"", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, esquema, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, tabla, -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            hay = sqlite3_column_int(st, 0) > 0;
+    }
+    sqlite3_finalize(st);
+    return hay;
+}
+
 }  // namespace
 
 void QvDbGrid::LlenarSelector(qint64 paginas) {
@@ -79,24 +98,45 @@ bool QvDbGrid::PaginaPorClaves() const {
 
 void QvDbGrid::OlvidarClaves() { claves_ = {}; }
 
-const std::vector<qint64>* QvDbGrid::LeerClaves(const QString& consulta) {
+const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p) {
     sqlite3* db = gDatos().ManejadorSqlite();
     if (!db)
         return nullptr;
-    const qint64 cambios = sqlite3_total_changes64(db);
+    const QString consulta = ConsultaClaves(p);
     const qint64 version = VersionDatos(db);
     const char* nombre = sqlite3_db_filename(db, "main");
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
-    if (version >= 0 && claves_.version == version && claves_.cambios == cambios && claves_.conexion == db &&
-        claves_.archivo == archivo && claves_.consulta == consulta)
-        return &claves_.claves;
+    if (version >= 0 && claves_.version == version && claves_.conexion == db && claves_.archivo == archivo &&
+        claves_.consulta == consulta) {
+        // Nothing written since: neither counted nor seen (a statement undone by its failure is seen only).
+        const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
+        if (claves_.marca.totales == ahora.totales && claves_.marca.secuencia == ahora.secuencia)
+            return &claves_.claves;
+        if (SeguirEscrituras())
+            return &claves_.claves;
+    }
     OlvidarClaves();
-    const QByteArray texto = gDatos().PrepararSql(consulta).toUtf8();
+    const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
+    const QString preparada = gDatos().PrepararSql(consulta);
+    const QByteArray texto = preparada.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* resto = nullptr;
     if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, &resto) != SQLITE_OK || !st) {
         sqlite3_finalize(st);
         return nullptr;
+    }
+    // Written rows are followed one by one only when the list is the rows of one table with no other
+    // table read (no subquery), and no unique key but the row id (a REPLACE on another key deletes a row
+    // unseen).
+    QByteArray esquema, tabla;
+    {
+        static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+        const char* t = sqlite3_column_table_name(st, 0);
+        const char* e = sqlite3_column_database_name(st, 0);
+        if (t && e && preparada.count(select) == 1 && !ClaveUnicaPropia(db, e, t)) {
+            esquema = e;
+            tabla = t;
+        }
     }
     std::vector<qint64> claves;
     int rc;
@@ -105,19 +145,95 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const QString& consulta) {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE || version < 0)
         return nullptr;
+    ++lecturasClaves_;
     claves_.consulta = consulta;
     claves_.conexion = db;
     claves_.archivo = archivo;
-    claves_.cambios = cambios;
     claves_.version = version;
+    claves_.marca = marca;
+    claves_.esquema = esquema;
+    claves_.tabla = tabla;
+    // The same condition and order as the key query, over two given rows: which of them the view holds,
+    // and which comes first.
+    const QString where = ArmarWhere(p.condicion, p.filtro);
+    claves_.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
+                       (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                       QStringLiteral("rowid IN (?, ?) ") + p.orden;
     claves_.claves = std::move(claves);
     return &claves_.claves;
+}
+
+bool QvDbGrid::SeguirEscrituras() {
+    constexpr size_t kMaximo = 64;   // beyond a few rows, reading the list again costs less
+    sqlite3* db = gDatos().ManejadorSqlite();
+    std::vector<qint64> filas;
+    if (!db || claves_.tabla.isEmpty() ||
+        !gDatos().FilasCambiadasDesde(claves_.marca, claves_.esquema, claves_.tabla, filas))
+        return false;
+    std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    if (filas.size() > kMaximo)
+        return false;
+    const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
+    std::vector<qint64>& v = claves_.claves;
+    if (!filas.empty()) {
+        const QByteArray texto = gDatos().PrepararSql(claves_.entreDos).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st ||
+            sqlite3_bind_parameter_count(st) != 2) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        // The first of the two rows in the view's order; 0 when neither is in the view, -1 on a failure.
+        auto primera = [st](qint64 a, qint64 b) -> qint64 {
+            sqlite3_reset(st);
+            sqlite3_bind_int64(st, 1, a);
+            sqlite3_bind_int64(st, 2, b);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE)
+                return 0;
+            return rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        };
+        v.erase(std::remove_if(v.begin(), v.end(),
+                               [&](qint64 k) { return std::binary_search(filas.begin(), filas.end(), k); }),
+                v.end());
+        bool bien = true;
+        for (const qint64 r : filas) {
+            const qint64 esta = primera(r, r);
+            if (esta != r) {
+                bien = esta == 0;   // not in the view (deleted, or out of the condition or the find)
+                if (!bien)
+                    break;
+                continue;
+            }
+            // The rows left are in the view's order: the written row goes before the first that follows it.
+            size_t desde = 0, hasta = v.size();
+            while (bien && desde < hasta) {
+                const size_t medio = desde + (hasta - desde) / 2;
+                const qint64 p = primera(v[medio], r);
+                if (p == r)
+                    hasta = medio;
+                else if (p == v[medio])
+                    desde = medio + 1;
+                else
+                    bien = false;
+            }
+            if (!bien)
+                break;
+            v.insert(v.begin() + static_cast<std::ptrdiff_t>(desde), r);
+        }
+        sqlite3_finalize(st);
+        if (!bien)
+            return false;
+    }
+    claves_.marca = marca;
+    return true;
 }
 
 QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista) {
     if (!PaginaPorClaves())
         return {};
-    const std::vector<qint64>* claves = LeerClaves(ConsultaClaves(p));
+    const std::vector<qint64>* claves = LeerClaves(p);
     if (!claves)
         return {};
     const qint64 desde = (p.pagina - 1) * p.tamano;

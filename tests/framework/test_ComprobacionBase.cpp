@@ -1,7 +1,9 @@
-// The start-up's quick check of the database file, in the background: a file damaged where the session does
-// not read is reported once, and no write reaches it; a sound file is written as always.
+// The start-up's check of the database file, in the background: a file damaged where the session does not
+// read (a page, or an index whose entries no longer match its table) is reported once, and no write reaches
+// it once found; a sound file is written as always, and writes never wait for the check.
 #include "PruebaMarco.h"
 
+#include "components/FuncionesSqlite.h"
 #include "framework/ComprobacionBase.h"
 
 #include <QCoreApplication>
@@ -41,6 +43,36 @@ bool Daniar(const QString& ruta) {
     return f.write(QByteArray(8, '\xff')) == 8;
 }
 
+// Rewrites the old table's index definition to another column: its pages stay sound (the quick check
+// passes) but its entries no longer match the rows.
+bool DaniarIndice(const QString& ruta) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    const int rc = sqlite3_exec(db,
+                                "CREATE INDEX IX_ARCHIVO_VIEJO ON ARCHIVO_VIEJO (ID, TEXTO); PRAGMA writable_schema = ON; "
+                                "UPDATE sqlite_master SET sql = 'CREATE INDEX IX_ARCHIVO_VIEJO ON ARCHIVO_VIEJO (TEXTO, ID)' "
+                                "WHERE name = 'IX_ARCHIVO_VIEJO'; PRAGMA writable_schema = OFF;",
+                                nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        ADD_FAILURE() << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return false;
+    // The quick check cannot see it.
+    sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    FuncionesSqlite::Registrar(db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    const bool oculto = sqlite3_step(st) == SQLITE_ROW &&
+                        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return oculto;
+}
+
+enum class Danio { Ninguno, Pagina, Indice };
+
 class ComprobacionBase : public PruebaMarco {};
 
 }  // namespace
@@ -51,13 +83,15 @@ class ComprobacionBase : public PruebaMarco {};
 TEST_F(ComprobacionBase, UnArchivoDaniadoSeAvisaUnaVezYNoSeEscribe) {
     enum Adelantada { Ninguna, MismoTerminada, MismoEnCurso, Otro };
     for (const Adelantada adelantada : {Ninguna, MismoTerminada, MismoEnCurso, Otro}) {
-    for (const bool daniado : {false, true}) {
-        SCOPED_TRACE(std::string(daniado ? "damaged" : "sound") + ", started early: " +
-                     std::to_string(int(adelantada)));
+    for (const Danio danio : {Danio::Ninguno, Danio::Pagina, Danio::Indice}) {
+        const bool daniado = danio != Danio::Ninguno;
+        SCOPED_TRACE("damage " + std::to_string(int(danio)) + ", started early: " + std::to_string(int(adelantada)));
         base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kArchivo});
         ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
-        if (daniado) {
+        if (danio == Danio::Pagina) {
             ASSERT_TRUE(Daniar(base_->Ruta()));
+        } else if (danio == Danio::Indice) {
+            ASSERT_TRUE(DaniarIndice(base_->Ruta()));
         }
         // Another file, damaged, checked early and then not connected to.
         BaseDePrueba otra(QStringList{}, QStringList{kArchivo});
@@ -99,4 +133,25 @@ TEST_F(ComprobacionBase, UnArchivoDaniadoSeAvisaUnaVezYNoSeEscribe) {
         LiberarDatos();
     }
     }
+}
+
+// On a large file the check reads for a while: the first writes go through meanwhile, and the check still
+// ends and finds the file sound.
+TEST_F(ComprobacionBase, LasEscriturasNoEsperanLaComprobacion) {
+    const QString grande = QStringLiteral(
+        "CREATE TABLE ARCHIVO_GRANDE (ID INTEGER PRIMARY KEY, A TEXT, B TEXT);"
+        "CREATE INDEX IX_GRANDE_A ON ARCHIVO_GRANDE (A, ID); CREATE INDEX IX_GRANDE_B ON ARCHIVO_GRANDE (B, A);"
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 300000) "
+        "INSERT INTO ARCHIVO_GRANDE SELECT n, printf('%080d', n * 7919 % 300000), printf('%080d', n) FROM s;");
+    base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{grande});
+    ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
+    ServicioMensajes::LimpiarMostrados();
+    ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
+    IniciarComprobacionBase(gDatos());
+    gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('prueba', 'x')"));
+    EXPECT_FALSE(ComprobacionBaseTerminada()) << "the write waited for the check";
+    EXPECT_TRUE(EsperarComprobacionBase().isEmpty());
+    EXPECT_EQ(Contar(QStringLiteral("AUX_ERR WHERE Proceso = 'prueba'")), 1);
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+    LiberarDatos();
 }

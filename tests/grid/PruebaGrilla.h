@@ -49,6 +49,7 @@ struct QvDbGridAccesoPruebas {
     static int AnchoX(QvDbGrid& g, int letras) { return g.AnchoX(letras); }
     // The row ids the pages are taken from (none when the grid pages by offset).
     static size_t ClavesLeidas(QvDbGrid& g) { return g.claves_.claves.size(); }
+    static int LecturasDeClaves(QvDbGrid& g) { return g.lecturasClaves_; }
     // The current page's query in its offset form, as the grid builds it without keys.
     static QString ConsultaPorDesplazamiento(QvDbGrid& g) {
         return QvDbGridSql::ConsultaPagina(g.ArmarPedido(g.orderBy_),

@@ -9,18 +9,20 @@ using namespace prueba_grilla;
 
 namespace {
 
+// NULLs and texts that the collation ties (case, trailing blanks) or keeps apart (accents).
+const QString kVariantes = QStringLiteral(
+    "UPDATE V_MV_RELVANTA SET Marca = NULL WHERE ID IN (3, 17, 30);\n"
+    "UPDATE V_MV_RELVANTA SET Precio = NULL WHERE ID IN (4, 5, 44);\n"
+    "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'árbol' WHERE ID IN (7, 41);\n"
+    "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL  ' WHERE ID IN (8, 22);\n"
+    "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Arbol' WHERE ID = 9;\n"
+    "UPDATE V_MV_RELVANTA SET DescripcionArticulo = NULL WHERE ID = 12;");
+
 class PaginasPorClaves : public PruebaGrilla {
 protected:
     void SetUp() override {
         PruebaGrilla::SetUp();
-        // NULLs and texts that the collation ties (case, trailing blanks) or keeps apart (accents).
-        gDatos().Ejecutar(QStringLiteral(
-            "UPDATE V_MV_RELVANTA SET Marca = NULL WHERE ID IN (3, 17, 30);\n"
-            "UPDATE V_MV_RELVANTA SET Precio = NULL WHERE ID IN (4, 5, 44);\n"
-            "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'árbol' WHERE ID IN (7, 41);\n"
-            "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL  ' WHERE ID IN (8, 22);\n"
-            "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Arbol' WHERE ID = 9;\n"
-            "UPDATE V_MV_RELVANTA SET DescripcionArticulo = NULL WHERE ID = 12;"));
+        gDatos().Ejecutar(kVariantes);
         G().PageSize(7);
     }
 
@@ -139,6 +141,74 @@ TEST_F(PaginasPorClaves, LosCambiosDeFilasSeVenSinRecontar) {
     const std::vector<int> vistas = RecorrerComparando("after the recount");
     EXPECT_EQ(vistas.size(), 44u);
     EXPECT_EQ(vistas.back(), 10);   // M9 last
+}
+
+// The grid's own writes (a price stored, a row added or deleted) move only the rows written within the
+// list of keys, in a text order and under a find: every page then shows what the offset query shows, and
+// the list is not read again. Writes it cannot follow row by row read it again, with the same pages.
+TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
+    Cargar();
+    struct Caso {
+        const char* nombre;
+        QString sql;     // "": a run of 70 rows added one by one
+        bool seguida;    // followed row by row
+        bool falla = false;
+    };
+    const std::vector<Caso> casos = {
+        {"brand changed, the row moves", "UPDATE V_MV_RELVANTA SET Marca = 'M9' WHERE ID = 10", true},
+        {"brand set to NULL, the row goes first", "UPDATE V_MV_RELVANTA SET Marca = NULL WHERE ID = 11", true},
+        {"price stored, the row stays", "UPDATE V_MV_RELVANTA SET Precio = 77 WHERE ID = 12", true},
+        {"brand tied in another case", "UPDATE V_MV_RELVANTA SET Marca = 'm1  ' WHERE ID = 13", true},
+        {"row added", "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta) "
+                      "VALUES (70, 'A70', 'ARBOLITO', 'M3', 5, 7)", true},
+        {"row of another relvanta added", "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, IdRelvanta) "
+                                          "VALUES (71, 'A71', 'M3', 8)", true},
+        {"row moved to another relvanta", "UPDATE V_MV_RELVANTA SET IdRelvanta = 8 WHERE ID = 14", true},
+        {"rows deleted", "DELETE FROM V_MV_RELVANTA WHERE ID IN (1, 2, 15)", true},
+        {"description now found", "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'arbusto' WHERE ID = 16", true},
+        {"description no longer found", "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'roble' WHERE ID = 9", true},
+        {"a write undone half way", "UPDATE V_MV_RELVANTA SET Marca = 'M8', Comentario = CASE WHEN ID = 40 "
+                                    "THEN printf('%060d', 1) ELSE 'x' END WHERE IdRelvanta = 7", false, true},
+        {"a run of rows added", "", false},
+        {"the table emptied at once", "DELETE FROM V_MV_RELVANTA", false},
+    };
+    for (const bool busqueda : {false, true}) {
+        if (busqueda) {
+            ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta()));
+            gDatos().Ejecutar(kVariantes);
+        }
+        Cargar();
+        Grilla().Col(3);
+        G().ImgOrdenAsc_Click();
+        if (busqueda)
+            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+        Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click();
+        for (const Caso& c : casos) {
+            const std::string caso = std::string(c.nombre) + (busqueda ? ", under a find" : "");
+            const int lecturas = Acceso::LecturasDeClaves(G());
+            if (c.falla) {
+                EXPECT_THROW(gDatos().Ejecutar(c.sql), ErrorVB) << caso;
+                gDatos().Errores().Clear();
+            } else if (c.sql.isEmpty()) {
+                for (int i = 0; i < 70; ++i)
+                    gDatos().Ejecutar(QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, "
+                                                     "IdRelvanta) VALUES ('R%1', 'ARBOL %1', 'M%2', 7)").arg(i).arg(i % 3));
+            } else {
+                gDatos().Ejecutar(c.sql);
+            }
+            G().CargarGrid();
+            PaginaComoPorDesplazamiento(caso);
+            EXPECT_EQ(Acceso::LecturasDeClaves(G()) == lecturas, c.seguida) << caso;
+            G().CargarPaginas();
+            Recordset rs;
+            gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 7") +
+                                          (busqueda ? QStringLiteral(" AND DescripcionArticulo LIKE '%ARB%'") : QString()),
+                                      rs);
+            EXPECT_EQ(static_cast<qint64>(Acceso::ClavesLeidas(G())), rs.Valor(0).toLongLong()) << caso;
+            if (rs.Valor(0).toLongLong() > 0)
+                RecorrerComparando(caso);
+        }
+    }
 }
 
 // The page selector holds one entry per page whatever their number, and choosing one loads it.
