@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     // soon as the event loop runs, so the entry row written by the start-up still gets its exit time.
     CerrarAlRecibirSenal(nullptr);
 
-    // The file's quick check runs while the window is built: the start-up's first write waits for it.
+    // The file's integrity check starts while the window is built and runs on in the background; writes
+    // go ahead meanwhile, and are refused once it has found damage.
     AdelantarComprobacionArchivo();
 
 #ifdef RV_FONTCONFIG

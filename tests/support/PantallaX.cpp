@@ -63,6 +63,22 @@ bool PantallaX::Iniciar(int ancho, int alto) {
         error_ = QStringLiteral("no temporary folder");
         return false;
     }
+    // A manager that ends at once (seen on a display a server of another test was leaving) gets a new
+    // server and a new manager.
+    QString errores;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        if (IniciarServidorYGestor(ancho, alto))
+            return true;
+        errores += error_ + QLatin1Char('\n');
+        Terminar(wm_);
+        Terminar(xvfb_);
+        numero_ = -1;
+    }
+    error_ = errores.trimmed();
+    return false;
+}
+
+bool PantallaX::IniciarServidorYGestor(int ancho, int alto) {
     // Xvfb picks the free display itself and writes its number once it listens. Two servers started at
     // the same moment can pick the same number, and the loser exits: it is started again.
     QString errores;
@@ -102,8 +118,8 @@ bool PantallaX::Iniciar(int ancho, int alto) {
             xprop.start(QString::fromLatin1(kXprop), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             xprop.waitForFinished(5000);
             ultima = QString::fromLocal8Bit(xprop.readAllStandardOutput() + xprop.readAllStandardError()).trimmed();
-            return ultima.contains(QLatin1String("window id"));
-        }, 60000)) {
+            return ultima.contains(QLatin1String("window id")) || wm_.state() == QProcess::NotRunning;
+        }, 60000) || !ultima.contains(QLatin1String("window id"))) {
         error_ = QStringLiteral("the window manager did not start on :%1 (%2; xprop: %3)")
                      .arg(numero_)
                      .arg(wm_.state() == QProcess::Running ? QStringLiteral("running") : QString::fromLocal8Bit(wm_.readAll()))

@@ -81,6 +81,7 @@ public:
 private:
     QProcessEnvironment Entorno() const;
     bool Enviar(const QStringList& argumentos);
+    bool IniciarServidorYGestor(int ancho, int alto);
     void Terminar(QProcess& p);
 
     QProcess xvfb_, wm_, programa_;
