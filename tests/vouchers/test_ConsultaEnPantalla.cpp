@@ -12,23 +12,15 @@
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/PantallaX.h"
+#include "SustitutoEnPantalla.h"
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Consulta de Comprobantes");
 
-class ConsultaEnPantalla : public ::testing::Test {
+class ConsultaEnPantalla : public SustitutoEnPantalla {
 protected:
-    void SetUp() override {
-        programa = ProgramaDeLaConstruccion(QStringLiteral("tests/vouchers/proceso/relvanta-consulta"));
-        ASSERT_FALSE(programa.isEmpty()) << "relvanta-consulta is not built";
-        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
-            RV_SIN_PANTALLA_X(f.toStdString());
-        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
-        ASSERT_TRUE(dir.isValid());
-        resultados = dir.filePath(QStringLiteral("resultados.txt"));
-        ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
-    }
+    ConsultaEnPantalla() : SustitutoEnPantalla(QStringLiteral("relvanta-consulta"), {QStringLiteral("vouchers_consulta.sql")}) {}
 
     static QStringList Lineas(const QString& ruta) {
         QFile f(ruta);
@@ -61,10 +53,6 @@ protected:
         return {};
     }
 
-    BaseDePrueba base{{QStringLiteral("vouchers_consulta.sql")}};
-    QTemporaryDir dir;
-    QString programa, resultados;
-    PantallaX x;
 };
 
 TEST_F(ConsultaEnPantalla, BuscarOrdenarMarcarAceptarYCancelar) {

@@ -14,23 +14,15 @@
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/PantallaX.h"
+#include "SustitutoEnPantalla.h"
 
 namespace {
 
 const QString kLotes = QStringLiteral("Números de Lote (Deposito: )");
 
-class LotesEnPantalla : public ::testing::Test {
+class LotesEnPantalla : public SustitutoEnPantalla {
 protected:
-    void SetUp() override {
-        programa = ProgramaDeLaConstruccion(QStringLiteral("tests/vouchers/proceso/relvanta-lotes"));
-        ASSERT_FALSE(programa.isEmpty()) << "relvanta-lotes is not built";
-        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
-            RV_SIN_PANTALLA_X(f.toStdString());
-        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
-        ASSERT_TRUE(dir.isValid());
-        resultados = dir.filePath(QStringLiteral("resultados.txt"));
-        ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
-    }
+    LotesEnPantalla() : SustitutoEnPantalla(QStringLiteral("relvanta-lotes"), {QStringLiteral("vouchers_lotes_dialogos.sql")}) {}
 
     // The lines the program wrote so far, one per finished round.
     QStringList Rondas() const {
@@ -71,10 +63,7 @@ protected:
         return hay && x.EsperarReposo();
     }
 
-    BaseDePrueba base{{QStringLiteral("vouchers_lotes_dialogos.sql")}};
-    QTemporaryDir dir;
-    QString programa, resultados, dialogoAnterior;
-    PantallaX x;
+    QString dialogoAnterior;
 };
 
 TEST_F(LotesEnPantalla, LotesTecleadosVuelvenALaLineaYUnaCancelacionLosConserva) {

@@ -10,6 +10,7 @@
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/PantallaX.h"
+#include "SustitutoEnPantalla.h"
 
 namespace {
 
@@ -18,18 +19,9 @@ const QString kResumen = QString::number(255 + 256 * 255 + 65536 * 192);
 const QString kDesglose = QString::number(255 + 256 * 224 + 65536 * 192);
 const QString kAzul = QString::number(65536 * 255);
 
-class TotalesEnPantalla : public ::testing::Test {
+class TotalesEnPantalla : public SustitutoEnPantalla {
 protected:
-    void SetUp() override {
-        programa = ProgramaDeLaConstruccion(QStringLiteral("tests/vouchers/proceso/relvanta-totalizador"));
-        ASSERT_FALSE(programa.isEmpty()) << "relvanta-totalizador is not built";
-        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
-            RV_SIN_PANTALLA_X(f.toStdString());
-        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
-        ASSERT_TRUE(dir.isValid());
-        resultados = dir.filePath(QStringLiteral("resultados.txt"));
-        ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
-    }
+    TotalesEnPantalla() : SustitutoEnPantalla(QStringLiteral("relvanta-totalizador"), {}) {}
     QStringList Lineas(const QString& prefijo) const {
         QFile f(resultados);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
@@ -49,10 +41,6 @@ protected:
         x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas);
     }
 
-    BaseDePrueba base{{}};
-    QTemporaryDir dir;
-    QString programa, resultados;
-    PantallaX x;
 };
 
 TEST_F(TotalesEnPantalla, DetalleDeLaLineaYTotalesDeControl) {
