@@ -129,256 +129,360 @@ QString TextoFechaHora(const QDateTime& momento) {
     return vb::FechaCorta(momento.date()) + u' ' + momento.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+namespace {
+
+// What one list price reads and fills, shared by its steps.
+struct PrecioLista {
+    clsTotales& t;
+    qint16& clasePr;
+    QString& codArticulo;
+    bool& tieneIva;
+    Moneda& precioConIva;
+    const QString& idLista;
+    const QString& tipoLista;
+    double tasaIva;
+    QString& fechaCpte;
+    double porcRecargo;
+    QString& codArtPro;
+    Moneda& precioLista;
+    bool esProveedores;
+    FlexGrid* grilla;
+    bool sinMensajeError;
+    bool desdeMaestro;      // source: the article master
+    bool reglaMaestro;      // VAT and missing-row rules of the master
+    bool monedaLocalCpte;
+    Moneda precio{};
+    bool fin = false;       // the operation has returned
+    Recordset fila{};       // the row the price and the conditions come from
+    bool hayFila = false;
+    bool exento = false;
+    double tasa = 0;
+    QString columna{};
+    QString columnaMoneda{};
+    bool condicionesVigentes = false;
+};
+
+// Converts the price from `moneda` at the voucher date's rate; with no rate the article has no price
+// (never a price of 0) and the operation returns.
+void AMonedaLocal(PrecioLista& e, const QString& moneda) {
+    const auto tasaCambio = TasaDeCambio(moneda, e.fechaCpte, e.t.mAvisarFaltaCotizacion);
+    if (!tasaCambio) {
+        e.precio = Moneda();
+        e.t.mSinCotizacion = true;
+        e.fin = true;
+        return;
+    }
+    e.precio = e.precio * *tasaCambio;
+}
+
+void CompletarFecha(PrecioLista& e) {
+    if (e.fechaCpte.isEmpty())
+        e.fechaCpte = TextoFechaHora(FechaServidor());
+}
+
+void TerminarSinCodigo(PrecioLista& e) {
+    if (vb::Trim(e.codArticulo).isEmpty())
+        e.fin = true;
+}
+
+void LimpiarSalidas(PrecioLista& e) {
+    e.codArtPro.clear();
+    e.exento = false;
+    e.tasa = e.tasaIva;   // 0: no rate, the price keeps its value
+}
+
+void ValidarClase(PrecioLista& e) {
+    if (e.clasePr < 0 || e.clasePr > 8) {
+        MensajeClaseNoValida();
+        e.fin = true;
+    }
+}
+
+// The master row; an offer price above 0 in it turns the class into the offer class.
+void LeerFilaMaestro(PrecioLista& e) {
+    e.hayFila = AbrirArticuloMaestro(e.codArticulo, e.fila);
+    if (e.hayFila && e.t.ClasePrecioOferta() != 0) {
+        const QVariant oferta = e.fila.Valor(ColumnaPrecio(e.t.ClasePrecioOferta()));
+        if (gUtil().TextoAImporte(gUtil().ValorCampo(oferta)).Signo() > 0)
+            e.clasePr = e.t.ClasePrecioOferta();
+    }
+}
+
+// The list row, with the provider's article code and the offer period.
+void LeerFilaLista(PrecioLista& e) {
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE "
+                                             "IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
+                              {gUtil().AlinearCodigo(vb::Trim(e.codArticulo), 25), gUtil().AlinearCodigo(e.idLista, 4),
+                               e.tipoLista},
+                              e.fila, 0, 1);
+    e.hayFila = e.fila.HayFila();
+    if (!e.hayFila)
+        return;
+    e.codArtPro = gUtil().ValorCampo(e.fila.Valor(QStringLiteral("IDARTICULOPROVEEDOR")));
+    // Offer period, compared day by day: an offer whose last day is the voucher's day applies. Without an
+    // offer class configured the requested class stays (never the cost by accident).
+    const auto desde = FechaDe(e.fila.Valor(QStringLiteral("fhofertadesde")));
+    const QVariant hastaValor = e.fila.Valor(QStringLiteral("fhofertahasta"));
+    const auto hasta = FechaDe(hastaValor);
+    const auto fecha = FechaDe(e.fechaCpte);
+    if (desde && fecha && *fecha >= *desde && (EsVacio(hastaValor) || (hasta && *fecha <= *hasta)) &&
+        e.t.ClasePrecioOferta() != 0)
+        e.clasePr = e.t.ClasePrecioOferta();
+}
+
+void LeerFila(PrecioLista& e) {
+    if (e.desdeMaestro)
+        LeerFilaMaestro(e);
+    else
+        LeerFilaLista(e);
+}
+
+void ElegirColumnasPrecio(PrecioLista& e) {
+    e.columna = ColumnaPrecio(e.clasePr);
+    e.columnaMoneda = e.desdeMaestro ? QStringLiteral("Moneda") : QStringLiteral("IdMoneda");
+}
+
+void LeerExento(PrecioLista& e) {
+    if (!e.hayFila)
+        return;
+    const QVariant exento = e.fila.Valor(QStringLiteral("Exento"));
+    e.exento = !exento.isNull() && gUtil().TextoADoble(gUtil().ValorCampo(exento)) != 0;
+}
+
+void LeerPrecio(PrecioLista& e) {
+    if (e.hayFila)
+        e.precio = gUtil().TextoAImporte(gUtil().ValorCampo(e.fila.Valor(e.columna)));
+}
+
+void ConvertirMonedaFila(PrecioLista& e) {
+    if (!e.hayFila || !gUsaMultilesMonedas || !e.monedaLocalCpte)
+        return;
+    AMonedaLocal(e, gUtil().ValorCampo(e.fila.Valor(e.columnaMoneda)));
+}
+
+void QuitarImpuestos(PrecioLista& e) {
+    if (e.hayFila && e.t.PreciosFinales())
+        e.precio -= gUtil().TextoAImporte(gUtil().ValorCampo(e.fila.Valor(QStringLiteral("Impuestos"))));
+}
+
+// A list row says whether its price includes VAT (never for the cost).
+void SepararIvaLista(PrecioLista& e) {
+    const QVariant coniva = e.fila.Valor(QStringLiteral("coniva"));
+    const bool conIva = !coniva.isNull() && gUtil().TextoADoble(gUtil().ValorCampo(coniva)) != 0;
+    if (e.clasePr != 0 && conIva) {
+        if (!e.exento) {
+            e.precioConIva = e.precio;
+            e.precio = e.t.ImporteSinAlicIva(e.precio, e.tasa);
+            e.tieneIva = true;
+        } else {
+            e.tieneIva = false;
+            e.precioConIva = Moneda();
+        }
+    }
+}
+
+// Master prices include VAT by configuration.
+void SepararIvaMaestro(PrecioLista& e) {
+    const bool conIva = (e.clasePr == 2 && e.t.Clase2ConIVA()) ||
+                        (!clsTotales::EsProgramaCompras() && e.t.MaestroArticuloConIVA() && !e.t.gDevolucionProveedor);
+    if (conIva && !e.exento) {
+        if (e.clasePr > 0) {
+            e.precioConIva = e.precio;
+            e.precio = e.t.ImporteSinAlicIva(e.precio, e.tasa);
+            e.tieneIva = true;
+        }
+    } else {
+        e.tieneIva = false;
+        e.precioConIva = Moneda();
+    }
+}
+
+void SepararIva(PrecioLista& e) {
+    if (!e.hayFila)
+        return;
+    if (!e.reglaMaestro)
+        SepararIvaLista(e);
+    else
+        SepararIvaMaestro(e);
+}
+
+// The article is not in the list: after one message the master's price is taken instead.
+void TomarPrecioBase(PrecioLista& e) {
+    CerrarProgreso();
+    ServicioMensajes::MsgBox(QStringLiteral("El Artículo informado no existe en la lista de precios especificada, "
+                                            "se tomaran los precios de la lista base"),
+                             vb::vbOKOnly | vb::vbQuestion, kTituloAviso);
+    const Moneda maestro = gUtil().TextoAImporte(gUtil().ValorCampo(e.fila.Valor(e.columna)));
+    e.precio = gUtil().TextoAImporte(FmtMoneda(maestro, DecimalesMoneda::Configurados, true));
+    const QString monedaMaestro = gUtil().ValorCampo(e.fila.Valor(QStringLiteral("Moneda")));
+    if (gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1 && e.monedaLocalCpte)
+        AMonedaLocal(e, monedaMaestro);
+}
+
+void PrecioSinFila(PrecioLista& e) {
+    if (e.hayFila)
+        return;
+    if (e.reglaMaestro) {
+        MensajeArticuloInexistente();
+        e.precio = Moneda();
+        e.fin = true;
+        return;
+    }
+    if (e.esProveedores && e.t.CompraSoloLoDeLista()) {
+        e.precio = Moneda();
+        if (!e.sinMensajeError)
+            ServicioMensajes::MsgBox(
+                QStringLiteral("El Artículo informado no existe en la lista de precios especificada"),
+                vb::vbOKOnly | vb::vbQuestion, kTituloAviso);
+        return;
+    }
+    if (!LeerArticulo(e.codArticulo, e.fila)) {
+        MensajeArticuloInexistente();
+        e.precio = Moneda();
+        return;
+    }
+    if (e.sinMensajeError) {
+        e.precio = Moneda();
+        return;
+    }
+    TomarPrecioBase(e);
+}
+
+bool ConCondiciones(const PrecioLista& e) {
+    return e.esProveedores && !e.precio.EsCero() && e.fila.HayFila();
+}
+
+void GuardarPrecioLista(PrecioLista& e) {
+    if (!e.esProveedores || e.precio.EsCero())
+        return;
+    e.precioLista = e.precio;
+    if (e.t.CompraImporteListaBruto())
+        e.fin = true;
+}
+
+void DescuentosDeGrilla(PrecioLista& e) {
+    if (!ConCondiciones(e) || !e.grilla)
+        return;
+    const int r = e.grilla->Row();
+    for (int c = 47; c <= 49; ++c)
+        e.precio -= e.t.ImportePorcentajeDto(e.precio, gUtil().TextoAImporte(e.grilla->TextMatrix(r, c)).ToDouble());
+}
+
+void VigenciaCondiciones(PrecioLista& e) {
+    if (!ConCondiciones(e))
+        return;
+    const QVariant desdeValor = Campo(e.fila, QStringLiteral("FhDtoDesde"));
+    const QVariant hastaValor = Campo(e.fila, QStringLiteral("FhDtoHasta"));
+    const auto desde = FechaDe(desdeValor);
+    const auto hasta = FechaDe(hastaValor);
+    if (desde && hasta) {
+        const QDate hoy = FechaServidor().date();
+        e.condicionesVigentes = *hasta >= *desde && *desde <= hoy && *hasta >= hoy;
+    } else {
+        e.condicionesVigentes = EsVacio(desdeValor) && EsVacio(hastaValor);
+    }
+}
+
+void DescuentosVigentes(PrecioLista& e) {
+    if (!ConCondiciones(e) || !e.condicionesVigentes)
+        return;
+    for (const char* dto : {"Dto4", "Dto5", "Dto6"})
+        e.precio -= e.t.ImportePorcentajeDto(e.precio, Porcentaje(e.fila, QString::fromLatin1(dto)));
+}
+
+void DescuentosFijos(PrecioLista& e) {
+    if (!ConCondiciones(e))
+        return;
+    for (const char* dto : {"Dto7", "Dto8", "Dto9"})
+        e.precio -= e.t.ImportePorcentajeDto(e.precio, Porcentaje(e.fila, QString::fromLatin1(dto)));
+}
+
+void RecargosDeLista(PrecioLista& e) {
+    if (!ConCondiciones(e))
+        return;
+    for (const char* rec : {"Rec1", "Rec2", "Rec3"})
+        e.precio = clsTotales::ConPorcentaje(e.precio, Porcentaje(e.fila, QString::fromLatin1(rec)));
+}
+
+void CondicionesAGrilla(PrecioLista& e) {
+    if (!ConCondiciones(e) || !e.grilla)
+        return;
+    const int r = e.grilla->Row();
+    int c = 50;
+    for (const char* nombre : {"Dto4", "Dto5", "Dto6", "Dto7", "Dto8", "Dto9", "Rec1", "Rec2", "Rec3"})
+        e.grilla->TextMatrix(r, c++, vb::CStr(Porcentaje(e.fila, QString::fromLatin1(nombre))));
+}
+
+void RecargoPedido(PrecioLista& e) {
+    if (e.porcRecargo > 0) {
+        e.precio += e.t.ImportePorcentajeDto(e.precio, e.porcRecargo);
+        e.precioConIva += e.t.ImportePorcentajeDto(e.precioConIva, e.porcRecargo);
+    }
+}
+
+}  // namespace
+
 Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString& CodArticulo, bool& TieneIVA,
                                 Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
                                 double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
                                 Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError) {
-    Moneda precio;
     mSinCotizacion = false;
-    bool fin = false;                                   // the operation has returned
-    const bool desdeMaestro = IdLista.isEmpty();        // source: the article master
-    const bool reglaMaestro = vb::Trim(IdLista).isEmpty();   // VAT and missing-row rules of the master
-    const bool monedaLocalCpte = vb::Val(MonedaCpte) <= 1;
-    Recordset fila;                                     // the row the price and the conditions come from
-    bool hayFila = false;
-    bool exento = false;
-    double tasa = 0;
-    QString columna;
-    QString columnaMoneda;
-    bool condicionesVigentes = false;
+    PrecioLista e{.t = *this,
+                  .clasePr = ClasePr,
+                  .codArticulo = CodArticulo,
+                  .tieneIva = TieneIVA,
+                  .precioConIva = PrecioConIVA,
+                  .idLista = IdLista,
+                  .tipoLista = TipoLista,
+                  .tasaIva = TasaIVA,
+                  .fechaCpte = FechaCPte,
+                  .porcRecargo = MPorcRecargo,
+                  .codArtPro = CodArtPro,
+                  .precioLista = Precio_Lista,
+                  .esProveedores = esproveedores,
+                  .grilla = MsFlexGrid,
+                  .sinMensajeError = SinMensajeError,
+                  .desdeMaestro = IdLista.isEmpty(),
+                  .reglaMaestro = vb::Trim(IdLista).isEmpty(),
+                  .monedaLocalCpte = vb::Val(MonedaCpte) <= 1};
 
     std::vector<Paso> pasos;
     pasos.reserve(24);
     // Each step is wrapped once (a list is priced per article: the wrapping is part of its cost).
-    auto paso = [&](auto f) {
-        pasos.push_back({[&fin, f = std::move(f)] {
-            if (!fin)
-                f();
+    auto paso = [&](void (*f)(PrecioLista&)) {
+        pasos.push_back({[&e, f] {
+            if (!e.fin)
+                f(e);
         }});
     };
-    // Converts the price from `moneda` at the voucher date's rate; with no rate the article has no price
-    // (never a price of 0) and the operation returns.
-    auto aMonedaLocal = [&](const QString& moneda) {
-        const auto tasaCambio = TasaDeCambio(moneda, FechaCPte, mAvisarFaltaCotizacion);
-        if (!tasaCambio) {
-            precio = Moneda();
-            mSinCotizacion = true;
-            fin = true;
-            return;
-        }
-        precio = precio * *tasaCambio;
-    };
-
-    // 1-3. Date, empty code, outputs.
-    paso([&] {
-        if (FechaCPte.isEmpty())
-            FechaCPte = TextoFechaHora(FechaServidor());
-    });
-    paso([&] {
-        if (vb::Trim(CodArticulo).isEmpty())
-            fin = true;
-    });
-    paso([&] {
-        CodArtPro.clear();
-        exento = false;
-        tasa = TasaIVA;   // 0: no rate, the price keeps its value
-    });
-    // 4. Class check.
-    paso([&] {
-        if (ClasePr < 0 || ClasePr > 8) {
-            MensajeClaseNoValida();
-            fin = true;
-        }
-    });
-    // 5-7. The row: article master or price list, and the offer rule.
-    paso([&] {
-        if (desdeMaestro) {
-            hayFila = AbrirArticuloMaestro(CodArticulo, fila);
-            if (hayFila && mClasePrecioOferta != 0) {
-                const QVariant oferta = fila.Valor(ColumnaPrecio(mClasePrecioOferta));
-                if (gUtil().TextoAImporte(gUtil().ValorCampo(oferta)).Signo() > 0)
-                    ClasePr = mClasePrecioOferta;
-            }
-            return;
-        }
-        gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE "
-                                                 "IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
-                                  {gUtil().AlinearCodigo(vb::Trim(CodArticulo), 25), gUtil().AlinearCodigo(IdLista, 4),
-                                   TipoLista},
-                                  fila, 0, 1);
-        hayFila = fila.HayFila();
-        if (!hayFila)
-            return;
-        CodArtPro = gUtil().ValorCampo(fila.Valor(QStringLiteral("IDARTICULOPROVEEDOR")));
-        // Offer period, compared day by day: an offer whose last day is the voucher's day applies. Without an
-        // offer class configured the requested class stays (never the cost by accident).
-        const auto desde = FechaDe(fila.Valor(QStringLiteral("fhofertadesde")));
-        const QVariant hastaValor = fila.Valor(QStringLiteral("fhofertahasta"));
-        const auto hasta = FechaDe(hastaValor);
-        const auto fecha = FechaDe(FechaCPte);
-        if (desde && fecha && *fecha >= *desde && (EsVacio(hastaValor) || (hasta && *fecha <= *hasta)) &&
-            mClasePrecioOferta != 0)
-            ClasePr = mClasePrecioOferta;
-    });
-    // 8. Price column and currency column.
-    paso([&] {
-        columna = ColumnaPrecio(ClasePr);
-        columnaMoneda = desdeMaestro ? QStringLiteral("Moneda") : QStringLiteral("IdMoneda");
-    });
-    // 9. The row exists.
-    paso([&] {
-        if (!hayFila)
-            return;
-        const QVariant e = fila.Valor(QStringLiteral("Exento"));
-        exento = !e.isNull() && gUtil().TextoADoble(gUtil().ValorCampo(e)) != 0;
-    });
-    paso([&] {
-        if (hayFila)
-            precio = gUtil().TextoAImporte(gUtil().ValorCampo(fila.Valor(columna)));
-    });
-    paso([&] {
-        if (!hayFila || !gUsaMultilesMonedas || !monedaLocalCpte)
-            return;
-        aMonedaLocal(gUtil().ValorCampo(fila.Valor(columnaMoneda)));
-    });
-    paso([&] {
-        if (hayFila && mPreciosFinales)
-            precio -= gUtil().TextoAImporte(gUtil().ValorCampo(fila.Valor(QStringLiteral("Impuestos"))));
-    });
-    paso([&] {
-        if (!hayFila)
-            return;
-        if (!reglaMaestro) {
-            const QVariant coniva = fila.Valor(QStringLiteral("coniva"));
-            const bool conIva = !coniva.isNull() && gUtil().TextoADoble(gUtil().ValorCampo(coniva)) != 0;
-            if (ClasePr != 0 && conIva) {
-                if (!exento) {
-                    PrecioConIVA = precio;
-                    precio = ImporteSinAlicIva(precio, tasa);
-                    TieneIVA = true;
-                } else {
-                    TieneIVA = false;
-                    PrecioConIVA = Moneda();
-                }
-            }
-            return;
-        }
-        const bool conIva = (ClasePr == 2 && mClase2ConIVA) ||
-                            (!EsProgramaCompras() && mMaestroArticuloConIVA && !gDevolucionProveedor);
-        if (conIva && !exento) {
-            if (ClasePr > 0) {
-                PrecioConIVA = precio;
-                precio = ImporteSinAlicIva(precio, tasa);
-                TieneIVA = true;
-            }
-        } else {
-            TieneIVA = false;
-            PrecioConIVA = Moneda();
-        }
-    });
-    // 10. The row does not exist.
-    paso([&] {
-        if (hayFila)
-            return;
-        if (reglaMaestro) {
-            MensajeArticuloInexistente();
-            precio = Moneda();
-            fin = true;
-            return;
-        }
-        if (esproveedores && mCompraSoloLoDeLista) {
-            precio = Moneda();
-            if (!SinMensajeError)
-                ServicioMensajes::MsgBox(
-                    QStringLiteral("El Artículo informado no existe en la lista de precios especificada"),
-                    vb::vbOKOnly | vb::vbQuestion, kTituloAviso);
-            return;
-        }
-        if (!LeerArticulo(CodArticulo, fila)) {
-            MensajeArticuloInexistente();
-            precio = Moneda();
-            return;
-        }
-        if (SinMensajeError) {
-            precio = Moneda();
-            return;
-        }
-        CerrarProgreso();
-        ServicioMensajes::MsgBox(QStringLiteral("El Artículo informado no existe en la lista de precios especificada, "
-                                                "se tomaran los precios de la lista base"),
-                                 vb::vbOKOnly | vb::vbQuestion, kTituloAviso);
-        const Moneda maestro = gUtil().TextoAImporte(gUtil().ValorCampo(fila.Valor(columna)));
-        precio = gUtil().TextoAImporte(FmtMoneda(maestro, DecimalesMoneda::Configurados, true));
-        const QString monedaMaestro = gUtil().ValorCampo(fila.Valor(QStringLiteral("Moneda")));
-        if (gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1 && monedaLocalCpte)
-            aMonedaLocal(monedaMaestro);
-    });
-    // 11. Purchase conditions.
-    auto conCondiciones = [&] { return esproveedores && !precio.EsCero() && fila.HayFila(); };
-    paso([&] {
-        if (!esproveedores || precio.EsCero())
-            return;
-        Precio_Lista = precio;
-        if (mCompraImporteListaBruto)
-            fin = true;
-    });
-    paso([&] {
-        if (!conCondiciones() || !MsFlexGrid)
-            return;
-        const int r = MsFlexGrid->Row();
-        for (int c = 47; c <= 49; ++c)
-            precio -= ImportePorcentajeDto(precio, gUtil().TextoAImporte(MsFlexGrid->TextMatrix(r, c)).ToDouble());
-    });
-    paso([&] {
-        if (!conCondiciones())
-            return;
-        const QVariant desdeValor = Campo(fila, QStringLiteral("FhDtoDesde"));
-        const QVariant hastaValor = Campo(fila, QStringLiteral("FhDtoHasta"));
-        const auto desde = FechaDe(desdeValor);
-        const auto hasta = FechaDe(hastaValor);
-        if (desde && hasta) {
-            const QDate hoy = FechaServidor().date();
-            condicionesVigentes = *hasta >= *desde && *desde <= hoy && *hasta >= hoy;
-        } else {
-            condicionesVigentes = EsVacio(desdeValor) && EsVacio(hastaValor);
-        }
-    });
-    paso([&] {
-        if (!conCondiciones() || !condicionesVigentes)
-            return;
-        for (const char* dto : {"Dto4", "Dto5", "Dto6"})
-            precio -= ImportePorcentajeDto(precio, Porcentaje(fila, QString::fromLatin1(dto)));
-    });
-    paso([&] {
-        if (!conCondiciones())
-            return;
-        for (const char* dto : {"Dto7", "Dto8", "Dto9"})
-            precio -= ImportePorcentajeDto(precio, Porcentaje(fila, QString::fromLatin1(dto)));
-    });
-    paso([&] {
-        if (!conCondiciones())
-            return;
-        for (const char* rec : {"Rec1", "Rec2", "Rec3"})
-            precio = ConPorcentaje(precio, Porcentaje(fila, QString::fromLatin1(rec)));
-    });
-    paso([&] {
-        if (!conCondiciones() || !MsFlexGrid)
-            return;
-        const int r = MsFlexGrid->Row();
-        int c = 50;
-        for (const char* nombre : {"Dto4", "Dto5", "Dto6", "Dto7", "Dto8", "Dto9", "Rec1", "Rec2", "Rec3"})
-            MsFlexGrid->TextMatrix(r, c++, vb::CStr(Porcentaje(fila, QString::fromLatin1(nombre))));
-    });
-    // 12. The caller's surcharge.
-    paso([&] {
-        if (MPorcRecargo > 0) {
-            precio += ImportePorcentajeDto(precio, MPorcRecargo);
-            PrecioConIVA += ImportePorcentajeDto(PrecioConIVA, MPorcRecargo);
-        }
-    });
+    paso(CompletarFecha);
+    paso(TerminarSinCodigo);
+    paso(LimpiarSalidas);
+    paso(ValidarClase);
+    // The row: article master or price list, and the offer rule.
+    paso(LeerFila);
+    paso(ElegirColumnasPrecio);
+    // The row exists.
+    paso(LeerExento);
+    paso(LeerPrecio);
+    paso(ConvertirMonedaFila);
+    paso(QuitarImpuestos);
+    paso(SepararIva);
+    // The row does not exist.
+    paso(PrecioSinFila);
+    // Purchase conditions.
+    paso(GuardarPrecioLista);
+    paso(DescuentosDeGrilla);
+    paso(VigenciaCondiciones);
+    paso(DescuentosVigentes);
+    paso(DescuentosFijos);
+    paso(RecargosDeLista);
+    paso(CondicionesAGrilla);
+    // The caller's surcharge.
+    paso(RecargoPedido);
 
     EjecutarPasos(pasos, gUtil().Servicio(QStringLiteral("ImporteLista")));
-    return precio;
+    return e.precio;
 }
 
 Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda, ::Moneda& Cotizacion,
