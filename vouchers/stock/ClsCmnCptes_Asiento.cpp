@@ -54,36 +54,40 @@ struct Linea {
     int secuencia = 0;
 };
 
-}   // namespace
+using ImportesArticulos = std::vector<std::pair<QString, Moneda>>;
+using SumasCuentas = std::map<QString, std::pair<QString, Moneda>>;   // account (upper) -> (account, sum)
 
-QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
-                                        QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
-                                        qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestroLeido,
-                                        std::vector<FilaSql>* filas) {
-    using namespace litstock;
-    mFaltaAsiento.clear();
-    if (!mAsientosXStock) return {};
+// What every line of the entry shares.
+struct DatosAsiento {
+    QString cuentaCabecera, detalle, motivo, numero, tcAlineado, suc, nro, letra, fecha, periodo, tipoReg;
+    QString tcOrigenCmv, cpteOrigenCmv;
+    Moneda total;
+    int mes = 0;
+    int tipoMov = 0;
+    qint32 soloRegistro = 0;
+};
+
+// Vouchers whose stock entry is not made here.
+bool SinAsientoDeStock(const QString& tc, int TipoMov) {
     auto& u = gUtil();
-    // Set-up the entry needs and does not find: said to the user and kept for the caller.
-    auto falta = [&](const QString& texto) {
-        mFaltaAsiento = texto;
-        ServicioMensajes::MsgBox(texto, vb::vbInformation, kTitulo);
-        return QString();
-    };
-
-    eMotivoStock = u.Reemplazar(eMotivoStock, QStringLiteral("'"), QString());
     if (TipoMov != 99 && u.EstaEnLista(tc, {QStringLiteral("FC"), QStringLiteral("TK"), QStringLiteral("FKFC"),
                                             QStringLiteral("FP"), QStringLiteral("NC"), QStringLiteral("NCP"),
                                             QStringLiteral("ND")}))
-        return {};
+        return true;
     if (u.EstaEnLista(tc, {QStringLiteral("FCC"), QStringLiteral("FPC"), QStringLiteral("NCC"), QStringLiteral("NCCP"),
                            QStringLiteral("NDC")}))
-        return {};
+        return true;
+    return false;
+}
 
+// The motive, the header's side and the cost column of the movement. A sale's cost entry takes a number
+// of type "CMV" of its own. False when the voucher has no entry.
+bool ElegirMotivoYLado(ClsCmnCptes& cptes, FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc,
+                       QString& Nro, QString& Letra, bool& EsDebito, int TipoMov, int& colCosto,
+                       QString& tcOrigenCmv, QString& cpteOrigenCmv) {
+    auto& u = gUtil();
     const bool dif = vb::IgualTexto(Grid.Name(), QStringLiteral("MSFlexGridDif"));
-    int colCosto = A::CostoUnitario;
     auto motivoDe = [&](const char* clave) { eMotivoStock = Cfg(QString::fromLatin1(clave)); };
-    QString tcOrigenCmv, cpteOrigenCmv;
     switch (TipoMov) {
     case 1: if (!dif) motivoDe("MotivoStockRemito"); EsDebito = !dif; break;
     case 2: if (!dif) motivoDe("MotivoStockComodato"); EsDebito = !dif; break;
@@ -97,7 +101,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
         else if (u.EstaEnLista(tc, {QStringLiteral("NC"), QStringLiteral("NCFP")}))
             EsDebito = false;
         else
-            return {};
+            return false;
         tcOrigenCmv = NormalizarTipoCpte(tc);
         cpteOrigenCmv = Suc + Nro + Letra;
         tc = QStringLiteral("CMV");
@@ -115,25 +119,30 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
         } else if (u.EstaEnLista(tc, {QStringLiteral("VS"), QStringLiteral("AJN")})) {
             EsDebito = true;
         } else {
-            EsDebito = ObtieneSignoComprobante(tc, false) != 1;
+            EsDebito = cptes.ObtieneSignoComprobante(tc, false) != 1;
         }
     }
+    return true;
+}
 
-    // Header account and description.
-    QString cuentaCabecera, detalle;
+// The header's account and description: the stock motive's account, or the cost of goods sold of the
+// sale motive. Gives what is missing, "" when both were found.
+QString CuentaDeCabecera(const QString& eMotivoStock, int TipoMov, QString& cuentaCabecera, QString& detalle) {
+    using namespace litstock;
+    auto& u = gUtil();
     Recordset rs;
     const QString motivoLit = Codigo(eMotivoStock, 4);
     if (TipoMov != 99) {
         gDatos().ObtenerRecordset(
             QStringLiteral("SELECT CUENTACONTABLE, Descripcion FROM V_TA_MOTIVOSTOCK WHERE IDMOTIVOSTOCK = ") + motivoLit, rs);
         if (!rs.HayFila())
-            return falta(QStringLiteral("No se puede generar el asiento de stock: el motivo de stock \"") +
-                         vb::Trim(eMotivoStock) + QStringLiteral("\" no existe."));
+            return QStringLiteral("No se puede generar el asiento de stock: el motivo de stock \"") +
+                   vb::Trim(eMotivoStock) + QStringLiteral("\" no existe.");
         cuentaCabecera = vb::Trim(u.ValorCampo(rs.Valor(0)));
         detalle = u.ValorCampo(rs.Valor(1));
         if (cuentaCabecera.isEmpty())
-            return falta(QStringLiteral("No se puede generar el asiento de stock: el motivo de stock \"") +
-                         vb::Trim(eMotivoStock) + QStringLiteral("\" no tiene cuenta contable."));
+            return QStringLiteral("No se puede generar el asiento de stock: el motivo de stock \"") +
+                   vb::Trim(eMotivoStock) + QStringLiteral("\" no tiene cuenta contable.");
     } else {
         gDatos().ObtenerRecordset(
             QStringLiteral("SELECT V_TA_MotivoVta.IdMotivoVta, V_TA_MotivoVta.Descripcion, "
@@ -143,45 +152,38 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
                 motivoLit,
             rs);
         if (!rs.HayFila())
-            return falta(QStringLiteral("No se puede generar el asiento de Costo de mercaderia: el motivo de venta \"") +
-                         vb::Trim(eMotivoStock) + QStringLiteral("\" no existe."));
+            return QStringLiteral("No se puede generar el asiento de Costo de mercaderia: el motivo de venta \"") +
+                   vb::Trim(eMotivoStock) + QStringLiteral("\" no existe.");
         cuentaCabecera = vb::Trim(u.ValorCampo(rs.Valor(2)));
         detalle = u.ValorCampo(rs.Valor(1));
         if (cuentaCabecera.isEmpty())
-            return falta(QStringLiteral(
-                "No se puede generar el asiento de Costo de mercaderia!.. no esta configurada la cuenta"));
+            return QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta configurada la cuenta");
     }
+    return {};
+}
 
-    if (SoloRegistro == 0) {
-        QString asiento;
-        if (ExisteAsiento(tc, Suc, Nro, Letra, asiento, QString(), true))
-            return falta(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + asiento);
-    }
-
-    const QString tipoReg = ObtieneTipoRegCont(tc);
-    if (tipoReg.isEmpty())
-        return falta(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde "
-                                    "configuración y vuelva a intentarlo"));
-    const QString periodo = QString::number(gPeriodo);
-    const int mes = MesDeFecha(Fecha);
-
-    // The entry number is read where the lines are written (the posting holds the write lock by then).
-    // Two vouchers of one instance whose statements are not run yet still get distinct numbers.
+// The entry number as SQL text. The number is read where the lines are written (the posting holds the
+// write lock by then). Two vouchers of one instance whose statements are not run yet still get distinct
+// numbers.
+QString NumeroDelAsiento(double& ultimoAsiento, QString& claveUltimo, int mes, const QString& periodo,
+                         const QString& tipoReg, const QString& tc, const QString& Suc, const QString& Nro,
+                         const QString& Letra, qint32 SoloRegistro, bool alCorrer) {
+    using namespace litstock;
     const QString clave = QString::number(mes) + QLatin1Char('|') + periodo + QLatin1Char('|') + tipoReg;
-    // Text that may run later, in the caller's batch, takes its number there: two vouchers built before
-    // either runs never share one.
-    const bool numeroAlCorrer = !filas && SoloRegistro == 0;
-    if (!numeroAlCorrer && (SoloRegistro == 0 || SoloRegistro == 1 || mUltimoAsiento == 0)) {
+    if (!alCorrer && (SoloRegistro == 0 || SoloRegistro == 1 || ultimoAsiento == 0)) {
         double n = ValidaTCRegistraciones(mes, periodo, tipoReg);
-        if (SoloRegistro == 0 && clave == mClaveUltimoAsiento && n <= mUltimoAsiento) n = mUltimoAsiento + 1;
-        mUltimoAsiento = n;
-        mClaveUltimoAsiento = clave;
+        if (SoloRegistro == 0 && clave == claveUltimo && n <= ultimoAsiento) n = ultimoAsiento + 1;
+        ultimoAsiento = n;
+        claveUltimo = clave;
     }
-    const QString numeroAsiento = numeroAlCorrer ? ExpresionNumeroAsiento(mes, periodo, tipoReg, tc, Suc, Nro, Letra)
-                                                 : Texto(QString::number(static_cast<qlonglong>(mUltimoAsiento)));
+    return alCorrer ? ExpresionNumeroAsiento(mes, periodo, tipoReg, tc, Suc, Nro, Letra)
+                    : Texto(QString::number(static_cast<qlonglong>(ultimoAsiento)));
+}
 
-    // Article amounts, one entry per article (codes compared as stored).
-    std::vector<std::pair<QString, Moneda>> articulos;
+// Article amounts, one entry per article (codes compared as stored).
+ImportesArticulos ImportesPorArticulo(FlexGrid& Grid, qint32 SoloRegistro, int colCosto) {
+    auto& u = gUtil();
+    ImportesArticulos articulos;
     QHash<QString, size_t> indice;
     const int desde = SoloRegistro != 0 ? SoloRegistro : 1;
     const int hasta = SoloRegistro != 0 ? SoloRegistro : Grid.Rows() - 1;
@@ -198,16 +200,18 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
             articulos.emplace_back(codigo, importe);
         }
     }
-    if (articulos.empty()) return {};
+    return articulos;
+}
 
-    // Sums by stock account, accounts in their order.
+// Sums by stock account, accounts in their order. `hayImporte`: some article has an amount.
+SumasCuentas SumasPorCuenta(const ImportesArticulos& articulos, MaestroArticulos* maestroLeido, bool& hayImporte) {
     MaestroArticulos propio;
     MaestroArticulos& maestro = maestroLeido ? *maestroLeido : propio;
     QStringList codigos;
     for (const auto& a : articulos) codigos << a.first;
     maestro.Cargar(codigos);   // only the codes not read yet
-    std::map<QString, std::pair<QString, Moneda>> sumas;   // account (upper) -> (account, sum)
-    bool hayImporte = false;
+    SumasCuentas sumas;
+    hayImporte = false;
     for (const auto& [codigo, importe] : articulos) {
         if (!importe.EsCero()) hayImporte = true;
         const ArticuloDelPosteo* m = maestro.BuscarAlineado(codigo);
@@ -216,15 +220,13 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
         if (s.first.isEmpty()) s.first = m->cuentaContable;
         s.second += importe;
     }
-    if (sumas.empty()) {
-        if (!hayImporte) return {};
-        return falta(QStringLiteral("No se puede generar el asiento de stock: los artículos del comprobante no tienen "
-                                    "cuenta contable."));
-    }
+    return sumas;
+}
 
-    // Lines. The header carries the total on its side (the other side when the total is negative), each
-    // account its sum on the other side (the header's when negative): debits always equal credits.
-    Moneda total;
+// Lines. The header carries the total on its side (the other side when the total is negative), each
+// account its sum on the other side (the header's when negative): debits always equal credits.
+std::vector<Linea> LineasDelAsiento(const SumasCuentas& sumas, const QString& cuentaCabecera, bool EsDebito,
+                                    int& Secuencia, Moneda& total) {
     for (const auto& [k, s] : sumas) total += s.second;
     const QString ladoCabecera = EsDebito ? QStringLiteral("D") : QStringLiteral("H");
     const QString ladoCuentas = EsDebito ? QStringLiteral("H") : QStringLiteral("D");
@@ -238,16 +240,58 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
         lineas.push_back({s.first, s.second.Abs(), s.second > Moneda() ? ladoCuentas : ladoCabecera, secuencia});
     }
     Secuencia = secuencia + 1;
+    return lineas;
+}
 
-    const QString tcAlineado = NormalizarTipoCpte(tc);
+// The MV_ASIENTOS row of one line.
+FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const QString& ahora) {
+    using namespace litstock;
+    FilaSql f;
+    f.Agregar(QStringLiteral("Cuenta"), Texto(l.cuenta));
+    f.Agregar(QStringLiteral("Secuencia"), Texto(QString::number(l.secuencia)));
+    f.Agregar(QStringLiteral("Mes_Operativo"), Texto(QString::number(d.mes)));
+    f.Agregar(QStringLiteral("[Numero Asiento]"), d.numero);
+    f.Agregar(QStringLiteral("Fecha"), Texto(d.fecha));
+    f.Agregar(QStringLiteral("FechaSubDiario"), Texto(d.fecha));
+    f.Agregar(QStringLiteral("Detalle"), Texto(d.detalle));
+    f.Agregar(QStringLiteral("TC"), Texto(d.tcAlineado));
+    f.Agregar(QStringLiteral("SUCURSAL"), Texto(d.suc));
+    f.Agregar(QStringLiteral("NUMERO"), Texto(d.nro));
+    f.Agregar(QStringLiteral("LETRA"), Texto(d.letra));
+    f.Agregar(QStringLiteral("PERIODO"), Texto(d.periodo));
+    f.Agregar(QStringLiteral("Tipo_Reg"), Texto(d.tipoReg));
+    f.Agregar(QStringLiteral("[DEBE-HABER]"), Texto(l.lado));
+    f.Agregar(QStringLiteral("FechaHora_Grabacion"), ahora);
+    f.Agregar(QStringLiteral("USUARIO_LOGEADO"), Texto(gUsuario));
+    f.Agregar(QStringLiteral("Importe"), Importe(l.importe));
+    f.Agregar(QStringLiteral("Moneda"), Texto(QStringLiteral("   1")));
+    f.Agregar(QStringLiteral("Cotizacion"), QStringLiteral("1"));
+    f.Agregar(QStringLiteral("CABImporte"), Importe(d.total.Abs()));
+    f.Agregar(QStringLiteral("CABCuenta"), Texto(d.cuentaCabecera));
+    f.Agregar(QStringLiteral("CABNombre"), Texto(d.motivo));
+    f.Agregar(QStringLiteral("Unegocio"), vb::IgualTexto(gUnidadNegocio, QStringLiteral("Null"))
+                                              ? QStringLiteral("NULL")
+                                              : Texto(gUnidadNegocio));
+    f.Agregar(QStringLiteral("IdCajas"), vb::Trim(gCaja).isEmpty() ? QStringLiteral("NULL") : Codigo(gCaja, 4));
+    if (d.tipoMov == 99) {
+        f.Agregar(QStringLiteral("TC_ORIGEN"), Texto(d.tcOrigenCmv));
+        f.Agregar(QStringLiteral("CPTE_ORIGEN"), Texto(d.cpteOrigenCmv));
+    }
+    return f;
+}
+
+// The statements of the lines: a line already stored for a single row adds to it; the others are
+// inserted, as rows into `filas` when given, else as text.
+QString SentenciasDelAsiento(const std::vector<Linea>& lineas, const DatosAsiento& d, std::vector<FilaSql>* filas) {
+    using namespace litstock;
     const QString ahora = AccesoDatos::ValorSql(QDateTime::currentDateTime(), MarcaSql::Fecha);
     QString resultado;
     for (const Linea& l : lineas) {
-        const QString condicion = QStringLiteral(" WHERE TC=") + Texto(tcAlineado) + QStringLiteral(" AND SUCURSAL=") +
-                                  Texto(Suc) + QStringLiteral(" AND NUMERO=") + Texto(Nro) + QStringLiteral(" AND LETRA=") +
-                                  Texto(Letra) + QStringLiteral(" AND CUENTA=") + Texto(l.cuenta) +
+        const QString condicion = QStringLiteral(" WHERE TC=") + Texto(d.tcAlineado) + QStringLiteral(" AND SUCURSAL=") +
+                                  Texto(d.suc) + QStringLiteral(" AND NUMERO=") + Texto(d.nro) + QStringLiteral(" AND LETRA=") +
+                                  Texto(d.letra) + QStringLiteral(" AND CUENTA=") + Texto(l.cuenta) +
                                   QStringLiteral(" AND [DEBE-HABER]=") + Texto(l.lado);
-        if (SoloRegistro != 0) {
+        if (d.soloRegistro != 0) {
             Recordset ex;
             gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS with(nolock)") + condicion, ex);
             if (ex.HayFila()) {
@@ -255,39 +299,80 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
                 continue;
             }
         }
-        FilaSql f;
-        f.Agregar(QStringLiteral("Cuenta"), Texto(l.cuenta));
-        f.Agregar(QStringLiteral("Secuencia"), Texto(QString::number(l.secuencia)));
-        f.Agregar(QStringLiteral("Mes_Operativo"), Texto(QString::number(mes)));
-        f.Agregar(QStringLiteral("[Numero Asiento]"), numeroAsiento);
-        f.Agregar(QStringLiteral("Fecha"), Texto(Fecha));
-        f.Agregar(QStringLiteral("FechaSubDiario"), Texto(Fecha));
-        f.Agregar(QStringLiteral("Detalle"), Texto(detalle));
-        f.Agregar(QStringLiteral("TC"), Texto(tcAlineado));
-        f.Agregar(QStringLiteral("SUCURSAL"), Texto(Suc));
-        f.Agregar(QStringLiteral("NUMERO"), Texto(Nro));
-        f.Agregar(QStringLiteral("LETRA"), Texto(Letra));
-        f.Agregar(QStringLiteral("PERIODO"), Texto(periodo));
-        f.Agregar(QStringLiteral("Tipo_Reg"), Texto(tipoReg));
-        f.Agregar(QStringLiteral("[DEBE-HABER]"), Texto(l.lado));
-        f.Agregar(QStringLiteral("FechaHora_Grabacion"), ahora);
-        f.Agregar(QStringLiteral("USUARIO_LOGEADO"), Texto(gUsuario));
-        f.Agregar(QStringLiteral("Importe"), Importe(l.importe));
-        f.Agregar(QStringLiteral("Moneda"), Texto(QStringLiteral("   1")));
-        f.Agregar(QStringLiteral("Cotizacion"), QStringLiteral("1"));
-        f.Agregar(QStringLiteral("CABImporte"), Importe(total.Abs()));
-        f.Agregar(QStringLiteral("CABCuenta"), Texto(cuentaCabecera));
-        f.Agregar(QStringLiteral("CABNombre"), Texto(eMotivoStock));
-        f.Agregar(QStringLiteral("Unegocio"), vb::IgualTexto(gUnidadNegocio, QStringLiteral("Null"))
-                                                  ? QStringLiteral("NULL")
-                                                  : Texto(gUnidadNegocio));
-        f.Agregar(QStringLiteral("IdCajas"), vb::Trim(gCaja).isEmpty() ? QStringLiteral("NULL") : Codigo(gCaja, 4));
-        if (TipoMov == 99) {
-            f.Agregar(QStringLiteral("TC_ORIGEN"), Texto(tcOrigenCmv));
-            f.Agregar(QStringLiteral("CPTE_ORIGEN"), Texto(cpteOrigenCmv));
-        }
+        FilaSql f = FilaDelAsiento(l, d, ahora);
         if (filas) filas->push_back(std::move(f));
         else resultado += QStringLiteral("\r\n") + f.Insert(QStringLiteral("MV_ASIENTOS"));
     }
     return resultado;
+}
+
+}   // namespace
+
+QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
+                                        QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
+                                        qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestroLeido,
+                                        std::vector<FilaSql>* filas) {
+    mFaltaAsiento.clear();
+    if (!mAsientosXStock) return {};
+    auto& u = gUtil();
+    // Set-up the entry needs and does not find: said to the user and kept for the caller.
+    auto falta = [&](const QString& texto) {
+        mFaltaAsiento = texto;
+        ServicioMensajes::MsgBox(texto, vb::vbInformation, kTitulo);
+        return QString();
+    };
+
+    eMotivoStock = u.Reemplazar(eMotivoStock, QStringLiteral("'"), QString());
+    if (SinAsientoDeStock(tc, TipoMov)) return {};
+
+    DatosAsiento d;
+    int colCosto = A::CostoUnitario;
+    if (!ElegirMotivoYLado(*this, Grid, eMotivoStock, tc, Suc, Nro, Letra, EsDebito, TipoMov, colCosto,
+                           d.tcOrigenCmv, d.cpteOrigenCmv))
+        return {};
+
+    if (const QString sinCuenta = CuentaDeCabecera(eMotivoStock, TipoMov, d.cuentaCabecera, d.detalle);
+        !sinCuenta.isEmpty())
+        return falta(sinCuenta);
+
+    if (SoloRegistro == 0) {
+        QString asiento;
+        if (ExisteAsiento(tc, Suc, Nro, Letra, asiento, QString(), true))
+            return falta(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + asiento);
+    }
+
+    d.tipoReg = ObtieneTipoRegCont(tc);
+    if (d.tipoReg.isEmpty())
+        return falta(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde "
+                                    "configuración y vuelva a intentarlo"));
+    d.periodo = QString::number(gPeriodo);
+    d.mes = MesDeFecha(Fecha);
+    // Text that may run later, in the caller's batch, takes its number there: two vouchers built before
+    // either runs never share one.
+    const bool numeroAlCorrer = !filas && SoloRegistro == 0;
+    d.numero = NumeroDelAsiento(mUltimoAsiento, mClaveUltimoAsiento, d.mes, d.periodo, d.tipoReg, tc, Suc, Nro, Letra,
+                                SoloRegistro, numeroAlCorrer);
+
+    const ImportesArticulos articulos = ImportesPorArticulo(Grid, SoloRegistro, colCosto);
+    if (articulos.empty()) return {};
+
+    bool hayImporte = false;
+    const SumasCuentas sumas = SumasPorCuenta(articulos, maestroLeido, hayImporte);
+    if (sumas.empty()) {
+        if (!hayImporte) return {};
+        return falta(QStringLiteral("No se puede generar el asiento de stock: los artículos del comprobante no tienen "
+                                    "cuenta contable."));
+    }
+
+    const std::vector<Linea> lineas = LineasDelAsiento(sumas, d.cuentaCabecera, EsDebito, Secuencia, d.total);
+
+    d.tcAlineado = NormalizarTipoCpte(tc);
+    d.motivo = eMotivoStock;
+    d.suc = Suc;
+    d.nro = Nro;
+    d.letra = Letra;
+    d.fecha = Fecha;
+    d.tipoMov = TipoMov;
+    d.soloRegistro = SoloRegistro;
+    return SentenciasDelAsiento(lineas, d, filas);
 }

@@ -472,29 +472,44 @@ bool PosteoStock::depositoDeFila(int fila, QString& deposito) {
     return true;
 }
 
+// The article's master row, looked up once for the row and only when a step needs it.
+struct PosteoStock::MaestroDeFila {
+    MaestroArticulos& maestro;
+    const QString& articuloAlineado;
+    const ArticuloDelPosteo* fila = nullptr;
+    bool buscado = false;
+    const ArticuloDelPosteo* operator()() {
+        if (!buscado) fila = maestro.BuscarAlineado(articuloAlineado);
+        buscado = true;
+        return fila;
+    }
+};
+
 bool PosteoStock::armarFilaStock(int fila) {
-    using namespace valfila;
-    auto& u = gUtil();
-    auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
-    auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
-    auto importe = [&](int col) { return numeros_.Importe(col, g_.TextMatrix(fila, col)); };
-    auto numero = [&](int col) { return numeros_.Numero(col, g_.TextMatrix(fila, col)); };
-    const QString articulo = recortada(A::Articulo);
-    const QString articuloAlineado = codigos_.articulo.Alineado(articulo, 25);
-    // The article's master row, looked up once for the row.
-    const ArticuloDelPosteo* maestroFila = nullptr;
-    bool maestroBuscado = false;
-    auto maestro = [&] {
-        if (!maestroBuscado) maestroFila = maestro_.BuscarAlineado(articuloAlineado);
-        maestroBuscado = true;
-        return maestroFila;
-    };
+    const QString articuloAlineado = codigos_.articulo.Alineado(vb::Trim(g_.TextMatrix(fila, A::Articulo)), 25);
+    MaestroDeFila maestro{maestro_, articuloAlineado};
     const bool hayLoteOSerie = !vb::Trim(lote_).isEmpty() || !vb::Trim(serie_).isEmpty();
     // An item with its own quantity (a lot or serial of the list, or what the list leaves over) carries
     // it into the base-unit quantity too.
     const bool cantidadPropia = hayLoteOSerie || itemDeLista_;
 
     FilaSql f;
+    agregarComprobanteFila(f);
+    if (!agregarDepositoFila(fila, f)) return false;
+    if (!agregarArticuloFila(fila, articuloAlineado, f)) return false;
+    double cantidadUdItem = 0;   // an outgoing item converted from the base unit: its quantity there
+    bool itemConvertido = false;
+    const double cantidadMovimiento = agregarCantidadFila(fila, hayLoteOSerie, f, cantidadUdItem, itemConvertido);
+    agregarCantidadUdBaseFila(fila, cantidadPropia, cantidadMovimiento, cantidadUdItem, itemConvertido, f);
+    agregarCuentaYPreciosFila(fila, maestro, f);
+    agregarOrigenEImpuestosFila(fila, f);
+    agregarFila(std::move(f));
+    return true;
+}
+
+void PosteoStock::agregarComprobanteFila(FilaSql& f) {
+    using namespace valfila;
+    auto& u = gUtil();
     if (!tipoListo_) {
         tipo_ = Texto(NormalizarTipoCpte(a_.tc));
         tipoListo_ = true;
@@ -511,7 +526,10 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Fecha"), Texto(a_.Fecha));
     gCaja = u.QuitarCaracteres(gCaja, QStringLiteral("'"));
     if (!vb::Trim(gCaja).isEmpty()) f.Agregar(QStringLiteral("IdCaja"), codigos_.caja(gCaja, 4));
+}
 
+bool PosteoStock::agregarDepositoFila(int fila, FilaSql& f) {
+    using namespace valfila;
     QString deposito;
     if (!depositoDeFila(fila, deposito)) return false;
     if (pasada_ == 1) depositoOrigenDeFila_[fila] = deposito;
@@ -521,6 +539,13 @@ bool PosteoStock::armarFilaStock(int fila) {
         const QString otro = pasada_ == 1 ? depositoDestino_ : depositoOrigenDeFila_[fila];
         f.Agregar(QStringLiteral("IDDEPOSITO_DESTINO"), otro.isEmpty() ? Nulo() : Texto(otro));
     }
+    return true;
+}
+
+bool PosteoStock::agregarArticuloFila(int fila, const QString& articuloAlineado, FilaSql& f) {
+    using namespace valfila;
+    auto& u = gUtil();
+    auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
     f.Agregar(QStringLiteral("IdArticulo"), Texto(articuloAlineado));
     // Stored as typed: its length was checked against the column before the posting began.
     f.Agregar(QStringLiteral("Descripcion"), Texto(recortada(A::Descripcion)));
@@ -540,12 +565,17 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("NroSerie"), TextoONulo(serie_));
     const QString unidad = recortada(A::Unidad);
     f.Agregar(QStringLiteral("IdUnidad"), unidad.isEmpty() ? Nulo() : codigos_.unidad(unidad, 4));
+    return true;
+}
 
-    // Quantity: exactly what the item moves, in the line's unit.
-    const double cantidadLinea = importe(A::Cantidad).ToDouble();
+// Quantity: exactly what the item moves, in the line's unit.
+double PosteoStock::agregarCantidadFila(int fila, bool hayLoteOSerie, FilaSql& f, double& cantidadUdItem,
+                                        bool& itemConvertido) {
+    using namespace valfila;
+    auto& u = gUtil();
+    auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
+    const double cantidadLinea = numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad)).ToDouble();
     double cantidad = cantidadLinea;
-    double cantidadUdItem = 0;   // an outgoing item converted from the base unit: its quantity there
-    bool itemConvertido = false;
     if (signo_ == 1) {
         if (ValorLogico(recortada(A::AuxPideTalle), true) || vb::Trim(lote_).isEmpty() || !vb::Trim(serie_).isEmpty() ||
             itemDeLista_)
@@ -570,8 +600,16 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Cantidad"), Numero(cantidadMovimiento));
     cantidadItem_ = 0;
     ceder();
+    return cantidadMovimiento;
+}
 
-    // Base-unit quantity.
+// Base-unit quantity.
+void PosteoStock::agregarCantidadUdBaseFila(int fila, bool cantidadPropia, double cantidadMovimiento,
+                                            double cantidadUdItem, bool itemConvertido, FilaSql& f) {
+    using namespace valfila;
+    auto& u = gUtil();
+    auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
+    auto importe = [&](int col) { return numeros_.Importe(col, g_.TextMatrix(fila, col)); };
     escribirCelda(fila, A::UDEquiv, u.AlinearCodigo(recortada(A::UDEquiv), 4));
     if (recortada(A::UsaCantidadUdBase).isEmpty()) escribirCelda(fila, A::UsaCantidadUdBase, QStringLiteral("0"));
     const QString udBase = recortada(A::UnidadBase);
@@ -593,8 +631,13 @@ bool PosteoStock::armarFilaStock(int fila) {
                                                                : Importe(importe(A::Cantidad) * signo_));
         f.Agregar(QStringLiteral("IdUnidadBase"), codigos_.unidadBase(recortada(A::Unidad), 4));
     }
+}
 
-    // Supplier account.
+// The supplier account, the motive, the prices and the cost.
+void PosteoStock::agregarCuentaYPreciosFila(int fila, MaestroDeFila& maestro, FilaSql& f) {
+    using namespace valfila;
+    auto& u = gUtil();
+    auto importe = [&](int col) { return numeros_.Importe(col, g_.TextMatrix(fila, col)); };
     cuentaMovimiento_ = vb::Trim(a_.Cuenta);
     if (vb::IgualTexto(cuentaMovimiento_, QStringLiteral("PorDefault"))) {
         const ArticuloDelPosteo* m = maestro();
@@ -604,7 +647,8 @@ bool PosteoStock::armarFilaStock(int fila) {
     if (!vb::IgualTexto(vb::Trim(cuentaMovimiento_), QStringLiteral("NULL")))
         f.Agregar(QStringLiteral("CuentaProveedor"), Texto(cuentaMovimiento_));
 
-    if (motivoDelGrid_) motivo_ = u.AlinearCodigo(u.QuitarCaracteres(celda(A::MotivoStock), QStringLiteral("'")), 4);
+    if (motivoDelGrid_)
+        motivo_ = u.AlinearCodigo(u.QuitarCaracteres(g_.TextMatrix(fila, A::MotivoStock), QStringLiteral("'")), 4);
     f.Agregar(QStringLiteral("IdMotivoStock"), vb::Trim(motivo_).isEmpty() ? Nulo() : codigos_.motivo(motivo_, 4));
     f.Agregar(QStringLiteral("PrecioVenta"), Importe(importe(A::Importe)));
     f.Agregar(QStringLiteral("Importe_S_Iva"), Importe(importe(A::AuxPrecioSinIVA)));
@@ -616,7 +660,15 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("Costo"), Importe(costo));
     f.Agregar(QStringLiteral("Impuestos"), Importe(importe(A::Impuestos) + importe(A::ITC)));
     f.Agregar(QStringLiteral("DtoItem"), Importe(importe(A::PorcDto)));
+}
 
+// The origin voucher, the VAT rates and the remaining columns of the row.
+void PosteoStock::agregarOrigenEImpuestosFila(int fila, FilaSql& f) {
+    using namespace valfila;
+    auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
+    auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
+    auto importe = [&](int col) { return numeros_.Importe(col, g_.TextMatrix(fila, col)); };
+    auto numero = [&](int col) { return numeros_.Numero(col, g_.TextMatrix(fila, col)); };
     if (tcOrigenDelGrid_) tcOrigen_ = vb::Trim(celda(A::AuxCpteOrigen).left(4));
     f.Agregar(QStringLiteral("Tc_Origen"),
               vb::Trim(tcOrigen_).isEmpty() ? Nulo() : Texto(NormalizarTipoCpte(tcOrigen_)));
@@ -646,9 +698,6 @@ bool PosteoStock::armarFilaStock(int fila) {
     f.Agregar(QStringLiteral("ARTCOTIZACION"), ValorFila::Entero(1));
     f.Agregar(QStringLiteral("EnComodato"), numero(A::EnComodato));
     if (!hayComodato_ && vb::Val(celda(A::EnComodato)) == 1) hayComodato_ = true;
-
-    agregarFila(std::move(f));
-    return true;
 }
 
 void PosteoStock::agregarFila(FilaSql&& f) {

@@ -335,6 +335,18 @@ private:
     // ---- the movement row ----
     // Builds the row of the current item and adds it to the statements.
     bool armarFilaStock(int fila);
+    // Its steps, each adding its columns to the row.
+    struct MaestroDeFila;
+    void agregarComprobanteFila(FilaSql& f);
+    bool agregarDepositoFila(int fila, FilaSql& f);
+    bool agregarArticuloFila(int fila, const QString& articuloAlineado, FilaSql& f);
+    // Gives the quantity the row moves, signed.
+    double agregarCantidadFila(int fila, bool hayLoteOSerie, FilaSql& f, double& cantidadUdItem,
+                               bool& itemConvertido);
+    void agregarCantidadUdBaseFila(int fila, bool cantidadPropia, double cantidadMovimiento, double cantidadUdItem,
+                                   bool itemConvertido, FilaSql& f);
+    void agregarCuentaYPreciosFila(int fila, MaestroDeFila& maestro, FilaSql& f);
+    void agregarOrigenEImpuestosFila(int fila, FilaSql& f);
     void agregarFila(FilaSql&& f);
     bool depositoDeFila(int fila, QString& deposito);
     void escribirCelda(int fila, int columna, const QString& texto) { cambios_.Escribir(g_, fila, columna, texto); }
