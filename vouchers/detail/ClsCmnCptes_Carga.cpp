@@ -181,151 +181,40 @@ double ClsCmnCptes::CantRepartoPend(const QString& tc, const QString& SucNroLetr
 // The load
 // ---------------------------------------------------------------------------------------------
 
-ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QString& SucNroLetra,
-                                                    const QString& IdComplemento, FlexGrid& MSFlexGrid1,
-                                                    FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
-                                                    [[maybe_unused]] bool Inicializar, FilaCampos* LrcsCpte,
-                                                    bool Compras, const QString& Proveedor, int& IdRepartoRM,
-                                                    bool ConvertirMoneda, const FiltroTareas& WhrTareas,
-                                                    const QString& CpteDestino, QString& LetraDestino) {
-    const QString kProcedimiento = QStringLiteral("AsignarDatosComprobante");
-    auto& datos = gDatos();
-    auto& u = gUtil();
-    ResultadoCarga resultado;
+namespace {
 
-    // State of the run.
-    bool DescargaStock = false, EntregaParcial = true, PorPallets = false;
-    const bool InvierteSigno = IdRepartoRM == -98;
-    int LineasPorHoja = 9999;
-    QString letra = LetraDestino;
-    const bool destinoFactura =
-        Es(CpteDestino, "FC") || (Es(CpteDestino, "FP") && Es(tc, "NP"));
-    const QString PrefijoTabla = Compras ? QStringLiteral("C_") : QStringLiteral("V_");
-    QString WhrCpte;
-    QVariantList clave;
-    bool EsCompras = false;
-    Recordset rsCpte, rsTareas, rsInsumos, rsObserv;
-    ReglaCantidad regla = ReglaCantidad::Ninguna;
-    CantidadesPorArticulo pendientes, aplicadas;
-    DatosArticulosCarga articulosLeidos;
-    ConversionUnidadesGrilla unidades;
-    ContextoArticulo ctx;
-    std::optional<TransaccionDatos> lectura;
-    int idReparto = IdRepartoRM;
+// The source voucher as the load reads it: settings, header, lines and the quantity views, all read
+// before any grid is touched.
+class LecturaCarga {
+public:
+    LecturaCarga(const QString& tc, const QString& SucNroLetra, const QString& IdComplemento, bool Compras,
+                 const QString& Proveedor, int IdRepartoRM, bool ConvertirMoneda, const FiltroTareas& WhrTareas,
+                 const QString& CpteDestino, const QString& LetraDestino)
+        : tc(tc), SucNroLetra(SucNroLetra), IdComplemento(IdComplemento), Compras(Compras), Proveedor(Proveedor),
+          ConvertirMoneda(ConvertirMoneda), WhrTareas(WhrTareas), CpteDestino(CpteDestino),
+          InvierteSigno(IdRepartoRM == -98), letra(LetraDestino),
+          destinoFactura(Es(CpteDestino, "FC") || (Es(CpteDestino, "FP") && Es(tc, "NP"))),
+          PrefijoTabla(Compras ? QStringLiteral("C_") : QStringLiteral("V_")), idReparto(IdRepartoRM) {}
 
-    bool huboError = false;
-    const ServicioError reportar = [&](const ErrorVB& e) {
-        huboError = true;
-        return u.ReportarError(e, kProcedimiento);
-    };
-    const int maxReintentos = ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100;
-
-    // ---- reading ----
-    const std::vector<Paso> lecturas = {
-        {[&] {
-            DescargaStock = EsSi(Cfg(QStringLiteral("DescargaStockRemitos")));
-            EntregaParcial = ValorLogico(Cfg(QStringLiteral("EntregaParcialRemito")), true);
-            PorPallets = EsSi(Cfg(QStringLiteral("FacturaNPPreparadas"))) && Es(tc, "NP");
-            // The letter an invoice takes by default is the one its page size is looked up with.
-            if (destinoFactura && letra.isEmpty()) letra = QStringLiteral("A");
-        }},
-        {[&] {
-            LineasPorHoja = LineasPorHojaConfiguradas(CpteDestino, letra).value_or(9999);
-        }},
-        {[&] {
-            WhrCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?");
-            clave = {NormalizarTipoCpte(tc), vb::Trim(SucNroLetra)};
-            if (Compras) {
-                WhrCpte += QStringLiteral(" AND CUENTA = ?");
-                clave << Proveedor;
-            } else {
-                bool ok = false;
-                const qlonglong complemento = vb::Trim(IdComplemento).toLongLong(&ok);
-                if (!ok)
-                    throw ErrorVB(ErrNum::TipoNoCoincide,
-                                  QStringLiteral("El complemento del comprobante no es un número entero: %1")
-                                      .arg(IdComplemento));
-                WhrCpte += QStringLiteral(" AND IdComplemento = ?");
-                clave << complemento;
-            }
-            const QVariant sistema = datos.BuscarValor(QStringLiteral("V_TA_CPTE"), NormalizarTipoCpte(tc),
-                                                       QStringLiteral("SISTEMA"), QStringLiteral("Codigo"));
-            EsCompras = vb::IgualTexto(vb::Trim(u.ValorCampo(sistema)), QStringLiteral("COMPRAS"));
-        }},
-        {[&] {
-            if (!datos.EnTransaccion()) lectura.emplace(datos);
-        }},
-        {[&] {
-            datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTE") +
-                                       WhrCpte + QStringLiteral(" ORDER BY ID"),
-                                   clave, rsCpte);
-        }},
-        {[&] {
-            QVariantList p = clave;
-            const QString condicion = CondicionTareasSql(WhrTareas, p);
-            datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTETAREAS") +
-                                       WhrCpte + condicion + QStringLiteral(" ORDER BY ID"),
-                                   p, rsTareas);
-        }},
-        {[&] {
-            // An order invoiced carries only what is not yet prepared; a line never prepared (NULL) counts.
-            QString sql = QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS") + WhrCpte;
-            if (destinoFactura && Es(tc, "NP")) sql += QStringLiteral(" AND Cantidad > COALESCE(Cantidadpreparada, 0)");
-            sql += PorPallets ? QStringLiteral(" ORDER BY PALLETS, ID") : QStringLiteral(" ORDER BY ID");
-            datos.ObtenerRecordset(sql, clave, rsInsumos);
-        }},
-        {[&] {
-            datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTE_Observ") +
-                                       WhrCpte + QStringLiteral(" AND TIPO_OBS = 'OC' ORDER BY ID"),
-                                   clave, rsObserv);
-        }},
-        {[&] {
-            if (rsInsumos.RecordCount() == 0 || !rsCpte.HayFila()) return;
-            regla = ReglaDeCantidad(tc, Compras, EntregaParcial, DescargaStock,
-                                    Compras ? QVariant() : rsCpte.Valor(QStringLiteral("IdReparto")));
-            if (regla == ReglaCantidad::Pendiente) pendientes = LeerPendientes(tc, SucNroLetra);
-            if (regla == ReglaCantidad::Aplicada) aplicadas = LeerAplicadas(SucNroLetra);
-        }},
-        {[&] {
-            if (rsInsumos.RecordCount() == 0 || !rsCpte.HayFila()) return;
-            articulosLeidos.Leer(PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS"), WhrCpte, clave,
-                                 !ConvertirMoneda && !EsCompras);
-            unidades.Leer(QStringLiteral("SELECT IdArticulo FROM ") + PrefijoTabla +
-                              QStringLiteral("MV_CPTEINSUMOS") + WhrCpte,
-                          clave);
-            ctx.tc = tc;
-            ctx.SucNroLetra = SucNroLetra;
-            ctx.EsCompras = EsCompras;
-            ctx.InvierteSigno = InvierteSigno;
-            ctx.PideDeposito = EsSi(Cfg(QStringLiteral("PideDepositoEnCptes")));
-            ctx.EnComodato = u.ValorCampo(rsCpte.Valor(QStringLiteral("EnComodato"))) == QLatin1String("1");
-            ctx.LetraB = Es(LetraComprobante(Cfg(QStringLiteral("CONDIVA")),
-                                             u.ValorCampo(rsCpte.Valor(QStringLiteral("Condicioniva")))),
-                            "B");
-            ctx.Datos = &articulosLeidos;
-        }},
-        {[&] {
-            if (lectura) lectura->Confirmar();
-            lectura.reset();
-        }},
-        {[&] {
-            if (!EsCompras && rsCpte.HayFila())
-                idReparto = vb::CInt(vb::Val(u.ValorCampo(rsCpte.Valor(QStringLiteral("IdReparto")))));
-        }},
-    };
-    if (!EjecutarPasos(lecturas, reportar, maxReintentos)) return resultado;
-    lectura.reset();
-    // A voucher that is not there is the user's mistake, not a failure to report as an error.
-    if (!rsCpte.HayFila()) {
-        ServicioMensajes::MsgBox(QStringLiteral("No existe el comprobante %1 %2.")
-                                     .arg(vb::Trim(tc), vb::Trim(SucNroLetra)),
-                                 vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
-        return resultado;
+    std::vector<Paso> Pasos() {
+        return {
+            {[this] { LeerConfiguracion(); }},
+            {[this] { LeerLineasPorHoja(); }},
+            {[this] { ArmarClave(); }},
+            {[this] { AbrirLectura(); }},
+            {[this] { LeerCabecera(); }},
+            {[this] { LeerTareas(); }},
+            {[this] { LeerArticulos(); }},
+            {[this] { LeerObservaciones(); }},
+            {[this] { LeerCantidades(); }},
+            {[this] { PrepararArticulos(); }},
+            {[this] { CerrarLectura(); }},
+            {[this] { TomarReparto(); }},
+        };
     }
 
-    // ---- the pages an order needs ----
-    QString nppCliente, nppIDCpte;
-    const std::vector<Paso> hojas = {{[&] {
+    // The pages an order needs when it is invoiced, told to the operator.
+    void AvisarHojas(ResultadoCarga& resultado, QString& nppCliente, QString& nppIDCpte) {
         const long lineas = rsInsumos.RecordCount();
         if (lineas == 0) return;
         if (Es(tc, "NP") && (Es(CpteDestino, "FC") || Es(CpteDestino, "FP")) && LineasPorHoja > 0 &&
@@ -339,111 +228,301 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
                                          .arg(LineasPorHoja),
                                      vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
         }
-    }}};
+    }
+
+    AccesoDatos& datos = gDatos();
+    Utilidades& u = gUtil();
+
+    // The call.
+    const QString& tc;
+    const QString& SucNroLetra;
+    const QString& IdComplemento;
+    const bool Compras;
+    const QString& Proveedor;
+    const bool ConvertirMoneda;
+    const FiltroTareas& WhrTareas;
+    const QString& CpteDestino;
+
+    // State of the run.
+    bool DescargaStock = false, EntregaParcial = true, PorPallets = false;
+    const bool InvierteSigno;
+    int LineasPorHoja = 9999;
+    QString letra;
+    const bool destinoFactura;
+    const QString PrefijoTabla;
+    QString WhrCpte;
+    QVariantList clave;
+    bool EsCompras = false;
+    Recordset rsCpte, rsTareas, rsInsumos, rsObserv;
+    ReglaCantidad regla = ReglaCantidad::Ninguna;
+    CantidadesPorArticulo pendientes, aplicadas;
+    DatosArticulosCarga articulosLeidos;
+    ConversionUnidadesGrilla unidades;
+    ContextoArticulo ctx;
+    std::optional<TransaccionDatos> lectura;
+    int idReparto;
+
+private:
+    void LeerConfiguracion() {
+        DescargaStock = EsSi(Cfg(QStringLiteral("DescargaStockRemitos")));
+        EntregaParcial = ValorLogico(Cfg(QStringLiteral("EntregaParcialRemito")), true);
+        PorPallets = EsSi(Cfg(QStringLiteral("FacturaNPPreparadas"))) && Es(tc, "NP");
+        // The letter an invoice takes by default is the one its page size is looked up with.
+        if (destinoFactura && letra.isEmpty()) letra = QStringLiteral("A");
+    }
+    void LeerLineasPorHoja() { LineasPorHoja = LineasPorHojaConfiguradas(CpteDestino, letra).value_or(9999); }
+    void ArmarClave() {
+        WhrCpte = QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?");
+        clave = {NormalizarTipoCpte(tc), vb::Trim(SucNroLetra)};
+        if (Compras) {
+            WhrCpte += QStringLiteral(" AND CUENTA = ?");
+            clave << Proveedor;
+        } else {
+            bool ok = false;
+            const qlonglong complemento = vb::Trim(IdComplemento).toLongLong(&ok);
+            if (!ok)
+                throw ErrorVB(ErrNum::TipoNoCoincide,
+                              QStringLiteral("El complemento del comprobante no es un número entero: %1")
+                                  .arg(IdComplemento));
+            WhrCpte += QStringLiteral(" AND IdComplemento = ?");
+            clave << complemento;
+        }
+        const QVariant sistema = datos.BuscarValor(QStringLiteral("V_TA_CPTE"), NormalizarTipoCpte(tc),
+                                                   QStringLiteral("SISTEMA"), QStringLiteral("Codigo"));
+        EsCompras = vb::IgualTexto(vb::Trim(u.ValorCampo(sistema)), QStringLiteral("COMPRAS"));
+    }
+    void AbrirLectura() {
+        if (!datos.EnTransaccion()) lectura.emplace(datos);
+    }
+    void LeerCabecera() {
+        datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTE") +
+                                   WhrCpte + QStringLiteral(" ORDER BY ID"),
+                               clave, rsCpte);
+    }
+    void LeerTareas() {
+        QVariantList p = clave;
+        const QString condicion = CondicionTareasSql(WhrTareas, p);
+        datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTETAREAS") +
+                                   WhrCpte + condicion + QStringLiteral(" ORDER BY ID"),
+                               p, rsTareas);
+    }
+    void LeerArticulos() {
+        // An order invoiced carries only what is not yet prepared; a line never prepared (NULL) counts.
+        QString sql = QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS") + WhrCpte;
+        if (destinoFactura && Es(tc, "NP")) sql += QStringLiteral(" AND Cantidad > COALESCE(Cantidadpreparada, 0)");
+        sql += PorPallets ? QStringLiteral(" ORDER BY PALLETS, ID") : QStringLiteral(" ORDER BY ID");
+        datos.ObtenerRecordset(sql, clave, rsInsumos);
+    }
+    void LeerObservaciones() {
+        datos.ObtenerRecordset(QStringLiteral("SELECT * FROM ") + PrefijoTabla + QStringLiteral("MV_CPTE_Observ") +
+                                   WhrCpte + QStringLiteral(" AND TIPO_OBS = 'OC' ORDER BY ID"),
+                               clave, rsObserv);
+    }
+    void LeerCantidades() {
+        if (rsInsumos.RecordCount() == 0 || !rsCpte.HayFila()) return;
+        regla = ReglaDeCantidad(tc, Compras, EntregaParcial, DescargaStock,
+                                Compras ? QVariant() : rsCpte.Valor(QStringLiteral("IdReparto")));
+        if (regla == ReglaCantidad::Pendiente) pendientes = LeerPendientes(tc, SucNroLetra);
+        if (regla == ReglaCantidad::Aplicada) aplicadas = LeerAplicadas(SucNroLetra);
+    }
+    void PrepararArticulos() {
+        if (rsInsumos.RecordCount() == 0 || !rsCpte.HayFila()) return;
+        articulosLeidos.Leer(PrefijoTabla + QStringLiteral("MV_CPTEINSUMOS"), WhrCpte, clave,
+                             !ConvertirMoneda && !EsCompras);
+        unidades.Leer(QStringLiteral("SELECT IdArticulo FROM ") + PrefijoTabla +
+                          QStringLiteral("MV_CPTEINSUMOS") + WhrCpte,
+                      clave);
+        ctx.tc = tc;
+        ctx.SucNroLetra = SucNroLetra;
+        ctx.EsCompras = EsCompras;
+        ctx.InvierteSigno = InvierteSigno;
+        ctx.PideDeposito = EsSi(Cfg(QStringLiteral("PideDepositoEnCptes")));
+        ctx.EnComodato = u.ValorCampo(rsCpte.Valor(QStringLiteral("EnComodato"))) == QLatin1String("1");
+        ctx.LetraB = Es(LetraComprobante(Cfg(QStringLiteral("CONDIVA")),
+                                         u.ValorCampo(rsCpte.Valor(QStringLiteral("Condicioniva")))),
+                        "B");
+        ctx.Datos = &articulosLeidos;
+    }
+    void CerrarLectura() {
+        if (lectura) lectura->Confirmar();
+        lectura.reset();
+    }
+    void TomarReparto() {
+        if (!EsCompras && rsCpte.HayFila())
+            idReparto = vb::CInt(vb::Val(u.ValorCampo(rsCpte.Valor(QStringLiteral("IdReparto")))));
+    }
+};
+
+// A grid not repainted while the lines land, as it was afterwards.
+struct SinRepintar {
+    FlexGrid& g;
+    bool antes;
+    explicit SinRepintar(FlexGrid& grilla) : g(grilla), antes(grilla.Redraw()) { g.Redraw(false); }
+    ~SinRepintar() { g.Redraw(antes); }
+};
+
+// The source's lines written into the three grids, one step per line.
+class EscrituraCarga {
+public:
+    EscrituraCarga(LecturaCarga& l, FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
+                   ResultadoCarga& resultado)
+        : l(l), MSFlexGrid1(MSFlexGrid1), MSFlexGrid2(MSFlexGrid2), MSFlexGrid3(MSFlexGrid3), resultado(resultado),
+          tomadas((l.LineasPorHoja > 0 && l.rsInsumos.RecordCount() > l.LineasPorHoja) ? l.LineasPorHoja
+                                                                                       : l.rsInsumos.RecordCount()),
+          fusion(MSFlexGrid2), fusiona(!l.EsCompras && gMaderera) {}
+
+    std::vector<Paso> Pasos() {
+        std::vector<Paso> filas;
+        if (l.ConvertirMoneda)
+            filas.push_back(
+                {[this] { cotizacion = Moneda::DesdeTexto(vb::Trim(l.rsCpte.Texto(QStringLiteral("Cotizacion")))); }});
+        AgregarTareas(filas);
+        AgregarArticulos(filas);
+        AgregarObservaciones(filas);
+        return filas;
+    }
+
+private:
+    // Task lines.
+    void AgregarTareas(std::vector<Paso>& filas) {
+        if (l.rsTareas.RecordCount() == 0) return;
+        filas.push_back({[this] {
+            separadorHora = Cfg(QStringLiteral("SeparadorHora"));
+            tareas.emplace(MSFlexGrid1, l.rsTareas.RecordCount());
+        }});
+        for (long i = 1; i <= l.rsTareas.RecordCount(); ++i) filas.push_back({[this, i] { EscribirTarea(i); }});
+        filas.push_back({[this] { tareas->Terminar(); }});
+    }
+    void EscribirTarea(long i) {
+        l.rsTareas.SetAbsolutePosition(i);
+        const CeldasFila celdas = CeldasTarea(l.rsTareas, l.Compras, cotizacion, separadorHora);
+        Escribir(MSFlexGrid1, tareas->Fila(), celdas);
+        ++resultado.LineasTareas;
+    }
+
+    // Article lines, at most one printed page of the destination.
+    void AgregarArticulos(std::vector<Paso>& filas) {
+        if (l.rsInsumos.RecordCount() == 0) return;
+        filas.push_back({[this] { EmpezarArticulos(); }});
+        for (long i = 1; i <= tomadas; ++i) filas.push_back({[this, i] { EscribirArticulo(i); }});
+        filas.push_back({[this] { TerminarArticulos(); }});
+    }
+    void EmpezarArticulos() {
+        campos.emplace(l.rsInsumos);
+        registro.emplace(l.rsInsumos);
+        l.ctx.Cotizacion = cotizacion;
+        articulos.emplace(MSFlexGrid2, tomadas);
+    }
+    void EscribirArticulo(long i) {
+        l.rsInsumos.SetAbsolutePosition(i);
+        LineaArticulo linea = CantidadDeLinea(l.rsInsumos, *campos, l.regla, l.pendientes, l.aplicadas);
+        const FilaArticulo fila = ArmarFilaArticulo(*registro, l.ctx, linea);
+        if (fusiona && fusion.Fusionar(fila)) {
+            articulos->Fusionada();
+            // The merged row's sums need their units converted again, wherever it stands.
+            convertir.insert(fusion.UltimaFusion());
+            ultimaConvertida = fusion.UltimaFusion();
+        } else {
+            const int r = articulos->Fila();
+            fila.Escribir(MSFlexGrid2, r);
+            if (fusiona) fusion.Agregada(r);
+            convertir.insert(r);
+            ultimaConvertida = r;
+        }
+        // Only a line that is in the grid uses up its article's quantity.
+        UsarCantidades(linea, l.pendientes, l.aplicadas);
+        ++resultado.LineasArticulos;
+    }
+    void TerminarArticulos() {
+        // Each row once, from its final cells: converting after every line would give the same.
+        for (int r : convertir) l.unidades.Convertir(MSFlexGrid2, r);
+        if (ultimaConvertida > 0) MSFlexGrid2.Row(ultimaConvertida);
+        if (tomadas < l.rsInsumos.RecordCount()) articulos->Saltar();
+        articulos->Terminar();
+    }
+
+    // Observations into the other concepts.
+    void AgregarObservaciones(std::vector<Paso>& filas) {
+        if (l.rsObserv.RecordCount() == 0) return;
+        filas.push_back({[this] { observaciones.emplace(MSFlexGrid3, l.rsObserv.RecordCount()); }});
+        for (long i = 1; i <= l.rsObserv.RecordCount(); ++i)
+            filas.push_back({[this, i] { EscribirObservacion(i); }});
+        filas.push_back({[this] { observaciones->Terminar(); }});
+    }
+    void EscribirObservacion(long i) {
+        l.rsObserv.SetAbsolutePosition(i);
+        const CeldasFila celdas = {
+            {GrillaOtrosConceptos::Detalle, vb::Trim(l.rsObserv.Texto(QStringLiteral("Observacion")))},
+            {GrillaOtrosConceptos::Importe, ImporteCargado(l.rsObserv, QStringLiteral("Importe"), cotizacion)},
+            {GrillaOtrosConceptos::ImporteSinIva,
+             ImporteCargado(l.rsObserv, QStringLiteral("Importe_S_IVA"), cotizacion)},
+        };
+        Escribir(MSFlexGrid3, observaciones->Fila(), celdas);
+        ++resultado.LineasObservaciones;
+    }
+
+    LecturaCarga& l;
+    FlexGrid& MSFlexGrid1;
+    FlexGrid& MSFlexGrid2;
+    FlexGrid& MSFlexGrid3;
+    ResultadoCarga& resultado;
+    std::optional<Moneda> cotizacion;
+    std::optional<Relleno> tareas;
+    QString separadorHora;
+    std::optional<Relleno> articulos;
+    const long tomadas;
+    std::optional<CamposLinea> campos;
+    std::optional<CamposRegistro> registro;
+    FusionLineas fusion;
+    std::set<int> convertir;
+    int ultimaConvertida = -1;
+    const bool fusiona;
+    std::optional<Relleno> observaciones;
+};
+
+}  // namespace
+
+ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QString& SucNroLetra,
+                                                    const QString& IdComplemento, FlexGrid& MSFlexGrid1,
+                                                    FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
+                                                    [[maybe_unused]] bool Inicializar, FilaCampos* LrcsCpte,
+                                                    bool Compras, const QString& Proveedor, int& IdRepartoRM,
+                                                    bool ConvertirMoneda, const FiltroTareas& WhrTareas,
+                                                    const QString& CpteDestino, QString& LetraDestino) {
+    const QString kProcedimiento = QStringLiteral("AsignarDatosComprobante");
+    LecturaCarga fuente(tc, SucNroLetra, IdComplemento, Compras, Proveedor, IdRepartoRM, ConvertirMoneda, WhrTareas,
+                        CpteDestino, LetraDestino);
+    auto& u = fuente.u;
+    ResultadoCarga resultado;
+
+    bool huboError = false;
+    const ServicioError reportar = [&](const ErrorVB& e) {
+        huboError = true;
+        return u.ReportarError(e, kProcedimiento);
+    };
+    const int maxReintentos = ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100;
+
+    // ---- reading ----
+    if (!EjecutarPasos(fuente.Pasos(), reportar, maxReintentos)) return resultado;
+    fuente.lectura.reset();
+    // A voucher that is not there is the user's mistake, not a failure to report as an error.
+    if (!fuente.rsCpte.HayFila()) {
+        ServicioMensajes::MsgBox(QStringLiteral("No existe el comprobante %1 %2.")
+                                     .arg(vb::Trim(tc), vb::Trim(SucNroLetra)),
+                                 vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return resultado;
+    }
+
+    // ---- the pages an order needs ----
+    QString nppCliente, nppIDCpte;
+    const std::vector<Paso> hojas = {{[&] { fuente.AvisarHojas(resultado, nppCliente, nppIDCpte); }}};
     if (!EjecutarPasos(hojas, reportar, maxReintentos)) return resultado;
 
     // ---- writing ----
     CopiaGrilla copiaTareas(MSFlexGrid1), copiaArticulos(MSFlexGrid2), copiaObserv(MSFlexGrid3);
-    struct SinRepintar {
-        FlexGrid& g;
-        bool antes;
-        explicit SinRepintar(FlexGrid& grilla) : g(grilla), antes(grilla.Redraw()) { g.Redraw(false); }
-        ~SinRepintar() { g.Redraw(antes); }
-    } r1(MSFlexGrid1), r2(MSFlexGrid2), r3(MSFlexGrid3);
-
-    std::optional<Moneda> cotizacion;
-    std::vector<Paso> filas;
-    if (ConvertirMoneda)
-        filas.push_back({[&] { cotizacion = Moneda::DesdeTexto(vb::Trim(rsCpte.Texto(QStringLiteral("Cotizacion")))); }});
-
-    // Task lines.
-    std::optional<Relleno> tareas;
-    QString separadorHora;
-    if (rsTareas.RecordCount() > 0) {
-        filas.push_back({[&] {
-            separadorHora = Cfg(QStringLiteral("SeparadorHora"));
-            tareas.emplace(MSFlexGrid1, rsTareas.RecordCount());
-        }});
-        for (long i = 1; i <= rsTareas.RecordCount(); ++i) {
-            filas.push_back({[&, i] {
-                rsTareas.SetAbsolutePosition(i);
-                const CeldasFila celdas = CeldasTarea(rsTareas, Compras, cotizacion, separadorHora);
-                Escribir(MSFlexGrid1, tareas->Fila(), celdas);
-                ++resultado.LineasTareas;
-            }});
-        }
-        filas.push_back({[&] { tareas->Terminar(); }});
-    }
-
-    // Article lines, at most one printed page of the destination.
-    std::optional<Relleno> articulos;
-    const long tomadas = (LineasPorHoja > 0 && rsInsumos.RecordCount() > LineasPorHoja) ? LineasPorHoja
-                                                                                      : rsInsumos.RecordCount();
-    std::optional<CamposLinea> campos;
-    std::optional<CamposRegistro> registro;
-    FusionLineas fusion(MSFlexGrid2);
-    std::set<int> convertir;
-    int ultimaConvertida = -1;
-    const bool fusiona = !EsCompras && gMaderera;
-    if (rsInsumos.RecordCount() > 0) {
-        filas.push_back({[&] {
-            campos.emplace(rsInsumos);
-            registro.emplace(rsInsumos);
-            ctx.Cotizacion = cotizacion;
-            articulos.emplace(MSFlexGrid2, tomadas);
-        }});
-        for (long i = 1; i <= tomadas; ++i) {
-            filas.push_back({[&, i] {
-                rsInsumos.SetAbsolutePosition(i);
-                LineaArticulo linea = CantidadDeLinea(rsInsumos, *campos, regla, pendientes, aplicadas);
-                const FilaArticulo fila = ArmarFilaArticulo(*registro, ctx, linea);
-                if (fusiona && fusion.Fusionar(fila)) {
-                    articulos->Fusionada();
-                    // The merged row's sums need their units converted again, wherever it stands.
-                    convertir.insert(fusion.UltimaFusion());
-                    ultimaConvertida = fusion.UltimaFusion();
-                } else {
-                    const int r = articulos->Fila();
-                    fila.Escribir(MSFlexGrid2, r);
-                    if (fusiona) fusion.Agregada(r);
-                    convertir.insert(r);
-                    ultimaConvertida = r;
-                }
-                // Only a line that is in the grid uses up its article's quantity.
-                UsarCantidades(linea, pendientes, aplicadas);
-                ++resultado.LineasArticulos;
-            }});
-        }
-        filas.push_back({[&] {
-            // Each row once, from its final cells: converting after every line would give the same.
-            for (int r : convertir) unidades.Convertir(MSFlexGrid2, r);
-            if (ultimaConvertida > 0) MSFlexGrid2.Row(ultimaConvertida);
-            if (tomadas < rsInsumos.RecordCount()) articulos->Saltar();
-            articulos->Terminar();
-        }});
-    }
-
-    // Observations into the other concepts.
-    std::optional<Relleno> observaciones;
-    if (rsObserv.RecordCount() > 0) {
-        filas.push_back({[&] { observaciones.emplace(MSFlexGrid3, rsObserv.RecordCount()); }});
-        for (long i = 1; i <= rsObserv.RecordCount(); ++i) {
-            filas.push_back({[&, i] {
-                rsObserv.SetAbsolutePosition(i);
-                const CeldasFila celdas = {
-                    {GrillaOtrosConceptos::Detalle, vb::Trim(rsObserv.Texto(QStringLiteral("Observacion")))},
-                    {GrillaOtrosConceptos::Importe, ImporteCargado(rsObserv, QStringLiteral("Importe"), cotizacion)},
-                    {GrillaOtrosConceptos::ImporteSinIva,
-                     ImporteCargado(rsObserv, QStringLiteral("Importe_S_IVA"), cotizacion)},
-                };
-                Escribir(MSFlexGrid3, observaciones->Fila(), celdas);
-                ++resultado.LineasObservaciones;
-            }});
-        }
-        filas.push_back({[&] { observaciones->Terminar(); }});
-    }
-
-    if (!EjecutarPasos(filas, reportar, maxReintentos)) {
+    SinRepintar r1(MSFlexGrid1), r2(MSFlexGrid2), r3(MSFlexGrid3);
+    EscrituraCarga escritura(fuente, MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, resultado);
+    if (!EjecutarPasos(escritura.Pasos(), reportar, maxReintentos)) {
         copiaTareas.Restaurar();
         copiaArticulos.Restaurar();
         copiaObserv.Restaurar();
@@ -453,14 +532,14 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     }
 
     // A source without article lines leaves the members as they were.
-    if (rsInsumos.RecordCount() > 0) {
+    if (fuente.rsInsumos.RecordCount() > 0) {
         NPP_Cliente = nppCliente;
         NPP_IDCpte = nppIDCpte;
     }
-    IdRepartoRM = idReparto;
-    LetraDestino = letra;
-    if (LrcsCpte) *LrcsCpte = FilaActual(rsCpte);
-    resultado.LineasPorHoja = LineasPorHoja;
+    IdRepartoRM = fuente.idReparto;
+    LetraDestino = fuente.letra;
+    if (LrcsCpte) *LrcsCpte = FilaActual(fuente.rsCpte);
+    resultado.LineasPorHoja = fuente.LineasPorHoja;
     resultado.Estado = huboError ? EstadoCarga::ConOmisiones : EstadoCarga::Completa;
     return resultado;
 }
