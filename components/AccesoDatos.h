@@ -17,7 +17,9 @@
 #include <vector>
 
 struct sqlite3;
-namespace CacheSqlite { class Cache; }
+struct sqlite3_stmt;
+namespace CacheSqlite { class Cache; struct Columna; struct Preparada; }
+namespace SqlSqlite { struct Sentencia; }
 
 enum class MotorDatos { SQLite, SqlServer, Oracle };
 
@@ -244,6 +246,22 @@ private:
 
     void ejecutarSqlite(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,
                         int tipoBloqueo);
+    // The steps of ejecutarSqlite.
+    struct CorridaSqlite;
+    void exigirSentenciaUnica(const std::vector<SqlSqlite::Sentencia>& lote);
+    void sentenciaSqlite(CorridaSqlite& c, const SqlSqlite::Sentencia& s);
+    void iniciarTransaccionSqlite(CorridaSqlite& c);
+    void confirmarSqlite(CorridaSqlite& c);
+    void deshacerSqlite(CorridaSqlite& c);
+    // Runs one SQLite text; the first column of the first row goes to `escalar` when given.
+    void correrSqlite(CorridaSqlite& c, const QString& texto, bool conParametros, qlonglong* escalar);
+    // Runs one prepared statement; `p` (when kept) also holds what its result columns read as.
+    void pasoSqlite(CorridaSqlite& c, sqlite3_stmt* st, CacheSqlite::Preparada* p, bool conParametros,
+                    qlonglong* escalar);
+    void enlazarParametros(CorridaSqlite& c, sqlite3_stmt* st);
+    std::vector<std::vector<QVariant>> leerFilasSqlite(sqlite3_stmt* st, bool leer, int columnas,
+                                                       const std::vector<CacheSqlite::Columna>& cols,
+                                                       qlonglong* escalar);
     void ejecutarOdbc(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,
                       int tipoBloqueo);
     // EjecutarFilas on SQLite; false when the text is no single statement that can be kept (then each row

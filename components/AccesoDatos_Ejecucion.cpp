@@ -489,185 +489,230 @@ qlonglong AccesoDatos::UltimoIdGenerado() const {
     return ultimoId_;
 }
 
+// What the statements of one run of ejecutarSqlite share.
+struct AccesoDatos::CorridaSqlite {
+    const QVariantList& parametros;
+    Recordset* rs;
+    int tipoCursor;
+    int tipoBloqueo;
+    long total = 0;
+    bool conResultado = false;
+    // The bytes of the bound texts: they outlive every statement's run (its bindings are cleared after it).
+    std::vector<QByteArray> textosEnlazados;
+};
+
+namespace {
+
+// The declared result columns of `st`; a kept statement `p` keeps them for its next runs.
+void leerColumnas(sqlite3_stmt* st, int columnas, CacheSqlite::Preparada* p,
+                  std::vector<CacheSqlite::Columna>& propias) {
+    for (int i = 0; i < columnas; ++i) {
+        const char* declarado = sqlite3_column_decltype(st, i);
+        const InfoTipo info = infoDeclarado(declarado);
+        propias.push_back({{QString::fromUtf8(sqlite3_column_name(st, i)), info.tipo, info.ancho,
+                            QString::fromUtf8(declarado)},
+                           static_cast<int>(info.cat)});
+    }
+    if (p) {
+        p->columnas = propias;
+        p->columnasLeidas = true;
+    }
+}
+
+std::vector<CampoRecordset> camposDeResultado(const std::vector<CacheSqlite::Columna>& cols,
+                                              const std::vector<std::vector<QVariant>>& datos) {
+    std::vector<CampoRecordset> campos;
+    campos.reserve(cols.size());
+    for (const auto& c : cols) campos.push_back(c.campo);
+    // An expression column has no declared type: its values tell.
+    for (size_t c = 0; c < campos.size(); ++c) {
+        if (campos[c].Tipo != 0) continue;
+        campos[c].Tipo = TipoCampo::VarWChar;
+        for (const auto& fila : datos)
+            if (!fila[c].isNull()) { campos[c].Tipo = tipoDeValor(fila[c]); break; }
+    }
+    return campos;
+}
+
+void abrirResultado(Recordset& rs, CacheSqlite::Preparada* p, const std::vector<CacheSqlite::Columna>& cols,
+                    std::vector<std::vector<QVariant>> datos, int tipoCursor, int tipoBloqueo) {
+    if (p && p->campos) {
+        rs.Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
+        return;
+    }
+    std::vector<CampoRecordset> campos = camposDeResultado(cols, datos);
+    // Declared types only: the kept statement's recordsets share one description.
+    const bool fijos = std::all_of(cols.begin(), cols.end(), [](const auto& c) { return c.campo.Tipo != 0; });
+    if (p && fijos) {
+        p->campos = std::make_shared<const std::vector<CampoRecordset>>(std::move(campos));
+        rs.Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
+    } else {
+        rs.Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
+    }
+}
+
+}  // namespace
+
 void AccesoDatos::ejecutarSqlite(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs,
                                  int tipoCursor, int tipoBloqueo) {
     if (!cache_) cache_ = std::make_unique<CacheSqlite::Cache>();
     const auto lotePtr = cache_->Lote(sql, prefijoAdmin_);
     const std::vector<SqlSqlite::Sentencia>& lote = *lotePtr;
-    if (!parametros.isEmpty()) {
-        int normales = 0;
-        for (const auto& s : lote) normales += s.tipo == SqlSqlite::TipoSentencia::Normal ? 1 : 0;
-        if (normales != 1 || lote.size() != 1)
-            fallar(0, QStringLiteral("Los parámetros enlazados necesitan una sola sentencia"));
+    if (!parametros.isEmpty()) exigirSentenciaUnica(lote);
+    CorridaSqlite corrida{parametros, rs, tipoCursor, tipoBloqueo};
+    for (const auto& s : lote) sentenciaSqlite(corrida, s);
+    if (filas) *filas = corrida.total;
+}
+
+void AccesoDatos::exigirSentenciaUnica(const std::vector<SqlSqlite::Sentencia>& lote) {
+    int normales = 0;
+    for (const auto& s : lote) normales += s.tipo == SqlSqlite::TipoSentencia::Normal ? 1 : 0;
+    if (normales != 1 || lote.size() != 1)
+        fallar(0, QStringLiteral("Los parámetros enlazados necesitan una sola sentencia"));
+}
+
+void AccesoDatos::sentenciaSqlite(CorridaSqlite& c, const SqlSqlite::Sentencia& s) {
+    using T = SqlSqlite::TipoSentencia;
+    switch (s.tipo) {
+    case T::Normal: correrSqlite(c, s.texto, !c.parametros.isEmpty(), nullptr); break;
+    case T::IniciarTransaccion: iniciarTransaccionSqlite(c); break;
+    case T::Confirmar: confirmarSqlite(c); break;
+    case T::Deshacer: deshacerSqlite(c); break;
+    case T::Ignorar: break;
+    case T::ProcedimientoAlmacenado:
+        fallar(2812, QStringLiteral("Los procedimientos almacenados no existen en la base SQLite: ") + s.texto);
+    case T::Condicional: {
+        qlonglong existe = 0;
+        correrSqlite(c, s.condicion, false, &existe);
+        const auto& rama = ((existe != 0) != s.negada) ? s.entonces : s.sino;
+        for (const auto& r : rama) sentenciaSqlite(c, r);
+        break;
     }
-    long total = 0;
-    bool conResultado = false;
-    // The bytes of the bound texts: they outlive every statement's run (its bindings are cleared after it).
-    std::vector<QByteArray> textosEnlazados;
+    }
+}
 
-    // Runs one prepared statement; `p` (when kept) also holds what its result columns read as.
-    auto paso = [&](sqlite3_stmt* st, CacheSqlite::Preparada* p, bool conParametros, qlonglong* escalar) {
-        if (conParametros) {
-            const int esperados = sqlite3_bind_parameter_count(st);
-            if (esperados != parametros.size())
-                fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2")
-                              .arg(esperados).arg(parametros.size()));
-            textosEnlazados.clear();
-            textosEnlazados.reserve(static_cast<size_t>(esperados));   // no reallocation under a bound pointer
-            for (int i = 0; i < esperados; ++i)
-                if (enlazar(st, i + 1, parametros[i], textosEnlazados) != SQLITE_OK) fallarSqlite();
-        }
-        const int columnas = sqlite3_column_count(st);
-        const bool leer = rs && !conResultado && !escalar && columnas > 0;
-        std::vector<CacheSqlite::Columna> propias;
-        if (leer && !(p && p->columnasLeidas)) {
-            for (int i = 0; i < columnas; ++i) {
-                const char* declarado = sqlite3_column_decltype(st, i);
-                const InfoTipo info = infoDeclarado(declarado);
-                propias.push_back({{QString::fromUtf8(sqlite3_column_name(st, i)), info.tipo, info.ancho,
-                                    QString::fromUtf8(declarado)},
-                                   static_cast<int>(info.cat)});
-            }
-            if (p) {
-                p->columnas = propias;
-                p->columnasLeidas = true;
-            }
-        }
-        const std::vector<CacheSqlite::Columna>& cols = p && p->columnasLeidas ? p->columnas : propias;
-        std::vector<std::vector<QVariant>> datos;
-        if (tiempoEspera_ > 0) reloj_.start();   // only a limit reads it
-        enConsulta_ = true;
-        int rc;
-        bool primera = true;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (escalar && primera) *escalar = sqlite3_column_int64(st, 0);
-            primera = false;
-            if (!leer) continue;
-            std::vector<QVariant> fila;
-            fila.reserve(static_cast<size_t>(columnas));
-            for (int i = 0; i < columnas; ++i)
-                fila.push_back(valorSqlite(st, i, static_cast<Categoria>(cols[static_cast<size_t>(i)].categoria)));
-            datos.push_back(std::move(fila));
-        }
-        enConsulta_ = false;
-        if (rc != SQLITE_DONE) fallarSqlite();
-        if (p ? p->cambiaFilas : cambiaFilas(st)) total += static_cast<long>(sqlite3_changes(sqlite_));
-        if (leer && p && p->campos) {
-            rs->Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
-            conResultado = true;
-        } else if (leer) {
-            std::vector<CampoRecordset> campos;
-            campos.reserve(cols.size());
-            for (const auto& c : cols) campos.push_back(c.campo);
-            // An expression column has no declared type: its values tell.
-            for (size_t c = 0; c < campos.size(); ++c) {
-                if (campos[c].Tipo != 0) continue;
-                campos[c].Tipo = TipoCampo::VarWChar;
-                for (const auto& fila : datos)
-                    if (!fila[c].isNull()) { campos[c].Tipo = tipoDeValor(fila[c]); break; }
-            }
-            // Declared types only: the kept statement's recordsets share one description.
-            const bool fijos = std::all_of(cols.begin(), cols.end(), [](const auto& c) { return c.campo.Tipo != 0; });
-            if (p && fijos) {
-                p->campos = std::make_shared<const std::vector<CampoRecordset>>(std::move(campos));
-                rs->Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
-            } else {
-                rs->Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
-            }
-            conResultado = true;
-        }
-    };
+void AccesoDatos::iniciarTransaccionSqlite(CorridaSqlite& c) {
+    if (lecturaAbierta_) {   // a write transaction starts on its own, never inside a read snapshot
+        lecturaAbierta_ = false;
+        if (!sqlite3_get_autocommit(sqlite_)) correrSqlite(c, QStringLiteral("COMMIT"), false, nullptr);
+    }
+    if (sqlite3_get_autocommit(sqlite_)) {
+        correrSqlite(c, QStringLiteral("BEGIN IMMEDIATE"), false, nullptr);
+        nivelTransaccion_ = 1;
+    } else {
+        ++nivelTransaccion_;
+    }
+}
 
-    // Runs one SQLite text; returns the first column of the first row when `escalar` is given. A text of one
-    // statement that reads or changes rows is prepared once and kept for the next run of the same text.
-    auto correr = [&](const QString& texto, bool conParametros, qlonglong* escalar) {
-        if (auto p = cache_->Buscar(texto)) {
-            antesDeEscribir(p->soloLectura);
-            Tomada t(std::move(p));
-            paso(t.p->st, t.p.get(), conParametros, escalar);
+void AccesoDatos::confirmarSqlite(CorridaSqlite& c) {
+    if (sqlite3_get_autocommit(sqlite_) || lecturaAbierta_) {
+        nivelTransaccion_ = 0;
+        fallar(3902, QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION"));
+    }
+    if (nivelTransaccion_ > 1) {
+        --nivelTransaccion_;
+    } else {
+        correrSqlite(c, QStringLiteral("COMMIT"), false, nullptr);
+        nivelTransaccion_ = 0;
+    }
+}
+
+void AccesoDatos::deshacerSqlite(CorridaSqlite& c) {
+    lecturaAbierta_ = false;
+    if (!sqlite3_get_autocommit(sqlite_)) {
+        correrSqlite(c, QStringLiteral("ROLLBACK"), false, nullptr);
+        cache_->Vaciar();   // it may have undone a change of the schema
+    }
+    nivelTransaccion_ = 0;
+}
+
+// A text of one statement that reads or changes rows is prepared once and kept for the next run of the same
+// text.
+void AccesoDatos::correrSqlite(CorridaSqlite& c, const QString& texto, bool conParametros, qlonglong* escalar) {
+    if (auto p = cache_->Buscar(texto)) {
+        antesDeEscribir(p->soloLectura);
+        Tomada t(std::move(p));
+        pasoSqlite(c, t.p->st, t.p.get(), conParametros, escalar);
+        return;
+    }
+    const QByteArray u = texto.toUtf8();
+    const char* resto = u.constData();
+    const char* const finTexto = u.constData() + u.size();
+    bool primera = true;
+    // By length: a NUL inside the text must not end the statement early.
+    while (resto < finTexto) {
+        Finalizador f;
+        const char* cola = nullptr;
+        if (sqlite3_prepare_v2(sqlite_, resto, static_cast<int>(finTexto - resto), &f.st, &cola) != SQLITE_OK)
+            fallarSqlite();
+        if (!f.st) break;
+        const char* fin = cola ? cola : finTexto;
+        const bool sola = primera && QByteArray(fin, static_cast<qsizetype>(finTexto - fin)).trimmed().isEmpty();
+        primera = false;
+        const bool cambia = cambiaFilas(f.st);
+        const bool soloLectura = sqlite3_stmt_readonly(f.st) != 0;
+        antesDeEscribir(soloLectura);
+        if (sola && (cambia || soloLectura)) {
+            Tomada t(cache_->Guardar(texto, f.st, cambia, soloLectura));
+            f.st = nullptr;
+            pasoSqlite(c, t.p->st, t.p.get(), conParametros, escalar);
             return;
         }
-        const QByteArray u = texto.toUtf8();
-        const char* resto = u.constData();
-        const char* const finTexto = u.constData() + u.size();
-        bool primera = true;
-        // By length: a NUL inside the text must not end the statement early.
-        while (resto < finTexto) {
-            Finalizador f;
-            const char* cola = nullptr;
-            if (sqlite3_prepare_v2(sqlite_, resto, static_cast<int>(finTexto - resto), &f.st, &cola) != SQLITE_OK)
-                fallarSqlite();
-            if (!f.st) break;
-            const char* fin = cola ? cola : finTexto;
-            const bool sola = primera && QByteArray(fin, static_cast<qsizetype>(finTexto - fin)).trimmed().isEmpty();
-            primera = false;
-            const bool cambia = cambiaFilas(f.st);
-            const bool soloLectura = sqlite3_stmt_readonly(f.st) != 0;
-            antesDeEscribir(soloLectura);
-            if (sola && (cambia || soloLectura)) {
-                Tomada t(cache_->Guardar(texto, f.st, cambia, soloLectura));
-                f.st = nullptr;
-                paso(t.p->st, t.p.get(), conParametros, escalar);
-                return;
-            }
-            paso(f.st, nullptr, conParametros, escalar);
-            // A statement that may change the schema leaves no kept statement describing the old one.
-            if (puedeCambiarEsquema(f.st, cambia)) cache_->Vaciar();
-            resto = fin;
-        }
-    };
+        pasoSqlite(c, f.st, nullptr, conParametros, escalar);
+        // A statement that may change the schema leaves no kept statement describing the old one.
+        if (puedeCambiarEsquema(f.st, cambia)) cache_->Vaciar();
+        resto = fin;
+    }
+}
 
-    std::function<void(const SqlSqlite::Sentencia&)> ejecutar = [&](const SqlSqlite::Sentencia& s) {
-        using T = SqlSqlite::TipoSentencia;
-        switch (s.tipo) {
-        case T::Normal: correr(s.texto, !parametros.isEmpty(), nullptr); break;
-        case T::IniciarTransaccion:
-            if (lecturaAbierta_) {   // a write transaction starts on its own, never inside a read snapshot
-                lecturaAbierta_ = false;
-                if (!sqlite3_get_autocommit(sqlite_)) correr(QStringLiteral("COMMIT"), false, nullptr);
-            }
-            if (sqlite3_get_autocommit(sqlite_)) {
-                correr(QStringLiteral("BEGIN IMMEDIATE"), false, nullptr);
-                nivelTransaccion_ = 1;
-            } else {
-                ++nivelTransaccion_;
-            }
-            break;
-        case T::Confirmar:
-            if (sqlite3_get_autocommit(sqlite_) || lecturaAbierta_) {
-                nivelTransaccion_ = 0;
-                fallar(3902, QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION"));
-            }
-            if (nivelTransaccion_ > 1) {
-                --nivelTransaccion_;
-            } else {
-                correr(QStringLiteral("COMMIT"), false, nullptr);
-                nivelTransaccion_ = 0;
-            }
-            break;
-        case T::Deshacer:
-            lecturaAbierta_ = false;
-            if (!sqlite3_get_autocommit(sqlite_)) {
-                correr(QStringLiteral("ROLLBACK"), false, nullptr);
-                cache_->Vaciar();   // it may have undone a change of the schema
-            }
-            nivelTransaccion_ = 0;
-            break;
-        case T::Ignorar: break;
-        case T::ProcedimientoAlmacenado:
-            fallar(2812, QStringLiteral("Los procedimientos almacenados no existen en la base SQLite: ") + s.texto);
-        case T::Condicional: {
-            qlonglong existe = 0;
-            correr(s.condicion, false, &existe);
-            const auto& rama = ((existe != 0) != s.negada) ? s.entonces : s.sino;
-            for (const auto& r : rama) ejecutar(r);
-            break;
-        }
-        }
-    };
+void AccesoDatos::pasoSqlite(CorridaSqlite& c, sqlite3_stmt* st, CacheSqlite::Preparada* p, bool conParametros,
+                             qlonglong* escalar) {
+    if (conParametros) enlazarParametros(c, st);
+    const int columnas = sqlite3_column_count(st);
+    const bool leer = c.rs && !c.conResultado && !escalar && columnas > 0;
+    std::vector<CacheSqlite::Columna> propias;
+    if (leer && !(p && p->columnasLeidas)) leerColumnas(st, columnas, p, propias);
+    const std::vector<CacheSqlite::Columna>& cols = p && p->columnasLeidas ? p->columnas : propias;
+    std::vector<std::vector<QVariant>> datos = leerFilasSqlite(st, leer, columnas, cols, escalar);
+    if (p ? p->cambiaFilas : cambiaFilas(st)) c.total += static_cast<long>(sqlite3_changes(sqlite_));
+    if (leer) {
+        abrirResultado(*c.rs, p, cols, std::move(datos), c.tipoCursor, c.tipoBloqueo);
+        c.conResultado = true;
+    }
+}
 
-    for (const auto& s : lote) ejecutar(s);
-    if (filas) *filas = total;
+void AccesoDatos::enlazarParametros(CorridaSqlite& c, sqlite3_stmt* st) {
+    const int esperados = sqlite3_bind_parameter_count(st);
+    if (esperados != c.parametros.size())
+        fallar(0, QStringLiteral("La sentencia espera %1 parámetros y recibió %2")
+                      .arg(esperados).arg(c.parametros.size()));
+    c.textosEnlazados.clear();
+    c.textosEnlazados.reserve(static_cast<size_t>(esperados));   // no reallocation under a bound pointer
+    for (int i = 0; i < esperados; ++i)
+        if (enlazar(st, i + 1, c.parametros[i], c.textosEnlazados) != SQLITE_OK) fallarSqlite();
+}
+
+std::vector<std::vector<QVariant>> AccesoDatos::leerFilasSqlite(sqlite3_stmt* st, bool leer, int columnas,
+                                                                const std::vector<CacheSqlite::Columna>& cols,
+                                                                qlonglong* escalar) {
+    std::vector<std::vector<QVariant>> datos;
+    if (tiempoEspera_ > 0) reloj_.start();   // only a limit reads it
+    enConsulta_ = true;
+    int rc;
+    bool primera = true;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (escalar && primera) *escalar = sqlite3_column_int64(st, 0);
+        primera = false;
+        if (!leer) continue;
+        std::vector<QVariant> fila;
+        fila.reserve(static_cast<size_t>(columnas));
+        for (int i = 0; i < columnas; ++i)
+            fila.push_back(valorSqlite(st, i, static_cast<Categoria>(cols[static_cast<size_t>(i)].categoria)));
+        datos.push_back(std::move(fila));
+    }
+    enConsulta_ = false;
+    if (rc != SQLITE_DONE) fallarSqlite();
+    return datos;
 }
 
 void AccesoDatos::antesDeEscribir(bool soloLectura) {

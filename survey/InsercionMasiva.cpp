@@ -57,14 +57,7 @@ struct Corrida {
 // The article as the validation of a typed code reads it: in the master and not lent on loan.
 bool LeerArticulo(const QString& codigo, FilaInsertada& fila) {
     Recordset rs;
-    gDatos().ObtenerRecordset(
-        QStringLiteral("SELECT v_ma_articulos.idarticulo AS IdArticulo, v_ma_articulos.descripcion AS Descripcion, "
-                       "v_ma_articulos.presentacion AS Presentacion, v_ta_tipoarticulo.descripcion AS marca "
-                       "FROM v_ma_articulos with(nolock) LEFT JOIN v_ta_tipoarticulo with(nolock) "
-                       "ON v_ma_articulos.idtipo = v_ta_tipoarticulo.idtipo "
-                       "WHERE v_ma_articulos.idarticulo = ? "
-                       "AND (v_ma_articulos.EnComodato = 0 OR v_ma_articulos.EnComodato IS NULL)"),
-        {codigo}, rs, 0, 1);
+    gDatos().ObtenerRecordset(SqlArticuloCargable(), {codigo}, rs, 0, 1);
     if (!rs.HayFila())
         return false;
     fila.IdArticulo = rs.Texto(QStringLiteral("IdArticulo"));

@@ -262,3 +262,12 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
     }
     return resultado;
 }
+
+QString SqlArticuloCargable() {
+    return QStringLiteral("SELECT v_ma_articulos.idarticulo AS IdArticulo, v_ma_articulos.descripcion AS Descripcion, "
+                          "v_ma_articulos.presentacion AS Presentacion, v_ta_tipoarticulo.descripcion AS marca "
+                          "FROM v_ma_articulos with(nolock) LEFT JOIN v_ta_tipoarticulo with(nolock) "
+                          "ON v_ma_articulos.idtipo = v_ta_tipoarticulo.idtipo "
+                          "WHERE v_ma_articulos.idarticulo = ? "
+                          "AND (v_ma_articulos.EnComodato = 0 OR v_ma_articulos.EnComodato IS NULL)");
+}

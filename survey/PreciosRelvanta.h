@@ -73,3 +73,7 @@ struct PrecioPropio {
 PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaPrecios& seleccion,
                                 const QDate& FechaCarga, const ClasesPrecioRelvanta& clases,
                                 std::unique_ptr<clsTotales>& totales);
+
+// The query of an article as a typed code names it: in the master and not lent on loan. One parameter, the
+// code; columns IdArticulo, Descripcion, Presentacion and marca.
+QString SqlArticuloCargable();
