@@ -265,36 +265,34 @@ void QuitarImpuestos(PrecioLista& e) {
         e.precio -= gUtil().TextoAImporte(gUtil().ValorCampo(e.fila.Valor(QStringLiteral("Impuestos"))));
 }
 
+// The price read includes VAT: it is kept as the price with VAT and the VAT taken out.
+void QuitarIvaIncluido(PrecioLista& e) {
+    e.precioConIva = e.precio;
+    e.precio = e.t.ImporteSinAlicIva(e.precio, e.tasa);
+    e.tieneIva = true;
+}
+
+void SinIvaIncluido(PrecioLista& e) {
+    e.tieneIva = false;
+    e.precioConIva = Moneda();
+}
+
 // A list row says whether its price includes VAT (never for the cost).
 void SepararIvaLista(PrecioLista& e) {
     const QVariant coniva = e.fila.Valor(QStringLiteral("coniva"));
     const bool conIva = !coniva.isNull() && gUtil().TextoADoble(gUtil().ValorCampo(coniva)) != 0;
-    if (e.clasePr != 0 && conIva) {
-        if (!e.exento) {
-            e.precioConIva = e.precio;
-            e.precio = e.t.ImporteSinAlicIva(e.precio, e.tasa);
-            e.tieneIva = true;
-        } else {
-            e.tieneIva = false;
-            e.precioConIva = Moneda();
-        }
-    }
+    if (e.clasePr != 0 && conIva)
+        e.exento ? SinIvaIncluido(e) : QuitarIvaIncluido(e);
 }
 
 // Master prices include VAT by configuration.
 void SepararIvaMaestro(PrecioLista& e) {
     const bool conIva = (e.clasePr == 2 && e.t.Clase2ConIVA()) ||
                         (!clsTotales::EsProgramaCompras() && e.t.MaestroArticuloConIVA() && !e.t.gDevolucionProveedor);
-    if (conIva && !e.exento) {
-        if (e.clasePr > 0) {
-            e.precioConIva = e.precio;
-            e.precio = e.t.ImporteSinAlicIva(e.precio, e.tasa);
-            e.tieneIva = true;
-        }
-    } else {
-        e.tieneIva = false;
-        e.precioConIva = Moneda();
-    }
+    if (!conIva || e.exento)
+        SinIvaIncluido(e);
+    else if (e.clasePr > 0)
+        QuitarIvaIncluido(e);
 }
 
 void SepararIva(PrecioLista& e) {
