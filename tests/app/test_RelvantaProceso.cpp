@@ -118,6 +118,15 @@ bool TieneSocket(qint64 pid) {
     return hay;
 }
 
+// Neither ended nor a zombie waiting to be reaped.
+bool SigueVivo(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray stat = f.readAll();
+    const qsizetype fin = stat.lastIndexOf(')');
+    return fin >= 0 && fin + 2 < stat.size() && stat.at(fin + 2) != 'Z' && stat.at(fin + 2) != 'X';
+}
+
 QByteArray LineaDelProceso(qint64 pid) {
     QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -148,7 +157,12 @@ TEST_F(RelvantaProceso, LaClaveNoQuedaALaVistaEnLaListaDeProcesos) {
             // The descriptors first: a socket seen before the line means the line was read after it.
             conSocket = conSocket || TieneSocket(pid);
             const QByteArray linea = LineaDelProceso(pid);
-            if (linea.isEmpty()) break;   // ended
+            // Empty also for a moment inside exec (the parent hears of the exec before the kernel has placed the
+            // arguments), so only a process that is gone ends the watch.
+            if (linea.isEmpty()) {
+                if (!SigueVivo(pid)) break;
+                continue;
+            }
             ++lecturas;
             if (linea.contains(clave.toUtf8())) {
                 vistaHasta = t.elapsed();
