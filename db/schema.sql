@@ -600,7 +600,9 @@ CREATE TABLE V_MV_STOCK (
     EnComodato           INTEGER
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte   ON V_MV_STOCK (TC, IdComprobante);
-CREATE INDEX IX_V_MV_STOCK_Origen ON V_MV_STOCK (Tc_Origen, IdComprobante_Origen);
+-- The receipt of an order is read by origin and by its own type: with both in the key the planner seeks it
+-- here, where with the origin alone it walks every receipt in number order for the lowest one that matches.
+CREATE INDEX IX_V_MV_STOCK_Origen ON V_MV_STOCK (Tc_Origen, IdComprobante_Origen, TC, IdComprobante);
 CREATE INDEX IX_V_MV_STOCK_Lote   ON V_MV_STOCK (NroLote);
 
 -- Accounting entry lines.  Two names hold a blank and a hyphen, as the statements write them.

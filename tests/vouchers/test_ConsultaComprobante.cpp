@@ -2,15 +2,19 @@
 // row shows, the searches, the caller's typed condition, sorting, keys and the values handed back.
 #include "ArnesComprobante.h"
 
+#include "components/FuncionesSqlite.h"
 #include "platform/Dialogos.h"
 #include "platform/PruebaVentanas.h"
 #include "platform/VistaLista.h"
 #include "vouchers/detail/ConsultaComprobante.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -145,6 +149,30 @@ TEST_F(ConsultaComprobante, LosValoresQuedanBajoSusEncabezados) {
 
     auto xx = Abrir(QStringLiteral("XX"));
     EXPECT_EQ(Filas(*xx).value(0), QStringLiteral("14/01/2026|0001000000050|C009|Otro Tipo|nota|500"));
+}
+
+// The receipt of each order is one index seek: walking every receipt per order made a list of 10,000
+// orders take most of a minute.
+TEST_F(ConsultaComprobante, ElRemitoDeCadaOrdenSeBuscaPorElIndice) {
+    auto oc = Abrir(QStringLiteral("OC"));
+    const SentenciaConsulta& s = oc->UltimaSentencia();
+    // SQLite's own plan of the statement, its values written in and the server's lock hint dropped.
+    QString sql;
+    int p = 0;
+    for (const QChar c : s.Sql) sql += c == u'?' ? AccesoDatos::ValorSql(s.Parametros.value(p++), MarcaSql::Texto) : QString(c);
+    sql.replace(QStringLiteral(" with(nolock)"), QString());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Base().Ruta()).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_TRUE(FuncionesSqlite::Registrar(db));
+    sqlite3_stmt* st = nullptr;
+    const QByteArray texto = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(db, texto.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    QStringList plan;
+    while (sqlite3_step(st) == SQLITE_ROW) plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    const QString todo = plan.join(u'\n');
+    EXPECT_TRUE(todo.contains(QStringLiteral("SEARCH S USING COVERING INDEX IX_V_MV_STOCK_Origen"))) << todo.toStdString();
 }
 
 // The pictures: annulled over guaranteed, guaranteed orders, approved vouchers, the type's own.
