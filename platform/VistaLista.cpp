@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -373,13 +374,18 @@ void ListItem::EnsureVisible() {
 }
 
 bool ListItem::operator<(const QTreeWidgetItem& otro) const {
-    const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
-    const auto& o = static_cast<const ListItem&>(otro);
+    return Menor(static_cast<const ListItem&>(otro), treeWidget() ? treeWidget()->sortColumn() : 0);
+}
+
+bool ListItem::Menor(const ListItem& o, int c) const {
+    const QTreeWidgetItem& otro = o;
     if (tipoOrden_ != vb::lvwOrdenTexto && tipoOrden_ == o.tipoOrden_) {
         const bool sinValor = std::isnan(claveOrden_), otroSinValor = std::isnan(o.claveOrden_);
         if (sinValor != otroSinValor)
             return sinValor;
-        if (!sinValor && claveOrden_ != o.claveOrden_)
+        // Equal typed values keep their order (the sort is stable): reading both texts for every tie was
+        // most of the time of a sort by date, where many rows share a day.
+        if (!sinValor)
             return claveOrden_ < o.claveOrden_;
     }
     return QString::compare(text(c), otro.text(c), Qt::CaseInsensitive) < 0;
@@ -425,8 +431,23 @@ void ElementosLista::AgregarPreparados(const QList<ListItem*>& items) {
     lote.reserve(items.size());
     for (ListItem* i : items)
         lote << i;
+    // A sorted list filled from empty takes its rows already in order: sorting the view afterwards lays
+    // out and moves every row a second time.
+    const bool enOrden = vista_->sorted_ && vista_->topLevelItemCount() == 0 && !vista_->desordenado_;
+    if (enOrden) {
+        const int columna = vista_->ColumnaOrden();
+        const int tipo = vista_->TipoOrdenColumna(columna);
+        for (ListItem* i : items)
+            vista_->PrepararClave(i, columna, tipo);
+        const bool descendente = vista_->sortOrder_ == vb::lvwDescending;
+        std::stable_sort(lote.begin(), lote.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+            const auto* x = static_cast<const ListItem*>(a);
+            const auto* y = static_cast<const ListItem*>(b);
+            return descendente ? y->Menor(*x, columna) : x->Menor(*y, columna);
+        });
+    }
     vista_->addTopLevelItems(lote);
-    if (vista_->sorted_)
+    if (vista_->sorted_ && !enOrden)
         vista_->Desordenado();
 }
 
@@ -537,19 +558,27 @@ void VistaLista::Desordenado() {
     }, Qt::QueuedConnection);
 }
 
+int VistaLista::ColumnaOrden() const { return std::min(sortKey_, std::max(0, columnCount() - 1)); }
+
+int VistaLista::TipoOrdenColumna(int columna) const {
+    return columna < encabezados_.Count() ? encabezados_.Item(columna + 1).TipoOrden() : vb::lvwOrdenTexto;
+}
+
+void VistaLista::PrepararClave(ListItem* it, int columna, int tipo) const {
+    it->tipoOrden_ = tipo;
+    if (tipo != vb::lvwOrdenTexto)
+        it->claveOrden_ = ValorOrdenVista(it->text(columna), tipo).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
 void VistaLista::AsegurarOrden() {
     if (!sorted_ || !desordenado_)
         return;
     desordenado_ = false;
     // The typed key of every item is read once here, not in each comparison.
-    const int columna = std::min(sortKey_, std::max(0, columnCount() - 1));
-    const int tipo = columna < encabezados_.Count() ? encabezados_.Item(columna + 1).TipoOrden() : vb::lvwOrdenTexto;
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        auto* it = static_cast<ListItem*>(topLevelItem(i));
-        it->tipoOrden_ = tipo;
-        if (tipo != vb::lvwOrdenTexto)
-            it->claveOrden_ = ValorOrdenVista(it->text(columna), tipo).value_or(std::numeric_limits<double>::quiet_NaN());
-    }
+    const int columna = ColumnaOrden();
+    const int tipo = TipoOrdenColumna(columna);
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        PrepararClave(static_cast<ListItem*>(topLevelItem(i)), columna, tipo);
     sortItems(columna,
               sortOrder_ == vb::lvwDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

@@ -131,6 +131,8 @@ public:
     VistaLista* Vista() const;
 
     bool operator<(const QTreeWidgetItem& otro) const override;
+    // The list's order between two items, by column `c`'s typed key or text.
+    bool Menor(const ListItem& otro, int c) const;
 
 private:
     friend class ElementosLista;
@@ -235,6 +237,9 @@ private:
     friend class EncabezadosColumna;
     friend class ColumnHeader;
     void Desordenado();
+    int ColumnaOrden() const;
+    int TipoOrdenColumna(int columna) const;
+    void PrepararClave(ListItem* it, int columna, int tipo) const;
     void PrepararItem(ListItem* item);
     void AplicarAlineacion(int columna);
 

@@ -52,6 +52,43 @@ TEST_F(VistaListaOrden, FechasEImportesOrdenanPorValor) {
     EXPECT_EQ(Columna(v, 1), (QStringList{"-5.5", "1,25", "100", "20", "20.0", "sin importe"}));
 }
 
+// Rows that fill a sorted list in one batch come in the order the list would sort them into: every kind,
+// both directions, ties kept in their arrival order, texts with no value first.
+TEST_F(VistaListaOrden, UnLoteEnUnaListaOrdenadaLlegaEnSuOrden) {
+    const char* filas[][2] = {{"20/01/2026", "b"}, {"", "a"}, {"03/02/2026", "c"}, {"20/01/2026", "a"},
+                              {"hoy", "B"},        {"28/12/2025", "c"}, {"2026-01-20", "d"}, {"03/02/2026", "A"}};
+    for (const int tipo : {vb::lvwOrdenFecha, vb::lvwOrdenTexto})
+        for (const int columna : {0, 1})
+            for (const int orden : {vb::lvwAscending, vb::lvwDescending}) {
+                SCOPED_TRACE(testing::Message() << "tipo " << tipo << " columna " << columna << " orden " << orden);
+                auto nueva = [&] {
+                    auto v = std::make_unique<VistaLista>(nullptr, QStringLiteral("Lista"));
+                    v->ColumnHeaders().Add(0, {}, QStringLiteral("FECHA")).TipoOrden(tipo);
+                    v->ColumnHeaders().Add(0, {}, QStringLiteral("LETRA"));
+                    v->SortKey(columna);
+                    v->SortOrder(orden);
+                    v->Sorted(true);
+                    return v;
+                };
+                auto unoAUno = nueva(), enLote = nueva();
+                QList<ListItem*> lote;
+                for (const auto& f : filas) {
+                    unoAUno->ListItems().Add(0, {}, QString::fromUtf8(f[0])).SubItems(1, QString::fromUtf8(f[1]));
+                    ListItem* it = enLote->ListItems().Preparar(QString::fromUtf8(f[0]));
+                    it->setText(1, QString::fromUtf8(f[1]));
+                    lote << it;
+                }
+                enLote->ListItems().AgregarPreparados(lote);
+                unoAUno->AsegurarOrden();
+                const auto filasDe = [](VistaLista& v) {
+                    QStringList r;
+                    for (int i = 1; i <= v.ListItems().Count(); ++i) r << v.ListItems(i).text(0) + u'|' + v.ListItems(i).text(1);
+                    return r;
+                };
+                EXPECT_EQ(filasDe(*enLote), filasDe(*unoAUno));
+            }
+}
+
 TEST_F(VistaListaOrden, ElClicEnElEncabezadoAlternaElOrden) {
     VistaLista v(nullptr, QStringLiteral("Lista"));
     v.OrdenarAlPulsarEncabezado(true);
