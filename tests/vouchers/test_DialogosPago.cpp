@@ -249,6 +249,32 @@ TEST_F(DialogosPago, ElLectorYElNumeroTecleado) {
     }
 }
 
+// Once the number box is left some other way than by Enter (a click, Tab), it shows only the safe form.
+TEST_F(DialogosPago, AlDejarLaCajaDelNumeroQuedaSoloSuFormaSegura) {
+    const std::pair<QString, QString> casos[] = {
+        {"4509950000001234", "450995******1234"},
+        {"%b4509950000001234&PEREZ/JUAN&", "450995******1234"},
+        {"%b4509950000001234", "450995******1234"},
+    };
+    for (const auto& [tecleado, caja] : casos) {
+        SCOPED_TRACE(tecleado.toStdString());
+        QString vista, obs;
+        AlMostrar<FrmDatosTarjeta>([&](FrmDatosTarjeta& d) {
+            d.Campo("SOCIO").SetFocus();
+            EscribirCaracteres(tecleado);
+            prueba::Tecla(Qt::Key_Tab);
+            DoEvents();
+            vista = d.Campo("SOCIO").Text();
+            obs = d.Campo("OBSERVACIONES").Text();
+            prueba::Clic(d.CmdCancelar);
+        });
+        DatosTarjeta t;
+        t.Pedir();
+        EXPECT_EQ(vista, caja);
+        EXPECT_EQ(obs, tecleado.contains("PEREZ") ? "PEREZ/JUAN" : "");
+    }
+}
+
 TEST_F(DialogosPago, DatosObligatoriosCancelarYEscape) {
     // An empty coupon: the question; Yes keeps the window open, No closes it with the data as they are.
     bool abierta = false;

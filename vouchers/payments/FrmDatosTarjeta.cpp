@@ -22,6 +22,21 @@ bool EsAvance(int KeyCode) {
     return KeyCode == vb::vbKeyReturn || KeyCode == vb::vbKeyUp || KeyCode == vb::vbKeyDown;
 }
 
+void Aviso() {
+    ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar la operación."), vb::vbCritical,
+                             FrmDatosTarjeta::kTitulo);
+}
+
+// A handler's work: nothing it throws reaches the window system.
+template <class F>
+void Protegido(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+        Aviso();
+    }
+}
+
 }  // namespace
 
 FrmDatosTarjeta::FrmDatosTarjeta(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmDatosTarjeta")) {
@@ -70,9 +85,14 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* padre) : FormularioVB(padre, QStringLi
         TextBox& caja = *t;
         const int indice = i;
         t->GotFocus = [this, indice] { mValidar[indice] = true; };
-        t->LostFocus = [&caja] {
+        t->LostFocus = [this, &caja] {
             caja.BackColor(vb::vbWhite);
             caja.ForeColor(vb::vbBlack);
+            // Typing is over once the number box is left: from then on it shows only the safe form.
+            if (vb::IgualTexto(vb::Trim(caja.DataField()), kSocio)) Protegido([&] {
+                const QString texto = vb::Trim(caja.Text());
+                if (!LeerTextoLector(caja, texto, false)) caja.Text(NumeroTarjetaSeguro(texto));
+            });
         };
         t->Validate = [this, &caja, indice](bool&) {
             if (mValidar[indice]) CampoValida(caja);
@@ -93,13 +113,7 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* padre) : FormularioVB(padre, QStringLi
     CmdCancelar->CausesValidation(false);
 
     Load = [this] { Form_Load(); };
-    CmdAceptar->Click = [this] {
-        try {
-            CmdAceptar_Click();
-        } catch (const std::exception&) {
-            ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar la operación."), vb::vbCritical, kTitulo);
-        }
-    };
+    CmdAceptar->Click = [this] { Protegido([&] { CmdAceptar_Click(); }); };
     CmdCancelar->Click = [this] { CmdCancelar_Click(); };
 }
 
@@ -150,18 +164,21 @@ void FrmDatosTarjeta::InicializaDatos() {
 // Every box is accepted as typed.
 void FrmDatosTarjeta::CampoValida(TextBox&) {}
 
-bool FrmDatosTarjeta::LeerTextoLector(TextBox& caja, const QString& texto) {
+bool FrmDatosTarjeta::LeerTextoLector(TextBox& caja, const QString& texto, bool mientrasSeEscribe) {
     if (!texto.startsWith(QStringLiteral("%b"), Qt::CaseInsensitive)) return false;
     const QString resto = texto.mid(2);
     const qsizetype k = resto.indexOf(u'&');
     // No "&" past the first two characters: nothing to split yet; the text stays while it is typed.
-    if (k < 2) return true;
+    if (k < 2) {
+        if (!mientrasSeEscribe) caja.Text(NumeroTarjetaSeguro(texto));
+        return true;
+    }
     const QString despues = resto.mid(k + 1);
     const qsizetype fin = despues.indexOf(u'&');
     // Without a second "&" what follows is no name: the observations are left as they were.
     if (fin >= 0) Campo(kObservaciones).Text(vb::Trim(despues.left(fin)));
     caja.Text(NumeroTarjetaSeguro(resto.left(k)));
-    Campo(kCupon).SetFocus();
+    if (mientrasSeEscribe) Campo(kCupon).SetFocus();
     return true;
 }
 
@@ -174,14 +191,14 @@ void FrmDatosTarjeta::TeclaCampo(TextBox& caja, int& KeyCode, int) {
         const bool socio = vb::IgualTexto(vb::Trim(caja.DataField()), kSocio);
         if (socio) {
             const QString texto = vb::Trim(caja.Text());
-            if (LeerTextoLector(caja, texto)) return;
+            if (LeerTextoLector(caja, texto, true)) return;
             caja.Text(NumeroTarjetaSeguro(texto));
         }
         CampoValida(caja);
         mValidar[caja.Index()] = false;
         if (!vb::IgualTexto(vb::Trim(caja.DataField()), kObservaciones)) gFormularios().AvanzarFoco(tecla);
     } catch (const std::exception&) {
-        ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar la operación."), vb::vbCritical, kTitulo);
+        Aviso();
     }
 }
 

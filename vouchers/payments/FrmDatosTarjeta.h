@@ -55,8 +55,10 @@ public:
 private:
     void Form_Load();
     void TeclaCampo(TextBox& caja, int& KeyCode, int Shift);
-    // Card-reader text in the number box: split it. False when it is not reader text.
-    bool LeerTextoLector(TextBox& caja, const QString& texto);
+    // Card-reader text in the number box: split it (and, while it is typed, move on to the coupon). Left
+    // unsplit while typed when no "&" follows the number yet; afterwards only its safe form stays. False
+    // when it is not reader text.
+    bool LeerTextoLector(TextBox& caja, const QString& texto, bool mientrasSeEscribe);
     std::map<int, bool> mValidar;   // by box index: got the focus and not left by an advance key
     bool mAceptado = false;
 };
