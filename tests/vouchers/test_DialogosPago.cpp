@@ -372,4 +372,27 @@ TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeTarjeta) {
     }
 }
 
+// A failure inside either procedure is told in fixed words: never the database's own (table names, the
+// statement), and the caller's texts stay as they were.
+TEST_F(DialogosPago, UnaFallaSeDiceConPalabrasFijas) {
+    const ErrorVB falla(ErrNum::BaseDeDatos, QStringLiteral("no such table: AUX_SECRETO in SELECT * FROM AUX_SECRETO"));
+    for (bool tarjeta : {false, true}) {
+        SCOPED_TRACE(tarjeta ? "tarjeta" : "moneda");
+        ServicioMensajes::LimpiarMostrados();
+        EncolarGanchoDialogo([&](QDialog&) { throw falla; });
+        bool r = true;
+        QString a = QStringLiteral("2"), b = QStringLiteral("b"), c = QStringLiteral("c"), d = QStringLiteral("d"),
+                e = QStringLiteral("e"), f = QStringLiteral("f"), g = QStringLiteral("g");
+        if (tarjeta)
+            r = PideDatosTarjetaCredito(a, b, c, d, e, f, g);
+        else
+            r = PideCotizacion(a, b, c, d, e);
+        EXPECT_FALSE(r);
+        ASSERT_EQ(Mostrados().size(), 1);
+        EXPECT_FALSE(Mostrados().front().texto.contains(QStringLiteral("AUX_SECRETO")));
+        EXPECT_TRUE(Mostrados().front().texto.startsWith(QStringLiteral("No se pudo completar la operación")));
+        EXPECT_EQ(QStringList({a, b, c, d, e}), QStringList({"2", "b", "c", "d", "e"}));
+    }
+}
+
 }  // namespace
