@@ -10,6 +10,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 namespace {
 
 QString Fmt(Moneda m) { return FmtMoneda(m, DecimalesMoneda::Configurados); }
@@ -114,27 +116,48 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
     Moneda gravado = r.pNetoGravado;
     Moneda neto[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
     const double porClase[3] = {r.pDescuento1, r.pDescuento2, r.pDescuento3};
-    if (!r.pTotalManual && ReCalcularNeto) {
+    // On a sale the nets are never typed: they always show the discounts and the advance, whichever box
+    // asked for the recomputation (left as received, a discount would lower the subtotal but not the
+    // taxed net, its VAT or the total).
+    if (!r.pTotalManual && (ReCalcularNeto || !r.pEsProveedores)) {
         const Moneda gravadoClase[3] = {r.pNetoGravadoServicios, r.pNetoGravadoInsumos, r.pNetoGravadoOtrosC};
         for (int k = 0; k < 3; ++k)
             if (porClase[k] != 0 && !gravado.EsCero())
                 gravado -= Porcentaje(gravadoClase[k], porClase[k]);
-        const Moneda recibido[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
-        for (int s = 0; s < 3; ++s)
-            for (int k = 0; k < 3; ++k)
-                if (porClase[k] != 0 && !neto[s].EsCero())
-                    neto[s] -= Porcentaje(recibido[s], porClase[k]);
+        // A kind's discount lowers only that kind's share of each rate's net: from the shares the totals
+        // class handed over, or, without them, in the proportion the taxed net was lowered.
+        if (porClase[0] != 0 || porClase[1] != 0 || porClase[2] != 0) {
+            const auto& partes = r.pNetoGravadoPorClaseYTasa;
+            bool hayPartes = false;
+            for (const auto& clase : partes)
+                for (const Moneda& m : clase) hayPartes = hayPartes || !m.EsCero();
+            for (int s = 0; s < 3; ++s) {
+                if (neto[s].EsCero())
+                    continue;
+                if (hayPartes) {
+                    neto[s] = Moneda();
+                    for (int k = 0; k < 3; ++k) neto[s] += ImporteMenosPorcDto(partes[k][s], porClase[k]);
+                } else if (!r.pNetoGravado.EsCero()) {
+                    neto[s] = Moneda::DesdeDouble(neto[s].ToDouble() * gravado.ToDouble() / r.pNetoGravado.ToDouble());
+                }
+            }
+        }
         gravado -= Porcentaje(gravado, r.pDescuento);
         for (Moneda& n : neto)
             if (!n.EsCero())
                 n -= Porcentaje(n, r.pDescuento);
         if (!gravado.EsCero() && !anticipo.EsCero()) {
-            if (gravado >= anticipo) {
-                gravado -= anticipo;
-                anticipo = Moneda();
-            } else {
-                anticipo -= gravado;
-                gravado = Moneda();
+            const Moneda quitado = std::min(gravado, anticipo);
+            gravado -= quitado;
+            anticipo -= quitado;
+            // The advance comes off the rates' nets too, in slot order, so no VAT is charged on it.
+            Moneda resto = quitado;
+            for (Moneda& n : neto) {
+                if (n > Moneda() && resto > Moneda()) {
+                    const Moneda parte = std::min(n, resto);
+                    n -= parte;
+                    resto -= parte;
+                }
             }
         }
     }

@@ -222,8 +222,12 @@ void FrmMvVentasTotales::Form_Activate() {
         return;
     mActivacionPendiente = false;
     Atrapar(QStringLiteral("Form_Activate"), [this] {
-        if (mRegistro.pTotalManual)
+        if (mRegistro.pTotalManual) {
+            // The boxes are on the totals tab: brought to the front, or the focus could not go there.
+            if (SSTab1->Tab() != 0 && SSTab1->TabVisible(0))
+                SSTab1->Tab(0);
             Enfocar(&Campo(QStringLiteral("SubArticulos")));
+        }
         if (gAceptarAutomatico) {
             int tecla = vb::vbKeyF2;
             Form_KeyDown(tecla, 0);
