@@ -11,10 +11,10 @@ constexpr long kAmarilloClaro = vb::RGB(255, 255, 192);
 // The places of the totals tab, in twips inside FrameTot: one row per line of the totals, a label column
 // and three box columns (percentage or rate, amount, running amount).
 constexpr int kArriba = 120, kAlto = 250, kAltoCaja = 240;
-constexpr int kEtiquetaX = 100, kEtiquetaAncho = 2640;
-constexpr int kCol1X = 2780, kCol1Ancho = 780;
-constexpr int kCol2X = 3600, kCol2Ancho = 1020;
-constexpr int kCol3X = 4660, kCol3Ancho = 1020;
+constexpr int kEtiquetaX = 100, kEtiquetaAncho = 2800;
+constexpr int kCol1X = 2920, kCol1Ancho = 700;
+constexpr int kCol2X = 3660, kCol2Ancho = 980;
+constexpr int kCol3X = 4680, kCol3Ancho = 1000;
 
 int Fila(int n) { return kArriba + n * kAlto; }
 
@@ -153,7 +153,7 @@ void FrmMvVentasTotales::CrearPestanaTotales(QWidget* pagina) {
         Label* p = lblPorcDto.Agregar(new Label(FrameTot), i);
         p->Caption(QStringLiteral("% Dto"));
         p->Alignment(vb::vbRightJustify);
-        p->Move(2040, Fila(1 + i) + 15, 680, kAltoCaja - 15);
+        p->Move(2040, Fila(1 + i) + 15, 820, kAltoCaja - 15);
     }
 
     // Frame1: the chained purchase discounts, right of the totals (shown when the window widens).

@@ -63,6 +63,8 @@ void FrmMvVentasTotales::TxtFields_KeyDown(int Index, int& KeyCode, int /*Shift*
                 Enfocar(cmdAceptar);
             else
                 gFormularios().AvanzarFoco(tecla);
+        } else {
+            gFormularios().SeleccionarTexto(caja, true);   // the refused text is typed over
         }
         if (total && !caja.Locked())
             DerivarNetoDeTotal();
