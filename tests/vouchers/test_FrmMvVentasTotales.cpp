@@ -423,4 +423,53 @@ TEST_F(DialogoTotales, UnaFallaAlValidarRechazaElValor) {
     EXPECT_EQ(Foco(), "AlicIva");
 }
 
+// A purchase with chained discounts 10 and 5 on a partial and taxed net of 1000: each discount on what the
+// one before left; the tax boxes are editable, the third rate's VAT and ITC are not.
+TEST_F(DialogoTotales, UnaCompraEncadenaSusDescuentos) {
+    ASSERT_NO_FATAL_FAILURE(Abrir(
+        [](RegistroTotales& r) {
+            r.pEsProveedores = true;
+            r.PorcMDescuento1 = 10;
+            r.PorcMDescuento2 = 5;
+        },
+        {QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('UsaMultiplesDescuentosCompras', 'SI')")},
+        true));
+    Tecla(Qt::Key_Return, QStringLiteral("\r"), Qt::ShiftModifier);
+    ASSERT_EQ(d->SSTab1->Tab(), 0);
+    EXPECT_EQ(d->Width(), 9495);
+    EXPECT_TRUE(d->Frame1->isVisibleTo(d.get()));
+    EXPECT_EQ(r.ImpMDescuento1, M("100"));
+    EXPECT_EQ(r.ImpMDescuento2, M("45"));
+    const char* subtotales[] = {"900", "855", "855", "855", "855"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Texto(QStringLiteral("ImpMDescuento%1").arg(i + 1).toLatin1().constData()), subtotales[i]) << i;
+    EXPECT_EQ(d->lblTotalDescontado->Caption(), "145");
+    EXPECT_EQ(r.pNetoGravado, M("855"));
+    EXPECT_EQ(Texto("Parcial"), "1000.00");
+    EXPECT_EQ(Texto("ImporteIVA"), "179.55");
+    EXPECT_FALSE(Caja("ImporteIVA").Locked());
+    EXPECT_FALSE(Caja("PercepIb").Locked());
+    EXPECT_TRUE(Caja("ImpIVA3").Locked());
+    EXPECT_TRUE(Caja("ITC").Locked());
+    EXPECT_TRUE(Caja("Parcial").isEnabled());
+    // A third chained discount typed: the chain starts again from the amounts received.
+    Teclear("PorcMDescuento3", QStringLiteral("150"));
+    EXPECT_FALSE(d->ErrorValidacion());
+    EXPECT_EQ(r.ImpMDescuento3, M("1282.5"));
+    // On a purchase a typed perception is stored and the total follows; Enter goes on to the total.
+    Teclear("PercepIb", QStringLiteral("10"));
+    EXPECT_EQ(r.pPercepcionIBrutos, M("10"));
+    EXPECT_TRUE(r.mTotalRetIB.EsCero());
+    EXPECT_EQ(Foco(), "TOTAL");
+}
+
+// A host program that asks for it: the dialog accepts itself when it shows.
+TEST_F(DialogoTotales, ElAceptarAutomaticoAceptaAlMostrarse) {
+    gAceptarAutomatico = true;
+    Abrir();
+    gAceptarAutomatico = false;
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(r.pAcepto);
+}
+
 }  // namespace

@@ -54,8 +54,12 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
     mUsaMultiplesDescuentosCompras =
         vb::IgualTexto(vb::Trim(Cfg(QStringLiteral("UsaMultiplesDescuentosCompras"))), QStringLiteral("SI"));
 
-    // The chained purchase discounts, each on the subtotal the ones before it left.
+    // The chained purchase discounts, each on the subtotal the ones before it left. The rates' nets go
+    // down the same chain (kept here only), so each VAT is on the net shown.
+    bool cadena = false;
+    Moneda netosCadena[3];
     if (r.pEsProveedores && mUsaMultiplesDescuentosCompras) {
+        cadena = true;
         mRecalcularIVA = mRecalcularIVARec = mRecalcularIVA2 = true;
         const double porc[5] = {r.PorcMDescuento1, r.PorcMDescuento2, r.PorcMDescuento3, r.PorcMDescuento4,
                                 r.PorcMDescuento5};
@@ -68,6 +72,9 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
         r.pNetoGravado2 = mBaseNetoGravado2;
         r.pNetoGravado3 = mBaseNetoGravado3;
         r.pNetoNoGravado = mBaseNetoNoGravado;
+        netosCadena[0] = r.pNetoGravado1;
+        netosCadena[1] = r.pNetoGravado2;
+        netosCadena[2] = r.pNetoGravado3;
         Moneda descontado;
         for (int i = 0; i < 5; ++i) {
             // Each discount rounded to the configured decimals.
@@ -77,6 +84,7 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
             Campo(QStringLiteral("ImpMDescuento%1").arg(i + 1)).Text(r.pParcial.ToString());
             r.pNetoGravado = ImporteMenosPorcDto(r.pNetoGravado, porc[i]);
             r.pNetoNoGravado = ImporteMenosPorcDto(r.pNetoNoGravado, porc[i]);
+            for (Moneda& n : netosCadena) n = ImporteMenosPorcDto(n, porc[i]);
         }
         lblTotalDescontado->Caption(descontado.ToString());
         if (porc[0] + porc[1] + porc[2] + porc[3] + porc[4] > 0)
@@ -115,6 +123,8 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
     // Taxed nets.
     Moneda gravado = r.pNetoGravado;
     Moneda neto[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
+    if (cadena)
+        std::copy(std::begin(netosCadena), std::end(netosCadena), std::begin(neto));
     const double porClase[3] = {r.pDescuento1, r.pDescuento2, r.pDescuento3};
     // On a sale the nets are never typed: they always show the discounts and the advance, whichever box
     // asked for the recomputation (left as received, a discount would lower the subtotal but not the
