@@ -463,6 +463,20 @@ TEST_F(DialogoTotales, UnaCompraEncadenaSusDescuentos) {
     EXPECT_EQ(Foco(), "TOTAL");
 }
 
+// The close box of the window cancels as the cancel button does, and the dialog stays loaded.
+TEST_F(DialogoTotales, LaCajaDeCierreCancela) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    r.pAcepto = true;
+    r.pImprimirRecibo = true;
+    int cancelar = 0;
+    d->QueryUnload(cancelar, vb::vbFormControlMenu);
+    EXPECT_EQ(cancelar, 1);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(r.pAcepto);
+    EXPECT_FALSE(r.pImprimirRecibo);
+    EXPECT_TRUE(d->Cargado());
+}
+
 // A host program that asks for it: the dialog accepts itself when it shows.
 TEST_F(DialogoTotales, ElAceptarAutomaticoAceptaAlMostrarse) {
     gAceptarAutomatico = true;

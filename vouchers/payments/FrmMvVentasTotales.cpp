@@ -119,6 +119,13 @@ FrmMvVentasTotales::FrmMvVentasTotales(RegistroTotales& registro, QWidget* padre
 
     ConectarCampos();
     Load = [this] { Form_Load(); };
+    // The window's close box cancels, as the cancel button does: the dialog stays loaded for its caller.
+    QueryUnload = [this](int& Cancel, int UnloadMode) {
+        if (UnloadMode == vb::vbFormControlMenu) {
+            Cancel = 1;
+            cmdCancelar_Click();
+        }
+    };
     Activate = [this] { Form_Activate(); };
     KeyDown = [this](int& KeyCode, int Shift) { Form_KeyDown(KeyCode, Shift); };
     SSTab1->Click = [this](int PreviousTab) { SSTab1_Click(PreviousTab); };
