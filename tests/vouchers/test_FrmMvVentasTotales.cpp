@@ -8,9 +8,14 @@
 #include "framework/ModGlobal.h"
 #include "platform/Eventos.h"
 #include "platform/PruebaVentanas.h"
+#include "support/TextosHostiles.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
 #include <QApplication>
+
+#include "components/Utilidades.h"
+
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -461,6 +466,10 @@ TEST_F(DialogoTotales, UnaCompraEncadenaSusDescuentos) {
     EXPECT_EQ(r.pPercepcionIBrutos, M("10"));
     EXPECT_TRUE(r.mTotalRetIB.EsCero());
     EXPECT_EQ(Foco(), "TOTAL");
+    // Typed back to the amount it had at load, the total follows as well.
+    const Moneda conPercepcion = gUtil().TextoAImporte(Texto("TOTAL"));
+    Teclear("PercepIb", QStringLiteral("0"));
+    EXPECT_EQ(gUtil().TextoAImporte(Texto("TOTAL")), conPercepcion - M("10"));
 }
 
 // The close box of the window cancels as the cancel button does, and the dialog stays loaded.
@@ -475,6 +484,42 @@ TEST_F(DialogoTotales, LaCajaDeCierreCancela) {
     EXPECT_FALSE(r.pAcepto);
     EXPECT_FALSE(r.pImprimirRecibo);
     EXPECT_TRUE(d->Cargado());
+}
+
+// Whatever is typed into an editable box, nothing escapes and the dialog stays whole: a value either is
+// refused or taken, and the total is always the sum of the amounts shown.
+TEST_F(DialogoTotales, TextosHostilesEnCadaCaja) {
+    ASSERT_NO_FATAL_FAILURE(Abrir([](RegistroTotales& r) { r.pEsProveedores = true; }));
+    std::vector<QString> textos = {QStringLiteral("1e400"), QStringLiteral("99999999999999999999"),
+                                   QStringLiteral("-0"), QStringLiteral("1.234.567"), QStringLiteral("0,0001"),
+                                   QStringLiteral(" 5 "), QStringLiteral("922337203685477"), QStringLiteral("-100")};
+    for (const TextoHostil& h : TextosHostiles()) textos.push_back(h.texto);
+    Utilidades& u = gUtil();
+    for (const char* campo : {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIVARec", "ImporteIVA", "PercepIVA",
+                              "PercepIb", "ImpuestoInt", "NetoGravado", "NetoNoGravado", "Parcial", "TOTAL"}) {
+        for (const QString& texto : textos) {
+            SCOPED_TRACE(std::string(campo) + " " + TextoVisible(texto).toStdString());
+            TextBox& caja = Caja(campo);
+            caja.Text(texto);
+            EXPECT_NO_THROW(d->CampoValida(caja));
+            const QString nombre = QString::fromLatin1(campo);
+            if (nombre != "TOTAL" && nombre != "NetoGravado" && nombre != "NetoNoGravado" && !d->ErrorValidacion()) {
+                Moneda suma;
+                for (const char* c : {"NetoGravado", "NetoNoGravado", "ImporteIVA", "ImpIVARec", "ImpIVA2", "ImpIVA3",
+                                      "ImpuestoInt", "ITC", "PercepIVA", "PercepIb"})
+                    suma += u.TextoAImporte(Texto(c));
+                EXPECT_EQ(u.TextoAImporte(Texto("TOTAL")), suma);
+            }
+            EXPECT_TRUE(std::isfinite(r.pDescuento));
+            EXPECT_GE(r.pDescuento, 0);
+            EXPECT_LE(r.pDescuento, 100);
+            EXPECT_TRUE(TasaDeTexto(r.pAlicIVA).has_value());
+        }
+        // Back to a plain value before the next box.
+        d.reset();
+        r = RegistroTotales{};
+        ASSERT_NO_FATAL_FAILURE(Abrir([](RegistroTotales& r) { r.pEsProveedores = true; }));
+    }
 }
 
 // A host program that asks for it: the dialog accepts itself when it shows.

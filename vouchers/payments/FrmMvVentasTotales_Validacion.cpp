@@ -105,26 +105,28 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     struct ReglaImporte {
         const char* campo;
         Moneda* miembro;
-        const QString* anterior;
         const QString* mensaje;
     };
     const ReglaImporte importes[] = {
-        {"ImporteIVA", &r.pImporteIVA, &mAntImporteIVA, &kNumericoTasa},
-        {"ImpIVARec", &r.pImporteIVARec, &mAntImpIVARec, &kNumericoTasa},
-        {"ImpIVA2", &r.pImporteIVA2, &mAntImpIVA2, &kNumericoTasa},
-        {"ImpIVA3", &r.pImporteIVA3, &mAntImpIVA3, &kNumericoTasa},
-        {"ImpuestoInt", &r.pImpuestoInterno, &mAntImpuestoInt, &kNumericoTasa},
+        {"ImporteIVA", &r.pImporteIVA, &kNumericoTasa},
+        {"ImpIVARec", &r.pImporteIVARec, &kNumericoTasa},
+        {"ImpIVA2", &r.pImporteIVA2, &kNumericoTasa},
+        {"ImpIVA3", &r.pImporteIVA3, &kNumericoTasa},
+        {"ImpuestoInt", &r.pImpuestoInterno, &kNumericoTasa},
         // Perceptions: kept apart from the withholdings of the payment rows.
-        {"PercepIVA", &r.pPercepcionIVA, &mAntPercepIVA, &kNumerico},
-        {"PercepIb", &r.pPercepcionIBrutos, &mAntPercepIb, &kNumerico},
+        {"PercepIVA", &r.pPercepcionIVA, &kNumerico},
+        {"PercepIb", &r.pPercepcionIBrutos, &kNumerico},
     };
     for (const ReglaImporte& i : importes) {
         if (!Es(campo, i.campo))
             continue;
         if (!u.EsNumerico(texto))
             return Rechazar(*i.mensaje);
+        // A change is against the amount the dialog last held, so typing back an earlier amount also
+        // recomputes (against the text shown at load, the total kept the amount typed in between).
+        const Moneda antes = *i.miembro;
         *i.miembro = u.TextoAImporte(texto);
-        if (r.pEsProveedores && *i.miembro != u.TextoAImporte(*i.anterior))
+        if (r.pEsProveedores && *i.miembro != antes)
             Recalcular(false, false);
         return;
     }
