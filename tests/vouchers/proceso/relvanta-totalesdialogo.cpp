@@ -1,0 +1,99 @@
+// A stand-in voucher window for the totals dialog on a real screen: a voucher of two articles at 500
+// (net 1000 at 21 %) totalled by the totals class, whose record the dialog shows.
+//     relvanta-totalesdialogo <database file> <results file> <rounds>
+// Each round shows a new dialog modal on the class's record and then appends
+//     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal>
+// to the results file. While a dialog shows, what it looks like goes to the results file's name plus
+// ".estado" whenever it changes: the current tab, the focused box (its data field, or the control's name),
+// the texts of a few boxes, and the captions that cannot be read whole:
+//     TAB <n> | FOCO <name> | <DataField> <text> | CORTADO <text>
+#include "ConexionPrueba.h"
+#include "framework/ModGlobal.h"
+#include "platform/Pestanas.h"
+#include "support/TextosCortados.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/payments/FrmMvVentasTotales.h"
+#include "vouchers/totals/clsTotales.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace A = GrillaArticulos;
+
+namespace {
+
+class Estado : public QObject {
+public:
+    explicit Estado(QString ruta) : ruta_(std::move(ruta)) {}
+    void Ver(FrmMvVentasTotales* d) { d_ = d; }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if ((e->type() == QEvent::Paint || e->type() == QEvent::FocusIn) && d_ && d_->isVisible() &&
+            o->isWidgetType() && static_cast<QWidget*>(o)->window() == d_)
+            Escribir();
+        return false;
+    }
+
+private:
+    void Escribir() {
+        QString t = QStringLiteral("TAB %1\n").arg(d_->SSTab1->Tab());
+        QWidget* foco = QApplication::focusWidget();
+        QString nombre;
+        if (auto* c = dynamic_cast<TextBox*>(foco); c && !c->DataField().isEmpty())
+            nombre = c->DataField();
+        else if (foco)
+            nombre = foco->objectName();
+        t += QStringLiteral("FOCO %1\n").arg(nombre);
+        for (const char* c : {"PorcentDescuento", "ImpDescuento", "NetoGravado", "AlicIva", "ImporteIVA", "TOTAL"})
+            t += QStringLiteral("%1 %2\n").arg(QString::fromLatin1(c), d_->Campo(QString::fromLatin1(c)).Text());
+        for (const QString& c : TextosCortados(d_)) t += QStringLiteral("CORTADO ") + c + u'\n';
+        if (t == ultimo_)
+            return;
+        ultimo_ = t;
+        QFile f(ruta_);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            f.write(t.toUtf8());
+    }
+    QString ruta_, ultimo_;
+    QPointer<FrmMvVentasTotales> d_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "uso: relvanta-totalesdialogo <base> <resultados> <vueltas>\n");
+        return 2;
+    }
+    if (!ConectarBaseDePrueba(argv[1])) return 3;
+    gCantidadDecimales = QStringLiteral("2");
+    gMaxDto = Moneda(20);
+
+    TablaLineas servicios, articulos, otros;
+    articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "2"}, {A::AuxPrecioSinIVA, "500"}});
+    clsTotales totales;
+    totales.ObtieneImporte(&servicios, &articulos, &otros, QStringLiteral("1"), QStringLiteral("A"));
+
+    QFile salida(QString::fromLocal8Bit(argv[2]));
+    Estado estado(salida.fileName() + QStringLiteral(".estado"));
+    app.installEventFilter(&estado);
+    const int vueltas = QString::fromLatin1(argv[3]).toInt();
+    for (int v = 1; v <= vueltas; ++v) {
+        FrmMvVentasTotales d(totales.mRegistro);
+        estado.Ver(&d);
+        d.Show(vb::vbModal);
+        estado.Ver(nullptr);
+        const RegistroTotales& r = totales.mRegistro;
+        if (!salida.open(QIODevice::Append | QIODevice::Text)) return 4;
+        salida.write(QStringLiteral("RONDA %1 ACEPTO %2 DESCUENTO %3 ALICIVA %4 TOTAL %5\n")
+                         .arg(v)
+                         .arg(r.pAcepto ? 1 : 0)
+                         .arg(vb::CStr(r.pDescuento), r.pAlicIVA, r.pTotal.ToString(2))
+                         .toUtf8());
+        salida.close();
+    }
+    return 0;
+}

@@ -1,0 +1,99 @@
+// The totals dialog on a real X server: a stand-in voucher window shows it for a voucher the totals class
+// totalled (net 1000 at 21 %), keys typed through the server edit its boxes, and what came back to the
+// class's record is read from the file the program writes after each round; how the dialog looks while it
+// shows (tab, focused box, a few boxes, captions cut) from the file it keeps up to date.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "SustitutoEnPantalla.h"
+
+namespace {
+
+const QString kPagos = QStringLiteral("Totales - Carga de Medios de Pago");
+const QString kTotales = QStringLiteral("Totales");
+const QString kAviso = QStringLiteral("Aviso al operador!!");
+
+class TotalesDialogoEnPantalla : public SustitutoEnPantalla {
+protected:
+    TotalesDialogoEnPantalla()
+        : SustitutoEnPantalla(QStringLiteral("relvanta-totalesdialogo"), {QStringLiteral("vouchers_totales.sql")}) {}
+
+    QStringList Lineas(const QString& ruta) const {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList Rondas() const { return Lineas(resultados); }
+    QStringList Estado() const { return Lineas(resultados + QStringLiteral(".estado")); }
+    // Waits until the dialog's state holds every line given.
+    bool EsperarEstado(const QStringList& lineas) {
+        return PantallaX::Esperar([&] {
+            const QStringList e = Estado();
+            for (const QString& l : lineas)
+                if (!e.contains(l)) return false;
+            return true;
+        });
+    }
+    QStringList Cortados() const { return Estado().filter(QRegularExpression(QStringLiteral("^CORTADO "))); }
+    QString Diagnostico() { return Estado().join(QLatin1Char('\n')) + "\n" + x.SalidaPrograma(); }
+};
+
+TEST_F(TotalesDialogoEnPantalla, DescuentoTasaRechazadaPestanasAceptarYCancelar) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2")}));
+
+    // Round 1: the dialog opens on the payment tab, its captions whole.
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    EXPECT_TRUE(Cortados().isEmpty()) << Cortados().join(u'\n').toStdString();
+
+    // Shift+Enter to the totals tab: the focus on the general discount, the captions whole there too.
+    x.Tecla(QStringLiteral("shift+Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales));
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento"})) << Diagnostico().toStdString();
+    EXPECT_TRUE(Cortados().isEmpty()) << Cortados().join(u'\n').toStdString();
+
+    // A general discount of 10 and Enter: the focus moves on and the total follows.
+    x.Escribir(QStringLiteral("10"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarEstado({"FOCO ImpDescuento", "ImpDescuento 100.00", "NetoGravado 900.00", "TOTAL 1089.00"}))
+        << Diagnostico().toStdString();
+
+    // On to the first rate; 100.01 and Enter: refused, Enter closes the message, the focus stays.
+    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+    ASSERT_TRUE(EsperarEstado({"FOCO AlicIva"})) << Diagnostico().toStdString();
+    x.Escribir(QStringLiteral("100.01"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales));
+    ASSERT_TRUE(EsperarEstado({"FOCO AlicIva", "AlicIva 100.01", "TOTAL 1089.00"})) << Diagnostico().toStdString();
+    // 21 again, taken: the focus moves on.
+    x.Escribir(QStringLiteral("21"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarEstado({"FOCO ImporteIVA", "AlicIva 21"})) << Diagnostico().toStdString();
+
+    // To the payment tab and back.
+    x.Tecla(QStringLiteral("shift+Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos));
+    ASSERT_TRUE(EsperarEstado({"TAB 1"}));
+    x.Tecla(QStringLiteral("shift+Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales));
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento"}));
+
+    // F2 accepts.
+    x.Tecla(QStringLiteral("F2"));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00"));
+
+    // Round 2, as fast as a scanner sends keys: to the totals tab, a discount of 5, Enter, Escape. The
+    // discount was taken before the cancel; the cancel reports no accept, and no message shows.
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1089.00"})) << Diagnostico().toStdString();
+    x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("5"), QStringLiteral("Return"), QStringLiteral("Escape")}, 0);
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 2; })) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(1), QStringLiteral("RONDA 2 ACEPTO 0 DESCUENTO 5 ALICIVA 21.00 TOTAL 1149.50"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#pragma once
+// The totals dialog of the voucher library: a totals tab (discounts, taxable bases, VAT at three rates and
+// the surcharge, perceptions, internal taxes, ITC, total) and a payment-means tab. The totals class is its
+// only caller: it fills the exchange record (RegistroTotales, owned by the class), shows the dialog modal
+// and reads the record back. The dialog works on that record; its widgets exist once it is made, its
+// load step runs when it is first shown (or Cargar is called).
+//
+// Where its code lives (vouchers/payments/):
+//   FrmMvVentasTotales.cpp              the window and its controls, the box and label tables
+//   FrmMvVentasTotales_Carga.cpp        load, activation, the window's keys, the tab switch, cancel,
+//                                       the payment grid's set-up
+//   FrmMvVentasTotales_Calculo.cpp      CalcularTotales and its percentage helpers
+//   FrmMvVentasTotales_Validacion.cpp   CampoValida on the totals boxes
+//   FrmMvVentasTotales_Campos.cpp       the totals boxes' focus, keys, highlighting and hand-typed total
+//   FrmMvVentasTotales_Pendientes.cpp   stand-ins, kept minimal, for operations of files still to come
+// Files still to come, each defining the operations marked for it below:
+//   FrmMvVentasTotales_Pagos.cpp        payment rows, their totals and withholdings
+//   FrmMvVentasTotales_Edicion.cpp      the payment grid's in-cell editing and the payment cells' checks
+//   FrmMvVentasTotales_Cheques.cpp      a cheque taken from the portfolio
+//   FrmMvVentasTotales_Consultas.cpp    the F5 lookups of the payment tab
+//   FrmMvVentasTotales_Aceptar.cpp      accept, the acceptance checks and the copy of the boxes
+//   FrmMvVentasTotales_Numeracion.cpp   numbering and accounting lookups
+#include "components/Moneda.h"
+#include "platform/Controles.h"
+#include "platform/ControlesArreglo.h"
+#include "platform/ControlesFormulario.h"
+#include "vouchers/totals/RegistroTotales.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class FlexGrid;
+class Pestanas;
+
+class FrmMvVentasTotales : public FormularioVB {
+    Q_OBJECT
+public:
+    // `registro` outlives the dialog (the totals class owns both).
+    explicit FrmMvVentasTotales(RegistroTotales& registro, QWidget* padre = nullptr);
+    ~FrmMvVentasTotales() override;
+
+    // ---- the exchange record: the public members, in their declared order ----
+    RegistroTotales& Registro() { return mRegistro; }
+    const RegistroTotales& Registro() const { return mRegistro; }
+
+    // ---- controls ----
+    Frame* FrmBtn = nullptr;
+    CommandButton* cmdAceptar = nullptr;    // "[F2]  Aceptar"
+    CommandButton* cmdCancelar = nullptr;   // "[ESC] Cancelar", the window's cancel button
+    Pestanas* SSTab1 = nullptr;             // tab 0 the totals, tab 1 the payment means
+    // Tab 0.
+    Frame* FrameTot = nullptr;
+    ArregloControles<TextBox> txtFields{QStringLiteral("txtFields")};   // 0 to 37, found by DataField
+    ArregloControles<Label> lblTotales{QStringLiteral("lblTotales")};
+    Label* lbldescServicios = nullptr;
+    Label* lbldescArticulos = nullptr;
+    Label* LblOtrosConceptos = nullptr;
+    ArregloControles<Label> lblPorcDto{QStringLiteral("lblPorcDto")};
+    Frame* Frame1 = nullptr;                // the chained purchase discounts
+    Label* Label1 = nullptr;
+    Label* Label3 = nullptr;
+    Label* lblTotalDescontado = nullptr;
+    Label* lblLineaDtos = nullptr;
+    // Tab 1.
+    Label* Label2 = nullptr;
+    FlexGrid* MSFlexGrid2 = nullptr;        // the payment-means grid, 18 columns
+    TextBox* txtEdit2 = nullptr;            // its in-cell editor, hidden until used
+    CommandButton* CmdConsulta = nullptr;
+    CheckBox* ChkImprimeCobranza = nullptr;
+    Frame* FrmTotales = nullptr;
+    TextBox* TxtTot_Debitos = nullptr;
+    TextBox* TxtTot_Cobrado = nullptr;
+    TextBox* TxtTot_Creditos = nullptr;
+    TextBox* TxtTot_Descuentos = nullptr;
+    TextBox* TxtAnticipo = nullptr;
+
+    // ---- public operations, in the order of the dialog's interface ----
+    // Declared here for the files still to come; defined there (or, minimal, in _Pendientes.cpp).
+    bool PagoCpteMPDuplicado(const QString& Tco, const QString& Banco, const QString& Cheque, int& Enfila);   // _Pagos
+    void CalcularTotales(bool CalcularIVA, bool ReCalcularNeto);
+    void MediosPagoDefault();                                                                  // _Pagos (minimal)
+    void PintarImportes();                                                                     // _Pagos
+    void TxtFields_KeyDown(int Index, int& KeyCode, int Shift);
+    void CampoValida(TextBox& Texto);
+    bool DatosValidos();                                                                       // _Aceptar
+    void Aceptar();                                                                            // _Aceptar (minimal)
+    void CargarValores();                                                                      // _Aceptar
+    void AsignarNumeroComprobante();                                                           // _Numeracion
+    void MsflexKey(FlexGrid& MsFlexGrid, int& KeyCode);                                        // _Edicion
+    void EditKeyCode(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyCode, int Shift);             // _Edicion
+    void MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii);                     // _Edicion
+    void TextPropiedades(TextBox& Texto, long Columna);                                        // _Edicion
+    void ObtieneTotales();                                                                     // _Pagos
+    void Tot_Retenciones();                                                                    // _Pagos
+    QString FNTC();                                                                            // _Numeracion
+    void BlanqueaFila(FlexGrid& MsFlexGrid, long Fila, long Desde = 0);                        // _Numeracion
+    QString ObtieneEQCpteCont(const QString& tc);                                              // _Numeracion
+    QString ObtieneTipoRegCont();                                                              // _Numeracion
+    QString NumerarEnBaseA(QString tc);                                                        // _Numeracion
+    void PagoCpteMPVaciaLinea(int Enfila);                                                     // _Pagos
+    void AgregaCheque(const QString& CodBanco, const QString& NroCheque);                     // _Cheques
+    void cmdConsultar();                                                                       // _Consultas (minimal)
+    bool CargoMediosDePago();                                                                  // _Pagos
+    Moneda ImportePorcentajeDto(Moneda Importe, double PorcDto) const;
+    Moneda ImporteMenosPorcDto(Moneda Importe, double PorcDto) const;
+    void InicializaGrids();
+    void Resalta(int lIndex, bool Resaltado);
+    bool EsBiendeUso(const QString& QueCuenta, QString* CDAcum = nullptr, QString* CdEjer = nullptr);   // _Numeracion
+
+    // ---- events of the window (raised by the platform; public so a caller or test can raise them) ----
+    void Form_Load();
+    void Form_Activate();
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void SSTab1_Click(int PreviousTab);
+    void cmdAceptar_Click();
+    void cmdCancelar_Click();
+    void CmdConsulta_Click();
+
+    // Whether the last field validation refused its value.
+    bool ErrorValidacion() const { return mErrorValidacion; }
+    // Index of the totals box that last took the focus.
+    int IndiceFoco() const { return mIndiceFoco; }
+    // The current user may grant a 100 % discount (read at load from the user's row).
+    bool DerechoDescuentoTotal() const { return mDerechoDescuentoTotal; }
+    void DerechoDescuentoTotal(bool v) { mDerechoDescuentoTotal = v; }
+    // Index of a totals box by its data field (case ignored); ErrorVB 340 for a field no box has.
+    TextBox& Campo(const QString& DataField) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+
+    // Building the window (FrmMvVentasTotales.cpp).
+    void CrearPestanaTotales(QWidget* pagina);
+    void CrearPestanaPagos(QWidget* pagina);
+    void ConectarCampos();
+    // Events of the totals boxes (FrmMvVentasTotales_Campos.cpp).
+    void txtFields_GotFocus(int Index);
+    void txtFields_KeyPress(int Index, int& KeyAscii);
+    void txtFields_LostFocus(int Index);
+    void txtFields_Validate(int Index);
+    void DerivarNetoDeTotal();
+    // Validation (FrmMvVentasTotales_Validacion.cpp).
+    void ValidarCampo(TextBox& Texto);
+    void Rechazar(const QString& mensaje);
+    void Recalcular(bool CalcularIVA, bool ReCalcularNeto);
+    double DescuentoEfectivo(double general, const std::array<double, 3>& porClase) const;
+    // Focus moved only where it can go (the window shown, the control visible and enabled).
+    static bool Enfocar(QWidget* w);
+    // Runs a handler's body; a failure goes to the error service under `procedimiento` and stops there.
+    void Atrapar(const QString& procedimiento, const std::function<void()>& cuerpo);
+
+    RegistroTotales& mRegistro;
+    bool mActivacionPendiente = false;   // shown and not yet activated
+
+    // ---- private state shared by the dialog's parts ----
+    int mIndiceFoco = 0;
+    bool mErrorValidacion = false;
+    bool mAceptando = false;
+    int mIntentosAceptar = 0;
+    QString mCuentaContado;
+    bool mUsaMultiplesDescuentosCompras = false;
+    bool mRecalcularIVA = false, mRecalcularIVARec = false, mRecalcularIVA2 = false, mRecalcularIVA3 = false;
+    QString mAntPorcentDescuento, mAntPorcentDescuento1, mAntPorcentDescuento2, mAntPorcentDescuento3;
+    QString mAntAlicIva, mAntAlicIvaRec, mAntAlicIVA2, mAntAlicIVA3;
+    QString mAntImporteIVA, mAntImpIVARec, mAntImpIVA2, mAntImpIVA3, mAntImpuestoInt, mAntPercepIVA, mAntPercepIb;
+    Moneda mBaseParcial;
+    Moneda mBaseNetoGravado, mBaseNetoGravado2, mBaseNetoGravado3, mBaseNetoNoGravado;
+    Moneda mSubServicios, mSubArticulos, mSubOtrosConceptos;
+    TextBox* mControlActivo = nullptr;
+
+    bool mDerechoDescuentoTotal = false;
+    bool mCancelado = false;          // hidden by a cancel: no box validates any more until shown again
+    std::array<bool, 38> mPorValidar{};   // the box took the focus and is still to be validated on leaving
+};

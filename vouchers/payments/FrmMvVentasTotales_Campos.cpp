@@ -1,0 +1,151 @@
+// The totals boxes on their own: colours and highlighted row while a box has the focus, the next-field
+// keys with the validation of the value typed, the key filter, the validation on leaving, and the
+// hand-typed total (the taxed net derived from the total the user typed).
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include "components/CamposFormulario.h"
+#include "components/Utilidades.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "platform/Vb.h"
+
+namespace {
+
+constexpr long kAmarilloClaro = vb::RGB(255, 255, 192);
+
+}  // namespace
+
+void FrmMvVentasTotales::txtFields_GotFocus(int Index) {
+    Atrapar(QStringLiteral("txtFields_GotFocus"), [this, Index] {
+        TextBox& caja = txtFields(Index);
+        mIndiceFoco = Index;
+        if (Index >= 0 && Index < static_cast<int>(mPorValidar.size()))
+            mPorValidar[Index] = true;
+        caja.CausesValidation(true);
+        caja.BackColor(gColorFondo);
+        caja.ForeColor(gColorLetra);
+        gFormularios().SeleccionarTexto(caja, true);
+        Resalta(Index, true);
+    });
+}
+
+void FrmMvVentasTotales::txtFields_LostFocus(int Index) {
+    Atrapar(QStringLiteral("txtFields_LostFocus"), [this, Index] {
+        TextBox& caja = txtFields(Index);
+        const QString campo = vb::Trim(caja.DataField());
+        bool amarilla = false;
+        for (const char* c : {"SubServicios", "SubArticulos", "SubOtrosConceptos", "TOTAL"})
+            amarilla = amarilla || vb::IgualTexto(campo, QString::fromLatin1(c));
+        caja.BackColor(amarilla ? kAmarilloClaro : vb::vbWhite);
+        caja.ForeColor(vb::vbBlack);
+        Resalta(Index, false);
+    });
+}
+
+void FrmMvVentasTotales::TxtFields_KeyDown(int Index, int& KeyCode, int /*Shift*/) {
+    if (!gFormularios().EsTeclaAvance(KeyCode))
+        return;
+    // Escape belongs to the window: its key preview cancels, and a box never validates on it.
+    if (KeyCode == vb::vbKeyEscape || mCancelado || !isVisible())
+        return;
+    const int tecla = KeyCode;
+    // The box's own key: never the window's button under the new focus.
+    KeyCode = 0;
+    Atrapar(QStringLiteral("TxtFields_KeyDown"), [this, Index, tecla] {
+        TextBox& caja = txtFields(Index);
+        CampoValida(caja);
+        const QString campo = vb::Trim(caja.DataField());
+        const bool total = vb::IgualTexto(campo, QStringLiteral("TOTAL"));
+        if (!mErrorValidacion) {
+            if (vb::IgualTexto(campo, QStringLiteral("PercepIb")) && !caja.Locked())
+                Enfocar(&Campo(QStringLiteral("TOTAL")));
+            else if (total)
+                Enfocar(cmdAceptar);
+            else
+                gFormularios().AvanzarFoco(tecla);
+        } else {
+            gFormularios().SeleccionarTexto(caja, true);   // the refused text is typed over
+        }
+        if (total && !caja.Locked())
+            DerivarNetoDeTotal();
+    });
+}
+
+void FrmMvVentasTotales::txtFields_KeyPress(int Index, int& KeyAscii) {
+    gFormularios().FiltrarTecla(txtFields(Index), KeyAscii);
+    if (KeyAscii == 13)
+        KeyAscii = 0;
+}
+
+void FrmMvVentasTotales::txtFields_Validate(int Index) {
+    // Not once the dialog was cancelled: a refusal would show over the window behind it.
+    if (mCancelado || !isVisible())
+        return;
+    if (Index < 0 || Index >= static_cast<int>(mPorValidar.size()) || !mPorValidar[Index])
+        return;
+    Atrapar(QStringLiteral("txtFields_Validate"), [this, Index] { CampoValida(txtFields(Index)); });
+}
+
+void FrmMvVentasTotales::DerivarNetoDeTotal() {
+    Utilidades& u = gUtil();
+    const auto importe = [&](const char* c) { return u.TextoAImporte(Campo(QString::fromLatin1(c)).Text()); };
+    Moneda neto = importe("TOTAL");
+    for (const char* c : {"PercepIb", "PercepIVA", "ITC", "ImpuestoInt", "ImpIVA3", "ImpIVA2", "ImpIVARec", "ImporteIVA",
+                          "NetoNoGravado"})
+        neto -= importe(c);
+    if (neto < Moneda())
+        neto = Moneda();
+    Campo(QStringLiteral("NetoGravado")).Text(FmtMoneda(neto, DecimalesMoneda::Configurados));
+}
+
+void FrmMvVentasTotales::Resalta(int lIndex, bool Resaltado) {
+    if (mAceptando || lIndex < 0 || lIndex > 36)
+        return;
+    RegistroTotales& r = mRegistro;
+    Utilidades& u = gUtil();
+    Label* etiqueta = nullptr;
+    switch (lIndex) {
+    case 0: etiqueta = &lblTotales(0); break;
+    case 4: etiqueta = &lblTotales(3); break;
+    case 6: etiqueta = &lblTotales(4); break;
+    case 7: etiqueta = &lblTotales(5); break;
+    case 8: etiqueta = &lblTotales(6); break;
+    case 9: etiqueta = &lblTotales(7); break;
+    case 10: etiqueta = &lblTotales(8); break;
+    case 11: etiqueta = &lblTotales(9); break;
+    case 13: etiqueta = &lblTotales(1); break;
+    case 14: case 29: case 32: etiqueta = lbldescServicios; break;
+    case 15: case 30: case 33: etiqueta = lbldescArticulos; break;
+    case 16: case 31: case 34: etiqueta = LblOtrosConceptos; break;
+    case 28: etiqueta = &lblTotales(21); break;
+    case 36: etiqueta = &lblTotales(2); break;
+    default: break;
+    }
+    if (etiqueta) {
+        etiqueta->FontBold(Resaltado);
+        etiqueta->ForeColor(Resaltado ? vb::vbBlue : vb::vbBlack);
+    }
+    if (r.pEsProveedores && lIndex == 10) {
+        r.pNetoGravado = u.TextoAImporte(txtFields(10).Text());
+        mBaseNetoGravado = r.pNetoGravado;
+    } else if (r.pEsProveedores && lIndex == 11) {
+        r.pNetoNoGravado = u.TextoAImporte(txtFields(11).Text());
+        mBaseNetoNoGravado = r.pNetoNoGravado;
+    }
+    const bool categoria = (lIndex >= 14 && lIndex <= 16) || (lIndex >= 29 && lIndex <= 34);
+    if (categoria && r.pTotalManual) {
+        Campo(QStringLiteral("TOTAL")).Locked(false);
+        const auto importe = [&](const char* c) { return u.TextoAImporte(Campo(QString::fromLatin1(c)).Text()); };
+        r.pDescuento1 = importe("PorcentDescuento1").ToDouble();
+        r.pDescuento2 = importe("PorcentDescuento2").ToDouble();
+        r.pDescuento3 = importe("PorcentDescuento3").ToDouble();
+        mSubServicios = importe("SubServicios");
+        mSubArticulos = importe("SubArticulos");
+        mSubOtrosConceptos = importe("SubOtrosConceptos");
+        r.pParcial = mSubServicios + mSubArticulos + mSubOtrosConceptos;
+        mBaseParcial = r.pParcial;
+        Campo(QStringLiteral("Parcial")).Text(r.pParcial.ToString());
+        Campo(QStringLiteral("NetoGravado")).Text(r.pNetoGravado.ToString());
+        CalcularTotales(false, false);
+    }
+}
