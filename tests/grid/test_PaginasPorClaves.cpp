@@ -47,8 +47,12 @@ protected:
         EXPECT_EQ(mostrado, esperado) << caso << ", page " << G().PaginaActual();
     }
 
-    // Every page, first to last, each against its offset query; the keys seen.
+    // Every page, first to last, each against its offset query; the keys seen. The page shown before
+    // came by the offset query while the list was read behind; the list is waited for first.
     std::vector<int> RecorrerComparando(const std::string& caso) {
+        PaginaComoPorDesplazamiento(caso + ", before the list is read");
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
         return TodasLasPaginas([&] {
             EXPECT_GT(Acceso::ClavesLeidas(G()), 0u) << caso << ": not paged by keys";
             PaginaComoPorDesplazamiento(caso);
@@ -135,6 +139,7 @@ TEST_F(PaginasPorClaves, LosCambiosDeFilasSeVenSinRecontar) {
     G().CargarGrid();
     PaginaComoPorDesplazamiento("brand changed");
 
+    Acceso::EsperarLectura(G());
     G().CargarPaginas();
     EXPECT_EQ(Acceso::ClavesLeidas(G()), 44u);
     EXPECT_EQ(G().UltimaPagina(), 7);
@@ -183,6 +188,8 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
         if (busqueda)
             BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
         Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click();
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
         for (const Caso& c : casos) {
             const std::string caso = std::string(c.nombre) + (busqueda ? ", under a find" : "");
             const int lecturas = Acceso::LecturasDeClaves(G());
@@ -198,7 +205,10 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
             }
             G().CargarGrid();
             PaginaComoPorDesplazamiento(caso);
-            EXPECT_EQ(Acceso::LecturasDeClaves(G()) == lecturas, c.seguida) << caso;
+            // Read again: at once, or behind while this page came by its offset query.
+            const bool releida = Acceso::LecturasDeClaves(G()) != lecturas || Acceso::LecturaEnCurso(G());
+            EXPECT_EQ(!releida, c.seguida) << caso;
+            Acceso::EsperarLectura(G());
             G().CargarPaginas();
             Recordset rs;
             gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 7") +
