@@ -5,6 +5,9 @@
 
 #include "components/Recordset.h"
 
+#include <condition_variable>
+#include <mutex>
+
 using namespace prueba_grilla;
 
 namespace {
@@ -218,6 +221,87 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
             if (rs.Valor(0).toLongLong() > 0)
                 RecorrerComparando(caso);
         }
+    }
+}
+
+// A new order shows its first pages by the offset query while its list is read behind on another
+// connection; rows written meanwhile, by the grid's own connection or committed by another, must not show
+// stale once the list is taken, nor on any page after.
+TEST_F(PaginasPorClaves, LaListaLeidaDetrasNoMuestraFilasViejas) {
+    G().PageSize(7);
+    Acceso::Alcance(G(), 14);   // pages 1 and 2 by offset while it is read; from page 3 on it is waited for
+    std::mutex m;
+    std::condition_variable cv;
+    bool armada = false, dentro = false, suelta = false;
+    // Holds the read once it has begun (its snapshot taken) until the writes are made.
+    Acceso::PruebaLectura(G(), [&] {
+        std::unique_lock<std::mutex> l(m);
+        if (!armada)
+            return;
+        armada = false;
+        dentro = true;
+        cv.notify_all();
+        cv.wait(l, [&] { return suelta; });
+    });
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> escribir;
+    };
+    const std::vector<Caso> casos = {
+        {"nothing written", [] { return true; }},
+        {"rows written by the grid's connection",
+         [] {
+             gDatos().Ejecutar(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET Marca = 'M9' WHERE ID = 10;\n"
+                 "UPDATE V_MV_RELVANTA SET Marca = NULL WHERE ID = 40;\n"
+                 "DELETE FROM V_MV_RELVANTA WHERE ID IN (1, 2);\n"
+                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) VALUES (80, 'A80', 'M1', 3, 7);"));
+             return true;
+         }},
+        {"rows committed by another connection",
+         [this] {
+             return base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET Marca = 'M9' WHERE ID = 11;\n"
+                 "DELETE FROM V_MV_RELVANTA WHERE ID IN (3, 4);\n"
+                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) VALUES (81, 'A81', 'M0', 3, 7);"));
+         }},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        G().OrdenSent(0);
+        Cargar();
+        Acceso::EsperarLectura(G());
+        {
+            std::lock_guard<std::mutex> l(m);
+            armada = true;
+            dentro = suelta = false;
+        }
+        Grilla().Col(3);
+        G().ImgOrdenAsc_Click();
+        ASSERT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
+        PaginaComoPorDesplazamiento(caso + ", page 1 while the list is read");
+        {
+            std::unique_lock<std::mutex> l(m);
+            cv.wait(l, [&] { return dentro; });
+        }
+        EXPECT_TRUE(c.escribir()) << caso;
+        int dos = 2;
+        G().CargarPagina(dos);
+        EXPECT_EQ(G().PaginaActual(), 2) << caso;
+        PaginaComoPorDesplazamiento(caso + ", page 2 while the list is read");
+        EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
+        {
+            std::lock_guard<std::mutex> l(m);
+            suelta = true;
+        }
+        cv.notify_all();
+        int cinco = 5;
+        G().CargarPagina(cinco);   // beyond the offset's reach: the list is waited for
+        EXPECT_EQ(G().PaginaActual(), 5) << caso;
+        EXPECT_FALSE(Acceso::LecturaEnCurso(G())) << caso;
+        EXPECT_GT(Acceso::ClavesLeidas(G()), 0u) << caso;
+        PaginaComoPorDesplazamiento(caso + ", page 5 once the list is taken");
+        RecorrerComparando(caso);
     }
 }
 
