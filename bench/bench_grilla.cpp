@@ -364,8 +364,16 @@ void BM_UltimaSobrePrimera(benchmark::State& state) {
             Pintar(*E().ventana);
         };
     };
+    // Each side starts from the middle page (untimed): with the order swapped every iteration, a side
+    // would otherwise follow the same page and load nothing.
+    const int media = (ultima + 1) / 2;
     for (auto _ : state)
-        medicion::Alternar(state, std::string("ultima-sobre-primera/") + kVistas[i].nombre, pagina(ultima), pagina(primera));
+        medicion::Alternar(state, std::string("ultima-sobre-primera/") + kVistas[i].nombre, pagina(ultima), pagina(primera),
+                           1.0, [&] {
+                               int m = media;
+                               G().CargarPagina(m);
+                               Pintar(*E().ventana);
+                           });
     if (G().PaginaActual() != primera && G().PaginaActual() != ultima)
         state.SkipWithError("page not reached");
 }
