@@ -205,11 +205,13 @@ void QvDbGrid::EsperarLectura() {
 }
 
 // The list read behind becomes the grid's when it answers `consulta` and no other connection committed
-// since it was asked for (`version` is the data version now). `esperar`: waits for it to end.
+// since it was asked for (`version` is the data version now); otherwise it is dropped at once, so that a
+// fresh one can start. `esperar`: waits for it to end.
 void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool esperar) {
     if (!lectura_)
         return;
-    if (lectura_->lista.consulta != consulta) {
+    // Another query now, or another connection committed since it began: it is of no use any more.
+    if (lectura_->lista.consulta != consulta || lectura_->lista.version != version) {
         DescartarLectura();
         return;
     }
@@ -219,7 +221,7 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
         lectura_->hilo.join();
     std::shared_ptr<LecturaFondo> l = std::move(lectura_);
     lectura_.reset();
-    if (!l->bien || version < 0 || l->lista.version != version || l->lista.conexion != gDatos().ManejadorSqlite())
+    if (!l->bien || version < 0 || l->lista.conexion != gDatos().ManejadorSqlite())
         return;
     claves_ = std::move(l->lista);
     ++lecturasClaves_;
