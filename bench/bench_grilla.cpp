@@ -305,6 +305,17 @@ void BM_Aplicar(benchmark::State& state) {
     E().claves = ClavesDe(i);
     if (G().PaginaActual() != 1 || G().UltimaPagina() != (static_cast<int>(E().claves.size()) + kPorPagina - 1) / kPorPagina)
         state.SkipWithError("unexpected pages");
+    // The first page shown (taken before the view's list was read) is the view's first rows.
+    {
+        FlexGrid& f = *G().MsFlexGrid;
+        const int id = ColumnaTitulada("ID");
+        for (int r = 1; r < f.Rows(); ++r)
+            if (static_cast<size_t>(r - 1) >= E().claves.size() ||
+                f.TextMatrix(r, id).toLongLong() != E().claves[static_cast<size_t>(r - 1)]) {
+                state.SkipWithError("the first page differs from the view's");
+                break;
+            }
+    }
     state.SetLabel(QStringLiteral("%1 pages").arg(G().UltimaPagina()).toStdString());
     medicion::Informar(state, par, std::string("aplicar/") + v.nombre);
 }
