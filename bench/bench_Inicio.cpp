@@ -1,8 +1,11 @@
 // Start-up as whole processes on a real X server (Xvfb with the openbox window manager, as the X tests
-// run the program): from starting the process to its main window mapped on the server. Alternated in one
-// run: the shipped `relvanta` on a fresh copy of the demo database, and a bare Qt Widgets window of the
-// same title and size (bench-ventana-qt). Each start is timed from the fork to the MapNotify of the
-// process's top-level window with the expected title, watched through a second X connection; then the
+// run the program): from starting the process to its main window mapped on the server, and to its first
+// complete paint. Alternated in one run: the shipped `relvanta` on a fresh copy of the demo database and
+// of the demo database with 1,000,000 survey rows, a bare Qt Widgets window of the same title and size
+// (bench-ventana-qt), and the survey window itself with no database (bench-ventana-relvanta). Each start
+// is timed from the fork to the MapNotify of the process's top-level window with the expected title, and
+// to the moment the window's drawn area (the DAMAGE extension's rectangles since the window was created)
+// first covers the whole window at its size then, watched through a second X connection; then the
 // process is asked to end (SIGTERM) and awaited, untimed.
 #include "Medicion.h"
 
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,6 +34,8 @@
 // Last: Xlib's macros (None, Status, KeyPress...) would clash with the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace {
 
@@ -55,6 +61,9 @@ public:
         pid_ = XInternAtom(dpy_, "_NET_WM_PID", False);
         nombre_ = XInternAtom(dpy_, "_NET_WM_NAME", False);
         utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
+        int error = 0;
+        if (!XDamageQueryExtension(dpy_, &damage_, &error))
+            return false;
         XSelectInput(dpy_, raiz_, SubstructureNotifyMask);
         XSync(dpy_, False);
         return true;
@@ -68,33 +77,63 @@ public:
             XNextEvent(dpy_, &e);
         }
         vigiladas_.clear();
+        for (auto& [w, d] : dibujado_) {
+            XDamageDestroy(dpy_, d.damage);
+            XDestroyRegion(d.region);
+        }
+        dibujado_.clear();
+        XSync(dpy_, False);
+        while (XPending(dpy_)) {
+            XEvent e;
+            XNextEvent(dpy_, &e);
+        }
     }
 
-    // Waits until a top-level window of process `pid` titled `titulo` is mapped; `cuando` receives the
-    // moment its MapNotify was read. False after `msMax` or when `sigue` says the process ended.
+    // Waits until a top-level window of process `pid` titled `titulo` is mapped, then until it is first
+    // drawn whole; `mapa` and `pintada` receive the moments those were read. False after `msMax` or when
+    // `sigue` says the process ended.
     template <typename F>
-    bool Esperar(qint64 pid, const QString& titulo, int msMax, Reloj::time_point& cuando, F&& sigue) {
+    bool Esperar(qint64 pid, const QString& titulo, int msMax, Reloj::time_point& mapa, Reloj::time_point& pintada,
+                 F&& sigue) {
         const auto limite = Reloj::now() + std::chrono::milliseconds(msMax);
+        Window suya = 0;
         for (;;) {
             while (XPending(dpy_)) {
                 XEvent e;
                 XNextEvent(dpy_, &e);
                 const auto ahora = Reloj::now();
-                Window mapeada = 0;
+                Window mapeada = 0, cambiada = 0;
                 if (e.type == CreateNotify && e.xcreatewindow.parent == raiz_ && !e.xcreatewindow.override_redirect) {
                     // Its own MapNotify comes wherever the window manager puts it; one mapped before the
-                    // selection took effect is seen mapped now.
+                    // selection took effect is seen mapped now. What is drawn in it is followed from now.
                     const Window w = e.xcreatewindow.window;
                     XSelectInput(dpy_, w, StructureNotifyMask);
                     vigiladas_.insert(w);
+                    Dibujo& d = dibujado_[w];
+                    d.damage = XDamageCreate(dpy_, w, XDamageReportRawRectangles);
+                    d.region = XCreateRegion();
                     XWindowAttributes a{};
                     if (XGetWindowAttributes(dpy_, w, &a) && a.map_state != IsUnmapped)
                         mapeada = w;
                 } else if (e.type == MapNotify && e.xmap.event == e.xmap.window && vigiladas_.count(e.xmap.window)) {
                     mapeada = e.xmap.window;
+                } else if (e.type == damage_ + XDamageNotify) {
+                    const auto& de = reinterpret_cast<const XDamageNotifyEvent&>(e);
+                    if (auto it = dibujado_.find(de.drawable); it != dibujado_.end()) {
+                        XRectangle r{de.area.x, de.area.y, de.area.width, de.area.height};
+                        XUnionRectWithRegion(&r, it->second.region, it->second.region);
+                        cambiada = de.drawable;
+                    }
+                } else if (e.type == ConfigureNotify && e.xconfigure.event == e.xconfigure.window) {
+                    cambiada = e.xconfigure.window;
                 }
-                if (mapeada && Pid(mapeada) == pid && Titulo(mapeada) == titulo) {
-                    cuando = ahora;
+                if (!suya && mapeada && Pid(mapeada) == pid && Titulo(mapeada) == titulo) {
+                    mapa = ahora;
+                    suya = mapeada;
+                    cambiada = suya;
+                }
+                if (suya && cambiada == suya && Entera(suya)) {
+                    pintada = ahora;
                     return true;
                 }
             }
@@ -107,6 +146,16 @@ public:
     }
 
 private:
+    // Whether what was drawn in the window covers it whole at its present size.
+    bool Entera(Window w) {
+        const auto it = dibujado_.find(w);
+        XWindowAttributes a{};
+        if (it == dibujado_.end() || !XGetWindowAttributes(dpy_, w, &a) || a.width <= 0 || a.height <= 0)
+            return false;
+        return XRectInRegion(it->second.region, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height)) ==
+               RectangleIn;
+    }
+
     qint64 Pid(Window w) {
         Atom tipo = 0;
         int formato = 0;
@@ -137,7 +186,13 @@ private:
     Display* dpy_ = nullptr;
     Window raiz_ = 0;
     Atom pid_ = 0, nombre_ = 0, utf8_ = 0;
+    int damage_ = 0;   // the DAMAGE extension's first event
     std::set<Window> vigiladas_;
+    struct Dibujo {
+        Damage damage = 0;
+        Region region = nullptr;   // the union of what was drawn since the window was created
+    };
+    std::map<Window, Dibujo> dibujado_;
 };
 
 // CPU time the process's threads have run so far (the scheduler's count, in nanoseconds).
@@ -153,7 +208,8 @@ double CpuProcesoMs(qint64 pid) {
 }
 
 struct Muestras {
-    std::vector<double> ms, cpuMs;
+    std::vector<double> ms, cpuMs;   // to the map
+    std::vector<double> pintadoMs;   // to the first complete paint
 };
 
 double Mediana(std::vector<double> v) {
@@ -237,11 +293,11 @@ struct Entorno {
         if (!x.IniciarPrograma(programa, argumentos))
             return Fallar(programa + QStringLiteral(" did not start"));
         const qint64 pid = x.Programa().processId();
-        Reloj::time_point t1;
+        Reloj::time_point t1, t2;
         // A process that ends before mapping its window is seen at once (QProcess notes the end only
         // when asked).
         QProcess& proceso = x.Programa();
-        const bool visto = vigia.Esperar(pid, kTitulo, 60000, t1, [&] {
+        const bool visto = vigia.Esperar(pid, kTitulo, 60000, t1, t2, [&] {
             return proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(0);
         });
         const double cpu = visto ? CpuProcesoMs(pid) : 0;
@@ -252,9 +308,10 @@ struct Entorno {
         }
         if (!visto)
             return Fallar(programa + QStringLiteral(" mapped no window \"") + kTitulo + QStringLiteral("\": ") +
-                          QString::fromLocal8Bit(proceso.readAll()));
+                          QString::fromLocal8Bit(proceso.readAll()) + QStringLiteral(" (or it was never drawn whole)"));
         if (m) {
             m->ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            m->pintadoMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
             m->cpuMs.push_back(cpu);
         }
         return true;
@@ -318,22 +375,25 @@ void BM_InicioProcesos(benchmark::State& state) {
             state.SkipWithError(qPrintable(e.error));
             return;
         }
-        e.grandeSobreDemo.push_back(e.grande.ms.back() / e.programa.ms.back());
-        e.demoSobreMisma.push_back(e.programa.ms.back() / e.misma.ms.back());
-        e.grandeSobreMisma.push_back(e.grande.ms.back() / e.misma.ms.back());
-        state.SetIterationTime(e.programa.ms.back() / 1e3);
+        // The goals go by the first complete paint.
+        e.grandeSobreDemo.push_back(e.grande.pintadoMs.back() / e.programa.pintadoMs.back());
+        e.demoSobreMisma.push_back(e.programa.pintadoMs.back() / e.misma.pintadoMs.back());
+        e.grandeSobreMisma.push_back(e.grande.pintadoMs.back() / e.misma.pintadoMs.back());
+        state.SetIterationTime(e.programa.pintadoMs.back() / 1e3);
     }
-    state.counters["programa_ms"] = Mediana(e.programa.ms);
-    state.counters["base_ms"] = Mediana(e.desnuda.ms);
+    state.counters["programa_ms"] = Mediana(e.programa.pintadoMs);
+    state.counters["base_ms"] = Mediana(e.desnuda.pintadoMs);
     state.counters["programa_cpu_ms"] = Mediana(e.programa.cpuMs);
     state.counters["base_cpu_ms"] = Mediana(e.desnuda.cpuMs);
-    state.counters["ratio"] = Mediana(e.desnuda.ms) > 0 ? Mediana(e.programa.ms) / Mediana(e.desnuda.ms) : 0;
+    state.counters["ratio"] =
+        Mediana(e.desnuda.pintadoMs) > 0 ? Mediana(e.programa.pintadoMs) / Mediana(e.desnuda.pintadoMs) : 0;
 }
 BENCHMARK(BM_InicioProcesos)->Iterations(kVeces)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Resumen() {
     const Entorno& e = E();
-    std::printf("\nStart-up to the window mapped, whole processes on Xvfb + openbox (%zu starts each, alternated)\n\n",
+    std::printf("\nStart-up to the window mapped and to its first complete paint, whole processes on Xvfb + openbox "
+                "(%zu starts each, alternated)\n\n",
                 e.programa.ms.size());
     if (e.programa.ms.empty() || e.desnuda.ms.empty()) {
         std::printf("not measured: %s\n", qPrintable(e.error));
@@ -341,11 +401,13 @@ void Resumen() {
         return;
     }
     auto fila = [](const char* que, const Muestras& m) {
-        std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", que, Mediana(m.ms),
+        std::printf("| %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", que, Mediana(m.ms),
                     *std::min_element(m.ms.begin(), m.ms.end()), *std::max_element(m.ms.begin(), m.ms.end()),
+                    Mediana(m.pintadoMs), *std::min_element(m.pintadoMs.begin(), m.pintadoMs.end()),
                     Mediana(m.cpuMs));
     };
-    std::printf("| process | median (ms) | min (ms) | max (ms) | CPU to the map, median (ms) |\n|---|---:|---:|---:|---:|\n");
+    std::printf("| process | mapped, median (ms) | min (ms) | max (ms) | painted whole, median (ms) | min (ms) | "
+                "CPU to the map, median (ms) |\n|---|---:|---:|---:|---:|---:|---:|\n");
     fila("relvanta on the demo database", e.programa);
     if (!e.grande.ms.empty())
         fila("relvanta on the demo database with 1,000,000 survey rows", e.grande);
@@ -353,16 +415,19 @@ void Resumen() {
     if (!e.misma.ms.empty())
         fila("the survey window with no database (bench-ventana-relvanta)", e.misma);
     std::printf("\n");
-    medicion::Meta("start-up, relvanta against a bare Qt window (medians)", Mediana(e.programa.ms) / Mediana(e.desnuda.ms), 1.5);
+    medicion::Meta("start-up to the first complete paint, relvanta against a bare Qt window (medians)",
+                   Mediana(e.programa.pintadoMs) / Mediana(e.desnuda.pintadoMs), 1.5);
     std::printf("(CPU to the map, medians: %.2fx)\n", Mediana(e.programa.cpuMs) / Mediana(e.desnuda.cpuMs));
     if (!e.grandeSobreDemo.empty())
-        medicion::Meta("start-up, 1,000,000 survey rows against the demo file (median of " +
+        medicion::Meta("start-up to the first complete paint, 1,000,000 survey rows against the demo file (median of " +
                            std::to_string(e.grandeSobreDemo.size()) + " alternated ratios)",
                        Mediana(e.grandeSobreDemo), 1.2);
     if (!e.demoSobreMisma.empty()) {
-        medicion::Meta("start-up on the demo file against the same window with no database (median of alternated ratios)",
+        medicion::Meta("start-up to the first complete paint on the demo file against the same window with no database "
+                       "(median of alternated ratios)",
                        Mediana(e.demoSobreMisma), 1.1);
-        medicion::Meta("start-up on 1,000,000 survey rows against the same window with no database (median of "
+        medicion::Meta("start-up to the first complete paint on 1,000,000 survey rows against the same window with no "
+                       "database (median of "
                        "alternated ratios)",
                        Mediana(e.grandeSobreMisma), 1.1);
     }

@@ -305,6 +305,17 @@ void BM_Aplicar(benchmark::State& state) {
     E().claves = ClavesDe(i);
     if (G().PaginaActual() != 1 || G().UltimaPagina() != (static_cast<int>(E().claves.size()) + kPorPagina - 1) / kPorPagina)
         state.SkipWithError("unexpected pages");
+    // The first page shown (taken before the view's list was read) is the view's first rows.
+    {
+        FlexGrid& f = *G().MsFlexGrid;
+        const int id = ColumnaTitulada("ID");
+        for (int r = 1; r < f.Rows(); ++r)
+            if (static_cast<size_t>(r - 1) >= E().claves.size() ||
+                f.TextMatrix(r, id).toLongLong() != E().claves[static_cast<size_t>(r - 1)]) {
+                state.SkipWithError("the first page differs from the view's");
+                break;
+            }
+    }
     state.SetLabel(QStringLiteral("%1 pages").arg(G().UltimaPagina()).toStdString());
     medicion::Informar(state, par, std::string("aplicar/") + v.nombre);
 }
@@ -364,8 +375,16 @@ void BM_UltimaSobrePrimera(benchmark::State& state) {
             Pintar(*E().ventana);
         };
     };
+    // Each side starts from the middle page (untimed): with the order swapped every iteration, a side
+    // would otherwise follow the same page and load nothing.
+    const int media = (ultima + 1) / 2;
     for (auto _ : state)
-        medicion::Alternar(state, std::string("ultima-sobre-primera/") + kVistas[i].nombre, pagina(ultima), pagina(primera));
+        medicion::Alternar(state, std::string("ultima-sobre-primera/") + kVistas[i].nombre, pagina(ultima), pagina(primera),
+                           1.0, [&] {
+                               int m = media;
+                               G().CargarPagina(m);
+                               Pintar(*E().ventana);
+                           });
     if (G().PaginaActual() != primera && G().PaginaActual() != ultima)
         state.SkipWithError("page not reached");
 }

@@ -58,6 +58,8 @@ QvDbGrid::QvDbGrid(QWidget* padre, const QString& nombre, int indice) : ControlU
 
 // The shared connection belongs to the program, which closes it at shut-down: nothing is released here.
 QvDbGrid::~QvDbGrid() {
+    DescartarLectura();
+    dejadas_.clear();   // each waits for its thread
     delete bloqueo_;
     bloqueo_ = nullptr;
 }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CommandButton;
@@ -193,7 +194,18 @@ private:
     bool PaginaPorClaves() const;
     // The row ids of the key query, read again when the query changed or another connection committed
     // since the last read; nullptr when they cannot be read (the page is then taken by its offset).
-    const std::vector<qint64>* LeerClaves(const QvDbGridSql::PedidoPagina& p);
+    // `basta`: the caller can do with the offset query for now (a page near the start, a count): when
+    // the list is not at hand it is read on a thread of its own and nullptr returned meanwhile.
+    const std::vector<qint64>* LeerClaves(const QvDbGridSql::PedidoPagina& p, bool basta = false);
+    // Whether page `pagina` of `tamano` rows lies near enough to the start for its offset query.
+    bool AlAlcance(qint64 pagina, qint64 tamano) const;
+    // The list read on its own thread: taken when it answers the key query on the data as they are.
+    struct LecturaFondo;
+    struct ListaClaves;
+    bool LanzarLectura(ListaClaves&& lista, const QString& preparada);
+    void TomarLectura(const QString& consulta, qint64 version, bool esperar);
+    void DescartarLectura();
+    void EsperarLectura();
     // The rows this connection wrote since the list was read, each taken out of the list and put back
     // where the view's order places it, if it still belongs to the view. False: the list must be read again.
     bool SeguirEscrituras();
@@ -309,6 +321,10 @@ private:
     };
     ListaClaves claves_;
     int lecturasClaves_ = 0;     // whole reads of the list so far
+    std::shared_ptr<LecturaFondo> lectura_;                // the list being read behind, if any
+    std::vector<std::shared_ptr<LecturaFondo>> dejadas_;   // reads no longer wanted, left to end
+    qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
+    std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;
     int contArriba_ = 0;

@@ -218,7 +218,8 @@ bool QvDbGrid::Contar() {
     const PartesSelect partes = AnalizarSelect(sql_);
     const bool procedimiento = !EsMotor(Motor::Sqlite) && sql_.contains(QStringLiteral("exec "), Qt::CaseInsensitive);
     qint64 filas = 0;
-    // Paged by keys, the count is the number of keys, read with the order the page load will use.
+    // Paged by keys, the count is the number of keys, read with the order the page load will use; while
+    // they are being read behind for a page near the start, COUNT(*).
     const bool porClaves = PaginaPorClaves();
     const QString orden = porClaves ? OrdenPrevisto() : QString();
     auto contar = [&](const QString& filtro) {
@@ -229,7 +230,7 @@ bool QvDbGrid::Contar() {
                  if (porClaves) {
                      PedidoPagina p = ArmarPedido(orden);
                      p.filtro = filtro;
-                     if (const auto* claves = LeerClaves(p)) {
+                     if (const auto* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano))) {
                          filas = static_cast<qint64>(claves->size());
                          return;
                      }

@@ -7,9 +7,16 @@
 // another connection committed since it was read; the few rows this connection writes (a price stored,
 // a row added or deleted) are moved within the list instead, each placed by a handful of two-row
 // comparisons in the view's own order, so a page always shows the rows as they are, as the offset did.
+//
+// Reading the list sorts the whole view (seconds on a million rows), so a new order or find does not
+// wait for it: its count and its pages near the start are taken by COUNT(*) and the offset query (SQLite
+// sorts only the rows up to the page), while the list is read on a connection of its own on another
+// thread. The list is taken only if no other connection committed since it was asked for; the rows this
+// connection wrote meanwhile are then placed as above, whether the reader saw them or not.
 #include "grid/QvDbGrid.h"
 
 #include "components/AccesoDatos.h"
+#include "components/FuncionesSqlite.h"
 #include "platform/ControlesLista.h"
 
 #include <QAbstractListModel>
@@ -17,6 +24,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -72,7 +82,76 @@ bool ClaveUnicaPropia(sqlite3* db, const char* esquema, const char* tabla) {
     return hay;
 }
 
+// Whether a reader on another connection sees what this one commits without holding up its writes.
+bool DiarioWal(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    return wal;
+}
+
 }  // namespace
+
+// The list read on a read-only connection of its own, on its own thread.
+struct QvDbGrid::LecturaFondo {
+    ListaClaves lista;   // what it answers (filled when asked for); its keys once read
+    QByteArray ruta, texto;
+    std::function<void()> prueba;
+    std::thread hilo;
+    std::mutex m;
+    sqlite3* db = nullptr;   // while it reads, so that it can be interrupted
+    bool cancelada = false;
+    bool bien = false;
+    std::atomic<bool> terminada{false};
+
+    ~LecturaFondo() {
+        Cancelar();
+        if (hilo.joinable())
+            hilo.join();
+    }
+    void Cancelar() {
+        std::lock_guard<std::mutex> l(m);
+        cancelada = true;
+        if (db)
+            sqlite3_interrupt(db);
+    }
+    void Leer() {
+        sqlite3* c = nullptr;
+        bool ok = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                  FuncionesSqlite::Registrar(c) && FuncionesSqlite::Configurar(c);
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (cancelada)
+                ok = false;
+            else
+                db = c;
+        }
+        std::vector<qint64> claves;
+        if (ok) {
+            sqlite3_stmt* st = nullptr;
+            int rc = sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr);
+            if (rc == SQLITE_OK && st) {
+                rc = sqlite3_step(st);
+                if (prueba)
+                    prueba();
+                for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
+                    claves.push_back(sqlite3_column_int64(st, 0));
+            }
+            ok = rc == SQLITE_DONE;
+            sqlite3_finalize(st);
+        }
+        {
+            std::lock_guard<std::mutex> l(m);
+            db = nullptr;
+        }
+        sqlite3_close(c);
+        lista.claves = std::move(claves);
+        bien = ok;
+        terminada.store(true, std::memory_order_release);
+    }
+};
 
 void QvDbGrid::LlenarSelector(qint64 paginas) {
     if (!modeloPaginas_) {
@@ -96,9 +175,78 @@ bool QvDbGrid::PaginaPorClaves() const {
     return !desempate_.isEmpty() && MotorEnUso() == Motor::Sqlite && gDatos().ManejadorSqlite();
 }
 
-void QvDbGrid::OlvidarClaves() { claves_ = {}; }
+void QvDbGrid::OlvidarClaves() {
+    claves_ = {};
+    DescartarLectura();
+}
 
-const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p) {
+bool QvDbGrid::AlAlcance(qint64 pagina, qint64 tamano) const {
+    return pagina >= 1 && tamano >= 1 && (pagina - 1) * tamano < alcance_;
+}
+
+// A read no longer wanted is interrupted and left to end on its own (a sort in progress may take a
+// while to notice); the ones ended are let go.
+void QvDbGrid::DescartarLectura() {
+    if (lectura_) {
+        lectura_->Cancelar();
+        dejadas_.push_back(std::move(lectura_));
+        lectura_.reset();
+    }
+    dejadas_.erase(std::remove_if(dejadas_.begin(), dejadas_.end(),
+                                  [](const std::shared_ptr<LecturaFondo>& l) {
+                                      return l->terminada.load(std::memory_order_acquire);
+                                  }),
+                   dejadas_.end());
+}
+
+void QvDbGrid::EsperarLectura() {
+    if (lectura_ && lectura_->hilo.joinable())
+        lectura_->hilo.join();
+}
+
+// The list read behind becomes the grid's when it answers `consulta` and no other connection committed
+// since it was asked for (`version` is the data version now); otherwise it is dropped at once, so that a
+// fresh one can start. `esperar`: waits for it to end.
+void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool esperar) {
+    if (!lectura_)
+        return;
+    // Another query now, or another connection committed since it began: it is of no use any more.
+    if (lectura_->lista.consulta != consulta || lectura_->lista.version != version) {
+        DescartarLectura();
+        return;
+    }
+    if (!esperar && !lectura_->terminada.load(std::memory_order_acquire))
+        return;
+    if (lectura_->hilo.joinable())
+        lectura_->hilo.join();
+    std::shared_ptr<LecturaFondo> l = std::move(lectura_);
+    lectura_.reset();
+    if (!l->bien || version < 0 || l->lista.conexion != gDatos().ManejadorSqlite())
+        return;
+    claves_ = std::move(l->lista);
+    ++lecturasClaves_;
+}
+
+// Starts reading `lista` (described, not yet read) behind; false when that cannot be: a file with no
+// name, a journal that would make the reader hold up writes, or an open transaction of this
+// connection, whose rows the reader could not see though they are counted as seen.
+bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada) {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!db || lista.archivo.isEmpty() || !sqlite3_get_autocommit(db) || !DiarioWal(db))
+        return false;
+    DescartarLectura();
+    auto l = std::make_shared<LecturaFondo>();
+    l->lista = std::move(lista);
+    l->ruta = l->lista.archivo.toUtf8();
+    l->texto = preparada.toUtf8();
+    l->prueba = pruebaLectura_;
+    LecturaFondo* f = l.get();
+    l->hilo = std::thread([f] { f->Leer(); });
+    lectura_ = std::move(l);
+    return true;
+}
+
+const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool basta) {
     sqlite3* db = gDatos().ManejadorSqlite();
     if (!db)
         return nullptr;
@@ -106,6 +254,7 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p) {
     const qint64 version = VersionDatos(db);
     const char* nombre = sqlite3_db_filename(db, "main");
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
+    TomarLectura(consulta, version, !basta);
     if (version >= 0 && claves_.version == version && claves_.conexion == db && claves_.archivo == archivo &&
         claves_.consulta == consulta) {
         // Nothing written since: neither counted nor seen (a statement undone by its failure is seen only).
@@ -115,6 +264,8 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p) {
         if (SeguirEscrituras())
             return &claves_.claves;
     }
+    if (basta && lectura_)
+        return nullptr;   // still being read for this query
     OlvidarClaves();
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
     const QString preparada = gDatos().PrepararSql(consulta);
@@ -125,18 +276,33 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p) {
         sqlite3_finalize(st);
         return nullptr;
     }
+    ListaClaves nueva;
+    nueva.consulta = consulta;
+    nueva.conexion = db;
+    nueva.archivo = archivo;
+    nueva.version = version;
+    nueva.marca = marca;
     // Written rows are followed one by one only when the list is the rows of one table with no other
     // table read (no subquery), and no unique key but the row id (a REPLACE on another key deletes a row
     // unseen).
-    QByteArray esquema, tabla;
     {
         static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"), QRegularExpression::CaseInsensitiveOption);
         const char* t = sqlite3_column_table_name(st, 0);
         const char* e = sqlite3_column_database_name(st, 0);
         if (t && e && preparada.count(select) == 1 && !ClaveUnicaPropia(db, e, t)) {
-            esquema = e;
-            tabla = t;
+            nueva.esquema = e;
+            nueva.tabla = t;
         }
+    }
+    // The same condition and order as the key query, over two given rows: which of them the view holds,
+    // and which comes first.
+    const QString where = ArmarWhere(p.condicion, p.filtro);
+    nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
+                     (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                     QStringLiteral("rowid IN (?, ?) ") + p.orden;
+    if (basta && version >= 0 && LanzarLectura(std::move(nueva), preparada)) {
+        sqlite3_finalize(st);
+        return nullptr;
     }
     std::vector<qint64> claves;
     int rc;
@@ -146,20 +312,8 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p) {
     if (rc != SQLITE_DONE || version < 0)
         return nullptr;
     ++lecturasClaves_;
-    claves_.consulta = consulta;
-    claves_.conexion = db;
-    claves_.archivo = archivo;
-    claves_.version = version;
-    claves_.marca = marca;
-    claves_.esquema = esquema;
-    claves_.tabla = tabla;
-    // The same condition and order as the key query, over two given rows: which of them the view holds,
-    // and which comes first.
-    const QString where = ArmarWhere(p.condicion, p.filtro);
-    claves_.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
-                       (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                       QStringLiteral("rowid IN (?, ?) ") + p.orden;
-    claves_.claves = std::move(claves);
+    nueva.claves = std::move(claves);
+    claves_ = std::move(nueva);
     return &claves_.claves;
 }
 
@@ -233,7 +387,7 @@ bool QvDbGrid::SeguirEscrituras() {
 QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista) {
     if (!PaginaPorClaves())
         return {};
-    const std::vector<qint64>* claves = LeerClaves(p);
+    const std::vector<qint64>* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano));
     if (!claves)
         return {};
     const qint64 desde = (p.pagina - 1) * p.tamano;

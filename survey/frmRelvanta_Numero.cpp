@@ -30,12 +30,21 @@ QString CondicionReserva() {
 qint64 MayorNumeroGuardado(AccesoDatos& datos) {
     try {
         Recordset rs;
-        datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 CONVERT(FLOAT,IDRELVANTA) AS IDRELVANTA FROM V_MV_relvanta "
-                                              "ORDER BY IDRELVANTA DESC"),
+        // By the column's own order its index gives the highest at once, even on a million rows. A value
+        // stored as text sorts apart from the numbers: then every row's value is converted and compared.
+        datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 CONVERT(FLOAT,IDRELVANTA) AS MAYOR, IDRELVANTA FROM "
+                                              "V_MV_relvanta ORDER BY IDRELVANTA DESC"),
                                rs, 0, 1);
+        if (rs.HayFila()) {
+            const QVariant guardado = rs.Valor(QStringLiteral("IDRELVANTA"));
+            if (guardado.typeId() == QMetaType::QString || guardado.typeId() == QMetaType::QByteArray)
+                datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 CONVERT(FLOAT,IDRELVANTA) AS MAYOR FROM V_MV_relvanta "
+                                                      "ORDER BY MAYOR DESC"),
+                                       rs, 0, 1);
+        }
         if (!rs.HayFila())
             return 0;
-        const double v = vb::RedondearPar(vb::Val(rs.Texto(QStringLiteral("IDRELVANTA"))));
+        const double v = vb::RedondearPar(vb::Val(rs.Texto(QStringLiteral("MAYOR"))));
         if (!std::isfinite(v) || v <= 0)
             return 0;
         return v >= Maximo ? Maximo : static_cast<qint64>(v);

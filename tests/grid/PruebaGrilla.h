@@ -50,6 +50,12 @@ struct QvDbGridAccesoPruebas {
     // The row ids the pages are taken from (none when the grid pages by offset).
     static size_t ClavesLeidas(QvDbGrid& g) { return g.claves_.claves.size(); }
     static int LecturasDeClaves(QvDbGrid& g) { return g.lecturasClaves_; }
+    // The list being read behind: waited for (taken on the next page load), its reach, and a step run on
+    // its thread once its read has begun.
+    static void EsperarLectura(QvDbGrid& g) { g.EsperarLectura(); }
+    static bool LecturaEnCurso(QvDbGrid& g) { return g.lectura_ != nullptr; }
+    static void Alcance(QvDbGrid& g, qint64 filas) { g.alcance_ = filas; }
+    static void PruebaLectura(QvDbGrid& g, std::function<void()> f) { g.pruebaLectura_ = std::move(f); }
     // The current page's query in its offset form, as the grid builds it without keys.
     static QString ConsultaPorDesplazamiento(QvDbGrid& g) {
         return QvDbGridSql::ConsultaPagina(g.ArmarPedido(g.orderBy_),

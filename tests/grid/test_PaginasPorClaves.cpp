@@ -5,6 +5,9 @@
 
 #include "components/Recordset.h"
 
+#include <condition_variable>
+#include <mutex>
+
 using namespace prueba_grilla;
 
 namespace {
@@ -47,8 +50,12 @@ protected:
         EXPECT_EQ(mostrado, esperado) << caso << ", page " << G().PaginaActual();
     }
 
-    // Every page, first to last, each against its offset query; the keys seen.
+    // Every page, first to last, each against its offset query; the keys seen. The page shown before
+    // came by the offset query while the list was read behind; the list is waited for first.
     std::vector<int> RecorrerComparando(const std::string& caso) {
+        PaginaComoPorDesplazamiento(caso + ", before the list is read");
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
         return TodasLasPaginas([&] {
             EXPECT_GT(Acceso::ClavesLeidas(G()), 0u) << caso << ": not paged by keys";
             PaginaComoPorDesplazamiento(caso);
@@ -135,6 +142,7 @@ TEST_F(PaginasPorClaves, LosCambiosDeFilasSeVenSinRecontar) {
     G().CargarGrid();
     PaginaComoPorDesplazamiento("brand changed");
 
+    Acceso::EsperarLectura(G());
     G().CargarPaginas();
     EXPECT_EQ(Acceso::ClavesLeidas(G()), 44u);
     EXPECT_EQ(G().UltimaPagina(), 7);
@@ -183,6 +191,8 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
         if (busqueda)
             BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
         Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click();
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
         for (const Caso& c : casos) {
             const std::string caso = std::string(c.nombre) + (busqueda ? ", under a find" : "");
             const int lecturas = Acceso::LecturasDeClaves(G());
@@ -198,7 +208,10 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
             }
             G().CargarGrid();
             PaginaComoPorDesplazamiento(caso);
-            EXPECT_EQ(Acceso::LecturasDeClaves(G()) == lecturas, c.seguida) << caso;
+            // Read again: at once, or behind while this page came by its offset query.
+            const bool releida = Acceso::LecturasDeClaves(G()) != lecturas || Acceso::LecturaEnCurso(G());
+            EXPECT_EQ(!releida, c.seguida) << caso;
+            Acceso::EsperarLectura(G());
             G().CargarPaginas();
             Recordset rs;
             gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 7") +
@@ -208,6 +221,87 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
             if (rs.Valor(0).toLongLong() > 0)
                 RecorrerComparando(caso);
         }
+    }
+}
+
+// A new order shows its first pages by the offset query while its list is read behind on another
+// connection; rows written meanwhile, by the grid's own connection or committed by another, must not show
+// stale once the list is taken, nor on any page after.
+TEST_F(PaginasPorClaves, LaListaLeidaDetrasNoMuestraFilasViejas) {
+    G().PageSize(7);
+    Acceso::Alcance(G(), 14);   // pages 1 and 2 by offset while it is read; from page 3 on it is waited for
+    std::mutex m;
+    std::condition_variable cv;
+    bool armada = false, dentro = false, suelta = false;
+    // Holds the read once it has begun (its snapshot taken) until the writes are made.
+    Acceso::PruebaLectura(G(), [&] {
+        std::unique_lock<std::mutex> l(m);
+        if (!armada)
+            return;
+        armada = false;
+        dentro = true;
+        cv.notify_all();
+        cv.wait(l, [&] { return suelta; });
+    });
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> escribir;
+    };
+    const std::vector<Caso> casos = {
+        {"nothing written", [] { return true; }},
+        {"rows written by the grid's connection",
+         [] {
+             gDatos().Ejecutar(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET Marca = 'M9' WHERE ID = 10;\n"
+                 "UPDATE V_MV_RELVANTA SET Marca = NULL WHERE ID = 40;\n"
+                 "DELETE FROM V_MV_RELVANTA WHERE ID IN (1, 2);\n"
+                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) VALUES (80, 'A80', 'M1', 3, 7);"));
+             return true;
+         }},
+        {"rows committed by another connection",
+         [this] {
+             return base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET Marca = 'M9' WHERE ID = 11;\n"
+                 "DELETE FROM V_MV_RELVANTA WHERE ID IN (3, 4);\n"
+                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) VALUES (81, 'A81', 'M0', 3, 7);"));
+         }},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        G().OrdenSent(0);
+        Cargar();
+        Acceso::EsperarLectura(G());
+        {
+            std::lock_guard<std::mutex> l(m);
+            armada = true;
+            dentro = suelta = false;
+        }
+        Grilla().Col(3);
+        G().ImgOrdenAsc_Click();
+        ASSERT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
+        PaginaComoPorDesplazamiento(caso + ", page 1 while the list is read");
+        {
+            std::unique_lock<std::mutex> l(m);
+            cv.wait(l, [&] { return dentro; });
+        }
+        EXPECT_TRUE(c.escribir()) << caso;
+        int dos = 2;
+        G().CargarPagina(dos);
+        EXPECT_EQ(G().PaginaActual(), 2) << caso;
+        PaginaComoPorDesplazamiento(caso + ", page 2 while the list is read");
+        EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
+        {
+            std::lock_guard<std::mutex> l(m);
+            suelta = true;
+        }
+        cv.notify_all();
+        int cinco = 5;
+        G().CargarPagina(cinco);   // beyond the offset's reach: the list is waited for
+        EXPECT_EQ(G().PaginaActual(), 5) << caso;
+        EXPECT_FALSE(Acceso::LecturaEnCurso(G())) << caso;
+        EXPECT_GT(Acceso::ClavesLeidas(G()), 0u) << caso;
+        PaginaComoPorDesplazamiento(caso + ", page 5 once the list is taken");
+        RecorrerComparando(caso);
     }
 }
 

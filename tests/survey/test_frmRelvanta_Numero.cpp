@@ -83,6 +83,19 @@ TEST_F(Numero, LaPropuestaSaltaLosNumerosReservadosYRecuperaLosLiberados) {
         {"mayor 41, liberado 42", {Relvanta(41), Relvanta(7), Fila("00000042", QString())}, "00000042", {}},
         {"reservado 1, liberado 2", {Fila("00000001", otro), Fila("00000002", QString())}, "00000002", {"00000001"}},
         {"liberado por debajo del mayor", {Relvanta(41), Fila("00000041", QString())}, "00000042", {"00000041"}},
+        // Values not stored as whole numbers: compared as numbers all the same.
+        {"un mayor con decimales", {Relvanta(41), QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta) "
+                                                                 "VALUES ('B', 57.5), ('C', NULL);")},
+         "00000059", {}},
+        {"textos guardados", {Relvanta(41), QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta) VALUES "
+                                                           "('B', 'abc'), ('C', '  7x');")},
+         "00000042", {}},
+        {"bytes guardados", {Relvanta(41), QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta) VALUES "
+                                                          "('B', X'3939');")},
+         "00000100", {}},
+        {"un texto numérico mayor", {Relvanta(41), QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta) "
+                                                                  "VALUES ('B', '90abc');")},
+         "00000091", {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -248,4 +248,53 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     EXPECT_GE(db.Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")).toInt(), 1);
 }
 
+// The grid's ordering image (the arrows in the command bar, `arriba` twips from its top).
+QPoint ImagenOrden(int altoMarco, int arriba) {
+    const int grilla = altoMarco * 15 - 800 - 345 - 2775;
+    const int comandos = 2775 + grilla - 1000 - 255 + 400;
+    return {Px(60 + 6285 + 90), Px(comandos + arriba + 90)};
+}
+
+// A stored relvanta of 1,500 rows opened by its number and ordered by description, descending, from the
+// ordering image: its first page comes at once; the last page, chosen in the page selector, lies past the
+// first pages the offset query gives, so the grid waits for its list of rows read meanwhile. Delete on
+// that page's first row removes the row the order puts there (descriptions in both cases, compared
+// ignoring it).
+TEST_F(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
+    proceso_robot::Sqlite db(base);
+    const int numero = ProximoNumero();
+    const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
+    ASSERT_TRUE(db.Ejecutar(
+        QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Precio, Relvanta1, "
+                       "IdRelvanta, Fechacarga, IdLista, Finalizado, Usuario, Competidor1, Observaciones) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                       "SELECT printf('%25s', 'G' || i), CASE WHEN i % 2 THEN 'ARTICULO ' ELSE 'articulo ' END || "
+                       "printf('%04d', (i * 37) % 1500), 'UN', 'MARCA', 100, 0, %1, '2026-12-01', '0001', 0, 'demo', "
+                       "'Coto', '' FROM n;")
+            .arg(numero)));
+    // Descending, the last page (75 of 75) begins with the 1,481st row: description number 19.
+    const qlonglong esperada =
+        db.Valor(QStringLiteral("SELECT ID") + deLaRelvanta + QStringLiteral(" AND substr(DescripcionArticulo, 10) = '0019'"))
+            .toLongLong();
+    ASSERT_GT(esperada, 0);
+
+    x.Escribir(QString::number(numero));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarReposo());
+    int mx = 0, my = 0, ma = 0, mh = 0;
+    ASSERT_TRUE(x.MarcoVentanaActiva(mx, my, ma, mh));
+    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+    x.Tecla(QStringLiteral("Right"));   // the description column
+    x.ClicEnVentana(ImagenOrden(mh, 330).x(), ImagenOrden(mh, 330).y());
+    ASSERT_TRUE(x.EsperarReposo());
+    x.ClicEnVentana(SelectorPagina(mh).x(), SelectorPagina(mh).y());
+    ASSERT_TRUE(x.EsperarDesplegable(true));
+    x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
+    ASSERT_TRUE(x.EsperarDesplegable(false));
+    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+    ASSERT_NO_FATAL_FAILURE(BorrarFila());
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(esperada), 0));
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 1499);
+}
+
 }  // namespace
