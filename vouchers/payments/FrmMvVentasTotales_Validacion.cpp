@@ -154,8 +154,18 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
         if (!porcentaje)
             throw ErrorVB(11, QStringLiteral("División por cero"));
         TextBox& caja = Campo(QStringLiteral("PorcentDescuento"));
+        const QString antes = caja.Text();
         caja.Text(Moneda::DesdeDouble(*porcentaje).ToString());
-        return ValidarCampo(caja);
+        // A refused amount leaves the percentage box as it was: it never shows a discount not applied.
+        try {
+            ValidarCampo(caja);
+        } catch (...) {
+            caja.Text(antes);
+            throw;
+        }
+        if (mErrorValidacion)
+            caja.Text(antes);
+        return;
     }
 
     // Discount percentages: the general one and those of each kind of line (services, articles, other

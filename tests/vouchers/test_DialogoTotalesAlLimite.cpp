@@ -1,0 +1,103 @@
+// The totals dialog pushed to its limits through its real widgets: values refused half way, amounts
+// beyond range, and what each box shows afterwards against the members and amounts worked out by hand.
+#include "ArnesComprobante.h"
+
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "platform/Eventos.h"
+#include "platform/PruebaVentanas.h"
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
+
+const QString kRangoPorcentaje = QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
+const QString kMaximo = QStringLiteral("No se puede ingresar un descuento mayor al 20 %");
+
+class DialogoTotalesAlLimite : public ArnesComprobante {
+protected:
+    // A sale of articles: partial and taxed net 1000 at 21 %, the maximum discount 20 %.
+    void Abrir(const std::function<void(RegistroTotales&)>& ajustar = {}) {
+        ASSERT_NO_FATAL_FAILURE(Preparar({QStringLiteral("vouchers_totales.sql")}));
+        gCantidadDecimales = QStringLiteral("2");
+        gMaxDto = Moneda(20);
+        r.pParcial = r.pRepuestosSinIVA = r.pNetoGravado = r.pNetoGravado1 = r.pNetoGravadoInsumos = M("1000");
+        r.pAlicIVA = QStringLiteral("21");
+        r.pImporteIVA = M("210");
+        r.pCondicionIVA = QStringLiteral("1");
+        if (ajustar)
+            ajustar(r);
+        d = std::make_unique<FrmMvVentasTotales>(r);
+        d->Cargar();
+        prueba::Mostrar(*d);
+        if (d->SSTab1->Tab() != 0) {
+            d->SSTab1->Tab(0);
+            DoEvents();
+        }
+        ServicioMensajes::LimpiarMostrados();
+    }
+    void TearDown() override {
+        d.reset();
+        ArnesComprobante::TearDown();
+    }
+    QString Texto(const char* campo) const { return d->Campo(QString::fromLatin1(campo)).Text(); }
+    TextBox& Caja(const char* campo) const { return d->Campo(QString::fromLatin1(campo)); }
+    // The box takes the focus, the text is typed over what it held and Enter pressed.
+    void Teclear(const char* campo, const QString& texto) {
+        Caja(campo).SetFocus();
+        DoEvents();
+        Caja(campo).selectAll();
+        prueba::Escribir(texto);
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        DoEvents();
+    }
+
+    RegistroTotales r;
+    std::unique_ptr<FrmMvVentasTotales> d;
+};
+
+// A discount amount whose percentage is refused: the general discount box keeps what it showed, so no box
+// shows a discount that the totals do not carry.
+TEST_F(DialogoTotalesAlLimite, UnImporteDeDescuentoRechazadoNoDejaSuPorcentaje) {
+    struct Caso {
+        const char* previo;   // general discount taken before ("": none)
+        const char* importe;
+        QString mensaje;
+        const char* porcentaje, *descuento, *total;
+    };
+    const Caso casos[] = {
+        {"", "-50", kRangoPorcentaje, "0.00", "0.00", "1210.00"},
+        {"", "300", kMaximo, "0.00", "0.00", "1210.00"},
+        {"", "1500", kRangoPorcentaje, "0.00", "0.00", "1210.00"},
+        // 10 % taken first (100 of 1000, total 1089); 250 more would be 25 %.
+        {"10", "250", kMaximo, "10.00", "10", "1089.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.previo) + " / " + c.importe);
+        d.reset();
+        r = RegistroTotales{};
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        if (*c.previo)
+            Teclear("PorcentDescuento", QString::fromLatin1(c.previo));
+        ServicioMensajes::LimpiarMostrados();
+        Teclear("ImpDescuento", QString::fromLatin1(c.importe));
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        EXPECT_EQ(ServicioMensajes::Mostrados()[0].texto, c.mensaje);
+        EXPECT_TRUE(d->ErrorValidacion());
+        EXPECT_EQ(Texto("PorcentDescuento"), c.porcentaje);
+        EXPECT_DOUBLE_EQ(r.pDescuento, QString::fromLatin1(c.descuento).toDouble());
+        EXPECT_EQ(Texto("TOTAL"), c.total);
+        // What the general discount box shows passes its own check (as the accept runs it first).
+        ServicioMensajes::LimpiarMostrados();
+        d->CampoValida(Caja("PorcentDescuento"));
+        EXPECT_FALSE(d->ErrorValidacion());
+        EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+        EXPECT_EQ(Texto("TOTAL"), c.total);
+    }
+}
+
+}  // namespace
