@@ -101,3 +101,35 @@ TEST_F(DialogoTotalesAlLimite, UnImporteDeDescuentoRechazadoNoDejaSuPorcentaje) 
 }
 
 }  // namespace
+
+namespace {
+
+// A purchase's nets typed in turn, the last ones back to amounts that make the subtotal agree again: the
+// total always follows the nets shown (VAT 210 stays as typed on a purchase).
+TEST_F(DialogoTotalesAlLimite, UnNetoTecleadoDeVueltaMueveElTotal) {
+    ASSERT_NO_FATAL_FAILURE(Abrir([](RegistroTotales& r) { r.pEsProveedores = true; }));
+    struct Paso {
+        const char* campo;
+        const char* texto;
+        const char* gravado, *noGravado, *total;
+    };
+    const Paso pasos[] = {
+        {"NetoGravado", "500", "500", "0", "710.00"},
+        {"NetoGravado", "1000", "1000", "0", "1210.00"},
+        {"NetoNoGravado", "100", "1000", "100", "1310.00"},
+        {"NetoNoGravado", "0", "1000", "0", "1210.00"},
+        {"NetoGravado", "1000", "1000", "0", "1210.00"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(std::string(p.campo) + " " + p.texto);
+        Teclear(p.campo, QString::fromLatin1(p.texto));
+        EXPECT_FALSE(d->ErrorValidacion());
+        EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+        EXPECT_EQ(r.pNetoGravado, M(p.gravado));
+        EXPECT_EQ(r.pNetoNoGravado, M(p.noGravado));
+        EXPECT_EQ(Texto("TOTAL"), p.total);
+        EXPECT_EQ(r.pTotal, M(p.total));
+    }
+}
+
+}  // namespace

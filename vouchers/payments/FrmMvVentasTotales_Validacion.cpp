@@ -225,9 +225,12 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
                              u.TextoAImporte(Campo(QStringLiteral("NetoNoGravado")).Text()) +
                              u.TextoAImporte(Campo(QStringLiteral("ImpuestoInt")).Text());
         const bool discrepa = u.TextoAImporte(Campo(QStringLiteral("SubTOTAL")).Text()) != netos;
-        if (!discrepa || Texto.Locked())
-            return;
         const Moneda importe = u.TextoAImporte(texto);
+        // A net typed back to what makes the subtotal agree again still differs from the net the total
+        // was made of: it is taken and the total follows.
+        const Moneda miembro = Es(campo, "NetoGravado") ? r.pNetoGravado : r.pNetoNoGravado;
+        if ((!discrepa && importe == miembro) || Texto.Locked())
+            return;
         if (Es(campo, "NetoGravado")) {
             if (importe != u.TextoAImporte(Fmt(r.pNetoGravado))) {
                 tres();
