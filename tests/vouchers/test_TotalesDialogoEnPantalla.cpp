@@ -120,4 +120,27 @@ TEST_F(TotalesDialogoEnPantalla, ImporteDeDescuentoRechazadoYLuegoTomado) {
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
+// A purchase: its taxed net typed lower and then back to the amount the subtotal shows, as fast as a
+// scanner sends keys; the total follows both times, and F2 hands back the total of the nets shown.
+TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("compra")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("Return"), QStringLiteral("Return"),
+              QStringLiteral("Return")},
+             0);
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO NetoGravado"})) << Diagnostico().toStdString();
+    x.Escribir(QStringLiteral("500"), 0);
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "NetoGravado 500.00", "TOTAL 710.00"})) << Diagnostico().toStdString();
+    x.Teclas({QStringLiteral("Up"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+              QStringLiteral("Return")},
+             0);
+    ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("F2"));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
 }  // namespace
