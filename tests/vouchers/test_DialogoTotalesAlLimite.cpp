@@ -20,9 +20,10 @@ const QString kMaximo = QStringLiteral("No se puede ingresar un descuento mayor 
 
 class DialogoTotalesAlLimite : public ArnesComprobante {
 protected:
-    // A sale of articles: partial and taxed net 1000 at 21 %, the maximum discount 20 %.
-    void Abrir(const std::function<void(RegistroTotales&)>& ajustar = {}) {
-        ASSERT_NO_FATAL_FAILURE(Preparar({QStringLiteral("vouchers_totales.sql")}));
+    // A sale of articles: partial and taxed net 1000 at 21 %, the maximum discount 20 %; `textos` run on
+    // the database before the dialog loads.
+    void Abrir(const std::function<void(RegistroTotales&)>& ajustar = {}, const QStringList& textos = {}) {
+        ASSERT_NO_FATAL_FAILURE(Preparar({QStringLiteral("vouchers_totales.sql")}, textos));
         gCantidadDecimales = QStringLiteral("2");
         gMaxDto = Moneda(20);
         r.pParcial = r.pRepuestosSinIVA = r.pNetoGravado = r.pNetoGravado1 = r.pNetoGravadoInsumos = M("1000");
@@ -129,6 +130,51 @@ TEST_F(DialogoTotalesAlLimite, UnNetoTecleadoDeVueltaMueveElTotal) {
         EXPECT_EQ(r.pNetoNoGravado, M(p.noGravado));
         EXPECT_EQ(Texto("TOTAL"), p.total);
         EXPECT_EQ(r.pTotal, M(p.total));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A total typed by hand with discounts per kind of line (services 500, articles 500): a kind's percentage
+// refused in its box is not taken when the focus leaves the row, so the partial and the subtotal keep it out.
+TEST_F(DialogoTotalesAlLimite, ConTotalAManoUnDescuentoPorClaseRechazadoNoSeToma) {
+    struct Caso {
+        const char* texto;
+        bool aceptado;
+        double miembro;
+        const char* importe, *parcial;
+    };
+    const Caso casos[] = {
+        {"150", false, 0, "0.00", "1000.00"},
+        {"-20", false, 0, "0.00", "1000.00"},
+        {"90", false, 0, "0.00", "1000.00"},   // 45 % of the whole: over the maximum
+        {"10", true, 10, "50.00", "950.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        d.reset();
+        r = RegistroTotales{};
+        ASSERT_NO_FATAL_FAILURE(Abrir(
+            [](RegistroTotales& r) {
+                r.pTotalManual = true;
+                r.pServiciosSinIVA = r.pRepuestosSinIVA = M("500");
+                r.pNetoGravadoServicios = r.pNetoGravadoInsumos = M("500");
+                r.pNetoGravadoPorClaseYTasa[0][0] = r.pNetoGravadoPorClaseYTasa[1][0] = M("500");
+            },
+            {QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('UsaDescuentoDiferencialPorSolapa', 'SI')")}));
+        ASSERT_TRUE(Caja("PorcentDescuento1").isVisibleTo(d.get()));
+        ServicioMensajes::LimpiarMostrados();
+        Teclear("PorcentDescuento1", QString::fromLatin1(c.texto));
+        EXPECT_EQ(d->ErrorValidacion(), !c.aceptado);
+        // The row is left for the articles' subtotal, whose highlight rebuilds the partial.
+        Caja("SubArticulos").SetFocus();
+        DoEvents();
+        EXPECT_DOUBLE_EQ(r.pDescuento1, c.miembro);
+        EXPECT_EQ(Texto("ImpDescuento1"), c.importe);
+        EXPECT_EQ(Texto("Parcial"), c.parcial);
+        EXPECT_EQ(Texto("SubTOTAL"), c.parcial);
     }
 }
 
