@@ -96,4 +96,51 @@ TEST_F(TotalesDialogoEnPantalla, DescuentoTasaRechazadaPestanasAceptarYCancelar)
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
+// A discount amount over the maximum typed as fast as a scanner sends it: refused, Enter closes the message,
+// the general discount box still shows no discount; an amount within it is then taken and F2 accepts it.
+TEST_F(TotalesDialogoEnPantalla, ImporteDeDescuentoRechazadoYLuegoTomado) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("Return"), QStringLiteral("3"), QStringLiteral("0"),
+              QStringLiteral("0"), QStringLiteral("Return")},
+             0);
+    ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales));
+    ASSERT_TRUE(EsperarEstado({"FOCO ImpDescuento", "ImpDescuento 300", "PorcentDescuento 0.00", "TOTAL 1210.00"}))
+        << Diagnostico().toStdString();
+    x.Escribir(QStringLiteral("100"), 0);
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarEstado({"FOCO SubTOTAL", "PorcentDescuento 10.00", "ImpDescuento 100.00", "TOTAL 1089.00"}))
+        << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("F2"));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// A purchase: its taxed net typed lower and then back to the amount the subtotal shows, as fast as a
+// scanner sends keys; the total follows both times, and F2 hands back the total of the nets shown.
+TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("compra")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("Return"), QStringLiteral("Return"),
+              QStringLiteral("Return")},
+             0);
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO NetoGravado"})) << Diagnostico().toStdString();
+    x.Escribir(QStringLiteral("500"), 0);
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "NetoGravado 500.00", "TOTAL 710.00"})) << Diagnostico().toStdString();
+    x.Teclas({QStringLiteral("Up"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+              QStringLiteral("Return")},
+             0);
+    ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("F2"));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
 }  // namespace

@@ -136,9 +136,7 @@ void FrmMvVentasTotales::Resalta(int lIndex, bool Resaltado) {
     if (categoria && r.pTotalManual) {
         Campo(QStringLiteral("TOTAL")).Locked(false);
         const auto importe = [&](const char* c) { return u.TextoAImporte(Campo(QString::fromLatin1(c)).Text()); };
-        r.pDescuento1 = importe("PorcentDescuento1").ToDouble();
-        r.pDescuento2 = importe("PorcentDescuento2").ToDouble();
-        r.pDescuento3 = importe("PorcentDescuento3").ToDouble();
+        // The kinds' discounts stay as last accepted: a refused percentage left in its box is never taken.
         mSubServicios = importe("SubServicios");
         mSubArticulos = importe("SubArticulos");
         mSubOtrosConceptos = importe("SubOtrosConceptos");

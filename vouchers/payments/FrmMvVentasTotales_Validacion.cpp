@@ -154,8 +154,18 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
         if (!porcentaje)
             throw ErrorVB(11, QStringLiteral("División por cero"));
         TextBox& caja = Campo(QStringLiteral("PorcentDescuento"));
+        const QString antes = caja.Text();
         caja.Text(Moneda::DesdeDouble(*porcentaje).ToString());
-        return ValidarCampo(caja);
+        // A refused amount leaves the percentage box as it was: it never shows a discount not applied.
+        try {
+            ValidarCampo(caja);
+        } catch (...) {
+            caja.Text(antes);
+            throw;
+        }
+        if (mErrorValidacion)
+            caja.Text(antes);
+        return;
     }
 
     // Discount percentages: the general one and those of each kind of line (services, articles, other
@@ -215,9 +225,12 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
                              u.TextoAImporte(Campo(QStringLiteral("NetoNoGravado")).Text()) +
                              u.TextoAImporte(Campo(QStringLiteral("ImpuestoInt")).Text());
         const bool discrepa = u.TextoAImporte(Campo(QStringLiteral("SubTOTAL")).Text()) != netos;
-        if (!discrepa || Texto.Locked())
-            return;
         const Moneda importe = u.TextoAImporte(texto);
+        // A net typed back to what makes the subtotal agree again still differs from the net the total
+        // was made of: it is taken and the total follows.
+        const Moneda miembro = Es(campo, "NetoGravado") ? r.pNetoGravado : r.pNetoNoGravado;
+        if ((!discrepa && importe == miembro) || Texto.Locked())
+            return;
         if (Es(campo, "NetoGravado")) {
             if (importe != u.TextoAImporte(Fmt(r.pNetoGravado))) {
                 tres();

@@ -1,6 +1,7 @@
 // A stand-in voucher window for the totals dialog on a real screen: a voucher of two articles at 500
 // (net 1000 at 21 %) totalled by the totals class, whose record the dialog shows.
-//     relvanta-totalesdialogo <database file> <results file> <rounds>
+//     relvanta-totalesdialogo <database file> <results file> <rounds> [compra]
+// ("compra": the same voucher taken as a purchase, whose nets and tax amounts are typed.)
 // Each round shows a new dialog modal on the class's record and then appends
 //     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal>
 // to the results file. While a dialog shows, what it looks like goes to the results file's name plus
@@ -46,7 +47,7 @@ private:
         else if (foco)
             nombre = foco->objectName();
         t += QStringLiteral("FOCO %1\n").arg(nombre);
-        for (const char* c : {"PorcentDescuento", "ImpDescuento", "NetoGravado", "AlicIva", "ImporteIVA", "TOTAL"})
+        for (const char* c : {"PorcentDescuento", "ImpDescuento", "NetoGravado", "NetoNoGravado", "AlicIva", "ImporteIVA", "TOTAL"})
             t += QStringLiteral("%1 %2\n").arg(QString::fromLatin1(c), d_->Campo(QString::fromLatin1(c)).Text());
         for (const QString& c : TextosCortados(d_)) t += QStringLiteral("CORTADO ") + c + u'\n';
         if (t == ultimo_)
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "2"}, {A::AuxPrecioSinIVA, "500"}});
     clsTotales totales;
     totales.ObtieneImporte(&servicios, &articulos, &otros, QStringLiteral("1"), QStringLiteral("A"));
+    if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("compra"))
+        totales.mRegistro.pEsProveedores = true;
 
     QFile salida(QString::fromLocal8Bit(argv[2]));
     Estado estado(salida.fileName() + QStringLiteral(".estado"));
