@@ -167,6 +167,24 @@ TEST_F(AceptarTotales, ConUnaFilaDePagoEnSuPestanaCierraEnseguida) {
     EXPECT_EQ(r.mTotalRetIVA, M("5"));
 }
 
+// Rows with an account, accepted from the totals tab: the third accept closes, without a receipt, and the
+// rows' withholdings stay with the rows they belong to.
+TEST_F(AceptarTotales, DesdeLosTotalesConFilasLasRetencionesQuedan) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar(true);
+    d->ChkImprimeCobranza->Value(vb::vbChecked);
+    r.mTotalRetIVA = M("5");
+    d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
+    for (int vez = 1; vez <= 3; ++vez) {
+        d->SSTab1->Tab(0);
+        Tecla(vb::vbKeyF2);
+    }
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(r.pCargoMediosDePago);
+    EXPECT_FALSE(r.pImprimirRecibo);
+    EXPECT_EQ(r.mTotalRetIVA, M("5"));
+}
+
 // ---- numbering and accounting lookups ----
 
 TEST_F(AceptarTotales, EquivalentesTipoDeRegistroYNumeracion) {

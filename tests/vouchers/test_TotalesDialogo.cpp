@@ -368,4 +368,23 @@ TEST_F(DialogoTotales, ConLosTotalesOcultosSoloSeVeLaPestanaDePagos) {
     EXPECT_EQ(debitos, QStringLiteral("121.00"));
 }
 
+// A kept dialog shown again with the totals tab hidden: its payment grid is not laid out anew.
+TEST_F(DialogoTotales, ConLosTotalesOcultosUnDialogoGuardadoConservaSusPagos) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Lineas({Articulo("100")});
+    Totalizar([&](Dialogo& d) {
+        d.MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("EF"));
+        Tecla(d, vb::vbKeyF2);
+    });
+    ASSERT_TRUE(Totales().mTienePagos);
+    Totales().mOcultarTotales = true;
+    QString fila;
+    Totalizar([&](Dialogo& d) {
+        fila = d.MSFlexGrid2->TextMatrix(1, 0);
+        Tecla(d, vb::vbKeyF2);
+    });
+    EXPECT_EQ(fila, QStringLiteral("EF"));
+    EXPECT_TRUE(Totales().mTienePagos);
+}
+
 }  // namespace
