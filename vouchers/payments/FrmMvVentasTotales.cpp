@@ -11,10 +11,11 @@ constexpr long kAmarilloClaro = vb::RGB(255, 255, 192);
 // The places of the totals tab, in twips inside FrameTot: one row per line of the totals, a label column
 // and three box columns (percentage or rate, amount, running amount).
 constexpr int kArriba = 120, kAlto = 250, kAltoCaja = 240;
-constexpr int kEtiquetaX = 100, kEtiquetaAncho = 2640;
-constexpr int kCol1X = 2780, kCol1Ancho = 780;
-constexpr int kCol2X = 3600, kCol2Ancho = 1020;
-constexpr int kCol3X = 4660, kCol3Ancho = 1020;
+// The labels' column is as wide as the longest caption ("Alicuota IVA Recargo (R.No Insc.)  % ") needs.
+constexpr int kEtiquetaX = 40, kEtiquetaAncho = 2760;
+constexpr int kCol1X = 2840, kCol1Ancho = 780;
+constexpr int kCol2X = 3660, kCol2Ancho = 1020;
+constexpr int kCol3X = 4720, kCol3Ancho = 1020;
 
 int Fila(int n) { return kArriba + n * kAlto; }
 
