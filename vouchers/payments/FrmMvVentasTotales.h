@@ -12,14 +12,15 @@
 //   FrmMvVentasTotales_Calculo.cpp      CalcularTotales and its percentage helpers
 //   FrmMvVentasTotales_Validacion.cpp   CampoValida on the totals boxes
 //   FrmMvVentasTotales_Campos.cpp       the totals boxes' focus, keys, highlighting and hand-typed total
+//   FrmMvVentasTotales_Aceptar.cpp      accept, the acceptance checks, the copy of the boxes, the refresh
+//                                       of a kept dialog
+//   FrmMvVentasTotales_Numeracion.cpp   numbering and accounting lookups, the receipt number
 //   FrmMvVentasTotales_Pendientes.cpp   stand-ins, kept minimal, for operations of files still to come
 // Files still to come, each defining the operations marked for it below:
 //   FrmMvVentasTotales_Pagos.cpp        payment rows, their totals and withholdings
 //   FrmMvVentasTotales_Edicion.cpp      the payment grid's in-cell editing and the payment cells' checks
 //   FrmMvVentasTotales_Cheques.cpp      a cheque taken from the portfolio
 //   FrmMvVentasTotales_Consultas.cpp    the F5 lookups of the payment tab
-//   FrmMvVentasTotales_Aceptar.cpp      accept, the acceptance checks and the copy of the boxes
-//   FrmMvVentasTotales_Numeracion.cpp   numbering and accounting lookups
 #include "components/Moneda.h"
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
@@ -85,14 +86,14 @@ public:
     void TxtFields_KeyDown(int Index, int& KeyCode, int Shift);
     void CampoValida(TextBox& Texto);
     bool DatosValidos();                                                                       // _Aceptar
-    void Aceptar();                                                                            // _Aceptar (minimal)
+    void Aceptar();                                                                            // _Aceptar
     void CargarValores();                                                                      // _Aceptar
     void AsignarNumeroComprobante();                                                           // _Numeracion
     void MsflexKey(FlexGrid& MsFlexGrid, int& KeyCode);                                        // _Edicion
     void EditKeyCode(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyCode, int Shift);             // _Edicion
     void MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii);                     // _Edicion
-    void TextPropiedades(TextBox& Texto, long Columna);                                        // _Edicion
-    void ObtieneTotales();                                                                     // _Pagos
+    void TextPropiedades(TextBox& Texto, long Columna);                                        // _Edicion (minimal)
+    void ObtieneTotales();                                                                     // _Pagos (minimal)
     void Tot_Retenciones();                                                                    // _Pagos
     QString FNTC();                                                                            // _Numeracion
     void BlanqueaFila(FlexGrid& MsFlexGrid, long Fila, long Desde = 0);                        // _Numeracion
@@ -102,7 +103,7 @@ public:
     void PagoCpteMPVaciaLinea(int Enfila);                                                     // _Pagos
     void AgregaCheque(const QString& CodBanco, const QString& NroCheque);                     // _Cheques
     void cmdConsultar();                                                                       // _Consultas (minimal)
-    bool CargoMediosDePago();                                                                  // _Pagos
+    bool CargoMediosDePago();                                                                  // _Pagos (minimal)
     Moneda ImportePorcentajeDto(Moneda Importe, double PorcDto) const;
     Moneda ImporteMenosPorcDto(Moneda Importe, double PorcDto) const;
     void InicializaGrids();
@@ -127,6 +128,18 @@ public:
     void DerechoDescuentoTotal(bool v) { mDerechoDescuentoTotal = v; }
     // Index of a totals box by its data field (case ignored); ErrorVB 340 for a field no box has.
     TextBox& Campo(const QString& DataField) const;
+
+    // A kept dialog shown again (FrmMvVentasTotales_Aceptar.cpp): its totals rebuilt from the record as
+    // the load step builds them, the payment rows kept, the payment totals taken again.
+    void Refrescar();
+
+    // The receipt number (FrmMvVentasTotales_Numeracion.cpp). AsignarNumeroComprobante takes the customer
+    // account from CuentaCliente and reserves the next "CB" number for this run; the branch, number and
+    // letter come back here. A cancel, or a new AsignarNumeroComprobante, gives the reserved number back.
+    QString CuentaCliente;
+    QString SucursalRecibo, NumeroRecibo, LetraRecibo;
+    bool ReciboReservado() const { return mReciboReservado; }
+    void LiberarNumeroRecibo();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -175,4 +188,6 @@ private:
     bool mDerechoDescuentoTotal = false;
     bool mCancelado = false;          // hidden by a cancel: no box validates any more until shown again
     std::array<bool, 38> mPorValidar{};   // the box took the focus and is still to be validated on leaving
+    bool mReciboReservado = false;        // SucursalRecibo/NumeroRecibo/LetraRecibo are held for this run
+    bool AlicuotasIVAValidas();
 };

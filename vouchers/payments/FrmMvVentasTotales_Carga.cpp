@@ -297,6 +297,8 @@ void FrmMvVentasTotales::cmdCancelar_Click() {
     mRegistro.pAcepto = false;
     mCancelado = true;
     Hide();
+    // A receipt number this dialog reserved is not used by a cancelled voucher.
+    LiberarNumeroRecibo();
 }
 
 void FrmMvVentasTotales::CmdConsulta_Click() {

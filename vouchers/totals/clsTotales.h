@@ -9,6 +9,8 @@
 //     survey uses these)
 //   vouchers/totals/clsTotales_Totales.cpp    the voucher totals operations declared in the last block
 //     below (Totalizar and its helpers).
+//   vouchers/totals/clsTotales_Dialogo.cpp    the second half of Totalizar: the hand-over to the totals
+//     dialog, its display or silent totalling, the values read back and the dialog released or kept.
 #include "components/Moneda.h"
 #include "vouchers/totals/LineasGrilla.h"
 #include "vouchers/totals/RegistroTotales.h"
@@ -221,6 +223,10 @@ public:
     static Moneda ConPorcentaje(Moneda Importe, double Porc);
 
 private:
+    // The second half of Totalizar (clsTotales_Dialogo.cpp); `tasa1` is the rate of the first slot.
+    void EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra, const QString& Proveedor,
+                           const QString& CondicionCpra, const QString& TcCtrol, double tasa1);
+
     qint16 mClasePrecioOferta = 0;            // 0: no offer class
     bool mUsaMultiplesDescuentosCompras = false;
     bool mClase2ConIVA = false;

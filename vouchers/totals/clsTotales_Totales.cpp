@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/totals/AtraparTotales.h"
 
 #include <array>
 #include <optional>
@@ -25,29 +26,8 @@ namespace A = GrillaArticulos;
 namespace O = GrillaOtrosConceptos;
 
 const QString kTotalizar = QStringLiteral("Totalizar");
-constexpr long kErrorVentanaModal = 402;
 constexpr long kSinRegistro = 3021;
-constexpr int kMaxReintentos = 100;
-
-// One group of statements under the error service of `procedimiento`: true to go on after it (it ran,
-// or the answer was to go on with the next step), false to leave the operation.
-template <class F>
-bool Atrapar(const QString& procedimiento, F&& f) {
-    for (int reintentos = 0;;) {
-        try {
-            f();
-            return true;
-        } catch (...) {
-            const ErrorVB e = ComoErrorVB(std::current_exception());
-            if (e.Numero == kErrorVentanaModal)
-                return true;
-            const int r = gUtil().ReportarError(e, procedimiento);
-            if (r == RespuestaReintentar && reintentos++ < kMaxReintentos)
-                continue;
-            return r == RespuestaContinuar;
-        }
-    }
-}
+using totales::Atrapar;
 
 Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
 
@@ -306,10 +286,6 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                                  const QString& Proveedor, const QString& CondicionCpra, bool SoloTotalizar,
                                  const QString& IDPercIB, const QString& IDPercIVA, bool Totalmanual,
                                  const QString& TcCtrol, const QString& Sucursal) {
-    (void)Letra;
-    (void)Proveedor;
-    (void)CondicionCpra;
-    (void)TcCtrol;
     Utilidades& u = gUtil();
     Sumas s;
 
@@ -561,9 +537,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
             vb::vbCritical, QStringLiteral("Aviso al operador!!"));
         return;
     }
-    // The record is ready for the totals dialog; showing it and taking its values back is the dialog's
-    // hand-over, which this class does not hold yet: nothing is read back.
-    (void)MuestraFormTotales;
+    EntregarAlDialogo(MuestraFormTotales, Letra, Proveedor, CondicionCpra, TcCtrol, s.tasas.tasa[0]);
 }
 
 // ---- line totals ----

@@ -1,0 +1,321 @@
+// The totals dialog's accept (the VAT-rate check, the acceptance checks, the copy of the boxes, the turn to
+// the payment tab) and its numbering and accounting lookups, on the real dialog over a fresh database.
+#include "ArnesComprobante.h"
+
+#include "framework/ModGlobal.h"
+#include "platform/Dialogos.h"
+#include "platform/Pestanas.h"
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include <QApplication>
+
+namespace {
+
+using Dialogo = FrmMvVentasTotales;
+Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
+
+class AceptarTotales : public ArnesComprobante {
+protected:
+    void TearDown() override {
+        d.reset();
+        ArnesComprobante::TearDown();
+    }
+    void Abrir(const QStringList& textos = {}) {
+        ASSERT_NO_FATAL_FAILURE(
+            Preparar({"vouchers_totales.sql", "vouchers_totales_dialogo.sql"}, textos, QStringLiteral("nulo")));
+        gCantidadDecimales = QStringLiteral("2");
+        gMaxDto = Moneda(50);
+    }
+    // A sale of 100 taxed at 21, the dialog shown (not modal) and loaded.
+    void Mostrar(bool conPagos = false) {
+        r = RegistroTotales();
+        r.pParcial = r.pNetoGravado = r.pNetoGravado1 = r.pRepuestosSinIVA = r.pNetoGravadoInsumos = M("100");
+        r.pNetoGravadoPorClaseYTasa[1][0] = M("100");
+        r.pAlicIVA = QStringLiteral("21.00");
+        r.pAlicIVA2 = r.pAlicIVA3 = QStringLiteral("0.00");   // as the totals class hands empty slots
+        r.pImporteIVA = r.pImporteIvaInsumos = M("21");
+        r.pCondicionIVA = QStringLiteral("1");
+        r.pNoHabilitarMediosDePago = !conPagos;
+        d = std::make_unique<Dialogo>(r);
+        d->Show();
+        QApplication::processEvents();
+    }
+    void Tecla(int tecla) {
+        int k = tecla;
+        d->Form_KeyDown(k, 0);
+    }
+    void Escribir(const char* campo, const char* texto) {
+        TextBox& t = d->Campo(QString::fromLatin1(campo));
+        t.Text(QString::fromLatin1(texto));
+        d->CampoValida(t);
+    }
+    QString Caja(const char* campo) const { return d->Campo(QString::fromLatin1(campo)).Text(); }
+    RegistroTotales r;
+    std::unique_ptr<Dialogo> d;
+};
+
+// Every rate box at 0 with a taxed net: refused with its message, the dialog stays; a refused accept
+// leaves the dialog as before it, so a rate typed next recomputes its VAT and is accepted with it.
+TEST_F(AceptarTotales, SinAlicuotasConNetoGravadoSeRechazaYSeSigueEditando) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar();
+    Escribir("AlicIva", "0");
+    EXPECT_EQ(Caja("ImporteIVA"), QStringLiteral("0.00"));
+    Tecla(vb::vbKeyF2);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(r.pAcepto);
+    ASSERT_EQ(TextosMostrados(), QStringList{"Datos no válidos, no puede haber neto gravado sin alícuotas de iva"});
+    EXPECT_EQ(Mostrados().back().titulo, QStringLiteral("Aviso al Usuario"));
+    Escribir("AlicIva", "10.5");
+    EXPECT_EQ(Caja("ImporteIVA"), QStringLiteral("10.50"));
+    Tecla(vb::vbKeyF2);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(r.pAcepto);
+    EXPECT_EQ(r.pImporteIVA, M("10.5"));
+    EXPECT_EQ(r.pTotal, M("110.5"));
+}
+
+// The company exempt from VAT (condition 5 or 7): no rate is needed.
+TEST_F(AceptarTotales, EmpresaExentaAceptaSinAlicuotas) {
+    for (const char* condicion : {"5", "7"}) {
+        SCOPED_TRACE(condicion);
+        ASSERT_NO_FATAL_FAILURE(Abrir({QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'CONDIVA'")
+                                           .arg(QString::fromLatin1(condicion))}));
+        Mostrar();
+        EXPECT_EQ(Caja("AlicIva"), QStringLiteral("0.00"));
+        Tecla(vb::vbKeyF2);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(r.pAcepto);
+        EXPECT_TRUE(TextosMostrados().isEmpty()) << TextosMostrados().join(" / ").toStdString();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A box the acceptance checks refuse: its own message, the dialog stays, nothing copied; mended, the
+// next accept copies every box into the record.
+TEST_F(AceptarTotales, LosChequeosDeAceptacionYLaCopiaDeLasCajas) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar();
+    Escribir("PorcentDescuento", "10");
+    // A box the recomputation does not rewrite on a sale.
+    d->Campo(QStringLiteral("PorcMDescuento1")).Text(QStringLiteral("abc"));
+    Tecla(vb::vbKeyF2);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(r.pAcepto);
+    EXPECT_EQ(TextosMostrados(), QStringList{"El Campo debe ser numerico"});
+    EXPECT_EQ(r.pSubtotal, Moneda());
+    // Not accepting any more: the general discount recomputes again.
+    Escribir("PorcentDescuento", "20");
+    EXPECT_EQ(Caja("ImpDescuento"), QStringLiteral("20.00"));
+    d->Campo(QStringLiteral("PorcMDescuento1")).Text(QStringLiteral("0"));
+    Tecla(vb::vbKeyF2);
+    EXPECT_FALSE(d->isVisible());
+    struct Copia {
+        const char* miembro;
+        QString valor;
+        const char* esperado;
+    } copias[] = {
+        {"pParcial", r.pParcial.ToString(), "100"},          {"pDescuento", QString::number(r.pDescuento), "20"},
+        {"pImporteDescuento", r.pImporteDescuento.ToString(), "20"}, {"pSubtotal", r.pSubtotal.ToString(), "80"},
+        {"pAlicIVA", r.pAlicIVA, "21.00"},                   {"pAlicIVARec", r.pAlicIVARec, "0.00"},
+        {"pImporteIVA", r.pImporteIVA.ToString(), "16.8"},   {"pNetoGravado", r.pNetoGravado.ToString(), "80"},
+        {"pNetoNoGravado", r.pNetoNoGravado.ToString(), "0"}, {"pTotal", r.pTotal.ToString(), "96.8"},
+    };
+    for (const Copia& c : copias) EXPECT_EQ(c.valor, QString::fromLatin1(c.esperado)) << c.miembro;
+    EXPECT_TRUE(r.pAcepto);
+    EXPECT_FALSE(r.pImprimirRecibo);
+}
+
+// With the payment tab, an accept on the totals tab turns to the payment tab twice and closes at the
+// third; no receipt and no withholdings. An accept on the payment tab with a row closes at once.
+TEST_F(AceptarTotales, ElTercerF2EnLosTotalesCierraSinPagos) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar(true);
+    d->ChkImprimeCobranza->Value(vb::vbChecked);
+    r.mTotalRetIVA = M("5");
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        d->SSTab1->Tab(0);
+        Tecla(vb::vbKeyF2);
+        EXPECT_EQ(d->isVisible(), vez < 3);
+        EXPECT_EQ(d->SSTab1->Tab(), 1);
+        EXPECT_TRUE(r.pAcepto);
+        EXPECT_FALSE(r.pImprimirRecibo);
+        EXPECT_EQ(r.mTotalRetIVA, Moneda());
+    }
+    EXPECT_FALSE(r.pCargoMediosDePago);
+    // Shown again, the attempts are kept: the first F2 on the totals tab closes.
+    d->Show();
+    d->SSTab1->Tab(0);
+    Tecla(vb::vbKeyF2);
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(AceptarTotales, ConUnaFilaDePagoEnSuPestanaCierraEnseguida) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar(true);
+    d->ChkImprimeCobranza->Value(vb::vbChecked);
+    r.mTotalRetIVA = M("5");
+    d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
+    d->SSTab1->Tab(1);
+    Tecla(vb::vbKeyF2);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(r.pCargoMediosDePago);
+    EXPECT_TRUE(r.pImprimirRecibo);
+    // A payment row's withholding stays.
+    EXPECT_EQ(r.mTotalRetIVA, M("5"));
+}
+
+// Rows with an account, accepted from the totals tab: the third accept closes, without a receipt, and the
+// rows' withholdings stay with the rows they belong to.
+TEST_F(AceptarTotales, DesdeLosTotalesConFilasLasRetencionesQuedan) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar(true);
+    d->ChkImprimeCobranza->Value(vb::vbChecked);
+    r.mTotalRetIVA = M("5");
+    d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
+    for (int vez = 1; vez <= 3; ++vez) {
+        d->SSTab1->Tab(0);
+        Tecla(vb::vbKeyF2);
+    }
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(r.pCargoMediosDePago);
+    EXPECT_FALSE(r.pImprimirRecibo);
+    EXPECT_EQ(r.mTotalRetIVA, M("5"));
+}
+
+// ---- numbering and accounting lookups ----
+
+TEST_F(AceptarTotales, EquivalentesTipoDeRegistroYNumeracion) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    r = RegistroTotales();
+    Dialogo dlg(r);
+    EXPECT_EQ(dlg.FNTC(), QStringLiteral("CB"));
+    EXPECT_EQ(dlg.FNTC(), QStringLiteral("CB"));
+    const std::pair<const char*, const char*> equivalentes[] = {
+        {"FC", "FAC"}, {" nc ", "NCR"}, {"cb", "REC"}, {"ND", ""}, {"XX", ""}, {"", ""}};
+    for (const auto& [tc, eq] : equivalentes) EXPECT_EQ(dlg.ObtieneEQCpteCont(tc), QString::fromLatin1(eq)) << tc;
+    EXPECT_EQ(dlg.NumerarEnBaseA(QStringLiteral("NC")), QStringLiteral("FC"));
+    EXPECT_EQ(dlg.NumerarEnBaseA(QStringLiteral("ND ")), QStringLiteral("ND "));
+    // The invoicing record type exactly as stored, not the voucher type's own sub-journal.
+    EXPECT_EQ(dlg.ObtieneTipoRegCont(), QStringLiteral(" V "));
+    EjecutarSqlite("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TIPOREGFACTURACION'");
+    EXPECT_EQ(dlg.ObtieneTipoRegCont(), QStringLiteral(" "));
+}
+
+TEST_F(AceptarTotales, BlanqueaFila) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    r = RegistroTotales();
+    Dialogo dlg(r);
+    FlexGrid& g = *Ventana().MSFlexGrid4;
+    struct Caso {
+        long desde;
+        const char* fila2;
+    } casos[] = {{3, "a|b|c||"}, {0, "||||"}, {9, "a|b|c|d|e"}};
+    for (const Caso& c : casos) {
+        g.Clear();
+        g.Cols(5);
+        g.Rows(4);
+        for (int f = 0; f < 4; ++f)
+            for (int col = 0; col < 5; ++col) g.TextMatrix(f, col, QString(QChar('a' + col)));
+        if (c.desde == 0)
+            dlg.BlanqueaFila(g, 2);
+        else
+            dlg.BlanqueaFila(g, 2, c.desde);
+        QStringList fila;
+        for (int col = 0; col < 5; ++col) fila << g.TextMatrix(2, col);
+        EXPECT_EQ(fila.join('|'), QString::fromLatin1(c.fila2)) << c.desde;
+        EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("e"));
+        EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral("a"));
+    }
+}
+
+TEST_F(AceptarTotales, BienDeUso) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    r = RegistroTotales();
+    Dialogo dlg(r);
+    struct Caso {
+        QString cuenta;
+        bool es;
+        const char* acumulada;
+        const char* ejercicio;
+    } casos[] = {
+        {QStringLiteral("1.2.01"), true, "1.2.09", "5.1.09"},
+        {QStringLiteral(" 1.2.01") + QChar(0) + QStringLiteral(" "), true, "1.2.09", "5.1.09"},
+        {QStringLiteral("1.1.01"), false, "", ""},
+        {QStringLiteral("O'Brien"), true, "", "5.1.10"},
+        {QStringLiteral("9.9.99"), false, "", ""},
+        {QStringLiteral("x' OR '1'='1"), false, "", ""},
+    };
+    for (const Caso& c : casos) {
+        QString acum = QStringLiteral("previo"), ejer = QStringLiteral("previo");
+        EXPECT_EQ(dlg.EsBiendeUso(c.cuenta, &acum, &ejer), c.es) << c.cuenta.toStdString();
+        EXPECT_EQ(acum, QString::fromLatin1(c.acumulada));
+        EXPECT_EQ(ejer, QString::fromLatin1(c.ejercicio));
+    }
+    EXPECT_TRUE(dlg.EsBiendeUso(QStringLiteral("1.2.01")));
+    EXPECT_TRUE(Mostrados().empty());
+}
+
+// The receipt number is taken for this run (reserved, the booklet moved on); the letter follows the
+// company's and the customer's VAT conditions. A cancel gives it back.
+TEST_F(AceptarTotales, NumeroDeReciboReservadoYDevueltoAlCancelar) {
+    struct Caso {
+        const char* condiva;
+        const char* cuenta;
+        const char* letra;
+        const char* numero;
+    } casos[] = {{"1", "C0004", "B", "00000123"},
+                 {"1", "C0001", "A", "00000040"},
+                 {"1", "SINFILA", "A", "00000040"},
+                 {"2", "C0004", "C", "00000007"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cuenta);
+        ASSERT_NO_FATAL_FAILURE(Abrir({QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'CONDIVA'")
+                                           .arg(QString::fromLatin1(c.condiva))}));
+        Mostrar();
+        d->CuentaCliente = QString::fromLatin1(c.cuenta);
+        d->AsignarNumeroComprobante();
+        ASSERT_TRUE(d->ReciboReservado()) << TextosMostrados().join(" / ").toStdString();
+        EXPECT_EQ(d->SucursalRecibo, QStringLiteral("0001"));
+        EXPECT_EQ(d->NumeroRecibo, QString::fromLatin1(c.numero));
+        EXPECT_EQ(d->LetraRecibo, QString::fromLatin1(c.letra));
+        const QString donde = QStringLiteral("V_MV_CTROL_CPTE WHERE TC = '  CB' AND SUCURSAL = '0001' AND NUMERO = '%1' "
+                                             "AND LETRA = '%2'")
+                                  .arg(QString::fromLatin1(c.numero), QString::fromLatin1(c.letra));
+        EXPECT_EQ(Contar(donde), 1);
+        const QString contador = QStringLiteral("SELECT %1_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  CB'")
+                                     .arg(QString::fromLatin1(c.letra));
+        const int numero = QString::fromLatin1(c.numero).toInt();
+        EXPECT_EQ(Valor(contador).toInt(), numero + 1);
+        Tecla(vb::vbKeyEscape);
+        EXPECT_FALSE(d->ReciboReservado());
+        EXPECT_EQ(Contar(donde), 0);
+        EXPECT_EQ(Valor(contador).toInt(), numero);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Asked twice, the first number goes back; accepted, the number stays reserved for the voucher.
+TEST_F(AceptarTotales, NumeroPedidoDosVecesYAceptado) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar();
+    d->CuentaCliente = QStringLiteral("C0004");
+    d->AsignarNumeroComprobante();
+    d->AsignarNumeroComprobante();
+    EXPECT_EQ(d->NumeroRecibo, QStringLiteral("00000123"));
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  CB'"), 1);
+    // Another run took the next number meanwhile: a cancel cannot put the booklet back.
+    EjecutarSqlite("UPDATE V_TA_CPTE SET B_ULTIMO_NRO = 125 WHERE CODIGO = '  CB'");
+    d->AsignarNumeroComprobante();
+    EXPECT_EQ(d->NumeroRecibo, QStringLiteral("00000125"));
+    EXPECT_EQ(Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  CB'").toInt(), 126);
+    Tecla(vb::vbKeyF2);
+    EXPECT_TRUE(r.pAcepto);
+    EXPECT_TRUE(d->ReciboReservado());
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  CB' AND NUMERO = '00000125'"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The accept of the totals dialog: the VAT-rate check, the payment totals, the acceptance checks, the copy
+// of the boxes into the record and the turn to the payment tab; and the refresh of a dialog kept loaded
+// with its payment rows, before it is shown again.
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include "components/AccesoDatos.h"
+#include "components/CamposFormulario.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "platform/FlexGrid.h"
+#include "platform/Pestanas.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+#include "vouchers/totals/clsTotales.h"
+
+namespace {
+
+bool SinIva(int condicionEmpresa) { return condicionEmpresa == 5 || condicionEmpresa == 7; }
+
+}  // namespace
+
+void FrmMvVentasTotales::cmdAceptar_Click() {
+    if (!mRegistro.pEsProveedores) {
+        CampoValida(Campo(QStringLiteral("PorcentDescuento")));
+        if (mErrorValidacion)
+            return;
+        if (mIndiceFoco == gFormularios().IndiceCampo(QStringLiteral("ImpDescuento"), txtFields)) {
+            CampoValida(Campo(QStringLiteral("ImpDescuento")));
+            if (mErrorValidacion)
+                return;
+        }
+    }
+    mAceptando = true;
+    if (!AlicuotasIVAValidas()) {
+        // Refused: later edits recompute again, as before the accept.
+        mAceptando = false;
+        ServicioMensajes::MsgBox(QStringLiteral("Datos no válidos, no puede haber neto gravado sin alícuotas de iva"),
+                                 vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    Aceptar();
+}
+
+bool FrmMvVentasTotales::AlicuotasIVAValidas() {
+    if (SinIva(clsTotales::CondicionIvaEmpresa()))
+        return true;
+    Utilidades& u = gUtil();
+    const auto importe = [&](const char* c) { return u.TextoAImporte(Campo(QString::fromLatin1(c)).Text()); };
+    const Moneda tasas = importe("AlicIva") + importe("AlicIVARec") + importe("AlicIVA2") + importe("AlicIVA3");
+    return !(tasas.EsCero() && !importe("NetoGravado").EsCero());
+}
+
+void FrmMvVentasTotales::Aceptar() {
+    RegistroTotales& r = mRegistro;
+    ObtieneTotales();
+    if (!DatosValidos()) {
+        mAceptando = false;
+        return;
+    }
+    CargarValores();
+    r.pImprimirRecibo = ChkImprimeCobranza->Value() == vb::vbChecked;
+    r.pAcepto = true;
+    mAceptando = false;
+    r.pCargoMediosDePago = CargoMediosDePago();
+    if (SSTab1->Tab() == 0 || !r.pCargoMediosDePago) {
+        r.pImprimirRecibo = false;
+        // The withholdings are the payment rows' own: they go only when no row has an account.
+        if (!r.pCargoMediosDePago) {
+            r.mTotalDescuentos = Moneda();
+            r.mTotalRetGan = r.mTotalRetIB = r.mTotalRetIVA = Moneda();
+        }
+        if (SSTab1->TabVisible(1)) {
+            SSTab1->Tab(1);
+            ++mIntentosAceptar;
+            if (mIntentosAceptar < 3)
+                return;
+        }
+    }
+    Hide();
+}
+
+bool FrmMvVentasTotales::DatosValidos() {
+    mErrorValidacion = false;
+    for (int i = 0; i <= 37 && !mErrorValidacion; ++i)
+        if (txtFields.Existe(i))
+            CampoValida(txtFields(i));
+    if (mErrorValidacion)
+        return false;
+    FlexGrid& g = *MSFlexGrid2;
+    TextBox& e = *txtEdit2;
+    for (int f = 1; f < g.Rows() && !mErrorValidacion; ++f) {
+        g.Row(f);
+        g.Col(0);
+        if (vb::Trim(g.TextMatrix(f, 0)).isEmpty())
+            continue;
+        e.Text(g.TextMatrix(f, 0));
+        TextPropiedades(e, 0);
+        CampoValida(e);
+        if (mErrorValidacion)
+            break;
+        TextPropiedades(e, 5);
+        e.Text(g.TextMatrix(f, 5));
+        CampoValida(e);
+        if (mErrorValidacion)
+            break;
+        e.Text(gUtil().TextoAImporte(g.TextMatrix(f, 7)).ToString());
+        TextPropiedades(e, 7);
+        CampoValida(e);
+        if (mErrorValidacion)
+            break;
+        e.Text(g.TextMatrix(f, 6));
+        TextPropiedades(e, 6);
+        CampoValida(e);
+    }
+    return !mErrorValidacion;
+}
+
+void FrmMvVentasTotales::CargarValores() {
+    RegistroTotales& r = mRegistro;
+    Utilidades& u = gUtil();
+    const auto texto = [this](const char* c) { return Campo(QString::fromLatin1(c)).Text(); };
+    const auto importe = [&](const char* c) { return u.TextoAImporte(texto(c)); };
+    const auto numero = [&](const char* c) { return u.TextoADoble(texto(c)); };
+    r.pParcial = importe("Parcial");
+    r.pDescuento = numero("PorcentDescuento");
+    r.pDescuento1 = numero("PorcentDescuento1");
+    r.pDescuento2 = numero("PorcentDescuento2");
+    r.pDescuento3 = numero("PorcentDescuento3");
+    r.pImporteDescuento = importe("ImpDescuento");
+    r.pImporteDescuento1 = importe("ImpDescuento1");
+    r.pImporteDescuento2 = importe("ImpDescuento2");
+    r.pImporteDescuento3 = importe("ImpDescuento3");
+    r.pSubtotal = importe("SubTOTAL");
+    r.pAlicIVA = texto("AlicIva");
+    r.pAlicIVARec = texto("AlicIVARec");
+    r.pImporteIVA = importe("ImporteIVA");
+    r.pImporteIVARec = importe("ImpIVARec");
+    r.pPercepcionIVA = importe("PercepIVA");
+    r.pPercepcionIBrutos = importe("PercepIb");
+    r.pImpuestoInterno = importe("ImpuestoInt");
+    r.pNetoGravado = importe("NetoGravado");
+    r.pNetoNoGravado = importe("NetoNoGravado");
+    r.pTotal = importe("TOTAL");
+}
+
+void FrmMvVentasTotales::Refrescar() {
+    RegistroTotales& r = mRegistro;
+    // The steps of the load that read the record, in the load's order; the payment grid, the private
+    // settings and the accept attempts stay as they are.
+    const std::vector<Paso> pasos = {
+        {[&] {
+            if (TasaDeTexto(r.pAlicIVA).value_or(0) == 0)
+                r.pAlicIVA = vb::Trim(Cfg(QStringLiteral("PIVA")));
+            r.pAlicIVARec = vb::Trim(Cfg(QStringLiteral("PIVARec")));
+            if (SinIva(clsTotales::CondicionIvaEmpresa())) {
+                r.pAlicIVA = QStringLiteral("0");
+                r.pAlicIVARec = QStringLiteral("0");
+            }
+            mAceptando = false;
+            const QString condicion = vb::Trim(r.pCondicionIVA);
+            if (condicion != QLatin1String("2") && condicion != QLatin1String("6"))
+                r.pAlicIVARec = QStringLiteral("0");
+        }},
+        {[&] {
+            if (r.pEsProveedores) {
+                mBaseNetoGravado = r.pNetoGravado;
+                mBaseNetoGravado2 = r.pNetoGravado2;
+                mBaseNetoGravado3 = r.pNetoGravado3;
+                mBaseNetoNoGravado = r.pNetoNoGravado;
+            } else {
+                const bool segunda = r.pImporteIVA2 > Moneda(), tercera = r.pImporteIVA3 > Moneda();
+                Campo(QStringLiteral("AlicIVA2")).Visible(segunda);
+                Campo(QStringLiteral("ImpIVA2")).Visible(segunda);
+                lblTotales(21).Visible(segunda);
+                Campo(QStringLiteral("AlicIVA3")).Visible(tercera);
+                Campo(QStringLiteral("ImpIVA3")).Visible(tercera);
+                lblTotales(2).Visible(tercera);
+            }
+            mBaseParcial = r.pParcial;
+            mSubServicios = r.pServiciosSinIVA;
+            mSubArticulos = r.pRepuestosSinIVA;
+            mSubOtrosConceptos = r.pOtrosSinIVA;
+            mRecalcularIVA = true;
+        }},
+        {[&] { CalcularTotales(true, true); }},
+        {[&] {
+            const auto texto = [&](const char* c) { return Campo(QString::fromLatin1(c)).Text(); };
+            mAntPorcentDescuento = texto("PorcentDescuento");
+            mAntPorcentDescuento1 = texto("PorcentDescuento1");
+            mAntPorcentDescuento2 = texto("PorcentDescuento2");
+            mAntPorcentDescuento3 = texto("PorcentDescuento3");
+            mAntAlicIva = texto("AlicIva");
+            mAntImporteIVA = texto("ImporteIVA");
+            mAntImpIVARec = texto("ImpIVARec");
+            mAntImpIVA2 = texto("ImpIVA2");
+            mAntImpIVA3 = texto("ImpIVA3");
+            mAntImpuestoInt = texto("ImpuestoInt");
+            mAntPercepIVA = texto("PercepIVA");
+            mAntPercepIb = texto("PercepIb");
+            mAntAlicIvaRec = texto("AlicIVARec");
+            mAntAlicIVA2 = texto("AlicIVA2");
+            mAntAlicIVA3 = texto("AlicIVA3");
+        }},
+        {[&] { ObtieneTotales(); }},
+    };
+    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("Form_Load")); });
+}

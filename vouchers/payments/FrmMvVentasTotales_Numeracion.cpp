@@ -1,0 +1,125 @@
+// Numbering and accounting lookups of the totals dialog: the receipt's type and number, the accounting
+// equivalent of a type, the record type of invoicing, the type whose numbering a type follows, a payment
+// row emptied, and whether an account is a fixed asset.
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/Configuracion.h"
+#include "framework/Varios.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "vouchers/numbering/Talonarios.h"
+#include "vouchers/numbering/ast.h"
+
+namespace {
+
+const QString kAsignar = QStringLiteral("AsignarNumeroComprobante");
+
+QString Digitos(const QString& texto, int ancho) {
+    return QStringLiteral("%1").arg(static_cast<qlonglong>(gUtil().TextoAEntero(texto)), ancho, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString FrmMvVentasTotales::FNTC() { return QStringLiteral("CB"); }
+
+void FrmMvVentasTotales::AsignarNumeroComprobante() {
+    QString condEmpresa, condCliente, letra, tc, sucursal, numero;
+    bool tomado = false;
+    const std::vector<Paso> pasos = {
+        {[&] { condEmpresa = Cfg(QStringLiteral("CONDIVA")); }},
+        {[&] {
+            condCliente = gUtil().ValorCampo(gDatos().BuscarValor(QStringLiteral("MA_CUENTASADIC"), CuentaCliente,
+                                                                  QStringLiteral("IVA"), QStringLiteral("Codigo")));
+        }},
+        {[&] { letra = LetraComprobante(condEmpresa, condCliente); }},
+        {[&] { tc = FNTC(); }},
+        // A number asked again: the one held before goes back first.
+        {[&] { LiberarNumeroRecibo(); }},
+        // Taken, not only proposed: the number is reserved for this run at once, so that two workstations
+        // never print the same receipt number.
+        {[&] { tomado = TomarNumeroComprobante(tc, sucursal, numero, letra, QString()); }},
+        {[&] {
+            if (!tomado)
+                return;
+            SucursalRecibo = Digitos(sucursal, 4);
+            NumeroRecibo = Digitos(numero, 8);
+            LetraRecibo = vb::Trim(letra);
+            mReciboReservado = true;
+        }},
+    };
+    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, kAsignar); });
+}
+
+void FrmMvVentasTotales::LiberarNumeroRecibo() {
+    if (!mReciboReservado)
+        return;
+    const std::vector<Paso> pasos = {{[&] {
+        const QString tipo = gUtil().AlinearCodigo(vb::Trim(TcNumeracion(FNTC())), 4);
+        const QString letra = vb::Trim(LetraRecibo).toUpper();
+        const QString contador = talonarios::ColumnaLetra(letra, QStringLiteral("_ULTIMO_NRO"));
+        const QString sucursal = talonarios::ColumnaLetra(letra, QStringLiteral("_SUC_DEFAULT"));
+        const qint64 n = talonarios::Numero(NumeroRecibo);
+        TransaccionDatos t(gDatos());
+        long borradas = 0;
+        gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
+                                         "AND LETRA = ? AND USUARIO = ?"),
+                          {tipo, SucursalRecibo, NumeroRecibo, letra, talonarios::TitularReserva()}, &borradas);
+        // The booklet offers the number again only while nobody took a later one.
+        if (borradas > 0 && !contador.isEmpty())
+            gDatos().Ejecutar(QStringLiteral("UPDATE V_TA_CPTE SET ") + contador + QStringLiteral(" = ? WHERE CODIGO = ? AND ") +
+                                  contador + QStringLiteral(" = ? AND ") + sucursal + QStringLiteral(" = ?"),
+                              {n, tipo, n + 1, talonarios::Numero(SucursalRecibo)});
+        t.Confirmar();
+        mReciboReservado = false;
+        SucursalRecibo.clear();
+        NumeroRecibo.clear();
+        LetraRecibo.clear();
+    }}};
+    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("LiberarNumeroRecibo")); });
+}
+
+void FrmMvVentasTotales::BlanqueaFila(FlexGrid& MsFlexGrid, long Fila, long Desde) {
+    for (long c = Desde; c < MsFlexGrid.Cols(); ++c)
+        MsFlexGrid.TextMatrix(static_cast<int>(Fila), static_cast<int>(c), QString());
+}
+
+QString FrmMvVentasTotales::ObtieneEQCpteCont(const QString& tc) {
+    const QString t = vb::Trim(tc).toUpper();
+    for (const char* tipo : {"FC", "NC", "ND", "CB"})
+        if (t == QLatin1String(tipo))
+            return vb::Trim(Cfg(QStringLiteral("EQU_") + t));
+    return QString();
+}
+
+QString FrmMvVentasTotales::ObtieneTipoRegCont() { return Cfg(QStringLiteral("TIPOREGFACTURACION")); }
+
+QString FrmMvVentasTotales::NumerarEnBaseA(QString tc) { return TcNumeracion(tc); }
+
+bool FrmMvVentasTotales::EsBiendeUso(const QString& QueCuenta, QString* CDAcum, QString* CdEjer) {
+    bool es = false;
+    QString acumulada, ejercicio;
+    const std::vector<Paso> pasos = {{[&] {
+        const QString cuenta = vb::Trim(QString(QueCuenta).remove(QChar(0)));
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT Bienes, Codigo_Deprec_Acumulada, Codigo_Deprec_Ejercicio "
+                                                 "FROM MA_CUENTAS WHERE CODIGO = ?"),
+                                  {cuenta}, rs);
+        if (!rs.HayFila())
+            return;
+        const QVariant bienes = rs.Valor(0);
+        if (bienes.isNull())
+            throw ErrorVB(94, QStringLiteral("Uso no válido de Null"));
+        es = gUtil().TextoADoble(gUtil().ValorCampo(bienes)) != 0;
+        acumulada = gUtil().ValorCampo(rs.Valor(1));
+        ejercicio = gUtil().ValorCampo(rs.Valor(2));
+    }}};
+    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("UsaBienesDeUso")); });
+    if (CDAcum)
+        *CDAcum = acumulada;
+    if (CdEjer)
+        *CdEjer = ejercicio;
+    return es;
+}
