@@ -1,0 +1,349 @@
+// The currency window and the card-data window of a payment row, offscreen through their real widgets on
+// the payment fixture, each opened as a payment row opens it (PideCotizacion, PideDatosTarjetaCredito).
+#include "PruebaLotes.h"
+
+#include "components/Utilidades.h"
+#include "platform/ControlesLista.h"
+#include "support/TextosHostiles.h"
+#include "vouchers/payments/FrmCotiz.h"
+#include "vouchers/payments/FrmDatosTarjeta.h"
+#include "vouchers/payments/ModMediosDePago.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+using namespace prueba_lotes;
+
+namespace {
+
+class DialogosPago : public ArnesComprobante {
+protected:
+    void SetUp() override {
+        ArnesComprobante::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Preparar({QStringLiteral("vouchers_pagos.sql")}));
+    }
+    void TearDown() override {
+        LimpiarGanchosDialogo();
+        ArnesComprobante::TearDown();
+    }
+    // "1050" and "00" with the workstation's decimal separator.
+    static QString Importe(const QString& entero, const QString& decimales) {
+        return entero + QLocale().decimalPoint() + decimales;
+    }
+};
+
+void Reemplazar(TextBox& caja, const QString& texto) {
+    caja.SetFocus();
+    caja.selectAll();
+    EscribirCaracteres(texto);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The currency window
+
+TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
+    struct Caso {
+        const char* nombre;
+        QString moneda, fecha;
+        QString propuesta;     // what TxtCotiz shows when the window opens
+        QString descripcion;   // the currency shown
+        QString cotizacion, cantidad;   // typed ("-": left as proposed)
+        bool acepta;           // Alt+A closes it
+        QString importe;
+        QStringList mensajes;
+    };
+    const QString hoy = vb::FechaCorta(QDate::currentDate());
+    const Caso casos[] = {
+        {"dólares al día", "2", hoy, "350", "DÓLARES", "-", "3", true, Importe("1050", "00"), {}},
+        {"fecha vacía: la de hoy", "2", "", "350", "DÓLARES", "-", "2.5", true, Importe("875", "00"), {}},
+        {"euros sin cotización del día: ninguna propuesta", "3", hoy, "", "EUROS", "-", "3", false, "",
+         {"El campo cotización debe ser numérico"}},
+        {"euros con la cotización tecleada", "3", hoy, "", "EUROS", "380", "1", true, Importe("380", "00"), {}},
+        {"un día sin fila: ninguna propuesta", "4", "01/01/2000", "", "REALES", "-", "1", false, "",
+         {"El campo cotización debe ser numérico"}},
+        {"moneda local: 1", "1", hoy, "1", "PESOS", "-", "7", true, Importe("7", "00"), {}},
+        {"cotización cero", "2", hoy, "350", "DÓLARES", "0", "3", false, "",
+         {"La cotización no puede ser un Cero (0)"}},
+        {"cotización cero con decimales", "2", hoy, "350", "DÓLARES", "0,00", "3", false, "",
+         {"La cotización no puede ser un Cero (0)"}},
+        {"cotización negativa pasa", "2", hoy, "350", "DÓLARES", "-2", "3", true, Importe("-6", "00"), {}},
+        {"cotización con letras", "2", hoy, "350", "DÓLARES", "3x", "3", false, "",
+         {"El campo cotización debe ser numérico"}},
+        {"cantidad con letras", "2", hoy, "350", "DÓLARES", "-", "tres", false, "",
+         {"El campo cantidad debe ser numérico"}},
+        {"producto fuera de rango", "2", hoy, "350", "DÓLARES", "-", "900000000000000", false, "",
+         {"El importe de la cantidad por la cotización excede el máximo admitido"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServicioMensajes::LimpiarMostrados();
+        QString propuesta, descripcion, importeAntes;
+        bool habilitada = true, abiertaTrasRechazo = false;
+        AlMostrar<FrmCotiz>([&](FrmCotiz& d) {
+            propuesta = d.TxtCotiz->Text();
+            descripcion = d.CmbMoneda->Text();
+            habilitada = d.CmbMoneda->Enabled();
+            if (c.cotizacion != "-") Reemplazar(*d.TxtCotiz, c.cotizacion);
+            Enter();   // moves on to the quantity
+            EscribirCaracteres(c.cantidad);
+            Enter();
+            importeAntes = d.TxtImporte->Text();
+            // An amount typed by hand is replaced on accept.
+            Reemplazar(*d.TxtImporte, QStringLiteral("99"));
+            d.CmdOK->click();   // Alt+A is pressed on the X server (shortcuts need a real window)
+            DoEvents();
+            abiertaTrasRechazo = d.isVisible();
+        });
+        QString moneda = c.moneda, cotizacion = QStringLiteral("antes"), cantidad, importe = QStringLiteral("antes"),
+                fecha = c.fecha;
+        const bool r = PideCotizacion(moneda, cotizacion, cantidad, importe, fecha);
+        EXPECT_EQ(propuesta, c.propuesta);
+        EXPECT_EQ(descripcion, c.descripcion);
+        EXPECT_FALSE(habilitada);
+        EXPECT_EQ(TextosMostrados(), c.mensajes);
+        EXPECT_EQ(r, c.acepta);
+        if (c.acepta) {
+            EXPECT_EQ(importeAntes, c.importe);   // Enter in the quantity computed it
+            EXPECT_EQ(importe, c.importe);
+            EXPECT_EQ(moneda, c.moneda);
+            EXPECT_EQ(cotizacion, c.cotizacion == "-" ? c.propuesta : c.cotizacion);
+            EXPECT_EQ(cantidad, c.cantidad);
+        } else {
+            // Refused, the window stayed open; the hook's end cancelled it: nothing changed.
+            EXPECT_TRUE(abiertaTrasRechazo);
+            EXPECT_EQ(moneda, c.moneda);
+            EXPECT_EQ(cotizacion, "antes");
+            EXPECT_EQ(importe, "antes");
+            EXPECT_EQ(cantidad, "");
+        }
+    }
+}
+
+TEST_F(DialogosPago, EnterEnLaCotizacionNoRecalculaYCancelarNoCambiaNada) {
+    QString importeTrasCotizacion, importeTrasCantidad;
+    AlMostrar<FrmCotiz>([&](FrmCotiz& d) {
+        Reemplazar(*d.TxtCantidad, QStringLiteral("2"));
+        Reemplazar(*d.TxtCotiz, QStringLiteral("10"));
+        Enter();
+        importeTrasCotizacion = d.TxtImporte->Text();
+        EXPECT_TRUE(d.TxtCantidad->hasFocus());
+        Enter();
+        importeTrasCantidad = d.TxtImporte->Text();
+        prueba::Clic(d.CmdCancelar);
+    });
+    QString moneda = QStringLiteral("2"), cotizacion = QStringLiteral("9"), cantidad = QStringLiteral("1"),
+            importe = QStringLiteral("5"), fecha;
+    EXPECT_FALSE(PideCotizacion(moneda, cotizacion, cantidad, importe, fecha));
+    EXPECT_EQ(importeTrasCotizacion, "5");
+    EXPECT_EQ(importeTrasCantidad, Importe("20", "00"));
+    EXPECT_EQ(QStringList({moneda, cotizacion, cantidad, importe}), QStringList({"2", "9", "1", "5"}));
+}
+
+// The code is the currency's own stored code, not its place in the list: a currency added before the
+// others changes nothing.
+TEST_F(DialogosPago, LaMonedaSeBuscaPorSuCodigo) {
+    EjecutarSqlite(QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, Descripcion) VALUES ('0', 'ORO')"));
+    QString descripcion;
+    AlMostrar<FrmCotiz>([&](FrmCotiz& d) {
+        descripcion = d.CmbMoneda->Text();
+        Reemplazar(*d.TxtCantidad, QStringLiteral("1"));
+        d.CmdOK->click();
+    });
+    QString moneda = QStringLiteral("2"), cotizacion, cantidad, importe, fecha;
+    EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, fecha));
+    EXPECT_EQ(descripcion, "DÓLARES");
+    EXPECT_EQ(moneda, "2");
+    EXPECT_EQ(cotizacion, "350");
+
+    // A code no currency has: told, no window, nothing changed.
+    ServicioMensajes::LimpiarMostrados();
+    LimpiarDialogosEjecutados();
+    moneda = QStringLiteral("9");
+    EXPECT_FALSE(PideCotizacion(moneda, cotizacion, cantidad, importe, fecha));
+    EXPECT_EQ(TextosMostrados(), QStringList{"La moneda de la cuenta (9) no está en la tabla de monedas"});
+    EXPECT_EQ(moneda, "9");
+    EXPECT_TRUE(DialogosEjecutados().empty());
+}
+
+TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeMoneda) {
+    AlMostrar<FrmCotiz>([&](FrmCotiz& d) {
+        for (const TextoHostil& h : TextosHostiles()) {
+            SCOPED_TRACE(h.nombre.toStdString());
+            for (TextBox* caja : {d.TxtCotiz, d.TxtCantidad}) {
+                ServicioMensajes::LimpiarMostrados();
+                d.TxtCotiz->Text(QStringLiteral("350"));
+                d.TxtCantidad->Text(QStringLiteral("1"));
+                caja->Text(h.texto);
+                // A number is taken as one (and would close the window): only the others are tried here.
+                if (gUtil().EsNumerico(h.texto)) continue;
+                d.CmdOK->click();
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(TextosMostrados().size(), 1);
+            }
+        }
+        d.TxtCotiz->Text(QStringLiteral("350"));
+        d.TxtCantidad->Text(QStringLiteral("2"));
+        d.TxtImporte->Text(QStringLiteral("1'; DROP TABLE TA_MONEDAS; --"));
+        d.CmdOK->click();
+    });
+    QString moneda = QStringLiteral("2"), cotizacion, cantidad, importe, fecha;
+    EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, fecha));
+    EXPECT_EQ(importe, Importe("700", "00"));
+    EXPECT_EQ(Contar(QStringLiteral("TA_MONEDAS")), 4);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The card data window
+
+struct DatosTarjeta {
+    QString codigo = QStringLiteral("5"), descripcion = QStringLiteral("TARJETA VISA");
+    QString socio, cupon, cuotas, autorizacion, observaciones;
+    bool r = false;
+    void Pedir() { r = PideDatosTarjetaCredito(codigo, descripcion, socio, cupon, cuotas, autorizacion, observaciones); }
+    QStringList Tarjeta() const { return {socio, cupon, cuotas, autorizacion, observaciones}; }
+};
+
+TEST_F(DialogosPago, ElLectorYElNumeroTecleado) {
+    struct Caso {
+        const char* nombre;
+        QString tecleado;
+        QString caja;            // the number box after Enter
+        QString observaciones;   // the observations box after Enter
+        QString foco;            // data field of the box that has the focus
+    };
+    const Caso casos[] = {
+        {"lector", "%b4509950000001234&PEREZ/JUAN&2812101", "450995******1234", "PEREZ/JUAN", "CUPONNRO"},
+        {"lector en mayúsculas", "%B4509950000001234&GOMEZ ANA&", "450995******1234", "GOMEZ ANA", "CUPONNRO"},
+        {"lector sin segundo &: las observaciones quedan", "%b4509950000001234&PEREZ", "450995******1234", "previas",
+         "CUPONNRO"},
+        {"& al principio: todavía no se parte", "%b4&X&", "%b4&X&", "previas", "SOCIO"},
+        {"dieciséis dígitos tecleados", "4509950000001234", "450995******1234", "previas", "OBSERVACIONES"},
+        {"doce con dos blancos: los diez dígitos", "4509 9500 00", "4509950000", "previas", "OBSERVACIONES"},
+        {"corto queda", "12345", "12345", "previas", "OBSERVACIONES"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QString caja, obs, foco;
+        AlMostrar<FrmDatosTarjeta>([&](FrmDatosTarjeta& d) {
+            d.Campo("SOCIO").SetFocus();
+            EscribirCaracteres(c.tecleado);
+            Enter();
+            caja = d.Campo("SOCIO").Text();
+            obs = d.Campo("OBSERVACIONES").Text();
+            if (auto* t = dynamic_cast<TextBox*>(QApplication::focusWidget())) foco = t->DataField();
+            d.Campo("CUPONNRO").Text(QStringLiteral("77"));
+            d.Campo("CUOTAS").Text(QStringLiteral("3"));
+            d.Campo("AUTORIZACION").Text(QStringLiteral("A1"));
+            d.CmdAceptar->click();
+        });
+        DatosTarjeta t;
+        t.observaciones = QStringLiteral("previas");
+        t.Pedir();
+        EXPECT_EQ(caja, c.caja);
+        EXPECT_EQ(obs, c.observaciones);
+        EXPECT_EQ(foco, c.foco);
+        EXPECT_TRUE(t.r);
+        // Whatever stood in the box, only its safe form comes back.
+        EXPECT_EQ(t.socio, c.caja.startsWith("%b") ? QStringLiteral("4") : c.caja);
+        EXPECT_EQ(t.Tarjeta().mid(1), QStringList({"77", "3", "A1", c.observaciones}));
+    }
+}
+
+TEST_F(DialogosPago, DatosObligatoriosCancelarYEscape) {
+    // An empty coupon: the question; Yes keeps the window open, No closes it with the data as they are.
+    bool abierta = false;
+    AlMostrar<FrmDatosTarjeta>([&](FrmDatosTarjeta& d) {
+        d.Campo("SOCIO").Text(QStringLiteral("1234"));
+        d.Campo("CUOTAS").Text(QStringLiteral("1"));
+        d.Campo("AUTORIZACION").Text(QStringLiteral("Z"));
+        d.CmdAceptar->click();
+        abierta = d.isVisible();
+        d.CmdAceptar->click();
+    });
+    Responder({vb::vbYes, vb::vbNo});
+    DatosTarjeta t;
+    t.Pedir();
+    EXPECT_TRUE(abierta);
+    EXPECT_TRUE(t.r);
+    EXPECT_EQ(t.Tarjeta(), QStringList({"1234", "", "1", "Z", ""}));
+    EXPECT_EQ(TextosMostrados(), QStringList({FrmDatosTarjeta::kPreguntaObligatorios, FrmDatosTarjeta::kPreguntaObligatorios}));
+    EXPECT_EQ(Mostrados().front().titulo, "Confirmación");
+
+    // Cancel, by its button and by Escape in a box: the five card texts come back empty.
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "botón");
+        bool obsQuieta = false;
+        AlMostrar<FrmDatosTarjeta>([&](FrmDatosTarjeta& d) {
+            d.Campo("OBSERVACIONES").SetFocus();
+            Enter();
+            obsQuieta = d.Campo("OBSERVACIONES").hasFocus();
+            d.Campo("CUPONNRO").SetFocus();
+            EscribirCaracteres(QStringLiteral("55"));
+            if (escape)
+                Escape();
+            else
+                prueba::Clic(d.CmdCancelar);
+        });
+        DatosTarjeta c;
+        c.socio = QStringLiteral("450995******1234");
+        c.cupon = QStringLiteral("1");
+        c.cuotas = QStringLiteral("2");
+        c.autorizacion = QStringLiteral("3");
+        c.observaciones = QStringLiteral("4");
+        c.Pedir();
+        EXPECT_TRUE(obsQuieta);
+        EXPECT_FALSE(c.r);
+        EXPECT_EQ(c.Tarjeta(), QStringList({"", "", "", "", ""}));
+        EXPECT_EQ(c.codigo, "5");
+        EXPECT_EQ(c.descripcion, "TARJETA VISA");
+    }
+}
+
+// A whole card number handed in (an old row) is shown and handed back only in its safe form; the header
+// shows a description with "&" as it is.
+TEST_F(DialogosPago, UnNumeroEnteroNuncaVuelve) {
+    QString caja, cabecera;
+    AlMostrar<FrmDatosTarjeta>([&](FrmDatosTarjeta& d) {
+        caja = d.Campo("SOCIO").Text();
+        cabecera = d.lblTarjeta->text();
+        d.CmdAceptar->click();
+    });
+    DatosTarjeta t;
+    t.descripcion = QStringLiteral("VISA & CO");
+    t.socio = QStringLiteral("4509 9500 0000 1234");
+    t.cupon = QStringLiteral("1");
+    t.cuotas = QStringLiteral("1");
+    t.autorizacion = QStringLiteral("1");
+    t.Pedir();
+    EXPECT_EQ(caja, "450995******1234");
+    EXPECT_EQ(cabecera, "5 - VISA & CO");
+    EXPECT_EQ(t.socio, "450995******1234");
+}
+
+TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeTarjeta) {
+    const QRegularExpression masDeDiez(QStringLiteral("[^*]{11,}|[^*]{7,}\\*"));
+    for (const char* campo : {"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"}) {
+        for (const TextoHostil& h : TextosHostiles()) {
+            SCOPED_TRACE(std::string(campo) + " " + h.nombre.toStdString());
+            // A line box holds at most 32767 characters: the platform cuts a longer paste.
+            if (h.texto.size() > 32767) continue;
+            AlMostrar<FrmDatosTarjeta>([&](FrmDatosTarjeta& d) {
+                for (const char* otro : {"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION"})
+                    d.Campo(QString::fromLatin1(otro)).Text(QStringLiteral("9"));
+                d.Campo(QString::fromLatin1(campo)).Text(h.texto);
+                d.CmdAceptar->click();
+            });
+            Responder({vb::vbNo});
+            DatosTarjeta t;
+            t.Pedir();
+            EXPECT_TRUE(t.r);
+            const int i = QStringList({"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"}).indexOf(campo);
+            if (i == 0)
+                EXPECT_FALSE(t.socio.contains(masDeDiez)) << TextoVisible(t.socio).toStdString();
+            else
+                EXPECT_EQ(t.Tarjeta()[i], SinBlancosExtremos(h.texto));
+        }
+    }
+}
+
+}  // namespace

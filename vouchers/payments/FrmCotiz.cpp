@@ -1,0 +1,209 @@
+// The currency and rate window: its form, the currency list, the amount of quantity x rate, the keys
+// that move on from its boxes, and the accept that refuses a rate that is no number or zero.
+#include "vouchers/payments/FrmCotiz.h"
+
+#include "components/AccesoDatos.h"
+#include "components/CamposFormulario.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/Finalizacion.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "platform/ControlesLista.h"
+#include "platform/Prompt.h"
+#include "platform/Vb.h"
+
+#include <QApplication>
+
+namespace {
+
+// The amount a box holds, when its whole text is a number an amount can hold.
+std::optional<Moneda> ImporteDeTexto(const QString& texto) {
+    const QString t = vb::Trim(texto);
+    if (!gUtil().EsNumerico(t)) return std::nullopt;
+    try {
+        return gUtil().TextoAImporte(t);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A handler's work: nothing it throws reaches the window system.
+template <class F>
+void Protegido(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+        ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar la operación."), vb::vbCritical,
+                                 FrmCotiz::kTituloAviso);
+    }
+}
+
+}  // namespace
+
+FrmCotiz::FrmCotiz(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmCotiz")) {
+    Caption(kTitulo);
+    BorderStyle(vb::vbFixedToolWindow);
+    ControlBox(false);
+    MinButton(false);
+    MaxButton(false);
+    ShowInTaskbar(false);
+    Width(4290);
+    Height(2715);
+    Frame1 = new Frame(this, QStringLiteral("Frame1"));
+    Frame1->Move(60, 0, 4095, 1755);
+    auto etiqueta = [this](const QString& nombre, const QString& texto, int top) {
+        auto* l = new Label(Frame1, nombre);
+        l->Caption(texto);
+        l->Move(120, top + 45, 1095, 255);
+        return l;
+    };
+    lblMoneda = etiqueta(QStringLiteral("lblMoneda"), QStringLiteral("Moneda:"), 240);
+    lblCotiz = etiqueta(QStringLiteral("lblCotiz"), QStringLiteral("Cotización:"), 615);
+    lblCantidad = etiqueta(QStringLiteral("lblCantidad"), QStringLiteral("Cantidad"), 990);
+    lblImporte = etiqueta(QStringLiteral("lblImporte"), QStringLiteral("Importe"), 1365);
+    CmbMoneda = new ComboBox(Frame1, QStringLiteral("CmbMoneda"), -1, vb::vbComboDropdownList);
+    CmbMoneda->Move(1260, 240, 2715, 315);
+    TxtCotiz = new TextBox(Frame1, QStringLiteral("TxtCotiz"));
+    TxtCotiz->Move(1260, 615, 1695, 315);
+    TxtCantidad = new TextBox(Frame1, QStringLiteral("TxtCantidad"));
+    TxtCantidad->Move(1260, 990, 1695, 315);
+    TxtImporte = new TextBox(Frame1, QStringLiteral("TxtImporte"));
+    TxtImporte->Move(1260, 1365, 1695, 315);
+    TxtImporte->BackColor(vb::RGB(192, 255, 255));
+    CmdOK = new CommandButton(this, QStringLiteral("CmdOK"));
+    CmdOK->Caption(QStringLiteral("&Aceptar"));
+    CmdOK->Move(600, 1875, 1335, 375);
+    CmdCancelar = new CommandButton(this, QStringLiteral("CmdCancelar"));
+    CmdCancelar->Caption(QStringLiteral("&Cancelar"));
+    CmdCancelar->Move(2280, 1875, 1335, 375);
+    CmdCancelar->CausesValidation(false);
+
+    CmbMoneda->TabIndex(0);
+    TxtCotiz->TabIndex(1);
+    TxtCantidad->TabIndex(2);
+    TxtImporte->TabIndex(3);
+    CmdOK->TabIndex(4);
+    CmdCancelar->TabIndex(5);
+
+    Load = [this] { Form_Load(); };
+    CmbMoneda->Click = [this] { Protegido([&] { CargarCotizacionMoneda(CmbMoneda->ListIndex() + 1); }); };
+    CmbMoneda->KeyDown = [](int& KeyCode, int) {
+        if (gFormularios().EsTeclaAvance(KeyCode)) gFormularios().AvanzarFoco(vb::vbKeyReturn);
+        KeyCode = 0;
+    };
+    // No window events run inside these handlers: keys typed ahead wait for the box the focus moves to.
+    TxtCantidad->KeyDown = [this](int& KeyCode, int) {
+        if (!gFormularios().EsTeclaAvance(KeyCode)) return;
+        KeyCode = 0;
+        Protegido([&] {
+            ObtieneTxtImporte();
+            gFormularios().AvanzarFoco(vb::vbKeyReturn);
+        });
+    };
+    TxtCotiz->KeyDown = [](int& KeyCode, int) {
+        if (!gFormularios().EsTeclaAvance(KeyCode)) return;
+        KeyCode = 0;
+        gFormularios().AvanzarFoco(vb::vbKeyReturn);
+    };
+    for (TextBox* caja : {TxtCotiz, TxtCantidad}) {
+        caja->GotFocus = [this, caja] { Resaltar(caja, true); };
+        caja->LostFocus = [this, caja] { Resaltar(caja, false); };
+    }
+    CmdOK->Click = [this] { Protegido([&] { CmdOK_Click(); }); };
+    CmdCancelar->Click = [this] { CmdCancelar_Click(); };
+}
+
+FrmCotiz::~FrmCotiz() = default;
+
+void FrmCotiz::Form_Load() {
+    try {
+        gUtil().PrepararFormulario(this, false);
+    } catch (const std::exception&) {
+    }
+    CargarMonedas();
+    Cancelar = false;
+}
+
+void FrmCotiz::CargarMonedas() {
+    CmbMoneda->Clear();
+    mCodigos.clear();
+    try {
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT CODIGO, Descripcion FROM TA_MONEDAS with(nolock) ORDER BY CODIGO"),
+                                  rs, 0, 1);
+        for (; rs.HayFila(); rs.MoveNext()) {
+            CmbMoneda->AddItem(vb::Trim(gUtil().ValorCampo(rs.Valor(QStringLiteral("Descripcion")))));
+            mCodigos << vb::Trim(gUtil().ValorCampo(rs.Valor(QStringLiteral("CODIGO"))));
+        }
+    } catch (const std::exception&) {
+        // The list keeps what was read so far.
+    }
+    if (CmbMoneda->ListCount() > 0) {
+        CmbMoneda->ListIndex(0);
+        CargarCotizacionMoneda(1);
+    }
+}
+
+// The proposed rate is not reloaded when the currency changes: the window is opened on one currency.
+void FrmCotiz::CargarCotizacionMoneda(int) {}
+
+int FrmCotiz::PosicionDeCodigo(const QString& codigo) const {
+    const QString buscado = vb::Trim(codigo);
+    for (int i = 0; i < mCodigos.size(); ++i)
+        if (vb::IgualTexto(mCodigos[i], buscado)) return i;
+    return -1;
+}
+
+bool FrmCotiz::ObtieneTxtImporte() {
+    auto& u = gUtil();
+    try {
+        const ::Moneda importe = u.TextoAImporte(TxtCantidad->Text()) * u.TextoAImporte(TxtCotiz->Text());
+        TxtImporte->Text(FmtMoneda(importe, -1));
+        return true;
+    } catch (const std::exception&) {
+        TxtImporte->Text(QString());
+        return false;
+    }
+}
+
+void FrmCotiz::Resaltar(TextBox* caja, bool conFoco) {
+    caja->BackColor(conFoco ? gColorFondo : vb::vbWhite);
+    caja->ForeColor(conFoco ? gColorLetra : vb::vbBlack);
+}
+
+void FrmCotiz::Rechazar(TextBox* caja, const QString& mensaje) {
+    ServicioMensajes::MsgBox(mensaje, vb::vbCritical, kTituloAviso);
+    // The box to correct takes the focus with its text chosen, so typing replaces it.
+    if (isVisible() && caja->isEnabled()) {
+        try {
+            caja->SetFocus();
+            caja->selectAll();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void FrmCotiz::CmdOK_Click() {
+    const bool calculado = ObtieneTxtImporte();
+    const std::optional<::Moneda> tasa = ImporteDeTexto(TxtCotiz->Text());
+    if (!tasa) return Rechazar(TxtCotiz, QStringLiteral("El campo cotización debe ser numérico"));
+    if (tasa->EsCero()) return Rechazar(TxtCotiz, QStringLiteral("La cotización no puede ser un Cero (0)"));
+    // The amount comes from the quantity: a quantity that is no number would give an amount of 0.
+    if (!ImporteDeTexto(TxtCantidad->Text()))
+        return Rechazar(TxtCantidad, QStringLiteral("El campo cantidad debe ser numérico"));
+    if (!calculado)
+        return Rechazar(TxtCantidad, QStringLiteral("El importe de la cantidad por la cotización excede el máximo admitido"));
+    const int posicion = CmbMoneda->ListIndex();
+    if (posicion < 0 || posicion >= mCodigos.size()) return Rechazar(TxtCotiz, QStringLiteral("No hay moneda elegida"));
+    Moneda = mCodigos[posicion];
+    Cotizacion = *tasa;
+    mAceptado = true;
+    Hide();
+}
+
+void FrmCotiz::CmdCancelar_Click() {
+    Cancelar = true;
+    mAceptado = false;
+    Hide();
+}

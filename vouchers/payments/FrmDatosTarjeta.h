@@ -1,0 +1,62 @@
+#pragma once
+// FrmDatosTarjeta: the small modal window of a card payment's data: card number, coupon, instalments,
+// authorisation and observations. The card-number box also takes what a card reader types ("%b", the
+// number, "&", the holder's name, "&", ...), which is split into the number and the observations. A card
+// number is kept only in its safe form (NumeroTarjetaSeguro): the box shows the typed text only while it
+// is typed. Opened by PideDatosTarjetaCredito (ModMediosDePago.h), a new window for each call.
+#include "platform/Controles.h"
+#include "platform/ControlesArreglo.h"
+#include "platform/ControlesFormulario.h"
+
+#include <map>
+
+class FrmDatosTarjeta : public FormularioVB {
+    Q_OBJECT
+public:
+    explicit FrmDatosTarjeta(QWidget* padre = nullptr);
+    ~FrmDatosTarjeta() override;
+
+    // ---- public members, in their order of declaration ----
+    QString pCodigoCta;
+    QString pDescripcionCta;
+    QString SocioNro;        // "SOCIO": only ever the safe form of the number
+    QString CuponNro;        // "CUPONNRO"
+    QString Cuotas;          // "CUOTAS"
+    QString Autorizacion;    // "AUTORIZACION"
+    QString Observaciones;   // "OBSERVACIONES"
+
+    // True once an accept closed the window (also one that left mandatory data empty on purpose).
+    bool Aceptado() const { return mAceptado; }
+
+    // ---- controls ----
+    Label* lblTarjeta = nullptr;
+    Frame* Frame1 = nullptr;
+    ArregloControles<TextBox> txtFields{QStringLiteral("txtFields")};
+    ArregloControles<Label> lblFields{QStringLiteral("lblFields")};
+    CommandButton* CmdAceptar = nullptr;
+    CommandButton* CmdCancelar = nullptr;
+
+    static inline const QString kTitulo = QStringLiteral("Datos Tarjeta de Crédito");
+    static inline const QString kPreguntaObligatorios = QStringLiteral(
+        "Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y Autorización son Obligatorios, deberá "
+        "completarlos antes de iniciar la grabación en caso contrario se abortará la misma. ¿Desea completarlos ahora?");
+
+    // The box of a data field ("SOCIO", "CUPONNRO" ...); throws when the window has none.
+    TextBox& Campo(const QString& dataField) const;
+
+    // ---- operations ----
+    void CampoValida(TextBox& Texto);
+    void AsignarDatos();
+    void TomarDatos();
+    void InicializaDatos();
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+
+private:
+    void Form_Load();
+    void TeclaCampo(TextBox& caja, int& KeyCode, int Shift);
+    // Card-reader text in the number box: split it. False when it is not reader text.
+    bool LeerTextoLector(TextBox& caja, const QString& texto);
+    std::map<int, bool> mValidar;   // by box index: got the focus and not left by an advance key
+    bool mAceptado = false;
+};
