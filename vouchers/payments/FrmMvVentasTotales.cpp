@@ -118,6 +118,7 @@ FrmMvVentasTotales::FrmMvVentasTotales(RegistroTotales& registro, QWidget* padre
     };
 
     ConectarCampos();
+    ConectarPagos();
     Load = [this] { Form_Load(); };
     Activate = [this] { Form_Activate(); };
     KeyDown = [this](int& KeyCode, int Shift) { Form_KeyDown(KeyCode, Shift); };

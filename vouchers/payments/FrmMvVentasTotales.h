@@ -148,6 +148,20 @@ private:
     void Rechazar(const QString& mensaje);
     void Recalcular(bool CalcularIVA, bool ReCalcularNeto);
     double DescuentoEfectivo(double general, const std::array<double, 3>& porClase) const;
+    // The payment grid (FrmMvVentasTotales_Edicion.cpp, _Pagos.cpp).
+    void ConectarPagos();
+    void ValidarCampoPago(const QString& campo, const QString& texto);
+    void ValidarCuentaPago(const QString& texto);
+    void ValidarImportePago(const QString& texto);
+    void ValidarNumeroPago(const QString& texto);
+    void ValidarBancoPago(const QString& texto);
+    void txtEdit2_KeyDown(int& KeyCode, int Shift);
+    void EnlazarEditor();
+    void EscribirEditor(FlexGrid& MsFlexGrid, TextBox& Edt);
+    void AbrirEditor(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii);
+    void SiguienteFila(FlexGrid& MsFlexGrid);
+    // Another data row holds the cheque (bank, series and number each compared); `Enfila` is that row.
+    bool FilaConCheque(const QString& Banco, const QString& Serie, const QString& Numero, int& Enfila) const;
     // Focus moved only where it can go (the window shown, the control visible and enabled).
     static bool Enfocar(QWidget* w);
     // Runs a handler's body; a failure goes to the error service under `procedimiento` and stops there.

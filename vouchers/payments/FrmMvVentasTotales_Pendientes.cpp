@@ -4,15 +4,7 @@
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
 #include "components/CamposFormulario.h"
-
-// _Pagos: the proposed cash row. Meanwhile no row is proposed.
-void FrmMvVentasTotales::MediosPagoDefault() {}
-
-// _Edicion: opening the payment grid's editor on a key. Meanwhile the grid is left as it is.
-void FrmMvVentasTotales::MsflexGridEdt(FlexGrid& /*MsFlexGrid*/, TextBox& /*Edt*/, int /*KeyAscii*/) {}
-
-// _Consultas: the F5 lookups. Meanwhile F5 and the button do nothing.
-void FrmMvVentasTotales::cmdConsultar() {}
+#include "platform/FlexGrid.h"
 
 // _Aceptar: the accept with its VAT-rate check, the payment totals and the acceptance checks. Meanwhile
 // only its first step: on a sale the general discount (and the discount amount, when that box had the
@@ -37,4 +29,10 @@ void FrmMvVentasTotales::Aceptar() {
     mRegistro.pAcepto = true;
     mAceptando = false;
     Hide();
+}
+
+// _Numeracion: emptying the cells of a row from a column on. Meanwhile the least the payment rows need.
+void FrmMvVentasTotales::BlanqueaFila(FlexGrid& MsFlexGrid, long Fila, long Desde) {
+    for (long c = std::max(0L, Desde); c < MsFlexGrid.Cols(); ++c)
+        MsFlexGrid.TextMatrix(static_cast<int>(Fila), static_cast<int>(c), QString());
 }
