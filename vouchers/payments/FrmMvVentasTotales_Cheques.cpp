@@ -63,11 +63,19 @@ void FrmMvVentasTotales::AgregaCheque(const QString& CodBanco, const QString& Nr
     datos.CerrarRecordset(rs);
     g.Rows(g.Rows() + 1);
 
+    // The amount counts at once (and is written as the other amounts are).
+    ObtieneTotales();
     int otra = 0;
     if (FilaConCheque(vb::Trim(g.TextMatrix(fila, kColBanco)), vb::Trim(g.TextMatrix(fila, kColSerie)),
                       vb::Trim(g.TextMatrix(fila, kColNumero)), otra)) {
         ServicioMensajes::MsgBox(QStringLiteral("El Cheque Informado Ya fue Cargado en la Fila ") + QString::number(otra),
                                  vb::vbOKOnly);
         PagoCpteMPVaciaLinea(otra);
+        // The row just filled moved up with the removal: the cursor follows it. An open editor holds what
+        // the row already shows (the number checked), so it is closed without being written elsewhere.
+        if (otra < fila) {
+            txtEdit2->Visible(false);
+            g.Row(fila - 1);
+        }
     }
 }

@@ -9,9 +9,10 @@
 
 namespace {
 
+// A cheque account with no view type is no bank account either: it is offered too.
 const char* const kCuentasVentas =
     "Select Descripcion ,CodigoOpcional from ma_cuentas where (mediodepago = 'EF' OR mediodepago = 'TJ'  OR "
-    "(mediodepago = 'CH' AND TIPOVISTA <>'BC')) AND SUBSTRING(CODIGO,1,1) = '1' order by Descripcion";
+    "(mediodepago = 'CH' AND ISNULL(TIPOVISTA,'') <>'BC')) AND SUBSTRING(CODIGO,1,1) = '1' order by Descripcion";
 const char* const kCuentasTodas =
     "Select Descripcion ,CodigoOpcional, Codigo from ma_cuentas where (MedioDePago is not null AND mediodepago <> '')  "
     "order by Descripcion, CodigoOpcional";
@@ -77,13 +78,11 @@ void FrmMvVentasTotales::cmdConsultar() {
         // No other list belongs to this grid.
         return;
     }
+    // The editor over the cell (with the cell's text when it was closed), then the value chosen.
+    if (!e.Visible())
+        AbrirEditor(g, e, vb::vbKeySpace);
     if (!es("FECHA") && !es("SERIE"))
         e.Text(vb::Trim(elegido));
-    if (!e.Visible()) {
-        const QString texto = e.Text();
-        AbrirEditor(g, e, vb::vbKeySpace);
-        e.Text(texto);
-    }
     Enfocar(&e);
     int tecla = vb::vbKeyReturn;
     txtEdit2_KeyDown(tecla, 0);
