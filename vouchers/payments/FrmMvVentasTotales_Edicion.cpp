@@ -245,7 +245,9 @@ void FrmMvVentasTotales::AbrirEditor(FlexGrid& MsFlexGrid, TextBox& Edt, int Key
         Edt.SelStart(1);
     }
     MantenerALaVista(g);
-    Enfocar(&Edt);
+    // Opened while the dialog loads (not shown yet): the editor is the window's focus once it is shown.
+    if (!Enfocar(&Edt) && Edt.isVisibleTo(Edt.window()))
+        Edt.setFocus();
 }
 
 void FrmMvVentasTotales::MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii) {
