@@ -499,4 +499,23 @@ TEST_F(PagosTotales, TextosHostilesEnCadaCelda) {
     }
 }
 
+TEST_F(PagosTotales, UnaFallaDeLaBaseSeDiceConUnTextoFijo) {
+    Abrir();
+    prueba_lotes::Escape();
+    G().TextMatrix(1, kCuenta, QStringLiteral("3"));
+    EjecutarSqlite(QStringLiteral("DROP TABLE V_TA_BANCOS"));
+    Ir(1, kBanco);
+    Teclear(QStringLiteral("0014"));
+    Enter();
+    const QStringList mostrados = TextosMostrados();
+    ASSERT_FALSE(mostrados.isEmpty());
+    for (const QString& m : mostrados) {
+        EXPECT_FALSE(m.contains(QStringLiteral("V_TA_BANCOS"), Qt::CaseInsensitive)) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("no such"), Qt::CaseInsensitive)) << m.toStdString();
+    }
+    // Refused: the editor stays on the cell, and the dialog goes on.
+    EXPECT_TRUE(E().Visible());
+    EXPECT_TRUE(d->isVisible());
+}
+
 }  // namespace

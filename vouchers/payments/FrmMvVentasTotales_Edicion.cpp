@@ -94,6 +94,21 @@ bool EsImporteTecleado(const QString& texto) {
     return re.match(texto).hasMatch();
 }
 
+// Runs a handler's body: nothing escapes it. A failure is told with a fixed text (a database's own words
+// go to the program's log only) and the dialog goes on.
+void Proteger(const QString& procedimiento, const std::function<void()>& cuerpo) {
+    try {
+        cuerpo();
+    } catch (const std::exception& e) {
+        const auto* ev = dynamic_cast<const ErrorVB*>(&e);
+        qWarning().noquote() << procedimiento << "error" << (ev ? ev->Descripcion : QString::fromLocal8Bit(e.what()));
+        ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar la operación (%1). Reintente, o avise al "
+                                                "administrador del sistema.")
+                                     .arg(procedimiento),
+                                 vb::vbCritical, QStringLiteral("Aviso al Operador"));
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -102,9 +117,9 @@ bool EsImporteTecleado(const QString& texto) {
 void FrmMvVentasTotales::ConectarPagos() {
     FlexGrid& g = *MSFlexGrid2;
     TextBox& e = *txtEdit2;
-    g.EnterCell = [this] { Atrapar(QStringLiteral("MSFlexGrid2_EnterCell"), [this] { EnlazarEditor(); }); };
+    g.EnterCell = [this] { Proteger(QStringLiteral("MSFlexGrid2_EnterCell"), [this] { EnlazarEditor(); }); };
     g.LeaveCell = [this, &g, &e] {
-        Atrapar(QStringLiteral("MSFlexGrid2_LeaveCell"), [&] {
+        Proteger(QStringLiteral("MSFlexGrid2_LeaveCell"), [&] {
             if (e.Visible()) {
                 g.Text(e.Text());
                 e.Visible(false);
@@ -112,7 +127,7 @@ void FrmMvVentasTotales::ConectarPagos() {
         });
     };
     g.GotFocus = [this, &g, &e] {
-        Atrapar(QStringLiteral("MSFlexGrid2_GotFocus"), [&] {
+        Proteger(QStringLiteral("MSFlexGrid2_GotFocus"), [&] {
             EnlazarEditor();
             if (e.Visible()) {
                 EscribirEditor(g, e);
@@ -121,46 +136,46 @@ void FrmMvVentasTotales::ConectarPagos() {
         });
     };
     g.KeyPress = [this, &g, &e](int& KeyAscii) {
-        Atrapar(QStringLiteral("MSFlexGrid2_KeyPress"), [&] {
+        Proteger(QStringLiteral("MSFlexGrid2_KeyPress"), [&] {
             EnlazarEditor();
             MsflexGridEdt(g, e, KeyAscii);
             gFormularios().FiltrarTecla(e, KeyAscii);
         });
     };
     g.DblClick = [this, &g, &e] {
-        Atrapar(QStringLiteral("MSFlexGrid2_DblClick"), [&] {
+        Proteger(QStringLiteral("MSFlexGrid2_DblClick"), [&] {
             MsflexGridEdt(g, e, vb::vbKeySpace);
             EnlazarEditor();
         });
     };
     g.KeyDown = [this, &g, &e](int& KeyCode, int /*Shift*/) {
-        Atrapar(QStringLiteral("MSFlexGrid2_KeyDown"), [&] {
+        Proteger(QStringLiteral("MSFlexGrid2_KeyDown"), [&] {
             MsflexKey(g, KeyCode);
             EnlazarEditor();
             e.Text(vb::Trim(e.Text()));
         });
     };
     e.GotFocus = [this, &e] {
-        Atrapar(QStringLiteral("txtEdit2_GotFocus"), [&] {
+        Proteger(QStringLiteral("txtEdit2_GotFocus"), [&] {
             e.BackColor(gColorFondo);
             e.ForeColor(gColorLetra);
             EnlazarEditor();
         });
     };
     e.LostFocus = [this, &e] {
-        Atrapar(QStringLiteral("txtEdit2_LostFocus"), [&] {
+        Proteger(QStringLiteral("txtEdit2_LostFocus"), [&] {
             e.BackColor(vb::vbWhite);
             e.ForeColor(vb::vbBlack);
         });
     };
     e.KeyPress = [this, &e](int& KeyAscii) {
-        Atrapar(QStringLiteral("txtEdit2_KeyPress"), [&] {
+        Proteger(QStringLiteral("txtEdit2_KeyPress"), [&] {
             EnlazarEditor();
             gFormularios().FiltrarTecla(e, KeyAscii);
         });
     };
     e.KeyDown = [this](int& KeyCode, int Shift) {
-        Atrapar(QStringLiteral("txtEdit2_KeyDown"), [&] { txtEdit2_KeyDown(KeyCode, Shift); });
+        Proteger(QStringLiteral("txtEdit2_KeyDown"), [&] { txtEdit2_KeyDown(KeyCode, Shift); });
     };
 }
 
@@ -252,7 +267,7 @@ void FrmMvVentasTotales::AbrirEditor(FlexGrid& MsFlexGrid, TextBox& Edt, int Key
 
 void FrmMvVentasTotales::MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii) {
     FlexGrid& g = MsFlexGrid;
-    Atrapar(QStringLiteral("MSFLEXGRIDEDT"), [&] {
+    Proteger(QStringLiteral("MSFLEXGRIDEDT"), [&] {
         if (g.Row() < g.FixedRows())
             return;
         if (EsGrillaPagos(g)) {
@@ -297,7 +312,7 @@ void FrmMvVentasTotales::MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int K
 
 void FrmMvVentasTotales::EditKeyCode(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyCode, int /*Shift*/) {
     FlexGrid& g = MsFlexGrid;
-    Atrapar(QStringLiteral("EditKeyCode"), [&] {
+    Proteger(QStringLiteral("EditKeyCode"), [&] {
         switch (KeyCode) {
         case vb::vbKeyReturn: {
             // Written back here, not by the grid's focus event: no window events run in a key's handling.
@@ -368,7 +383,7 @@ void FrmMvVentasTotales::EditKeyCode(FlexGrid& MsFlexGrid, TextBox& Edt, int Key
 
 void FrmMvVentasTotales::MsflexKey(FlexGrid& MsFlexGrid, int& KeyCode) {
     FlexGrid& g = MsFlexGrid;
-    Atrapar(QStringLiteral("MSFlexGrid1_KeyDown"), [&] {
+    Proteger(QStringLiteral("MSFlexGrid1_KeyDown"), [&] {
         if (g.Row() < g.FixedRows())
             return;
         if (KeyCode == vb::vbKeyDelete) {
