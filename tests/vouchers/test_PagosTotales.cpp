@@ -134,6 +134,13 @@ TEST_F(PagosTotales, EfectivoTecleadoEnDosFilasYElSaldoPropuesto) {
     EXPECT_EQ(G().Col(), kCuenta);
     EXPECT_EQ(Cajas(), QStringList({"100.00", "100.00", "0.00", "", "0.00"}));
 
+    // The amount of row 1 typed again: Enter goes on from row 1 (to row 2), whatever the painting did.
+    Ir(1, kImporte);
+    Teclear(QStringLiteral("60"));
+    Enter();
+    EXPECT_EQ(G().Row(), 2);
+    EXPECT_EQ(G().Rows(), 3);
+
     // A payment above the vouchers: the advance shows it, and the next proposal is the negative rest.
     Ir(2, kImporte);
     Teclear(QStringLiteral("-1"));
