@@ -7,6 +7,8 @@
 #include "components/ListaSeleccion.h"
 #include "components/Utilidades.h"
 #include "framework/IdentidadPrograma.h"
+#include "framework/ModGlobal.h"
+#include "vouchers/totals/clsTotales.h"
 #include "platform/ControlesLista.h"
 #include "platform/Pestanas.h"
 #include "support/TextosHostiles.h"
@@ -497,8 +499,9 @@ TEST_F(PagosTotales, TextosHostilesEnCadaCelda) {
                 EXPECT_FALSE(m.startsWith("Error")) << m.toStdString();
                 EXPECT_FALSE(m.startsWith("No se pudo")) << m.toStdString();
             }
-            if (mostrados.isEmpty() && c != kImporte)
+            if (mostrados.isEmpty() && c != kImporte) {
                 EXPECT_EQ(G().TextMatrix(1, c), h.texto);
+            }
             if (E().Visible())
                 prueba_lotes::Escape();
             EXPECT_TRUE(d->isVisible());
@@ -523,6 +526,29 @@ TEST_F(PagosTotales, UnaFallaDeLaBaseSeDiceConUnTextoFijo) {
     // Refused: the editor stays on the cell, and the dialog goes on.
     EXPECT_TRUE(E().Visible());
     EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(PagosTotales, ElPrecioFinalSigueLaIdentidadDelProgramaNoElNombreDelArchivo) {
+    Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+    struct Caso {
+        const char* identidad;
+        const char* archivo;
+        bool finales;
+    };
+    const Caso casos[] = {
+        {"", "relvanta", true},      {"", "compras", true},           {"COMPRAS", "relvanta", false},
+        {"", "puntoventa", true},    {"PUNTODEVENTA", "compras", true}, {"VENTAS", "compras", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.identidad) + "/" + c.archivo);
+        FijarIdentidadDelPrograma(QString::fromLatin1(c.identidad));
+        FijarNombreEjecutable(QString::fromLatin1(c.archivo));
+        EXPECT_EQ(clsTotales().PreciosFinales(), c.finales);
+    }
+    FijarNombreEjecutable(QStringLiteral("relvanta"));
+    Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("NO"));
+    FijarIdentidadDelPrograma(QStringLiteral("puntodeventa"));
+    EXPECT_TRUE(clsTotales().PreciosFinales());
 }
 
 }  // namespace
