@@ -78,6 +78,7 @@ public:
 
     // ---- public operations, in the order of the dialog's interface ----
     // Declared here for the files still to come; defined there (or, minimal, in _Pendientes.cpp).
+    // `Cheque`: the series, "-" and the number; bank, series and number are compared each on its own.
     bool PagoCpteMPDuplicado(const QString& Tco, const QString& Banco, const QString& Cheque, int& Enfila);   // _Pagos
     void CalcularTotales(bool CalcularIVA, bool ReCalcularNeto);
     void MediosPagoDefault();                                                                  // _Pagos (minimal)
