@@ -4,6 +4,7 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 namespace {
@@ -61,8 +62,14 @@ QString TextoConsulta(const QString& tabla, const QString& valor, const QString&
     }
 }
 
+// The person sees a fixed text: a database's own words (names of tables, columns, the statement) go to the
+// program's log only.
+const QString kTextoError =
+    QStringLiteral("No se pudo consultar la base de datos. Reintente, o avise al administrador del sistema.");
+
 int PreguntarError(const ErrorVB& error) {
-    const int r = ServicioMensajes::MsgBox(error.Descripcion, vb::vbCritical | vb::vbAbortRetryIgnore, kTituloAviso);
+    qWarning().noquote() << "ExisteRegistro error" << error.Numero << error.Descripcion;
+    const int r = ServicioMensajes::MsgBox(kTextoError, vb::vbCritical | vb::vbAbortRetryIgnore, kTituloAviso);
     if (r == vb::vbRetry)
         return RespuestaReintentar;
     if (r == vb::vbIgnore)

@@ -114,8 +114,10 @@ TEST_F(ExisteRegistroPrueba, ErrorPreguntaAbortarReintentarOmitir) {
                 EXPECT_EQ(m.titulo, QStringLiteral("Aviso al Operador"));
                 EXPECT_EQ(m.estilo & 0xF, vb::vbAbortRetryIgnore);
                 EXPECT_EQ(m.estilo & 0x70, vb::vbCritical);
-                EXPECT_TRUE(m.texto.contains(QStringLiteral("no such table"), Qt::CaseInsensitive))
-                    << m.texto.toStdString();
+                // A fixed text: never the database's own words.
+                EXPECT_EQ(m.texto, QStringLiteral("No se pudo consultar la base de datos. Reintente, o avise al "
+                                                  "administrador del sistema."));
+                EXPECT_FALSE(m.texto.contains(QStringLiteral("NO_EXISTE"), Qt::CaseInsensitive));
             }
             delete rs;
         }

@@ -1,6 +1,8 @@
 // The totals class: configuration read by the constructor, Inicializa, the amount helpers and MuestraImporte.
 #include "PruebaPrecios.h"
 
+#include "framework/IdentidadPrograma.h"
+#include "framework/ModGlobal.h"
 #include "platform/BarraEstado.h"
 #include "platform/Controles.h"
 #include "vouchers/totals/clsTotales.h"
@@ -106,7 +108,7 @@ TEST_F(PruebaPrecios, AyudantesFallanConDivisionPorCeroYDesbordamiento) {
 
 struct CasoConfiguracion {
     const char* nombre;
-    QString programa;                          // executable name
+    QString programa;                          // the program's declared identity ("" for this one)
     std::vector<std::pair<QString, QString>> claves;   // value "" deletes the key
     std::function<void(const clsTotales&)> comprobar;
     int mensajes = 0;
@@ -124,14 +126,18 @@ TEST_P(ConfiguracionTotales, ElConstructorLeeLasClaves) {
         else
             FijarClave(clave, valor);
     }
-    FijarNombreEjecutable(c.programa);
+    // The executable's name decides nothing: a file named as another program keeps this one's rules.
+    FijarNombreEjecutable(QStringLiteral("compras"));
+    FijarIdentidadDelPrograma(c.programa);
     const clsTotales t;
+    FijarIdentidadDelPrograma(QString());
+    FijarNombreEjecutable(QString());
     c.comprobar(t);
     EXPECT_EQ(static_cast<int>(Mensajes().size()), c.mensajes) << c.nombre;
 }
 
 const CasoConfiguracion kConfiguraciones[] = {
-    {"tasas y clase de oferta", "relvanta", {},
+    {"tasas y clase de oferta", "", {},
      [](const clsTotales& t) {
          EXPECT_EQ(t.gAlicIVA, 21);
          EXPECT_EQ(t.gAlicIvaRec, 10.5);
@@ -141,27 +147,27 @@ const CasoConfiguracion kConfiguraciones[] = {
          EXPECT_TRUE(t.MpNombreTarjeta.isEmpty());
          EXPECT_FALSE(t.FrmMvVTotales);
      }},
-    {"condicion 5 anula las tasas", "relvanta", {{"CONDIVA", "5"}},
+    {"condicion 5 anula las tasas", "", {{"CONDIVA", "5"}},
      [](const clsTotales& t) {
          EXPECT_EQ(t.gAlicIVA, 0);
          EXPECT_EQ(t.gAlicIvaRec, 0);
      }},
-    {"condicion 7 anula las tasas", "relvanta", {{"CONDIVA", "7"}},
+    {"condicion 7 anula las tasas", "", {{"CONDIVA", "7"}},
      [](const clsTotales& t) { EXPECT_EQ(t.gAlicIVA, 0); }},
-    {"sin claves de IVA", "relvanta", {{"PIVA", ""}, {"PIVARec", ""}, {"CONDIVA", ""}},
+    {"sin claves de IVA", "", {{"PIVA", ""}, {"PIVARec", ""}, {"CONDIVA", ""}},
      [](const clsTotales& t) {
          EXPECT_EQ(t.gAlicIVA, 0);
          EXPECT_EQ(t.gAlicIvaRec, 0);
      }},
-    {"clase de oferta entre blancos", "relvanta", {{"ClasePrecioOferta", " 3 "}},
+    {"clase de oferta entre blancos", "", {{"ClasePrecioOferta", " 3 "}},
      [](const clsTotales& t) { EXPECT_EQ(t.ClasePrecioOferta(), 3); }},
-    {"sin clase de oferta", "relvanta", {{"ClasePrecioOferta", ""}},
+    {"sin clase de oferta", "", {{"ClasePrecioOferta", ""}},
      [](const clsTotales& t) { EXPECT_EQ(t.ClasePrecioOferta(), 0); }},
-    {"clase de oferta fuera de rango", "relvanta", {{"ClasePrecioOferta", "9"}},
+    {"clase de oferta fuera de rango", "", {{"ClasePrecioOferta", "9"}},
      [](const clsTotales& t) { EXPECT_EQ(t.ClasePrecioOferta(), 0); }, 1},
-    {"clase de oferta que no es numero", "relvanta", {{"ClasePrecioOferta", "2 OR 1=1"}},
+    {"clase de oferta que no es numero", "", {{"ClasePrecioOferta", "2 OR 1=1"}},
      [](const clsTotales& t) { EXPECT_EQ(t.ClasePrecioOferta(), 0); }, 1},
-    {"interruptores en cualquier caja", "relvanta",
+    {"interruptores en cualquier caja", "",
      {{"PreciosFinales", "sI"}, {"Clase2ConIVA", "si"}, {"MaestroArticuloConIVA", "Si"},
       {"CompraSoloLoDeLista", "SI"}, {"CompraImporteListaBruto", "SI"}, {"UsaMultiplesDescuentosCompras", "SI"}},
      [](const clsTotales& t) {
@@ -172,14 +178,16 @@ const CasoConfiguracion kConfiguraciones[] = {
          EXPECT_TRUE(t.CompraImporteListaBruto());
          EXPECT_TRUE(t.UsaMultiplesDescuentosCompras());
      }},
-    {"otro valor no enciende", "relvanta", {{"PreciosFinales", "S"}, {"Clase2ConIVA", "NO"}},
+    {"otro valor no enciende", "", {{"PreciosFinales", "S"}, {"Clase2ConIVA", "NO"}},
      [](const clsTotales& t) {
          EXPECT_FALSE(t.PreciosFinales());
          EXPECT_FALSE(t.Clase2ConIVA());
      }},
     {"el programa de compras apaga precios finales", "COMPRAS", {{"PreciosFinales", "SI"}},
      [](const clsTotales& t) { EXPECT_FALSE(t.PreciosFinales()); }},
-    {"el punto de venta enciende precios finales", "PuntoVenta", {{"PreciosFinales", "NO"}},
+    {"un archivo llamado como el de compras no apaga nada", "", {{"PreciosFinales", "SI"}},
+     [](const clsTotales& t) { EXPECT_TRUE(t.PreciosFinales()); }},
+    {"el punto de venta enciende precios finales", "PUNTODEVENTA", {{"PreciosFinales", "NO"}},
      [](const clsTotales& t) { EXPECT_TRUE(t.PreciosFinales()); }},
 };
 

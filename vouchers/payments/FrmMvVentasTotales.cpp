@@ -118,6 +118,7 @@ FrmMvVentasTotales::FrmMvVentasTotales(RegistroTotales& registro, QWidget* padre
     };
 
     ConectarCampos();
+    ConectarPagos();
     Load = [this] { Form_Load(); };
     // The window's close box cancels, as the cancel button does: the dialog stays loaded for its caller.
     QueryUnload = [this](int& Cancel, int UnloadMode) {

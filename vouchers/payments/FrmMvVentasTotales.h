@@ -15,8 +15,6 @@
 //   FrmMvVentasTotales_Aceptar.cpp      accept, the acceptance checks, the copy of the boxes, the refresh
 //                                       of a kept dialog
 //   FrmMvVentasTotales_Numeracion.cpp   numbering and accounting lookups, the receipt number
-//   FrmMvVentasTotales_Pendientes.cpp   stand-ins, kept minimal, for operations of files still to come
-// Files still to come, each defining the operations marked for it below:
 //   FrmMvVentasTotales_Pagos.cpp        payment rows, their totals and withholdings
 //   FrmMvVentasTotales_Edicion.cpp      the payment grid's in-cell editing and the payment cells' checks
 //   FrmMvVentasTotales_Cheques.cpp      a cheque taken from the portfolio
@@ -78,10 +76,11 @@ public:
     TextBox* TxtAnticipo = nullptr;
 
     // ---- public operations, in the order of the dialog's interface ----
-    // Declared here for the files still to come; defined there (or, minimal, in _Pendientes.cpp).
+    // Each marked with the file that defines it.
+    // `Cheque`: the series, "-" and the number; bank, series and number are compared each on its own.
     bool PagoCpteMPDuplicado(const QString& Tco, const QString& Banco, const QString& Cheque, int& Enfila);   // _Pagos
     void CalcularTotales(bool CalcularIVA, bool ReCalcularNeto);
-    void MediosPagoDefault();                                                                  // _Pagos (minimal)
+    void MediosPagoDefault();                                                                  // _Pagos
     void PintarImportes();                                                                     // _Pagos
     void TxtFields_KeyDown(int Index, int& KeyCode, int Shift);
     void CampoValida(TextBox& Texto);
@@ -92,8 +91,8 @@ public:
     void MsflexKey(FlexGrid& MsFlexGrid, int& KeyCode);                                        // _Edicion
     void EditKeyCode(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyCode, int Shift);             // _Edicion
     void MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii);                     // _Edicion
-    void TextPropiedades(TextBox& Texto, long Columna);                                        // _Edicion (minimal)
-    void ObtieneTotales();                                                                     // _Pagos (minimal)
+    void TextPropiedades(TextBox& Texto, long Columna);                                        // _Edicion
+    void ObtieneTotales();                                                                     // _Pagos
     void Tot_Retenciones();                                                                    // _Pagos
     QString FNTC();                                                                            // _Numeracion
     void BlanqueaFila(FlexGrid& MsFlexGrid, long Fila, long Desde = 0);                        // _Numeracion
@@ -102,8 +101,8 @@ public:
     QString NumerarEnBaseA(QString tc);                                                        // _Numeracion
     void PagoCpteMPVaciaLinea(int Enfila);                                                     // _Pagos
     void AgregaCheque(const QString& CodBanco, const QString& NroCheque);                     // _Cheques
-    void cmdConsultar();                                                                       // _Consultas (minimal)
-    bool CargoMediosDePago();                                                                  // _Pagos (minimal)
+    void cmdConsultar();                                                                       // _Consultas
+    bool CargoMediosDePago();                                                                  // _Pagos
     Moneda ImportePorcentajeDto(Moneda Importe, double PorcDto) const;
     Moneda ImporteMenosPorcDto(Moneda Importe, double PorcDto) const;
     void InicializaGrids();
@@ -161,6 +160,20 @@ private:
     void Rechazar(const QString& mensaje);
     void Recalcular(bool CalcularIVA, bool ReCalcularNeto);
     double DescuentoEfectivo(double general, const std::array<double, 3>& porClase) const;
+    // The payment grid (FrmMvVentasTotales_Edicion.cpp, _Pagos.cpp).
+    void ConectarPagos();
+    void ValidarCampoPago(const QString& campo, const QString& texto);
+    void ValidarCuentaPago(const QString& texto);
+    void ValidarImportePago(const QString& texto);
+    void ValidarNumeroPago(const QString& texto);
+    void ValidarBancoPago(const QString& texto);
+    void txtEdit2_KeyDown(int& KeyCode, int Shift);
+    void EnlazarEditor();
+    void EscribirEditor(FlexGrid& MsFlexGrid, TextBox& Edt);
+    void AbrirEditor(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii);
+    void SiguienteFila(FlexGrid& MsFlexGrid);
+    // Another data row holds the cheque (bank, series and number each compared); `Enfila` is that row.
+    bool FilaConCheque(const QString& Banco, const QString& Serie, const QString& Numero, int& Enfila) const;
     // Focus moved only where it can go (the window shown, the control visible and enabled).
     static bool Enfocar(QWidget* w);
     // Runs a handler's body; a failure goes to the error service under `procedimiento` and stops there.

@@ -240,7 +240,9 @@ void FrmMvVentasTotales::Form_KeyDown(int& KeyCode, int Shift) {
     const auto prueba = [this](const std::function<void()>& f) { Atrapar(QStringLiteral("Form_KeyDown"), f); };
     if (KeyCode == vb::vbKeyF5)
         prueba([this] { cmdConsultar(); });
-    if (KeyCode == vb::vbKeyEscape) {
+    // Escape in the open cell editor closes only the editor (its own key handling); elsewhere it cancels.
+    const bool enEditor = txtEdit2->Visible() && txtEdit2->hasFocus();
+    if (KeyCode == vb::vbKeyEscape && !enEditor) {
         prueba([this] { cmdCancelar_Click(); });
         // Consumed once the dialog is hidden: the focused box must not take the Escape as a next-field
         // key and validate (and refuse) after the dialog closed.

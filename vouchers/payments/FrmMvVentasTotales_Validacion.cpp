@@ -59,6 +59,8 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     const QString campo = vb::Trim(Texto.DataField());
     const QString texto = vb::Trim(Texto.Text());
     mErrorValidacion = false;
+    if (campo.startsWith(QLatin1String("MP_"), Qt::CaseInsensitive))
+        return ValidarCampoPago(campo, texto);   // the payment cells' rules (_Edicion.cpp)
     const auto tres = [this] { mRecalcularIVA = mRecalcularIVARec = mRecalcularIVA2 = true; };
     // One reading of a number for the test, the range and the value stored.
     const auto numero = [&]() -> std::optional<double> {

@@ -1,6 +1,7 @@
 #include "vouchers/totals/clsTotales.h"
 
 #include "components/Utilidades.h"
+#include "framework/IdentidadPrograma.h"
 #include "framework/Configuracion.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
@@ -182,12 +183,13 @@ int clsTotales::CondicionIvaEmpresa() {
     return condicion == 0 ? 1 : condicion;
 }
 
+// The program's declared identity, never its file name: a renamed file keeps its rules.
 bool clsTotales::EsProgramaCompras() {
-    return vb::IgualTexto(NombreEjecutable(), QString::fromLatin1(kProgramaCompras));
+    return IdentidadDelPrograma() == QLatin1String(IdentidadPrograma::Compras);
 }
 
 bool clsTotales::EsProgramaPuntoDeVenta() {
-    return vb::IgualTexto(NombreEjecutable(), QString::fromLatin1(kProgramaPuntoDeVenta));
+    return IdentidadDelPrograma() == QLatin1String(IdentidadPrograma::PuntoDeVenta);
 }
 
 void clsTotales::Inicializa() {

@@ -208,12 +208,10 @@ public:
     bool CompraSoloLoDeLista() const { return mCompraSoloLoDeLista; }
     bool CompraImporteListaBruto() const { return mCompraImporteListaBruto; }
 
-    // The running program is the family's purchases program, or its point-of-sale program (executable
-    // names compared without regard to case).
+    // The running program is the family's purchases program, or its point-of-sale program, as the program
+    // declares itself (framework/IdentidadPrograma.h), whatever its file is named.
     static bool EsProgramaCompras();
     static bool EsProgramaPuntoDeVenta();
-    static constexpr const char* kProgramaCompras = "compras";
-    static constexpr const char* kProgramaPuntoDeVenta = "puntoventa";
 
     // Exact forms of the percentage formulas (used by the helpers above and by the list price):
     // round(Importe x Porc / 100), round(Importe / (Porc / 100 + 1)), round(Importe x (Porc / 100 + 1)).

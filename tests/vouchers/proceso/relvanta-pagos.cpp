@@ -1,0 +1,104 @@
+// A stand-in voucher window for the totals dialog's payment tab on a real screen: a sale of 100.00 with no
+// VAT, the dialog shown on its payment tab as the totals class shows it.
+//     relvanta-pagos <database file> <results file>
+// After every key or click handled (and whenever a window is shown) the results file is rewritten with:
+//     activa <title of the active window>
+//     fila <r> <cell 0>|<cell 1>|...|<cell 17>        every data row of the payment grid
+//     actual <row> <column>
+//     editor <visible 0/1> <data field>|<text>
+//     cajas <Comprobantes>|<Total Medios de Pago>|<Anticipos>|<Descuentos>|<Anticipo a Generar>
+//     retenciones <VAT>|<gross income>|<income tax>
+//     mensaje <text>                                  every message shown so far (answered by its default)
+//     cortado <text>                                  every caption seen that could not be read whole
+// The program ends when the dialog is closed, printing "ACEPTO 0/1".
+#include "ConexionPrueba.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompt.h"
+#include "support/TextosCortados.h"
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSet>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class Observador : public QObject {
+public:
+    Observador(FrmMvVentasTotales& d, QString ruta) : d_(d), ruta_(std::move(ruta)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto t = e->type();
+        const bool entrada = t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::MouseButtonRelease;
+        if ((entrada || t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::FocusIn) && !pendiente_) {
+            pendiente_ = true;
+            QTimer::singleShot(0, this, [this] { Escribir(); });
+        }
+        return false;
+    }
+    void Escribir() {
+        pendiente_ = false;
+        QString t;
+        QWidget* activa = QApplication::activeWindow();
+        t += QStringLiteral("activa ") + (activa ? activa->windowTitle() : QString()) + u'\n';
+        const FlexGrid& g = *d_.MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r) {
+            QStringList celdas;
+            for (int c = 0; c < g.Cols(); ++c) celdas << g.TextMatrix(r, c);
+            t += QStringLiteral("fila %1 ").arg(r) + celdas.join(u'|') + u'\n';
+        }
+        t += QStringLiteral("actual %1 %2\n").arg(g.Row()).arg(g.Col());
+        t += QStringLiteral("editor %1 ").arg(d_.txtEdit2->Visible() ? 1 : 0) + d_.txtEdit2->DataField() + u'|' +
+             d_.txtEdit2->Text() + u'\n';
+        t += QStringLiteral("cajas ") +
+             QStringList{d_.TxtTot_Debitos->Text(), d_.TxtTot_Cobrado->Text(), d_.TxtTot_Creditos->Text(),
+                         d_.TxtTot_Descuentos->Text(), d_.TxtAnticipo->Text()}
+                 .join(u'|') +
+             u'\n';
+        const RegistroTotales& r = d_.Registro();
+        t += QStringLiteral("retenciones %1|%2|%3\n")
+                 .arg(r.mTotalRetIVA.ToString(2), r.mTotalRetIB.ToString(2), r.mTotalRetGan.ToString(2));
+        for (const MensajeMostrado& m : ServicioMensajes::Mostrados()) t += QStringLiteral("mensaje ") + QString(m.texto).replace(u'\r', u' ').replace(u'\n', u' ') + u'\n';
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                for (const QString& c : TextosCortados(w)) cortados_.insert(c);
+        for (const QString& c : cortados_) t += QStringLiteral("cortado ") + c + u'\n';
+        QFile f(ruta_);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) f.write(t.toUtf8());
+    }
+
+private:
+    FrmMvVentasTotales& d_;
+    QString ruta_;
+    bool pendiente_ = false;
+    QSet<QString> cortados_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "uso: relvanta-pagos <base> <resultados>\n");
+        return 2;
+    }
+    if (!ConectarBaseDePrueba(argv[1])) return 3;
+    // Every message is recorded and answered by its default, so a run never waits on a box.
+    ServicioMensajes::Guionizar();
+
+    RegistroTotales reg;
+    reg.pParcial = reg.pNetoNoGravado = reg.pTotal = Moneda::DesdeTexto(QStringLiteral("100"));
+    reg.pAlicIVA = QStringLiteral("0");
+    reg.YaPaso = true;
+    FrmMvVentasTotales d(reg);
+    Observador obs(d, QString::fromLocal8Bit(argv[2]));
+    app.installEventFilter(&obs);
+    d.Show(vb::vbModal);
+    obs.Escribir();
+    std::printf("ACEPTO %d\n", reg.pAcepto ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}

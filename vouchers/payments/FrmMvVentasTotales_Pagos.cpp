@@ -1,0 +1,211 @@
+// The payment rows as whole rows: the totals of the payment tab and the withholdings, the cash row
+// proposed for the open balance, the search for a cheque already loaded, removing a row, whether any
+// payment was loaded, and the painting of negative amounts.
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include "components/AccesoDatos.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
+#include "framework/ExisteRegistro.h"
+#include "framework/Formatos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "vouchers/numbering/ast.h"
+
+#include <QLocale>
+
+namespace {
+
+constexpr int kColCuenta = 0, kColDescripcion = 1, kColBanco = 2, kColSerie = 4, kColNumero = 5, kColImporte = 7,
+              kColMedioDePago = 15, kColMoneda = 16, kColCotizacion = 17;
+
+// A step that fails is passed over and the next one runs.
+void Saltando(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+// The plain text of an amount: no thousands separator, no trailing zeros, the workstation's decimal sign.
+QString TextoPlano(Moneda m) {
+    QString t = m.ToString();
+    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+}  // namespace
+
+void FrmMvVentasTotales::ObtieneTotales() {
+    FlexGrid& g = *MSFlexGrid2;
+    Utilidades& u = gUtil();
+    Moneda cobrado, creditos;
+    for (int r = 1; r < g.Rows(); ++r)
+        Saltando([&] {
+            const Moneda importe = u.TextoAImporte(g.TextMatrix(r, kColImporte));
+            cobrado += importe;
+            g.TextMatrix(r, kColImporte, FmtMoneda(importe, DecimalesMoneda::Configurados));
+        });
+    Saltando([&] { cobrado += u.TextoAImporte(TxtTot_Descuentos->Text()); });
+    Saltando([&] { TxtTot_Cobrado->Text(FmtMoneda(cobrado, DecimalesMoneda::Configurados)); });
+    Saltando([&] { TxtTot_Creditos->Text(FmtMoneda(creditos, DecimalesMoneda::Configurados)); });
+    Saltando([&] {
+        Moneda anticipo = cobrado + creditos - u.TextoAImporte(TxtTot_Debitos->Text());
+        if (anticipo < Moneda())
+            anticipo = Moneda();
+        TxtAnticipo->Text(FmtMoneda(anticipo, DecimalesMoneda::Configurados));
+    });
+    Saltando([&] { Tot_Retenciones(); });
+}
+
+void FrmMvVentasTotales::Tot_Retenciones() {
+    const FlexGrid& g = *MSFlexGrid2;
+    Moneda iva, brutos, ganancias;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString tipo = vb::Trim(g.TextMatrix(r, kColMedioDePago)).toUpper();
+        Moneda* suma = tipo == QLatin1String("RI")   ? &iva
+                       : tipo == QLatin1String("RB") ? &brutos
+                       : tipo == QLatin1String("RG") ? &ganancias
+                                                     : nullptr;
+        if (suma)
+            *suma += gUtil().TextoAImporte(g.TextMatrix(r, kColImporte));
+    }
+    // Only the withholdings of the payment rows: the perceptions keep their own members.
+    mRegistro.mTotalRetGan = ganancias;
+    mRegistro.mTotalRetIB = brutos;
+    mRegistro.mTotalRetIVA = iva;
+}
+
+void FrmMvVentasTotales::MediosPagoDefault() {
+    if (mAceptando)
+        return;
+    FlexGrid& g = *MSFlexGrid2;
+    Utilidades& u = gUtil();
+    RegistroTotales& r = mRegistro;
+    Saltando([&] { ObtieneTotales(); });
+    Moneda saldo;
+    Saltando([&] { saldo = u.TextoAImporte(TxtTot_Debitos->Text()) - u.TextoAImporte(TxtTot_Cobrado->Text()); });
+    if (r.pTotalCobrarComanda > Moneda() && !r.YaPaso) {
+        saldo = r.pTotalCobrarComanda;
+        TxtTot_Debitos->Text(TextoPlano(r.pTotalCobrarComanda));
+    }
+    if (saldo.EsCero() || r.pEsProveedores || vb::Trim(mCuentaContado).isEmpty())
+        return;
+
+    // The row: the current one when its account is empty, else the next one when that is empty, else
+    // (the current row being the last) a new row at the end.
+    const int actual = g.Row();
+    int fila = actual;
+    if (!g.TextMatrix(actual, kColCuenta).isEmpty()) {
+        if (actual < g.Rows() - 1) {
+            if (!g.TextMatrix(actual + 1, kColCuenta).isEmpty())
+                return;
+            fila = actual + 1;
+        } else {
+            g.Rows(g.Rows() + 1);
+            fila = g.Rows() - 1;
+        }
+        g.Row(fila);
+    }
+
+    // Nothing of what the row held before stays: a stale type or currency would count or lock it.
+    BlanqueaFila(g, fila, 0);
+    g.TextMatrix(fila, kColCuenta, mCuentaContado);
+    Recordset rs;
+    bool hallada = false;
+    Saltando([&] {
+        hallada = ExisteRegistro(QStringLiteral("ma_cuentas"), vb::Trim(mCuentaContado), QStringLiteral("CodigoOpcional"),
+                                 &rs);
+    });
+    if (!hallada || !rs.HayFila())
+        return;
+    Saltando([&] { g.TextMatrix(fila, kColDescripcion, rs.Texto(QStringLiteral("Descripcion"))); });
+    Saltando([&] { g.TextMatrix(fila, kColMedioDePago, rs.Texto(QStringLiteral("MedioDePago"))); });
+    Saltando([&] {
+        g.TextMatrix(fila, kColMoneda, rs.Texto(QStringLiteral("Moneda")));
+        g.TextMatrix(fila, kColCotizacion, QStringLiteral("1"));
+    });
+    Saltando([&] {
+        if (vb::IgualTexto(vb::Trim(rs.Texto(QStringLiteral("TipoVista"))), QStringLiteral("BC")))
+            g.TextMatrix(fila, kColBanco,
+                         BancoDeCuenta(rs.Texto(QStringLiteral("Codigo")), QStringLiteral("NOENVIADA"), false));
+    });
+    g.TextMatrix(fila, kColImporte, TextoPlano(saldo));
+    Saltando([&] { PintarImportes(); });
+    Saltando([&] { ObtieneTotales(); });
+    Saltando([&] { g.Col(kColCuenta); });
+    Saltando([&] { Enfocar(&g); });
+}
+
+bool FrmMvVentasTotales::PagoCpteMPDuplicado(const QString& /*Tco*/, const QString& Banco, const QString& Cheque,
+                                             int& Enfila) {
+    // `Cheque` is the series, "-" and the number, as the portfolio writes them.
+    const qsizetype guion = Cheque.indexOf(QLatin1Char('-'));
+    const QString serie = guion < 0 ? QString() : Cheque.left(guion);
+    const QString numero = guion < 0 ? Cheque : Cheque.mid(guion + 1);
+    return FilaConCheque(Banco, serie, numero, Enfila);
+}
+
+bool FrmMvVentasTotales::FilaConCheque(const QString& Banco, const QString& Serie, const QString& Numero,
+                                       int& Enfila) const {
+    // Bank, series and number each compared on its own: bank "1" series "23" is not bank "12" series "3".
+    const FlexGrid& g = *MSFlexGrid2;
+    const QString banco = vb::Trim(Banco), serie = vb::Trim(Serie), numero = vb::Trim(Numero);
+    const int filas = g.Rows();
+    for (int r = 1; r < filas; ++r) {
+        if (r == g.Row())
+            continue;
+        if (vb::IgualTexto(vb::Trim(g.TextMatrix(r, kColBanco)), banco) &&
+            vb::IgualTexto(vb::Trim(g.TextMatrix(r, kColSerie)), serie) &&
+            vb::IgualTexto(vb::Trim(g.TextMatrix(r, kColNumero)), numero)) {
+            Enfila = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FrmMvVentasTotales::PagoCpteMPVaciaLinea(int Enfila) {
+    FlexGrid& g = *MSFlexGrid2;
+    if (g.Rows() > 2) {
+        g.RemoveItem(Enfila);
+    } else {
+        for (int c = 0; c < g.Cols(); ++c)
+            g.TextMatrix(Enfila, c, QString());
+    }
+    ObtieneTotales();
+}
+
+bool FrmMvVentasTotales::CargoMediosDePago() {
+    bool cargo = false;
+    const FlexGrid& g = *MSFlexGrid2;
+    std::vector<Paso> pasos;
+    pasos.push_back({[&] {
+        for (int r = 1; r < g.Rows() && !cargo; ++r)
+            cargo = !vb::Trim(g.TextMatrix(r, kColCuenta)).isEmpty();
+    }});
+    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("CargoMediosDePago")); });
+    return cargo;
+}
+
+void FrmMvVentasTotales::PintarImportes() {
+    FlexGrid& g = *MSFlexGrid2;
+    // The current cell is put back afterwards, so that the key that led here moves on from the row being
+    // edited and not from the last one; an open editor is written into its cell when the cell first moves.
+    const int fila = g.Row(), columna = g.Col();
+    for (int r = 1; r < g.Rows(); ++r) {
+        bool negativo = false;
+        Saltando([&] { negativo = gUtil().TextoAImporte(g.TextMatrix(r, kColImporte)) < Moneda(); });
+        Saltando([&] {
+            g.Col(kColImporte);
+            g.Row(r);
+            g.CellBackColor(negativo ? vb::vbRed : vb::vbWhite);
+            g.CellForeColor(negativo ? vb::vbWhite : vb::vbBlack);
+        });
+    }
+    Saltando([&] {
+        if (fila >= 1 && fila < g.Rows()) {
+            g.Row(fila);
+            g.Col(columna);
+        }
+    });
+}
