@@ -45,6 +45,8 @@ protected:
         r.pNetoGravado1 = M("1000");
         r.pNetoGravadoInsumos = M("1000");
         r.pAlicIVA = QStringLiteral("21");
+        // The class always hands over the other two rates, formatted (empty boxes are refused on accept).
+        r.pAlicIVA2 = r.pAlicIVA3 = QStringLiteral("0.00");
         r.pImporteIVA = M("210");
         r.pCondicionIVA = QStringLiteral("1");
         if (ajustar)
@@ -368,8 +370,11 @@ TEST_F(DialogoTotales, LasTeclasDeLaVentana) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(ServicioMensajes::Mostrados().size(), 1u);
     Teclear("PorcentDescuento", QStringLiteral("10"));
-    Tecla(Qt::Key_F2);
-    EXPECT_FALSE(d->isVisible());
+    // With no payment row, the payment tab is offered twice; the third F2 closes.
+    for (int vez = 1; vez <= 3; ++vez) {
+        Tecla(Qt::Key_F2);
+        EXPECT_EQ(d->isVisible(), vez < 3) << vez << " " << TextosMostrados().join(" / ").toStdString();
+    }
     EXPECT_TRUE(r.pAcepto);
     EXPECT_DOUBLE_EQ(r.pDescuento, 10);
 }
@@ -525,10 +530,30 @@ TEST_F(DialogoTotales, TextosHostilesEnCadaCaja) {
 // A host program that asks for it: the dialog accepts itself when it shows.
 TEST_F(DialogoTotales, ElAceptarAutomaticoAceptaAlMostrarse) {
     gAceptarAutomatico = true;
-    Abrir();
+    // Without the payment tab, so that the one accept closes.
+    Abrir([](RegistroTotales& r) { r.pNoHabilitarMediosDePago = true; });
     gAceptarAutomatico = false;
-    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->isVisible()) << TextosMostrados().join(" / ").toStdString();
     EXPECT_TRUE(r.pAcepto);
 }
 
+}  // namespace
+
+namespace {
+// An accept that leaves the dialog open (the payment tab offered) copies the boxes into the members; the
+// next accept must not take the discount again.
+TEST_F(DialogoTotales, UnAceptarQueSigueAbiertoNoVuelveATomarElDescuento) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Teclear("PorcentDescuento", QStringLiteral("10"));
+    ASSERT_EQ(d->Campo(QStringLiteral("TOTAL")).Text(), QStringLiteral("1089.00"));
+    for (int vez = 1; vez <= 3; ++vez) {
+        d->SSTab1->Tab(0);
+        Tecla(Qt::Key_F2);
+        EXPECT_EQ(d->Campo(QStringLiteral("NetoGravado")).Text(), QStringLiteral("900.00")) << vez;
+        EXPECT_EQ(d->Campo(QStringLiteral("TOTAL")).Text(), QStringLiteral("1089.00")) << vez;
+    }
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(r.pTotal, M("1089"));
+    EXPECT_EQ(r.pNetoGravado, M("900"));
+}
 }  // namespace

@@ -156,11 +156,13 @@ TEST_F(AceptarTotales, ConUnaFilaDePagoEnSuPestanaCierraEnseguida) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Mostrar(true);
     d->ChkImprimeCobranza->Value(vb::vbChecked);
-    r.mTotalRetIVA = M("5");
+    d->txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
     d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
+    d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
+    d->MSFlexGrid2->TextMatrix(1, 15, QStringLiteral("RI"));   // the type the account's check writes
     d->SSTab1->Tab(1);
     Tecla(vb::vbKeyF2);
-    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->isVisible()) << TextosMostrados().join(" / ").toStdString();
     EXPECT_TRUE(r.pCargoMediosDePago);
     EXPECT_TRUE(r.pImprimirRecibo);
     // A payment row's withholding stays.
@@ -173,13 +175,15 @@ TEST_F(AceptarTotales, DesdeLosTotalesConFilasLasRetencionesQuedan) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Mostrar(true);
     d->ChkImprimeCobranza->Value(vb::vbChecked);
-    r.mTotalRetIVA = M("5");
+    d->txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
     d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
+    d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
+    d->MSFlexGrid2->TextMatrix(1, 15, QStringLiteral("RI"));   // the type the account's check writes
     for (int vez = 1; vez <= 3; ++vez) {
         d->SSTab1->Tab(0);
         Tecla(vb::vbKeyF2);
     }
-    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->isVisible()) << TextosMostrados().join(" / ").toStdString();
     EXPECT_TRUE(r.pCargoMediosDePago);
     EXPECT_FALSE(r.pImprimirRecibo);
     EXPECT_EQ(r.mTotalRetIVA, M("5"));

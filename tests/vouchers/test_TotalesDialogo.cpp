@@ -20,7 +20,7 @@ using Dialogo = FrmMvVentasTotales;
 
 Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
-class DialogoTotales : public ArnesComprobante {
+class EntregaTotales : public ArnesComprobante {
 protected:
     void TearDown() override {
         LimpiarGanchosDialogo();
@@ -68,7 +68,7 @@ protected:
 
 // What the dialog is handed follows the voucher's letter: four decimals for "B" (any case), the
 // workstation's currency digits otherwise; the sums by kind of line pass as they are.
-TEST_F(DialogoTotales, LosImportesPasanConLosDecimalesDeLaLetra) {
+TEST_F(EntregaTotales, LosImportesPasanConLosDecimalesDeLaLetra) {
     struct Caso {
         const char* letra;
         const char* neto;
@@ -92,7 +92,7 @@ TEST_F(DialogoTotales, LosImportesPasanConLosDecimalesDeLaLetra) {
 // An order amount below 0: without display the dialog gets 0; shown, it gets the amount just before the
 // display, and so does pTotal, which the load's recomputation then replaces unless the dialog had loaded
 // earlier (the user's discount right touches it first).
-TEST_F(DialogoTotales, ImporteDeComandaNegativoYElMomentoDeLaCarga) {
+TEST_F(EntregaTotales, ImporteDeComandaNegativoYElMomentoDeLaCarga) {
     struct Caso {
         const char* usuario;
         bool muestra;
@@ -135,7 +135,7 @@ TEST_F(DialogoTotales, ImporteDeComandaNegativoYElMomentoDeLaCarga) {
 
 // The user's discount right opens or locks every discount, rate and total box of a sale; a user without
 // a row or with no value leaves them as the dialog has them (open).
-TEST_F(DialogoTotales, ElDerechoDeDescuentoBloqueaDescuentosTasasYTotal) {
+TEST_F(EntregaTotales, ElDerechoDeDescuentoBloqueaDescuentosTasasYTotal) {
     const char* cajas[] = {"PorcentDescuento",  "ImpDescuento",      "AlicIva",           "AlicIVARec",
                            "AlicIVA2",          "AlicIVA3",          "PorcentDescuento1", "PorcentDescuento2",
                            "PorcentDescuento3", "TOTAL"};
@@ -165,7 +165,7 @@ TEST_F(DialogoTotales, ElDerechoDeDescuentoBloqueaDescuentosTasasYTotal) {
 
 // A purchase whose supplier has a purchase condition: its percentages reach the dialog and stay in the
 // class; a condition without a row leaves the class's percentages as they were.
-TEST_F(DialogoTotales, DescuentosDeLaCondicionDeCompra) {
+TEST_F(EntregaTotales, DescuentosDeLaCondicionDeCompra) {
     struct Caso {
         const char* condicion;
         double esperado1, esperado2;
@@ -199,7 +199,7 @@ TEST_F(DialogoTotales, DescuentosDeLaCondicionDeCompra) {
 // A purchase shown in the dialog: the first rate goes as plain text into the member and its box. When
 // the lines have no rate, the member reads "0" until the load puts the configured rate in, after which
 // the box still receives the plain "0". Without display the rate stays formatted.
-TEST_F(DialogoTotales, TasaDeCompraComoTextoPlano) {
+TEST_F(EntregaTotales, TasaDeCompraComoTextoPlano) {
     struct Caso {
         const char* nombre;
         bool proveedor, muestra;
@@ -236,7 +236,7 @@ TEST_F(DialogoTotales, TasaDeCompraComoTextoPlano) {
 }
 
 // A cancelled display: nothing is read back, Aceptar is false, the dialog is released.
-TEST_F(DialogoTotales, UnaCancelacionNoDevuelveNadaYLiberaElDialogo) {
+TEST_F(EntregaTotales, UnaCancelacionNoDevuelveNadaYLiberaElDialogo) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Lineas({Articulo("100")});
     Totales().mImporteIVA = M("999");
@@ -255,10 +255,11 @@ TEST_F(DialogoTotales, UnaCancelacionNoDevuelveNadaYLiberaElDialogo) {
 }
 
 // A kept dialog closed by the window's own close box: its last accept does not count for this display.
-TEST_F(DialogoTotales, CerrarSinRespuestaNoEsAceptar) {
+TEST_F(EntregaTotales, CerrarSinRespuestaNoEsAceptar) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Lineas({Articulo("100")});
     Totalizar([&](Dialogo& d) {
+        d.txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
         d.MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("EF"));
         Tecla(d, vb::vbKeyF2);
     });
@@ -274,12 +275,13 @@ TEST_F(DialogoTotales, CerrarSinRespuestaNoEsAceptar) {
 // Accepted with a payment row: the dialog stays, hidden, held by the class; the next call shows the same
 // dialog with that row and the totals of the lines as they are now; a cancel then keeps it and its rows.
 // An empty discounts box is read as 0.
-TEST_F(DialogoTotales, UnDialogoConPagosSeGuardaYSeMuestraDeNuevo) {
+TEST_F(EntregaTotales, UnDialogoConPagosSeGuardaYSeMuestraDeNuevo) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Lineas({Articulo("100")});
     Totalizar([&](Dialogo& d) {
         EXPECT_EQ(d.SSTab1->Tab(), 1);
         d.TxtTot_Descuentos->Text(QString());
+        d.txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
         d.MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("EF"));
         d.MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("121"));
         Tecla(d, vb::vbKeyF2);
@@ -328,7 +330,7 @@ TEST_F(DialogoTotales, UnDialogoConPagosSeGuardaYSeMuestraDeNuevo) {
 }
 
 // Accepted without payment rows: the dialog is released; shown again, a new one loads.
-TEST_F(DialogoTotales, SinPagosElDialogoSeLiberaYOtroSeCarga) {
+TEST_F(EntregaTotales, SinPagosElDialogoSeLiberaYOtroSeCarga) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Lineas({Articulo("100")});
     Totales().mNoMostrarMediosDePago = true;
@@ -353,7 +355,7 @@ TEST_F(DialogoTotales, SinPagosElDialogoSeLiberaYOtroSeCarga) {
 }
 
 // The totals tab hidden: only the payment tab is shown, its totals prepared before the display.
-TEST_F(DialogoTotales, ConLosTotalesOcultosSoloSeVeLaPestanaDePagos) {
+TEST_F(EntregaTotales, ConLosTotalesOcultosSoloSeVeLaPestanaDePagos) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Lineas({Articulo("100")});
     Totales().mOcultarTotales = true;
@@ -369,10 +371,11 @@ TEST_F(DialogoTotales, ConLosTotalesOcultosSoloSeVeLaPestanaDePagos) {
 }
 
 // A kept dialog shown again with the totals tab hidden: its payment grid is not laid out anew.
-TEST_F(DialogoTotales, ConLosTotalesOcultosUnDialogoGuardadoConservaSusPagos) {
+TEST_F(EntregaTotales, ConLosTotalesOcultosUnDialogoGuardadoConservaSusPagos) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Lineas({Articulo("100")});
     Totalizar([&](Dialogo& d) {
+        d.txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
         d.MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("EF"));
         Tecla(d, vb::vbKeyF2);
     });

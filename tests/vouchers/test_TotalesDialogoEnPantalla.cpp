@@ -25,6 +25,14 @@ protected:
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QStringList Rondas() const { return Lineas(resultados); }
+    // F2 from the totals tab: with no payment row the dialog offers its payment tab twice and the third F2
+    // closes it; each press waits for the round to end before the next.
+    void AceptarConF2(PantallaX& x, int rondas) {
+        for (int vez = 1; vez <= 3; ++vez) {
+            x.Tecla(QStringLiteral("F2"));
+            if (PantallaX::Esperar([&] { return Rondas().size() >= rondas; }, vez < 3 ? 3000 : 20000)) return;
+        }
+    }
     QStringList Estado() const { return Lineas(resultados + QStringLiteral(".estado")); }
     // Waits until the dialog's state holds every line given.
     bool EsperarEstado(const QStringList& lineas) {
@@ -82,7 +90,7 @@ TEST_F(TotalesDialogoEnPantalla, DescuentoTasaRechazadaPestanasAceptarYCancelar)
     ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento"}));
 
     // F2 accepts.
-    x.Tecla(QStringLiteral("F2"));
+    AceptarConF2(x, 1);
     ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
     EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00"));
 
@@ -114,9 +122,9 @@ TEST_F(TotalesDialogoEnPantalla, ImporteDeDescuentoRechazadoYLuegoTomado) {
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(EsperarEstado({"FOCO SubTOTAL", "PorcentDescuento 10.00", "ImpDescuento 100.00", "TOTAL 1089.00"}))
         << Diagnostico().toStdString();
-    x.Tecla(QStringLiteral("F2"));
+    AceptarConF2(x, 1);
     ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00"));
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00")) << Diagnostico().toStdString();
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -137,7 +145,7 @@ TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
               QStringLiteral("Return")},
              0);
     ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "TOTAL 1210.00"})) << Diagnostico().toStdString();
-    x.Tecla(QStringLiteral("F2"));
+    AceptarConF2(x, 1);
     ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
     EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));

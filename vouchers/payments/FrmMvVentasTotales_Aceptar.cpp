@@ -88,6 +88,9 @@ bool FrmMvVentasTotales::DatosValidos() {
         return false;
     FlexGrid& g = *MSFlexGrid2;
     TextBox& e = *txtEdit2;
+    // An open editor goes back to its cell first: the checks below load the editor with each row's values,
+    // and an editor left open would write the last of them into whatever cell the grid moves away from.
+    EscribirEditor(g, e);
     for (int f = 1; f < g.Rows() && !mErrorValidacion; ++f) {
         g.Row(f);
         g.Col(0);
@@ -168,6 +171,9 @@ void FrmMvVentasTotales::Refrescar() {
                 mBaseNetoGravado3 = r.pNetoGravado3;
                 mBaseNetoNoGravado = r.pNetoNoGravado;
             } else {
+                // The nets as received, which a sale's recomputation starts from.
+                mBaseNetoGravado = r.pNetoGravado;
+                mBaseNetoNoGravado = r.pNetoNoGravado;
                 const bool segunda = r.pImporteIVA2 > Moneda(), tercera = r.pImporteIVA3 > Moneda();
                 Campo(QStringLiteral("AlicIVA2")).Visible(segunda);
                 Campo(QStringLiteral("ImpIVA2")).Visible(segunda);

@@ -120,8 +120,11 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
     poner("ImpDescuento3", Fmt(r.pImporteDescuento3));
     poner("SubTOTAL", Fmt(r.pParcial - r.pImporteDescuento - r.pImporteFCAnticipo));
 
-    // Taxed nets.
-    Moneda gravado = r.pNetoGravado;
+    // Taxed nets. On a sale from the nets as received: an accept that leaves the dialog open has copied the
+    // discounted boxes into the members, and starting from those would take every discount again.
+    const bool desdeRecibidos = !r.pEsProveedores && !r.pTotalManual;
+    const Moneda gravadoInicial = desdeRecibidos ? mBaseNetoGravado : r.pNetoGravado;
+    Moneda gravado = gravadoInicial;
     Moneda neto[3] = {r.pNetoGravado1, r.pNetoGravado2, r.pNetoGravado3};
     if (cadena)
         std::copy(std::begin(netosCadena), std::end(netosCadena), std::begin(neto));
@@ -147,8 +150,8 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
                 if (hayPartes) {
                     neto[s] = Moneda();
                     for (int k = 0; k < 3; ++k) neto[s] += ImporteMenosPorcDto(partes[k][s], porClase[k]);
-                } else if (!r.pNetoGravado.EsCero()) {
-                    neto[s] = Moneda::DesdeDouble(neto[s].ToDouble() * gravado.ToDouble() / r.pNetoGravado.ToDouble());
+                } else if (!gravadoInicial.EsCero()) {
+                    neto[s] = Moneda::DesdeDouble(neto[s].ToDouble() * gravado.ToDouble() / gravadoInicial.ToDouble());
                 }
             }
         }
@@ -174,7 +177,7 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
     poner("NetoGravado", Fmt(gravado));
 
     // Untaxed net, whatever the switches say.
-    Moneda noGravado = r.pNetoNoGravado;
+    Moneda noGravado = desdeRecibidos ? mBaseNetoNoGravado : r.pNetoNoGravado;
     const Moneda noGravadoClase[3] = {r.pNetoNOGravadoServicios, r.pNetoNOGravadoInsumos, r.pNetoNOGravadoOtrosC};
     for (int k = 0; k < 3; ++k)
         if (porClase[k] != 0 && !noGravado.EsCero())

@@ -132,6 +132,9 @@ void FrmMvVentasTotales::Form_Load() {
                 mBaseNetoGravado3 = r.pNetoGravado3;
                 mBaseNetoNoGravado = r.pNetoNoGravado;
             } else {
+                // The nets as received, which a sale's recomputation starts from.
+                mBaseNetoGravado = r.pNetoGravado;
+                mBaseNetoNoGravado = r.pNetoNoGravado;
                 const bool segunda = r.pImporteIVA2 > Moneda(), tercera = r.pImporteIVA3 > Moneda();
                 Campo(QStringLiteral("AlicIVA2")).Visible(segunda);
                 Campo(QStringLiteral("ImpIVA2")).Visible(segunda);

@@ -84,7 +84,15 @@ int main(int argc, char** argv) {
     Estado estado(salida.fileName() + QStringLiteral(".estado"));
     app.installEventFilter(&estado);
     const int vueltas = QString::fromLatin1(argv[3]).toInt();
+    // Each round the record is handed over again as the class would hand it (an accept copies the
+    // discounted boxes into it), keeping the discount the last round took.
+    const RegistroTotales recibido = totales.mRegistro;
     for (int v = 1; v <= vueltas; ++v) {
+        if (v > 1) {
+            const double descuento = totales.mRegistro.pDescuento;
+            totales.mRegistro = recibido;
+            totales.mRegistro.pDescuento = descuento;
+        }
         FrmMvVentasTotales d(totales.mRegistro);
         estado.Ver(&d);
         d.Show(vb::vbModal);
