@@ -1,0 +1,230 @@
+// The whole voucher road through the stand-in window, on one stored order: the lookup's choice, the load
+// with its printed-lines limit, the control totals, and the steps after them in the order a user takes.
+#include "ArnesComprobante.h"
+#include "PruebaLotes.h"
+
+#include "components/CamposFormulario.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
+#include "platform/Dialogos.h"
+#include "platform/Pestanas.h"
+#include "platform/PruebaVentanas.h"
+#include "platform/VistaLista.h"
+#include "vouchers/detail/CargaCpte.h"
+#include "vouchers/detail/ConsultaComprobante.h"
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include <QApplication>
+
+namespace {
+
+namespace A = GrillaArticulos;
+using namespace prueba_lotes;
+using Resultado = ClsCmnCptes::ResultadoPedido;
+
+class RecorridoComprobante : public ArnesComprobante {
+protected:
+    void SetUp() override {
+        ArnesComprobante::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Preparar({QStringLiteral("vouchers_totales.sql"), QStringLiteral("vouchers_totales_dialogo.sql"),
+                                           QStringLiteral("vouchers_lotes_dialogos.sql"), QStringLiteral("vouchers_recorrido.sql")}));
+    }
+    void TearDown() override {
+        LimpiarGanchosDialogo();
+        ArnesComprobante::TearDown();
+    }
+
+    // The pending orders' lookup, the shown dialog driven by `guion`: the number and complement chosen.
+    std::pair<QString, QString> ElegirPedido(const std::function<void(FrmConsComprobantes&)>& guion) {
+        GanchoDialogoTemporal gancho([&](QDialog& dlg) {
+            auto* d = dynamic_cast<FrmConsComprobantes*>(&dlg);
+            ASSERT_NE(d, nullptr);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            guion(*d);
+        });
+        QString numero = QStringLiteral("sin tocar"), complemento = QStringLiteral("sin tocar"), proveedor;
+        Cptes().ConsultaComprobante(QStringLiteral("NP/PENDIENTES"), numero, {}, complemento, proveedor);
+        return {numero, complemento};
+    }
+
+    // The chosen order loaded into the grids for an invoice "A".
+    ResultadoCarga CargarPedido(const QString& numero, const QString& complemento, FilaCampos& cabecera) {
+        QString letra = QStringLiteral("A");
+        int reparto = 0;
+        // The lookup hands an order back without its complement (only invoices and work orders show one)
+        // and the load takes none but a whole number: the window passes an empty one as 0.
+        const QString comp = complemento.trimmed().isEmpty() ? QStringLiteral("0") : complemento;
+        return Cptes().AsignarDatosComprobante(QStringLiteral("NP"), numero, comp, Tareas(), Articulos(),
+                                               OtrosConceptos(), true, &cabecera, false, QStringLiteral("P1"), reparto,
+                                               false, FiltroTareas{}, QStringLiteral("FC"), letra);
+    }
+
+    // Lookup and load, as every later step starts.
+    void HastaLaCarga() {
+        const auto [numero, complemento] = ElegirPedido([](FrmConsComprobantes& d) {
+            ASSERT_EQ(d.ListView1->ListItems().Count(), 1);
+            d.ListView1->ListItems(1).Selected(true);
+            d.CmdAceptar->Value(true);
+        });
+        ASSERT_EQ(numero, QStringLiteral("0001000000011"));
+        FilaCampos cabecera;
+        ASSERT_TRUE(CargarPedido(numero, complemento, cabecera));
+        ServicioMensajes::Guionizar();
+    }
+
+    // The lot line (row 1) asks for its lots; the dialog's proposal (lot A 2, lot B 2) is accepted with F2
+    // and the lists go to the line's columns, as the voucher window keeps them.
+    void ElegirLotes() {
+        AlMostrar<FrmCargaLotesySeries>([](FrmCargaLotesySeries& f) {
+            EXPECT_EQ(Columna(*f.MSFlexGrid1, 0), (QStringList{"A", "B", ""}));
+            EXPECT_EQ(Columna(*f.MSFlexGrid1, 3), (QStringList{"2", "2", "0"}));
+            F2();
+        });
+        FlexGrid& g = Articulos();
+        double cantidad = g.TextMatrix(1, A::Cantidad).toDouble();
+        QString deposito = g.TextMatrix(1, A::Deposito), lotes, series;
+        ASSERT_EQ(Cptes().PideSerieLote_Salidas(g, g.TextMatrix(1, A::Articulo), g.TextMatrix(1, A::Descripcion),
+                                                cantidad, g.TextMatrix(1, A::AuxNroLote),
+                                                g.TextMatrix(1, A::AuxNroSerie), lotes, series, true, false, false,
+                                                &deposito, true),
+                  Resultado::Aceptado);
+        g.TextMatrix(1, A::AuxNroLote, lotes);
+        g.TextMatrix(1, A::AuxNroSerie, series);
+    }
+    // Every loaded line's totals again, on the invoice's letter.
+    void RecalcularLineas() {
+        for (int f = 1; f < Articulos().Rows(); ++f) {
+            if (Articulos().TextMatrix(f, A::Articulo).isEmpty()) continue;
+            QString letra = QStringLiteral("A");
+            Totales().TotalizaLineaArticulos(Articulos(), f, letra, Articulos().TextMatrix(f, A::Articulo));
+        }
+    }
+    // Totalizar with the dialog shown, `mientras` running while it shows, for an invoice "A" of a
+    // registered customer.
+    void TotalizarConDialogo(const std::function<void(FrmMvVentasTotales&)>& mientras) {
+        mostrado = nullptr;
+        EncolarGanchoDialogo([this, mientras](QDialog& q) {
+            auto& d = dynamic_cast<FrmMvVentasTotales&>(q);
+            mostrado = &d;
+            QApplication::setActiveWindow(&d);
+            DoEvents();
+            if (mientras) mientras(d);
+        });
+        Totales().Totalizar(&Tareas(), &Articulos(), &OtrosConceptos(), QStringLiteral("1"), QStringLiteral("A"),
+                            false, false, false, true, QStringLiteral("NOENVIADO"), QString(), false, QString(),
+                            QString(), false, QStringLiteral("FC"), QStringLiteral("0001"));
+    }
+    static void Tecla(FrmMvVentasTotales& d, int tecla) {
+        int k = tecla;
+        d.Form_KeyDown(k, 0);
+    }
+    static void Escribir(FrmMvVentasTotales& d, const char* campo, const char* texto) {
+        TextBox& t = d.Campo(QString::fromLatin1(campo));
+        t.Text(QString::fromLatin1(texto));
+        d.CampoValida(t);
+    }
+    // A 10 % discount typed, one cash row for the whole total, and F2.
+    static void DescuentoYPago(FrmMvVentasTotales& d) {
+        Escribir(d, "PorcentDescuento", "10");
+        d.txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
+        d.MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("EF"));
+        d.MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("163.35"));
+        Tecla(d, vb::vbKeyF2);
+    }
+    FrmMvVentasTotales* mostrado = nullptr;
+
+    QStringList FilasTotalizador() {
+        QStringList r;
+        FlexGrid& g = Totalizador();
+        for (int f = 1; f < g.Rows(); ++f)
+            r << g.TextMatrix(f, 0) + u'|' + g.TextMatrix(f, 1) + u'|' + g.TextMatrix(f, 2);
+        return r;
+    }
+};
+
+// The lookup lists only the pending order; chosen by Enter, it loads three of its four lines (an invoice
+// "A" prints three a page) with the warning of the two pages it needs, and the control totals count them.
+TEST_F(RecorridoComprobante, PedidoElegidoCargadoYTotalesDeControl) {
+    const auto [numero, complemento] = ElegirPedido([](FrmConsComprobantes& d) {
+        ASSERT_EQ(d.ListView1->ListItems().Count(), 1);
+        EXPECT_EQ(d.ListView1->ListItems(1).text(1), QStringLiteral("0001000000011"));
+        d.ListView1->ListItems(1).Selected(true);
+        d.ListView1->setFocus();
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+    });
+    ASSERT_EQ(numero, QStringLiteral("0001000000011"));
+
+    FilaCampos cabecera;
+    const ResultadoCarga r = CargarPedido(numero, complemento, cabecera);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.LineasPorHoja, 3);
+    EXPECT_EQ(r.LineasArticulos, 3);
+    EXPECT_EQ(r.Hojas, 2);   // four lines at three a page
+    ASSERT_EQ(TextosMostrados().size(), 1);
+    EXPECT_EQ(TextosMostrados()[0], QStringLiteral("Recuerde que para facturar este pedido completo necesita 2 Hojas "
+                                                   "(El sistema tiene configurado 3 por hoja)"));
+    EXPECT_EQ(Cptes().NPP_Cliente, QStringLiteral("C002"));
+    EXPECT_EQ(Cptes().NPP_IDCpte, numero);
+    // The first three lines, then the row the cut leaves and the one every load adds.
+    EXPECT_EQ(Columna(Articulos(), A::Articulo), (QStringList{"LOTEA", "A02", "A03", "", ""}));
+    EXPECT_EQ(Columna(Articulos(), A::Cantidad).mid(0, 3), (QStringList{"4", "2", "1.5"}));
+
+    Pestanas1().TabVisible(0, false);
+    Pestanas1().TabVisible(1, true);
+    Pestanas1().TabVisible(2, false);
+    Cptes().TotalizadorControl(Tareas(), Articulos(), OtrosConceptos(), Totalizador(), Pestanas1(), false, false);
+    EXPECT_EQ(FilasTotalizador(), (QStringList{QString::fromUtf8("Artículos|3|7.5"), "LOTEA-||4", "A02-||2",
+                                               "A03-||1.5", "||"}));
+}
+
+// The lots of the lot line chosen in the lots dialog, then the lines recomputed: 4 x 10, 2 x 25, 1.5 x 40.
+TEST_F(RecorridoComprobante, LotesElegidosYLineasRecalculadas) {
+    ASSERT_NO_FATAL_FAILURE(HastaLaCarga());
+    ASSERT_NO_FATAL_FAILURE(ElegirLotes());
+    EXPECT_EQ(Articulos().TextMatrix(1, A::AuxNroLote), L("|Aÿ|Bÿ|ÿ|"));
+    EXPECT_EQ(Articulos().TextMatrix(1, A::AuxNroSerie), QStringLiteral("|2|2|0|"));
+    EXPECT_EQ(DialogosEjecutados().back(), "FrmCargaLotesySeries");
+    EXPECT_EQ(Articulos().TextMatrix(1, A::Total), QStringLiteral("39"));   // as stored
+    RecalcularLineas();
+    const QStringList totales = Columna(Articulos(), A::Total).mid(0, 3);
+    EXPECT_EQ(totales, (QStringList{"40", "50", "60"}));
+    EXPECT_TRUE(TextosMostrados().isEmpty()) << TextosMostrados().join(" / ").toStdString();
+}
+
+Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
+
+// The totals dialog shown from the class on the recomputed lines: 150 net; 10 % off leaves 135, VAT 21 %
+// 28.35, total 163.35, paid in cash; the accept hands those back to the class's members.
+TEST_F(RecorridoComprobante, DialogoDeTotalesConDescuentoYPagoAceptado) {
+    ASSERT_NO_FATAL_FAILURE(HastaLaCarga());
+    ASSERT_NO_FATAL_FAILURE(ElegirLotes());
+    RecalcularLineas();
+    gCantidadDecimales = QStringLiteral("2");
+    gMaxDto = Moneda(50);
+    QString totalMostrado;
+    TotalizarConDialogo([&](FrmMvVentasTotales& d) {
+        totalMostrado = d.Campo(QStringLiteral("TOTAL")).Text();
+        DescuentoYPago(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_NE(mostrado, nullptr);
+    EXPECT_EQ(totalMostrado, QStringLiteral("181.50"));
+    const struct {
+        const char* nombre;
+        Moneda valor, esperado;
+    } miembros[] = {
+        {"mNetoGravado", Totales().mNetoGravado, M("135")},
+        {"mImporteDescuento", Totales().mImporteDescuento, M("15")},
+        {"mImporteIVA", Totales().mImporteIVA, M("28.35")},
+        {"mTotal", Totales().mTotal, M("163.35")},
+        {"mTotalCobrado", Totales().mTotalCobrado, M("163.35")},
+    };
+    for (const auto& m : miembros) EXPECT_EQ(m.valor, m.esperado) << m.nombre;
+    EXPECT_TRUE(Totales().Aceptar);
+    EXPECT_EQ(Totales().mDescuento, 10);
+    EXPECT_TRUE(Totales().mTienePagos);
+    EXPECT_TRUE(TextosMostrados().isEmpty()) << TextosMostrados().join(" / ").toStdString();
+}
+
+}  // namespace
