@@ -134,6 +134,34 @@ protected:
     }
     FrmMvVentasTotales* mostrado = nullptr;
 
+    // Every cell of the three line grids.
+    QStringList Grillas() {
+        QStringList r;
+        for (FlexGrid* g : {&Tareas(), &Articulos(), &OtrosConceptos()})
+            for (int f = 0; f < g->Rows(); ++f)
+                for (int c = 0; c < g->Cols(); ++c) r << g->TextMatrix(f, c);
+        return r;
+    }
+    // The members the accept writes.
+    QStringList Miembros() {
+        clsTotales& t = Totales();
+        QStringList r;
+        for (const Moneda& m : {t.mNetoGravado, t.mImporteDescuento, t.mImporteIVA, t.mTotal, t.mTotalCobrado,
+                                t.mTotalDescuentos})
+            r << m.ToString();
+        r << QString::number(t.mDescuento) << QString::number(t.Aceptar) << QString::number(t.mTienePagos);
+        return r;
+    }
+    // What the road writes in the database: its rows and the booklet counters.
+    QString EstadoBase() const {
+        return Valor(QStringLiteral(
+                         "SELECT (SELECT count(*) FROM V_MV_STOCK) || '|' || (SELECT count(*) FROM MV_ASIENTOS) || '|' || "
+                         "(SELECT count(*) FROM V_MV_CPTEACCIONES) || '|' || (SELECT count(*) FROM V_MV_CTROL_CPTE) || '|' || "
+                         "(SELECT group_concat(CODIGO || ':' || ifnull(A_ULTIMO_NRO, '') || ':' || ifnull(B_ULTIMO_NRO, ''), ',') "
+                         "FROM V_TA_CPTE) || '|' || (SELECT count(*) FROM STK_SERIES_Y_LOTES)"))
+            .toString();
+    }
+
     QStringList FilasTotalizador() {
         QStringList r;
         FlexGrid& g = Totalizador();
@@ -224,6 +252,66 @@ TEST_F(RecorridoComprobante, DialogoDeTotalesConDescuentoYPagoAceptado) {
     EXPECT_TRUE(Totales().Aceptar);
     EXPECT_EQ(Totales().mDescuento, 10);
     EXPECT_TRUE(Totales().mTienePagos);
+    EXPECT_TRUE(TextosMostrados().isEmpty()) << TextosMostrados().join(" / ").toStdString();
+}
+
+// Accepted with its cash row the dialog is kept; shown again it is the same dialog, with the row and the
+// totals as they are now. A cancel then leaves the grids, the members and the database as they were.
+TEST_F(RecorridoComprobante, DialogoGuardadoMostradoDosVecesYCancelacionSinCambios) {
+    ASSERT_NO_FATAL_FAILURE(HastaLaCarga());
+    ASSERT_NO_FATAL_FAILURE(ElegirLotes());
+    RecalcularLineas();
+    gCantidadDecimales = QStringLiteral("2");
+    gMaxDto = Moneda(50);
+    TotalizarConDialogo(DescuentoYPago);
+    ASSERT_TRUE(Totales().Aceptar);
+    ASSERT_TRUE(Totales().FrmMvVTotales);
+    FrmMvVentasTotales* primero = Totales().FrmMvVTotales.get();
+    EXPECT_FALSE(primero->isVisible());
+
+    // The user drops the third line (60 net): shown again, the kept dialog has the new totals and its row.
+    Articulos().TextMatrix(3, A::Cantidad, QStringLiteral("0"));
+    RecalcularLineas();
+    QString total, cuenta, importe;
+    TotalizarConDialogo([&](FrmMvVentasTotales& d) {
+        total = d.Campo(QStringLiteral("TOTAL")).Text();
+        cuenta = d.MSFlexGrid2->TextMatrix(1, 0);
+        importe = d.MSFlexGrid2->TextMatrix(1, 7);
+        d.txtEdit2->Visible(false);
+        d.MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("98.01"));
+        Tecla(d, vb::vbKeyF2);
+    });
+    EXPECT_EQ(mostrado, primero);
+    // 90 net, 10 % off: 81, VAT 17.01, total 98.01.
+    EXPECT_EQ(total, QStringLiteral("98.01"));
+    EXPECT_EQ(cuenta, QStringLiteral("EF"));
+    EXPECT_EQ(importe, QStringLiteral("163.35"));
+    EXPECT_TRUE(Totales().Aceptar);
+    EXPECT_EQ(Totales().mTotal, M("98.01"));
+    EXPECT_EQ(Totales().mTotalCobrado, M("98.01"));
+    EXPECT_EQ(Totales().FrmMvVTotales.get(), primero);
+
+    // Cancelled after a change of discount: nothing moves.
+    const QStringList grillas = Grillas(), miembros = Miembros();
+    const QString base = EstadoBase();
+    TotalizarConDialogo([&](FrmMvVentasTotales& d) {
+        Escribir(d, "PorcentDescuento", "20");
+        Tecla(d, vb::vbKeyEscape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(mostrado, primero);
+    EXPECT_FALSE(Totales().Aceptar);
+    EXPECT_EQ(Grillas(), grillas);
+    QStringList despues = Miembros();
+    // The cancel is no accept, and the total is the lines' own again (90 with VAT, no discount), as every
+    // Totalizar leaves it before its dialog; what the accept read back stays.
+    EXPECT_EQ(despues[3], QStringLiteral("108.9"));
+    despues[3] = miembros[3];
+    despues[7] = miembros[7];
+    EXPECT_EQ(despues, miembros);
+    EXPECT_EQ(EstadoBase(), base);
+    EXPECT_EQ(Totales().FrmMvVTotales.get(), primero);
+    EXPECT_EQ(primero->MSFlexGrid2->TextMatrix(1, 0), QStringLiteral("EF"));
     EXPECT_TRUE(TextosMostrados().isEmpty()) << TextosMostrados().join(" / ").toStdString();
 }
 
