@@ -10,7 +10,10 @@
 #include "platform/Pestanas.h"
 #include "platform/PruebaVentanas.h"
 #include "platform/VistaLista.h"
+#include "components/Recordset.h"
+#include "framework/EjecutorSql.h"
 #include "vouchers/detail/CargaCpte.h"
+#include "vouchers/numbering/ast.h"
 #include "vouchers/detail/ConsultaComprobante.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
@@ -160,6 +163,91 @@ protected:
                          "(SELECT group_concat(CODIGO || ':' || ifnull(A_ULTIMO_NRO, '') || ':' || ifnull(B_ULTIMO_NRO, ''), ',') "
                          "FROM V_TA_CPTE) || '|' || (SELECT count(*) FROM STK_SERIES_Y_LOTES)"))
             .toString();
+    }
+
+    // The road up to the accepted totals dialog.
+    void HastaLosTotales() {
+        ASSERT_NO_FATAL_FAILURE(HastaLaCarga());
+        ASSERT_NO_FATAL_FAILURE(ElegirLotes());
+        RecalcularLineas();
+        gCantidadDecimales = QStringLiteral("2");
+        gMaxDto = Moneda(50);
+        TotalizarConDialogo(DescuentoYPago);
+        ASSERT_TRUE(Totales().Aceptar);
+    }
+    struct Lote {
+        QStringList sentencias;
+        QString sucNroLetra;
+        bool fallo = false;
+        qint32 numeroError = 0;
+        QString texto, descripcion;
+    };
+    // The voucher's number taken, then its stock posting as statement text, its audit row and the number's
+    // recording run as one batch.
+    Lote NumerarYPostear() {
+        Lote l;
+        gUnidadNegocio = QStringLiteral("   1");
+        gCaja = QStringLiteral("1");
+        gPeriodo = 2026;
+        // The window sets each line's switches and cost before posting.
+        const char* costos[] = {"6", "15", "20"};
+        for (int f = 1; f <= 3; ++f) {
+            Articulos().TextMatrix(f, A::AuxPideSerie, QStringLiteral("0"));
+            Articulos().TextMatrix(f, A::AuxPideTalle, QStringLiteral("0"));
+            Articulos().TextMatrix(f, A::Auxesperecedero, QStringLiteral("0"));
+            Articulos().TextMatrix(f, A::UnidadBase, QStringLiteral("UN"));
+            Articulos().TextMatrix(f, A::CostoUnitario, QString::fromLatin1(costos[f - 1]));
+        }
+        QString suc, numero, letra = QStringLiteral("A");
+        EXPECT_TRUE(TomarNumeroComprobante(QStringLiteral("FC"), suc, numero, letra, QStringLiteral("   1")))
+            << TextosMostrados().join(" / ").toStdString();
+        l.sucNroLetra = suc + numero + letra;
+        QString fecha = QStringLiteral("2026-12-14"), deposito = QStringLiteral("1"), destino, motivo, tcOrigen,
+                cpteOrigen, cuenta = QStringLiteral("C002"), tecnico = QStringLiteral("Null"), loteFijo, aduana,
+                loteOrigen, vendedor, stock;
+        bool error = false;
+        Cptes().ActualizaStock(Articulos(), QStringLiteral("FC"), l.sucNroLetra, QStringLiteral("0"), fecha, deposito,
+                               destino, motivo, tcOrigen, cpteOrigen, false, cuenta, true, stock, error, tecnico,
+                               loteFijo, aduana, loteOrigen, 0, false, vendedor, 0);
+        EXPECT_FALSE(error) << TextosMostrados().join(" / ").toStdString();
+        l.fallo = error;
+        if (error) return l;
+        QString auditoria;
+        EXPECT_TRUE(Cptes().ActualizaBuchon(QStringLiteral("FC"), l.sucNroLetra, QStringLiteral("0"), true, false, true,
+                                            auditoria, QString()));
+        QString tc = QStringLiteral("FC"), registro;
+        const QString siguiente = QStringLiteral("%1").arg(numero.toLongLong() + 1, 8, 10, QLatin1Char('0'));
+        EXPECT_TRUE(ActualizaNumeroComprobante(tc, QStringLiteral("VENTAS"), suc, siguiente, letra, true, registro));
+        l.sentencias = {stock, auditoria, registro};
+        GActualizarDatoScript(l.sentencias, l.fallo, l.numeroError, false, false, l.texto, l.descripcion, false);
+        return l;
+    }
+    // The stock rows of the invoice: "seq art lot dep qty".
+    QStringList FilasStock(const QString& sucNroLetra) const {
+        auto d = Base().Abrir();
+        Recordset rs;
+        d->ObtenerRecordset(QStringLiteral("SELECT Secuencia, trim(IdArticulo), ifnull(trim(NroLote),'-'), trim(IdDeposito), "
+                                           "Cantidad FROM V_MV_STOCK WHERE TC = '  FC' AND IdComprobante = ? "
+                                           "ORDER BY Secuencia"),
+                            {sucNroLetra}, rs);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList c;
+            for (int i = 0; i < 5; ++i) c << rs.Texto(i);
+            r << c.join(QLatin1Char(' '));
+        }
+        return r;
+    }
+    QStringList Asiento(const QString& numero) const {
+        auto d = Base().Abrir();
+        Recordset rs;
+        d->ObtenerRecordset(QStringLiteral("SELECT Secuencia, Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS "
+                                           "WHERE TC = '  FC' AND NUMERO = ? ORDER BY Secuencia"),
+                            {numero}, rs);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext())
+            r << QStringLiteral("%1 %2 %3 %4").arg(rs.Texto(0), rs.Texto(1), rs.Texto(2), rs.Texto(3));
+        return r;
     }
 
     QStringList FilasTotalizador() {
@@ -313,6 +401,46 @@ TEST_F(RecorridoComprobante, DialogoGuardadoMostradoDosVecesYCancelacionSinCambi
     EXPECT_EQ(Totales().FrmMvVTotales.get(), primero);
     EXPECT_EQ(primero->MSFlexGrid2->TextMatrix(1, 0), QStringLiteral("EF"));
     EXPECT_TRUE(TextosMostrados().isEmpty()) << TextosMostrados().join(" / ").toStdString();
+}
+
+// The number taken, then the stock posting, the audit row and the number's recording in one batch: the
+// lot line goes out by its two lots, the booklet offers the next number, the audit row is the invoice's.
+// An invoice's stock posting makes no entry of its own (its cost entry is not the stock posting's), so
+// the batch leaves no entry lines.
+TEST_F(RecorridoComprobante, NumeroPosteoAuditoriaYRegistroEnUnLote) {
+    ASSERT_NO_FATAL_FAILURE(HastaLosTotales());
+    const Lote l = NumerarYPostear();
+    ASSERT_FALSE(l.fallo) << l.descripcion.toStdString() << "\n" << l.texto.toStdString();
+    EXPECT_EQ(l.sucNroLetra, QStringLiteral("000100000100A"));
+    EXPECT_EQ(FilasStock(l.sucNroLetra), (QStringList{"1 LOTEA A 1 -2", "2 LOTEA B 1 -2", "3 A02 - 1 -2",
+                                                      "4 A03 - 1 -1.5"}));
+    EXPECT_EQ(Contar("MV_ASIENTOS"), 0);
+    // Taken, the number is reserved for this run and its booklet moved on at once; the batch's recording
+    // has nothing left to move.
+    EXPECT_EQ(Valor("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  FC'").toLongLong(), 101);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  FC' AND NUMERO = '00000100' AND LETRA = 'A'"), 1);
+    EXPECT_EQ(Valor("SELECT TC || '|' || IdComprobante || '|' || IdComplemento || '|' || Tipo_accion || '|' || "
+                    "Usuario FROM V_MV_CPTEACCIONES").toString(),
+              QStringLiteral("  FC|000100000100A|0|A|prueba"));
+    EXPECT_EQ(Contar("V_MV_CPTEACCIONES"), 1);
+}
+
+// The database refuses the audit row: the whole batch goes back, the stock rows with it, and the failure
+// is said; the number stays taken (reserved when taken, not by the batch).
+TEST_F(RecorridoComprobante, UnaAuditoriaRechazadaDeshaceTodoElLote) {
+    ASSERT_NO_FATAL_FAILURE(HastaLosTotales());
+    EjecutarSqlite(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_CPTEACCIONES "
+                                  "BEGIN SELECT RAISE(ABORT, 'auditoria cerrada'); END;"));
+    const QString antes = Valor("SELECT (SELECT count(*) FROM V_MV_STOCK) || '|' || (SELECT count(*) FROM MV_ASIENTOS) "
+                                "|| '|' || (SELECT count(*) FROM V_MV_CPTEACCIONES)").toString();
+    const Lote l = NumerarYPostear();
+    EXPECT_TRUE(l.fallo);
+    EXPECT_TRUE(l.descripcion.contains(QStringLiteral("auditoria cerrada"))) << l.descripcion.toStdString();
+    EXPECT_EQ(FilasStock(l.sucNroLetra), QStringList{});
+    EXPECT_EQ(Valor("SELECT (SELECT count(*) FROM V_MV_STOCK) || '|' || (SELECT count(*) FROM MV_ASIENTOS) "
+                    "|| '|' || (SELECT count(*) FROM V_MV_CPTEACCIONES)").toString(), antes);
+    EXPECT_EQ(Contar("AUX_ERR WHERE Descripcion LIKE '%auditoria cerrada%'"), 1);
+    EXPECT_EQ(Valor("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  FC'").toLongLong(), 101);
 }
 
 }  // namespace
