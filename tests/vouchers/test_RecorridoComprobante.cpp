@@ -184,7 +184,8 @@ protected:
     };
     // The voucher's number taken, then its stock posting as statement text, its audit row and the number's
     // recording run as one batch.
-    Lote NumerarYPostear() {
+    Lote NumerarYPostear(const QString& tc = QStringLiteral("FC"), const QString& letraCpte = QStringLiteral("A"),
+                         const QString& sistema = QStringLiteral("VENTAS")) {
         Lote l;
         gUnidadNegocio = QStringLiteral("   1");
         gCaja = QStringLiteral("1");
@@ -198,26 +199,26 @@ protected:
             Articulos().TextMatrix(f, A::UnidadBase, QStringLiteral("UN"));
             Articulos().TextMatrix(f, A::CostoUnitario, QString::fromLatin1(costos[f - 1]));
         }
-        QString suc, numero, letra = QStringLiteral("A");
-        EXPECT_TRUE(TomarNumeroComprobante(QStringLiteral("FC"), suc, numero, letra, QStringLiteral("   1")))
+        QString suc, numero, letra = letraCpte;
+        EXPECT_TRUE(TomarNumeroComprobante(tc, suc, numero, letra, QStringLiteral("   1")))
             << TextosMostrados().join(" / ").toStdString();
         l.sucNroLetra = suc + numero + letra;
         QString fecha = QStringLiteral("2026-12-14"), deposito = QStringLiteral("1"), destino, motivo, tcOrigen,
                 cpteOrigen, cuenta = QStringLiteral("C002"), tecnico = QStringLiteral("Null"), loteFijo, aduana,
                 loteOrigen, vendedor, stock;
         bool error = false;
-        Cptes().ActualizaStock(Articulos(), QStringLiteral("FC"), l.sucNroLetra, QStringLiteral("0"), fecha, deposito,
+        Cptes().ActualizaStock(Articulos(), tc, l.sucNroLetra, QStringLiteral("0"), fecha, deposito,
                                destino, motivo, tcOrigen, cpteOrigen, false, cuenta, true, stock, error, tecnico,
                                loteFijo, aduana, loteOrigen, 0, false, vendedor, 0);
         EXPECT_FALSE(error) << TextosMostrados().join(" / ").toStdString();
         l.fallo = error;
         if (error) return l;
         QString auditoria;
-        EXPECT_TRUE(Cptes().ActualizaBuchon(QStringLiteral("FC"), l.sucNroLetra, QStringLiteral("0"), true, false, true,
+        EXPECT_TRUE(Cptes().ActualizaBuchon(tc, l.sucNroLetra, QStringLiteral("0"), true, false, true,
                                             auditoria, QString()));
-        QString tc = QStringLiteral("FC"), registro;
+        QString tipo = tc, registro;
         const QString siguiente = QStringLiteral("%1").arg(numero.toLongLong() + 1, 8, 10, QLatin1Char('0'));
-        EXPECT_TRUE(ActualizaNumeroComprobante(tc, QStringLiteral("VENTAS"), suc, siguiente, letra, true, registro));
+        EXPECT_TRUE(ActualizaNumeroComprobante(tipo, sistema, suc, siguiente, letra, true, registro));
         l.sentencias = {stock, auditoria, registro};
         GActualizarDatoScript(l.sentencias, l.fallo, l.numeroError, false, false, l.texto, l.descripcion, false);
         return l;
@@ -238,12 +239,12 @@ protected:
         }
         return r;
     }
-    QStringList Asiento(const QString& numero) const {
+    QStringList Asiento(const QString& tc, const QString& numero) const {
         auto d = Base().Abrir();
         Recordset rs;
         d->ObtenerRecordset(QStringLiteral("SELECT Secuencia, Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS "
-                                           "WHERE TC = '  FC' AND NUMERO = ? ORDER BY Secuencia"),
-                            {numero}, rs);
+                                           "WHERE TC = ? AND NUMERO = ? ORDER BY Secuencia"),
+                            {tc, numero}, rs);
         QStringList r;
         for (; !rs.Eof(); rs.MoveNext())
             r << QStringLiteral("%1 %2 %3 %4").arg(rs.Texto(0), rs.Texto(1), rs.Texto(2), rs.Texto(3));
@@ -425,22 +426,43 @@ TEST_F(RecorridoComprobante, NumeroPosteoAuditoriaYRegistroEnUnLote) {
     EXPECT_EQ(Contar("V_MV_CPTEACCIONES"), 1);
 }
 
-// The database refuses the audit row: the whole batch goes back, the stock rows with it, and the failure
-// is said; the number stays taken (reserved when taken, not by the batch).
+// The database refuses the audit row: the whole batch goes back, the stock rows and the entry of the
+// posting with it, and the failure is said; the number stays taken (reserved when taken, not by the batch).
 TEST_F(RecorridoComprobante, UnaAuditoriaRechazadaDeshaceTodoElLote) {
     ASSERT_NO_FATAL_FAILURE(HastaLosTotales());
     EjecutarSqlite(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON V_MV_CPTEACCIONES "
                                   "BEGIN SELECT RAISE(ABORT, 'auditoria cerrada'); END;"));
     const QString antes = Valor("SELECT (SELECT count(*) FROM V_MV_STOCK) || '|' || (SELECT count(*) FROM MV_ASIENTOS) "
                                 "|| '|' || (SELECT count(*) FROM V_MV_CPTEACCIONES)").toString();
-    const Lote l = NumerarYPostear();
+    const Lote l = NumerarYPostear(QStringLiteral("RM"), QStringLiteral("R"), QStringLiteral("STOCK"));
     EXPECT_TRUE(l.fallo);
     EXPECT_TRUE(l.descripcion.contains(QStringLiteral("auditoria cerrada"))) << l.descripcion.toStdString();
-    EXPECT_EQ(FilasStock(l.sucNroLetra), QStringList{});
+    // The batch did hold the posting's rows and entry before the refused row.
+    EXPECT_TRUE(l.texto.contains(QStringLiteral("INSERT INTO V_MV_STOCK")));
+    EXPECT_TRUE(l.texto.contains(QStringLiteral("MV_ASIENTOS")));
     EXPECT_EQ(Valor("SELECT (SELECT count(*) FROM V_MV_STOCK) || '|' || (SELECT count(*) FROM MV_ASIENTOS) "
                     "|| '|' || (SELECT count(*) FROM V_MV_CPTEACCIONES)").toString(), antes);
     EXPECT_EQ(Contar("AUX_ERR WHERE Descripcion LIKE '%auditoria cerrada%'"), 1);
-    EXPECT_EQ(Valor("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  FC'").toLongLong(), 101);
+    EXPECT_EQ(Valor("SELECT R_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  RM'").toLongLong(), 11);
+}
+
+// The same order delivered by a delivery note instead: its stock posting carries the entry, the goods'
+// cost (4 x 6 + 2 x 15 + 1.5 x 20 = 84) against the motive's account, balanced.
+TEST_F(RecorridoComprobante, ElRemitoLlevaSuAsientoBalanceado) {
+    ASSERT_NO_FATAL_FAILURE(HastaLosTotales());
+    const Lote l = NumerarYPostear(QStringLiteral("RM"), QStringLiteral("R"), QStringLiteral("STOCK"));
+    ASSERT_FALSE(l.fallo) << l.descripcion.toStdString() << "\n" << l.texto.toStdString();
+    EXPECT_EQ(l.sucNroLetra, QStringLiteral("000100000010R"));
+    // Goods delivered 84 on the debit side; the lot article's stock account 4 x 6, the other two's 2 x 15 +
+    // 1.5 x 20 on the credit side.
+    EXPECT_EQ(Asiento(QStringLiteral("  RM"), QStringLiteral("00000010")),
+              (QStringList{"1 5.1.01 D 84", "2 1.1.05 H 24", "3 1.1.06 H 60"}));
+    EXPECT_EQ(Contar("V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = '000100000010R'"), 4);
+    EXPECT_EQ(Valor("SELECT R_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  RM'").toLongLong(), 11);
+    EXPECT_EQ(Valor("SELECT TC || '|' || IdComprobante || '|' || Tipo_accion FROM V_MV_CPTEACCIONES").toString(),
+              QStringLiteral("  RM|000100000010R|A"));
+    EXPECT_EQ(Valor("SELECT sum(CASE [DEBE-HABER] WHEN 'D' THEN Importe ELSE -Importe END) FROM MV_ASIENTOS").toDouble(),
+              0.0);
 }
 
 }  // namespace
