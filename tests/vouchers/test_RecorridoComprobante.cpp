@@ -55,10 +55,9 @@ protected:
     ResultadoCarga CargarPedido(const QString& numero, const QString& complemento, FilaCampos& cabecera) {
         QString letra = QStringLiteral("A");
         int reparto = 0;
-        // The lookup hands an order back without its complement (only invoices and work orders show one)
-        // and the load takes none but a whole number: the window passes an empty one as 0.
-        const QString comp = complemento.trimmed().isEmpty() ? QStringLiteral("0") : complemento;
-        return Cptes().AsignarDatosComprobante(QStringLiteral("NP"), numero, comp, Tareas(), Articulos(),
+        // The complement exactly as the lookup hands it back: none for an order (only invoices and work
+        // orders show one), which the load reads as 0.
+        return Cptes().AsignarDatosComprobante(QStringLiteral("NP"), numero, complemento, Tareas(), Articulos(),
                                                OtrosConceptos(), true, &cabecera, false, QStringLiteral("P1"), reparto,
                                                false, FiltroTareas{}, QStringLiteral("FC"), letra);
     }

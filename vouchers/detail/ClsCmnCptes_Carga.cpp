@@ -278,8 +278,10 @@ private:
             WhrCpte += QStringLiteral(" AND CUENTA = ?");
             clave << Proveedor;
         } else {
-            bool ok = false;
-            const qlonglong complemento = vb::Trim(IdComplemento).toLongLong(&ok);
+            // The lookup hands back no complement for the types that do not show one (orders among them):
+            // those are stored with complement 0.
+            bool ok = vb::Trim(IdComplemento).isEmpty();
+            const qlonglong complemento = ok ? 0 : vb::Trim(IdComplemento).toLongLong(&ok);
             if (!ok)
                 throw ErrorVB(ErrNum::TipoNoCoincide,
                               QStringLiteral("El complemento del comprobante no es un número entero: %1")
