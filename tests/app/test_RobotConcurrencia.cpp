@@ -30,10 +30,13 @@ int Articulo(int p, int r, int k) { return 1101 + (p * kRelvantas + r) * kArticu
 int Precio(int p, int r, int k, int competidor) { return 1000 + p * 100 + r * 10 + k * 3 + competidor; }
 QString Competidor(int p, int r) { return QStringLiteral("P%1R%2").arg(p).arg(r); }
 
-QStringList Guion(int p, const QString& barrera) {
+QStringList Guion(int p, const QString& barrera, const QString& cargadas) {
     QStringList g{QStringLiteral("barrera ") + barrera};
     for (int r = 0; r < kRelvantas; ++r) {
         g << QStringLiteral("lista 0001") << QStringLiteral("competidor ") + Competidor(p, r) << QStringLiteral("cargar");
+        // Every run's first load is under way before any run saves, however the machine schedules them.
+        if (r == 0)
+            g << QStringLiteral("barrera ") + cargadas;
         for (int k = 0; k < kArticulosPorRelvanta; ++k)
             g << QStringLiteral("articulo %1").arg(Articulo(p, r, k))
               << QStringLiteral("precios %1 %2 %3").arg(Precio(p, r, k, 1)).arg(Precio(p, r, k, 2)).arg(Precio(p, r, k, 3));
@@ -63,15 +66,22 @@ TEST(RobotConcurrencia, OchoCorridasDeUnUsuarioEnUnEquipoNoCompartenNumerosNiPie
     // Every run waits with its window up until all are up: their work then overlaps.
     QTemporaryDir senal;
     const QString barrera = senal.filePath(QStringLiteral("todos"));
+    const QString cargadas = senal.filePath(QStringLiteral("cargadas"));
     std::vector<std::unique_ptr<Corrida>> corridas;
     for (int p = 0; p < kProcesos; ++p) {
         corridas.push_back(std::make_unique<Corrida>());
-        ASSERT_TRUE(corridas.back()->Iniciar(Guion(p, barrera), base.Ruta(), config.path()));
+        ASSERT_TRUE(corridas.back()->Iniciar(Guion(p, barrera, cargadas), base.Ruta(), config.path()));
     }
     for (auto& c : corridas)
         ASSERT_TRUE(c->Esperar(QStringLiteral("FASE barrera"))) << c->Todo().toStdString();
     {
         QFile abierta(barrera);
+        ASSERT_TRUE(abierta.open(QIODevice::WriteOnly));
+    }
+    for (auto& c : corridas)
+        ASSERT_TRUE(c->Esperar(QStringLiteral("FASE barrera"))) << c->Todo().toStdString();
+    {
+        QFile abierta(cargadas);
         ASSERT_TRUE(abierta.open(QIODevice::WriteOnly));
     }
     for (auto& c : corridas)
