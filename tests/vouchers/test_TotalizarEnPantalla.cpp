@@ -28,8 +28,10 @@ protected:
     QStringList Pantalla() const { return LeerLineas(resultados + QStringLiteral(".pantalla")); }
     bool EsperarRondas(int n) { return PantallaX::Esperar([&] { return Rondas().size() >= n; }); }
     // The next round's dialog: active, painted, at rest (each round makes a window of its own).
+    // What the last dialog wrote is dropped before the keys that close it: the next dialog may show and
+    // write its own before the test looks.
+    void OlvidarPantalla() { QFile::remove(resultados + QStringLiteral(".pantalla")); }
     bool EsperarDialogoNuevo() {
-        QFile::remove(resultados + QStringLiteral(".pantalla"));
         const bool hay = PantallaX::Esperar(
             [&] {
                 const QString id = x.Xdo({QStringLiteral("getactivewindow")});
@@ -55,6 +57,7 @@ TEST_F(TotalizarEnPantalla, UnDescuentoAceptadoConF2YUnaCancelacionConEscape) {
     ASSERT_TRUE(x.ClicEnVentana(visto[1].toInt(), visto[2].toInt()));
     ASSERT_TRUE(x.EsperarReposo());
     bool ok = false;
+    OlvidarPantalla();
     x.Xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("Home"),
            QStringLiteral("shift+End"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("F2")},
           &ok);
