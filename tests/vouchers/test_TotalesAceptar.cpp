@@ -27,6 +27,17 @@ protected:
         gMaxDto = Moneda(50);
     }
     // A sale of 100 taxed at 21, the dialog shown (not modal) and loaded.
+    // Shown with its payment tab, the receipt ticked, and row 1 a VAT withholding of 5 as its checks leave
+    // it (the editor opened on load closed first: the cells are set directly).
+    void MostrarConRetencion() {
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        Mostrar(true);
+        d->ChkImprimeCobranza->Value(vb::vbChecked);
+        d->txtEdit2->Visible(false);
+        d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
+        d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
+        d->MSFlexGrid2->TextMatrix(1, 15, QStringLiteral("RI"));
+    }
     void Mostrar(bool conPagos = false) {
         r = RegistroTotales();
         r.pParcial = r.pNetoGravado = r.pNetoGravado1 = r.pRepuestosSinIVA = r.pNetoGravadoInsumos = M("100");
@@ -153,13 +164,7 @@ TEST_F(AceptarTotales, ElTercerF2EnLosTotalesCierraSinPagos) {
 }
 
 TEST_F(AceptarTotales, ConUnaFilaDePagoEnSuPestanaCierraEnseguida) {
-    ASSERT_NO_FATAL_FAILURE(Abrir());
-    Mostrar(true);
-    d->ChkImprimeCobranza->Value(vb::vbChecked);
-    d->txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
-    d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
-    d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
-    d->MSFlexGrid2->TextMatrix(1, 15, QStringLiteral("RI"));   // the type the account's check writes
+    ASSERT_NO_FATAL_FAILURE(MostrarConRetencion());
     d->SSTab1->Tab(1);
     Tecla(vb::vbKeyF2);
     EXPECT_FALSE(d->isVisible()) << TextosMostrados().join(" / ").toStdString();
@@ -172,13 +177,7 @@ TEST_F(AceptarTotales, ConUnaFilaDePagoEnSuPestanaCierraEnseguida) {
 // Rows with an account, accepted from the totals tab: the third accept closes, without a receipt, and the
 // rows' withholdings stay with the rows they belong to.
 TEST_F(AceptarTotales, DesdeLosTotalesConFilasLasRetencionesQuedan) {
-    ASSERT_NO_FATAL_FAILURE(Abrir());
-    Mostrar(true);
-    d->ChkImprimeCobranza->Value(vb::vbChecked);
-    d->txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
-    d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
-    d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
-    d->MSFlexGrid2->TextMatrix(1, 15, QStringLiteral("RI"));   // the type the account's check writes
+    ASSERT_NO_FATAL_FAILURE(MostrarConRetencion());
     for (int vez = 1; vez <= 3; ++vez) {
         d->SSTab1->Tab(0);
         Tecla(vb::vbKeyF2);

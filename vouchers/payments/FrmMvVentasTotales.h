@@ -149,6 +149,10 @@ private:
     void CrearPestanaTotales(QWidget* pagina);
     void CrearPestanaPagos(QWidget* pagina);
     void ConectarCampos();
+    // What the load takes from the record, again when a kept dialog is refreshed (_Carga.cpp): the nets
+    // as received with the rows of rates that show, and the subtotals the discounts apply to.
+    void TomarNetosRecibidos();
+    void TomarSubtotalesRecibidos();
     // Events of the totals boxes (FrmMvVentasTotales_Campos.cpp).
     void txtFields_GotFocus(int Index);
     void txtFields_KeyPress(int Index, int& KeyAscii);

@@ -165,28 +165,8 @@ void FrmMvVentasTotales::Refrescar() {
                 r.pAlicIVARec = QStringLiteral("0");
         }},
         {[&] {
-            if (r.pEsProveedores) {
-                mBaseNetoGravado = r.pNetoGravado;
-                mBaseNetoGravado2 = r.pNetoGravado2;
-                mBaseNetoGravado3 = r.pNetoGravado3;
-                mBaseNetoNoGravado = r.pNetoNoGravado;
-            } else {
-                // The nets as received, which a sale's recomputation starts from.
-                mBaseNetoGravado = r.pNetoGravado;
-                mBaseNetoNoGravado = r.pNetoNoGravado;
-                const bool segunda = r.pImporteIVA2 > Moneda(), tercera = r.pImporteIVA3 > Moneda();
-                Campo(QStringLiteral("AlicIVA2")).Visible(segunda);
-                Campo(QStringLiteral("ImpIVA2")).Visible(segunda);
-                lblTotales(21).Visible(segunda);
-                Campo(QStringLiteral("AlicIVA3")).Visible(tercera);
-                Campo(QStringLiteral("ImpIVA3")).Visible(tercera);
-                lblTotales(2).Visible(tercera);
-            }
-            mBaseParcial = r.pParcial;
-            mSubServicios = r.pServiciosSinIVA;
-            mSubArticulos = r.pRepuestosSinIVA;
-            mSubOtrosConceptos = r.pOtrosSinIVA;
-            mRecalcularIVA = true;
+            TomarNetosRecibidos();
+            TomarSubtotalesRecibidos();
         }},
         {[&] { CalcularTotales(true, true); }},
         {[&] {

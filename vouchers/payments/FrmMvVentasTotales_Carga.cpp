@@ -93,6 +93,34 @@ void FrmMvVentasTotales::showEvent(QShowEvent* e) {
     FormularioVB::showEvent(e);
 }
 
+void FrmMvVentasTotales::TomarNetosRecibidos() {
+    const RegistroTotales& r = mRegistro;
+    // The nets as received: a purchase's chained discounts and a sale's recomputation start from them.
+    mBaseNetoGravado = r.pNetoGravado;
+    mBaseNetoNoGravado = r.pNetoNoGravado;
+    if (r.pEsProveedores) {
+        mBaseNetoGravado2 = r.pNetoGravado2;
+        mBaseNetoGravado3 = r.pNetoGravado3;
+        return;
+    }
+    const bool segunda = r.pImporteIVA2 > Moneda(), tercera = r.pImporteIVA3 > Moneda();
+    Campo(QStringLiteral("AlicIVA2")).Visible(segunda);
+    Campo(QStringLiteral("ImpIVA2")).Visible(segunda);
+    lblTotales(21).Visible(segunda);
+    Campo(QStringLiteral("AlicIVA3")).Visible(tercera);
+    Campo(QStringLiteral("ImpIVA3")).Visible(tercera);
+    lblTotales(2).Visible(tercera);
+}
+
+void FrmMvVentasTotales::TomarSubtotalesRecibidos() {
+    const RegistroTotales& r = mRegistro;
+    mBaseParcial = r.pParcial;
+    mSubServicios = r.pServiciosSinIVA;
+    mSubArticulos = r.pRepuestosSinIVA;
+    mSubOtrosConceptos = r.pOtrosSinIVA;
+    mRecalcularIVA = true;
+}
+
 void FrmMvVentasTotales::Form_Load() {
     RegistroTotales& r = mRegistro;
     bool porSolapa = false;
@@ -125,32 +153,8 @@ void FrmMvVentasTotales::Form_Load() {
             if (condicion != QLatin1String("2") && condicion != QLatin1String("6"))
                 r.pAlicIVARec = QStringLiteral("0");
         }},
-        {[&] {
-            if (r.pEsProveedores) {
-                mBaseNetoGravado = r.pNetoGravado;
-                mBaseNetoGravado2 = r.pNetoGravado2;
-                mBaseNetoGravado3 = r.pNetoGravado3;
-                mBaseNetoNoGravado = r.pNetoNoGravado;
-            } else {
-                // The nets as received, which a sale's recomputation starts from.
-                mBaseNetoGravado = r.pNetoGravado;
-                mBaseNetoNoGravado = r.pNetoNoGravado;
-                const bool segunda = r.pImporteIVA2 > Moneda(), tercera = r.pImporteIVA3 > Moneda();
-                Campo(QStringLiteral("AlicIVA2")).Visible(segunda);
-                Campo(QStringLiteral("ImpIVA2")).Visible(segunda);
-                lblTotales(21).Visible(segunda);
-                Campo(QStringLiteral("AlicIVA3")).Visible(tercera);
-                Campo(QStringLiteral("ImpIVA3")).Visible(tercera);
-                lblTotales(2).Visible(tercera);
-            }
-        }},
-        {[&] {
-            mBaseParcial = r.pParcial;
-            mSubServicios = r.pServiciosSinIVA;
-            mSubArticulos = r.pRepuestosSinIVA;
-            mSubOtrosConceptos = r.pOtrosSinIVA;
-            mRecalcularIVA = true;
-        }},
+        {[&] { TomarNetosRecibidos(); }},
+        {[&] { TomarSubtotalesRecibidos(); }},
         {[&] { CalcularTotales(true, true); }},
         {[&] {
             lbldescServicios->Caption(Propio(vb::Trim(Cfg(QStringLiteral("SolapaServicios")))));
