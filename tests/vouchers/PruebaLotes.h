@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace prueba_lotes {
@@ -57,10 +58,12 @@ inline void TeclearCelda(FlexGrid& g, int r, int c, const QString& texto, bool c
         Enter();
 }
 
-// A left click in the middle of a data cell.
+// A left click in the middle of a data cell. Only the first fixed row and column sit in the view's
+// headers; further fixed ones (the choose grid has two fixed columns) are cells of the view.
 inline void ClicCelda(FlexGrid& g, int r, int c) {
     QTableView* v = g.Vista();
-    const QPoint p = v->visualRect(v->model()->index(r - g.FixedRows(), c - g.FixedCols())).center();
+    const QPoint p =
+        v->visualRect(v->model()->index(r - std::min(g.FixedRows(), 1), c - std::min(g.FixedCols(), 1))).center();
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(t, QPointF(p), QPointF(v->viewport()->mapToGlobal(p)), Qt::LeftButton,
                       t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),

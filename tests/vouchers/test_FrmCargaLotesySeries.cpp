@@ -322,6 +322,12 @@ TEST_F(DialogoSeriesLotes, ElTextoDelEditorPasaElControlPorCualquierSalida) {
             EXPECT_EQ(f->Series, "|2|" + c.texto + "|0|");
         }
     }
+    // The click lands on the cell aimed at, past the grid's two fixed columns.
+    auto f = Elegir({.cantidad = 5});
+    prueba::Mostrar(*f);
+    ClicCelda(*f->MSFlexGrid1, 1, 3);
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 1);
+    EXPECT_EQ(f->MSFlexGrid1->Col(), 3);
 }
 
 TEST_F(DialogoSeriesLotes, LaBarraLlenaOBlanqueaLasFilasDeAbajo) {
