@@ -56,20 +56,19 @@ protected:
         };
         return PantallaX::Esperar(estan) && x.EsperarReposo() && PantallaX::Esperar(estan);
     }
-    // The point written after `clave` and the words before it ("item <number> x y": `palabras` 1).
+    // Clicks the point a screen line gives: "<clave> <inicio> ... x y", the point after `palabras` words.
     bool ClicEn(const QString& clave, const QString& inicio, int palabras) {
-        for (const QString& l : De(Pantalla(), clave)) {
-            if (!l.startsWith(inicio + u' ')) continue;
-            const QStringList p = l.split(u' ');
-            return x.ClicEnVentana(p.value(palabras).toInt(), p.value(palabras + 1).toInt()) && x.EsperarReposo();
-        }
-        ADD_FAILURE() << "no " << clave.toStdString() << " " << inicio.toStdString() << " on the screen";
-        return false;
-    }
-    bool Rafaga(const QStringList& teclas) {
-        bool ok = false;
-        x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas, &ok);
-        return ok;
+        QStringList p;
+        const bool hay = PantallaX::Esperar([&] {
+            for (const QString& l : De(Pantalla(), clave))
+                if (l.startsWith(inicio + u' ')) {
+                    p = l.split(u' ');
+                    return true;
+                }
+            return false;
+        });
+        if (!hay) ADD_FAILURE() << "no " << clave.toStdString() << " " << inicio.toStdString() << " on the screen";
+        return hay && x.ClicEnVentana(p.value(palabras).toInt(), p.value(palabras + 1).toInt()) && x.EsperarReposo();
     }
     QStringList Cortados() const { return De(Pantalla(), QStringLiteral("cortado")); }
     std::string Estado() { return (Pasos().join(u'\n') + "\n--\n" + Pantalla().join(u'\n') + "\n--\n" + x.SalidaPrograma()).toStdString(); }
@@ -117,7 +116,7 @@ TEST_F(RecorridoEnPantalla, PedidoLotesTotalesYPosteoHastaLaBase) {
     ASSERT_TRUE(PantallaX::Esperar([&] { return De(Pantalla(), QStringLiteral("celda")).size() == 3; })) << Estado();
     ASSERT_TRUE(ClicEn(QStringLiteral("celda"), QStringLiteral("1"), 1));
     ASSERT_TRUE(EsperarPantalla({QStringLiteral("actual 1 3")})) << Estado();
-    ASSERT_TRUE(Rafaga({"1", "Return", "3", "Return"}));
+    ASSERT_TRUE(x.Teclas({"1", "Return", "3", "Return"}, 0));
     ASSERT_TRUE(PantallaX::Esperar([&] {
         const QStringList c = De(Pantalla(), QStringLiteral("celda"));
         return c.size() == 3 && c[0].endsWith(QStringLiteral(" A|1")) && c[1].endsWith(QStringLiteral(" B|3"));
@@ -156,7 +155,7 @@ TEST_F(RecorridoEnPantalla, PedidoLotesTotalesYPosteoHastaLaBase) {
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(EsperarPantalla({QStringLiteral("pago 1 EF|CAJA EFECTIVO|100.00"), QStringLiteral("actual 2 0")}))
         << Estado();
-    ASSERT_TRUE(Rafaga({"E", "F", "Return", "6", "3", "period", "3", "5", "Return"}));
+    ASSERT_TRUE(x.Teclas({"E", "F", "Return", "6", "3", "period", "3", "5", "Return"}, 0));
     ASSERT_TRUE(EsperarPantalla({QStringLiteral("pago 1 EF|CAJA EFECTIVO|100.00"),
                                  QStringLiteral("pago 2 EF|CAJA EFECTIVO|63.35")}))
         << Estado();

@@ -49,6 +49,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
@@ -152,8 +153,12 @@ private:
         for (const QString& c : cortados_) t += QStringLiteral("cortado ") + c + u'\n';
         if (t == ultimo_) return;
         ultimo_ = t;
-        QFile f(ruta_);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) f.write(t.toUtf8());
+        // Whole or not at all: a test reading it mid-write would see a screen without its lines.
+        QSaveFile f(ruta_);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            f.write(t.toUtf8());
+            f.commit();
+        }
     }
     static void Consulta(FrmConsComprobantes& d, QString& t) {
         VistaLista& lista = *d.ListView1;
