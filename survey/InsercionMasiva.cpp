@@ -634,7 +634,7 @@ ResultadoInsercion InsertarConFiltros(const RelvantaDestino& destino, const Filt
             // A list by its stored form, a group by its code: the lists whose GRUPO is that code, else the code.
             const QString codigo =
                 destino.Lista.EsGrupo() ? destino.Lista.CodigoGrupo() : destino.Lista.CodigoListaAlineado();
-            consulta.Sql = SqlArticulosFiltroCarga(f, ListasDeSeleccion(gDatos(), codigo)) +
+            consulta.Sql = SqlCodigosFiltroCarga(f, ListasDeSeleccion(gDatos(), codigo)) +
                            QStringLiteral(" ORDER BY v_ma_articulos.idarticulo");
         },
         motivo);
