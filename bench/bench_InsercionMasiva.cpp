@@ -245,7 +245,7 @@ void BM_Insercion(benchmark::State& state) {
         {
             FiltroCarga f = filtro;
             f.SinComodato = true;
-            consulta.Sql = SqlArticulosFiltroCarga(f, {QStringLiteral("L001")}) +
+            consulta.Sql = SqlCodigosFiltroCarga(f, {QStringLiteral("L001")}) +
                            QStringLiteral(" ORDER BY v_ma_articulos.idarticulo");
         }
         break;

@@ -519,36 +519,46 @@ void leerColumnas(sqlite3_stmt* st, int columnas, CacheSqlite::Preparada* p,
     }
 }
 
+// The type an expression column (no declared type) takes in this result: its first value that is not NULL
+// tells; all NULL (or no row) reads as text.
+int tipoDeExpresion(const std::vector<std::vector<QVariant>>& datos, size_t c) {
+    for (const auto& fila : datos)
+        if (!fila[c].isNull()) return tipoDeValor(fila[c]);
+    return TipoCampo::VarWChar;
+}
+
 std::vector<CampoRecordset> camposDeResultado(const std::vector<CacheSqlite::Columna>& cols,
                                               const std::vector<std::vector<QVariant>>& datos) {
     std::vector<CampoRecordset> campos;
     campos.reserve(cols.size());
     for (const auto& c : cols) campos.push_back(c.campo);
-    // An expression column has no declared type: its values tell.
-    for (size_t c = 0; c < campos.size(); ++c) {
-        if (campos[c].Tipo != 0) continue;
-        campos[c].Tipo = TipoCampo::VarWChar;
-        for (const auto& fila : datos)
-            if (!fila[c].isNull()) { campos[c].Tipo = tipoDeValor(fila[c]); break; }
-    }
+    for (size_t c = 0; c < campos.size(); ++c)
+        if (campos[c].Tipo == 0) campos[c].Tipo = tipoDeExpresion(datos, c);
     return campos;
+}
+
+// Whether the kept description still says this result: the declared columns always do; an expression
+// column does while its values give the same type.
+bool describeResultado(const std::vector<CampoRecordset>& campos, const std::vector<CacheSqlite::Columna>& cols,
+                       const std::vector<std::vector<QVariant>>& datos) {
+    if (campos.size() != cols.size()) return false;
+    for (size_t c = 0; c < cols.size(); ++c)
+        if (cols[c].campo.Tipo == 0 && campos[c].Tipo != tipoDeExpresion(datos, c)) return false;
+    return true;
 }
 
 void abrirResultado(Recordset& rs, CacheSqlite::Preparada* p, const std::vector<CacheSqlite::Columna>& cols,
                     std::vector<std::vector<QVariant>> datos, int tipoCursor, int tipoBloqueo) {
-    if (p && p->campos) {
-        rs.Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
+    if (!p) {
+        rs.Abrir(camposDeResultado(cols, datos), std::move(datos), tipoCursor, tipoBloqueo);
         return;
     }
-    std::vector<CampoRecordset> campos = camposDeResultado(cols, datos);
-    // Declared types only: the kept statement's recordsets share one description.
-    const bool fijos = std::all_of(cols.begin(), cols.end(), [](const auto& c) { return c.campo.Tipo != 0; });
-    if (p && fijos) {
-        p->campos = std::make_shared<const std::vector<CampoRecordset>>(std::move(campos));
-        rs.Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
-    } else {
-        rs.Abrir(std::move(campos), std::move(datos), tipoCursor, tipoBloqueo);
-    }
+    // A kept statement's recordsets share one description (a statement run per row, as a price lookup, would
+    // otherwise copy every column's name on each run); with expression columns it is made again when their
+    // values give another type.
+    if (!p->campos || !describeResultado(*p->campos, cols, datos))
+        p->campos = std::make_shared<const std::vector<CampoRecordset>>(camposDeResultado(cols, datos));
+    rs.Abrir(p->campos, std::move(datos), tipoCursor, tipoBloqueo);
 }
 
 }  // namespace

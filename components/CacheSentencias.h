@@ -30,7 +30,7 @@ struct Preparada {
     bool soloLectura = true;
     bool columnasLeidas = false;
     std::vector<Columna> columnas;     // filled on the first read of a result
-    CamposCompartidos campos;          // the recordsets' fields, when every column has a declared type
+    CamposCompartidos campos;          // the recordsets' fields (an expression column: as its last values typed it)
     bool enUso = false;                // a statement run inside another (a callback) prepares its own
 };
 

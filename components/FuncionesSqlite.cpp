@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -41,6 +42,15 @@ int compararUtf8(const char* a, int na, const char* b, int nb) {
     na = longitudSinBlancosFinales(a, na);
     nb = longitudSinBlancosFinales(b, nb);
     int i = 0;
+    // Codes are stored right-aligned, so most comparisons start with a run of equal blanks: equal ASCII bytes
+    // are passed over eight at a time (equal bytes compare equal whatever their case).
+    const int comun = std::min(na, nb);
+    for (; i + 8 <= comun; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y || (x & 0x8080808080808080ULL) != 0) break;
+    }
     for (; i < na && i < nb; ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]);
         unsigned char cb = static_cast<unsigned char>(b[i]);

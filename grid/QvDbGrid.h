@@ -120,6 +120,9 @@ public:
     // Counts the rows again, rebuilds the page list and reloads the current page: the host calls it
     // after it has changed rows (deleted, inserted).
     void CargarPaginas();
+    // The same, loading page `pagina` (the last page when there are fewer) instead of the current one: one
+    // page loaded where counting and then moving loads two. 0 or less: the current page.
+    void CargarPaginas(int pagina);
     // Reads the field list of the SQL and fills the search-field box.
     void CargarCampos();
 

@@ -169,9 +169,14 @@ bool QvDbGrid::TieneRowid(const QString& tabla) const {
 // ---------------------------------------------------------------------------------------------------
 // Count and page list
 
-void QvDbGrid::CargarPaginas() {
+void QvDbGrid::CargarPaginas() { CargarPaginas(0); }
+
+void QvDbGrid::CargarPaginas(int pagina) {
     if (!IniciarCarga())
         return;
+    // The count places a page beyond the last on the last one.
+    if (pagina >= 1)
+        paginaActual_ = pagina;
     const bool cargada = ArmarPaginas(true);
     TerminarCarga();
     if (cargada)

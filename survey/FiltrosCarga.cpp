@@ -97,7 +97,10 @@ QStringList ListasDeSeleccion(AccesoDatos& datos, const QString& codigo) {
     return listas;
 }
 
-QString SqlArticulosFiltroCarga(const FiltroCarga& filtro, const QStringList& listas) {
+namespace {
+
+// The filter mode's selection with the given columns: the same rows whatever they are.
+QString SeleccionFiltroCarga(const QString& columnas, const FiltroCarga& filtro, const QStringList& listas) {
     QStringList condiciones = CondicionesFiltroCarga(filtro);
     QStringList literales;
     for (const QString& l : listas)
@@ -108,11 +111,23 @@ QString SqlArticulosFiltroCarga(const FiltroCarga& filtro, const QStringList& li
                         : QStringLiteral("v_ma_precios.idlista in (") + literales.join(QStringLiteral(", ")) +
                               QLatin1Char(')'));
     condiciones << QStringLiteral("v_ma_precios.tipolista = 'V'");
-    return QStringLiteral(
-               "select v_ma_articulos.idarticulo as IdArticulo, v_ma_articulos.cuentaproveedor as cuentaproveedor, "
-               "v_ma_articulos.descripcion as Descripcion, v_ma_articulos.presentacion as Presentacion, "
-               "v_ta_tipoarticulo.descripcion as marca, (v_ma_precios.Precio4) as Precio "
-               "from v_ma_precios inner join v_ma_articulos on v_ma_articulos.idarticulo = v_ma_precios.idarticulo "
+    return QStringLiteral("select ") + columnas +
+           QStringLiteral(
+               " from v_ma_precios inner join v_ma_articulos on v_ma_articulos.idarticulo = v_ma_precios.idarticulo "
                "left join v_ta_tipoarticulo on v_ma_articulos.idtipo = v_ta_tipoarticulo.idtipo where ") +
            condiciones.join(QStringLiteral(" and "));
+}
+
+}  // namespace
+
+QString SqlArticulosFiltroCarga(const FiltroCarga& filtro, const QStringList& listas) {
+    return SeleccionFiltroCarga(
+        QStringLiteral("v_ma_articulos.idarticulo as IdArticulo, v_ma_articulos.cuentaproveedor as cuentaproveedor, "
+                       "v_ma_articulos.descripcion as Descripcion, v_ma_articulos.presentacion as Presentacion, "
+                       "v_ta_tipoarticulo.descripcion as marca, (v_ma_precios.Precio4) as Precio"),
+        filtro, listas);
+}
+
+QString SqlCodigosFiltroCarga(const FiltroCarga& filtro, const QStringList& listas) {
+    return SeleccionFiltroCarga(QStringLiteral("v_ma_articulos.idarticulo as IdArticulo"), filtro, listas);
 }

@@ -55,3 +55,6 @@ QStringList ListasDeSeleccion(AccesoDatos& datos, const QString& codigo);
 // Presentacion, marca (the brand's description) and Precio (the row's Precio4, provisional). No list
 // selects nothing. The list condition always applies, whatever the filter holds.
 QString SqlArticulosFiltroCarga(const FiltroCarga& filtro, const QStringList& listas);
+// The same records with the field IdArticulo alone: what the bulk insertion reads (each article is read
+// again, as a typed code is, when its turn comes).
+QString SqlCodigosFiltroCarga(const FiltroCarga& filtro, const QStringList& listas);

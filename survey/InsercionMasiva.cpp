@@ -179,12 +179,11 @@ void Grabar(Corrida& c) {
     c.pendientes.clear();
 }
 
-// One selected record: validated, priced and put aside for storing.
-void Procesar(Corrida& c, const QString& leido) {
+// One selected record: validated, priced and put aside for storing. `clave` is ClaveArticulo(leido).
+void Procesar(Corrida& c, const QString& leido, const QString& clave) {
     const QString codigo = vb::Trim(leido);
     if (codigo.isEmpty())
         return;   // a stored row without article: nothing to add
-    const QString clave = ClaveArticulo(codigo);
     if (c.presentes.contains(clave)) {
         ++c.resultado.YaPresentes;
         return;
@@ -333,7 +332,7 @@ void Recorrer(Corrida& c, const ConsultaSql& consulta) {
             }
             vistos.insert(clave);
             ++c.resultado.Registros;
-            Procesar(c, codigo);
+            Procesar(c, codigo, clave);
             if (c.opciones.AlAvanzar)
                 c.opciones.AlAvanzar(c.resultado.Registros);
         }
@@ -634,7 +633,7 @@ ResultadoInsercion InsertarConFiltros(const RelvantaDestino& destino, const Filt
             // A list by its stored form, a group by its code: the lists whose GRUPO is that code, else the code.
             const QString codigo =
                 destino.Lista.EsGrupo() ? destino.Lista.CodigoGrupo() : destino.Lista.CodigoListaAlineado();
-            consulta.Sql = SqlArticulosFiltroCarga(f, ListasDeSeleccion(gDatos(), codigo)) +
+            consulta.Sql = SqlCodigosFiltroCarga(f, ListasDeSeleccion(gDatos(), codigo)) +
                            QStringLiteral(" ORDER BY v_ma_articulos.idarticulo");
         },
         motivo);

@@ -22,6 +22,8 @@
 
 #include <QPointer>
 
+#include <limits>
+
 namespace {
 
 namespace Col = DatosRelvanta::Columna;
@@ -94,10 +96,8 @@ bool frmRelvanta::RelvantaMostradaFinalizada() {
 }
 
 void frmRelvanta::RecargarGrilla(int pagina) {
-    QvDbGrid1->CargarPaginas();   // counts the rows again
-    int cual = pagina > 0 ? qMin(pagina, QvDbGrid1->UltimaPagina()) : QvDbGrid1->UltimaPagina();
-    if (cual >= 1 && cual != QvDbGrid1->PaginaActual())
-        QvDbGrid1->CargarPagina(cual);
+    // Counts the rows again and loads that page (or the last) at once.
+    QvDbGrid1->CargarPaginas(pagina > 0 ? pagina : std::numeric_limits<int>::max());
     QvDbGrid1->AsignarOrdinal();
 }
 

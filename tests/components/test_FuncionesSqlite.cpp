@@ -21,6 +21,12 @@ TEST(FuncionesSqlite, ColacionSqlSrv) {
         {"Peña", "PEÑA", 0},   {"ÁRBOL", "árbol", 0}, {"b", "A", 1},     {"a", "B", -1},
         {"   7", "  10", -1},  {"  10", "   9", 1},  {"ab", "abc", -1},  {"Ñ", "N", 1},
         {"straße", "STRASSE", 1}, {"a\tb", "a b", -1},
+        // Longer than a word: right-aligned codes, a case or accent beyond the first eight bytes.
+        {"                    30001", "                    30002", -1},
+        {"                    abc", "                    ABC   ", 0},
+        {"ABCDEFGHIJ", "abcdefghij", 0},   {"abcdefghij", "abcdefghiJK", -1},
+        {"        Peña", "        PEÑA", 0}, {"12345678é", "12345678E", 1},
+        {"1234567é12345678", "1234567É12345679", -1}, {"12345678", "1234567", 1},
     };
     for (const Caso& c : casos) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);

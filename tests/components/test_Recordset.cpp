@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString kTablas = QStringLiteral(R"SQL(
@@ -129,6 +132,30 @@ TEST(Recordset, CamposTiposYValores) {
     EXPECT_EQ(rs.IndiceCampo(QStringLiteral("NOEXISTE")), -1);
     EXPECT_EQ(errorDe([&] { rs.Valor(QStringLiteral("NOEXISTE")); }), 3265);
     EXPECT_EQ(errorDe([&] { rs.Valor(14); }), 3265);
+}
+
+// A statement kept for its next runs: its expression columns take their type from each result's values,
+// while recordsets already handed out keep the description they were given.
+TEST(Recordset, UnaSentenciaGuardadaTipaSusExpresionesEnCadaCorrida) {
+    BaseDePrueba base({}, {kTablas}, false);
+    auto d = base.Abrir();
+    const QString sql = QStringLiteral("SELECT ID, CASE ? WHEN 1 THEN ID * 2 WHEN 2 THEN 'x' WHEN 3 THEN TASA / 4 "
+                                       "ELSE NULL END AS CALCULO FROM T WHERE ID = 1");
+    struct Caso { int rama; int tipo; };
+    const Caso casos[] = {{1, TipoCampo::Integer}, {1, TipoCampo::Integer}, {2, TipoCampo::VarWChar},
+                          {3, TipoCampo::Double},  {4, TipoCampo::VarWChar}, {1, TipoCampo::Integer}};
+    std::vector<std::unique_ptr<Recordset>> abiertos;
+    for (const Caso& c : casos) {
+        abiertos.push_back(std::make_unique<Recordset>());
+        d->ObtenerRecordset(sql, {c.rama}, *abiertos.back());
+    }
+    for (size_t i = 0; i < abiertos.size(); ++i) {
+        const Recordset& rs = *abiertos[i];
+        ASSERT_EQ(rs.FieldCount(), 2);
+        EXPECT_EQ(rs.Campo(0).Tipo, TipoCampo::Integer) << i;
+        EXPECT_EQ(rs.Campo(1).Nombre, QStringLiteral("CALCULO")) << i;
+        EXPECT_EQ(rs.Campo(1).Tipo, casos[i].tipo) << "run " << i << ", branch " << casos[i].rama;
+    }
 }
 
 TEST(Recordset, NombresRepetidosDanElPrimero) {

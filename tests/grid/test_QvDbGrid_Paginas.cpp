@@ -243,6 +243,36 @@ TEST_F(PaginasGrilla, RecuentoTrasBorrarFilas) {
     EXPECT_EQ(Claves(), Rango(1, 18));
 }
 
+// The host adds rows and recounts straight onto a page: that page (or the last, when there are fewer) is
+// loaded once, whatever page was shown.
+TEST_F(PaginasGrilla, RecuentoConPaginaLaCargaUnaVez) {
+    struct Caso { int desde; int pedida; int pagina; int primera; int ultima; };
+    const Caso casos[] = {
+        {1, 3, 3, 41, 45}, {3, 2, 2, 21, 40}, {1, 99, 3, 41, 45}, {2, 2, 2, 21, 40}, {3, 0, 3, 41, 45},
+    };
+    for (const Caso& c : casos) {
+        Cargar();
+        int desde = c.desde;
+        G().CargarPagina(desde);
+        ASSERT_EQ(G().PaginaActual(), c.desde);
+        int eventos = 0;
+        G().PaginaCargada = [&](int&) { ++eventos; };
+        G().CargarPaginas(c.pedida);
+        EXPECT_EQ(eventos, 1) << c.pedida;
+        EXPECT_EQ(G().UltimaPagina(), 3);
+        EXPECT_EQ(G().PaginaActual(), c.pagina) << c.pedida;
+        EXPECT_EQ(Claves(), Rango(c.primera, c.ultima)) << c.pedida;
+        G().PaginaCargada = nullptr;
+    }
+    // Fewer rows than the page asked for: the last page there is.
+    gDatos().Ejecutar(QStringLiteral("DELETE V_Mv_RELVANTA WHERE ID > 18"));
+    G().SQL(kSelect);
+    G().CargarPaginas(3);
+    EXPECT_EQ(G().UltimaPagina(), 1);
+    EXPECT_EQ(G().PaginaActual(), 1);
+    EXPECT_EQ(Claves(), Rango(1, 18));
+}
+
 // A page query that fails shows its error and an empty page, never the whole SELECT unpaged.
 TEST_F(PaginasGrilla, UnaConsultaDePaginaFallidaMuestraUnaPaginaVacia) {
     grilla_->ReadProperties(AjustesEncuesta(QStringLiteral("NoExiste")));
