@@ -228,22 +228,27 @@ inline double Mediana(std::vector<double> v) {
 }
 // One alternated iteration: `arriba` and `abajo` timed (wall), their ratio kept under `nombre`, scaled by
 // `escala` (per item figures: items of `abajo` over items of `arriba`). `preparar` runs untimed before each.
-inline void Alternar(benchmark::State& state, const std::string& nombre, const std::function<void()>& arriba,
-                     const std::function<void()>& abajo, double escala = 1.0,
-                     const std::function<void()>& preparar = {}) {
+// Returns both sides' wall and CPU seconds.
+struct Alternado {
+    double arriba = 0, abajo = 0, cpuArriba = 0, cpuAbajo = 0;
+};
+inline Alternado Alternar(benchmark::State& state, const std::string& nombre, const std::function<void()>& arriba,
+                          const std::function<void()>& abajo, double escala = 1.0,
+                          const std::function<void()>& preparar = {}) {
     const bool primeroArriba = Cocientes()[nombre].size() % 2 == 0;
-    double a = 0, b = 0;
+    Alternado r;
     for (int lado = 0; lado < 2; ++lado) {
         if (preparar)
             preparar();
         if ((lado == 0) == primeroArriba)
-            a = Segundos(arriba);
+            r.arriba = Segundos(arriba, &r.cpuArriba);
         else
-            b = Segundos(abajo);
+            r.abajo = Segundos(abajo, &r.cpuAbajo);
     }
-    if (b > 0)
-        Cocientes()[nombre].push_back(a / b * escala);
-    state.SetIterationTime(a + b);
+    if (r.abajo > 0)
+        Cocientes()[nombre].push_back(r.arriba / r.abajo * escala);
+    state.SetIterationTime(r.arriba + r.abajo);
+    return r;
 }
 
 // Counters of the benchmark, and the summary entry under `nombre`.
