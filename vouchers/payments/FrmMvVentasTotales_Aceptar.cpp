@@ -38,7 +38,14 @@ void FrmMvVentasTotales::cmdAceptar_Click() {
                                  vb::vbInformation, QStringLiteral("Aviso al Usuario"));
         return;
     }
-    Aceptar();
+    try {
+        Aceptar();
+    } catch (...) {
+        // An accept that fails half way (an amount out of range, the database) is a refused one: the
+        // dialog stays open and the next edits recompute.
+        mAceptando = false;
+        throw;
+    }
 }
 
 bool FrmMvVentasTotales::AlicuotasIVAValidas() {
@@ -76,6 +83,7 @@ void FrmMvVentasTotales::Aceptar() {
                 return;
         }
     }
+    mReciboAceptado = mReciboReservado;
     Hide();
 }
 

@@ -1,0 +1,158 @@
+// The totals dialog under hostile use: an accept that fails half way, and the receipt number when the
+// database refuses half way or a kept dialog is cancelled after an accepted display.
+#include "ArnesComprobante.h"
+
+#include "framework/ModGlobal.h"
+#include "platform/Dialogos.h"
+#include "platform/FlexGrid.h"
+#include "platform/Pestanas.h"
+#include "vouchers/payments/FrmMvVentasTotales.h"
+
+#include <QApplication>
+
+namespace {
+
+using Dialogo = FrmMvVentasTotales;
+Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
+
+class RobustezTotales : public ArnesComprobante {
+protected:
+    void TearDown() override {
+        d.reset();
+        ArnesComprobante::TearDown();
+    }
+    void Abrir(const QStringList& textos = {}) {
+        ASSERT_NO_FATAL_FAILURE(
+            Preparar({"vouchers_totales.sql", "vouchers_totales_dialogo.sql"}, textos, QStringLiteral("nulo")));
+        gCantidadDecimales = QStringLiteral("2");
+        gMaxDto = Moneda(50);
+    }
+    void Mostrar(bool conPagos = false) {
+        r = RegistroTotales();
+        r.pParcial = r.pNetoGravado = r.pNetoGravado1 = r.pRepuestosSinIVA = r.pNetoGravadoInsumos = M("100");
+        r.pNetoGravadoPorClaseYTasa[1][0] = M("100");
+        r.pAlicIVA = QStringLiteral("21.00");
+        r.pAlicIVA2 = r.pAlicIVA3 = QStringLiteral("0.00");
+        r.pImporteIVA = r.pImporteIvaInsumos = M("21");
+        r.pCondicionIVA = QStringLiteral("1");
+        r.pNoHabilitarMediosDePago = !conPagos;
+        d = std::make_unique<Dialogo>(r);
+        d->Show();
+        QApplication::processEvents();
+    }
+    void Tecla(int tecla) {
+        int k = tecla;
+        d->Form_KeyDown(k, 0);
+    }
+    QString Caja(const char* campo) const { return d->Campo(QString::fromLatin1(campo)).Text(); }
+    // Row 1 of the payment grid a VAT withholding of `importe` (the editor opened on load closed first).
+    void FilaRetencion(const QString& importe) {
+        d->txtEdit2->Visible(false);
+        FlexGrid& g = *d->MSFlexGrid2;
+        g.TextMatrix(1, 0, QStringLiteral("RI"));
+        g.TextMatrix(1, 15, QStringLiteral("RI"));
+        g.TextMatrix(1, 7, importe);
+    }
+    long long Reservas() const { return Contar("V_MV_CTROL_CPTE WHERE TC = '  CB'"); }
+    int Contador() const { return Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  CB'").toInt(); }
+    RegistroTotales r;
+    std::unique_ptr<Dialogo> d;
+};
+
+// An amount past any currency in a payment row makes the accept fail half way: the failure is reported,
+// the dialog stays, and it is not left accepting, so a rate typed next still recomputes its VAT.
+TEST_F(RobustezTotales, UnAceptarQueFallaAMitadDejaSeguirEditando) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar(true);
+    FilaRetencion(QStringLiteral("1e309"));
+    d->SSTab1->Tab(1);
+    Tecla(vb::vbKeyF2);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(r.pAcepto);
+    ASSERT_EQ(TextosMostrados().size(), 1u);
+    EXPECT_TRUE(TextosMostrados().front().contains(QStringLiteral("Desbordamiento")))
+        << TextosMostrados().front().toStdString();
+    d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
+    d->SSTab1->Tab(0);
+    TextBox& tasa = d->Campo(QStringLiteral("AlicIva"));
+    tasa.Text(QStringLiteral("10.5"));
+    d->CampoValida(tasa);
+    EXPECT_EQ(Caja("ImporteIVA"), QStringLiteral("10.50"));
+    d->SSTab1->Tab(1);
+    Tecla(vb::vbKeyF2);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(r.pAcepto);
+    EXPECT_EQ(r.pImporteIVA, M("10.5"));
+    EXPECT_EQ(r.pTotal, M("110.5"));
+    EXPECT_EQ(r.mTotalRetIVA, M("5"));
+}
+
+// The database refuses half way. The held number cannot go back: it stays the dialog's and no second one
+// is taken (it would stay reserved for nobody); once the database answers again a cancel gives it back.
+// The reservation refused: nothing held, the booklet where it was.
+TEST_F(RobustezTotales, ElNumeroDeReciboCuandoLaBaseSeNiegaAMitad) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar();
+    d->CuentaCliente = QStringLiteral("C0004");
+    d->AsignarNumeroComprobante();
+    ASSERT_EQ(d->NumeroRecibo, QStringLiteral("00000123"));
+    EjecutarSqlite("CREATE TRIGGER sin_borrar BEFORE DELETE ON V_MV_CTROL_CPTE BEGIN SELECT RAISE(ABORT, 'bloqueada'); END;");
+    d->AsignarNumeroComprobante();
+    EXPECT_EQ(TextosMostrados().size(), 1u) << TextosMostrados().join(" / ").toStdString();
+    EXPECT_TRUE(d->ReciboReservado());
+    EXPECT_EQ(d->NumeroRecibo, QStringLiteral("00000123"));
+    EXPECT_EQ(Reservas(), 1);
+    EXPECT_EQ(Contador(), 124);
+    EjecutarSqlite("DROP TRIGGER sin_borrar");
+    Tecla(vb::vbKeyEscape);
+    EXPECT_FALSE(d->ReciboReservado());
+    EXPECT_EQ(Reservas(), 0);
+    EXPECT_EQ(Contador(), 123);
+
+    EjecutarSqlite("CREATE TRIGGER sin_reservar BEFORE INSERT ON V_MV_CTROL_CPTE BEGIN SELECT RAISE(ABORT, 'bloqueada'); END;");
+    d->Show();
+    d->AsignarNumeroComprobante();
+    EXPECT_FALSE(d->ReciboReservado());
+    EXPECT_TRUE(d->NumeroRecibo.isEmpty());
+    EXPECT_EQ(Reservas(), 0);
+    EXPECT_EQ(Contador(), 123);
+}
+
+// A kept dialog shown again and cancelled: the number its accepted display closed with stays the
+// voucher's (given back, another workstation would print it again). A cancel after an accept that only
+// turned to the payment tab gives the number back: that display was never accepted.
+TEST_F(RobustezTotales, UnCancelarTrasAceptarConservaElNumeroAceptado) {
+    struct Caso {
+        const char* nombre;
+        bool conPagos;
+        bool retenido;
+    } casos[] = {{"aceptado y cerrado", false, true}, {"solo paso a los pagos", true, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        Mostrar(c.conPagos);
+        d->CuentaCliente = QStringLiteral("C0004");
+        d->AsignarNumeroComprobante();
+        d->SSTab1->Tab(0);
+        Tecla(vb::vbKeyF2);
+        EXPECT_EQ(d->isVisible(), c.conPagos);
+        if (!d->isVisible()) {
+            d->Show();
+            QApplication::processEvents();
+        }
+        Tecla(vb::vbKeyEscape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_FALSE(r.pAcepto);
+        EXPECT_EQ(d->ReciboReservado(), c.retenido);
+        EXPECT_EQ(Reservas(), c.retenido ? 1 : 0);
+        EXPECT_EQ(Contador(), c.retenido ? 124 : 123);
+        // Asked again, the held number goes back whatever its display did.
+        d->AsignarNumeroComprobante();
+        EXPECT_EQ(d->NumeroRecibo, QStringLiteral("00000123"));
+        EXPECT_EQ(Reservas(), 1);
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
