@@ -6,7 +6,9 @@
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
+#include "vouchers/totals/clsTotales.h"
 
 #include <QApplication>
 
@@ -150,6 +152,59 @@ TEST_F(RobustezTotales, UnCancelarTrasAceptarConservaElNumeroAceptado) {
         d->AsignarNumeroComprobante();
         EXPECT_EQ(d->NumeroRecibo, QStringLiteral("00000123"));
         EXPECT_EQ(Reservas(), 1);
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+namespace {
+
+// The discounts granted, typed by hand on the payment tab, are read back by the totals class once the
+// dialog has closed. A text that is no amount is refused at the accept, the dialog staying open; before,
+// one out of range closed the dialog and broke the read-back half way (the class told accepted, its
+// payment state and its withholdings those of the previous call).
+class EntregaRobusta : public ArnesComprobante {
+protected:
+    void TearDown() override {
+        LimpiarGanchosDialogo();
+        ArnesComprobante::TearDown();
+    }
+};
+
+TEST_F(EntregaRobusta, LosDescuentosOtorgadosQueNoSonImporteSeRechazan) {
+    for (const char* malo : {"1e309", "abc", "-", "' OR 1=1 --"}) {
+        SCOPED_TRACE(malo);
+        ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_totales.sql", "vouchers_totales_dialogo.sql"}));
+        gCantidadDecimales = QStringLiteral("2");
+        namespace A = GrillaArticulos;
+        CargarArticulos({{{A::Articulo, "A1"}, {A::Cantidad, "1"}, {A::AuxPrecioSinIVA, "100"}}});
+        bool abiertoTrasElRechazo = false;
+        QStringList mensajes;
+        EncolarGanchoDialogo([&](QDialog& q) {
+            auto& d = dynamic_cast<Dialogo&>(q);
+            d.txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
+            d.MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("EF"));
+            d.MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("100"));
+            d.TxtTot_Descuentos->Text(QString::fromUtf8(malo));
+            int k = vb::vbKeyF2;
+            d.Form_KeyDown(k, 0);
+            abiertoTrasElRechazo = d.isVisible();
+            mensajes = TextosMostrados();
+            d.TxtTot_Descuentos->Text(QStringLiteral("5"));
+            k = vb::vbKeyF2;
+            d.Form_KeyDown(k, 0);
+        });
+        Totales().Totalizar(&Tareas(), &Articulos(), &OtrosConceptos(), QStringLiteral("1"), QStringLiteral("A"),
+                            false, false, false, true, QStringLiteral("NOENVIADO"), QString(), false, QString(),
+                            QString(), false, QStringLiteral("FC"), QStringLiteral("0001"));
+        EXPECT_TRUE(abiertoTrasElRechazo);
+        EXPECT_EQ(mensajes, QStringList{"El Campo debe ser numerico"});
+        EXPECT_TRUE(Totales().Aceptar);
+        EXPECT_EQ(Totales().mTotalDescuentos, M("5"));
+        EXPECT_EQ(Totales().mTotalCobrado, M("105"));
+        EXPECT_TRUE(Totales().mTienePagos);
+        EXPECT_TRUE(Totales().FrmMvVTotales);
         TearDown();
         SetUp();
     }
