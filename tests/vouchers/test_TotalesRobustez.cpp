@@ -1,6 +1,7 @@
 // The totals dialog under hostile use: an accept that fails half way, and the receipt number when the
 // database refuses half way or a kept dialog is cancelled after an accepted display.
 #include "ArnesComprobante.h"
+#include "SustitutoEnPantalla.h"
 
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
@@ -11,6 +12,8 @@
 #include "vouchers/totals/clsTotales.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -208,6 +211,68 @@ TEST_F(EntregaRobusta, LosDescuentosOtorgadosQueNoSonImporteSeRechazan) {
         TearDown();
         SetUp();
     }
+}
+
+}  // namespace
+namespace {
+
+// The same refusal through the X server, on the stand-in voucher window of the totals dialog: the
+// discounts granted clicked, a text that is no amount typed as fast as a scanner sends keys, F2 refused
+// with its message, Enter back to the dialog, then 5 typed and the accept going through.
+class RobustezEnPantalla : public SustitutoEnPantalla {
+protected:
+    RobustezEnPantalla()
+        : SustitutoEnPantalla(QStringLiteral("relvanta-totalesdialogo"), {QStringLiteral("vouchers_totales.sql")}) {}
+    QStringList Lineas(const QString& ruta) const {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList Rondas() const { return Lineas(resultados); }
+    QStringList Estado() const { return Lineas(resultados + QStringLiteral(".estado")); }
+    bool EsperarEstado(const QStringList& lineas) {
+        return PantallaX::Esperar([&] {
+            const QStringList e = Estado();
+            for (const QString& l : lineas)
+                if (!e.contains(l)) return false;
+            return true;
+        });
+    }
+    QString Diagnostico() { return Estado().join(QLatin1Char('\n')) + "\n" + x.SalidaPrograma(); }
+};
+
+TEST_F(RobustezEnPantalla, DescuentosOtorgadosQueNoSonImporteYLuegoCinco) {
+    const QString pagos = QStringLiteral("Totales - Carga de Medios de Pago");
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(pagos, 30000)) << x.SalidaPrograma().toStdString();
+    QStringList punto;
+    ASSERT_TRUE(PantallaX::Esperar([&] {
+        punto = Estado().filter(QRegularExpression(QStringLiteral("^PUNTO TxtTot_Descuentos ")));
+        return !punto.isEmpty();
+    })) << Diagnostico().toStdString();
+    const QStringList xy = punto.front().split(QLatin1Char(' '));
+    ASSERT_TRUE(x.ClicEnVentana(xy.value(2).toInt(), xy.value(3).toInt()) && x.EsperarReposo());
+    ASSERT_TRUE(EsperarEstado({"FOCO TxtTot_Descuentos"})) << Diagnostico().toStdString();
+
+    x.Teclas({QStringLiteral("ctrl+a"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("F2")},
+             0);
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al operador!!"))) << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(pagos)) << Diagnostico().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TxtTot_Descuentos abc"})) << Diagnostico().toStdString();
+    EXPECT_TRUE(Rondas().isEmpty());
+
+    ASSERT_TRUE(x.ClicEnVentana(xy.value(2).toInt(), xy.value(3).toInt()) && x.EsperarReposo());
+    x.Teclas({QStringLiteral("ctrl+a"), QStringLiteral("5")}, 0);
+    ASSERT_TRUE(EsperarEstado({"TxtTot_Descuentos 5"})) << Diagnostico().toStdString();
+    // No payment row has an account: the dialog offers its payment tab twice, the third F2 closes it.
+    for (int vez = 1; vez <= 3 && Rondas().isEmpty(); ++vez) {
+        x.Tecla(QStringLiteral("F2"));
+        PantallaX::Esperar([&] { return !Rondas().isEmpty(); }, vez < 3 ? 3000 : 20000);
+    }
+    ASSERT_EQ(Rondas().size(), 1) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
 }  // namespace
