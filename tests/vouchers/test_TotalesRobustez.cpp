@@ -1,4 +1,5 @@
-// The totals dialog under hostile use: an accept that fails half way, and the receipt number when the
+// The totals dialog under hostile use: an accept that fails half way, discounts granted that are no amount
+// (offscreen through the totals class, and once through the X server), and the receipt number when the
 // database refuses half way or a kept dialog is cancelled after an accepted display.
 #include "ArnesComprobante.h"
 #include "SustitutoEnPantalla.h"
