@@ -134,7 +134,8 @@ public:
 
     // The receipt number (FrmMvVentasTotales_Numeracion.cpp). AsignarNumeroComprobante takes the customer
     // account from CuentaCliente and reserves the next "CB" number for this run; the branch, number and
-    // letter come back here. A cancel, or a new AsignarNumeroComprobante, gives the reserved number back.
+    // letter come back here. A new AsignarNumeroComprobante gives the reserved number back, and so does a
+    // cancel, unless an accept closed the dialog since the number was taken (it is the accepted voucher's).
     QString CuentaCliente;
     QString SucursalRecibo, NumeroRecibo, LetraRecibo;
     bool ReciboReservado() const { return mReciboReservado; }
@@ -206,5 +207,6 @@ private:
     bool mCancelado = false;          // hidden by a cancel: no box validates any more until shown again
     std::array<bool, 38> mPorValidar{};   // the box took the focus and is still to be validated on leaving
     bool mReciboReservado = false;        // SucursalRecibo/NumeroRecibo/LetraRecibo are held for this run
+    bool mReciboAceptado = false;         // ... and belong to an accepted display: a later cancel keeps them
     bool AlicuotasIVAValidas();
 };

@@ -17,6 +17,20 @@ namespace {
 
 bool SinIva(int condicionEmpresa) { return condicionEmpresa == 5 || condicionEmpresa == 7; }
 
+// Empty (read as 0), or a number an amount can hold.
+bool ImporteOVacio(const QString& texto) {
+    if (vb::Trim(texto).isEmpty())
+        return true;
+    if (!gUtil().EsNumerico(texto))
+        return false;
+    try {
+        gUtil().TextoAImporte(texto);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void FrmMvVentasTotales::cmdAceptar_Click() {
@@ -38,7 +52,14 @@ void FrmMvVentasTotales::cmdAceptar_Click() {
                                  vb::vbInformation, QStringLiteral("Aviso al Usuario"));
         return;
     }
-    Aceptar();
+    try {
+        Aceptar();
+    } catch (...) {
+        // An accept that fails half way (an amount out of range, the database) is a refused one: the
+        // dialog stays open and the next edits recompute.
+        mAceptando = false;
+        throw;
+    }
 }
 
 bool FrmMvVentasTotales::AlicuotasIVAValidas() {
@@ -76,6 +97,7 @@ void FrmMvVentasTotales::Aceptar() {
                 return;
         }
     }
+    mReciboAceptado = mReciboReservado;
     Hide();
 }
 
@@ -86,6 +108,13 @@ bool FrmMvVentasTotales::DatosValidos() {
             CampoValida(txtFields(i));
     if (mErrorValidacion)
         return false;
+    // The discounts granted are typed by hand and read back by the totals class after the dialog closed:
+    // a text that is no amount would break that read-back half way, the accept already reported done.
+    if (!ImporteOVacio(TxtTot_Descuentos->Text())) {
+        Rechazar(QStringLiteral("El Campo debe ser numerico"));
+        Enfocar(TxtTot_Descuentos);
+        return false;
+    }
     FlexGrid& g = *MSFlexGrid2;
     TextBox& e = *txtEdit2;
     // An open editor goes back to its cell first: the checks below load the editor with each row's values,

@@ -306,8 +306,10 @@ void FrmMvVentasTotales::cmdCancelar_Click() {
     mRegistro.pAcepto = false;
     mCancelado = true;
     Hide();
-    // A receipt number this dialog reserved is not used by a cancelled voucher.
-    LiberarNumeroRecibo();
+    // A receipt number reserved for this display is not used by a cancelled voucher; one an earlier
+    // accept closed with stays with the voucher that was accepted.
+    if (!mReciboAceptado)
+        LiberarNumeroRecibo();
 }
 
 void FrmMvVentasTotales::CmdConsulta_Click() {

@@ -40,7 +40,13 @@ void FrmMvVentasTotales::AsignarNumeroComprobante() {
         {[&] { LiberarNumeroRecibo(); }},
         // Taken, not only proposed: the number is reserved for this run at once, so that two workstations
         // never print the same receipt number.
-        {[&] { tomado = TomarNumeroComprobante(tc, sucursal, numero, letra, QString()); }},
+        {[&] {
+            // The held number could not go back (reported there): it stays this dialog's, and no second
+            // one is taken, which would leave the first reserved for nobody.
+            if (mReciboReservado)
+                return;
+            tomado = TomarNumeroComprobante(tc, sucursal, numero, letra, QString());
+        }},
         {[&] {
             if (!tomado)
                 return;
@@ -48,6 +54,7 @@ void FrmMvVentasTotales::AsignarNumeroComprobante() {
             NumeroRecibo = Digitos(numero, 8);
             LetraRecibo = vb::Trim(letra);
             mReciboReservado = true;
+            mReciboAceptado = false;
         }},
     };
     EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, kAsignar); });
@@ -74,6 +81,7 @@ void FrmMvVentasTotales::LiberarNumeroRecibo() {
                               {n, tipo, n + 1, talonarios::Numero(SucursalRecibo)});
         t.Confirmar();
         mReciboReservado = false;
+        mReciboAceptado = false;
         SucursalRecibo.clear();
         NumeroRecibo.clear();
         LetraRecibo.clear();

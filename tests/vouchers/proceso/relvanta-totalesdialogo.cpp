@@ -6,8 +6,8 @@
 //     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal>
 // to the results file. While a dialog shows, what it looks like goes to the results file's name plus
 // ".estado" whenever it changes: the current tab, the focused box (its data field, or the control's name),
-// the texts of a few boxes, and the captions that cannot be read whole:
-//     TAB <n> | FOCO <name> | <DataField> <text> | CORTADO <text>
+// the texts of a few boxes, where the discounts granted box is, and the captions that cannot be read whole:
+//     TAB <n> | FOCO <name> | <DataField> <text> | PUNTO TxtTot_Descuentos <x> <y> | CORTADO <text>
 #include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
 #include "platform/Pestanas.h"
@@ -49,6 +49,12 @@ private:
         t += QStringLiteral("FOCO %1\n").arg(nombre);
         for (const char* c : {"PorcentDescuento", "ImpDescuento", "NetoGravado", "NetoNoGravado", "AlicIva", "ImporteIVA", "TOTAL"})
             t += QStringLiteral("%1 %2\n").arg(QString::fromLatin1(c), d_->Campo(QString::fromLatin1(c)).Text());
+        // The discounts granted of the payment tab: its text, and where to click it in the window.
+        t += QStringLiteral("TxtTot_Descuentos %1\n").arg(d_->TxtTot_Descuentos->Text());
+        if (d_->TxtTot_Descuentos->isVisible()) {
+            const QPoint p = d_->TxtTot_Descuentos->mapTo(d_, d_->TxtTot_Descuentos->rect().center());
+            t += QStringLiteral("PUNTO TxtTot_Descuentos %1 %2\n").arg(p.x()).arg(p.y());
+        }
         for (const QString& c : TextosCortados(d_)) t += QStringLiteral("CORTADO ") + c + u'\n';
         if (t == ultimo_)
             return;
