@@ -7,6 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -121,6 +125,11 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
         c.canonica = canonica;
     }
     c.hilo = std::thread([ruta] {
+        // It starts while the window is built and its first paint is awaited: on a busy machine it yields
+        // the processor to the window's thread instead of taking its turn (it holds nothing up, and on an
+        // idle machine it runs as fast as before).
+        pthread_setname_np(pthread_self(), kHiloComprobacion);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kPrioridadComprobacion);
         const QString hallazgo = Comprobar(ruta);
         bool avisar = false;
         {

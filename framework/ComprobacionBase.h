@@ -27,3 +27,7 @@ QString EsperarComprobacionBase();
 bool ComprobacionBaseTerminada();
 
 inline const char* const kTituloBaseDaniada = "Base de datos dañada";
+
+// The check's thread: its name, and its scheduling priority (nice) below the window's.
+inline const char* const kHiloComprobacion = "rv-comprobacion";
+inline constexpr int kPrioridadComprobacion = 10;
