@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -29,6 +30,8 @@ struct Comprobacion {
     std::thread hilo;
     sqlite3* db = nullptr;   // the check's own connection, while it runs
     bool terminada = true;
+    bool retenida = false;   // a check started now waits for SoltarComprobacionBase (at most kRetencionMaximaMs)
+    bool parar = false;      // the running check is not wanted any more
     bool avisada = false;
     bool adoptada = false;   // false while a check started before the connection is not yet the connection's
     QString canonica;        // the checked file, symbolic links resolved
@@ -39,11 +42,15 @@ struct Comprobacion {
     void Detener() {
         {
             std::lock_guard<std::mutex> l(m);
+            parar = true;
             if (db)
                 sqlite3_interrupt(db);
         }
+        cv.notify_all();
         if (hilo.joinable())
             hilo.join();
+        std::lock_guard<std::mutex> l(m);
+        parar = false;
     }
 };
 
@@ -130,7 +137,14 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
         // idle machine it runs as fast as before).
         pthread_setname_np(pthread_self(), kHiloComprobacion);
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kPrioridadComprobacion);
-        const QString hallazgo = Comprobar(ruta);
+        bool parada = false;
+        {
+            std::unique_lock<std::mutex> l(C().m);
+            C().cv.wait_for(l, std::chrono::milliseconds(kRetencionMaximaMs),
+                            [] { return !C().retenida || C().parar; });
+            parada = C().parar;
+        }
+        const QString hallazgo = parada ? QString() : Comprobar(ruta);
         bool avisar = false;
         {
             std::lock_guard<std::mutex> l(C().m);
@@ -161,6 +175,19 @@ void AdelantarComprobacionBase(const QString& ruta) {
     if (!fi.isFile() || !EnModoWal(ruta))
         return;
     Lanzar(QFile::encodeName(fi.absoluteFilePath()), fi.canonicalFilePath(), false);
+}
+
+void RetenerComprobacionBase() {
+    std::lock_guard<std::mutex> l(C().m);
+    C().retenida = true;
+}
+
+void SoltarComprobacionBase() {
+    {
+        std::lock_guard<std::mutex> l(C().m);
+        C().retenida = false;
+    }
+    C().cv.notify_all();
 }
 
 QString EsperarComprobacionBase() {
