@@ -20,8 +20,8 @@ namespace {
 // events of that paint handled).
 class SoltarComprobacionTrasPintar : public QObject {
 public:
+    // A process that ends before the first paint does not let it go: the check is then dropped unread.
     explicit SoltarComprobacionTrasPintar(QWidget* ventana) : ventana_(ventana) { qApp->installEventFilter(this); }
-    ~SoltarComprobacionTrasPintar() override { SoltarComprobacionBase(); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {

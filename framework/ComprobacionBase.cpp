@@ -74,6 +74,8 @@ QString Comprobar(const QByteArray& ruta) {
     {
         std::lock_guard<std::mutex> l(C().m);
         C().db = db;
+        if (C().parar)   // dropped while it was opening the file
+            sqlite3_interrupt(db);
     }
     QStringList r;
     sqlite3_stmt* st = nullptr;
