@@ -8,10 +8,35 @@
 #endif
 
 #include "components/AccesoDatos.h"
+#include "framework/ComprobacionBase.h"
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
 #include "framework/Senales.h"
 #include "survey/frmRelvanta.h"
+
+namespace {
+
+// Lets the held integrity check read the file once the window has been drawn for the first time (the
+// events of that paint handled).
+class SoltarComprobacionTrasPintar : public QObject {
+public:
+    // A process that ends before the first paint does not let it go: the check is then dropped unread.
+    explicit SoltarComprobacionTrasPintar(QWidget* ventana) : ventana_(ventana) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == ventana_) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] { SoltarComprobacionBase(); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* ventana_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Before anything else: the process list shows the arguments, so the password is hidden in them now and
@@ -30,8 +55,10 @@ int main(int argc, char** argv) {
     // soon as the event loop runs, so the entry row written by the start-up still gets its exit time.
     CerrarAlRecibirSenal(nullptr);
 
-    // The file's integrity check starts while the window is built and runs on in the background; writes
-    // go ahead meanwhile, and are refused once it has found damage.
+    // The file's integrity check is started now and runs on in the background; writes go ahead meanwhile,
+    // and are refused once it has found damage. It reads the file once the window is first drawn: until
+    // then it would only compete with the window's thread.
+    RetenerComprobacionBase();
     AdelantarComprobacionArchivo();
 
 #ifdef RV_FONTCONFIG
@@ -41,6 +68,7 @@ int main(int argc, char** argv) {
     // The window's load runs the start-up from the command line of the process; a failed connection or a
     // refused user ends the process inside.
     frmRelvanta ventana;
+    SoltarComprobacionTrasPintar soltar(&ventana);
     ventana.Show();
     if (ventana.Descargada()) return 0;
     if (!gDatos().Conectado()) return 1;

@@ -7,6 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,6 +30,8 @@ struct Comprobacion {
     std::thread hilo;
     sqlite3* db = nullptr;   // the check's own connection, while it runs
     bool terminada = true;
+    bool retenida = false;   // a check started now waits for SoltarComprobacionBase (at most kRetencionMaximaMs)
+    bool parar = false;      // the running check is not wanted any more
     bool avisada = false;
     bool adoptada = false;   // false while a check started before the connection is not yet the connection's
     QString canonica;        // the checked file, symbolic links resolved
@@ -35,11 +42,15 @@ struct Comprobacion {
     void Detener() {
         {
             std::lock_guard<std::mutex> l(m);
+            parar = true;
             if (db)
                 sqlite3_interrupt(db);
         }
+        cv.notify_all();
         if (hilo.joinable())
             hilo.join();
+        std::lock_guard<std::mutex> l(m);
+        parar = false;
     }
 };
 
@@ -63,6 +74,8 @@ QString Comprobar(const QByteArray& ruta) {
     {
         std::lock_guard<std::mutex> l(C().m);
         C().db = db;
+        if (C().parar)   // dropped while it was opening the file
+            sqlite3_interrupt(db);
     }
     QStringList r;
     sqlite3_stmt* st = nullptr;
@@ -121,7 +134,19 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
         c.canonica = canonica;
     }
     c.hilo = std::thread([ruta] {
-        const QString hallazgo = Comprobar(ruta);
+        // It starts while the window is built and its first paint is awaited: on a busy machine it yields
+        // the processor to the window's thread instead of taking its turn (it holds nothing up, and on an
+        // idle machine it runs as fast as before).
+        pthread_setname_np(pthread_self(), kHiloComprobacion);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kPrioridadComprobacion);
+        bool parada = false;
+        {
+            std::unique_lock<std::mutex> l(C().m);
+            C().cv.wait_for(l, std::chrono::milliseconds(kRetencionMaximaMs),
+                            [] { return !C().retenida || C().parar; });
+            parada = C().parar;
+        }
+        const QString hallazgo = parada ? QString() : Comprobar(ruta);
         bool avisar = false;
         {
             std::lock_guard<std::mutex> l(C().m);
@@ -152,6 +177,19 @@ void AdelantarComprobacionBase(const QString& ruta) {
     if (!fi.isFile() || !EnModoWal(ruta))
         return;
     Lanzar(QFile::encodeName(fi.absoluteFilePath()), fi.canonicalFilePath(), false);
+}
+
+void RetenerComprobacionBase() {
+    std::lock_guard<std::mutex> l(C().m);
+    C().retenida = true;
+}
+
+void SoltarComprobacionBase() {
+    {
+        std::lock_guard<std::mutex> l(C().m);
+        C().retenida = false;
+    }
+    C().cv.notify_all();
 }
 
 QString EsperarComprobacionBase() {

@@ -19,6 +19,14 @@ void IniciarComprobacionBase(AccesoDatos& datos);
 // any descriptor of a file drops every lock the process holds on it.
 void AdelantarComprobacionBase(const QString& ruta);
 
+// The program's start: a check started after RetenerComprobacionBase waits, before it reads the file, for
+// SoltarComprobacionBase (the window's first paint) or kRetencionMaximaMs, whichever comes first, so that
+// it does not compete with the window being built and drawn. Nothing else changes: writes go ahead
+// meanwhile as while it runs, and a damaged file is reported once it has been read.
+void RetenerComprobacionBase();
+void SoltarComprobacionBase();
+inline constexpr int kRetencionMaximaMs = 2000;
+
 // Waits for the running check; "" when the file passed (or no check ran), else what the check found.
 // The program itself never waits for it.
 QString EsperarComprobacionBase();
@@ -27,3 +35,7 @@ QString EsperarComprobacionBase();
 bool ComprobacionBaseTerminada();
 
 inline const char* const kTituloBaseDaniada = "Base de datos dañada";
+
+// The check's thread: its name, and its scheduling priority (nice) below the window's.
+inline const char* const kHiloComprobacion = "rv-comprobacion";
+inline constexpr int kPrioridadComprobacion = 10;

@@ -2,6 +2,7 @@
 
 #include "components/AccesoDatos.h"
 #include "components/PatronContiene.h"
+#include "components/SincronizacionDiferida.h"
 #include "components/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
@@ -119,8 +120,11 @@ void ControlAcceso(const QString& proceso) {
         const bool conClave = datos.Motor() != MotorDatos::Oracle;
         // Another workstation holding the database is waited for; any other failure is shown.
         for (int intento = 1;; ++intento) {
-            GActualizarDatoScript(sentencias, fallo, numeroError, false, false, lote, descripcion, false,
-                                  conClave ? &id : nullptr);
+            // Written before the window first shows: its sync to the disk does not hold the window.
+            FuncionesSqlite::EscribirSinEsperarDisco(datos.ManejadorSqlite(), [&] {
+                GActualizarDatoScript(sentencias, fallo, numeroError, false, false, lote, descripcion, false,
+                                      conClave ? &id : nullptr);
+            });
             if (!fallo || numeroError != NativoBaseOcupada)
                 break;
             if (intento >= IntentosBaseOcupada) {

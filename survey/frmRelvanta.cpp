@@ -449,7 +449,11 @@ void frmRelvanta::Inicializa() {
     SaltarFallo([this] { TulvaBar1->grabarenabled(true); });
     SaltarFallo([this] { cmdFiltrar->Enabled(true); });
     SaltarFallo([this] { LblDatosOferta->Caption(QStringLiteral("...")); });
-    SaltarFallo([this] { txtFields(kNumero).SetFocus(); });
+    // Before the window first shows the field cannot take the focus (SetFocus would refuse it): not asked.
+    SaltarFallo([this] {
+        if (isVisible())
+            txtFields(kNumero).SetFocus();
+    });
 }
 
 void frmRelvanta::DetalleOn(bool on) {

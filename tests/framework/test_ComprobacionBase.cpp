@@ -7,7 +7,10 @@
 #include "framework/ComprobacionBase.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -154,4 +157,71 @@ TEST_F(ComprobacionBase, LasEscriturasNoEsperanLaComprobacion) {
     EXPECT_EQ(Contar(QStringLiteral("AUX_ERR WHERE Proceso = 'prueba'")), 1);
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
     LiberarDatos();
+}
+
+namespace {
+
+// The nice value of this process's thread named `nombre` (-100 when there is none).
+int PrioridadDelHilo(const char* nombre) {
+    const QDir tareas(QStringLiteral("/proc/self/task"));
+    for (const QString& t : tareas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tareas.filePath(t + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != nombre)
+            continue;
+        QFile stat(tareas.filePath(t + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // After the name's closing parenthesis: state is field 3, nice field 19.
+        const QByteArray s = stat.readAll();
+        const QList<QByteArray> campos = s.mid(s.lastIndexOf(')') + 2).split(' ');
+        return campos.size() > 16 ? campos[16].toInt() : -100;
+    }
+    return -100;
+}
+
+}  // namespace
+
+// The program holds the check started at its start until the window is first drawn: held, it has not read
+// the file (writes go ahead, as while it runs) and its thread already yields to the window's; let go, or
+// past the longest hold, it reads the file and a damaged one is reported and written to no more. A held
+// check of another file is dropped at once when the connection opens this one, which is held in turn.
+TEST_F(ComprobacionBase, RetenidaHastaElPrimerPintadoLeeElArchivoAlSoltarla) {
+    enum class Fin { Soltada, PorTiempo };
+    struct Caso {
+        bool otroArchivo;
+        Fin fin;
+    } const casos[] = {{false, Fin::Soltada}, {true, Fin::Soltada}, {false, Fin::PorTiempo}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string("another file first: ") + (c.otroArchivo ? "yes" : "no") +
+                     (c.fin == Fin::Soltada ? ", let go" : ", never let go"));
+        base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kArchivo});
+        ASSERT_TRUE(base_->Valida() && Daniar(base_->Ruta()));
+        BaseDePrueba otra(QStringList{}, QStringList{kArchivo});
+        ASSERT_TRUE(otra.Valida());
+        ServicioMensajes::LimpiarMostrados();
+        RetenerComprobacionBase();
+        AdelantarComprobacionBase(c.otroArchivo ? otra.Ruta() : base_->Ruta());
+        QElapsedTimer reloj;
+        reloj.start();
+        ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
+        IniciarComprobacionBase(gDatos());
+        EXPECT_LT(reloj.elapsed(), 1000) << "the held check of the other file held up the connection";
+        gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('antes', 'x')"));
+        QThread::msleep(300);
+        EXPECT_FALSE(ComprobacionBaseTerminada()) << "the check read the file before it was let go";
+        EXPECT_EQ(PrioridadDelHilo(kHiloComprobacion), kPrioridadComprobacion);
+        if (c.fin == Fin::Soltada)
+            SoltarComprobacionBase();
+        EXPECT_FALSE(EsperarComprobacionBase().isEmpty());
+        EXPECT_GE(reloj.elapsed(), c.fin == Fin::Soltada ? 300 : kRetencionMaximaMs);
+        QCoreApplication::processEvents();
+        EXPECT_THROW(gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('despues', 'x')")),
+                     ErrorVB);
+        EXPECT_EQ(Contar(QStringLiteral("AUX_ERR WHERE Proceso = 'antes'")), 1);
+        EXPECT_EQ(Contar(QStringLiteral("AUX_ERR WHERE Proceso = 'despues'")), 0);
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        EXPECT_EQ(ServicioMensajes::Mostrados()[0].titulo, QString::fromUtf8(kTituloBaseDaniada));
+        SoltarComprobacionBase();
+        LiberarDatos();
+    }
 }

@@ -1,0 +1,132 @@
+// The start-up's entry row is written before the window first shows: its commit does not wait for the disk
+// on the window's thread. The log reaches the disk right after, on a thread of its own; every other write
+// keeps the connection's full sync, and the row is there for every other connection at once.
+#include "PruebaMarco.h"
+
+#include "components/SincronizacionDiferida.h"
+#include "framework/ControlAcceso.h"
+#include "platform/Salida.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+using prueba_marco::PruebaMarco;
+
+namespace {
+
+// A VFS over the default one that counts the syncs of "-wal" files asked by the test's own thread.
+std::atomic<int> gSincronizacionesLog{0};
+std::thread::id gHiloPrueba;
+sqlite3_vfs* gBase = nullptr;
+
+struct Archivo {
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool esLog;
+};
+
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<Archivo*>(f)->real; }
+
+const sqlite3_io_methods kMetodos = {
+    3,
+    [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xWrite(Real(f), b, n, o); },
+    [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); },
+    [](sqlite3_file* f, int flags) {
+        if (reinterpret_cast<Archivo*>(f)->esLog && std::this_thread::get_id() == gHiloPrueba)
+            ++gSincronizacionesLog;
+        return Real(f)->pMethods->xSync(Real(f), flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); },
+    [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); },
+    [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); },
+    [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); },
+    [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); },
+    [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+    [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+    [](sqlite3_file* f, int r, int t, int e, void volatile** p) { return Real(f)->pMethods->xShmMap(Real(f), r, t, e, p); },
+    [](sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); },
+    [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+    [](sqlite3_file* f, int b) { return Real(f)->pMethods->xShmUnmap(Real(f), b); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); },
+};
+
+sqlite3_vfs gContador;
+
+int Abrir(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int* salida) {
+    auto* a = reinterpret_cast<Archivo*>(f);
+    a->real = reinterpret_cast<sqlite3_file*>(a + 1);
+    a->esLog = (flags & SQLITE_OPEN_WAL) != 0;
+    a->base.pMethods = nullptr;
+    const int rc = gBase->xOpen(gBase, nombre, a->real, flags, salida);
+    if (a->real->pMethods)
+        a->base.pMethods = &kMetodos;
+    return rc;
+}
+
+// Made the default VFS while it lives, so that the connections opened meanwhile go through it.
+struct VfsContador {
+    VfsContador() {
+        gBase = sqlite3_vfs_find(nullptr);
+        gContador = *gBase;
+        gContador.zName = "rv_contador";
+        gContador.szOsFile = static_cast<int>(sizeof(Archivo)) + gBase->szOsFile;
+        gContador.xOpen = Abrir;
+        gContador.pNext = nullptr;
+        gHiloPrueba = std::this_thread::get_id();
+        sqlite3_vfs_register(&gContador, 1);
+    }
+    ~VfsContador() {
+        sqlite3_vfs_unregister(&gContador);
+        sqlite3_vfs_register(gBase, 1);
+    }
+};
+
+const QString kMenu = QStringLiteral(
+    "INSERT INTO TA_MENU VALUES ('0100', 'C:\\PROGRAMAS\\RELVANTA.EXE', 'Carga de Relvanta');"
+    "INSERT INTO TA_TAREAS VALUES ('JUAN', '0100');");
+
+class EntradaSinEsperarDisco : public PruebaMarco {};
+
+}  // namespace
+
+TEST_F(EntradaSinEsperarDisco, LaFilaDeEntradaNoEsperaElDiscoYLasDemasEscriturasSi) {
+    VfsContador vfs;
+    Preparar(kMenu);
+    auto escribir = [](const char* proceso) {
+        gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('%1', 'x')")
+                              .arg(QLatin1String(proceso)));
+    };
+    // A log already holding frames: any later commit of the connection syncs it once.
+    escribir("antes");
+    gSincronizacionesLog = 0;
+    escribir("otra");
+    ASSERT_GT(gSincronizacionesLog.load(), 0) << "the connection does not go through the counting VFS";
+
+    gSincronizacionesLog = 0;
+    SalidaInterceptada salida(false);
+    ControlAcceso();
+    EXPECT_FALSE(salida.Termino());
+    ASSERT_GT(gIdControlAcceso, 0);
+    EXPECT_EQ(gSincronizacionesLog.load(), 0) << "the entry row waited for the disk on the window's thread";
+    EXPECT_TRUE(FuncionesSqlite::EsperarSincronizacionDiferida()) << "the log was not synced after it";
+    // Every other connection sees it at once.
+    EXPECT_EQ(Contar(QStringLiteral("Control_Acceso WHERE ID = %1 AND EGRESO IS NULL").arg(gIdControlAcceso)), 1);
+    // The connection's own sync is back for every later write, the exit time's included.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT 1")).toInt(), 1);
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("PRAGMA synchronous"), rs);
+    ASSERT_TRUE(rs.HayFila());
+    EXPECT_EQ(rs.Valor(0).toInt(), 2);
+    gDatos().CerrarRecordset(rs);
+    gSincronizacionesLog = 0;
+    RegistraEgresoAcceso();
+    EXPECT_GT(gSincronizacionesLog.load(), 0);
+    EXPECT_EQ(Contar(QStringLiteral("Control_Acceso WHERE ID = %1 AND EGRESO IS NOT NULL").arg(gIdControlAcceso)), 1);
+    LiberarDatos();
+}
