@@ -520,3 +520,51 @@ TEST_F(PruebaPosteoStock, DosAsientosDeUnaInstanciaNoCompartenNumero) {
     EXPECT_EQ(Valor("SELECT group_concat(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS WHERE NUMERO = '00000001'").toString(), "1");
     EXPECT_EQ(Valor("SELECT group_concat(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS WHERE NUMERO = '00000002'").toString(), "2");
 }
+
+namespace {
+
+// Production by percentages: the produced article moves against the posting while its components move
+// with it, each at its percentage of the line's base-unit quantity, and every row of the line carries the
+// produced article's supplier account. A free-text component ("*" and its text) goes under "*" with that
+// text. Column 68 tells such a line from one whose components are quantities per unit.
+TEST_F(PruebaPosteoStock, InsumosPorPorcentajeYTextoLibre) {
+    const QStringList mezcla = {
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, cuentaproveedor) VALUES "
+        "(printf('%25s', 'MEZCLA'), 'MEZCLA', '  KG', 8, 'PROV09')",
+        "INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES "
+        "(printf('%25s', 'MEZCLA'), 'CAJA1', 'UN', 50), (printf('%25s', 'MEZCLA'), '*Aceite', 'KG', 10)"};
+    // "sequence article description quantity unit account cost" of the PE rows. A line of 10 KG whose
+    // base-unit quantity reads 4; an outgoing posting first writes its own quantity, 10, over that.
+    const QString salida = "1 MEZCLA Desc MEZCLA 10 KG PROV09 0|2 CAJA1 ARTÍCULO POR CAJA -5 UN PROV09 3|"
+                           "3 * Aceite -1 KG PROV09 0";
+    const QString entrada = "1 MEZCLA Desc MEZCLA -10 KG PROV09 0|2 CAJA1 ARTÍCULO POR CAJA 2 UN PROV09 3|"
+                            "3 * Aceite 0.4 KG PROV09 0";
+    const QString porUnidad = "1 CAJA1 ARTÍCULO POR CAJA -500 UN - 3|2 * Aceite -100 KG - 0";
+    const struct Caso {
+        const char* tc;
+        const char* marca;
+        QString filas;
+    } casos[] = {{"RM", "", porUnidad},      {"RM", "N", porUnidad},     {"RM", "no", porUnidad},
+                 {"RM", "0", porUnidad},     {"RM", "FALSO", porUnidad}, {"RM", "false", porUnidad},
+                 {"RM", "S", salida},        {"RM", "1", salida},        {"IR", "s", entrada}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tc) + ", columna 68 '" + c.marca + "'");
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(mezcla));
+        CargarArticulos({Linea("MEZCLA", "10",
+                               {{A::Unidad, "KG"}, {A::UnidadBase, "KG"}, {A::Aux_InsumosPorPorcentaje, c.marca},
+                                {A::CantidadUdBase, "4"}, {A::UsaCantidadUdBase, "0"}})});
+        Posteo p;
+        p.tc = c.tc;
+        p.suc = QStringLiteral("000100000009X");
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        EXPECT_EQ(Valor("SELECT group_concat(f, '|') FROM (SELECT Secuencia || ' ' || trim(IdArticulo) || ' ' || "
+                        "Descripcion || ' ' || printf('%g', Cantidad) || ' ' || trim(IdUnidad) || ' ' || "
+                        "ifnull(CuentaProveedor, '-') || ' ' || Costo AS f FROM V_MV_STOCK WHERE TC = '  PE' "
+                        "ORDER BY Secuencia)")
+                      .toString(),
+                  c.filas);
+    }
+}
+
+}  // namespace
