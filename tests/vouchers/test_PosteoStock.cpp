@@ -443,21 +443,33 @@ TEST_F(PruebaPosteoStock, LosTextosDeLaGrillaSonValores) {
 // The receipt date of the purchase order goes with the posting: in statement-text mode it waits in the
 // text for the caller's batch.
 TEST_F(PruebaPosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
-    ASSERT_NO_FATAL_FAILURE(PrepararStock());
-    CargarArticulos({Linea("LOTE1", "1", {{A::AuxPrecioSinIVA, "4"}})});
-    Posteo p;
-    p.tc = QStringLiteral("RMC");
-    p.suc = QStringLiteral("000100000003X");
-    p.tcOrigen = QStringLiteral("OC");
-    p.cpteOrigen = QStringLiteral("000100000005X");
-    p.texto = true;
-    Postear(p);
-    ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
-    const QString recibida = "SELECT ifnull(FechaRecepcion, 'no') FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000005X'";
-    EXPECT_EQ(Valor(recibida).toString(), "no");
-    gDatos().Ejecutar(p.sql);
-    EXPECT_EQ(Valor(recibida).toString(), "2026-12-14");
-    EXPECT_EQ(Valor("SELECT Tc_Origen FROM V_MV_STOCK WHERE TC = ' RMC'").toString(), "  OC");
+    // A compulsory receipt ("IR_Oblig" set, and not "NO") dates the order itself: the posting does not.
+    const struct {
+        const char* irOblig;
+        const char* fecha;
+    } casos[] = {{nullptr, "2026-12-14"}, {"NO", "2026-12-14"}, {"no", "2026-12-14"}, {"SI", "no"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.irOblig ? c.irOblig : "sin clave");
+        QStringList extra;
+        if (c.irOblig)
+            extra << QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('IR_Oblig', '%1')").arg(c.irOblig);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(extra));
+        CargarArticulos({Linea("LOTE1", "1", {{A::AuxPrecioSinIVA, "4"}})});
+        Posteo p;
+        p.tc = QStringLiteral("RMC");
+        p.suc = QStringLiteral("000100000003X");
+        p.tcOrigen = QStringLiteral("OC");
+        p.cpteOrigen = QStringLiteral("000100000005X");
+        p.texto = true;
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        const QString recibida =
+            "SELECT ifnull(FechaRecepcion, 'no') FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000005X'";
+        EXPECT_EQ(Valor(recibida).toString(), "no");
+        gDatos().Ejecutar(p.sql);
+        EXPECT_EQ(Valor(recibida).toString(), c.fecha);
+        EXPECT_EQ(Valor("SELECT Tc_Origen FROM V_MV_STOCK WHERE TC = ' RMC'").toString(), "  OC");
+    }
 }
 
 // The entry balances whatever the signs of its accounts: the header takes the total on the side it
@@ -564,6 +576,59 @@ TEST_F(PruebaPosteoStock, InsumosPorPorcentajeYTextoLibre) {
                         "ORDER BY Secuencia)")
                       .toString(),
                   c.filas);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The switches of the posting: an incoming voucher numbers its lot itself when told to; the components
+// of a line are not discharged by a production type nor while production discharges them; a purchase
+// receipt under a compulsory receipt leaves the order's receipt date alone.
+TEST_F(PruebaPosteoStock, LoQueCambiaLaConfiguracion) {
+    struct Caso {
+        const char* nombre;
+        QStringList extra;
+        const char* tc;
+        const char* loteFijo;
+        QString articulo;
+        QString lotes;       // the voucher's own rows: lot of each, "-" when none
+        long long filasPE;   // rows of the components' voucher
+    };
+    const auto clave = [](const char* c, const char* v) {
+        return QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')").arg(c, v);
+    };
+    const auto tipo = [](const char* c, const char* es) {
+        return QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, UNEGOCIO, LETRAS, Sistema, ES) VALUES "
+                              "(printf('%4s', '%1'), 1, '   1', 'X', 'STOCK', '%2')").arg(c, es);
+    };
+    const Caso casos[] = {
+        {"lote dado en una entrada", {}, "IR", "L77", "CAJA1", "L77", 0},
+        {"lote automático en una entrada", {clave("AsignacionAutomaticaDeLoteING", "si")}, "IR", "L77", "CAJA1", "1", 0},
+        {"insumos descargados", {}, "RM", "", "COMBO", "-", 2},
+        {"la producción descarga sus insumos", {clave("DescargaInsumosProduccion", "SI")}, "RM", "", "COMBO", "-", 0},
+        {"ajuste positivo", {tipo("AJP", "E")}, "AJP", "", "COMBO", "-", 0},
+        {"ajuste negativo", {tipo("AJN", "S")}, "AJN", "", "COMBO", "-", 0},
+        {"SPL", {tipo("SPL", "S")}, "SPL", "", "COMBO", "-", 0},
+        {"orden de producción", {tipo("OP", "S")}, "OP", "", "COMBO", "-", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(c.extra));
+        CargarArticulos({Linea(c.articulo, "2")});
+        Posteo p;
+        p.tc = QString::fromLatin1(c.tc);
+        p.suc = QStringLiteral("000100000009X");
+        p.loteFijo = QString::fromLatin1(c.loteFijo);
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        EXPECT_EQ(Valor("SELECT group_concat(ifnull(trim(NroLote), '-'), '|') FROM V_MV_STOCK WHERE TC = ? "
+                        "AND IdComprobante = '000100000009X'",
+                        {NormalizarTipoCpte(p.tc)})
+                      .toString(),
+                  c.lotes);
+        EXPECT_EQ(Contar("V_MV_STOCK WHERE TC = '  PE' AND IdComprobante = '000100000042X'"), c.filasPE);
     }
 }
 
