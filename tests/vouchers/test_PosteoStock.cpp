@@ -633,3 +633,30 @@ TEST_F(PruebaPosteoStock, LoQueCambiaLaConfiguracion) {
 }
 
 }  // namespace
+
+namespace {
+
+// A delivery note to the distribution centre's account is booked as a transfer: its entry takes the
+// transfers' motive, any other delivery note the delivery notes' one.
+TEST_F(PruebaPosteoStock, ElRemitoAlCentroDeDistribucionSeAsientaComoTransferencia) {
+    const struct {
+        const char* cuenta;
+        const char* cabecera;   // the header's line of the entry: sequence, account, side, amount
+    } casos[] = {{"CD01", "1 2.1.09 D 20"}, {" cd01 ", "1 2.1.09 D 20"}, {"C7", "1 5.1.01 D 20"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cuenta);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(
+            {"INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CuentaCtroDist', 'CD01'), "
+             "('MotivoStockTransferencias', '2')"}));
+        CargarArticulos({Linea("CAJA1", "2", {{A::CostoUnitario, "10"}})});
+        Posteo p;
+        p.cuenta = QString::fromLatin1(c.cuenta);
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        const QStringList asiento = Asiento("  RM", "00000001");
+        ASSERT_FALSE(asiento.isEmpty());
+        EXPECT_EQ(asiento.first().section(QLatin1Char(' '), 0, 3), c.cabecera);
+    }
+}
+
+}  // namespace
