@@ -6,6 +6,7 @@
 #include "platform/Dialogos.h"
 #include "platform/Eventos.h"
 #include "platform/PruebaVentanas.h"
+#include "platform/Twips.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 #include "vouchers/lots/FrmLoteyPosicion.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace prueba_lotes {
 
@@ -90,6 +92,21 @@ void AlMostrar(std::function<void(D&)> guion) {
         DoEvents();
         guion(*d);
     });
+}
+
+// The widths a dialog leaves after its load: a column holding any text, header included, is as wide as its
+// longest text written in capital X, so no lot, serial or position shows cut; a column with no text keeps
+// the width it had, so a hidden one stays hidden.
+inline void AnchosSegunElTextoMasLargo(const FlexGrid& g, const QFont& fuente, const std::vector<int>& ocultas) {
+    for (int c = 0; c < g.Cols(); ++c) {
+        qsizetype largo = 0;
+        for (int r = 0; r < g.Rows(); ++r)
+            largo = std::max(largo, g.TextMatrix(r, c).size());
+        if (largo > 0)
+            EXPECT_EQ(g.ColWidth(c), AnchoTextoTw(fuente, QString(largo, QLatin1Char('X')))) << "columna " << c;
+        else if (std::find(ocultas.begin(), ocultas.end(), c) != ocultas.end())
+            EXPECT_EQ(g.ColWidth(c), 0) << "columna " << c;
+    }
 }
 
 class PruebaLotes : public ArnesComprobante {

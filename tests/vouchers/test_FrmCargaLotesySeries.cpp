@@ -605,3 +605,23 @@ TEST_F(DialogoSeriesLotes, UnaCantidadAnteriorNegativaSeDiceAlAceptar) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the load every column is as wide as its longest text, a lot chosen before included; in the entry
+// grid the hidden first column has no text and stays hidden.
+TEST_F(DialogoSeriesLotes, CadaColumnaTomaElAnchoDeSuTextoMasLargo) {
+    {
+        SCOPED_TRACE("elegir, con un lote largo elegido antes");
+        auto f = Elegir({.cantidad = 2, .lotes = L("|LOTE-2026-12-ZONA-NORTEÿ|"), .series = "|1|"});
+        ASSERT_TRUE(Columna(*f->MSFlexGrid1, 0).contains("LOTE-2026-12-ZONA-NORTE"));
+        AnchosSegunElTextoMasLargo(*f->MSFlexGrid1, f->font(), {});
+    }
+    {
+        SCOPED_TRACE("ingresar series");
+        auto f = Ingresar(3, true);
+        AnchosSegunElTextoMasLargo(*f->MSFlexGrid1, f->font(), {0});
+    }
+}
+
+}  // namespace

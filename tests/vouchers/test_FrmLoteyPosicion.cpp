@@ -234,3 +234,26 @@ TEST_F(DialogoPosiciones, UnaCantidadQueNoEsNumeroONegativaNoSeAcepta) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the load every column is as wide as its longest text, in both modes; the lot column of the
+// positions-only mode has no text and stays hidden.
+TEST_F(DialogoPosiciones, CadaColumnaTomaElAnchoDeSuTextoMasLargo) {
+    const struct Caso {
+        const char* nombre;
+        Datos d;
+        std::vector<int> ocultas;
+    } casos[] = {
+        {"posiciones y lotes", {.cantidad = 6}, {}},
+        {"solo posiciones", {.cantidad = 4, .lote = false}, {1}},
+        {"lo elegido antes", {.cantidad = 2, .posicionesAnt = "|PASILLO-12-NIVEL-3*2|", .lotesAnt = "|LOTE-2026-ZONA-NORTE|"}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto f = Abrir(c.d);
+        AnchosSegunElTextoMasLargo(*f->MSFlexGrid1, f->font(), c.ocultas);
+    }
+}
+
+}  // namespace

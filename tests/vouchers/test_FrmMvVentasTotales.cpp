@@ -557,3 +557,18 @@ TEST_F(DialogoTotales, UnAceptarQueSigueAbiertoNoVuelveATomarElDescuento) {
     EXPECT_EQ(r.pNetoGravado, M("900"));
 }
 }  // namespace
+
+namespace {
+
+// The rows of the three kinds take their captions from the configuration, trimmed and in proper case; a
+// missing key leaves its caption empty.
+TEST_F(DialogoTotales, LosRotulosDeLasClasesSalenDeLaConfiguracion) {
+    ASSERT_NO_FATAL_FAILURE(Abrir({}, {QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES "
+                                                      "('SolapaServicios', '  MANO DE obra '), "
+                                                      "('SolapaArticulos', 'repuestos y ACCESORIOS')")}));
+    EXPECT_EQ(d->lbldescServicios->Caption(), "Mano De Obra");
+    EXPECT_EQ(d->lbldescArticulos->Caption(), "Repuestos Y Accesorios");
+    EXPECT_EQ(d->LblOtrosConceptos->Caption(), "");
+}
+
+}  // namespace

@@ -552,3 +552,34 @@ TEST_F(PagosTotales, ElPrecioFinalSigueLaIdentidadDelProgramaNoElNombreDelArchiv
 }
 
 }  // namespace
+
+namespace {
+
+// A double click on a closed cell opens it with the cell's own text, the caret at its end, as a space
+// typed there would; what is typed then goes on after that text.
+TEST_F(PagosTotales, UnDobleClicAbreLaCeldaConSuTexto) {
+    Abrir();
+    Enter();
+    ASSERT_EQ(G().Col(), kImporte);
+    ASSERT_FALSE(E().Visible());
+    QTableView* v = G().Vista();
+    const QPoint p = v->visualRect(v->model()->index(1 - G().FixedRows(), kImporte - G().FixedCols())).center();
+    ClicCelda(G(), 1, kImporte);
+    QMouseEvent doble(QEvent::MouseButtonDblClick, QPointF(p), QPointF(v->viewport()->mapToGlobal(p)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &doble);
+    DoEvents();
+    ASSERT_TRUE(E().Visible());
+    EXPECT_EQ(E().Text(), "100.00");
+    EXPECT_EQ(E().DataField(), "MP_Importe");
+    EXPECT_EQ(E().SelStart(), 6);
+    EXPECT_EQ(E().SelLength(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), &E());
+    prueba::Tecla(Qt::Key_Backspace, QStringLiteral("\b"));
+    Teclear(QStringLiteral("5"));
+    Enter();
+    EXPECT_EQ(G().TextMatrix(1, kImporte), "100.05");
+    EXPECT_EQ(TextosMostrados(), QStringList());
+}
+
+}  // namespace

@@ -443,21 +443,33 @@ TEST_F(PruebaPosteoStock, LosTextosDeLaGrillaSonValores) {
 // The receipt date of the purchase order goes with the posting: in statement-text mode it waits in the
 // text for the caller's batch.
 TEST_F(PruebaPosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
-    ASSERT_NO_FATAL_FAILURE(PrepararStock());
-    CargarArticulos({Linea("LOTE1", "1", {{A::AuxPrecioSinIVA, "4"}})});
-    Posteo p;
-    p.tc = QStringLiteral("RMC");
-    p.suc = QStringLiteral("000100000003X");
-    p.tcOrigen = QStringLiteral("OC");
-    p.cpteOrigen = QStringLiteral("000100000005X");
-    p.texto = true;
-    Postear(p);
-    ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
-    const QString recibida = "SELECT ifnull(FechaRecepcion, 'no') FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000005X'";
-    EXPECT_EQ(Valor(recibida).toString(), "no");
-    gDatos().Ejecutar(p.sql);
-    EXPECT_EQ(Valor(recibida).toString(), "2026-12-14");
-    EXPECT_EQ(Valor("SELECT Tc_Origen FROM V_MV_STOCK WHERE TC = ' RMC'").toString(), "  OC");
+    // A compulsory receipt ("IR_Oblig" set, and not "NO") dates the order itself: the posting does not.
+    const struct {
+        const char* irOblig;
+        const char* fecha;
+    } casos[] = {{nullptr, "2026-12-14"}, {"NO", "2026-12-14"}, {"no", "2026-12-14"}, {"SI", "no"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.irOblig ? c.irOblig : "sin clave");
+        QStringList extra;
+        if (c.irOblig)
+            extra << QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('IR_Oblig', '%1')").arg(c.irOblig);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(extra));
+        CargarArticulos({Linea("LOTE1", "1", {{A::AuxPrecioSinIVA, "4"}})});
+        Posteo p;
+        p.tc = QStringLiteral("RMC");
+        p.suc = QStringLiteral("000100000003X");
+        p.tcOrigen = QStringLiteral("OC");
+        p.cpteOrigen = QStringLiteral("000100000005X");
+        p.texto = true;
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        const QString recibida =
+            "SELECT ifnull(FechaRecepcion, 'no') FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000005X'";
+        EXPECT_EQ(Valor(recibida).toString(), "no");
+        gDatos().Ejecutar(p.sql);
+        EXPECT_EQ(Valor(recibida).toString(), c.fecha);
+        EXPECT_EQ(Valor("SELECT Tc_Origen FROM V_MV_STOCK WHERE TC = ' RMC'").toString(), "  OC");
+    }
 }
 
 // The entry balances whatever the signs of its accounts: the header takes the total on the side it
@@ -520,3 +532,131 @@ TEST_F(PruebaPosteoStock, DosAsientosDeUnaInstanciaNoCompartenNumero) {
     EXPECT_EQ(Valor("SELECT group_concat(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS WHERE NUMERO = '00000001'").toString(), "1");
     EXPECT_EQ(Valor("SELECT group_concat(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS WHERE NUMERO = '00000002'").toString(), "2");
 }
+
+namespace {
+
+// Production by percentages: the produced article moves against the posting while its components move
+// with it, each at its percentage of the line's base-unit quantity, and every row of the line carries the
+// produced article's supplier account. A free-text component ("*" and its text) goes under "*" with that
+// text. Column 68 tells such a line from one whose components are quantities per unit.
+TEST_F(PruebaPosteoStock, InsumosPorPorcentajeYTextoLibre) {
+    const QStringList mezcla = {
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, cuentaproveedor) VALUES "
+        "(printf('%25s', 'MEZCLA'), 'MEZCLA', '  KG', 8, 'PROV09')",
+        "INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES "
+        "(printf('%25s', 'MEZCLA'), 'CAJA1', 'UN', 50), (printf('%25s', 'MEZCLA'), '*Aceite', 'KG', 10)"};
+    // "sequence article description quantity unit account cost" of the PE rows. A line of 10 KG whose
+    // base-unit quantity reads 4; an outgoing posting first writes its own quantity, 10, over that.
+    const QString salida = "1 MEZCLA Desc MEZCLA 10 KG PROV09 0|2 CAJA1 ARTÍCULO POR CAJA -5 UN PROV09 3|"
+                           "3 * Aceite -1 KG PROV09 0";
+    const QString entrada = "1 MEZCLA Desc MEZCLA -10 KG PROV09 0|2 CAJA1 ARTÍCULO POR CAJA 2 UN PROV09 3|"
+                            "3 * Aceite 0.4 KG PROV09 0";
+    const QString porUnidad = "1 CAJA1 ARTÍCULO POR CAJA -500 UN - 3|2 * Aceite -100 KG - 0";
+    const struct Caso {
+        const char* tc;
+        const char* marca;
+        QString filas;
+    } casos[] = {{"RM", "", porUnidad},      {"RM", "N", porUnidad},     {"RM", "no", porUnidad},
+                 {"RM", "0", porUnidad},     {"RM", "FALSO", porUnidad}, {"RM", "false", porUnidad},
+                 {"RM", "S", salida},        {"RM", "1", salida},        {"IR", "s", entrada}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tc) + ", columna 68 '" + c.marca + "'");
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(mezcla));
+        CargarArticulos({Linea("MEZCLA", "10",
+                               {{A::Unidad, "KG"}, {A::UnidadBase, "KG"}, {A::Aux_InsumosPorPorcentaje, c.marca},
+                                {A::CantidadUdBase, "4"}, {A::UsaCantidadUdBase, "0"}})});
+        Posteo p;
+        p.tc = c.tc;
+        p.suc = QStringLiteral("000100000009X");
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        EXPECT_EQ(Valor("SELECT group_concat(f, '|') FROM (SELECT Secuencia || ' ' || trim(IdArticulo) || ' ' || "
+                        "Descripcion || ' ' || printf('%g', Cantidad) || ' ' || trim(IdUnidad) || ' ' || "
+                        "ifnull(CuentaProveedor, '-') || ' ' || Costo AS f FROM V_MV_STOCK WHERE TC = '  PE' "
+                        "ORDER BY Secuencia)")
+                      .toString(),
+                  c.filas);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The switches of the posting: an incoming voucher numbers its lot itself when told to; the components
+// of a line are not discharged by a production type nor while production discharges them; a purchase
+// receipt under a compulsory receipt leaves the order's receipt date alone.
+TEST_F(PruebaPosteoStock, LoQueCambiaLaConfiguracion) {
+    struct Caso {
+        const char* nombre;
+        QStringList extra;
+        const char* tc;
+        const char* loteFijo;
+        QString articulo;
+        QString lotes;       // the voucher's own rows: lot of each, "-" when none
+        long long filasPE;   // rows of the components' voucher
+    };
+    const auto clave = [](const char* c, const char* v) {
+        return QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')").arg(c, v);
+    };
+    const auto tipo = [](const char* c, const char* es) {
+        return QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, UNEGOCIO, LETRAS, Sistema, ES) VALUES "
+                              "(printf('%4s', '%1'), 1, '   1', 'X', 'STOCK', '%2')").arg(c, es);
+    };
+    const Caso casos[] = {
+        {"lote dado en una entrada", {}, "IR", "L77", "CAJA1", "L77", 0},
+        {"lote automático en una entrada", {clave("AsignacionAutomaticaDeLoteING", "si")}, "IR", "L77", "CAJA1", "1", 0},
+        {"insumos descargados", {}, "RM", "", "COMBO", "-", 2},
+        {"la producción descarga sus insumos", {clave("DescargaInsumosProduccion", "SI")}, "RM", "", "COMBO", "-", 0},
+        {"ajuste positivo", {tipo("AJP", "E")}, "AJP", "", "COMBO", "-", 0},
+        {"ajuste negativo", {tipo("AJN", "S")}, "AJN", "", "COMBO", "-", 0},
+        {"SPL", {tipo("SPL", "S")}, "SPL", "", "COMBO", "-", 0},
+        {"orden de producción", {tipo("OP", "S")}, "OP", "", "COMBO", "-", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(c.extra));
+        CargarArticulos({Linea(c.articulo, "2")});
+        Posteo p;
+        p.tc = QString::fromLatin1(c.tc);
+        p.suc = QStringLiteral("000100000009X");
+        p.loteFijo = QString::fromLatin1(c.loteFijo);
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        EXPECT_EQ(Valor("SELECT group_concat(ifnull(trim(NroLote), '-'), '|') FROM V_MV_STOCK WHERE TC = ? "
+                        "AND IdComprobante = '000100000009X'",
+                        {NormalizarTipoCpte(p.tc)})
+                      .toString(),
+                  c.lotes);
+        EXPECT_EQ(Contar("V_MV_STOCK WHERE TC = '  PE' AND IdComprobante = '000100000042X'"), c.filasPE);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A delivery note to the distribution centre's account is booked as a transfer: its entry takes the
+// transfers' motive, any other delivery note the delivery notes' one.
+TEST_F(PruebaPosteoStock, ElRemitoAlCentroDeDistribucionSeAsientaComoTransferencia) {
+    const struct {
+        const char* cuenta;
+        const char* cabecera;   // the header's line of the entry: sequence, account, side, amount
+    } casos[] = {{"CD01", "1 2.1.09 D 20"}, {" cd01 ", "1 2.1.09 D 20"}, {"C7", "1 5.1.01 D 20"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cuenta);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(
+            {"INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CuentaCtroDist', 'CD01'), "
+             "('MotivoStockTransferencias', '2')"}));
+        CargarArticulos({Linea("CAJA1", "2", {{A::CostoUnitario, "10"}})});
+        Posteo p;
+        p.cuenta = QString::fromLatin1(c.cuenta);
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        const QStringList asiento = Asiento("  RM", "00000001");
+        ASSERT_FALSE(asiento.isEmpty());
+        EXPECT_EQ(asiento.first().section(QLatin1Char(' '), 0, 3), c.cabecera);
+    }
+}
+
+}  // namespace

@@ -141,6 +141,8 @@ TEST_P(ComprobantesAMano, TresGrillasEntranLosTotalesSalen) {
         EXPECT_EQ(ivas[i], M(c.casillas[size_t(i)].iva));
         EXPECT_EQ(netos[i], M(c.casillas[size_t(i)].neto));
     }
+    // The totals-only path also leaves the first slot's rate in the class, formatted as the slot's.
+    EXPECT_EQ(t.mAlicIVA, FmtMoneda(QString::fromLatin1(c.casillas[0].tasa), -1));
     EXPECT_EQ(r.pPercepcionIVA, M(c.percepcionIva));
     EXPECT_EQ(r.pPercepcionIBrutos, M(c.percepcionIb));
     // Perceptions are never taken for withholdings.

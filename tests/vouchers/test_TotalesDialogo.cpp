@@ -166,14 +166,21 @@ TEST_F(EntregaTotales, ElDerechoDeDescuentoBloqueaDescuentosTasasYTotal) {
 // A purchase whose supplier has a purchase condition: its percentages reach the dialog and stay in the
 // class; a condition without a row leaves the class's percentages as they were.
 TEST_F(EntregaTotales, DescuentosDeLaCondicionDeCompra) {
+    // Only a purchase from a named supplier, under a condition, with the chained purchase discounts
+    // switched on, reads the condition (a condition without a row hands on the class's own rates). Any
+    // other hands the dialog none: it shows its own, and an accept reads those back.
     struct Caso {
         const char* condicion;
         double esperado1, esperado2;
-    } casos[] = {{"2", 5, 2.5}, {" 2 ", 5, 2.5}, {"9", 7, 0}};
+        const char* multiples = "SI";
+        const char* proveedor = "P01";
+    } casos[] = {{"2", 5, 2.5},         {" 2 ", 5, 2.5},       {"9", 7, 0},           {"2", 5, 2.5, "si"},
+                 {"2", 0, 0, "NO"},     {"2", 0, 0, ""},       {"2", 0, 0, "SI", "NOENVIADO"},
+                 {"  ", 0, 0}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.condicion);
+        SCOPED_TRACE(std::string(c.condicion) + " " + c.multiples + " " + c.proveedor);
         ASSERT_NO_FATAL_FAILURE(Abrir());
-        Configurar(QStringLiteral("UsaMultiplesDescuentosCompras"), QStringLiteral("SI"));
+        Configurar(QStringLiteral("UsaMultiplesDescuentosCompras"), QString::fromLatin1(c.multiples));
         Lineas({Articulo("1000")});
         Totales().mEsProveedores = true;
         Totales().mNoMostrarMediosDePago = true;
@@ -183,7 +190,7 @@ TEST_F(EntregaTotales, DescuentosDeLaCondicionDeCompra) {
             d1 = d.Registro().PorcMDescuento1;
             d2 = d.Registro().PorcMDescuento2;
             Tecla(d, vb::vbKeyF2);
-        }, QStringLiteral("A"), true, QStringLiteral("P01"), QString::fromLatin1(c.condicion));
+        }, QStringLiteral("A"), true, QString::fromLatin1(c.proveedor), QString::fromLatin1(c.condicion));
         EXPECT_EQ(d1, c.esperado1);
         EXPECT_EQ(d2, c.esperado2);
         EXPECT_TRUE(Totales().Aceptar);
