@@ -473,9 +473,9 @@ TEST_F(CuentaDetras, LaCuentaLlegaConLaListaYCuentaLoEscrito) {
 }
 
 // While the count is pending, what needs it waits for it: another page, the last one, the "..." entry,
-// a key on the selector, the host asking for the last page. What holds the count itself does not: a page
-// 1 not full, a find that leaves no row (dropped, as before), and a transaction of the grid's connection
-// (the list is read at once, as before).
+// a key on the selector (End: the last page, not the "..." entry), the host asking for the last page.
+// What holds the count itself does not: a page 1 not full, a find that leaves no row (dropped, as
+// before), and a transaction of the grid's connection (the list is read at once, as before).
 TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
     struct Caso {
         const char* nombre;
@@ -489,13 +489,13 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
         {"next page", "1", [this] { Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click(); }, 1, 2},
         {"last page", "1", [this] { Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click(); }, 1, -1},
         {"the \"...\" entry", "1", [this] { Acceso::Selector(G())->ListIndex(1); }, 1, 2},
-        {"Down on the selector", "1",
+        {"End on the selector", "1",
          [this] {
              ComboBox* s = Acceso::Selector(G());
-             QKeyEvent baja(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-             QApplication::sendEvent(s, &baja);
+             QKeyEvent fin(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+             QApplication::sendEvent(s, &fin);
          },
-         1, 2},
+         1, -1},
         {"the host asks for the last page", "1", [this] { (void)G().UltimaPagina(); }, 1, 1},
         {"the host loads page 3", "1",
          [this] {
