@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct QvDbGridAccesoPruebas {
     }
     static QComboBox* CajaSelector(QvDbGrid& g) { return g.cboPagSelect; }
     static qint64 TopeCuenta(QvDbGrid& g) { return g.topeCuentaNs_; }
+    static void TopeCuenta(QvDbGrid& g, qint64 ns) { g.topeCuentaNs_ = ns; }
     static bool CuentaPendiente(QvDbGrid& g) { return g.cuentaPendiente_; }
 };
 using Acceso = QvDbGridAccesoPruebas;
@@ -273,6 +275,10 @@ Entorno& E() {
         g->PrimaryKey(q.Clave);
         g->SQL(q.Sql);
         g->OcultarOrdenar(false);
+        // RV_GRILLA_CUENTA_ENTERA=1: every count taken whole before the first page, as the grid did
+        // before it left a costly count to the list read behind (to compare the two in one build).
+        if (qEnvironmentVariableIntValue("RV_GRILLA_CUENTA_ENTERA") == 1)
+            Acceso::TopeCuenta(*g, std::numeric_limits<qint64>::max() / 2);
         g->LoadQvDBGrid();
         n.grilla = g;
 
