@@ -11,8 +11,9 @@
 // Reading the list sorts the whole view (seconds on a million rows), so a new order or find does not
 // wait for it: its count and its pages near the start are taken by COUNT(*) and the offset query (SQLite
 // sorts only the rows up to the page), while the list is read on a connection of its own on another
-// thread. The list is taken only if no other connection committed since it was asked for; the rows this
-// connection wrote meanwhile are then placed as above, whether the reader saw them or not.
+// thread; a count that costs more than a moment is left to that list (see the end of this file). The
+// list is taken only if no other connection committed since it was asked for; the rows this connection
+// wrote meanwhile are then placed as above, whether the reader saw them or not.
 #include "grid/QvDbGrid.h"
 
 #include "components/AccesoDatos.h"
