@@ -345,6 +345,7 @@ private:
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
+    int relecturasCuenta_ = 0;       // lists read again while the count is pending
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;

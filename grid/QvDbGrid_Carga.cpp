@@ -290,6 +290,7 @@ bool QvDbGrid::Contar() {
     cantRegistros_ = filas;
     contado_ = !pendiente && filas > 0;
     cuentaPendiente_ = pendiente;
+    relecturasCuenta_ = 0;
     if (pendiente)
         VigilarCuentaPendiente();
     return true;

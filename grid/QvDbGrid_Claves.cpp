@@ -484,11 +484,14 @@ bool QvDbGrid::CompletarCuenta(bool esperar) {
         return true;
     const PedidoPagina p = ArmarPedido(orderBy_);
     if (PaginaPorClaves()) {
+        const LecturaFondo* antes = lectura_.get();
         if (const auto* claves = LeerClaves(p, !esperar)) {
             FijarCuenta(static_cast<qint64>(claves->size()));
             return true;
         }
-        if (!esperar && lectura_)
+        // A list read again and again (overtaken by other connections' commits, or failing) is not
+        // waited for any longer: the count is taken at once below.
+        if (!esperar && lectura_ && (lectura_.get() == antes || ++relecturasCuenta_ < 3))
             return false;
     }
     // The list cannot be had: the count is taken as before.

@@ -547,3 +547,55 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists overtaken again and again by another connection's commits (a busy shared file) are not waited
+// for forever: after the third list read again, the pending count is taken at once.
+TEST_F(CuentaDetras, LasListasRebasadasNoDejanLaCuentaPendiente) {
+    std::mutex m;
+    std::condition_variable cv;
+    int dentro = 0;
+    bool suelta = false;
+    Acceso::PruebaLectura(G(), [&] {
+        std::unique_lock<std::mutex> l(m);
+        ++dentro;
+        cv.notify_all();
+        cv.wait(l, [&] { return suelta; });
+    });
+    auto soltar = [&] {
+        {
+            std::lock_guard<std::mutex> l(m);
+            suelta = true;
+        }
+        cv.notify_all();
+    };
+    // Whatever fails, the held reads end before the grid waits for them.
+    const std::unique_ptr<int, std::function<void(int*)>> alSalir(&dentro, [&](int*) { soltar(); });
+    Cargar();
+    soltar();
+    Acceso::EsperarLectura(G());
+    {
+        std::lock_guard<std::mutex> l(m);
+        suelta = false;
+        dentro = 0;
+    }
+    BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(Pendiente("at once"));
+    for (int vez = 1; vez <= 3; ++vez) {
+        {
+            std::unique_lock<std::mutex> l(m);
+            ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(20), [&] { return dentro == vez; })) << vez;
+        }
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = %1;").arg(200 + vez)));
+        EXPECT_TRUE(Acceso::CuentaPendiente(G())) << vez;
+        // The next look drops the overtaken list and reads it again (held too), or counts at once.
+        for (int i = 0; i < 400 && Acceso::CuentaPendiente(G()) && dentro == vez; ++i)
+            EsperarEventos(25);
+    }
+    EXPECT_FALSE(Acceso::CuentaPendiente(G())) << "still pending after three lists overtaken";
+    Contada("after three lists overtaken");
+}
+
+}  // namespace
