@@ -9,7 +9,10 @@
 // of the same size and columns, filled with the rows of the plainest query of the same page. A page's
 // baseline reads the page's rows by their keys (the view's ordered keys read beforehand, untimed);
 // applying a view's baseline is the plain ranked query of its first page (ORDER BY ... LIMIT, the find's
-// condition in its WHERE) plus its COUNT(*). The page selector is timed alone at 10 and 10,000 pages.
+// condition in its WHERE) after its COUNT(*) taken as the program takes it: given up, as the program gives
+// it up, once it has used the program's budget of CPU time (the program then shows the first page with
+// its count pending and takes the count from the list it reads behind). The page selector is timed alone
+// at 10 and 10,000 pages.
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
@@ -31,8 +34,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 struct QvDbGridAccesoPruebas {
     static void Buscar(QvDbGrid& g, const QString& campo, const QString& texto) {
@@ -50,6 +56,9 @@ struct QvDbGridAccesoPruebas {
         g.MostrarPagina();
     }
     static QComboBox* CajaSelector(QvDbGrid& g) { return g.cboPagSelect; }
+    static qint64 TopeCuenta(QvDbGrid& g) { return g.topeCuentaNs_; }
+    static void TopeCuenta(QvDbGrid& g, qint64 ns) { g.topeCuentaNs_ = ns; }
+    static bool CuentaPendiente(QvDbGrid& g) { return g.cuentaPendiente_; }
 };
 using Acceso = QvDbGridAccesoPruebas;
 
@@ -201,6 +210,30 @@ void LlenarTabla(const QString& sql) {
     Pintar(t);
 }
 
+qint64 TiempoHilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The count as the program takes it before the first page: on the bare connection, given up once it has
+// used `topeNs` of the thread's CPU time (checked every 1,000 steps, as the program's connection does).
+// True when it ended within the budget.
+bool CuentaConTope(const QString& sql, qint64 topeNs) {
+    sqlite3* db = E().cruda->Manejador();
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, texto.constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::abort();
+    qint64 fin = TiempoHilo() + topeNs;
+    sqlite3_progress_handler(db, 1000, [](void* p) { return TiempoHilo() >= *static_cast<qint64*>(p) ? 1 : 0; }, &fin);
+    const int rc = sqlite3_step(st);
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    benchmark::DoNotOptimize(rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0);
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW;
+}
+
 QString ConsultaPorClaves(const std::vector<qint64>& claves, qint64 desde) {
     QString lista;
     for (qint64 i = desde; i < std::min<qint64>(desde + kPorPagina, static_cast<qint64>(claves.size())); ++i)
@@ -242,6 +275,10 @@ Entorno& E() {
         g->PrimaryKey(q.Clave);
         g->SQL(q.Sql);
         g->OcultarOrdenar(false);
+        // RV_GRILLA_CUENTA_ENTERA=1: every count taken whole before the first page, as the grid did
+        // before it left a costly count to the list read behind (to compare the two in one build).
+        if (qEnvironmentVariableIntValue("RV_GRILLA_CUENTA_ENTERA") == 1)
+            Acceso::TopeCuenta(*g, std::numeric_limits<qint64>::max() / 2);
         g->LoadQvDBGrid();
         n.grilla = g;
 
@@ -269,7 +306,7 @@ void Preparar(int vista) {
 }
 
 // Applying a view from the SELECT's own order and showing its first page, beside the plain ranked query
-// of that page and its count.
+// of that page and its count taken as the program takes it (given up past the program's budget).
 void BM_Aplicar(benchmark::State& state) {
     const int i = static_cast<int>(state.range(0));
     const Vista& v = kVistas[i];
@@ -281,14 +318,16 @@ void BM_Aplicar(benchmark::State& state) {
                                 .arg(kPorPagina);
     const QString cuenta =
         QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(FiltroSql(v));
+    const qint64 tope = Acceso::TopeCuenta(G());
     Par par;
+    int pendientes = 0, contadasBase = 0, vueltas = 0;
     for (auto _ : state) {
         VistaInicial();
         Pintar(*E().ventana);
         medicion::Iteracion(
             state, par,
             [&] {
-                benchmark::DoNotOptimize(E().cruda->Numero(cuenta));
+                contadasBase += CuentaConTope(cuenta, tope) ? 1 : 0;
                 LlenarTabla(primera);
             },
             [&] {
@@ -300,6 +339,8 @@ void BM_Aplicar(benchmark::State& state) {
                     AplicarVista(i);
                 }
             });
+        pendientes += Acceso::CuentaPendiente(G()) ? 1 : 0;
+        ++vueltas;
         E().vista = i;
     }
     E().claves = ClavesDe(i);
@@ -316,7 +357,12 @@ void BM_Aplicar(benchmark::State& state) {
                 break;
             }
     }
-    state.SetLabel(QStringLiteral("%1 pages").arg(G().UltimaPagina()).toStdString());
+    state.SetLabel(QStringLiteral("%1 pages; count pending at the paint %2 of %3 (baseline counted %4 of %3)")
+                       .arg(G().UltimaPagina())
+                       .arg(pendientes)
+                       .arg(vueltas)
+                       .arg(contadasBase)
+                       .toStdString());
     medicion::Informar(state, par, std::string("aplicar/") + v.nombre);
 }
 

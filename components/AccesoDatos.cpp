@@ -199,6 +199,8 @@ void asegurarCierreAlSalir() {
 
 int progresoSqlite(void* p) {
     auto* d = static_cast<AccesoDatos*>(p);
+    if (d->tope_ && d->tope_())
+        return 1;
     return (d->enConsulta_ && d->tiempoEspera_ > 0 && d->reloj_.isValid() &&
             d->reloj_.elapsed() > qint64(d->tiempoEspera_) * 1000) ? 1 : 0;
 }

@@ -204,6 +204,9 @@ public:
 
     // ---- for the SQLite helpers ----
     sqlite3* ManejadorSqlite() const { return sqlite_; }
+    // SQLite: while set, asked every thousand or so steps of any statement of this connection; true
+    // interrupts the statement (it fails with SQLITE_INTERRUPT). Cleared by an empty function.
+    void FijarTope(std::function<bool()> tope) { tope_ = std::move(tope); }
 
     // ---- rows written through this connection (SQLite) ----
     // A point in the log of the rows this connection inserted, updated or deleted.
@@ -287,6 +290,7 @@ private:
     ErroresConexion errores_;
     int nivelTransaccion_ = 0;
     std::function<void()> guardiaEscritura_;
+    std::function<bool()> tope_;
     qlonglong ultimoId_ = 0;
     int tiempoEspera_ = 0;
     bool lecturaSinConfirmar_ = false;

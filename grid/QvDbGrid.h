@@ -35,6 +35,7 @@ class TextBox;
 class QAction;
 class QMenu;
 class QProgressBar;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class BarraEstado;
@@ -88,7 +89,8 @@ public:
     int OrdenSent() const { return ordenSent_; }
     void OrdenSent(int valor);   // 0 natural, 1 ascending, 2 descending, 3 none (OrderBy kept)
     int PaginaActual() const { return paginaActual_; }
-    int UltimaPagina() const { return ultimaPagina_; }
+    // While the count of a costly find is still being read behind, waits for it.
+    int UltimaPagina() const;
     int FormatDate() const { return formatDate_; }
     void FormatDate(int estilo);
 
@@ -215,8 +217,23 @@ private:
     // The page by the row ids of its slice; empty when the page lies beyond them or they cannot be read.
     QString ConsultaPorClaves(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     void OlvidarClaves();
-    // The page selector's entries: one per page, made when shown.
-    void LlenarSelector(qint64 paginas);
+    // The page selector's entries: one per page, made when shown; `pendientes`: then one more, "...",
+    // for the pages not counted yet.
+    void LlenarSelector(qint64 paginas, bool pendientes = false);
+
+    // A count that costs more than a short while is left to the list read behind (QvDbGrid_Claves.cpp):
+    // page 1 is shown at once from its offset query and the count arrives later.
+    enum class Cuenta { Hecha, Costosa, Fallida };
+    // COUNT(*) of the request's rows on the program's connection, given up once it has used the budget.
+    Cuenta ContarConTope(const QvDbGridSql::PedidoPagina& p, qint64& filas);
+    // Takes the count from the list once it is read; `esperar`: waits for it (or counts at once).
+    // False while it is still pending.
+    bool CompletarCuenta(bool esperar);
+    // The count known: the pages, the selector and the label follow it.
+    void FijarCuenta(qint64 filas);
+    void EsperarCuentaPendiente();
+    // Looks for the pending count now and then, between loads.
+    void VigilarCuentaPendiente();
 
     // presentation and ordering (QvDbGrid_Presentacion.cpp)
     void ArmarOrden();
@@ -328,6 +345,11 @@ private:
     std::vector<std::shared_ptr<LecturaFondo>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
+    bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
+    qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
+    int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
+    int relecturasCuenta_ = 0;       // lists read again while the count is pending
+    QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;
     int contArriba_ = 0;

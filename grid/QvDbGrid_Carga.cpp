@@ -194,14 +194,16 @@ bool QvDbGrid::ArmarPaginas(bool recontar) {
     CmdCancel->Visible(true);
     if (Cancelado())
         return false;
-    if (recontar || !contado_) {
+    if (recontar || (!contado_ && !cuentaPendiente_)) {
         if (!Contar())
             return false;
     }
     Pbar->setValue(70);
 
-    const qint64 paginas = std::min<qint64>(CantidadPaginas(cantRegistros_, pageSize_), std::numeric_limits<int>::max());
-    LlenarSelector(paginas);
+    // A pending count shows page 1 only, of pages yet unknown.
+    const qint64 paginas =
+        cuentaPendiente_ ? 1 : std::min<qint64>(CantidadPaginas(cantRegistros_, pageSize_), std::numeric_limits<int>::max());
+    LlenarSelector(paginas, cuentaPendiente_);
     Pbar->setValue(90);
     if (paginas < paginaActual_)
         paginaActual_ = static_cast<int>(paginas);
@@ -211,7 +213,22 @@ bool QvDbGrid::ArmarPaginas(bool recontar) {
     MostrarPagina();
     if (Cancelado())
         return false;
-    return CargarGridInterno();
+    const bool buscaba = !vb::Trim(filtro_).isEmpty();
+    if (!CargarGridInterno())
+        return false;
+    if (cuentaPendiente_) {
+        if (filasPagina_ == 0 && buscaba) {
+            // The find leaves no row: it was dropped, and the pages are those of the rows then shown.
+            cuentaPendiente_ = false;
+            return ArmarPaginas(true);
+        }
+        // Page 1 not full holds every row; else the list may be here already.
+        if (filasPagina_ >= 0 && filasPagina_ < pageSize_)
+            FijarCuenta(filasPagina_);
+        else
+            CompletarCuenta(false);
+    }
+    return true;
 }
 
 // One COUNT of the SELECT's rows with its condition and the find filter. False when the load is to stop.
@@ -224,11 +241,15 @@ bool QvDbGrid::Contar() {
     const bool procedimiento = !EsMotor(Motor::Sqlite) && sql_.contains(QStringLiteral("exec "), Qt::CaseInsensitive);
     qint64 filas = 0;
     // Paged by keys, the count is the number of keys, read with the order the page load will use; while
-    // they are being read behind for a page near the start, COUNT(*).
+    // they are being read behind for a page near the start, COUNT(*), and for page 1 only as long as it
+    // is cheap: a longer one is left to the list (pending).
     const bool porClaves = PaginaPorClaves();
     const QString orden = porClaves ? OrdenPrevisto() : QString();
+    bool pendiente = false;
+    cuentaPendiente_ = false;
     auto contar = [&](const QString& filtro) {
         filas = 0;
+        pendiente = false;
         Recordset rs;
         return EjecutarPasos(
             {{[&] {
@@ -238,6 +259,12 @@ bool QvDbGrid::Contar() {
                      if (const auto* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano))) {
                          filas = static_cast<qint64>(claves->size());
                          return;
+                     }
+                     if (lectura_ && p.pagina == 1) {
+                         const Cuenta c = ContarConTope(p, filas);
+                         pendiente = c == Cuenta::Costosa;
+                         if (c != Cuenta::Fallida)
+                             return;
                      }
                  }
                  if (procedimiento) {
@@ -257,7 +284,7 @@ bool QvDbGrid::Contar() {
     DoEvents();
     if (cancelarCarga_)
         return false;
-    if (filas == 0 && !vb::Trim(filtro_).isEmpty()) {
+    if (!pendiente && filas == 0 && !vb::Trim(filtro_).isEmpty()) {
         // A find that leaves no row is dropped; the pages are those of the rows then shown.
         filtro_.clear();
         if (!contar(QString()))
@@ -266,7 +293,11 @@ bool QvDbGrid::Contar() {
             return false;
     }
     cantRegistros_ = filas;
-    contado_ = filas > 0;
+    contado_ = !pendiente && filas > 0;
+    cuentaPendiente_ = pendiente;
+    relecturasCuenta_ = 0;
+    if (pendiente)
+        VigilarCuentaPendiente();
     return true;
 }
 
@@ -351,6 +382,7 @@ bool QvDbGrid::CargarGridInterno() {
     }
     gDatos().Errores().Clear();
     Pbar->setValue(60);
+    filasPagina_ = abierto ? static_cast<int>(rs.RecordCount()) : -1;
 
     if (!abierto) {
         QStringList nombres;
@@ -421,7 +453,9 @@ bool QvDbGrid::MostrarPagina() {
         paginaActual_ = 1;
     if (ultimaPagina_ == 0)
         ultimaPagina_ = 1;
-    lblPaginas->Caption(QStringLiteral("        Página        %1 de %2").arg(paginaActual_).arg(ultimaPagina_));
+    lblPaginas->Caption(QStringLiteral("        Página        %1 de %2")
+                            .arg(paginaActual_)
+                            .arg(cuentaPendiente_ ? QStringLiteral("...") : QString::number(ultimaPagina_)));
     return SeleccionarPagina(paginaActual_ - 1);
 }
 
@@ -438,6 +472,18 @@ bool QvDbGrid::SeleccionarPagina(int indice) {
 void QvDbGrid::cboPagSelect_Click() {
     if (seleccionando_)
         return;
+    if (cuentaPendiente_ && !cargando_ && cboPagSelect->ListIndex() >= ultimaPagina_) {
+        // "...", the pages not counted yet: the count is waited for, then the next page is shown.
+        EsperarCuentaPendiente();
+        if (!cuentaPendiente_ && paginaActual_ < ultimaPagina_) {
+            MoverAPagina(paginaActual_ + 1);
+        } else {
+            seleccionando_ = true;
+            SinFallar([&] { cboPagSelect->ListIndex(std::clamp(paginaActual_ - 1, -1, cboPagSelect->ListCount() - 1)); });
+            seleccionando_ = false;
+        }
+        return;
+    }
     if (!IniciarCarga()) {
         // Refused while a load runs: the selector shows the page being loaded again.
         seleccionando_ = true;
@@ -465,6 +511,7 @@ void QvDbGrid::MoverAPagina(int pagina) {
 }
 
 void QvDbGrid::CargarPagina(int& Cual) {
+    EsperarCuentaPendiente();
     if (cargando_ || Cual < 1 || Cual > ultimaPagina_)
         return;
     MoverAPagina(Cual);
@@ -481,11 +528,13 @@ void QvDbGrid::cmdAnterior_Click() {
 }
 
 void QvDbGrid::cmdSiguiente_Click() {
+    EsperarCuentaPendiente();
     if (!cargando_ && paginaActual_ < ultimaPagina_)
         MoverAPagina(paginaActual_ + 1);
 }
 
 void QvDbGrid::cmdUltimo_Click() {
+    EsperarCuentaPendiente();
     if (!cargando_ && paginaActual_ < ultimaPagina_)
         MoverAPagina(ultimaPagina_);
 }
@@ -528,7 +577,7 @@ void QvDbGrid::MsFlexGrid1_KeyDown(int& KeyCode, int Shift) {
 
 void QvDbGrid::CboRegistros_Click() {
     const int filas = ValorEntero(CboRegistros->Text());
-    if (filas == pageSize_ && contado_)
+    if (filas == pageSize_ && (contado_ || cuentaPendiente_))
         return;   // the entry already in use
     CambiarTamanoPagina(filas);
 }

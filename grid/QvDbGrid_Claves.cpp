@@ -11,17 +11,24 @@
 // Reading the list sorts the whole view (seconds on a million rows), so a new order or find does not
 // wait for it: its count and its pages near the start are taken by COUNT(*) and the offset query (SQLite
 // sorts only the rows up to the page), while the list is read on a connection of its own on another
-// thread. The list is taken only if no other connection committed since it was asked for; the rows this
-// connection wrote meanwhile are then placed as above, whether the reader saw them or not.
+// thread; a count that costs more than a moment is left to that list (see the end of this file). The
+// list is taken only if no other connection committed since it was asked for; the rows this connection
+// wrote meanwhile are then placed as above, whether the reader saw them or not.
 #include "grid/QvDbGrid.h"
 
 #include "components/AccesoDatos.h"
 #include "components/FuncionesSqlite.h"
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
 #include "platform/ControlesLista.h"
+#include "platform/Errores.h"
+#include "platform/Eventos.h"
 
 #include <QAbstractListModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -29,33 +36,56 @@
 #include <thread>
 
 #include <sqlite3.h>
+#include <time.h>
 
 using namespace QvDbGridSql;
 
 // One entry per page, "1" to "n", made when the list shows it: filling the selector costs the same for
-// ten pages as for ten thousand.
+// ten pages as for ten thousand. While the count is pending, one entry more, "...", for the pages after.
 class ModeloPaginas : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& padre = {}) const override { return padre.isValid() ? 0 : paginas_; }
-    QVariant data(const QModelIndex& i, int rol) const override {
-        if (!i.isValid() || i.row() >= paginas_ || (rol != Qt::DisplayRole && rol != Qt::EditRole))
-            return {};
-        return QString::number(i.row() + 1);
+    int rowCount(const QModelIndex& padre = {}) const override {
+        return padre.isValid() ? 0 : paginas_ + (pendientes_ ? 1 : 0);
     }
-    void Fijar(int paginas) {
-        if (paginas == paginas_)
+    QVariant data(const QModelIndex& i, int rol) const override {
+        if (!i.isValid() || i.row() >= rowCount() || (rol != Qt::DisplayRole && rol != Qt::EditRole))
+            return {};
+        return i.row() == paginas_ ? QStringLiteral("...") : QString::number(i.row() + 1);
+    }
+    void Fijar(int paginas, bool pendientes) {
+        if (paginas == paginas_ && pendientes == pendientes_)
             return;
         beginResetModel();
         paginas_ = paginas;
+        pendientes_ = pendientes;
         endResetModel();
     }
 
 private:
     int paginas_ = 0;
+    bool pendientes_ = false;
 };
 
 namespace {
+
+// Before the selector opens or moves (click, key, wheel), a pending count is waited for, so that it
+// offers every page.
+class AntesDelSelector : public QObject {
+public:
+    AntesDelSelector(QObject* padre, std::function<void()> antes) : QObject(padre), antes_(std::move(antes)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto t = e->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::Wheel ||
+            (t == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() != Qt::Key_Tab &&
+             static_cast<QKeyEvent*>(e)->key() != Qt::Key_Backtab))
+            antes_();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> antes_;
+};
 
 // Commits by other connections since the last read change it; -1 when it cannot be read.
 qint64 VersionDatos(sqlite3* db) {
@@ -90,6 +120,13 @@ bool DiarioWal(sqlite3* db) {
         wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
     sqlite3_finalize(st);
     return wal;
+}
+
+// CPU time of the calling thread, in nanoseconds.
+qint64 TiempoHilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 }  // namespace
@@ -153,7 +190,7 @@ struct QvDbGrid::LecturaFondo {
     }
 };
 
-void QvDbGrid::LlenarSelector(qint64 paginas) {
+void QvDbGrid::LlenarSelector(qint64 paginas, bool pendientes) {
     if (!modeloPaginas_) {
         modeloPaginas_ = new ModeloPaginas(cboPagSelect);
         cboPagSelect->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -163,10 +200,11 @@ void QvDbGrid::LlenarSelector(qint64 paginas) {
         seleccionando_ = true;
         cboPagSelect->setModel(modeloPaginas_);
         seleccionando_ = false;
+        cboPagSelect->installEventFilter(new AntesDelSelector(cboPagSelect, [this] { EsperarCuentaPendiente(); }));
     }
     seleccionando_ = true;
     // An empty count still shows page "1".
-    modeloPaginas_->Fijar(static_cast<int>(std::clamp<qint64>(paginas, 1, std::numeric_limits<int>::max())));
+    modeloPaginas_->Fijar(static_cast<int>(std::clamp<qint64>(paginas, 1, std::numeric_limits<int>::max() - 1)), pendientes);
     cboPagSelect->ListIndex(-1);
     seleccionando_ = false;
 }
@@ -395,4 +433,107 @@ QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista)
         return {};
     const qint64 cantidad = std::min<qint64>(p.tamano, static_cast<qint64>(claves->size()) - desde);
     return ConsultaPaginaPorClaves(p.tabla, lista, claves->data() + desde, cantidad);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A count left to the list read behind
+//
+// A find over every column of a large view costs its count a pass over every row (seconds on a million),
+// while its first page stops at the page's rows. When the count outlasts a short budget of CPU time it is
+// given up: page 1 is shown from its offset query at once, the label reads "Página 1 de ..." and the
+// selector "1" and "...", and the count (with the selector's entries) comes from the list being read behind
+// for the same view. A page 1 that is not full gives the count itself. Any other page, the last one, the
+// "..." entry and UltimaPagina() wait for the list.
+
+QvDbGrid::Cuenta QvDbGrid::ContarConTope(const PedidoPagina& p, qint64& filas) {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!db)
+        return Cuenta::Fallida;
+    const QByteArray texto = gDatos().PrepararSql(ConsultaCuenta(p.tabla, p.condicion, p.filtro)).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return Cuenta::Fallida;
+    }
+    const qint64 fin = TiempoHilo() + topeCuentaNs_;
+    gDatos().FijarTope([fin] { return TiempoHilo() >= fin; });
+    const int rc = sqlite3_step(st);
+    gDatos().FijarTope({});
+    if (rc == SQLITE_ROW)
+        filas = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_ROW)
+        return Cuenta::Hecha;
+    return rc == SQLITE_INTERRUPT ? Cuenta::Costosa : Cuenta::Fallida;
+}
+
+void QvDbGrid::FijarCuenta(qint64 filas) {
+    cuentaPendiente_ = false;
+    if (esperaCuenta_)
+        esperaCuenta_->stop();
+    cantRegistros_ = filas;
+    contado_ = filas > 0;
+    const qint64 paginas = std::min<qint64>(CantidadPaginas(filas, pageSize_), std::numeric_limits<int>::max());
+    LlenarSelector(paginas);
+    ultimaPagina_ = static_cast<int>(paginas);
+    MostrarPagina();
+}
+
+bool QvDbGrid::CompletarCuenta(bool esperar) {
+    if (!cuentaPendiente_)
+        return true;
+    const PedidoPagina p = ArmarPedido(orderBy_);
+    if (PaginaPorClaves()) {
+        const LecturaFondo* antes = lectura_.get();
+        if (const auto* claves = LeerClaves(p, !esperar)) {
+            FijarCuenta(static_cast<qint64>(claves->size()));
+            return true;
+        }
+        // A list read again and again (overtaken by other connections' commits, or failing) is not
+        // waited for any longer: the count is taken at once below.
+        if (!esperar && lectura_ && (lectura_.get() == antes || ++relecturasCuenta_ < 3))
+            return false;
+    }
+    // The list cannot be had: the count is taken as before.
+    qint64 filas = 0;
+    Recordset rs;
+    const bool hecho = EjecutarPasos({{[&] {
+                                          gDatos().ObtenerRecordset(ConsultaCuenta(p.tabla, p.condicion, p.filtro), rs, 0, 1);
+                                          if (rs.HayFila())
+                                              filas = rs.Valor(0).toLongLong();
+                                      }},
+                                      {[&] { gDatos().CerrarRecordset(rs); }}},
+                                     gUtil().Servicio());
+    if (!hecho)
+        return false;
+    FijarCuenta(filas);
+    return true;
+}
+
+// Waits for a pending count before a move that needs it (another page, the last one).
+void QvDbGrid::EsperarCuentaPendiente() {
+    if (!cuentaPendiente_ || cargando_)
+        return;
+    PunteroEspera espera;
+    CompletarCuenta(true);
+}
+
+int QvDbGrid::UltimaPagina() const {
+    // A host asking for the last page means the real one.
+    const_cast<QvDbGrid*>(this)->EsperarCuentaPendiente();
+    return ultimaPagina_;
+}
+
+void QvDbGrid::VigilarCuentaPendiente() {
+    if (!esperaCuenta_) {
+        esperaCuenta_ = new QTimer(this);
+        esperaCuenta_->setInterval(25);
+        QObject::connect(esperaCuenta_, &QTimer::timeout, this, [this] {
+            if (!cuentaPendiente_)
+                esperaCuenta_->stop();
+            else if (!cargando_)
+                CompletarCuenta(false);
+        });
+    }
+    esperaCuenta_->start();
 }

@@ -56,6 +56,9 @@ struct QvDbGridAccesoPruebas {
     static bool LecturaEnCurso(QvDbGrid& g) { return g.lectura_ != nullptr; }
     static void Alcance(QvDbGrid& g, qint64 filas) { g.alcance_ = filas; }
     static void PruebaLectura(QvDbGrid& g, std::function<void()> f) { g.pruebaLectura_ = std::move(f); }
+    // The CPU time a count may take before it is left to the list read behind, and whether it was.
+    static void TopeCuenta(QvDbGrid& g, qint64 ns) { g.topeCuentaNs_ = ns; }
+    static bool CuentaPendiente(QvDbGrid& g) { return g.cuentaPendiente_; }
     // The current page's query in its offset form, as the grid builds it without keys.
     static QString ConsultaPorDesplazamiento(QvDbGrid& g) {
         return QvDbGridSql::ConsultaPagina(g.ArmarPedido(g.orderBy_),

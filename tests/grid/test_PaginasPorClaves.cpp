@@ -5,6 +5,8 @@
 
 #include "components/Recordset.h"
 
+#include <QElapsedTimer>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -318,6 +320,282 @@ TEST_F(PaginasPorClaves, SelectorConMuchasPaginas) {
     EXPECT_EQ(G().PaginaActual(), 30);
     EXPECT_EQ(Claves(), std::vector<int>{30});
     EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        30 de 45"));
+}
+
+}  // namespace
+
+namespace {
+
+// A find whose count costs more than its budget (none here) over 316 rows.
+class CuentaDetras : public PaginasPorClaves {
+protected:
+    void SetUp() override {
+        PaginasPorClaves::SetUp();
+        // Rows 46 to 320 as the fixture's (the other relvanta's 101 to 104 left as they are).
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+            "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta, Fechacarga) "
+            "WITH RECURSIVE n(i) AS (SELECT 46 UNION ALL SELECT i + 1 FROM n WHERE i < 320) "
+            "SELECT i, 'A' || i, 'Articulo ' || i, 'M' || ((i * 7) % 4), (i * 13) % 10, 7, '2024-05-01' FROM n "
+            "WHERE i NOT BETWEEN 101 AND 104;")));
+        Acceso::TopeCuenta(G(), 0);
+    }
+
+    QStringList Entradas() {
+        QStringList r;
+        for (int i = 0; i < Acceso::Selector(G())->ListCount(); ++i)
+            r << Acceso::Selector(G())->List(i);
+        return r;
+    }
+
+    // The rows of the view as the file holds them now, and their pages.
+    qint64 FilasDeLaVista() {
+        Recordset rs;
+        const QString filtro = Acceso::Filtro(G());
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE (IdRelvanta = 7)") +
+                                      (filtro.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ") + filtro),
+                                  rs);
+        return rs.Valor(0).toLongLong();
+    }
+    int PaginasDeLaVista() { return static_cast<int>((FilasDeLaVista() + G().PageSize() - 1) / G().PageSize()); }
+
+    // Page 1 shown, its count pending: the label and the selector say so.
+    void Pendiente(const std::string& caso) {
+        ASSERT_TRUE(Acceso::CuentaPendiente(G())) << caso;
+        EXPECT_EQ(G().PaginaActual(), 1) << caso;
+        EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        1 de ...")) << caso;
+        EXPECT_EQ(Entradas(), (QStringList{QStringLiteral("1"), QStringLiteral("...")})) << caso;
+        EXPECT_EQ(Acceso::Selector(G())->ListIndex(), 0) << caso;
+    }
+
+    // The count known: label, selector and last page are those of the rows in the file.
+    void Contada(const std::string& caso) {
+        EXPECT_FALSE(Acceso::CuentaPendiente(G())) << caso;
+        const int paginas = PaginasDeLaVista();
+        EXPECT_EQ(Acceso::Etiqueta(G())->Caption(),
+                  QStringLiteral("        Página        %1 de %2").arg(G().PaginaActual()).arg(paginas))
+            << caso;
+        EXPECT_EQ(Acceso::Selector(G())->ListCount(), paginas) << caso;
+        EXPECT_EQ(Acceso::Selector(G())->ListIndex(), G().PaginaActual() - 1) << caso;
+        EXPECT_EQ(G().UltimaPagina(), paginas) << caso;
+    }
+
+    // Lets the window's events run until the count arrives.
+    bool EsperarCuenta() {
+        for (int i = 0; i < 400 && Acceso::CuentaPendiente(G()); ++i)
+            EsperarEventos(25);
+        return !Acceso::CuentaPendiente(G());
+    }
+    static void EsperarEventos(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+// The find's first page comes at once from its offset query; the count arrives from the list read behind
+// and counts the rows written meanwhile, by the grid's connection or committed by another (the list is
+// then read again); every page then shows what the offset query shows.
+TEST_F(CuentaDetras, LaCuentaLlegaConLaListaYCuentaLoEscrito) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool armada = false, dentro = false, suelta = false;
+    Acceso::PruebaLectura(G(), [&] {
+        std::unique_lock<std::mutex> l(m);
+        if (!armada)
+            return;
+        armada = false;
+        dentro = true;
+        cv.notify_all();
+        cv.wait(l, [&] { return suelta; });
+    });
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> escribir;
+        bool rehecha = false;   // the held read is dropped at once and another one gives the count
+    };
+    const std::vector<Caso> casos = {
+        {"nothing written", [] { return true; }},
+        {"rows written by the grid's connection",
+         [] {
+             gDatos().Ejecutar(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'roble', Marca = 'M0', Precio = 0, IdArticulo = 'X' "
+                 "WHERE ID = 21;\n"
+                 "DELETE FROM V_MV_RELVANTA WHERE ID IN (1, 10, 111);\n"
+                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) VALUES (900, 'A900', 'M1', 3, 7);"));
+             return true;
+         }},
+        {"rows committed by another connection",
+         [this] {
+             return base_->EjecutarSqlite(QStringLiteral(
+                 "DELETE FROM V_MV_RELVANTA WHERE ID IN (12, 13, 14, 150);\n"
+                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) VALUES (901, 'A901', 'M1', 3, 7);"));
+         },
+         true},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        G().OrdenSent(0);
+        Cargar();
+        Acceso::EsperarLectura(G());
+        {
+            std::lock_guard<std::mutex> l(m);
+            armada = true;
+            dentro = suelta = false;
+        }
+        BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+        ASSERT_NO_FATAL_FAILURE(Pendiente(caso + ", at once"));
+        ASSERT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
+        PaginaComoPorDesplazamiento(caso + ", page 1 while counted behind");
+        {
+            std::unique_lock<std::mutex> l(m);
+            cv.wait(l, [&] { return dentro; });
+        }
+        EXPECT_TRUE(c.escribir()) << caso;
+        if (c.rehecha) {
+            EXPECT_TRUE(EsperarCuenta()) << caso << ": the held read was waited for";
+        } else {
+            EsperarEventos(100);
+            EXPECT_NO_FATAL_FAILURE(Pendiente(caso + ", while the list is held"));
+        }
+        {
+            std::lock_guard<std::mutex> l(m);
+            suelta = true;
+        }
+        cv.notify_all();
+        ASSERT_TRUE(EsperarCuenta()) << caso;
+        Contada(caso + ", once the list arrived");
+        EXPECT_EQ(static_cast<qint64>(Acceso::ClavesLeidas(G())), FilasDeLaVista()) << caso;
+        G().CargarGrid();   // as the host does after its writes
+        const std::vector<int> vistas = RecorrerComparando(caso);
+        EXPECT_EQ(static_cast<qint64>(vistas.size()), FilasDeLaVista()) << caso;
+    }
+}
+
+// While the count is pending, what needs it waits for it: another page, the last one, the "..." entry,
+// a key on the selector (End: the last page, not the "..." entry), the host asking for the last page.
+// What holds the count itself does not: a page 1 not full, a find that leaves no row (dropped, as
+// before), and a transaction of the grid's connection (the list is read at once, as before).
+TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
+    struct Caso {
+        const char* nombre;
+        const char* texto;
+        std::function<void()> hacer;
+        int pendiente;   // after the find: 1 pending, 0 counted, -1 either
+        int pagina;       // the page shown at the end
+        const char* filtro = nullptr;   // the find left, when it is not the text's
+    };
+    const std::vector<Caso> casos = {
+        {"next page", "1", [this] { Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click(); }, 1, 2},
+        {"last page", "1", [this] { Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click(); }, 1, -1},
+        {"the \"...\" entry", "1", [this] { Acceso::Selector(G())->ListIndex(1); }, 1, 2},
+        {"End on the selector", "1",
+         [this] {
+             ComboBox* s = Acceso::Selector(G());
+             QKeyEvent fin(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+             QApplication::sendEvent(s, &fin);
+         },
+         1, -1},
+        {"the host asks for the last page", "1", [this] { (void)G().UltimaPagina(); }, 1, 1},
+        {"the host loads page 3", "1",
+         [this] {
+             int tres = 3;
+             G().CargarPagina(tres);
+         },
+         1, 3},
+        {"rows per page changed", "1",
+         [this] {
+             ComboBox* r = Acceso::Registros(G());
+             r->Text(QStringLiteral("9"));
+             QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+             QApplication::sendEvent(r, &intro);
+             EXPECT_EQ(G().PageSize(), 9);
+             EXPECT_TRUE(Acceso::CuentaPendiente(G())) << "still pending";
+             (void)G().UltimaPagina();
+         },
+         1, 1},
+        {"page 1 not full", "ulo 45", [] {}, 0, 1},
+        {"a find that leaves no row", "zzz", [this] { (void)G().UltimaPagina(); }, -1, 1, ""},
+        {"inside a transaction", "1", [] {}, 0, 1},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        G().PageSize(7);
+        G().OrdenSent(0);
+        Cargar();
+        Acceso::EsperarLectura(G());
+        const bool transaccion = caso == "inside a transaction";
+        if (transaccion)
+            gDatos().IniciarTransaccion();
+        BuscarEnBarra(G(), QStringLiteral("Todos"), QString::fromUtf8(c.texto));
+        if (c.filtro) {
+            EXPECT_EQ(Acceso::Filtro(G()), QString::fromUtf8(c.filtro)) << caso;
+        }
+        if (c.pendiente == 1)
+            ASSERT_NO_FATAL_FAILURE(Pendiente(caso));
+        else if (c.pendiente == 0)
+            Contada(caso + ", at once");
+        PaginaComoPorDesplazamiento(caso + ", page 1");
+        c.hacer();
+        EXPECT_FALSE(Acceso::CuentaPendiente(G())) << caso;
+        EXPECT_EQ(G().PaginaActual(), c.pagina < 0 ? PaginasDeLaVista() : c.pagina) << caso;
+        Contada(caso);
+        PaginaComoPorDesplazamiento(caso + ", the page shown");
+        if (transaccion)
+            gDatos().DeshacerTransaccion();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lists overtaken again and again by another connection's commits (a busy shared file) are not waited
+// for forever: after the third list read again, the pending count is taken at once.
+TEST_F(CuentaDetras, LasListasRebasadasNoDejanLaCuentaPendiente) {
+    std::mutex m;
+    std::condition_variable cv;
+    int dentro = 0;
+    bool suelta = false;
+    Acceso::PruebaLectura(G(), [&] {
+        std::unique_lock<std::mutex> l(m);
+        ++dentro;
+        cv.notify_all();
+        cv.wait(l, [&] { return suelta; });
+    });
+    auto soltar = [&] {
+        {
+            std::lock_guard<std::mutex> l(m);
+            suelta = true;
+        }
+        cv.notify_all();
+    };
+    // Whatever fails, the held reads end before the grid waits for them.
+    const std::unique_ptr<int, std::function<void(int*)>> alSalir(&dentro, [&](int*) { soltar(); });
+    Cargar();
+    soltar();
+    Acceso::EsperarLectura(G());
+    {
+        std::lock_guard<std::mutex> l(m);
+        suelta = false;
+        dentro = 0;
+    }
+    BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(Pendiente("at once"));
+    for (int vez = 1; vez <= 3; ++vez) {
+        {
+            std::unique_lock<std::mutex> l(m);
+            ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(20), [&] { return dentro == vez; })) << vez;
+        }
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = %1;").arg(200 + vez)));
+        EXPECT_TRUE(Acceso::CuentaPendiente(G())) << vez;
+        // The next look drops the overtaken list and reads it again (held too), or counts at once.
+        for (int i = 0; i < 400 && Acceso::CuentaPendiente(G()) && dentro == vez; ++i)
+            EsperarEventos(25);
+    }
+    EXPECT_FALSE(Acceso::CuentaPendiente(G())) << "still pending after three lists overtaken";
+    Contada("after three lists overtaken");
 }
 
 }  // namespace

@@ -297,4 +297,45 @@ TEST_F(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 1499);
 }
 
+// A find on all columns over a stored relvanta of 300,000 rows: its count is a pass over every row, so
+// the first page comes at once and the count arrives from the list read behind. The page selector,
+// clicked right after, offers every page (it waits for the count if it is still pending); its last page
+// shows the last rows found, and Delete on that page's first row removes the row the find puts there.
+TEST_F(RecorridoReal, UnaBusquedaEnTodasLasColumnasMuestraSuUltimaPagina) {
+    proceso_robot::Sqlite db(base);
+    const int numero = ProximoNumero();
+    const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
+    ASSERT_TRUE(db.Ejecutar(
+        QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Precio, Relvanta1, "
+                       "IdRelvanta, Fechacarga, IdLista, Finalizado, Usuario, Competidor1, Observaciones) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                       "SELECT printf('%25s', 'H' || i), 'ARTICULO ' || CASE WHEN i % 3 = 0 THEN 'zq' ELSE '' END || i, "
+                       "'UN', 'MARCA', 100, 0, %1, '2026-12-01', '0001', 0, 'demo', 'Coto', '' FROM n;")
+            .arg(numero)));
+    // 100,000 rows found, 5,000 pages of 20: the last page begins with the 99,981st found, in ID order.
+    const QString halladas = deLaRelvanta + QStringLiteral(" AND DescripcionArticulo LIKE '%ZQ%'");
+    ASSERT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + halladas).toInt(), 100000);
+    const qlonglong esperada =
+        db.Valor(QStringLiteral("SELECT ID") + halladas + QStringLiteral(" ORDER BY ID LIMIT 1 OFFSET 99980")).toLongLong();
+    ASSERT_GT(esperada, 0);
+
+    x.Escribir(QString::number(numero));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarReposo(60000));
+    int mx = 0, my = 0, ma = 0, mh = 0;
+    ASSERT_TRUE(x.MarcoVentanaActiva(mx, my, ma, mh));
+    x.ClicEnVentana(kBuscar.x(), kBuscar.y());
+    x.Escribir(QStringLiteral("ZQ"));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarReposo());
+    x.ClicEnVentana(SelectorPagina(mh).x(), SelectorPagina(mh).y());
+    ASSERT_TRUE(x.EsperarDesplegable(true));
+    x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
+    ASSERT_TRUE(x.EsperarDesplegable(false));
+    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+    ASSERT_NO_FATAL_FAILURE(BorrarFila());
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(esperada), 0));
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 299999);
+}
+
 }  // namespace
