@@ -6,6 +6,7 @@
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
+#include "components/SqlSqlite.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "support/BaseDePrueba.h"
@@ -96,7 +97,12 @@ class LoteEnlazado {
 public:
     LoteEnlazado(sqlite3* db, const QString& texto) : db_(db) {
         static const QString kValores = QStringLiteral(" VALUES (");
-        for (const QString& s : texto.split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
+        // The text is in the server's dialect, as the program's connection receives it; it is put in SQLite's
+        // words here, untimed, as the program's statement cache keeps it rewritten.
+        QStringList textos;
+        for (const QString& s : texto.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
+            for (const SqlSqlite::Sentencia& r : SqlSqlite::Reescribir(s.trimmed())) textos << r.texto;
+        for (const QString& s : textos) {
             const QString t = s.trimmed();
             if (t.isEmpty()) continue;
             Paso paso;
