@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -379,6 +380,25 @@ protected:
         EXPECT_EQ(G().UltimaPagina(), paginas) << caso;
     }
 
+    // Holds the list read behind at its first row while `retener_` is set, so what a test sees while the
+    // count is pending does not depend on how fast the reading thread runs (one core: it can finish first).
+    void RetenerLecturas() {
+        Acceso::PruebaLectura(G(), [this] {
+            std::unique_lock<std::mutex> l(mRetener_);
+            cvRetener_.wait_for(l, std::chrono::seconds(10), [this] { return !retener_; });
+        });
+    }
+    void Retener(bool si) {
+        {
+            std::lock_guard<std::mutex> l(mRetener_);
+            retener_ = si;
+        }
+        cvRetener_.notify_all();
+    }
+    std::mutex mRetener_;
+    std::condition_variable cvRetener_;
+    bool retener_ = false;
+
     // Lets the window's events run until the count arrives.
     bool EsperarCuenta() {
         for (int i = 0; i < 400 && Acceso::CuentaPendiente(G()); ++i)
@@ -511,6 +531,7 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
              QApplication::sendEvent(r, &intro);
              EXPECT_EQ(G().PageSize(), 9);
              EXPECT_TRUE(Acceso::CuentaPendiente(G())) << "still pending";
+             Retener(false);
              (void)G().UltimaPagina();
          },
          1, 1},
@@ -518,6 +539,7 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
         {"a find that leaves no row", "zzz", [this] { (void)G().UltimaPagina(); }, -1, 1, ""},
         {"inside a transaction", "1", [] {}, 0, 1},
     };
+    RetenerLecturas();
     for (const Caso& c : casos) {
         const std::string caso = c.nombre;
         G().PageSize(7);
@@ -525,6 +547,7 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
         Cargar();
         Acceso::EsperarLectura(G());
         const bool transaccion = caso == "inside a transaction";
+        Retener(true);
         if (transaccion)
             gDatos().IniciarTransaccion();
         BuscarEnBarra(G(), QStringLiteral("Todos"), QString::fromUtf8(c.texto));
@@ -536,7 +559,10 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
         else if (c.pendiente == 0)
             Contada(caso + ", at once");
         PaginaComoPorDesplazamiento(caso + ", page 1");
+        if (caso != "rows per page changed")
+            Retener(false);
         c.hacer();
+        Retener(false);
         EXPECT_FALSE(Acceso::CuentaPendiente(G())) << caso;
         EXPECT_EQ(G().PaginaActual(), c.pagina < 0 ? PaginasDeLaVista() : c.pagina) << caso;
         Contada(caso);
