@@ -29,10 +29,17 @@ protected:
         QProcess p;
         p.start(crear, {base, RutaFuente() + QStringLiteral("/db/schema.sql"), RutaFuente() + QStringLiteral("/db/demo.sql")});
         ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(AntesDeIniciar());
         ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
         ASSERT_TRUE(x.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
-        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal, 30000)) << x.SalidaPrograma().toStdString();
+        ASSERT_TRUE(x.EsperarVentanaActiva(VentanaInicial(), 30000))
+            << x.VentanaActiva().toStdString() << " " << x.SalidaPrograma().toStdString();
     }
+
+    // A test's own changes to the fresh demo database before the program opens it.
+    virtual void AntesDeIniciar() {}
+    // The window the program shows first.
+    virtual QString VentanaInicial() const { return kPrincipal; }
 
     // Waits until the query's first value reads `esperado`.
     bool EsperarValor(const QString& sql, const QVariant& esperado, int msMax = 20000) {

@@ -12,18 +12,8 @@ namespace {
 // load button, pressed with keys, reserves no number in it.
 class BaseDaniadaReal : public ProgramaEnPantalla {
 protected:
-    void SetUp() override {
-        programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
-        const QString crear = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta-creardb"));
-        if (programa.isEmpty() || crear.isEmpty())
-            RV_OMITIR_SIN("the programs are not built");
-        if (const QString f = PantallaX::Faltantes(); !f.isEmpty())
-            RV_SIN_PANTALLA_X(f.toStdString());
-        ASSERT_TRUE(dir.isValid());
-        base = dir.filePath(QStringLiteral("demo.db"));
-        QProcess p;
-        p.start(crear, {base, RutaFuente() + QStringLiteral("/db/schema.sql"), RutaFuente() + QStringLiteral("/db/demo.sql")});
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    QString VentanaInicial() const override { return QStringLiteral("Base de datos dañada"); }
+    void AntesDeIniciar() override {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(base.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         const int rc = sqlite3_exec(
@@ -38,14 +28,11 @@ protected:
         EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK);
-        ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
-        ASSERT_TRUE(x.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
     }
 };
 
 TEST_F(BaseDaniadaReal, SeAvisaTrasElPrimerPintadoYNoSeEscribeNada) {
-    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Base de datos dañada"), 30000))
-        << x.VentanaActiva().toStdString() << " " << x.SalidaPrograma().toStdString();
+    // SetUp waited for the damage message over the window.
     const int numero = ProximoNumero();
     const QString nro8 = Numero8(numero);
     const int reservadasAntes = Reservas();
