@@ -1,6 +1,6 @@
 // The totals dialog's accept (the VAT-rate check, the acceptance checks, the copy of the boxes, the turn to
 // the payment tab) and its numbering and accounting lookups, on the real dialog over a fresh database.
-#include "ArnesComprobante.h"
+#include "DialogoTotalesDeCien.h"
 
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
@@ -14,55 +14,15 @@ namespace {
 using Dialogo = FrmMvVentasTotales;
 Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
-class AceptarTotales : public ArnesComprobante {
+class AceptarTotales : public DialogoTotalesDeCien {
 protected:
-    void TearDown() override {
-        d.reset();
-        ArnesComprobante::TearDown();
-    }
-    void Abrir(const QStringList& textos = {}) {
-        ASSERT_NO_FATAL_FAILURE(
-            Preparar({"vouchers_totales.sql", "vouchers_totales_dialogo.sql"}, textos, QStringLiteral("nulo")));
-        gCantidadDecimales = QStringLiteral("2");
-        gMaxDto = Moneda(50);
-    }
-    // A sale of 100 taxed at 21, the dialog shown (not modal) and loaded.
-    // Shown with its payment tab, the receipt ticked, and row 1 a VAT withholding of 5 as its checks leave
-    // it (the editor opened on load closed first: the cells are set directly).
+    // Shown with its payment tab, the receipt ticked, and row 1 a VAT withholding of 5 as its checks leave it.
     void MostrarConRetencion() {
         ASSERT_NO_FATAL_FAILURE(Abrir());
         Mostrar(true);
         d->ChkImprimeCobranza->Value(vb::vbChecked);
-        d->txtEdit2->Visible(false);
-        d->MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("RI"));
-        d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
-        d->MSFlexGrid2->TextMatrix(1, 15, QStringLiteral("RI"));
+        FilaRetencion(QStringLiteral("5"));
     }
-    void Mostrar(bool conPagos = false) {
-        r = RegistroTotales();
-        r.pParcial = r.pNetoGravado = r.pNetoGravado1 = r.pRepuestosSinIVA = r.pNetoGravadoInsumos = M("100");
-        r.pNetoGravadoPorClaseYTasa[1][0] = M("100");
-        r.pAlicIVA = QStringLiteral("21.00");
-        r.pAlicIVA2 = r.pAlicIVA3 = QStringLiteral("0.00");   // as the totals class hands empty slots
-        r.pImporteIVA = r.pImporteIvaInsumos = M("21");
-        r.pCondicionIVA = QStringLiteral("1");
-        r.pNoHabilitarMediosDePago = !conPagos;
-        d = std::make_unique<Dialogo>(r);
-        d->Show();
-        QApplication::processEvents();
-    }
-    void Tecla(int tecla) {
-        int k = tecla;
-        d->Form_KeyDown(k, 0);
-    }
-    void Escribir(const char* campo, const char* texto) {
-        TextBox& t = d->Campo(QString::fromLatin1(campo));
-        t.Text(QString::fromLatin1(texto));
-        d->CampoValida(t);
-    }
-    QString Caja(const char* campo) const { return d->Campo(QString::fromLatin1(campo)).Text(); }
-    RegistroTotales r;
-    std::unique_ptr<Dialogo> d;
 };
 
 // Every rate box at 0 with a taxed net: refused with its message, the dialog stays; a refused accept

@@ -1,7 +1,7 @@
 // The totals dialog under hostile use: an accept that fails half way, discounts granted that are no amount
 // (offscreen through the totals class, and once through the X server), and the receipt number when the
 // database refuses half way or a kept dialog is cancelled after an accepted display.
-#include "ArnesComprobante.h"
+#include "DialogoTotalesDeCien.h"
 #include "SustitutoEnPantalla.h"
 
 #include "framework/ModGlobal.h"
@@ -21,48 +21,10 @@ namespace {
 using Dialogo = FrmMvVentasTotales;
 Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
-class RobustezTotales : public ArnesComprobante {
+class RobustezTotales : public DialogoTotalesDeCien {
 protected:
-    void TearDown() override {
-        d.reset();
-        ArnesComprobante::TearDown();
-    }
-    void Abrir(const QStringList& textos = {}) {
-        ASSERT_NO_FATAL_FAILURE(
-            Preparar({"vouchers_totales.sql", "vouchers_totales_dialogo.sql"}, textos, QStringLiteral("nulo")));
-        gCantidadDecimales = QStringLiteral("2");
-        gMaxDto = Moneda(50);
-    }
-    void Mostrar(bool conPagos = false) {
-        r = RegistroTotales();
-        r.pParcial = r.pNetoGravado = r.pNetoGravado1 = r.pRepuestosSinIVA = r.pNetoGravadoInsumos = M("100");
-        r.pNetoGravadoPorClaseYTasa[1][0] = M("100");
-        r.pAlicIVA = QStringLiteral("21.00");
-        r.pAlicIVA2 = r.pAlicIVA3 = QStringLiteral("0.00");
-        r.pImporteIVA = r.pImporteIvaInsumos = M("21");
-        r.pCondicionIVA = QStringLiteral("1");
-        r.pNoHabilitarMediosDePago = !conPagos;
-        d = std::make_unique<Dialogo>(r);
-        d->Show();
-        QApplication::processEvents();
-    }
-    void Tecla(int tecla) {
-        int k = tecla;
-        d->Form_KeyDown(k, 0);
-    }
-    QString Caja(const char* campo) const { return d->Campo(QString::fromLatin1(campo)).Text(); }
-    // Row 1 of the payment grid a VAT withholding of `importe` (the editor opened on load closed first).
-    void FilaRetencion(const QString& importe) {
-        d->txtEdit2->Visible(false);
-        FlexGrid& g = *d->MSFlexGrid2;
-        g.TextMatrix(1, 0, QStringLiteral("RI"));
-        g.TextMatrix(1, 15, QStringLiteral("RI"));
-        g.TextMatrix(1, 7, importe);
-    }
     long long Reservas() const { return Contar("V_MV_CTROL_CPTE WHERE TC = '  CB'"); }
     int Contador() const { return Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  CB'").toInt(); }
-    RegistroTotales r;
-    std::unique_ptr<Dialogo> d;
 };
 
 // An amount past any currency in a payment row makes the accept fail half way: the failure is reported,
