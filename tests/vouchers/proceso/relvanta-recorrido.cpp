@@ -29,6 +29,7 @@
 //     pagoeditor <visible 0/1> <data field>|<text>
 //     cortado <window title>: <text>                   every caption seen so far that could not be read whole
 #include "ConexionPrueba.h"
+#include "VentanaComprobanteEnPantalla.h"
 #include "framework/EjecutorSql.h"
 #include "framework/ModGlobal.h"
 #include "platform/BarraEstado.h"
@@ -62,44 +63,9 @@ namespace A = GrillaArticulos;
 
 namespace {
 
-// The voucher window: the three line grids on their tabs, the control totals below, the status bar.
-struct Ventana {
-    FormularioVB forma{nullptr, QStringLiteral("FrmComprobante")};
-    Pestanas* SSTab1 = nullptr;
-    FlexGrid *MSFlexGrid1 = nullptr, *MSFlexGrid2 = nullptr, *MSFlexGrid3 = nullptr, *MSFlexGrid4 = nullptr;
-    BarraEstado* StatusBar1 = nullptr;
-
-    Ventana() {
-        forma.Caption(QStringLiteral("Comprobante de prueba"));
-        forma.resize(900, 640);
-        auto* capa = new QVBoxLayout(&forma);
-        SSTab1 = new Pestanas(&forma, QStringLiteral("SSTab1"), -1, 3);
-        const QString titulos[] = {QStringLiteral("Servicios"), QStringLiteral("Artículos"),
-                                   QStringLiteral("Otros Conceptos")};
-        FlexGrid** grillas[] = {&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3};
-        const int columnas[] = {GrillaTareas::kColumnas, A::kColumnas, GrillaOtrosConceptos::kColumnas};
-        for (int i = 0; i < 3; ++i) {
-            SSTab1->TabCaption(i, titulos[i]);
-            auto* pagina = new QVBoxLayout(SSTab1->Pagina(i));
-            *grillas[i] = new FlexGrid(SSTab1->Pagina(i), QStringLiteral("MSFlexGrid%1").arg(i + 1));
-            pagina->addWidget(*grillas[i]);
-            (*grillas[i])->Cols(columnas[i]);
-        }
-        capa->addWidget(SSTab1, 3);
-        MSFlexGrid4 = new FlexGrid(&forma, QStringLiteral("MSFlexGrid4"));
-        MSFlexGrid4->Cols(GrillaTotalizador::kColumnas);
-        capa->addWidget(MSFlexGrid4, 2);
-        for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, MSFlexGrid4}) {
-            g->Rows(2);
-            g->FixedRows(1);
-            g->FixedCols(0);
-        }
-        MSFlexGrid4->Rows(GrillaTotalizador::kFilas);
-        StatusBar1 = new BarraEstado(&forma, QStringLiteral("StatusBar1"));
-        for (const char* clave : {"MENSAJE", "stock", "Stock", "DETALLE"})
-            StatusBar1->Panels().Add(QString::fromLatin1(clave), QString(), 3000);
-        capa->addWidget(StatusBar1);
-    }
+// The voucher window, its control totals with every row of theirs.
+struct Ventana : VentanaComprobanteEnPantalla {
+    Ventana() { MSFlexGrid4->Rows(GrillaTotalizador::kFilas); }
 };
 
 // The middle of a grid cell, in its window's client area. Only the first fixed row and column sit in the

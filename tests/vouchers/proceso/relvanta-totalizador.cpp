@@ -11,6 +11,7 @@
 //     cortado <text>                                     (each caption a person could not read whole)
 //     hechos <events handled so far>
 #include "ConexionPrueba.h"
+#include "VentanaComprobanteEnPantalla.h"
 #include "framework/ModGlobal.h"
 #include "platform/BarraEstado.h"
 #include "platform/ControlesFormulario.h"
@@ -32,49 +33,16 @@ namespace A = GrillaArticulos;
 
 namespace {
 
-struct Ventana {
-    FormularioVB forma{nullptr, QStringLiteral("FrmComprobante")};
-    Pestanas* SSTab1 = nullptr;
-    FlexGrid *MSFlexGrid1 = nullptr, *MSFlexGrid2 = nullptr, *MSFlexGrid3 = nullptr, *MSFlexGrid4 = nullptr;
-    BarraEstado* StatusBar1 = nullptr;
+struct Ventana : VentanaComprobanteEnPantalla {
     QString salida;
     int hechos = 0;
 
     void Armar() {
-        forma.Caption(QStringLiteral("Comprobante de prueba"));
-        forma.resize(900, 640);
-        auto* capa = new QVBoxLayout(&forma);
-        SSTab1 = new Pestanas(&forma, QStringLiteral("SSTab1"), -1, 3);
-        const QString titulos[] = {QStringLiteral("Servicios"), QStringLiteral("Artículos"),
-                                   QStringLiteral("Otros Conceptos")};
-        FlexGrid** grillas[] = {&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3};
-        const int columnas[] = {GrillaTareas::kColumnas, A::kColumnas, GrillaOtrosConceptos::kColumnas};
-        for (int i = 0; i < 3; ++i) {
-            SSTab1->TabCaption(i, titulos[i]);
-            auto* pagina = new QVBoxLayout(SSTab1->Pagina(i));
-            *grillas[i] = new FlexGrid(SSTab1->Pagina(i), QStringLiteral("MSFlexGrid%1").arg(i + 1));
-            (*grillas[i])->Cols(columnas[i]);
-            (*grillas[i])->Rows(2);
-            (*grillas[i])->FixedRows(1);
-            (*grillas[i])->FixedCols(0);
-            pagina->addWidget(*grillas[i]);
-        }
-        capa->addWidget(SSTab1, 3);
-        MSFlexGrid4 = new FlexGrid(&forma, QStringLiteral("MSFlexGrid4"));
-        MSFlexGrid4->Cols(GrillaTotalizador::kColumnas);
-        MSFlexGrid4->Rows(2);
-        MSFlexGrid4->FixedRows(1);
-        MSFlexGrid4->FixedCols(0);
         const char* encabezados[] = {"Descripcion", "Cantidad ITEM'S", "Cantidad"};
         for (int c = 0; c < 3; ++c) {
             MSFlexGrid4->TextMatrix(0, c, QString::fromLatin1(encabezados[c]));
             MSFlexGrid4->ColWidth(c, 2600);
         }
-        capa->addWidget(MSFlexGrid4, 2);
-        StatusBar1 = new BarraEstado(&forma, QStringLiteral("StatusBar1"));
-        for (const char* clave : {"MENSAJE", "stock", "Stock", "DETALLE"})
-            StatusBar1->Panels().Add(QString::fromLatin1(clave), QString(), 3000);
-        capa->addWidget(StatusBar1);
     }
 
     void Llenar() {
