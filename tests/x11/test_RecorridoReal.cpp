@@ -29,6 +29,8 @@ protected:
         x.Tecla(QStringLiteral("alt+s"));
         ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
     }
+    // The last page chosen in the page selector (clicked open, End, Enter), then Delete on its first row.
+    void BorrarPrimeraDeLaUltimaPagina(int altoMarco);
 };
 
 // Places on the maximized window, in pixels of its client area, from the design's twips (15 to a pixel
@@ -55,6 +57,15 @@ const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the foc
 // The grid's find box, after the tool bar (which may push it a little to the right).
 const QPoint kBuscar(Px(45 + 5955) + 80, Px(2775 - 60 + 165 + 157));
 const QPoint kExportar(Px(45 + 4350) + 103, Px(2775 - 60 + 150 + 165));
+
+void RecorridoReal::BorrarPrimeraDeLaUltimaPagina(int altoMarco) {
+    x.ClicEnVentana(SelectorPagina(altoMarco).x(), SelectorPagina(altoMarco).y());
+    ASSERT_TRUE(x.EsperarDesplegable(true));
+    x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
+    ASSERT_TRUE(x.EsperarDesplegable(false));
+    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+    ASSERT_NO_FATAL_FAILURE(BorrarFila());
+}
 
 TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     proceso_robot::Sqlite db(base);
@@ -177,12 +188,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
                        QStringLiteral(" AND ID = %1 AND trim(IdArticulo) IN ('1001', '1011', '1243')").arg(primera)).toInt(), 0);
     int mx = 0, my = 0, ma = 0, mh = 0;
     ASSERT_TRUE(x.MarcoVentanaActiva(mx, my, ma, mh));
-    x.ClicEnVentana(SelectorPagina(mh).x(), SelectorPagina(mh).y());
-    ASSERT_TRUE(x.EsperarDesplegable(true));
-    x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
-    ASSERT_TRUE(x.EsperarDesplegable(false));
-    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
-    ASSERT_NO_FATAL_FAILURE(BorrarFila());
+    ASSERT_NO_FATAL_FAILURE(BorrarPrimeraDeLaUltimaPagina(mh));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(primera), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
 
@@ -287,12 +293,7 @@ TEST_F(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
     x.Tecla(QStringLiteral("Right"));   // the description column
     x.ClicEnVentana(ImagenOrden(mh, 330).x(), ImagenOrden(mh, 330).y());
     ASSERT_TRUE(x.EsperarReposo());
-    x.ClicEnVentana(SelectorPagina(mh).x(), SelectorPagina(mh).y());
-    ASSERT_TRUE(x.EsperarDesplegable(true));
-    x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
-    ASSERT_TRUE(x.EsperarDesplegable(false));
-    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
-    ASSERT_NO_FATAL_FAILURE(BorrarFila());
+    ASSERT_NO_FATAL_FAILURE(BorrarPrimeraDeLaUltimaPagina(mh));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(esperada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 1499);
 }
@@ -328,12 +329,7 @@ TEST_F(RecorridoReal, UnaBusquedaEnTodasLasColumnasMuestraSuUltimaPagina) {
     x.Escribir(QStringLiteral("ZQ"));
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(x.EsperarReposo());
-    x.ClicEnVentana(SelectorPagina(mh).x(), SelectorPagina(mh).y());
-    ASSERT_TRUE(x.EsperarDesplegable(true));
-    x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
-    ASSERT_TRUE(x.EsperarDesplegable(false));
-    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
-    ASSERT_NO_FATAL_FAILURE(BorrarFila());
+    ASSERT_NO_FATAL_FAILURE(BorrarPrimeraDeLaUltimaPagina(mh));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(esperada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 299999);
 }
