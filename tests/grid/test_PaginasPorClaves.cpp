@@ -26,6 +26,44 @@ const QString kVariantes = QStringLiteral(
 
 class PaginasPorClaves : public PruebaGrilla {
 protected:
+    // Holds the next list read behind once it has begun (its snapshot taken): Armar() before the read is
+    // asked for, EsperarDentro() until it is held, Soltar() to let it go on. Later reads are not held.
+    class LecturaRetenida {
+    public:
+        explicit LecturaRetenida(QvDbGrid& g) {
+            Acceso::PruebaLectura(g, [this] {
+                std::unique_lock<std::mutex> l(m_);
+                if (!armada_)
+                    return;
+                armada_ = false;
+                dentro_ = true;
+                cv_.notify_all();
+                cv_.wait(l, [this] { return suelta_; });
+            });
+        }
+        void Armar() {
+            std::lock_guard<std::mutex> l(m_);
+            armada_ = true;
+            dentro_ = suelta_ = false;
+        }
+        void EsperarDentro() {
+            std::unique_lock<std::mutex> l(m_);
+            cv_.wait(l, [this] { return dentro_; });
+        }
+        void Soltar() {
+            {
+                std::lock_guard<std::mutex> l(m_);
+                suelta_ = true;
+            }
+            cv_.notify_all();
+        }
+
+    private:
+        std::mutex m_;
+        std::condition_variable cv_;
+        bool armada_ = false, dentro_ = false, suelta_ = false;
+    };
+
     void SetUp() override {
         PruebaGrilla::SetUp();
         gDatos().Ejecutar(kVariantes);
@@ -233,19 +271,8 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
 TEST_F(PaginasPorClaves, LaListaLeidaDetrasNoMuestraFilasViejas) {
     G().PageSize(7);
     Acceso::Alcance(G(), 14);   // pages 1 and 2 by offset while it is read; from page 3 on it is waited for
-    std::mutex m;
-    std::condition_variable cv;
-    bool armada = false, dentro = false, suelta = false;
-    // Holds the read once it has begun (its snapshot taken) until the writes are made.
-    Acceso::PruebaLectura(G(), [&] {
-        std::unique_lock<std::mutex> l(m);
-        if (!armada)
-            return;
-        armada = false;
-        dentro = true;
-        cv.notify_all();
-        cv.wait(l, [&] { return suelta; });
-    });
+    // Holds the read once it has begun until the writes are made.
+    LecturaRetenida retenida(G());
     struct Caso {
         const char* nombre;
         std::function<bool()> escribir;
@@ -274,30 +301,19 @@ TEST_F(PaginasPorClaves, LaListaLeidaDetrasNoMuestraFilasViejas) {
         G().OrdenSent(0);
         Cargar();
         Acceso::EsperarLectura(G());
-        {
-            std::lock_guard<std::mutex> l(m);
-            armada = true;
-            dentro = suelta = false;
-        }
+        retenida.Armar();
         Grilla().Col(3);
         G().ImgOrdenAsc_Click();
         ASSERT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
         PaginaComoPorDesplazamiento(caso + ", page 1 while the list is read");
-        {
-            std::unique_lock<std::mutex> l(m);
-            cv.wait(l, [&] { return dentro; });
-        }
+        retenida.EsperarDentro();
         EXPECT_TRUE(c.escribir()) << caso;
         int dos = 2;
         G().CargarPagina(dos);
         EXPECT_EQ(G().PaginaActual(), 2) << caso;
         PaginaComoPorDesplazamiento(caso + ", page 2 while the list is read");
         EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
-        {
-            std::lock_guard<std::mutex> l(m);
-            suelta = true;
-        }
-        cv.notify_all();
+        retenida.Soltar();
         int cinco = 5;
         G().CargarPagina(cinco);   // beyond the offset's reach: the list is waited for
         EXPECT_EQ(G().PaginaActual(), 5) << caso;
@@ -417,18 +433,7 @@ protected:
 // and counts the rows written meanwhile, by the grid's connection or committed by another (the list is
 // then read again); every page then shows what the offset query shows.
 TEST_F(CuentaDetras, LaCuentaLlegaConLaListaYCuentaLoEscrito) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool armada = false, dentro = false, suelta = false;
-    Acceso::PruebaLectura(G(), [&] {
-        std::unique_lock<std::mutex> l(m);
-        if (!armada)
-            return;
-        armada = false;
-        dentro = true;
-        cv.notify_all();
-        cv.wait(l, [&] { return suelta; });
-    });
+    LecturaRetenida retenida(G());
     struct Caso {
         const char* nombre;
         std::function<bool()> escribir;
@@ -458,19 +463,12 @@ TEST_F(CuentaDetras, LaCuentaLlegaConLaListaYCuentaLoEscrito) {
         G().OrdenSent(0);
         Cargar();
         Acceso::EsperarLectura(G());
-        {
-            std::lock_guard<std::mutex> l(m);
-            armada = true;
-            dentro = suelta = false;
-        }
+        retenida.Armar();
         BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
         ASSERT_NO_FATAL_FAILURE(Pendiente(caso + ", at once"));
         ASSERT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
         PaginaComoPorDesplazamiento(caso + ", page 1 while counted behind");
-        {
-            std::unique_lock<std::mutex> l(m);
-            cv.wait(l, [&] { return dentro; });
-        }
+        retenida.EsperarDentro();
         EXPECT_TRUE(c.escribir()) << caso;
         if (c.rehecha) {
             EXPECT_TRUE(EsperarCuenta()) << caso << ": the held read was waited for";
@@ -478,11 +476,7 @@ TEST_F(CuentaDetras, LaCuentaLlegaConLaListaYCuentaLoEscrito) {
             EsperarEventos(100);
             EXPECT_NO_FATAL_FAILURE(Pendiente(caso + ", while the list is held"));
         }
-        {
-            std::lock_guard<std::mutex> l(m);
-            suelta = true;
-        }
-        cv.notify_all();
+        retenida.Soltar();
         ASSERT_TRUE(EsperarCuenta()) << caso;
         Contada(caso + ", once the list arrived");
         EXPECT_EQ(static_cast<qint64>(Acceso::ClavesLeidas(G())), FilasDeLaVista()) << caso;
