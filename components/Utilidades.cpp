@@ -71,6 +71,17 @@ bool Utilidades::EsNumerico(const QString& texto) const {
     return vb::IsNumeric(texto);
 }
 
+std::optional<Moneda> Utilidades::ImporteCompleto(const QString& texto) const {
+    const QString t = vb::Trim(texto);
+    if (!EsNumerico(t))
+        return std::nullopt;
+    try {
+        return TextoAImporte(t);
+    } catch (const std::exception&) {
+        return std::nullopt;   // past what an amount holds
+    }
+}
+
 QString Utilidades::ValorATexto(const QVariant& valor) const {
     if (!valor.isValid() || valor.isNull())
         return QString();

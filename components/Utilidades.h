@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class QWidget;
 
 // Native error number of a database held by another connection (SQL Server's lock timeout; SQLite's busy
@@ -31,6 +33,9 @@ public:
     // The whole text is a number (vb::IsNumeric): blanks around, a sign, "." or "," as decimal point,
     // thousands separators, an exponent. A blank text is not.
     bool EsNumerico(const QString& texto) const;
+    // The amount of a text that is wholly a number (EsNumerico, blanks around trimmed) an amount can hold;
+    // none for any other text, a blank one included.
+    std::optional<Moneda> ImporteCompleto(const QString& texto) const;
 
     // A field's or value's text; a null (or invalid) value gives "". See ValorATexto.
     QString ValorCampo(const QVariant& valor) const;

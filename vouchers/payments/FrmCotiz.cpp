@@ -17,17 +17,6 @@
 
 namespace {
 
-// The amount a box holds, when its whole text is a number an amount can hold.
-std::optional<Moneda> ImporteDeTexto(const QString& texto) {
-    const QString t = vb::Trim(texto);
-    if (!gUtil().EsNumerico(t)) return std::nullopt;
-    try {
-        return gUtil().TextoAImporte(t);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // A handler's work: nothing it throws reaches the window system.
 template <class F>
 void Protegido(F&& f) {
@@ -186,11 +175,11 @@ void FrmCotiz::Rechazar(TextBox* caja, const QString& mensaje) {
 
 void FrmCotiz::CmdOK_Click() {
     const bool calculado = ObtieneTxtImporte();
-    const std::optional<::Moneda> tasa = ImporteDeTexto(TxtCotiz->Text());
+    const std::optional<::Moneda> tasa = gUtil().ImporteCompleto(TxtCotiz->Text());
     if (!tasa) return Rechazar(TxtCotiz, QStringLiteral("El campo cotización debe ser numérico"));
     if (tasa->EsCero()) return Rechazar(TxtCotiz, QStringLiteral("La cotización no puede ser un Cero (0)"));
     // The amount comes from the quantity: a quantity that is no number would give an amount of 0.
-    if (!ImporteDeTexto(TxtCantidad->Text()))
+    if (!gUtil().ImporteCompleto(TxtCantidad->Text()))
         return Rechazar(TxtCantidad, QStringLiteral("El campo cantidad debe ser numérico"));
     if (!calculado)
         return Rechazar(TxtCantidad, QStringLiteral("El importe de la cantidad por la cotización excede el máximo admitido"));

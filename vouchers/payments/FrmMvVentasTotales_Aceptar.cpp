@@ -17,20 +17,6 @@ namespace {
 
 bool SinIva(int condicionEmpresa) { return condicionEmpresa == 5 || condicionEmpresa == 7; }
 
-// Empty (read as 0), or a number an amount can hold.
-bool ImporteOVacio(const QString& texto) {
-    if (vb::Trim(texto).isEmpty())
-        return true;
-    if (!gUtil().EsNumerico(texto))
-        return false;
-    try {
-        gUtil().TextoAImporte(texto);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void FrmMvVentasTotales::cmdAceptar_Click() {
@@ -110,7 +96,8 @@ bool FrmMvVentasTotales::DatosValidos() {
         return false;
     // The discounts granted are typed by hand and read back by the totals class after the dialog closed:
     // a text that is no amount would break that read-back half way, the accept already reported done.
-    if (!ImporteOVacio(TxtTot_Descuentos->Text())) {
+    // Empty reads as 0.
+    if (const QString t = TxtTot_Descuentos->Text(); !vb::Trim(t).isEmpty() && !gUtil().ImporteCompleto(t)) {
         Rechazar(QStringLiteral("El Campo debe ser numerico"));
         Enfocar(TxtTot_Descuentos);
         return false;
