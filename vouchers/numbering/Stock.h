@@ -59,11 +59,21 @@ public:
     void Leer(const QString& articulos, const QVariantList& clave);
     void Convertir(FlexGrid& grilla, int fila) const;
 
+    // Article, unit, other unit, as the database compares codes.
+    struct ClaveEquivalencia {
+        QString articulo, de, a;
+        bool operator==(const ClaveEquivalencia&) const = default;
+    };
+
 private:
-    double Inversa(const QString& articulo, const QString& desde, double cantidad, const QString& hasta) const;
+    double Inversa(const QString& articulo, const QString& art, const QString& desde, double cantidad,
+                   const QString& hasta) const;
+    const QString& ClaveUnidad(const QString& unidad) const;
     QHash<QString, QString> unidades_;                  // article -> its unit, trimmed
-    QHash<QString, double> coeficientes_;               // article, unit, other unit -> coefficient
+    QHash<ClaveEquivalencia, double> coeficientes_;     // article, unit, other unit -> coefficient
+    mutable QHash<QString, QString> clavesUnidad_;      // a unit as typed -> its key (few units, many rows)
 };
+size_t qHash(const ConversionUnidadesGrilla::ClaveEquivalencia& k, size_t semilla = 0) noexcept;
 
 // The balance of an article in a unit and deposit (all deposits when the deposit is blank).
 double ControlStock(const QString& deposito, const QString& articulo, const QString& unidad);

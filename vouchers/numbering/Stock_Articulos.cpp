@@ -189,9 +189,6 @@ QString ClaveCodigo(const QString& almacenado) {
     return almacenado.left(n).toCaseFolded();
 }
 QString ClaveLiteral(const QString& codigo, int ancho) { return ClaveCodigo(gUtil().AlinearCodigo(codigo, ancho)); }
-QString ClaveEquivalencia(const QString& articulo, const QString& de, const QString& a) {
-    return articulo + QChar(0x1f) + de + QChar(0x1f) + a;
-}
 
 }  // namespace
 
@@ -214,16 +211,26 @@ void ConversionUnidadesGrilla::Leer(const QString& articulos, const QVariantList
         const QString articulo = ClaveCodigo(rs.Texto(0));
         if (!unidades_.contains(articulo)) unidades_.insert(articulo, vb::Trim(u.ValorCampo(rs.Valor(1))));
         if (rs.Valor(2).isNull()) continue;
-        const QString k = ClaveEquivalencia(articulo, ClaveCodigo(rs.Texto(2)), ClaveCodigo(rs.Texto(3)));
-        if (!coeficientes_.contains(k)) coeficientes_.insert(k, u.TextoADoble(u.ValorCampo(rs.Valor(4))));
+        ClaveEquivalencia k{articulo, ClaveCodigo(rs.Texto(2)), ClaveCodigo(rs.Texto(3))};
+        if (!coeficientes_.contains(k)) coeficientes_.insert(std::move(k), u.TextoADoble(u.ValorCampo(rs.Valor(4))));
     }
 }
 
-double ConversionUnidadesGrilla::Inversa(const QString& articulo, const QString& desde, double cantidad,
-                                         const QString& hasta) const {
+size_t qHash(const ConversionUnidadesGrilla::ClaveEquivalencia& k, size_t semilla) noexcept {
+    return qHashMulti(semilla, k.articulo, k.de, k.a);
+}
+
+const QString& ConversionUnidadesGrilla::ClaveUnidad(const QString& unidad) const {
+    auto it = clavesUnidad_.constFind(unidad);
+    if (it == clavesUnidad_.constEnd()) it = clavesUnidad_.insert(unidad, ClaveLiteral(unidad, 4));
+    return *it;
+}
+
+// `art` is the article's key, worked out once for the row's units.
+double ConversionUnidadesGrilla::Inversa(const QString& articulo, const QString& art, const QString& desde,
+                                         double cantidad, const QString& hasta) const {
     if (cantidad == 0) return 0;
     if (MismaUnidad(desde, hasta)) return cantidad;
-    const QString art = ClaveLiteral(articulo, 25);
     auto unidad = unidades_.constFind(art);
     if (unidad == unidades_.constEnd()) {
         QString d = desde;
@@ -234,7 +241,7 @@ double ConversionUnidadesGrilla::Inversa(const QString& articulo, const QString&
     // As the queries: a row (base, other) multiplies, else a row (other, base) divides; a zero
     // coefficient is no equivalence.
     const auto coeficiente = [&](const QString& de, const QString& a) {
-        return coeficientes_.value(ClaveEquivalencia(art, ClaveLiteral(de, 4), ClaveLiteral(a, 4)), 0.0);
+        return coeficientes_.value(ClaveEquivalencia{art, ClaveUnidad(de), ClaveUnidad(a)}, 0.0);
     };
     if (const double c = coeficiente(base, hasta); c != 0) return cantidad * c;
     if (const double c = coeficiente(hasta, base); c != 0) return cantidad / c;
@@ -242,6 +249,14 @@ double ConversionUnidadesGrilla::Inversa(const QString& articulo, const QString&
 }
 
 void ConversionUnidadesGrilla::Convertir(FlexGrid& grilla, int fila) const {
-    LlenarUnidades(grilla, fila, [this](const QString& articulo, const QString& desde, double cantidad,
-                                        const QString& hasta) { return Inversa(articulo, desde, cantidad, hasta); });
+    QString art;
+    bool hecha = false;
+    LlenarUnidades(grilla, fila, [&](const QString& articulo, const QString& desde, double cantidad,
+                                     const QString& hasta) {
+        if (!hecha) {
+            art = ClaveLiteral(articulo, 25);
+            hecha = true;
+        }
+        return Inversa(articulo, art, desde, cantidad, hasta);
+    });
 }
