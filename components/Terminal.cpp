@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -51,16 +52,22 @@ void Terminal::AspectoFormulario(QWidget* ventana) const {
 }
 
 int Terminal::DigitosMoneda(const QLocale& locale) const {
+    // Amounts are formatted many at a time with one locale: its answer is kept for the next call.
+    thread_local std::optional<QLocale> ultimo;
+    thread_local int digitosUltimo = 0;
+    if (ultimo && *ultimo == locale)
+        return digitosUltimo;
     // QLocale keeps the currency's digits only inside its currency formatting: count the digits
     // written after the decimal separator for a value with a fraction.
     const QString t = locale.toCurrencyString(1.5, QStringLiteral("X"));
     const QString dp = locale.decimalPoint();
     const qsizetype p = t.lastIndexOf(dp);
-    if (p < 0)
-        return 0;
     int n = 0;
-    for (qsizetype i = p + dp.size(); i < t.size() && t[i].isDigit(); ++i)
-        ++n;
+    if (p >= 0)
+        for (qsizetype i = p + dp.size(); i < t.size() && t[i].isDigit(); ++i)
+            ++n;
+    ultimo = locale;
+    digitosUltimo = n;
     return n;
 }
 
