@@ -22,6 +22,19 @@ QString ClaveLista(const QString& lista) { return vb::Trim(lista).toCaseFolded()
 // A flag of the database: set and true.
 bool Verdadero(const QVariant& v) {
     if (v.isNull()) return false;
+    // Numbers as the database hands them over need no text (most flags are stored as integers).
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toDouble() != 0;
+    case QMetaType::Bool:
+        return v.toBool();
+    default:
+        break;
+    }
     const QString t = vb::Trim(gUtil().ValorCampo(v));
     if (t.isEmpty()) return false;
     bool ok = false;
@@ -74,25 +87,32 @@ std::optional<bool> DatosArticulosCarga::ConIva(const QString& articulo, const Q
 
 // ---------------------------------------------------------------------------------------------
 
+// A row has some 60 cells, each written a few times: the place of each column is kept instead of searched.
+int FilaArticulo::Lugar(int columna) const {
+    if (columna >= 0 && size_t(columna) < lugares_.size()) return lugares_[columna];
+    if (columna < 0)
+        for (size_t i = 0; i < celdas_.size(); ++i)
+            if (celdas_[i].first == columna) return int(i);
+    return -1;
+}
+
 void FilaArticulo::Poner(int columna, const QString& texto) {
-    for (auto& [c, t] : celdas_)
-        if (c == columna) {
-            t = texto;
-            return;
-        }
+    if (const int i = Lugar(columna); i >= 0) {
+        celdas_[i].second = texto;
+        return;
+    }
+    if (columna >= 0) {
+        if (size_t(columna) >= lugares_.size()) lugares_.resize(columna + 1, -1);
+        lugares_[columna] = int(celdas_.size());
+    }
     celdas_.emplace_back(columna, texto);
 }
 
-bool FilaArticulo::Puesta(int columna) const {
-    for (const auto& [c, t] : celdas_)
-        if (c == columna) return true;
-    return false;
-}
+bool FilaArticulo::Puesta(int columna) const { return Lugar(columna) >= 0; }
 
 QString FilaArticulo::Texto(int columna) const {
-    for (const auto& [c, t] : celdas_)
-        if (c == columna) return t;
-    return QString();
+    const int i = Lugar(columna);
+    return i >= 0 ? celdas_[i].second : QString();
 }
 
 void FilaArticulo::Escribir(FlexGrid& g, int fila) const {

@@ -73,7 +73,9 @@ public:
     void Escribir(FlexGrid& g, int fila) const;
 
 private:
+    int Lugar(int columna) const;   // index in celdas_, -1 when not written
     std::vector<std::pair<int, QString>> celdas_;
+    std::vector<int> lugares_;        // column -> index in celdas_, -1 when not written
     std::vector<int> blancas_;
 };
 
