@@ -1,7 +1,8 @@
 // The control totals of a voucher of 1,000 and 5,000 article lines of distinct codes plus 20 task lines,
 // grouped by article code, beside a baseline that reads the same cells, groups them by a plain hash and
 // writes the same rows into a plain grid, in the same run.
-// Goals: the same cost per line at both sizes (within 1.3x), and no more than 3x the baseline.
+// Goals: the same cost per line at both sizes (within 1.3x: the median of the per-iteration ratios of both
+// sizes alternated in one loop), and no more than 3x the baseline.
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
@@ -129,6 +130,26 @@ void BM_TotalizadorControl(benchmark::State& state) {
 }
 BENCHMARK(BM_TotalizadorControl)->Arg(1000)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Both sizes in one loop, which goes first swapping every iteration, so the machine's load weighs on both.
+void BM_PorLineaAlternada(benchmark::State& state) {
+    BaseDePrueba base;
+    if (!base.Valida() || !base.Conectar(gDatos())) {
+        std::fprintf(stderr, "base: %s\n", qPrintable(base.Error()));
+        std::abort();
+    }
+    Grillas chica(1000), grande(5000);
+    ClsCmnCptes cptes;
+    auto totalizar = [&](Grillas& g) {
+        cptes.TotalizadorControl(g.tareas, g.articulos, g.otros, g.totales, g.pestanas, false, false);
+    };
+    totalizar(chica);
+    totalizar(grande);
+    for (auto _ : state)
+        medicion::Alternar(state, "por-linea-5000-contra-1000", [&] { totalizar(grande); }, [&] { totalizar(chica); },
+                           1000.0 / 5000.0);
+}
+BENCHMARK(BM_PorLineaAlternada)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +160,11 @@ int main(int argc, char** argv) {
         const auto& r = medicion::Resultados();
         const auto a = r.find("totales/1000"), b = r.find("totales/5000");
         if (a != r.end() && b != r.end() && a->second.ProgramaMs() > 0)
-            medicion::Meta("control totals, cost per line at 5,000 over that at 1,000",
-                           (b->second.ProgramaMs() / 5000) / (a->second.ProgramaMs() / 1000), 1.3);
+            std::printf("\nCost per line at 5,000 over that at 1,000, apart runs: %.2fx\n",
+                        (b->second.ProgramaMs() / 5000) / (a->second.ProgramaMs() / 1000));
+        if (const auto c = medicion::Cocientes().find("por-linea-5000-contra-1000"); c != medicion::Cocientes().end())
+            medicion::Meta("control totals, cost per line at 5,000 over that at 1,000 (median of " +
+                               std::to_string(c->second.size()) + " alternated ratios)",
+                           medicion::Mediana(c->second), 1.3);
     });
 }
