@@ -3,7 +3,8 @@
 // the same selection read, the codes with an offer read once, then for each article the same reads (article
 // and brand, list price row, the offers only for a code that has one, the relvanta's row of that article) and the INSERT of the row (re-pricing: the UPDATE of
 // its price), every statement prepared once, in one transaction, on a raw connection.
-// Goals: each within 2x its baseline; the cost per article at 20,000 within 20% of that at 1,000.
+// Goals: each within 2x its baseline; the cost per article at 20,000 within 20% of that at 1,000 (both sizes
+// of the program alternated in one loop, the median of the per-iteration ratios).
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
@@ -343,6 +344,61 @@ void BM_ActualizarPrecios(benchmark::State& state) {
     medicion::Informar(state, par, "actualizar_precios/" + std::to_string(n));
 }
 
+// The program alone at both sizes, alternated in one loop (which goes first swaps every iteration): the small
+// run is family F (the first 1,000 articles), the top 1,000 sellers or a source of 1,000 rows; the large one
+// families F and G, the top 20,000 or a source of 20,000 rows. Each side's rows are deleted before the next.
+void BM_PorArticuloAlternado(benchmark::State& state) {
+    const auto tipo = static_cast<Tipo>(state.range(0));
+    constexpr int kMenor = 1000;
+    constexpr qint32 kFuenteMenor = kFuente + 1, kPrimero = 60000000;
+    Entorno& e = ElEntorno();
+    std::unique_ptr<clsTotales> totales;
+    e.cruda.Ejecutar(QStringLiteral("UPDATE V_MA_ARTICULOS SET idfamilia = CASE WHEN rowid <= %1 THEN 'F' ELSE "
+                                    "'G' END").arg(kMenor));
+    if (tipo == Tipo::OtraRelvanta)
+        e.cruda.Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta IN (%1, %2);").arg(kFuente).arg(kFuenteMenor) +
+                         RelvantaFuente(kFuente) + QStringLiteral(" WHERE a.rowid <= %1;").arg(kMayor) +
+                         RelvantaFuente(kFuenteMenor) + QStringLiteral(" WHERE a.rowid <= %1").arg(kMenor));
+    qint32 numero = kPrimero;
+    bool ok = true;
+    auto insertar = [&](int n) {
+        ResultadoInsercion r;
+        ++numero;
+        switch (tipo) {
+        case Tipo::Filtros: {
+            FiltroCarga f;
+            f.Familias = n == kMenor ? QStringList{QStringLiteral("F")} : QStringList{QStringLiteral("F"), QStringLiteral("G")};
+            r = InsertarConFiltros(Destino(numero), f, totales);
+            break;
+        }
+        case Tipo::MasVendidos: {
+            OpcionesInsercion o;
+            o.Hoy = QDate::currentDate();
+            r = InsertarMasVendidos(Destino(numero), n, GrupoStock{1, QStringLiteral("G1")}, totales, o);
+            break;
+        }
+        case Tipo::OtraRelvanta:
+            r = InsertarDeOtraRelvanta(Destino(numero), n == kMenor ? kFuenteMenor : kFuente, totales);
+            break;
+        }
+        ok = ok && r.Insertados == n;
+    };
+    auto borrar = [&] {
+        e.reinicio.Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta > %1 AND IdRelvanta <= %2")
+                                .arg(kPrimero).arg(numero));
+    };
+    insertar(kMenor);   // untimed: the statements prepared, the pages read once
+    for (auto _ : state) {
+        medicion::Alternar(state, std::string("por-articulo/") + Nombre(tipo), [&] { insertar(kMayor); },
+                           [&] { insertar(kMenor); }, double(kMenor) / kMayor, borrar);
+        if (!ok) {
+            state.SkipWithError("not every article was stored");
+            break;
+        }
+    }
+    borrar();
+}
+
 void Tamanos(benchmark::internal::Benchmark* b) {
     for (int t : {0, 1, 2}) {
         b->Args({t, 1000});
@@ -356,6 +412,7 @@ BENCHMARK(BM_Insercion)->Apply(Tamanos)->Iterations(2)->UseManualTime()->Unit(be
 // 1,000 rows take about 20 ms: two iterations of it were at the mercy of one slow moment of the machine.
 BENCHMARK(BM_ActualizarPrecios)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActualizarPrecios)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PorArticuloAlternado)->DenseRange(0, 2)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
@@ -372,9 +429,17 @@ int main(int argc, char** argv) {
             if (chico == r.end() || grande == r.end())
                 continue;
             auto porArticulo = [](const Par& p, bool cpu) { return (cpu ? p.ProgramaCpuMs() : p.ProgramaMs()) / p.elementos; };
-            medicion::Meta(raiz + " cost per article at 20,000 over that at 1,000",
-                           porArticulo(grande->second, false) / porArticulo(chico->second, false), 1.2);
-            std::printf("    (CPU %.2fx)\n", porArticulo(grande->second, true) / porArticulo(chico->second, true));
+            std::printf("%s cost per article at 20,000 over that at 1,000, apart runs: %.2fx (CPU %.2fx)\n", raiz.c_str(),
+                        porArticulo(grande->second, false) / porArticulo(chico->second, false),
+                        porArticulo(grande->second, true) / porArticulo(chico->second, true));
+        }
+        for (Tipo t : {Tipo::Filtros, Tipo::MasVendidos, Tipo::OtraRelvanta}) {
+            const auto c = medicion::Cocientes().find(std::string("por-articulo/") + Nombre(t));
+            if (c == medicion::Cocientes().end() || c->second.empty())
+                continue;
+            medicion::Meta(std::string("insercion/") + Nombre(t) + "/ cost per article at 20,000 over that at 1,000 (median of " +
+                               std::to_string(c->second.size()) + " alternated ratios)",
+                           medicion::Mediana(c->second), 1.2);
         }
         EntornoCompartido().reset();
     });
