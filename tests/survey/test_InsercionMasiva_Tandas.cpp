@@ -115,3 +115,21 @@ TEST_F(InsercionMasivaTandas, CadaArticuloQuedaComoConSusPropiasLecturas) {
         EXPECT_TRUE(FilasPorArticulo(d.Encabezado.IdRelvanta).count(QStringLiteral("ab1")));
     }
 }
+
+// A chunk whose read fails leaves each article to its own reads, which report the failure as they always
+// did: one box per article, none for the chunk, and the run goes on to its closing message.
+TEST_F(InsercionMasivaTandas, UnaTandaQueNoSePuedeLeerDejaACadaArticuloSusLecturas) {
+    PrepararDemo({QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta, Finalizado) VALUES"
+                                 " (printf('%25s', '1001'), 9, 0), (printf('%25s', '1002'), 9, 0),"
+                                 " (printf('%25s', '1003'), 9, 0);"
+                                 "DROP VIEW VT_MA_PRECIOS_ARTICULOS;")});
+    ServicioMensajes::Guionizar({vb::vbIgnore, vb::vbIgnore, vb::vbIgnore});
+    const ResultadoInsercion r = InsertarDeOtraRelvanta(Destino(30, Lista0001()), 9, totales_);
+    EXPECT_EQ(r.Registros, 3);
+    int errores = 0;
+    for (const MensajeMostrado& m : Mensajes())
+        errores += m.texto.contains(QStringLiteral("VT_MA_PRECIOS_ARTICULOS"), Qt::CaseInsensitive);
+    EXPECT_EQ(errores, 3);
+    ASSERT_FALSE(Mensajes().empty());
+    EXPECT_EQ(Mensajes().back().titulo, TextosInsercion::TituloOperador);
+}
