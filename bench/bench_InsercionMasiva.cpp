@@ -40,6 +40,7 @@ constexpr int kMayor = 20000;                    // the data covers the largest 
 constexpr qint32 kNumeroBase = 50000000;         // the baseline's relvantas, apart from the program's
 constexpr qint32 kFuente = 90000000;             // the relvanta the other-relvanta kind copies
 constexpr int kTanda = TandaArticulos::kMaximo;   // the codes the program reads at once
+constexpr int kColumnaPrecio1 = 6;                // PRECIO1 in the rows of clsTotales::SqlFilasLista
 const QString kUnidad = QStringLiteral("U1");
 
 QString MesPasado() { return MesAnterior(QDate::currentDate()); }
@@ -191,16 +192,10 @@ int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QB
         seleccion.Con(valoresSeleccion[0], valoresSeleccion[1]);
     while (seleccion.Fila())
         codigos.push_back(seleccion.Texto(0));
-    // As the program, the articles and their list rows are read a chunk of kTanda codes at a time (the
-    // last chunk filled up with its last code: one statement serves every chunk).
-    QByteArray marcas;
-    for (int i = 0; i < kTanda; ++i)
-        marcas += i ? ", ?" : "?";
-    const QByteArray sqlArticulos = "SELECT a.IDARTICULO, a.Descripcion, a.presentacion, t.descripcion FROM "
-                                    "V_MA_ARTICULOS a LEFT JOIN V_TA_TIPOARTICULO t ON a.idtipo = t.idtipo WHERE "
-                                    "a.IDARTICULO IN (" + marcas + ") AND (a.EnComodato = 0 OR a.EnComodato IS NULL)";
-    const QByteArray sqlPrecios = "SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = ? AND TIPOLISTA = 'V' AND "
-                                  "IDARTICULO IN (" + marcas + ")";
+    // As the program, the articles and their list rows are read a chunk of kTanda codes at a time, with the
+    // program's own statements (the last chunk filled up with its last code: one statement serves every chunk).
+    const QByteArray sqlArticulos = SqlSqlite::ReescribirTexto(SqlArticulosCargables(kTanda)).toUtf8();
+    const QByteArray sqlPrecios = SqlSqlite::ReescribirTexto(clsTotales::SqlFilasLista(kTanda)).toUtf8();
     Preparada articulos(b, sqlArticulos.constData());
     Preparada precios(b, sqlPrecios.constData());
     LecturasPrecio precio(b);
@@ -223,8 +218,10 @@ int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QB
             leidos.insert(LecturasPrecio::Clave(articulos.Texto(0)),
                           {articulos.Texto(0), articulos.Texto(1), articulos.Texto(2), articulos.Texto(3)});
         QHash<QByteArray, double> enLista;
-        for (precios.ConLista("L001", tanda); precios.Fila();)
-            enLista.insert(LecturasPrecio::Clave(precios.Texto(0)), precios.Doble(7));
+        std::vector<QByteArray> valores{"V"};
+        valores.insert(valores.end(), tanda.begin(), tanda.end());
+        for (precios.ConLista("L001", valores); precios.Fila();)
+            enLista.insert(LecturasPrecio::Clave(precios.Texto(0)), precios.Doble(kColumnaPrecio1));
         for (size_t i = 0; i < propios; ++i) {
             const auto a = leidos.constFind(LecturasPrecio::Clave(tanda[i]));
             if (a == leidos.constEnd())

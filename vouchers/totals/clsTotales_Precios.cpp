@@ -519,7 +519,11 @@ QString clsTotales::SqlFilasLista(int cantidad) {
     QString marcas;
     for (int i = 0; i < cantidad; ++i)
         marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDLISTA = ? AND TIPOLISTA = ? "
+    // The columns the steps above read (and the code, to tell the rows apart): a run reads many rows.
+    return QStringLiteral("SELECT IDARTICULO, IDARTICULOPROVEEDOR, fhofertadesde, fhofertahasta, Exento, COSTO, "
+                          "PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, IdMoneda, Impuestos, "
+                          "coniva, FhDtoDesde, FhDtoHasta, Dto4, Dto5, Dto6, Dto7, Dto8, Dto9, Rec1, Rec2, Rec3 "
+                          "FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDLISTA = ? AND TIPOLISTA = ? "
                           "AND IDARTICULO IN (%1)")
         .arg(marcas);
 }
