@@ -52,6 +52,7 @@ struct Corrida {
     QSet<QString> rechazados;                // articles refused by this run (a second record of one is passed over)
     std::vector<FilaInsertada> pendientes;   // validated and priced, not stored yet
     std::shared_ptr<TandaArticulos> tanda;   // the rows of the next articles, read a chunk at a time
+    QSet<QString> enTanda;                   // the articles (ClaveArticulo) the chunk was read for
     ResultadoInsercion resultado;
     bool salir = false;
 };
@@ -134,6 +135,7 @@ void Grabar(Corrida& c) {
     // The write ends the snapshot the chunk was read in.
     if (c.tanda)
         c.tanda->Olvidar();
+    c.enTanda.clear();
     std::vector<qlonglong> ids;
     QString motivo;
     bool discoLleno = false;
@@ -330,7 +332,8 @@ void LeerTanda(Corrida& c, Recordset& rs, int campo, const QSet<QString>& vistos
     const int cabe = std::max(1, c.opciones.FilasPorTransaccion) - static_cast<int>(c.pendientes.size());
     const int n = std::clamp(cabe, 1, TandaArticulos::kMaximo);
     QStringList codigos;
-    QSet<QString> tomados;
+    QSet<QString>& tomados = c.enTanda;
+    tomados.clear();
     const long desde = rs.AbsolutePosition();
     for (; rs.HayFila() && codigos.size() < n; rs.MoveNext()) {
         const QString codigo = vb::Trim(rs.Texto(campo));
@@ -378,8 +381,8 @@ void Recorrer(Corrida& c, const ConsultaSql& consulta) {
                 break;
             }
             // An article this run will read, not in the chunk read: the chunk from it on.
-            if (c.tanda && !vb::Trim(codigo).isEmpty() && !c.presentes.contains(clave) && !c.rechazados.contains(clave) &&
-                !c.tanda->Leido(gUtil().AlinearCodigo(vb::Trim(codigo), kAnchoArticulo)))
+            if (c.tanda && !c.enTanda.contains(clave) && !c.presentes.contains(clave) && !c.rechazados.contains(clave) &&
+                !vb::Trim(codigo).isEmpty())
                 LeerTanda(c, rs, campo, vistos);
             vistos.insert(clave);
             ++c.resultado.Registros;

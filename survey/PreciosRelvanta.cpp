@@ -333,7 +333,6 @@ struct TandaArticulos::Lectura {
 
 void TandaArticulos::Leer(const QStringList& codigos, const QStringList& listas) {
     Olvidar();
-    leidos_ = QSet<QString>(codigos.begin(), codigos.end());
     QSet<QByteArray> pedidas;
     QVariantList valores;
     for (const QString& codigo : codigos) {
@@ -372,10 +371,7 @@ void TandaArticulos::Leer(const QStringList& codigos, const QStringList& listas)
 void TandaArticulos::Olvidar() {
     articulos_.reset();
     listas_.clear();
-    leidos_.clear();
 }
-
-bool TandaArticulos::Leido(const QString& codigo) const { return leidos_.contains(codigo); }
 
 std::optional<const Recordset*> TandaArticulos::Articulo(const QString& codigo) {
     return articulos_ ? articulos_->Fila(codigo) : std::nullopt;

@@ -102,8 +102,6 @@ public:
     void Leer(const QStringList& codigos, const QStringList& listas);
     // Forgets what was read (a write ends the snapshot it was read in).
     void Olvidar();
-    // Whether the last chunk asked for the code (as given to Leer).
-    bool Leido(const QString& codigo) const;
     // The article's row as SqlArticuloCargable reads it, or its row in `lista`: nothing when the chunk did
     // not read it; null when there is none; else the chunk's recordset on that row.
     std::optional<const Recordset*> Articulo(const QString& codigo);
@@ -113,7 +111,6 @@ private:
     struct Lectura;
     std::shared_ptr<Lectura> articulos_;
     std::vector<std::pair<QString, std::shared_ptr<Lectura>>> listas_;
-    QSet<QString> leidos_;   // the codes asked, as given
 };
 
 // The query of SqlArticuloCargable for `cantidad` codes at once (bound in order).
