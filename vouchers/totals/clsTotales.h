@@ -146,8 +146,9 @@ public:
                         bool& TieneIVA, Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA,
                         QString& FechaCPte, double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
                         Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError);
-    // The statement that reads the list rows ImporteLista reads, for `cantidad` articles at once: bound
-    // values IdLista (aligned to 4), TipoLista, then the `cantidad` codes (aligned to 25).
+    // The statement that reads the list rows ImporteLista reads (the code and the columns its steps read),
+    // for `cantidad` articles at once: bound values IdLista (aligned to 4), TipoLista, then the `cantidad`
+    // codes (aligned to 25).
     static QString SqlFilasLista(int cantidad);
 
     // `Importe` converted with the rate of currency `Moneda` on the day of `Fecha` (a blank one is set to
