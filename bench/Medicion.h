@@ -121,6 +121,15 @@ public:
         (Enlazar(++i, valores), ...);
         return *this;
     }
+    // Binds `primero` and then every value of `resto`, in order (texts).
+    Preparada& ConLista(const QByteArray& primero, const std::vector<QByteArray>& resto) {
+        sqlite3_reset(st_);
+        int i = 0;
+        Enlazar(++i, primero);
+        for (const QByteArray& v : resto)
+            Enlazar(++i, v);
+        return *this;
+    }
     // The next row (every column read as text, as a reader of the rows would), false at the end.
     bool Fila() {
         const int rc = sqlite3_step(st_);

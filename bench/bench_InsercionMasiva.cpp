@@ -1,8 +1,10 @@
 // Bulk insertion through each load kind (filters, best sellers, another relvanta) at 1,000 and 20,000
 // articles, and re-pricing the stored rows, each beside a bare baseline doing the same work in the same run:
-// the same selection read, the codes with an offer read once, then for each article the same reads (article
-// and brand, list price row, the offers only for a code that has one, the relvanta's row of that article) and the INSERT of the row (re-pricing: the UPDATE of
-// its price), every statement prepared once, in one transaction, on a raw connection.
+// the same selection read, the codes with an offer read once, then the same reads: the articles (and brand)
+// and their list price rows a chunk at a time as the program reads them, and for each article the offers
+// only for a code that has one, the relvanta's row of that article, and the INSERT of the row (re-pricing:
+// each row's list price row read on its own, and the UPDATE of its price), every statement prepared once, in
+// one transaction, on a raw connection.
 // Goals: each within 2x its baseline; the cost per article at 20,000 within 20% of that at 1,000 (both sizes
 // of the program alternated in one loop, the median of the per-iteration ratios).
 #include "Medicion.h"
@@ -19,6 +21,7 @@
 #include "vouchers/totals/clsTotales.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSet>
 
 #include <benchmark/benchmark.h>
@@ -37,6 +40,8 @@ using medicion::Preparada;
 constexpr int kMayor = 20000;                    // the data covers the largest run
 constexpr qint32 kNumeroBase = 50000000;         // the baseline's relvantas, apart from the program's
 constexpr qint32 kFuente = 90000000;             // the relvanta the other-relvanta kind copies
+constexpr int kTanda = TandaArticulos::kMaximo;   // the codes the program reads at once
+constexpr int kColumnaPrecio1 = 6;                // PRECIO1 in the rows of clsTotales::SqlFilasLista
 const QString kUnidad = QStringLiteral("U1");
 
 QString MesPasado() { return MesAnterior(QDate::currentDate()); }
@@ -153,6 +158,10 @@ struct LecturasPrecio {
         if (precio.Con(articulo, "L001").Fila())
             p = precio.Doble(7);
         precio.Correr();
+        return ConOfertas(articulo, p);
+    }
+    // The offers' reads after the list price `p`.
+    double ConOfertas(const QByteArray& articulo, double p) {
         const QByteArray clave = Clave(articulo);
         if (conInsert.contains(clave) && ofertaInsert.Con(articulo, manana, hoy, "L001", "L001").Fila()) {
             ofertaInsert.Correr();
@@ -184,29 +193,49 @@ int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QB
         seleccion.Con(valoresSeleccion[0], valoresSeleccion[1]);
     while (seleccion.Fila())
         codigos.push_back(seleccion.Texto(0));
-    Preparada articulo(b, "SELECT a.IDARTICULO, a.Descripcion, a.presentacion, t.descripcion FROM V_MA_ARTICULOS a "
-                          "LEFT JOIN V_TA_TIPOARTICULO t ON a.idtipo = t.idtipo WHERE a.IDARTICULO = ? "
-                          "AND (a.EnComodato = 0 OR a.EnComodato IS NULL)");
+    // As the program, the articles and their list rows are read a chunk of kTanda codes at a time, with the
+    // program's own statements (the last chunk filled up with its last code: one statement serves every chunk).
+    const QByteArray sqlArticulos = SqlSqlite::ReescribirTexto(SqlArticulosCargables(kTanda)).toUtf8();
+    const QByteArray sqlPrecios = SqlSqlite::ReescribirTexto(clsTotales::SqlFilasLista(kTanda)).toUtf8();
+    Preparada articulos(b, sqlArticulos.constData());
+    Preparada precios(b, sqlPrecios.constData());
     LecturasPrecio precio(b);
     Preparada existe(b, "SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = ? AND IdArticulo = ? LIMIT 1");
     Preparada insertar(b, "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, "
                           "Precio, Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, "
                           "Grupo, Finalizado, Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) VALUES "
                           "(?, ?, ?, ?, '', ?, NULL, NULL, NULL, ?, ?, '', 'L001', NULL, 0, 'bench', '', '', '', '')");
+    struct Articulo {
+        QByteArray id, descripcion, presentacion, marca;
+    };
     int insertados = 0;
-    for (const QByteArray& codigo : codigos) {
-        if (!articulo.Con(codigo).Fila())
-            continue;
-        const QByteArray id = articulo.Texto(0), descripcion = articulo.Texto(1), presentacion = articulo.Texto(2),
-                         marca = articulo.Texto(3);
-        articulo.Correr();
-        const double p = precio.Precio(id);
-        if (existe.Con(qint64(numero), id).Fila()) {
-            existe.Correr();
-            continue;
+    for (size_t desde = 0; desde < codigos.size(); desde += kTanda) {
+        std::vector<QByteArray> tanda(codigos.begin() + static_cast<std::ptrdiff_t>(desde),
+                                      codigos.begin() + static_cast<std::ptrdiff_t>(std::min(codigos.size(), desde + kTanda)));
+        const size_t propios = tanda.size();
+        tanda.resize(kTanda, tanda.back());
+        QHash<QByteArray, Articulo> leidos;
+        for (articulos.ConLista(tanda.front(), {tanda.begin() + 1, tanda.end()}); articulos.Fila();)
+            leidos.insert(LecturasPrecio::Clave(articulos.Texto(0)),
+                          {articulos.Texto(0), articulos.Texto(1), articulos.Texto(2), articulos.Texto(3)});
+        QHash<QByteArray, double> enLista;
+        std::vector<QByteArray> valores{"V"};
+        valores.insert(valores.end(), tanda.begin(), tanda.end());
+        for (precios.ConLista("L001", valores); precios.Fila();)
+            enLista.insert(LecturasPrecio::Clave(precios.Texto(0)), precios.Doble(kColumnaPrecio1));
+        for (size_t i = 0; i < propios; ++i) {
+            const auto a = leidos.constFind(LecturasPrecio::Clave(tanda[i]));
+            if (a == leidos.constEnd())
+                continue;
+            const double p = precio.ConOfertas(a->id, enLista.value(LecturasPrecio::Clave(a->id), 0.0));
+            if (existe.Con(qint64(numero), a->id).Fila()) {
+                existe.Correr();
+                continue;
+            }
+            insertar.Con(a->id, a->descripcion.trimmed(), a->presentacion, a->marca, p, qint64(numero), precio.hoy)
+                .Correr();
+            ++insertados;
         }
-        insertar.Con(id, descripcion.trimmed(), presentacion, marca, p, qint64(numero), precio.hoy).Correr();
-        ++insertados;
     }
     b.Ejecutar("COMMIT");
     return insertados;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -50,20 +51,30 @@ struct Corrida {
     QSet<QString> presentes;                 // articles the relvanta already holds, and those handled by this run
     QSet<QString> rechazados;                // articles refused by this run (a second record of one is passed over)
     std::vector<FilaInsertada> pendientes;   // validated and priced, not stored yet
+    std::shared_ptr<TandaArticulos> tanda;   // the rows of the next articles, read a chunk at a time
+    QSet<QString> enTanda;                   // the articles (ClaveArticulo) the chunk was read for
     ResultadoInsercion resultado;
     bool salir = false;
 };
 
-// The article as the validation of a typed code reads it: in the master and not lent on loan.
-bool LeerArticulo(const QString& codigo, FilaInsertada& fila) {
-    Recordset rs;
-    gDatos().ObtenerRecordset(SqlArticuloCargable(), {codigo}, rs, 0, 1);
-    if (!rs.HayFila())
+// The article as the validation of a typed code reads it: in the master and not lent on loan (its row from
+// the chunk when the chunk read it).
+bool LeerArticulo(const Corrida& c, const QString& codigo, FilaInsertada& fila) {
+    Recordset propia;
+    const Recordset* rs = &propia;
+    if (const auto leida = c.tanda ? c.tanda->Articulo(codigo) : std::nullopt) {
+        if (!*leida)
+            return false;
+        rs = *leida;
+    } else {
+        gDatos().ObtenerRecordset(SqlArticuloCargable(), {codigo}, propia, 0, 1);
+    }
+    if (!rs->HayFila())
         return false;
-    fila.IdArticulo = rs.Texto(QStringLiteral("IdArticulo"));
-    fila.Descripcion = vb::Trim(rs.Texto(QStringLiteral("Descripcion")));
-    fila.Presentacion = rs.Texto(QStringLiteral("Presentacion"));
-    fila.Marca = rs.Texto(QStringLiteral("marca"));
+    fila.IdArticulo = rs->Texto(QStringLiteral("IdArticulo"));
+    fila.Descripcion = vb::Trim(rs->Texto(QStringLiteral("Descripcion")));
+    fila.Presentacion = rs->Texto(QStringLiteral("Presentacion"));
+    fila.Marca = rs->Texto(QStringLiteral("marca"));
     return true;
 }
 
@@ -121,6 +132,10 @@ qlonglong InsertarFila(const Corrida& c, const FilaInsertada& f) {
 void Grabar(Corrida& c) {
     if (c.pendientes.empty())
         return;
+    // The write ends the snapshot the chunk was read in.
+    if (c.tanda)
+        c.tanda->Olvidar();
+    c.enTanda.clear();
     std::vector<qlonglong> ids;
     QString motivo;
     bool discoLleno = false;
@@ -200,7 +215,7 @@ void Procesar(Corrida& c, const QString& leido, const QString& clave) {
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
             p = FilaInsertada();
-            existe = LeerArticulo(gUtil().AlinearCodigo(codigo, kAnchoArticulo), p);
+            existe = LeerArticulo(c, gUtil().AlinearCodigo(codigo, kAnchoArticulo), p);
             if (!existe)
                 return;
             if (!c.totales)
@@ -296,7 +311,42 @@ bool Preparar(Corrida& c) {
         return false;
     }
     c.seleccion = ProcesoMasivo::SeleccionDe(c.destino.Lista);
+    c.tanda = std::make_shared<TandaArticulos>();
+    c.seleccion.Tanda = c.tanda;
     return true;
+}
+
+// The lists whose rows a chunk reads: the chosen list, or the group's lists when they were read.
+QStringList ListasDeTanda(const SeleccionListaPrecios& s) {
+    if (s.tipo == SeleccionListaPrecios::Tipo::Lista)
+        return {s.Codigo};
+    if (s.tipo == SeleccionListaPrecios::Tipo::Grupo && s.ListasDelGrupo)
+        return *s.ListasDelGrupo;
+    return {};
+}
+
+// Reads the rows of the next articles the run will read, from the current record on, in one statement per
+// table and list, in the snapshot their own reads would share: no more than the transaction still takes,
+// so that the write that ends the snapshot comes after the chunk's last article.
+void LeerTanda(Corrida& c, Recordset& rs, int campo, const QSet<QString>& vistos) {
+    const int cabe = std::max(1, c.opciones.FilasPorTransaccion) - static_cast<int>(c.pendientes.size());
+    const int n = std::clamp(cabe, 1, TandaArticulos::kMaximo);
+    QStringList codigos;
+    QSet<QString>& tomados = c.enTanda;
+    tomados.clear();
+    const long desde = rs.AbsolutePosition();
+    for (; rs.HayFila() && codigos.size() < n; rs.MoveNext()) {
+        const QString codigo = vb::Trim(rs.Texto(campo));
+        const QString clave = ClaveArticulo(codigo);
+        if (codigo.isEmpty() || vistos.contains(clave) || tomados.contains(clave) || c.presentes.contains(clave) ||
+            c.rechazados.contains(clave))
+            continue;
+        tomados.insert(clave);
+        codigos << gUtil().AlinearCodigo(codigo, kAnchoArticulo);
+    }
+    rs.SetAbsolutePosition(desde);
+    gDatos().IniciarLectura();
+    c.tanda->Leer(codigos, ListasDeTanda(c.seleccion));
 }
 
 // Opens the selection, goes through it under the progress window and reports.
@@ -330,6 +380,10 @@ void Recorrer(Corrida& c, const ConsultaSql& consulta) {
                 c.resultado.Estado = EstadoInsercion::Cancelada;
                 break;
             }
+            // An article this run will read, not in the chunk read: the chunk from it on.
+            if (c.tanda && !c.enTanda.contains(clave) && !c.presentes.contains(clave) && !c.rechazados.contains(clave) &&
+                !vb::Trim(codigo).isEmpty())
+                LeerTanda(c, rs, campo, vistos);
             vistos.insert(clave);
             ++c.resultado.Registros;
             Procesar(c, codigo, clave);

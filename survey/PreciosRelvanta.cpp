@@ -14,6 +14,26 @@
 
 #include <optional>
 
+namespace {
+
+// A code as the SQLSRV collation compares it: trailing blanks and ASCII case left out; nothing for a code
+// beyond ASCII (its comparison is not known here).
+std::optional<QByteArray> ClaveColacion(const QString& codigo) {
+    qsizetype n = codigo.size();
+    while (n > 0 && codigo[n - 1] == u' ')
+        --n;
+    QByteArray clave(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = codigo[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        clave[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return clave;
+}
+
+}  // namespace
+
 // The codes of the offers valid on one day, per list, read once. Codes compare as the SQLSRV collation
 // compares them: trailing blanks and ASCII case ignored; a code beyond ASCII is never ruled out.
 class CandidatosOferta {
@@ -42,19 +62,7 @@ private:
         QSet<QByteArray> claves;
     };
 
-    static std::optional<QByteArray> Clave(const QString& codigo) {
-        qsizetype n = codigo.size();
-        while (n > 0 && codigo[n - 1] == u' ')
-            --n;
-        QByteArray clave(n, Qt::Uninitialized);
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = codigo[i].unicode();
-            if (c >= 0x80)
-                return std::nullopt;
-            clave[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        }
-        return clave;
-    }
+    static std::optional<QByteArray> Clave(const QString& codigo) { return ClaveColacion(codigo); }
 
     // The same conditions as the offer reads of one article, without the article.
     static Codigos Leer(Origen origen, const QString& lista, const QDate& dia) {
@@ -173,8 +181,13 @@ PrecioPropio PrecioDeLista(const QString& articulo, const QString& lista, const 
     QString fecha = fechaCorrida;
     QString codArtPro;
     Moneda precioLista;
-    r.PrecioLista = totales.ImporteLista(lista, clase, codigo, tieneIva, precioConIva, QStringLiteral("V"), 0, fecha,
-                                         0, QStringLiteral("1"), codArtPro, precioLista, false, nullptr, sinMensaje);
+    // The list row of a chunk read beforehand, when the run read one.
+    const auto fila = seleccion.Tanda ? seleccion.Tanda->FilaLista(lista, articulo) : std::nullopt;
+    const QString tipo = QStringLiteral("V"), monedaLocal = QStringLiteral("1");
+    r.PrecioLista = fila ? totales.ImporteLista(*fila, lista, clase, codigo, tieneIva, precioConIva, tipo, 0, fecha, 0,
+                                                monedaLocal, codArtPro, precioLista, false, nullptr, sinMensaje)
+                         : totales.ImporteLista(lista, clase, codigo, tieneIva, precioConIva, tipo, 0, fecha, 0,
+                                                monedaLocal, codArtPro, precioLista, false, nullptr, sinMensaje);
     r.Precio = r.PrecioLista;
     r.SinCotizacion = totales.mSinCotizacion;
     if (const auto oferta = BuscarOferta(articulo, lista, dia, clases, seleccion.Ofertas.get())) {
@@ -263,11 +276,110 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
     return resultado;
 }
 
-QString SqlArticuloCargable() {
+namespace {
+
+QString SqlArticulosDonde(const QString& condicion) {
     return QStringLiteral("SELECT v_ma_articulos.idarticulo AS IdArticulo, v_ma_articulos.descripcion AS Descripcion, "
                           "v_ma_articulos.presentacion AS Presentacion, v_ta_tipoarticulo.descripcion AS marca "
                           "FROM v_ma_articulos with(nolock) LEFT JOIN v_ta_tipoarticulo with(nolock) "
                           "ON v_ma_articulos.idtipo = v_ta_tipoarticulo.idtipo "
-                          "WHERE v_ma_articulos.idarticulo = ? "
-                          "AND (v_ma_articulos.EnComodato = 0 OR v_ma_articulos.EnComodato IS NULL)");
+                          "WHERE v_ma_articulos.idarticulo %1 "
+                          "AND (v_ma_articulos.EnComodato = 0 OR v_ma_articulos.EnComodato IS NULL)")
+        .arg(condicion);
+}
+
+}  // namespace
+
+QString SqlArticuloCargable() { return SqlArticulosDonde(QStringLiteral("= ?")); }
+
+QString SqlArticulosCargables(int cantidad) {
+    QString marcas;
+    for (int i = 0; i < cantidad; ++i)
+        marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return SqlArticulosDonde(QStringLiteral("IN (%1)").arg(marcas));
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+// One statement's rows of a chunk, by the code's key.
+struct TandaArticulos::Lectura {
+    Recordset rs;
+    QSet<QByteArray> pedidas;
+    QHash<QByteArray, long> filas;   // position in `rs`
+
+    // False when a row cannot be told for one code asked: its key is unknown here, not asked, or taken.
+    bool Indexar(const QString& campo) {
+        const int i = rs.IndiceCampo(campo);
+        for (long n = 1; rs.HayFila(); rs.MoveNext(), ++n) {
+            const auto clave = ClaveColacion(rs.Texto(i));
+            if (!clave || !pedidas.contains(*clave) || filas.contains(*clave))
+                return false;
+            filas.insert(*clave, n);
+        }
+        return true;
+    }
+
+    std::optional<const Recordset*> Fila(const QString& codigo) {
+        const auto clave = ClaveColacion(gUtil().AlinearCodigo(vb::Trim(codigo), 25));
+        if (!clave || !pedidas.contains(*clave))
+            return std::nullopt;
+        const auto it = filas.constFind(*clave);
+        if (it == filas.constEnd())
+            return nullptr;
+        rs.SetAbsolutePosition(*it);
+        return &rs;
+    }
+};
+
+void TandaArticulos::Leer(const QStringList& codigos, const QStringList& listas) {
+    Olvidar();
+    QSet<QByteArray> pedidas;
+    QVariantList valores;
+    for (const QString& codigo : codigos) {
+        const auto clave = ClaveColacion(codigo);
+        if (!clave || pedidas.contains(*clave) || valores.size() >= kMaximo)
+            continue;
+        pedidas.insert(*clave);
+        valores << codigo;
+    }
+    if (valores.isEmpty())
+        return;
+    // Always the same number of values: one statement, prepared once, serves every chunk.
+    while (valores.size() < kMaximo)
+        valores << valores.constLast();
+    auto leer = [&](const QString& sql, const QVariantList& parametros, const QString& campo) {
+        auto l = std::make_shared<Lectura>();
+        l->pedidas = pedidas;
+        gDatos().ObtenerRecordset(sql, parametros, l->rs, 0, 1);
+        return l->Indexar(campo) ? l : nullptr;
+    };
+    try {
+        articulos_ = leer(SqlArticulosCargables(kMaximo), valores, QStringLiteral("IdArticulo"));
+        for (const QString& lista : listas) {
+            const QString tipo = QStringLiteral("V");
+            if (auto l = leer(clsTotales::SqlFilasLista(kMaximo),
+                              QVariantList{gUtil().AlinearCodigo(lista, 4), tipo} + valores, QStringLiteral("IDARTICULO")))
+                listas_.emplace_back(lista, std::move(l));
+        }
+    } catch (const ErrorVB&) {
+        // Each article's own reads run (and report the failure) as without a chunk.
+        articulos_.reset();
+        listas_.clear();
+    }
+}
+
+void TandaArticulos::Olvidar() {
+    articulos_.reset();
+    listas_.clear();
+}
+
+std::optional<const Recordset*> TandaArticulos::Articulo(const QString& codigo) {
+    return articulos_ ? articulos_->Fila(codigo) : std::nullopt;
+}
+
+std::optional<const Recordset*> TandaArticulos::FilaLista(const QString& lista, const QString& codigo) {
+    for (auto& [nombre, l] : listas_)
+        if (nombre == lista)
+            return l->Fila(codigo);
+    return std::nullopt;
 }

@@ -5,12 +5,18 @@
 #include "vouchers/totals/clsTotales.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class CandidatosOferta;
+class Recordset;
+class TandaArticulos;
 
 // The list or the list group the price is looked up in, as the price-list selector's entry names it
 // (survey/SelectorListas.h reads the entry).
@@ -27,6 +33,9 @@ struct SeleccionListaPrecios {
     // The articles that may have an offer, read once per list for a run over many articles
     // (CandidatosDeOferta); null: every lookup reads both offers.
     std::shared_ptr<CandidatosOferta> Ofertas = {};
+    // The rows of the articles of a run read a chunk at a time (TandaArticulos): a lookup takes its list row
+    // from there when the chunk read it; null: every lookup reads its own.
+    std::shared_ptr<TandaArticulos> Tanda = {};
 
     static SeleccionListaPrecios Lista(const QString& codigo) { return {Tipo::Lista, codigo}; }
     static SeleccionListaPrecios Grupo(const QString& codigo) { return {Tipo::Grupo, codigo}; }
@@ -77,3 +86,32 @@ PrecioPropio BuscaPrecioEnGrupo(const QString& IdArticulo, const SeleccionListaP
 // The query of an article as a typed code names it: in the master and not lent on loan. One parameter, the
 // code; columns IdArticulo, Descripcion, Presentacion and marca.
 QString SqlArticuloCargable();
+
+// The rows a run over many articles reads a chunk at a time instead of one statement per article: the
+// articles as SqlArticuloCargable reads them and their rows in the price lists (clsTotales::SqlFilasLista).
+// Read inside the snapshot the per-article reads would share, and forgotten before the next write. Codes
+// compare as the SQLSRV collation compares them (trailing blanks and ASCII case ignored); an article whose
+// code is beyond ASCII, or a chunk whose rows cannot be told apart that way, is left to its own reads.
+class TandaArticulos {
+public:
+    // At most this many codes per statement (both engines bind them as parameters).
+    static constexpr int kMaximo = 200;
+
+    // Reads the rows of `codigos` (as stored: right-aligned to 25; at most kMaximo) in the article master
+    // and in each of `listas`. A failed read leaves every article to its own reads (which report it).
+    void Leer(const QStringList& codigos, const QStringList& listas);
+    // Forgets what was read (a write ends the snapshot it was read in).
+    void Olvidar();
+    // The article's row as SqlArticuloCargable reads it, or its row in `lista`: nothing when the chunk did
+    // not read it; null when there is none; else the chunk's recordset on that row.
+    std::optional<const Recordset*> Articulo(const QString& codigo);
+    std::optional<const Recordset*> FilaLista(const QString& lista, const QString& codigo);
+
+private:
+    struct Lectura;
+    std::shared_ptr<Lectura> articulos_;
+    std::vector<std::pair<QString, std::shared_ptr<Lectura>>> listas_;
+};
+
+// The query of SqlArticuloCargable for `cantidad` codes at once (bound in order).
+QString SqlArticulosCargables(int cantidad);

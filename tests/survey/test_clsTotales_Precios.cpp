@@ -1,6 +1,8 @@
 // List price of an article (ImporteLista) and currency conversion (ImporteMoneda) on a small database.
 #include "PruebaPrecios.h"
 
+#include "components/Recordset.h"
+#include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
@@ -60,6 +62,29 @@ struct CasoLista {
 };
 void PrintTo(const CasoLista& c, std::ostream* os) { *os << c.nombre; }
 
+// The two ways of pricing: the price reads its own list row, or it is handed the row from the list rows of
+// several articles read at once (clsTotales::SqlFilasLista), as a bulk run reads them.
+enum class Lectura { Propia, DeVarios };
+const char* Nombre(Lectura l) { return l == Lectura::Propia ? "fila propia" : "fila de varios"; }
+
+// The rows of list `lista` (type `tipo`) of every article of the fixture, read at once, and the article's
+// row among them: null when the list has none for it.
+struct FilasDeVarios {
+    Recordset rs;
+    const Recordset* Leer(const QString& lista, const QString& tipo, const QString& articulo) {
+        const QStringList codigos = {"NADA", "DOL", "SOLO", "EX", "A1"};
+        QVariantList valores{gUtil().AlinearCodigo(lista, 4), tipo};
+        for (const QString& c : codigos)
+            valores << gUtil().AlinearCodigo(c, 25);
+        gDatos().ObtenerRecordset(clsTotales::SqlFilasLista(static_cast<int>(codigos.size())), valores, rs, 0, 1);
+        EXPECT_GT(rs.RecordCount(), 0) << lista.toStdString();
+        for (; rs.HayFila(); rs.MoveNext())
+            if (vb::Trim(rs.Texto(QStringLiteral("IDARTICULO"))).compare(vb::Trim(articulo), Qt::CaseInsensitive) == 0)
+                return &rs;
+        return nullptr;
+    }
+};
+
 class ListaDePrecios : public PruebaPrecios, public ::testing::WithParamInterface<CasoLista> {};
 
 TEST_P(ListaDePrecios, PrecioYArgumentosDeSalida) {
@@ -68,29 +93,39 @@ TEST_P(ListaDePrecios, PrecioYArgumentosDeSalida) {
     if (!c.configuracion.isEmpty())
         Ejecutar(c.configuracion);
     gUsaMultilesMonedas = c.variasMonedas;
-    clsTotales t;
-    LimpiarMensajes();
+    for (const Lectura lectura : {Lectura::Propia, Lectura::DeVarios}) {
+        SCOPED_TRACE(Nombre(lectura));
+        clsTotales t;
+        FilasDeVarios varios;
+        const Recordset* fila = lectura == Lectura::DeVarios && !vb::Trim(c.lista).isEmpty()
+                                    ? varios.Leer(c.lista, QStringLiteral("V"), c.articulo)
+                                    : nullptr;
+        LimpiarMensajes();
 
-    qint16 clase = static_cast<qint16>(c.clase);
-    QString articulo = c.articulo;
-    bool tieneIva = false;
-    Moneda precioConIva;
-    QString fecha = c.fecha;
-    QString codArtPro = QStringLiteral("sin tocar");
-    Moneda precioLista;
-    const Moneda precio = t.ImporteLista(c.lista, clase, articulo, tieneIva, precioConIva, QStringLiteral("V"), c.tasa,
-                                         fecha, c.recargo, c.monedaCpte, codArtPro, precioLista, false, nullptr,
-                                         c.sinMensaje);
-    EXPECT_EQ(precio, M(c.precio)) << c.nombre;
-    EXPECT_EQ(clase, c.claseSalida == -100 ? c.clase : c.claseSalida) << c.nombre;
-    EXPECT_EQ(tieneIva, c.tieneIva) << c.nombre;
-    EXPECT_EQ(precioConIva, M(c.precioConIva)) << c.nombre;
-    EXPECT_TRUE(precioLista.EsCero()) << c.nombre;
-    if (c.titulo.isEmpty()) {
-        EXPECT_TRUE(Mensajes().empty()) << c.nombre << ": " << Mensajes().front().texto.toStdString();
-    } else {
-        ASSERT_EQ(Mensajes().size(), 1u) << c.nombre;
-        EXPECT_EQ(Mensajes()[0].titulo, c.titulo) << c.nombre;
+        qint16 clase = static_cast<qint16>(c.clase);
+        QString articulo = c.articulo;
+        bool tieneIva = false;
+        Moneda precioConIva;
+        QString fecha = c.fecha;
+        QString codArtPro = QStringLiteral("sin tocar");
+        Moneda precioLista;
+        const Moneda precio =
+            lectura == Lectura::Propia
+                ? t.ImporteLista(c.lista, clase, articulo, tieneIva, precioConIva, QStringLiteral("V"), c.tasa, fecha,
+                                 c.recargo, c.monedaCpte, codArtPro, precioLista, false, nullptr, c.sinMensaje)
+                : t.ImporteLista(fila, c.lista, clase, articulo, tieneIva, precioConIva, QStringLiteral("V"), c.tasa,
+                                 fecha, c.recargo, c.monedaCpte, codArtPro, precioLista, false, nullptr, c.sinMensaje);
+        EXPECT_EQ(precio, M(c.precio)) << c.nombre;
+        EXPECT_EQ(clase, c.claseSalida == -100 ? c.clase : c.claseSalida) << c.nombre;
+        EXPECT_EQ(tieneIva, c.tieneIva) << c.nombre;
+        EXPECT_EQ(precioConIva, M(c.precioConIva)) << c.nombre;
+        EXPECT_TRUE(precioLista.EsCero()) << c.nombre;
+        if (c.titulo.isEmpty()) {
+            EXPECT_TRUE(Mensajes().empty()) << c.nombre << ": " << Mensajes().front().texto.toStdString();
+        } else {
+            ASSERT_EQ(Mensajes().size(), 1u) << c.nombre;
+            EXPECT_EQ(Mensajes()[0].titulo, c.titulo) << c.nombre;
+        }
     }
 }
 
@@ -241,36 +276,47 @@ TEST_P(ListaDeCompras, CondicionesDelProveedor) {
     Preparar({kFixture});
     if (!c.configuracion.isEmpty())
         Ejecutar(c.configuracion);
-    clsTotales t;
-    LimpiarMensajes();
-    FlexGrid grilla;
-    grilla.Cols(60);
-    grilla.Rows(3);
-    grilla.Row(2);
-    grilla.TextMatrix(2, 47, QStringLiteral("10"));
-    qint16 clase = 1;
-    QString articulo = c.articulo;
-    bool tieneIva = false;
-    Moneda precioConIva, precioLista;
-    QString fecha = QStringLiteral("10/01/2025"), codArtPro;
-    const Moneda precio = t.ImporteLista(QStringLiteral("C001"), clase, articulo, tieneIva, precioConIva,
-                                         QStringLiteral("C"), 0, fecha, 0, QStringLiteral("1"), codArtPro, precioLista,
-                                         true, c.conGrilla ? &grilla : nullptr, false);
-    EXPECT_EQ(precio, M(c.precio)) << c.nombre;
-    EXPECT_EQ(precioLista, M(c.precioLista)) << c.nombre;
-    if (c.titulo.isEmpty()) {
-        EXPECT_TRUE(Mensajes().empty()) << c.nombre;
-    } else {
-        ASSERT_EQ(Mensajes().size(), 1u) << c.nombre;
-        EXPECT_EQ(Mensajes()[0].titulo, c.titulo);
-    }
-    if (c.grillaEscrita) {
-        const QStringList esperado = {"10", "0", "0", "5", "0", "0", "10", "0", "0"};
-        for (int i = 0; i < esperado.size(); ++i)
-            EXPECT_EQ(grilla.TextMatrix(2, 50 + i), esperado[i]) << "columna " << 50 + i;
-        EXPECT_TRUE(grilla.TextMatrix(1, 50).isEmpty());
-    } else {
-        EXPECT_TRUE(grilla.TextMatrix(2, 50).isEmpty());
+    for (const Lectura lectura : {Lectura::Propia, Lectura::DeVarios}) {
+        SCOPED_TRACE(Nombre(lectura));
+        clsTotales t;
+        FilasDeVarios varios;
+        const Recordset* fila =
+            lectura == Lectura::DeVarios ? varios.Leer(QStringLiteral("C001"), QStringLiteral("C"), c.articulo) : nullptr;
+        LimpiarMensajes();
+        FlexGrid grilla;
+        grilla.Cols(60);
+        grilla.Rows(3);
+        grilla.Row(2);
+        grilla.TextMatrix(2, 47, QStringLiteral("10"));
+        qint16 clase = 1;
+        QString articulo = c.articulo;
+        bool tieneIva = false;
+        Moneda precioConIva, precioLista;
+        QString fecha = QStringLiteral("10/01/2025"), codArtPro;
+        FlexGrid* g = c.conGrilla ? &grilla : nullptr;
+        const QString tipo = QStringLiteral("C"), lista = QStringLiteral("C001"), moneda = QStringLiteral("1");
+        const Moneda precio =
+            lectura == Lectura::Propia
+                ? t.ImporteLista(lista, clase, articulo, tieneIva, precioConIva, tipo, 0, fecha, 0, moneda, codArtPro,
+                                 precioLista, true, g, false)
+                : t.ImporteLista(fila, lista, clase, articulo, tieneIva, precioConIva, tipo, 0, fecha, 0, moneda,
+                                 codArtPro, precioLista, true, g, false);
+        EXPECT_EQ(precio, M(c.precio)) << c.nombre;
+        EXPECT_EQ(precioLista, M(c.precioLista)) << c.nombre;
+        if (c.titulo.isEmpty()) {
+            EXPECT_TRUE(Mensajes().empty()) << c.nombre;
+        } else {
+            ASSERT_EQ(Mensajes().size(), 1u) << c.nombre;
+            EXPECT_EQ(Mensajes()[0].titulo, c.titulo);
+        }
+        if (c.grillaEscrita) {
+            const QStringList esperado = {"10", "0", "0", "5", "0", "0", "10", "0", "0"};
+            for (int i = 0; i < esperado.size(); ++i)
+                EXPECT_EQ(grilla.TextMatrix(2, 50 + i), esperado[i]) << "columna " << 50 + i;
+            EXPECT_TRUE(grilla.TextMatrix(1, 50).isEmpty());
+        } else {
+            EXPECT_TRUE(grilla.TextMatrix(2, 50).isEmpty());
+        }
     }
 }
 

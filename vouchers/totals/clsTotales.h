@@ -26,6 +26,7 @@ class BarraEstado;
 class FlexGrid;
 class FrmMvVentasTotales;
 class Label;
+class Recordset;
 
 // A date and time as the price lookups take the voucher's (the server's "now" when none is given).
 QString TextoFechaHora(const QDateTime& momento);
@@ -137,6 +138,18 @@ public:
                         Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
                         double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro, Moneda& Precio_Lista,
                         bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError);
+    // The same price from the list's row of the article already read, by a run that reads the rows of many
+    // articles in one statement (SqlFilasLista) in the snapshot its per-article reads would share: `Fila`
+    // positioned on the article's row, or null when the list has none for it. For the article master (an
+    // empty `IdLista`) the row is read as above.
+    Moneda ImporteLista(const Recordset* Fila, const QString& IdLista, qint16& ClasePr, QString& CodArticulo,
+                        bool& TieneIVA, Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA,
+                        QString& FechaCPte, double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
+                        Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError);
+    // The statement that reads the list rows ImporteLista reads (the code and the columns its steps read),
+    // for `cantidad` articles at once: bound values IdLista (aligned to 4), TipoLista, then the `cantidad`
+    // codes (aligned to 25).
+    static QString SqlFilasLista(int cantidad);
 
     // `Importe` converted with the rate of currency `Moneda` on the day of `Fecha` (a blank one is set to
     // the server's date and time). `Cotizacion` -1 asks for the stored rate; any other value is used as

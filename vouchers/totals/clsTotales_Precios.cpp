@@ -153,7 +153,10 @@ struct PrecioLista {
     bool monedaLocalCpte;
     Moneda precio{};
     bool fin = false;       // the operation has returned
-    Recordset fila{};       // the row the price and the conditions come from
+    // The list row read beforehand by the caller (null: the list has none); nothing: read here.
+    std::optional<const Recordset*> leida{};
+    Recordset propia{};                 // a row read here
+    const Recordset* fila = &propia;    // the row the price and the conditions come from
     bool hayFila = false;
     bool exento = false;
     double tasa = 0;
@@ -200,9 +203,10 @@ void ValidarClase(PrecioLista& e) {
 
 // The master row; an offer price above 0 in it turns the class into the offer class.
 void LeerFilaMaestro(PrecioLista& e) {
-    e.hayFila = AbrirArticuloMaestro(e.codArticulo, e.fila);
+    e.fila = &e.propia;
+    e.hayFila = AbrirArticuloMaestro(e.codArticulo, e.propia);
     if (e.hayFila && e.t.ClasePrecioOferta() != 0) {
-        const QVariant oferta = e.fila.Valor(ColumnaPrecio(e.t.ClasePrecioOferta()));
+        const QVariant oferta = e.fila->Valor(ColumnaPrecio(e.t.ClasePrecioOferta()));
         if (gUtil().TextoAImporte(gUtil().ValorCampo(oferta)).Signo() > 0)
             e.clasePr = e.t.ClasePrecioOferta();
     }
@@ -210,19 +214,24 @@ void LeerFilaMaestro(PrecioLista& e) {
 
 // The list row, with the provider's article code and the offer period.
 void LeerFilaLista(PrecioLista& e) {
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE "
-                                             "IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
-                              {gUtil().AlinearCodigo(vb::Trim(e.codArticulo), 25), gUtil().AlinearCodigo(e.idLista, 4),
-                               e.tipoLista},
-                              e.fila, 0, 1);
-    e.hayFila = e.fila.HayFila();
+    if (e.leida) {
+        e.fila = *e.leida ? *e.leida : &e.propia;
+    } else {
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE "
+                                                 "IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
+                                  {gUtil().AlinearCodigo(vb::Trim(e.codArticulo), 25),
+                                   gUtil().AlinearCodigo(e.idLista, 4), e.tipoLista},
+                                  e.propia, 0, 1);
+        e.fila = &e.propia;
+    }
+    e.hayFila = e.fila->HayFila();
     if (!e.hayFila)
         return;
-    e.codArtPro = gUtil().ValorCampo(e.fila.Valor(QStringLiteral("IDARTICULOPROVEEDOR")));
+    e.codArtPro = gUtil().ValorCampo(e.fila->Valor(QStringLiteral("IDARTICULOPROVEEDOR")));
     // Offer period, compared day by day: an offer whose last day is the voucher's day applies. Without an
     // offer class configured the requested class stays (never the cost by accident).
-    const auto desde = FechaDe(e.fila.Valor(QStringLiteral("fhofertadesde")));
-    const QVariant hastaValor = e.fila.Valor(QStringLiteral("fhofertahasta"));
+    const auto desde = FechaDe(e.fila->Valor(QStringLiteral("fhofertadesde")));
+    const QVariant hastaValor = e.fila->Valor(QStringLiteral("fhofertahasta"));
     const auto hasta = FechaDe(hastaValor);
     const auto fecha = FechaDe(e.fechaCpte);
     if (desde && fecha && *fecha >= *desde && (EsVacio(hastaValor) || (hasta && *fecha <= *hasta)) &&
@@ -245,24 +254,24 @@ void ElegirColumnasPrecio(PrecioLista& e) {
 void LeerExento(PrecioLista& e) {
     if (!e.hayFila)
         return;
-    const QVariant exento = e.fila.Valor(QStringLiteral("Exento"));
+    const QVariant exento = e.fila->Valor(QStringLiteral("Exento"));
     e.exento = !exento.isNull() && gUtil().TextoADoble(gUtil().ValorCampo(exento)) != 0;
 }
 
 void LeerPrecio(PrecioLista& e) {
     if (e.hayFila)
-        e.precio = gUtil().TextoAImporte(gUtil().ValorCampo(e.fila.Valor(e.columna)));
+        e.precio = gUtil().TextoAImporte(gUtil().ValorCampo(e.fila->Valor(e.columna)));
 }
 
 void ConvertirMonedaFila(PrecioLista& e) {
     if (!e.hayFila || !gUsaMultilesMonedas || !e.monedaLocalCpte)
         return;
-    AMonedaLocal(e, gUtil().ValorCampo(e.fila.Valor(e.columnaMoneda)));
+    AMonedaLocal(e, gUtil().ValorCampo(e.fila->Valor(e.columnaMoneda)));
 }
 
 void QuitarImpuestos(PrecioLista& e) {
     if (e.hayFila && e.t.PreciosFinales())
-        e.precio -= gUtil().TextoAImporte(gUtil().ValorCampo(e.fila.Valor(QStringLiteral("Impuestos"))));
+        e.precio -= gUtil().TextoAImporte(gUtil().ValorCampo(e.fila->Valor(QStringLiteral("Impuestos"))));
 }
 
 // The price read includes VAT: it is kept as the price with VAT and the VAT taken out.
@@ -279,7 +288,7 @@ void SinIvaIncluido(PrecioLista& e) {
 
 // A list row says whether its price includes VAT (never for the cost).
 void SepararIvaLista(PrecioLista& e) {
-    const QVariant coniva = e.fila.Valor(QStringLiteral("coniva"));
+    const QVariant coniva = e.fila->Valor(QStringLiteral("coniva"));
     const bool conIva = !coniva.isNull() && gUtil().TextoADoble(gUtil().ValorCampo(coniva)) != 0;
     if (e.clasePr != 0 && conIva)
         e.exento ? SinIvaIncluido(e) : QuitarIvaIncluido(e);
@@ -310,9 +319,9 @@ void TomarPrecioBase(PrecioLista& e) {
     ServicioMensajes::MsgBox(QStringLiteral("El Artículo informado no existe en la lista de precios especificada, "
                                             "se tomaran los precios de la lista base"),
                              vb::vbOKOnly | vb::vbQuestion, kTituloAviso);
-    const Moneda maestro = gUtil().TextoAImporte(gUtil().ValorCampo(e.fila.Valor(e.columna)));
+    const Moneda maestro = gUtil().TextoAImporte(gUtil().ValorCampo(e.fila->Valor(e.columna)));
     e.precio = gUtil().TextoAImporte(FmtMoneda(maestro, DecimalesMoneda::Configurados, true));
-    const QString monedaMaestro = gUtil().ValorCampo(e.fila.Valor(QStringLiteral("Moneda")));
+    const QString monedaMaestro = gUtil().ValorCampo(e.fila->Valor(QStringLiteral("Moneda")));
     if (gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1 && e.monedaLocalCpte)
         AMonedaLocal(e, monedaMaestro);
 }
@@ -334,7 +343,8 @@ void PrecioSinFila(PrecioLista& e) {
                 vb::vbOKOnly | vb::vbQuestion, kTituloAviso);
         return;
     }
-    if (!LeerArticulo(e.codArticulo, e.fila)) {
+    e.fila = &e.propia;
+    if (!LeerArticulo(e.codArticulo, e.propia)) {
         MensajeArticuloInexistente();
         e.precio = Moneda();
         return;
@@ -347,7 +357,7 @@ void PrecioSinFila(PrecioLista& e) {
 }
 
 bool ConCondiciones(const PrecioLista& e) {
-    return e.esProveedores && !e.precio.EsCero() && e.fila.HayFila();
+    return e.esProveedores && !e.precio.EsCero() && e.fila->HayFila();
 }
 
 void GuardarPrecioLista(PrecioLista& e) {
@@ -369,8 +379,8 @@ void DescuentosDeGrilla(PrecioLista& e) {
 void VigenciaCondiciones(PrecioLista& e) {
     if (!ConCondiciones(e))
         return;
-    const QVariant desdeValor = Campo(e.fila, QStringLiteral("FhDtoDesde"));
-    const QVariant hastaValor = Campo(e.fila, QStringLiteral("FhDtoHasta"));
+    const QVariant desdeValor = Campo(*e.fila, QStringLiteral("FhDtoDesde"));
+    const QVariant hastaValor = Campo(*e.fila, QStringLiteral("FhDtoHasta"));
     const auto desde = FechaDe(desdeValor);
     const auto hasta = FechaDe(hastaValor);
     if (desde && hasta) {
@@ -385,21 +395,21 @@ void DescuentosVigentes(PrecioLista& e) {
     if (!ConCondiciones(e) || !e.condicionesVigentes)
         return;
     for (const char* dto : {"Dto4", "Dto5", "Dto6"})
-        e.precio -= e.t.ImportePorcentajeDto(e.precio, Porcentaje(e.fila, QString::fromLatin1(dto)));
+        e.precio -= e.t.ImportePorcentajeDto(e.precio, Porcentaje(*e.fila, QString::fromLatin1(dto)));
 }
 
 void DescuentosFijos(PrecioLista& e) {
     if (!ConCondiciones(e))
         return;
     for (const char* dto : {"Dto7", "Dto8", "Dto9"})
-        e.precio -= e.t.ImportePorcentajeDto(e.precio, Porcentaje(e.fila, QString::fromLatin1(dto)));
+        e.precio -= e.t.ImportePorcentajeDto(e.precio, Porcentaje(*e.fila, QString::fromLatin1(dto)));
 }
 
 void RecargosDeLista(PrecioLista& e) {
     if (!ConCondiciones(e))
         return;
     for (const char* rec : {"Rec1", "Rec2", "Rec3"})
-        e.precio = clsTotales::ConPorcentaje(e.precio, Porcentaje(e.fila, QString::fromLatin1(rec)));
+        e.precio = clsTotales::ConPorcentaje(e.precio, Porcentaje(*e.fila, QString::fromLatin1(rec)));
 }
 
 void CondicionesAGrilla(PrecioLista& e) {
@@ -408,7 +418,7 @@ void CondicionesAGrilla(PrecioLista& e) {
     const int r = e.grilla->Row();
     int c = 50;
     for (const char* nombre : {"Dto4", "Dto5", "Dto6", "Dto7", "Dto8", "Dto9", "Rec1", "Rec2", "Rec3"})
-        e.grilla->TextMatrix(r, c++, vb::CStr(Porcentaje(e.fila, QString::fromLatin1(nombre))));
+        e.grilla->TextMatrix(r, c++, vb::CStr(Porcentaje(*e.fila, QString::fromLatin1(nombre))));
 }
 
 void RecargoPedido(PrecioLista& e) {
@@ -418,14 +428,14 @@ void RecargoPedido(PrecioLista& e) {
     }
 }
 
-}  // namespace
-
-Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString& CodArticulo, bool& TieneIVA,
-                                Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
-                                double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
-                                Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError) {
-    mSinCotizacion = false;
-    PrecioLista e{.t = *this,
+// Both forms of clsTotales::ImporteLista: `leida` is the list row the caller read, or nothing.
+Moneda ImporteListaDe(clsTotales& t, std::optional<const Recordset*> leida, const QString& IdLista, qint16& ClasePr,
+                      QString& CodArticulo, bool& TieneIVA, Moneda& PrecioConIVA, const QString& TipoLista,
+                      double TasaIVA, QString& FechaCPte, double MPorcRecargo, const QString& MonedaCpte,
+                      QString& CodArtPro, Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid,
+                      bool SinMensajeError) {
+    t.mSinCotizacion = false;
+    PrecioLista e{.t = t,
                   .clasePr = ClasePr,
                   .codArticulo = CodArticulo,
                   .tieneIva = TieneIVA,
@@ -442,7 +452,8 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
                   .sinMensajeError = SinMensajeError,
                   .desdeMaestro = IdLista.isEmpty(),
                   .reglaMaestro = vb::Trim(IdLista).isEmpty(),
-                  .monedaLocalCpte = vb::Val(MonedaCpte) <= 1};
+                  .monedaLocalCpte = vb::Val(MonedaCpte) <= 1,
+                  .leida = IdLista.isEmpty() ? std::nullopt : leida};
 
     std::vector<Paso> pasos;
     pasos.reserve(24);
@@ -481,6 +492,40 @@ Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString
 
     EjecutarPasos(pasos, gUtil().Servicio(QStringLiteral("ImporteLista")));
     return e.precio;
+}
+
+}  // namespace
+
+Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString& CodArticulo, bool& TieneIVA,
+                                Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
+                                double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
+                                Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError) {
+    return ImporteListaDe(*this, std::nullopt, IdLista, ClasePr, CodArticulo, TieneIVA, PrecioConIVA, TipoLista,
+                          TasaIVA, FechaCPte, MPorcRecargo, MonedaCpte, CodArtPro, Precio_Lista, esproveedores,
+                          MsFlexGrid, SinMensajeError);
+}
+
+Moneda clsTotales::ImporteLista(const Recordset* Fila, const QString& IdLista, qint16& ClasePr, QString& CodArticulo,
+                                bool& TieneIVA, Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA,
+                                QString& FechaCPte, double MPorcRecargo, const QString& MonedaCpte,
+                                QString& CodArtPro, Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid,
+                                bool SinMensajeError) {
+    return ImporteListaDe(*this, Fila, IdLista, ClasePr, CodArticulo, TieneIVA, PrecioConIVA, TipoLista, TasaIVA,
+                          FechaCPte, MPorcRecargo, MonedaCpte, CodArtPro, Precio_Lista, esproveedores, MsFlexGrid,
+                          SinMensajeError);
+}
+
+QString clsTotales::SqlFilasLista(int cantidad) {
+    QString marcas;
+    for (int i = 0; i < cantidad; ++i)
+        marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    // The columns the steps above read (and the code, to tell the rows apart): a run reads many rows.
+    return QStringLiteral("SELECT IDARTICULO, IDARTICULOPROVEEDOR, fhofertadesde, fhofertahasta, Exento, COSTO, "
+                          "PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, IdMoneda, Impuestos, "
+                          "coniva, FhDtoDesde, FhDtoHasta, Dto4, Dto5, Dto6, Dto7, Dto8, Dto9, Rec1, Rec2, Rec3 "
+                          "FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDLISTA = ? AND TIPOLISTA = ? "
+                          "AND IDARTICULO IN (%1)")
+        .arg(marcas);
 }
 
 Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda, ::Moneda& Cotizacion,
