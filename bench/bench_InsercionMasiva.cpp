@@ -416,7 +416,10 @@ void BM_PorArticuloAlternado(benchmark::State& state) {
         e.reinicio.Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta > %1 AND IdRelvanta <= %2")
                                 .arg(kPrimero).arg(numero));
     };
-    insertar(kMenor);   // untimed: the statements prepared, the pages read once
+    // Untimed, each size once: the statements prepared, the pages read.
+    insertar(kMenor);
+    insertar(kMayor);
+    borrar();
     for (auto _ : state) {
         medicion::Alternar(state, std::string("por-articulo/") + Nombre(tipo), [&] { insertar(kMayor); },
                            [&] { insertar(kMenor); }, double(kMenor) / kMayor, borrar);
@@ -441,7 +444,7 @@ BENCHMARK(BM_Insercion)->Apply(Tamanos)->Iterations(2)->UseManualTime()->Unit(be
 // 1,000 rows take about 20 ms: two iterations of it were at the mercy of one slow moment of the machine.
 BENCHMARK(BM_ActualizarPrecios)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActualizarPrecios)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PorArticuloAlternado)->DenseRange(0, 2)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PorArticuloAlternado)->DenseRange(0, 2)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
