@@ -132,10 +132,13 @@ qlonglong InsertarFila(const Corrida& c, const FilaInsertada& f) {
 void Grabar(Corrida& c) {
     if (c.pendientes.empty())
         return;
-    // The write ends the snapshot the chunk was read in.
+    // The write ends the snapshot the chunk and the offers' codes were read in: the next reads see what
+    // others stored meanwhile.
     if (c.tanda)
         c.tanda->Olvidar();
     c.enTanda.clear();
+    if (c.seleccion.Ofertas)
+        c.seleccion.Ofertas = CandidatosDeOferta();
     std::vector<qlonglong> ids;
     QString motivo;
     bool discoLleno = false;
