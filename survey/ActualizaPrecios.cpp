@@ -49,6 +49,9 @@ bool Actualizar(const Corrida& c, const PrecioActualizado& p) {
 void Grabar(Corrida& c) {
     if (c.pendientes.empty())
         return;
+    // The write ends the snapshot the offers' codes were read in: the next lookups see what others stored.
+    if (c.seleccion.Ofertas)
+        c.seleccion.Ofertas = CandidatosDeOferta();
     std::vector<PrecioActualizado> hechos;
     std::vector<ArticuloRechazado> perdidos;
     QString motivo;

@@ -254,3 +254,25 @@ TEST_F(ActualizaPrecios, TodasLasFilasQuedanConElPrecioDeLaBusqueda) {
         EXPECT_EQ(f.datosOferta, p.DatosOferta) << f.articulo.toStdString();
     }
 }
+
+// Another workstation gives an article an offer between two transactions of the run: the rows priced after
+// that write get it, as their own reads in the new snapshot do.
+TEST_F(ActualizaPrecios, UnaOfertaNuevaEntreTransaccionesSeVe) {
+    PrepararDemo({QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = 1 WHERE IdRelvanta = 2;")});
+    OpcionesActualizaPrecios op;
+    op.FilasPorTransaccion = 2;
+    op.AlAvanzar = [&](int n) {
+        if (n == 4)
+            Ejecutar(QStringLiteral("UPDATE V_MA_PRECIOS SET Precio2 = 5, fhofertadesde = date('now', '-5 days'), "
+                                    "fhofertahasta = date('now', '+1 days') WHERE IDLISTA = '0003' AND "
+                                    "IDARTICULO = printf('%25s', '1028');"));
+    };
+    const RelvantaDestino d = Relvanta2();
+    ActualizarPreciosRelvanta(d, totales_, op);
+    const PrecioPropio ahora = BuscaPrecioEnGrupo(Codigo(1028), ProcesoMasivo::SeleccionDe(d.Lista),
+                                                  d.Encabezado.FechaCarga, d.Clases, totales_);
+    ASSERT_TRUE(ahora.HayOferta);
+    const FilaLeida f = FilasPorArticulo(2).at(QStringLiteral("1028"));
+    EXPECT_EQ(f.precio, ahora.Precio);
+    EXPECT_EQ(f.datosOferta, ahora.DatosOferta);
+}
