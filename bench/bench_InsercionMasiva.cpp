@@ -126,8 +126,8 @@ RelvantaDestino Destino(qint32 numero) {
 
 // The reads every article needs for its own price: the list price row, an insert offer valid today, the
 // list's own offer valid today (the same statements the price lookup runs, prepared once). As the program
-// does on SQLite, the codes that have an offer of either kind valid today are read once per run, and an
-// article with none skips both offer reads.
+// does on SQLite, the codes that have an offer of either kind valid today are read at the start and again
+// after each of the program's transactions (`LeerOfertas`), and an article with none skips both offer reads.
 struct LecturasPrecio {
     explicit LecturasPrecio(const BaseCruda& b)
         : precio(b, "SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = 'V'"),
@@ -136,7 +136,14 @@ struct LecturasPrecio {
           ofertaLista(b, "SELECT * FROM V_MA_PRECIOS WHERE IDLISTA = ? AND TIPOLISTA = 'V' AND IDARTICULO = ? AND "
                          "FHOFERTADESDE < ? AND FHOFERTAHASTA >= ?"),
           manana(QDate::currentDate().addDays(1).toString(Qt::ISODate).toUtf8()),
-          hoy(QDate::currentDate().toString(Qt::ISODate).toUtf8()) {
+          hoy(QDate::currentDate().toString(Qt::ISODate).toUtf8()),
+          b_(b) {
+        LeerOfertas();
+    }
+    void LeerOfertas() {
+        const BaseCruda& b = b_;
+        conInsert.clear();
+        conOfertaLista.clear();
         Preparada insert(b, "SELECT IDARTICULO FROM V_MV_INSERT WHERE VIGENCIADESDE < ? AND VIGENCIAHASTA >= ? AND "
                             "FINALIZADO = 1 AND (IDLISTA = ? OR GRUPO = ?)");
         for (insert.Con(manana, hoy, "L001", "L001"); insert.Fila();)
@@ -174,6 +181,7 @@ struct LecturasPrecio {
     Preparada precio, ofertaInsert, ofertaLista;
     QByteArray manana, hoy;
     QSet<QByteArray> conInsert, conOfertaLista;
+    const BaseCruda& b_;
 };
 
 // Every article of the selection: read, priced and inserted into relvanta `numero` one by one; the rows
@@ -234,7 +242,9 @@ int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QB
             }
             insertar.Con(a->id, a->descripcion.trimmed(), a->presentacion, a->marca, p, qint64(numero), precio.hoy)
                 .Correr();
-            ++insertados;
+            // The program writes every FilasPorTransaccion rows and reads the offers' codes again after.
+            if (++insertados % OpcionesInsercion{}.FilasPorTransaccion == 0)
+                precio.LeerOfertas();
         }
     }
     b.Ejecutar("COMMIT");
@@ -340,7 +350,11 @@ int ActualizarUnoAUno(BaseCruda& b, qint32 numero) {
         if (p == f.precio)
             continue;
         actualizar.Con(p, f.id, qint64(numero)).Correr();
-        hechas += b.Cambios();
+        const int cambios = b.Cambios();
+        hechas += cambios;
+        // As re-pricing, which writes every FilasPorTransaccion changed rows and reads the offers' codes again after.
+        if (cambios > 0 && hechas % OpcionesActualizaPrecios{}.FilasPorTransaccion == 0)
+            precio.LeerOfertas();
     }
     b.Ejecutar("COMMIT");
     return hechas;
