@@ -167,8 +167,14 @@ struct LecturasPrecio {
         precio.Correr();
         return ConOfertas(articulo, p);
     }
+    // After a write the codes are read again at the next look-up, as the program reads them.
+    void Olvidar() { olvidadas = true; }
     // The offers' reads after the list price `p`.
     double ConOfertas(const QByteArray& articulo, double p) {
+        if (olvidadas) {
+            LeerOfertas();
+            olvidadas = false;
+        }
         const QByteArray clave = Clave(articulo);
         if (conInsert.contains(clave) && ofertaInsert.Con(articulo, manana, hoy, "L001", "L001").Fila()) {
             ofertaInsert.Correr();
@@ -181,6 +187,7 @@ struct LecturasPrecio {
     Preparada precio, ofertaInsert, ofertaLista;
     QByteArray manana, hoy;
     QSet<QByteArray> conInsert, conOfertaLista;
+    bool olvidadas = false;
     const BaseCruda& b_;
 };
 
@@ -244,7 +251,7 @@ int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QB
                 .Correr();
             // The program writes every FilasPorTransaccion rows and reads the offers' codes again after.
             if (++insertados % OpcionesInsercion{}.FilasPorTransaccion == 0)
-                precio.LeerOfertas();
+                precio.Olvidar();
         }
     }
     b.Ejecutar("COMMIT");
@@ -354,7 +361,7 @@ int ActualizarUnoAUno(BaseCruda& b, qint32 numero) {
         hechas += cambios;
         // As re-pricing, which writes every FilasPorTransaccion changed rows and reads the offers' codes again after.
         if (cambios > 0 && hechas % OpcionesActualizaPrecios{}.FilasPorTransaccion == 0)
-            precio.LeerOfertas();
+            precio.Olvidar();
     }
     b.Ejecutar("COMMIT");
     return hechas;
@@ -457,7 +464,7 @@ void Tamanos(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Insercion)->Apply(Tamanos)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 // 1,000 rows take about 20 ms: two iterations of it were at the mercy of one slow moment of the machine.
 BENCHMARK(BM_ActualizarPrecios)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ActualizarPrecios)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActualizarPrecios)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PorArticuloAlternado)->DenseRange(0, 2)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
