@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     // then it would only compete with the window's thread.
     RetenerComprobacionBase();
     AdelantarComprobacionArchivo();
+    // The connections are opened now (after the check has read the file's header through its own
+    // descriptor) and their schemas read beside the window's construction.
+    AnticiparConexiones();
 
 #ifdef RV_FONTCONFIG
     fuentes.join();

@@ -26,6 +26,10 @@
 #include <cstring>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <utility>
+
+#include <pthread.h>
 
 namespace {
 
@@ -215,6 +219,7 @@ const ErrorConexion& ErroresConexion::Item(int indice) const {
 AccesoDatos::AccesoDatos() : nombreQt_(QStringLiteral("rv_datos_%1").arg(++contadorConexiones)) {}
 
 AccesoDatos::~AccesoDatos() {
+    anticipada_.reset();
     Desconectar();
     olvidarClave();
 }
@@ -380,6 +385,7 @@ bool AccesoDatos::Conectar(bool pedirLogin, int ubicacionCursor, const QString& 
             ok = abrirOdbc(motor, error, nativo);
         if (ok) motor_ = motor;
     }
+    anticipada_.reset();   // opened ahead and not taken over
     if (!ok) error = Enmascarar(error);
     olvidarClave();
     if (!ok) {
@@ -424,16 +430,17 @@ bool cabeceraSqlite(sqlite3* db) {
 
 }  // namespace
 
-bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
-    const QString base = baseDatos_.trimmed();
+// The SQLite file named by `base`, checked before SQLite sees it, and the URI it is opened by; false with
+// `error` set.
+bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& uri, bool& enMemoria, QString& error) {
+    const QString base = base0.trimmed();
     const bool esUri = base.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive);
-    const QString ruta = rutaDeArchivoSqlite(base);
-    nativo = 0;
+    ruta = rutaDeArchivoSqlite(base);
     if (ruta.isEmpty()) {
         error = QStringLiteral("Falta el archivo de la base de datos");
         return false;
     }
-    const bool enMemoria = ruta == QStringLiteral(":memory:") || base.contains(QStringLiteral("mode=memory"));
+    enMemoria = ruta == QStringLiteral(":memory:") || base.contains(QStringLiteral("mode=memory"));
     if (!enMemoria) {
         // Checked before SQLite sees the file: a missing file is never created, and a file that is
         // not a database is never written.
@@ -459,7 +466,6 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
             return false;
         }
     }
-    QString uri;
     if (esUri) {
         uri = base;
         if (!uri.contains(QStringLiteral("mode="), Qt::CaseInsensitive))
@@ -469,33 +475,120 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
               QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(ruta).absoluteFilePath(), "/")) +
               QStringLiteral("?mode=rw");
     }
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreQt_);
-    db_.setDatabaseName(uri);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    return true;
+}
+
+// Opens `uri` as the Qt connection `nombre`: "" or why not. On failure `db` may be left open: the caller
+// closes it.
+QString AccesoDatos::abrirConexionQtSqlite(QSqlDatabase& db, sqlite3*& h, const QString& nombre, const QString& uri,
+                                          const QString& ruta) {
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+    db.setDatabaseName(uri);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!db.open()) return QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ruta, db.lastError().text());
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(v.constData()))
+        return QStringLiteral("El controlador SQLite no entrega su conexión");
+    h = *static_cast<sqlite3* const*>(v.constData());
+    return {};
+}
+
+namespace {
+
+// Readies a connection just opened (its header, functions and settings): "" or why not. The schema is
+// not read yet. Only SQLite's own calls on the handle: it may run on another thread than the one that
+// opened it.
+QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria) {
+    if (!enMemoria && !cabeceraSqlite(h)) return QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta);
+    if (sqlite3_db_readonly(h, "main") == 1) return QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta);
+    QString e;
+    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, 10000, &e))
+        return QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e);
+    return {};
+}
+
+// The first statement: SQLite reads the whole schema to prepare it, which proves the file is a database
+// before anything is written to it.
+const char* const kLecturaEsquema = "SELECT count(*) FROM sqlite_master";
+
+}  // namespace
+
+// A connection opened by AnticiparApertura, which its own thread readies and whose schema it reads.
+struct AccesoDatos::Anticipada {
+    QString uri;
+    QSqlDatabase db;
+    sqlite3* h = nullptr;
+    // What the thread met, once it has ended: why the connection could not be readied, or else the
+    // schema read's result.
+    QString error;
+    int rc = SQLITE_OK;
+    std::thread hilo;
+
+    // Not taken over: the thread awaited, the connection closed.
+    ~Anticipada() {
+        if (hilo.joinable()) hilo.join();
+        if (!db.isValid()) return;
+        const QString nombre = db.connectionName();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nombre);
+    }
+};
+
+void AccesoDatos::AnticiparApertura(const QString& base) {
+    if (conectado_ || anticipada_ || !EsArchivoSqlite(base)) return;
+    QString ruta, uri, error;
+    bool enMemoria = false;
+    if (!archivoSqlite(base, ruta, uri, enMemoria, error) || enMemoria) return;
+    auto a = std::make_unique<Anticipada>();
+    a->uri = uri;
+    // A failure here is left to Conectar, which meets it again and says so.
+    if (!abrirConexionQtSqlite(a->db, a->h, nombreQt_ + QStringLiteral("_anticipada"), uri, ruta).isEmpty()) return;
+    asegurarCierreAlSalir();
+    Anticipada* p = a.get();
+    // Only this thread uses the handle until Conectar awaits it.
+    a->hilo = std::thread([p, ruta] {
+        pthread_setname_np(pthread_self(), "rv-esquema");
+        p->error = prepararManejadorSqlite(p->h, ruta, false);
+        if (p->error.isEmpty()) p->rc = sqlite3_exec(p->h, kLecturaEsquema, nullptr, nullptr, nullptr);
+    });
+    anticipada_ = std::move(a);
+}
+
+bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
+    nativo = 0;
+    // A connection opened ahead is taken over if it is of this same file, and dropped otherwise.
+    std::unique_ptr<Anticipada> previa = std::move(anticipada_);
+    QString ruta, uri;
+    bool enMemoria = false;
+    if (!archivoSqlite(baseDatos_, ruta, uri, enMemoria, error)) return false;
     auto cerrar = [&](const QString& e) {
         error = e;
         Desconectar();
         return false;
     };
-    if (!db_.open()) return cerrar(QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ruta, db_.lastError().text()));
-    const QVariant h = db_.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.constData()))
-        return cerrar(QStringLiteral("El controlador SQLite no entrega su conexión"));
-    sqlite_ = *static_cast<sqlite3* const*>(h.constData());
-    if (!enMemoria && !cabeceraSqlite(sqlite_))
-        return cerrar(QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta));
-    if (sqlite3_db_readonly(sqlite_, "main") == 1)
-        return cerrar(QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta));
-    QString e;
-    if (!FuncionesSqlite::Registrar(sqlite_, &e) || !FuncionesSqlite::Configurar(sqlite_, 10000, &e))
-        return cerrar(QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e));
-    // Reading the schema proves it is a database before anything is written to it.
-    const int rc = sqlite3_exec(sqlite_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    int rc = SQLITE_OK;
+    if (previa && previa->uri == uri) {
+        // Its thread has done what the steps below would do here, and left the connection's error as
+        // they would.
+        previa->hilo.join();
+        db_ = std::exchange(previa->db, QSqlDatabase());
+        sqlite_ = previa->h;
+        if (!previa->error.isEmpty()) return cerrar(previa->error);
+        rc = previa->rc;
+    } else {
+        previa.reset();
+        QString e = abrirConexionQtSqlite(db_, sqlite_, nombreQt_, uri, ruta);
+        if (e.isEmpty()) e = prepararManejadorSqlite(sqlite_, ruta, enMemoria);
+        if (!e.isEmpty()) return cerrar(e);
+        rc = sqlite3_exec(sqlite_, kLecturaEsquema, nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
         nativo = NativoDeSqlite(sqlite3_extended_errcode(sqlite_), QString::fromUtf8(sqlite3_errmsg(sqlite_)));
         return cerrar(QStringLiteral("\"%1\" no es una base de datos utilizable: %2")
                           .arg(ruta, QString::fromUtf8(sqlite3_errmsg(sqlite_))));
     }
+    QString e;
     if (!enMemoria && !FuncionesSqlite::ActivarWal(sqlite_, &e))
         return cerrar(QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e));
     sqlite3_progress_handler(sqlite_, 1000, progresoSqlite, this);
@@ -540,10 +633,12 @@ void AccesoDatos::Desconectar() {
         seguirCambios(false);
         sqlite_ = nullptr;
     }
-    const bool habia = db_.isValid() || QSqlDatabase::contains(nombreQt_);
+    // One taken over from AnticiparApertura has a name of its own.
+    const QString nombre = db_.isValid() ? db_.connectionName() : nombreQt_;
+    const bool habia = db_.isValid() || QSqlDatabase::contains(nombre);
     if (db_.isOpen()) db_.close();
     db_ = QSqlDatabase();
-    if (habia) QSqlDatabase::removeDatabase(nombreQt_);
+    if (habia) QSqlDatabase::removeDatabase(nombre);
     conectado_ = false;
     odbcSqlite_ = false;
     nivelTransaccion_ = 0;

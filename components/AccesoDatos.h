@@ -119,6 +119,12 @@ public:
     bool Conectar(bool pedirLogin = false, int ubicacionCursor = 3, const QString& cadenaConexion = QString(),
                   bool reabrir = true, bool mostrarError = true);
     void Desconectar();
+    // The start-up, before the window is built: opens the SQLite file `base` now and has its schema read
+    // on a thread of its own, which Conectar awaits when it opens that same file and takes the connection
+    // over; a failure there is reported by Conectar as if it had met it itself. Dropped unused by a
+    // Conectar to anything else, and by the instance's end. Nothing when the instance is connected or
+    // `base` names no SQLite file that can be opened.
+    void AnticiparApertura(const QString& base);
 
     ErroresConexion& Errores() { return errores_; }
     const ErroresConexion& Errores() const { return errores_; }
@@ -234,6 +240,9 @@ private:
     friend int progresoSqlite(void*);
 
     bool abrirSqlite(QString& error, long& nativo);
+    static bool archivoSqlite(const QString& base, QString& ruta, QString& uri, bool& enMemoria, QString& error);
+    static QString abrirConexionQtSqlite(QSqlDatabase& db, sqlite3*& h, const QString& nombre, const QString& uri,
+                                         const QString& ruta);
     void seguirCambios(bool seguir);
     bool abrirOdbc(MotorDatos motor, QString& error, long& nativo);
     void aplicarCadena(const QString& cadena);
@@ -299,6 +308,8 @@ private:
     std::unique_ptr<CacheSqlite::Cache> cache_;
     std::unique_ptr<RegistroCambios> cambios_;   // SQLite: the rows written, fed by the update hook
     bool lecturaAbierta_ = false;   // IniciarLectura's snapshot is open   // SQLite: statements kept between runs
+    struct Anticipada;
+    std::unique_ptr<Anticipada> anticipada_;   // opened by AnticiparApertura, not yet taken over
 };
 
 // Process-wide instances, made on first use: the company database and the statistics database.

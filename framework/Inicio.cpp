@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "components/AccesoDatos.h"
@@ -131,6 +132,20 @@ void AdelantarComprobacionArchivo() {
     // A plain path only: a URI's file is found by the connection itself.
     if (AccesoDatos::EsArchivoSqlite(base) && !base.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         AdelantarComprobacionBase(base);
+}
+
+void AnticiparConexiones(const QString& comando) {
+    QString texto = comando.isEmpty() ? LineaComandosProceso() : comando;
+    ParametrosInicio p = LeerLineaComandos(texto);
+    texto.fill(QLatin1Char('\0'));
+    p.clave.fill(QLatin1Char('\0'));
+    if (!AccesoDatos::EsArchivoSqlite(p.baseDatos))
+        return;
+    gDatos().AnticiparApertura(p.baseDatos);
+    const QString estadisticas = RutaBaseEstadisticasSqlite(p.baseDatos);
+    // A missing one is made by the start-up first.
+    if (!estadisticas.isEmpty() && QFileInfo(estadisticas).isFile())
+        gDatosEstadisticas().AnticiparApertura(estadisticas);
 }
 
 QString CarpetaAplicacion() { return Carpeta(); }

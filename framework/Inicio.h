@@ -19,6 +19,12 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
 // names, so that it runs while the window is built (the start-up takes it over once connected to that file).
 void AdelantarComprobacionArchivo();
 
+// Right after it: opens the connections to the SQLite file the command line names and to its statistics
+// file (when there is one), and has their schemas read on threads of their own while the window is
+// built; the start-up takes them over (AccesoDatos::AnticiparApertura). `comando` replaces the process's
+// command line when not empty, as in IniciaSistema.
+void AnticiparConexiones(const QString& comando = QString());
+
 // The process's own command line: its arguments after the program's name, joined by blanks.
 QString LineaComandosProceso();
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -74,11 +75,14 @@ protected:
                QStringLiteral(";@Password=;@UsuarioLogeado=") + usuario + QStringLiteral(";@Caja=") + caja +
                QLatin1Char(';');
     }
-    // Runs the start-up; the exit code when the process would have ended, else -1.
-    int Iniciar(const QString& comando) {
+    // Runs the start-up, with the connections opened ahead as the program does when `anticipar`; the exit
+    // code when the process would have ended, else -1.
+    int Iniciar(const QString& comando, bool anticipar = false) {
         SalidaInterceptada salida(true);
         QString cadena;
         try {
+            if (anticipar)
+                AnticiparConexiones(comando);
             IniciaSistema(false, comando, cadena, 3);
         } catch (const ProcesoTerminado& t) {
             return t.codigo;
@@ -176,6 +180,41 @@ TEST_F(Inicio, ElCaminoDeInicioYCierre) {
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty()) << TextosMostrados().join(QLatin1Char('\n')).toStdString();
 }
 
+// The program opens both connections before its window is built; the start-up takes them over and goes
+// on as it does when it opens them itself.
+TEST_F(Inicio, LasConexionesAbiertasAntesSonLasQueUsaElInicio) {
+    ASSERT_EQ(Iniciar(Comando()), -1);   // the first start makes the statistics file
+    const auto primera = Accesos();
+    RestablecerValoresGlobales();
+    LiberarDatos();
+    LiberarDatosEstadisticas();
+    const QStringList antes = QSqlDatabase::connectionNames();
+
+    AnticiparConexiones(Comando());
+    QStringList abiertas = QSqlDatabase::connectionNames();
+    for (const QString& n : antes)
+        abiertas.removeAll(n);
+    EXPECT_EQ(abiertas.size(), 2);
+    ASSERT_EQ(Iniciar(Comando()), -1);
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty()) << TextosMostrados().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(gDatos().Conectado());
+    EXPECT_TRUE(gDatosEstadisticas().Conectado());
+    EXPECT_EQ(gTimeOut, 360);
+    EXPECT_EQ(gUnidadNegocio, QStringLiteral("   2"));
+    QStringList ahora = QSqlDatabase::connectionNames();
+    for (const QString& n : antes)
+        ahora.removeAll(n);
+    abiertas.sort();
+    ahora.sort();
+    EXPECT_EQ(ahora, abiertas);   // taken over, not opened again
+    const auto filas = Accesos();
+    ASSERT_EQ(filas.size(), primera.size() + 1);
+    EXPECT_EQ(filas.back().id, gIdControlAcceso);
+    EXPECT_EQ(filas.back().usuario, QStringLiteral("DEMO"));
+    EXPECT_EQ(filas.back().tarea, QStringLiteral("CARGA DE RELVANTA"));
+    EXPECT_TRUE(filas.back().egresoNulo);
+}
+
 TEST_F(Inicio, DosCorridasSeguidasCierranCadaUnaSuFila) {
     // another workstation's run that is still open
     ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral(
@@ -208,6 +247,8 @@ TEST_F(Inicio, UnUsuarioSinPermisoVeElMensajeYElProcesoTermina) {
     EXPECT_TRUE(Accesos().empty());
 }
 
+// With the connections opened ahead or not: the file read by the thread that readies the connection or
+// reads its schema, or refused before.
 TEST_F(Inicio, SinConexionElProcesoTerminaSinCrearNiTocarNada) {
     QTemporaryDir dir;
     const QString noExiste = dir.filePath(QStringLiteral("no_existe.db"));
@@ -219,6 +260,13 @@ TEST_F(Inicio, SinConexionElProcesoTerminaSinCrearNiTocarNada) {
     }
     const QString carpeta = dir.filePath(QStringLiteral("carpeta.db"));
     ASSERT_TRUE(QDir().mkpath(carpeta));
+    BaseDePrueba malFormada;
+    ASSERT_TRUE(malFormada.EjecutarSqlite(QStringLiteral(
+        "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE V_TA_Cajas (' "
+        "WHERE name = 'V_TA_Cajas'; PRAGMA writable_schema = OFF;")));
+    QFile::remove(malFormada.Ruta() + QStringLiteral("-wal"));
+    QFile::remove(malFormada.Ruta() + QStringLiteral("-shm"));
+    const QStringList archivosMalFormada = QDir(QFileInfo(malFormada.Ruta()).path()).entryList(QDir::Files);
     struct Caso {
         QString comando;
         const char* mensaje;   // part of the message shown
@@ -227,19 +275,26 @@ TEST_F(Inicio, SinConexionElProcesoTerminaSinCrearNiTocarNada) {
         {QStringLiteral("@Server=local;@DbName=") + noExiste + QStringLiteral(";@Usuario=demo;"), "No existe"},
         {QStringLiteral("@Server=local;@DbName=") + texto + QStringLiteral(";@Usuario=demo;"), "no es una base"},
         {QStringLiteral("@Server=local;@DbName=") + carpeta + QStringLiteral(";@Usuario=demo;"), "no es un archivo"},
+        {QStringLiteral("@Server=local;@DbName=") + malFormada.Ruta() + QStringLiteral(";@Usuario=demo;"),
+         "no es una base de datos utilizable: malformed database schema (V_TA_Cajas)"},
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.comando.toStdString());
-        ServicioMensajes::LimpiarMostrados();
-        EXPECT_EQ(Iniciar(c.comando), 1);
-        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
-        EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QLatin1String(c.mensaje)))
-            << ServicioMensajes::Mostrados()[0].texto.toStdString();
-        EXPECT_EQ(ServicioMensajes::Mostrados()[0].estilo & vb::vbCritical, vb::vbCritical);
-        EXPECT_FALSE(gDatos().Conectado());
+    for (const bool anticipar : {false, true}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.comando.toStdString() + (anticipar ? " (opened ahead)" : ""));
+            ServicioMensajes::LimpiarMostrados();
+            const QStringList conexiones = QSqlDatabase::connectionNames();
+            EXPECT_EQ(Iniciar(c.comando, anticipar), 1);
+            ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+            EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QLatin1String(c.mensaje)))
+                << ServicioMensajes::Mostrados()[0].texto.toStdString();
+            EXPECT_EQ(ServicioMensajes::Mostrados()[0].estilo & vb::vbCritical, vb::vbCritical);
+            EXPECT_FALSE(gDatos().Conectado());
+            EXPECT_EQ(QSqlDatabase::connectionNames(), conexiones);
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(noExiste));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("texto.db")});
+    EXPECT_EQ(QDir(QFileInfo(malFormada.Ruta()).path()).entryList(QDir::Files), archivosMalFormada);
     QFile f(texto);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("esto no es una base de datos\n"));
