@@ -59,6 +59,7 @@ struct QvDbGridAccesoPruebas {
     static qint64 TopeCuenta(QvDbGrid& g) { return g.topeCuentaNs_; }
     static void TopeCuenta(QvDbGrid& g, qint64 ns) { g.topeCuentaNs_ = ns; }
     static bool CuentaPendiente(QvDbGrid& g) { return g.cuentaPendiente_; }
+    static void EsperarLista(QvDbGrid& g) { g.EsperarLectura(); }
 };
 using Acceso = QvDbGridAccesoPruebas;
 
@@ -300,6 +301,9 @@ void Preparar(int vista) {
     if (E().vista != vista) {
         VistaInicial();
         AplicarVista(vista);
+        // Pages are timed on a settled view: until the list of row keys read behind is taken, a page near the
+        // start comes from the offset query, which sorts the view up to it (timed by the apply goal).
+        Acceso::EsperarLista(G());
         E().vista = vista;
         E().claves = ClavesDe(vista);
     }
