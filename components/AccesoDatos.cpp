@@ -769,6 +769,14 @@ QString fechaSql(const QVariant& v) {
 
 }  // namespace
 
+QString AccesoDatos::MarcasParametros(qsizetype cantidad) {
+    QString marcas;
+    marcas.reserve(cantidad * 3);
+    for (qsizetype i = 0; i < cantidad; ++i)
+        marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return marcas;
+}
+
 QString AccesoDatos::ValorSql(const QVariant& valor, const QString& marca) {
     const bool nulo = !valor.isValid() || valor.isNull();
     if (marca == MarcaSql::Texto) {

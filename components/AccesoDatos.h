@@ -188,6 +188,8 @@ public:
     // number ("." point, checked: anything else throws ErrorVB 13), "#" an ISO date. A null value
     // (or a blank number) gives NULL. Any other mark throws ErrorVB 5.
     static QString ValorSql(const QVariant& valor, const QString& marca);
+    // "?, ?, ..." : `cantidad` parameter marks for a VALUES or IN list.
+    static QString MarcasParametros(qsizetype cantidad);
     // The text adapted to the engine in use (SQLite: rewritten; SQL Server: "@admin_" only;
     // Oracle: LEN -> LENGTH and the like).
     QString PrepararSql(const QString& sql) const;

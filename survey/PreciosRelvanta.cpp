@@ -52,7 +52,7 @@ public:
             it = leidos_[origen].insert(lista, Leer(origen, lista, dia));
         if (it->todos)
             return true;
-        const auto clave = Clave(articulo);
+        const auto clave = ClaveColacion(articulo);
         return !clave || it->claves.contains(*clave);
     }
 
@@ -61,8 +61,6 @@ private:
         bool todos = false;   // a code that cannot be compared here: every article is read
         QSet<QByteArray> claves;
     };
-
-    static std::optional<QByteArray> Clave(const QString& codigo) { return ClaveColacion(codigo); }
 
     // The same conditions as the offer reads of one article, without the article.
     static Codigos Leer(Origen origen, const QString& lista, const QDate& dia) {
@@ -78,7 +76,7 @@ private:
                                       {lista, dia.addDays(1), dia}, rs, 0, 1);
         Codigos codigos;
         for (; rs.HayFila() && !codigos.todos; rs.MoveNext()) {
-            if (const auto clave = Clave(rs.Texto(0)))
+            if (const auto clave = ClaveColacion(rs.Texto(0)))
                 codigos.claves.insert(*clave);
             else
                 codigos.todos = true;
@@ -181,13 +179,11 @@ PrecioPropio PrecioDeLista(const QString& articulo, const QString& lista, const 
     QString fecha = fechaCorrida;
     QString codArtPro;
     Moneda precioLista;
-    // The list row of a chunk read beforehand, when the run read one.
+    // The list row of a chunk read beforehand, when the run read one; else the lookup reads its own.
     const auto fila = seleccion.Tanda ? seleccion.Tanda->FilaLista(lista, articulo) : std::nullopt;
-    const QString tipo = QStringLiteral("V"), monedaLocal = QStringLiteral("1");
-    r.PrecioLista = fila ? totales.ImporteLista(*fila, lista, clase, codigo, tieneIva, precioConIva, tipo, 0, fecha, 0,
-                                                monedaLocal, codArtPro, precioLista, false, nullptr, sinMensaje)
-                         : totales.ImporteLista(lista, clase, codigo, tieneIva, precioConIva, tipo, 0, fecha, 0,
-                                                monedaLocal, codArtPro, precioLista, false, nullptr, sinMensaje);
+    r.PrecioLista = totales.ImporteLista(fila, lista, clase, codigo, tieneIva, precioConIva, QStringLiteral("V"), 0,
+                                         fecha, 0, QStringLiteral("1"), codArtPro, precioLista, false, nullptr,
+                                         sinMensaje);
     r.Precio = r.PrecioLista;
     r.SinCotizacion = totales.mSinCotizacion;
     if (const auto oferta = BuscarOferta(articulo, lista, dia, clases, seleccion.Ofertas.get())) {
@@ -293,10 +289,7 @@ QString SqlArticulosDonde(const QString& condicion) {
 QString SqlArticuloCargable() { return SqlArticulosDonde(QStringLiteral("= ?")); }
 
 QString SqlArticulosCargables(int cantidad) {
-    QString marcas;
-    for (int i = 0; i < cantidad; ++i)
-        marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return SqlArticulosDonde(QStringLiteral("IN (%1)").arg(marcas));
+    return SqlArticulosDonde(QStringLiteral("IN (%1)").arg(AccesoDatos::MarcasParametros(cantidad)));
 }
 
 // ---------------------------------------------------------------------------------------------------

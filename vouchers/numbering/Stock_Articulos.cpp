@@ -249,14 +249,7 @@ double ConversionUnidadesGrilla::Inversa(const QString& articulo, const QString&
 }
 
 void ConversionUnidadesGrilla::Convertir(FlexGrid& grilla, int fila) const {
-    QString art;
-    bool hecha = false;
+    const QString art = ClaveLiteral(grilla.TextMatrix(fila, GrillaArticulos::Articulo), 25);
     LlenarUnidades(grilla, fila, [&](const QString& articulo, const QString& desde, double cantidad,
-                                     const QString& hasta) {
-        if (!hecha) {
-            art = ClaveLiteral(articulo, 25);
-            hecha = true;
-        }
-        return Inversa(articulo, art, desde, cantidad, hasta);
-    });
+                                     const QString& hasta) { return Inversa(articulo, art, desde, cantidad, hasta); });
 }

@@ -178,11 +178,8 @@ void FilaSql::SacarValores(std::vector<ValorFila>& r) {
 }
 
 QString FilaSql::InsertEnlazado(const QString& tabla, const QStringList& campos) {
-    QString marcas;
-    marcas.reserve(campos.size() * 2);
-    for (qsizetype i = 0; i < campos.size(); ++i) marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
     return QStringLiteral("INSERT INTO ") + tabla + QLatin1Char('(') + campos.join(QLatin1Char(',')) +
-           QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
+           QStringLiteral(") VALUES (") + AccesoDatos::MarcasParametros(campos.size()) + QLatin1Char(')');
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 class BarraEstado;
 class FlexGrid;
@@ -140,9 +141,9 @@ public:
                         bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError);
     // The same price from the list's row of the article already read, by a run that reads the rows of many
     // articles in one statement (SqlFilasLista) in the snapshot its per-article reads would share: `Fila`
-    // positioned on the article's row, or null when the list has none for it. For the article master (an
-    // empty `IdLista`) the row is read as above.
-    Moneda ImporteLista(const Recordset* Fila, const QString& IdLista, qint16& ClasePr, QString& CodArticulo,
+    // positioned on the article's row, null when the list has none for it, nothing to read it here as above.
+    // For the article master (an empty `IdLista`) the row is read as above.
+    Moneda ImporteLista(std::optional<const Recordset*> Fila, const QString& IdLista, qint16& ClasePr, QString& CodArticulo,
                         bool& TieneIVA, Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA,
                         QString& FechaCPte, double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
                         Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError);

@@ -428,14 +428,24 @@ void RecargoPedido(PrecioLista& e) {
     }
 }
 
-// Both forms of clsTotales::ImporteLista: `leida` is the list row the caller read, or nothing.
-Moneda ImporteListaDe(clsTotales& t, std::optional<const Recordset*> leida, const QString& IdLista, qint16& ClasePr,
-                      QString& CodArticulo, bool& TieneIVA, Moneda& PrecioConIVA, const QString& TipoLista,
-                      double TasaIVA, QString& FechaCPte, double MPorcRecargo, const QString& MonedaCpte,
-                      QString& CodArtPro, Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid,
-                      bool SinMensajeError) {
-    t.mSinCotizacion = false;
-    PrecioLista e{.t = t,
+}  // namespace
+
+Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString& CodArticulo, bool& TieneIVA,
+                                Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
+                                double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
+                                Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError) {
+    return ImporteLista(std::nullopt, IdLista, ClasePr, CodArticulo, TieneIVA, PrecioConIVA, TipoLista, TasaIVA,
+                        FechaCPte, MPorcRecargo, MonedaCpte, CodArtPro, Precio_Lista, esproveedores, MsFlexGrid,
+                        SinMensajeError);
+}
+
+Moneda clsTotales::ImporteLista(std::optional<const Recordset*> Fila, const QString& IdLista, qint16& ClasePr,
+                                QString& CodArticulo, bool& TieneIVA, Moneda& PrecioConIVA, const QString& TipoLista,
+                                double TasaIVA, QString& FechaCPte, double MPorcRecargo, const QString& MonedaCpte,
+                                QString& CodArtPro, Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid,
+                                bool SinMensajeError) {
+    mSinCotizacion = false;
+    PrecioLista e{.t = *this,
                   .clasePr = ClasePr,
                   .codArticulo = CodArticulo,
                   .tieneIva = TieneIVA,
@@ -453,7 +463,7 @@ Moneda ImporteListaDe(clsTotales& t, std::optional<const Recordset*> leida, cons
                   .desdeMaestro = IdLista.isEmpty(),
                   .reglaMaestro = vb::Trim(IdLista).isEmpty(),
                   .monedaLocalCpte = vb::Val(MonedaCpte) <= 1,
-                  .leida = IdLista.isEmpty() ? std::nullopt : leida};
+                  .leida = IdLista.isEmpty() ? std::nullopt : Fila};
 
     std::vector<Paso> pasos;
     pasos.reserve(24);
@@ -494,38 +504,14 @@ Moneda ImporteListaDe(clsTotales& t, std::optional<const Recordset*> leida, cons
     return e.precio;
 }
 
-}  // namespace
-
-Moneda clsTotales::ImporteLista(const QString& IdLista, qint16& ClasePr, QString& CodArticulo, bool& TieneIVA,
-                                Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
-                                double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
-                                Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid, bool SinMensajeError) {
-    return ImporteListaDe(*this, std::nullopt, IdLista, ClasePr, CodArticulo, TieneIVA, PrecioConIVA, TipoLista,
-                          TasaIVA, FechaCPte, MPorcRecargo, MonedaCpte, CodArtPro, Precio_Lista, esproveedores,
-                          MsFlexGrid, SinMensajeError);
-}
-
-Moneda clsTotales::ImporteLista(const Recordset* Fila, const QString& IdLista, qint16& ClasePr, QString& CodArticulo,
-                                bool& TieneIVA, Moneda& PrecioConIVA, const QString& TipoLista, double TasaIVA,
-                                QString& FechaCPte, double MPorcRecargo, const QString& MonedaCpte,
-                                QString& CodArtPro, Moneda& Precio_Lista, bool esproveedores, FlexGrid* MsFlexGrid,
-                                bool SinMensajeError) {
-    return ImporteListaDe(*this, Fila, IdLista, ClasePr, CodArticulo, TieneIVA, PrecioConIVA, TipoLista, TasaIVA,
-                          FechaCPte, MPorcRecargo, MonedaCpte, CodArtPro, Precio_Lista, esproveedores, MsFlexGrid,
-                          SinMensajeError);
-}
-
 QString clsTotales::SqlFilasLista(int cantidad) {
-    QString marcas;
-    for (int i = 0; i < cantidad; ++i)
-        marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
     // The columns the steps above read (and the code, to tell the rows apart): a run reads many rows.
     return QStringLiteral("SELECT IDARTICULO, IDARTICULOPROVEEDOR, fhofertadesde, fhofertahasta, Exento, COSTO, "
                           "PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, IdMoneda, Impuestos, "
                           "coniva, FhDtoDesde, FhDtoHasta, Dto4, Dto5, Dto6, Dto7, Dto8, Dto9, Rec1, Rec2, Rec3 "
                           "FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDLISTA = ? AND TIPOLISTA = ? "
                           "AND IDARTICULO IN (%1)")
-        .arg(marcas);
+        .arg(AccesoDatos::MarcasParametros(cantidad));
 }
 
 Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda, ::Moneda& Cotizacion,
