@@ -8,6 +8,7 @@
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
 #include "framework/ModGlobal.h"
+#include "platform/Vb.h"
 #include "survey/InsercionMasiva.h"
 #include "vouchers/totals/clsTotales.h"
 
@@ -152,6 +153,39 @@ protected:
             if (hechos == n)
                 gProgreso().BotonCancelar()->click();
         };
+    }
+
+    // A stored row as each article's own reads make it: the article as a typed code reads it, and its price.
+    struct Esperada {
+        QString descripcion, presentacion, marca, datosOferta;
+        Moneda precio;
+    };
+    // The rows each article of relvanta `otra` would give on its own, looked up one by one, by code (trimmed,
+    // upper case): a blank code, an article that cannot be loaded or a price without its rate gives none.
+    std::map<QString, Esperada> EsperadasUnaAUna(const RelvantaDestino& d, qint32 otra) {
+        std::map<QString, Esperada> m;
+        Recordset origen;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT DISTINCT IdArticulo FROM V_MV_RELVANTA WHERE IdRelvanta = ?"),
+                                  {otra}, origen);
+        const SeleccionListaPrecios seleccion = ProcesoMasivo::SeleccionDe(d.Lista);
+        EXPECT_FALSE(seleccion.Tanda);
+        for (; origen.HayFila(); origen.MoveNext()) {
+            if (vb::Trim(origen.Texto(0)).isEmpty())
+                continue;
+            Recordset a;
+            gDatos().ObtenerRecordset(SqlArticuloCargable(), {gUtil().AlinearCodigo(origen.Texto(0), 25)}, a, 0, 1);
+            if (!a.HayFila())
+                continue;   // lent on loan, or not in the master
+            std::unique_ptr<clsTotales> t;
+            const PrecioPropio p = BuscaPrecioEnGrupo(a.Texto(QStringLiteral("IdArticulo")), seleccion,
+                                                      d.Encabezado.FechaCarga, d.Clases, t);
+            if (p.SinCotizacion)
+                continue;
+            m[vb::Trim(a.Texto(QStringLiteral("IdArticulo"))).toUpper()] = {
+                vb::Trim(a.Texto(QStringLiteral("Descripcion"))), a.Texto(QStringLiteral("Presentacion")),
+                a.Texto(QStringLiteral("marca")), p.DatosOferta, p.Precio};
+        }
+        return m;
     }
 
     ClasesPrecioRelvanta clases_;

@@ -29,38 +29,15 @@ const QString kOrigen = QStringLiteral(
 
 const QString kSinFilaEnLista = QStringLiteral("El Artículo informado no existe en la lista de precios especificada");
 
-// A stored row as each article's own reads make it: the article as a typed code reads it, and its price.
-struct Esperada {
-    QString descripcion, presentacion, marca, datosOferta;
-    Moneda precio;
-};
 
 }   // namespace
 
+// The rows each article of relvanta 8 would give on its own, and the boxes the lookups showed.
 class InsercionMasivaTandas : public PruebaMasiva {
 protected:
-    // The rows each article of relvanta 8 would give on its own, by code (trimmed, upper case), and the boxes
-    // the lookups showed.
     std::map<QString, Esperada> EsperadasUnaAUna(const RelvantaDestino& d, int& avisos) {
-        std::map<QString, Esperada> m;
-        Recordset origen;
-        gDatos().ObtenerRecordset(QStringLiteral("SELECT DISTINCT IdArticulo FROM V_MV_RELVANTA WHERE IdRelvanta = 8"),
-                                  {}, origen);
-        const SeleccionListaPrecios seleccion = ProcesoMasivo::SeleccionDe(d.Lista);
-        EXPECT_FALSE(seleccion.Tanda);
         LimpiarMensajes();
-        for (; origen.HayFila(); origen.MoveNext()) {
-            Recordset a;
-            gDatos().ObtenerRecordset(SqlArticuloCargable(), {origen.Texto(0)}, a, 0, 1);
-            if (!a.HayFila())
-                continue;   // lent on loan
-            std::unique_ptr<clsTotales> t;
-            const PrecioPropio p = BuscaPrecioEnGrupo(a.Texto(QStringLiteral("IdArticulo")), seleccion,
-                                                      d.Encabezado.FechaCarga, d.Clases, t);
-            m[vb::Trim(a.Texto(QStringLiteral("IdArticulo"))).toUpper()] = {
-                vb::Trim(a.Texto(QStringLiteral("Descripcion"))), a.Texto(QStringLiteral("Presentacion")),
-                a.Texto(QStringLiteral("marca")), p.DatosOferta, p.Precio};
-        }
+        auto m = PruebaMasiva::EsperadasUnaAUna(d, 8);
         avisos = Contar(kSinFilaEnLista);
         return m;
     }

@@ -56,11 +56,6 @@ const QStringList kRaros = {
     QStringLiteral("T1"), QStringLiteral("t2"), QStringLiteral(" T3"), QStringLiteral("abk"),
     QStringLiteral("MTB"), QStringLiteral("IZQ")};
 
-struct Esperada {
-    QString descripcion, presentacion, marca, datosOferta;
-    Moneda precio;
-};
-
 }   // namespace
 
 class InsercionMasivaTandasBordes : public PruebaMasiva {
@@ -79,33 +74,8 @@ protected:
         return l;
     }
 
-    std::map<QString, Esperada> UnaAUna(const RelvantaDestino& d, qint32 otra) {
-        std::map<QString, Esperada> m;
-        Recordset origen;
-        gDatos().ObtenerRecordset(QStringLiteral("SELECT IdArticulo FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {otra},
-                                  origen);
-        const SeleccionListaPrecios seleccion = ProcesoMasivo::SeleccionDe(d.Lista);
-        for (; origen.HayFila(); origen.MoveNext()) {
-            if (vb::Trim(origen.Texto(0)).isEmpty())
-                continue;
-            Recordset a;
-            gDatos().ObtenerRecordset(SqlArticuloCargable(), {gUtil().AlinearCodigo(origen.Texto(0), 25)}, a, 0, 1);
-            if (!a.HayFila())
-                continue;
-            std::unique_ptr<clsTotales> t;
-            const PrecioPropio p = BuscaPrecioEnGrupo(a.Texto(QStringLiteral("IdArticulo")), seleccion,
-                                                      d.Encabezado.FechaCarga, d.Clases, t);
-            if (p.SinCotizacion)
-                continue;
-            m[vb::Trim(a.Texto(QStringLiteral("IdArticulo"))).toUpper()] = {
-                vb::Trim(a.Texto(QStringLiteral("Descripcion"))), a.Texto(QStringLiteral("Presentacion")),
-                a.Texto(QStringLiteral("marca")), p.DatosOferta, p.Precio};
-        }
-        return m;
-    }
-
     void Comparar(const RelvantaDestino& d, qint32 otra, int filasPorTransaccion) {
-        const auto esperadas = UnaAUna(d, otra);
+        const auto esperadas = EsperadasUnaAUna(d, otra);
         LimpiarMensajes();
         OpcionesInsercion o;
         o.FilasPorTransaccion = filasPorTransaccion;
