@@ -581,8 +581,7 @@ TEST_F(CuentaDetras, LasListasRebasadasNoDejanLaCuentaPendiente) {
         std::unique_lock<std::mutex> l(m);
         ++dentro;
         cv.notify_all();
-        // Bounded: a held read the grid itself awaits must not hang the run (the test then fails on its checks).
-        cv.wait_for(l, std::chrono::seconds(30), [&] { return suelta; });
+        cv.wait(l, [&] { return suelta; });
     });
     auto soltar = [&] {
         {
