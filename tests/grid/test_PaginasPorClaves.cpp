@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 using namespace prueba_grilla;
@@ -28,40 +29,56 @@ class PaginasPorClaves : public PruebaGrilla {
 protected:
     // Holds the next list read behind once it has begun (its snapshot taken): Armar() before the read is
     // asked for, EsperarDentro() until it is held, Soltar() to let it go on. Later reads are not held.
+    // The hook shares the state with each read that copied it: a read still inside it when the test has
+    // returned (the grid's tear-down waits for it) must not wake on a mutex gone with the test's frame.
+    // Whatever failed, a held read is let go when the test ends.
     class LecturaRetenida {
     public:
-        explicit LecturaRetenida(QvDbGrid& g) {
-            Acceso::PruebaLectura(g, [this] {
-                std::unique_lock<std::mutex> l(m_);
-                if (!armada_)
+        explicit LecturaRetenida(QvDbGrid& g) : e_(std::make_shared<Estado>()) {
+            Acceso::PruebaLectura(g, [e = e_] {
+                std::unique_lock<std::mutex> l(e->m);
+                if (!e->armada)
                     return;
-                armada_ = false;
-                dentro_ = true;
-                cv_.notify_all();
-                cv_.wait(l, [this] { return suelta_; });
+                e->armada = false;
+                e->dentro = true;
+                e->cv.notify_all();
+                e->cv.wait(l, [&e] { return e->suelta; });
             });
         }
-        void Armar() {
-            std::lock_guard<std::mutex> l(m_);
-            armada_ = true;
-            dentro_ = suelta_ = false;
+        ~LecturaRetenida() {
+            {
+                std::lock_guard<std::mutex> l(e_->m);
+                e_->armada = false;
+            }
+            Soltar();
         }
-        void EsperarDentro() {
-            std::unique_lock<std::mutex> l(m_);
-            cv_.wait(l, [this] { return dentro_; });
+        LecturaRetenida(const LecturaRetenida&) = delete;
+        LecturaRetenida& operator=(const LecturaRetenida&) = delete;
+        void Armar() {
+            std::lock_guard<std::mutex> l(e_->m);
+            e_->armada = true;
+            e_->dentro = e_->suelta = false;
+        }
+        // False when no read came to be held.
+        bool EsperarDentro() {
+            std::unique_lock<std::mutex> l(e_->m);
+            return e_->cv.wait_for(l, std::chrono::seconds(20), [this] { return e_->dentro; });
         }
         void Soltar() {
             {
-                std::lock_guard<std::mutex> l(m_);
-                suelta_ = true;
+                std::lock_guard<std::mutex> l(e_->m);
+                e_->suelta = true;
             }
-            cv_.notify_all();
+            e_->cv.notify_all();
         }
 
     private:
-        std::mutex m_;
-        std::condition_variable cv_;
-        bool armada_ = false, dentro_ = false, suelta_ = false;
+        struct Estado {
+            std::mutex m;
+            std::condition_variable cv;
+            bool armada = false, dentro = false, suelta = false;
+        };
+        std::shared_ptr<Estado> e_;
     };
 
     void SetUp() override {
@@ -306,7 +323,7 @@ TEST_F(PaginasPorClaves, LaListaLeidaDetrasNoMuestraFilasViejas) {
         G().ImgOrdenAsc_Click();
         ASSERT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
         PaginaComoPorDesplazamiento(caso + ", page 1 while the list is read");
-        retenida.EsperarDentro();
+        ASSERT_TRUE(retenida.EsperarDentro()) << caso;
         EXPECT_TRUE(c.escribir()) << caso;
         int dos = 2;
         G().CargarPagina(dos);
@@ -468,7 +485,7 @@ TEST_F(CuentaDetras, LaCuentaLlegaConLaListaYCuentaLoEscrito) {
         ASSERT_NO_FATAL_FAILURE(Pendiente(caso + ", at once"));
         ASSERT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
         PaginaComoPorDesplazamiento(caso + ", page 1 while counted behind");
-        retenida.EsperarDentro();
+        ASSERT_TRUE(retenida.EsperarDentro()) << caso;
         EXPECT_TRUE(c.escribir()) << caso;
         if (c.rehecha) {
             EXPECT_TRUE(EsperarCuenta()) << caso << ": the held read was waited for";
@@ -573,45 +590,54 @@ namespace {
 // Lists overtaken again and again by another connection's commits (a busy shared file) are not waited
 // for forever: after the third list read again, the pending count is taken at once.
 TEST_F(CuentaDetras, LasListasRebasadasNoDejanLaCuentaPendiente) {
-    std::mutex m;
-    std::condition_variable cv;
-    int dentro = 0;
-    bool suelta = false;
-    Acceso::PruebaLectura(G(), [&] {
-        std::unique_lock<std::mutex> l(m);
-        ++dentro;
-        cv.notify_all();
-        cv.wait(l, [&] { return suelta; });
+    // Every read is held until let go. The hook owns the state with each read that copied it: the reads
+    // still held when the test returns are let go then and wake after its frame is gone.
+    struct Retencion {
+        std::mutex m;
+        std::condition_variable cv;
+        int dentro = 0;
+        bool suelta = false;
+    };
+    const auto r = std::make_shared<Retencion>();
+    Acceso::PruebaLectura(G(), [r] {
+        std::unique_lock<std::mutex> l(r->m);
+        ++r->dentro;
+        r->cv.notify_all();
+        r->cv.wait(l, [&r] { return r->suelta; });
     });
-    auto soltar = [&] {
+    auto soltar = [r] {
         {
-            std::lock_guard<std::mutex> l(m);
-            suelta = true;
+            std::lock_guard<std::mutex> l(r->m);
+            r->suelta = true;
         }
-        cv.notify_all();
+        r->cv.notify_all();
+    };
+    auto dentro = [r] {
+        std::lock_guard<std::mutex> l(r->m);
+        return r->dentro;
     };
     // Whatever fails, the held reads end before the grid waits for them.
-    const std::unique_ptr<int, std::function<void(int*)>> alSalir(&dentro, [&](int*) { soltar(); });
+    const std::unique_ptr<Retencion, std::function<void(Retencion*)>> alSalir(r.get(), [&](Retencion*) { soltar(); });
     Cargar();
     soltar();
     Acceso::EsperarLectura(G());
     {
-        std::lock_guard<std::mutex> l(m);
-        suelta = false;
-        dentro = 0;
+        std::lock_guard<std::mutex> l(r->m);
+        r->suelta = false;
+        r->dentro = 0;
     }
     BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
     ASSERT_NO_FATAL_FAILURE(Pendiente("at once"));
     for (int vez = 1; vez <= 3; ++vez) {
         {
-            std::unique_lock<std::mutex> l(m);
-            ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(20), [&] { return dentro == vez; })) << vez;
+            std::unique_lock<std::mutex> l(r->m);
+            ASSERT_TRUE(r->cv.wait_for(l, std::chrono::seconds(20), [&] { return r->dentro == vez; })) << vez;
         }
         ASSERT_TRUE(base_->EjecutarSqlite(
             QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = %1;").arg(200 + vez)));
         EXPECT_TRUE(Acceso::CuentaPendiente(G())) << vez;
         // The next look drops the overtaken list and reads it again (held too), or counts at once.
-        for (int i = 0; i < 400 && Acceso::CuentaPendiente(G()) && dentro == vez; ++i)
+        for (int i = 0; i < 400 && Acceso::CuentaPendiente(G()) && dentro() == vez; ++i)
             EsperarEventos(25);
     }
     EXPECT_FALSE(Acceso::CuentaPendiente(G())) << "still pending after three lists overtaken";
