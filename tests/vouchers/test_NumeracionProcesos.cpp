@@ -16,7 +16,12 @@
 namespace {
 
 constexpr int kVueltas = 100;
+// The runs meet at a barrier before each round: every number of a round is taken after every number of
+// the round before, by any run, however the machine schedules them. Within a round they contend freely.
+constexpr int kRondas = 10;
+constexpr int kPorRonda = kVueltas / kRondas;
 const QString kUsuario = QStringLiteral("prueba");
+const QStringList kHijos{"uno", "dos", "tres", "cuatro"};
 
 bool EsperarArchivo(const QString& ruta, int msMax) {
     QDeadlineTimer limite(msMax);
@@ -44,9 +49,15 @@ TEST_F(NumeracionProcesos, DISABLED_Hijo) {
     QFile(carpeta + "/listo-" + nombre).open(QIODevice::WriteOnly);
     ASSERT_TRUE(EsperarArchivo(carpeta + "/ya", 60000));
     for (int i = 0; i < kVueltas; ++i) {
+        const int ronda = i / kPorRonda;
+        if (i % kPorRonda == 0) {
+            QFile(carpeta + QStringLiteral("/ronda-%1-").arg(ronda) + nombre).open(QIODevice::WriteOnly);
+            for (const QString& otro : kHijos)
+                ASSERT_TRUE(EsperarArchivo(carpeta + QStringLiteral("/ronda-%1-").arg(ronda) + otro, 60000)) << ronda;
+        }
         QString suc, num, letra = "X";
         ASSERT_TRUE(TomarNumeroComprobante("CMV", suc, num, letra, "")) << TextosMostrados().join(" / ").toStdString();
-        printf("NUMERO %s\n", qPrintable(suc + num + letra));
+        printf("NUMERO %d %s\n", ronda, qPrintable(suc + num + letra));
         fflush(stdout);
         // A voucher is filled in between two numbers: the other run takes the write lock meanwhile, instead
         // of waiting out one whole run in the database's busy wait.
@@ -59,7 +70,7 @@ TEST_F(NumeracionProcesos, CorridasDelMismoUsuarioYEquipoNuncaTomanElMismoNumero
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     std::vector<std::unique_ptr<QProcess>> hijos;
-    const QStringList nombres{"uno", "dos", "tres", "cuatro"};
+    const QStringList& nombres = kHijos;
     for (const QString& nombre : nombres) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -80,23 +91,41 @@ TEST_F(NumeracionProcesos, CorridasDelMismoUsuarioYEquipoNuncaTomanElMismoNumero
 
     QStringList numeros;
     std::vector<QStringList> deCadaUno;
+    std::vector<QStringList> porRonda(kRondas);
     for (auto& p : hijos) {
         ASSERT_TRUE(p->waitForFinished(300000));
         const QString salida = QString::fromUtf8(p->readAllStandardOutput());
         EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
         QStringList propios;
-        for (const QString& linea : salida.split('\n'))
-            if (linea.startsWith("NUMERO ")) propios << linea.mid(7).trimmed();
+        for (const QString& linea : salida.split('\n')) {
+            const QStringList partes = linea.trimmed().split(' ');
+            if (partes.size() != 3 || partes[0] != "NUMERO") continue;
+            const int ronda = partes[1].toInt();
+            ASSERT_TRUE(ronda >= 0 && ronda < kRondas) << linea.toStdString();
+            propios << partes[2];
+            porRonda[ronda] << partes[2];
+        }
         numeros << propios;
         std::sort(propios.begin(), propios.end());
         deCadaUno.push_back(propios);
     }
     const int total = static_cast<int>(nombres.size()) * kVueltas;
     ASSERT_EQ(numeros.size(), total);
-    // They ran at the same time: each run took numbers between two numbers of each other run.
+    // Every run took its share of every round, and each round's numbers all follow the round before's:
+    // the runs were all taking numbers in each round, and a number taken later is never a smaller one.
+    for (int r = 0; r < kRondas; ++r) {
+        ASSERT_EQ(porRonda[r].size(), nombres.size() * kPorRonda) << r;
+        std::sort(porRonda[r].begin(), porRonda[r].end());
+        if (r > 0) {
+            EXPECT_LT(porRonda[r - 1].last(), porRonda[r].first()) << r;
+        }
+    }
+    // Hence each run took numbers between two numbers of each other run.
     for (size_t i = 0; i < deCadaUno.size(); ++i)
         for (size_t j = 0; j < deCadaUno.size(); ++j)
-            if (i != j) EXPECT_LT(deCadaUno[i].first(), deCadaUno[j].last()) << i << " " << j;
+            if (i != j) {
+                EXPECT_LT(deCadaUno[i].first(), deCadaUno[j].last()) << i << " " << j;
+            }
     EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), numeros.size());
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = ' CMV'"), total);
     // Each run held its numbers under a holder of its own.
