@@ -211,6 +211,8 @@ private:
     void TomarLectura(const QString& consulta, qint64 version, bool esperar);
     void DescartarLectura();
     void EsperarLectura();
+    // The reads no longer wanted that have not ended yet; `filas`: the rows those ended read.
+    size_t DejadasEnCurso(size_t* filas = nullptr) const;
     // The rows this connection wrote since the list was read, each taken out of the list and put back
     // where the view's order places it, if it still belongs to the view. False: the list must be read again.
     bool SeguirEscrituras();
@@ -345,6 +347,7 @@ private:
     std::vector<std::shared_ptr<LecturaFondo>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
+    std::function<void()> pruebaInicio_;    // tests: run there with its statement prepared, before its first step
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)

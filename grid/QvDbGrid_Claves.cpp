@@ -135,11 +135,13 @@ qint64 TiempoHilo() {
 struct QvDbGrid::LecturaFondo {
     ListaClaves lista;   // what it answers (filled when asked for); its keys once read
     QByteArray ruta, texto;
-    std::function<void()> prueba;
+    std::function<void()> prueba, inicio;
     std::thread hilo;
     std::mutex m;
     sqlite3* db = nullptr;   // while it reads, so that it can be interrupted
-    bool cancelada = false;
+    // An interrupt reaches only a statement already running: one that arrives before the first step is
+    // cleared by that step. The flag is looked at by the connection's progress handler all along.
+    std::atomic<bool> cancelada{false};
     bool bien = false;
     std::atomic<bool> terminada{false};
 
@@ -149,18 +151,23 @@ struct QvDbGrid::LecturaFondo {
             hilo.join();
     }
     void Cancelar() {
+        cancelada.store(true, std::memory_order_release);
         std::lock_guard<std::mutex> l(m);
-        cancelada = true;
         if (db)
             sqlite3_interrupt(db);
+    }
+    static int Progreso(void* yo) {
+        return static_cast<LecturaFondo*>(yo)->cancelada.load(std::memory_order_acquire) ? 1 : 0;
     }
     void Leer() {
         sqlite3* c = nullptr;
         bool ok = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
                   FuncionesSqlite::Registrar(c) && FuncionesSqlite::Configurar(c);
+        if (ok)
+            sqlite3_progress_handler(c, 1000, &LecturaFondo::Progreso, this);
         {
             std::lock_guard<std::mutex> l(m);
-            if (cancelada)
+            if (cancelada.load(std::memory_order_acquire))
                 ok = false;
             else
                 db = c;
@@ -170,6 +177,8 @@ struct QvDbGrid::LecturaFondo {
             sqlite3_stmt* st = nullptr;
             int rc = sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr);
             if (rc == SQLITE_OK && st) {
+                if (inicio)
+                    inicio();
                 rc = sqlite3_step(st);
                 if (prueba)
                     prueba();
@@ -185,7 +194,7 @@ struct QvDbGrid::LecturaFondo {
         }
         sqlite3_close(c);
         lista.claves = std::move(claves);
-        bien = ok;
+        bien = ok && !cancelada.load(std::memory_order_acquire);
         terminada.store(true, std::memory_order_release);
     }
 };
@@ -237,6 +246,17 @@ void QvDbGrid::DescartarLectura() {
                    dejadas_.end());
 }
 
+size_t QvDbGrid::DejadasEnCurso(size_t* filas) const {
+    size_t enCurso = 0;
+    for (const auto& l : dejadas_) {
+        if (!l->terminada.load(std::memory_order_acquire))
+            ++enCurso;
+        else if (filas)
+            *filas += l->lista.claves.size();
+    }
+    return enCurso;
+}
+
 void QvDbGrid::EsperarLectura() {
     if (lectura_ && lectura_->hilo.joinable())
         lectura_->hilo.join();
@@ -278,6 +298,7 @@ bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada) {
     l->ruta = l->lista.archivo.toUtf8();
     l->texto = preparada.toUtf8();
     l->prueba = pruebaLectura_;
+    l->inicio = pruebaInicio_;
     LecturaFondo* f = l.get();
     l->hilo = std::thread([f] { f->Leer(); });
     lectura_ = std::move(l);

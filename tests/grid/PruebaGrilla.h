@@ -56,6 +56,16 @@ struct QvDbGridAccesoPruebas {
     static bool LecturaEnCurso(QvDbGrid& g) { return g.lectura_ != nullptr; }
     static void Alcance(QvDbGrid& g, qint64 filas) { g.alcance_ = filas; }
     static void PruebaLectura(QvDbGrid& g, std::function<void()> f) { g.pruebaLectura_ = std::move(f); }
+    // A step run on its thread with its statement prepared, before its first step (before its snapshot).
+    static void PruebaInicio(QvDbGrid& g, std::function<void()> f) { g.pruebaInicio_ = std::move(f); }
+    // The reads no longer wanted: how many there are, how many have not ended, and the rows the ended read.
+    static size_t Dejadas(QvDbGrid& g) { return g.dejadas_.size(); }
+    static size_t DejadasEnCurso(QvDbGrid& g) { return g.DejadasEnCurso(); }
+    static size_t FilasLeidasPorDejadas(QvDbGrid& g) {
+        size_t filas = 0;
+        g.DejadasEnCurso(&filas);
+        return filas;
+    }
     // The CPU time a count may take before it is left to the list read behind, and whether it was.
     static void TopeCuenta(QvDbGrid& g, qint64 ns) { g.topeCuentaNs_ = ns; }
     static bool CuentaPendiente(QvDbGrid& g) { return g.cuentaPendiente_; }

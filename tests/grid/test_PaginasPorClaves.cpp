@@ -7,10 +7,12 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace prueba_grilla;
 
@@ -27,15 +29,16 @@ const QString kVariantes = QStringLiteral(
 
 class PaginasPorClaves : public PruebaGrilla {
 protected:
-    // Holds the next list read behind once it has begun (its snapshot taken): Armar() before the read is
-    // asked for, EsperarDentro() until it is held, Soltar() to let it go on. Later reads are not held.
+    // Holds the next list read behind once it has begun (its snapshot taken), or with `alInicio` before its
+    // first step: Armar() before the read is asked for, EsperarDentro() until it is held, Soltar() to let it
+    // go on. Later reads are not held.
     // The hook shares the state with each read that copied it: a read still inside it when the test has
     // returned (the grid's tear-down waits for it) must not wake on a mutex gone with the test's frame.
     // Whatever failed, a held read is let go when the test ends.
     class LecturaRetenida {
     public:
-        explicit LecturaRetenida(QvDbGrid& g) : e_(std::make_shared<Estado>()) {
-            Acceso::PruebaLectura(g, [e = e_] {
+        explicit LecturaRetenida(QvDbGrid& g, bool alInicio = false) : e_(std::make_shared<Estado>()) {
+            (alInicio ? Acceso::PruebaInicio : Acceso::PruebaLectura)(g, [e = e_] {
                 std::unique_lock<std::mutex> l(e->m);
                 if (!e->armada)
                     return;
@@ -642,6 +645,111 @@ TEST_F(CuentaDetras, LasListasRebasadasNoDejanLaCuentaPendiente) {
     }
     EXPECT_FALSE(Acceso::CuentaPendiente(G())) << "still pending after three lists overtaken";
     Contada("after three lists overtaken");
+}
+
+}  // namespace
+
+namespace {
+
+// A list read behind that is no longer wanted (another order, a find, the grid closed) while its statement
+// has not taken its first step yet, over enough rows for a whole read to take a while.
+class LecturaCancelada : public PaginasPorClaves {
+protected:
+    static constexpr int kFilas = 300000;
+    void SetUp() override {
+        PaginasPorClaves::SetUp();
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+            "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta, Fechacarga) "
+            "WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "SELECT i, 'A' || i, 'Articulo ' || ((i * 7919) % 100003), 'M' || ((i * 7) % 4), (i * 13) % 10, 7, "
+            "'2024-05-01' FROM n;").arg(1000 + kFilas)));
+        G().PageSize(20);
+    }
+};
+
+// The read ends at its first steps once it is no longer wanted, reading none of its rows; the grid (and its
+// closing) does not wait for a whole read, and takes only the list it asked for last.
+TEST_F(LecturaCancelada, SeDetieneEnSusPrimerosPasos) {
+    using Reloj = std::chrono::steady_clock;
+    auto ms = [](Reloj::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    LecturaRetenida retenida(G(), true);
+    Cargar();
+    Acceso::EsperarLectura(G());
+
+    // The read alone, held and let go as below: what a whole read costs here.
+    retenida.Armar();
+    Grilla().Col(3);
+    G().ImgOrdenAsc_Click();
+    ASSERT_TRUE(Acceso::LecturaEnCurso(G()));
+    ASSERT_TRUE(retenida.EsperarDentro());
+    const auto desde = Reloj::now();
+    retenida.Soltar();
+    Acceso::EsperarLectura(G());
+    const auto sola = Reloj::now() - desde;
+    G().CargarGrid();
+    ASSERT_EQ(Acceso::ClavesLeidas(G()), static_cast<size_t>(45 + kFilas));
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> dejar;
+    };
+    const std::vector<Caso> casos = {
+        {"another order", [&] {
+             Grilla().Col(2);
+             G().ImgOrdenDesc_Click();
+         }},
+        {"a find", [&] { BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("Articulo 12")); }},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        retenida.Armar();
+        Grilla().Col(4);
+        G().ImgOrdenAsc_Click();
+        ASSERT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
+        ASSERT_TRUE(retenida.EsperarDentro()) << caso;
+        c.dejar();
+        ASSERT_EQ(Acceso::Dejadas(G()), 1u) << caso;
+        const auto soltada = Reloj::now();
+        retenida.Soltar();
+        while (Acceso::DejadasEnCurso(G()) > 0 && Reloj::now() - soltada < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto tardo = Reloj::now() - soltada;
+        EXPECT_EQ(Acceso::DejadasEnCurso(G()), 0u) << caso;
+        EXPECT_EQ(Acceso::FilasLeidasPorDejadas(G()), 0u) << caso << ": the dropped read went on";
+        EXPECT_LT(tardo * 4, sola) << caso << ": " << ms(tardo) << " ms after it was let go, a whole read "
+                                   << ms(sola) << " ms";
+        // The list taken is the one asked for last.
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
+        PaginaComoPorDesplazamiento(caso);
+        Recordset rs;
+        const QString filtro = Acceso::Filtro(G());
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE (IdRelvanta = 7)") +
+                                      (filtro.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ") + filtro),
+                                  rs);
+        EXPECT_EQ(static_cast<qint64>(Acceso::ClavesLeidas(G())), rs.Valor(0).toLongLong()) << caso;
+        Acceso::Actualizar(G());
+        Acceso::EsperarLectura(G());
+    }
+
+    // The grid closed while it is held: let go a moment later, its closing then ends at once.
+    retenida.Armar();
+    Grilla().Col(3);
+    G().ImgOrdenDesc_Click();
+    ASSERT_TRUE(Acceso::LecturaEnCurso(G()));
+    ASSERT_TRUE(retenida.EsperarDentro());
+    std::atomic<Reloj::rep> soltada{0};
+    std::thread soltar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        soltada = Reloj::now().time_since_epoch().count();
+        retenida.Soltar();
+    });
+    grilla_.reset();
+    const auto cerrada = Reloj::now();
+    soltar.join();
+    const auto tardo = cerrada - Reloj::time_point(Reloj::duration(soltada.load()));
+    EXPECT_LT(tardo * 4, sola) << "closed " << ms(tardo) << " ms after the read was let go, a whole read "
+                               << ms(sola) << " ms";
 }
 
 }  // namespace
