@@ -109,19 +109,11 @@ const QString kSqlInsertar = QStringLiteral(
     "Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
 
-// The values of kSqlInsertar for the whole row, in order.
-QVariantList ValoresFilaNueva(const EncabezadoRelvanta& e, const ListaDeFila& lista, const FilaGrilla& f,
-                              const Importes& imp) {
+// The values of kSqlInsertar that come from the header, the 10th to the 18th; the row's own come before them
+// and the offer text after.
+constexpr int kPrimeroDelEncabezado = 9, kValoresInsertar = 19;
+QVariantList ValoresDelEncabezado(const EncabezadoRelvanta& e, const ListaDeFila& lista) {
     return {
-        Texto(CodigoArticulo(f.IdArticulo)),
-        Texto(vb::Trim(f.DescripcionArticulo)),
-        Texto(f.Presentacion),
-        Texto(f.Marca),
-        Texto(vb::Trim(f.Comentario)),   // as the cell's own save stores it
-        Importe(imp.precio),
-        Importe(imp.r1),
-        Importe(imp.r2),
-        Importe(imp.r3),
         e.IdRelvanta,
         e.FechaCarga,
         Texto(vb::Trim(e.Observaciones)),
@@ -131,8 +123,33 @@ QVariantList ValoresFilaNueva(const EncabezadoRelvanta& e, const ListaDeFila& li
         Texto(vb::Trim(e.Competidor1)),
         Texto(vb::Trim(e.Competidor2)),
         Texto(vb::Trim(e.Competidor3)),
-        Texto(f.DatosOferta),
     };
+}
+
+// The row's own values of kSqlInsertar, each handed to `poner` with its position.
+template <typename Poner>
+void ValoresDeLaFila(const FilaGrilla& f, const Importes& imp, Poner&& poner) {
+    poner(0, Texto(CodigoArticulo(f.IdArticulo)));
+    poner(1, Texto(vb::Trim(f.DescripcionArticulo)));
+    poner(2, Texto(f.Presentacion));
+    poner(3, Texto(f.Marca));
+    poner(4, Texto(vb::Trim(f.Comentario)));   // as the cell's own save stores it
+    poner(5, Importe(imp.precio));
+    poner(6, Importe(imp.r1));
+    poner(7, Importe(imp.r2));
+    poner(8, Importe(imp.r3));
+    poner(kValoresInsertar - 1, Texto(f.DatosOferta));
+}
+
+// The values of kSqlInsertar for the whole row, in order.
+QVariantList ValoresFilaNueva(const EncabezadoRelvanta& e, const ListaDeFila& lista, const FilaGrilla& f,
+                              const Importes& imp) {
+    QVariantList v(kValoresInsertar);
+    const QVariantList encabezado = ValoresDelEncabezado(e, lista);
+    for (qsizetype k = 0; k < encabezado.size(); ++k)
+        v[kPrimeroDelEncabezado + k] = encabezado[k];
+    ValoresDeLaFila(f, imp, [&v](int i, QVariant valor) { v[i] = std::move(valor); });
+    return v;
 }
 
 // The INSERT of the whole row; returns the ID the database gave it.
@@ -520,6 +537,8 @@ std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const
     if (filas.empty())
         return ids;
     const ListaDeFila destinoLista = *ListaParaFilaNueva(datos, lista);
+    // The header's values are the same for every row: worked out once.
+    const QVariantList delEncabezado = ValoresDelEncabezado(encabezado, destinoLista);
     auto insertar = [&](const std::vector<size_t>& cuales) {
         std::vector<qlonglong> nuevos;
         nuevos.reserve(cuales.size());
@@ -527,10 +546,10 @@ std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const
             kSqlInsertar, static_cast<qsizetype>(cuales.size()),
             [&](qsizetype n, ValoresEnlace& e) {
                 const size_t i = cuales[static_cast<size_t>(n)];
-                const QVariantList v = ValoresFilaNueva(encabezado, destinoLista, filas[i], importes[i]);
-                for (qsizetype k = 0; k < v.size(); ++k)
-                    e.Valor(static_cast<int>(k), v[k]);
-                return static_cast<int>(v.size());
+                ValoresDeLaFila(filas[i], importes[i], [&e](int k, const QVariant& valor) { e.Valor(k, valor); });
+                for (qsizetype k = 0; k < delEncabezado.size(); ++k)
+                    e.Valor(kPrimeroDelEncabezado + static_cast<int>(k), delEncabezado[k]);
+                return kValoresInsertar;
             },
             nuevos);
         for (size_t n = 0; n < cuales.size(); ++n)
