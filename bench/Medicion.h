@@ -130,6 +130,14 @@ public:
             Enlazar(++i, v);
         return *this;
     }
+    Preparada& ConLista(qint64 primero, const std::vector<QByteArray>& resto) {
+        sqlite3_reset(st_);
+        int i = 0;
+        Enlazar(++i, primero);
+        for (const QByteArray& v : resto)
+            Enlazar(++i, v);
+        return *this;
+    }
     // The next row (every column read as text, as a reader of the rows would), false at the end.
     bool Fila() {
         const int rc = sqlite3_step(st_);

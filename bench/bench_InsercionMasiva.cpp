@@ -1,8 +1,9 @@
 // Bulk insertion through each load kind (filters, best sellers, another relvanta) at 1,000 and 20,000
 // articles, and re-pricing the stored rows, each beside a bare baseline doing the same work in the same run:
 // the same selection read, the codes with an offer read once, then the same reads: the articles (and brand)
-// and their list price rows a chunk at a time as the program reads them, and for each article the offers
-// only for a code that has one, the relvanta's row of that article, and the INSERT of the row (re-pricing:
+// and their list price rows a chunk at a time as the program reads them, for each article the offers only for
+// a code that has one, then for each transaction's rows the codes the relvanta holds, read 200 at a time, and
+// the INSERT of each row (re-pricing:
 // each row's list price row read on its own, and the UPDATE of its price), every statement prepared once, in
 // one transaction, on a raw connection.
 // Goals: each within 2x its baseline; the cost per article at 20,000 within 20% of that at 1,000 (both sizes
@@ -215,7 +216,12 @@ int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QB
     Preparada articulos(b, sqlArticulos.constData());
     Preparada precios(b, sqlPrecios.constData());
     LecturasPrecio precio(b);
-    Preparada existe(b, "SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = ? AND IdArticulo = ? LIMIT 1");
+    // As the program, the codes a transaction's rows would repeat are read once per kTanda of its rows.
+    const QByteArray sqlRepetidos =
+        (QStringLiteral("SELECT IdArticulo FROM V_MV_RELVANTA WHERE IdRelvanta = ? AND IdArticulo IN (") +
+         AccesoDatos::MarcasParametros(kTanda) + QStringLiteral(")"))
+            .toUtf8();
+    Preparada repetidos(b, sqlRepetidos.constData());
     Preparada insertar(b, "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, "
                           "Precio, Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, "
                           "Grupo, Finalizado, Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) VALUES "
@@ -223,7 +229,34 @@ int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QB
     struct Articulo {
         QByteArray id, descripcion, presentacion, marca;
     };
+    std::vector<Articulo> validados;   // the rows waiting for their transaction
+    std::vector<double> preciosPropios;
     int insertados = 0;
+    // The program writes every FilasPorTransaccion rows: the rows' codes already stored read kTanda at a time,
+    // then the INSERT of each row not stored; it reads the offers' codes again after.
+    auto grabar = [&] {
+        for (size_t desde = 0; desde < validados.size(); desde += kTanda) {
+            const size_t hasta = std::min(validados.size(), desde + kTanda);
+            std::vector<QByteArray> codigos;
+            for (size_t i = desde; i < hasta; ++i)
+                codigos.push_back(validados[i].id);
+            codigos.resize(kTanda, codigos.back());
+            QSet<QByteArray> hallados;
+            for (repetidos.ConLista(qint64(numero), codigos); repetidos.Fila();)
+                hallados.insert(LecturasPrecio::Clave(repetidos.Texto(0)));
+            for (size_t i = desde; i < hasta; ++i) {
+                const Articulo& a = validados[i];
+                if (hallados.contains(LecturasPrecio::Clave(a.id)))
+                    continue;
+                insertar.Con(a.id, a.descripcion.trimmed(), a.presentacion, a.marca, preciosPropios[i], qint64(numero), precio.hoy)
+                    .Correr();
+                ++insertados;
+            }
+        }
+        validados.clear();
+        preciosPropios.clear();
+        precio.Olvidar();
+    };
     for (size_t desde = 0; desde < codigos.size(); desde += kTanda) {
         std::vector<QByteArray> tanda(codigos.begin() + static_cast<std::ptrdiff_t>(desde),
                                       codigos.begin() + static_cast<std::ptrdiff_t>(std::min(codigos.size(), desde + kTanda)));
@@ -242,18 +275,14 @@ int InsertarUnoAUno(BaseCruda& b, const char* seleccionSql, const std::vector<QB
             const auto a = leidos.constFind(LecturasPrecio::Clave(tanda[i]));
             if (a == leidos.constEnd())
                 continue;
-            const double p = precio.ConOfertas(a->id, enLista.value(LecturasPrecio::Clave(a->id), 0.0));
-            if (existe.Con(qint64(numero), a->id).Fila()) {
-                existe.Correr();
-                continue;
-            }
-            insertar.Con(a->id, a->descripcion.trimmed(), a->presentacion, a->marca, p, qint64(numero), precio.hoy)
-                .Correr();
-            // The program writes every FilasPorTransaccion rows and reads the offers' codes again after.
-            if (++insertados % OpcionesInsercion{}.FilasPorTransaccion == 0)
-                precio.Olvidar();
+            validados.push_back(*a);
+            preciosPropios.push_back(precio.ConOfertas(a->id, enLista.value(LecturasPrecio::Clave(a->id), 0.0)));
+            if (static_cast<int>(validados.size()) == OpcionesInsercion{}.FilasPorTransaccion)
+                grabar();
         }
     }
+    if (!validados.empty())
+        grabar();
     b.Ejecutar("COMMIT");
     return insertados;
 }

@@ -869,8 +869,23 @@ void AccesoDatos::EjecutarFilas(const QString& sql, qsizetype filas,
     if (filasAfectadas) *filasAfectadas = total;
 }
 
+void AccesoDatos::EjecutarInserciones(const QString& sql, qsizetype filas,
+                                      const std::function<int(qsizetype, ValoresEnlace&)>& enlazar,
+                                      std::vector<qlonglong>& ids) {
+    errores_.Clear();
+    exigirConexion("EjecutarInsercion");
+    if (filas <= 0) return;
+    if (motor_ == MotorDatos::SQLite && filasSqlite(sql, filas, enlazar, nullptr, &ids)) return;
+    for (qsizetype i = 0; i < filas; ++i) {
+        ValoresEnLista v;
+        enlazar(i, v);
+        ids.push_back(EjecutarInsercion(sql, v.lista));
+    }
+}
+
 bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
-                              const std::function<int(qsizetype, ValoresEnlace&)>& enlazar, long* filasAfectadas) {
+                              const std::function<int(qsizetype, ValoresEnlace&)>& enlazar, long* filasAfectadas,
+                              std::vector<qlonglong>* ids) {
     if (!cache_) cache_ = std::make_unique<CacheSqlite::Cache>();
     const auto lote = cache_->Lote(sql, prefijoAdmin_);
     if (lote->size() != 1 || lote->front().tipo != SqlSqlite::TipoSentencia::Normal) return false;
@@ -912,6 +927,7 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
         enConsulta_ = false;
         if (rc != SQLITE_DONE) fallarSqlite();
         if (tomada.p->cambiaFilas) total += static_cast<long>(sqlite3_changes(sqlite_));
+        if (ids) ids->push_back(ultimoId_ = sqlite3_last_insert_rowid(sqlite_));
         sqlite3_reset(st);
     }
     if (filasAfectadas) *filasAfectadas = total;

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -38,18 +39,37 @@ int longitudSinBlancosFinales(const char* p, int n) {
     return n;
 }
 
+// Eight ASCII bytes with their upper-case letters in lower case ('A'..'Z' are 0x41..0x5A; no byte carries
+// into the next, as none is above 0x7F).
+std::uint64_t minusculas(std::uint64_t x) {
+    constexpr std::uint64_t kAlto = 0x8080808080808080ULL;
+    const std::uint64_t desdeA = x + 0x3F3F3F3F3F3F3F3FULL;   // high bit set where the byte is 'A' or above
+    const std::uint64_t trasZ = x + 0x2525252525252525ULL;    // high bit set where the byte is above 'Z'
+    return x | (((desdeA & ~trasZ) & kAlto) >> 2);
+}
+
 int compararUtf8(const char* a, int na, const char* b, int nb) {
     na = longitudSinBlancosFinales(a, na);
     nb = longitudSinBlancosFinales(b, nb);
     int i = 0;
-    // Codes are stored right-aligned, so most comparisons start with a run of equal blanks: equal ASCII bytes
-    // are passed over eight at a time (equal bytes compare equal whatever their case).
+    // Codes are stored right-aligned, so most comparisons start with a run of equal blanks: ASCII bytes are
+    // compared eight at a time, case folded, and the first byte that differs decides (a word that holds a byte
+    // beyond ASCII goes on byte by byte).
     const int comun = std::min(na, nb);
     for (; i + 8 <= comun; i += 8) {
         std::uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
-        if (x != y || (x & 0x8080808080808080ULL) != 0) break;
+        if (((x | y) & 0x8080808080808080ULL) != 0) break;
+        if (x == y) continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::uint64_t fx = minusculas(x), fy = minusculas(y);
+            if (fx == fy) continue;
+            const int corrimiento = std::countr_zero(fx ^ fy) & ~7;   // the first byte in memory that differs
+            return ((fx >> corrimiento) & 0xFF) < ((fy >> corrimiento) & 0xFF) ? -1 : 1;
+        } else {
+            break;
+        }
     }
     for (; i < na && i < nb; ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]);

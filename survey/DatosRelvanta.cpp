@@ -10,6 +10,9 @@
 #include "platform/Vb.h"
 #include "survey/frmRelvanta.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -100,24 +103,17 @@ bool ExisteArticulo(AccesoDatos& datos, qint32 numero, const QString& codigo, qi
     return rs.HayFila();
 }
 
-// The INSERT of the whole row; returns the ID the database gave it.
-qint64 InsertarFila(AccesoDatos& datos, const EncabezadoRelvanta& e, const ListaDeFila& lista, const FilaGrilla& f,
-                    const Importes& imp) {
-    static const QString sql = QStringLiteral(
-        "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, "
-        "Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, Grupo, Finalizado, "
-        "Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
-    const QVariantList valores{
-        Texto(CodigoArticulo(f.IdArticulo)),
-        Texto(vb::Trim(f.DescripcionArticulo)),
-        Texto(f.Presentacion),
-        Texto(f.Marca),
-        Texto(vb::Trim(f.Comentario)),   // as the cell's own save stores it
-        Importe(imp.precio),
-        Importe(imp.r1),
-        Importe(imp.r2),
-        Importe(imp.r3),
+const QString kSqlInsertar = QStringLiteral(
+    "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, "
+    "Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, Grupo, Finalizado, "
+    "Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
+
+// The values of kSqlInsertar that come from the header, the 10th to the 18th; the row's own come before them
+// and the offer text after.
+constexpr int kPrimeroDelEncabezado = 9, kValoresInsertar = 19;
+QVariantList ValoresDelEncabezado(const EncabezadoRelvanta& e, const ListaDeFila& lista) {
+    return {
         e.IdRelvanta,
         e.FechaCarga,
         Texto(vb::Trim(e.Observaciones)),
@@ -127,9 +123,39 @@ qint64 InsertarFila(AccesoDatos& datos, const EncabezadoRelvanta& e, const Lista
         Texto(vb::Trim(e.Competidor1)),
         Texto(vb::Trim(e.Competidor2)),
         Texto(vb::Trim(e.Competidor3)),
-        Texto(f.DatosOferta),
     };
-    return datos.EjecutarInsercion(sql, valores);
+}
+
+// The row's own values of kSqlInsertar, each handed to `poner` with its position.
+template <typename Poner>
+void ValoresDeLaFila(const FilaGrilla& f, const Importes& imp, Poner&& poner) {
+    poner(0, Texto(CodigoArticulo(f.IdArticulo)));
+    poner(1, Texto(vb::Trim(f.DescripcionArticulo)));
+    poner(2, Texto(f.Presentacion));
+    poner(3, Texto(f.Marca));
+    poner(4, Texto(vb::Trim(f.Comentario)));   // as the cell's own save stores it
+    poner(5, Importe(imp.precio));
+    poner(6, Importe(imp.r1));
+    poner(7, Importe(imp.r2));
+    poner(8, Importe(imp.r3));
+    poner(kValoresInsertar - 1, Texto(f.DatosOferta));
+}
+
+// The values of kSqlInsertar for the whole row, in order.
+QVariantList ValoresFilaNueva(const EncabezadoRelvanta& e, const ListaDeFila& lista, const FilaGrilla& f,
+                              const Importes& imp) {
+    QVariantList v(kValoresInsertar);
+    const QVariantList encabezado = ValoresDelEncabezado(e, lista);
+    for (qsizetype k = 0; k < encabezado.size(); ++k)
+        v[kPrimeroDelEncabezado + k] = encabezado[k];
+    ValoresDeLaFila(f, imp, [&v](int i, QVariant valor) { v[i] = std::move(valor); });
+    return v;
+}
+
+// The INSERT of the whole row; returns the ID the database gave it.
+qint64 InsertarFila(AccesoDatos& datos, const EncabezadoRelvanta& e, const ListaDeFila& lista, const FilaGrilla& f,
+                    const Importes& imp) {
+    return datos.EjecutarInsercion(kSqlInsertar, ValoresFilaNueva(e, lista, f, imp));
 }
 
 // The UPDATE of a stored row; returns the rows it met.
@@ -424,6 +450,142 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
         return {EstadoGuardado::FilaInexistente, 0};
     }
     return {EstadoGuardado::Actualizada, id};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// New rows of a bulk load
+
+namespace {
+
+// A code as the SQLSRV collation tells codes apart: trailing blanks left out, case folded.
+QString ClaveCodigo(const QString& codigo) {
+    qsizetype n = codigo.size();
+    while (n > 0 && codigo[n - 1] == u' ')
+        --n;
+    return codigo.left(n).toCaseFolded();
+}
+
+constexpr int kCodigosPorLectura = 200;
+
+// Which of `codigos` (stored forms, at most kCodigosPorLectura) relvanta `numero` holds, by ClaveCodigo; nothing
+// when a row read answers none of them (a server whose collation compares otherwise): then each is asked alone.
+std::optional<QSet<QString>> Repetidos(AccesoDatos& datos, qint32 numero, const QStringList& codigos) {
+    QSet<QString> pedidas, halladas;
+    for (const QString& c : codigos)
+        pedidas.insert(ClaveCodigo(c));
+    if (codigos.isEmpty())
+        return halladas;
+    static const QString sql = QStringLiteral("SELECT IdArticulo FROM V_MV_RELVANTA WHERE IdRelvanta = ? AND IdArticulo IN (") +
+                               AccesoDatos::MarcasParametros(kCodigosPorLectura) + QStringLiteral(")");
+    QVariantList valores{numero};
+    for (const QString& c : codigos)
+        valores << c;
+    // Always the same number of values: one statement, prepared once, serves every chunk.
+    while (valores.size() <= kCodigosPorLectura)
+        valores << codigos.constLast();
+    Recordset rs;
+    datos.ObtenerRecordset(sql, valores, rs, 0, 1);
+    for (; rs.HayFila(); rs.MoveNext()) {
+        const QString clave = ClaveCodigo(rs.Texto(0));
+        if (!pedidas.contains(clave))
+            return std::nullopt;
+        halladas.insert(clave);
+    }
+    return halladas;
+}
+
+}  // namespace
+
+std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
+                                                       const EntradaListaPrecios& lista,
+                                                       const std::vector<FilaGrilla>& filas) {
+    // What the save of each new row would refuse, in its order, before anything is written.
+    const qint32 numero = encabezado.IdRelvanta;
+    if (!NumeroValido(numero)) {
+        Avisar(QStringLiteral("El número de Relvanta no es válido: no se guardó la fila."), vb::vbCritical);
+        return std::nullopt;
+    }
+    if (const QString largo = AvisoEncabezadoLargo(encabezado); !largo.isEmpty()) {
+        Avisar(largo, vb::vbExclamation);
+        return std::nullopt;
+    }
+    for (const FilaGrilla& f : filas)
+        if (const QString largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
+            !largo.isEmpty()) {
+            Avisar(largo, vb::vbExclamation);
+            return std::nullopt;
+        }
+    if (lista.EsSinLista()) {
+        Avisar(Textos::SinLista, vb::vbCritical, frmRelvanta::TituloPrograma);
+        return std::nullopt;
+    }
+    if (!encabezado.FechaCarga.isValid()) {
+        Avisar(QStringLiteral("La fecha de carga de la Relvanta no es válida: no se guardó la fila."), vb::vbCritical);
+        return std::nullopt;
+    }
+    std::vector<Importes> importes(filas.size());
+    for (size_t i = 0; i < filas.size(); ++i)
+        for (const auto& [c, destino] : std::array<std::pair<ColumnaEditable, Moneda*>, 4>{
+                 {{ColumnaEditable::Precio, &importes[i].precio},
+                  {ColumnaEditable::Relvanta1, &importes[i].r1},
+                  {ColumnaEditable::Relvanta2, &importes[i].r2},
+                  {ColumnaEditable::Relvanta3, &importes[i].r3}}})
+            if (!LeerCeldaImporte(filas[i], c, *destino))
+                return std::nullopt;
+
+    std::vector<qint64> ids(filas.size(), 0);
+    if (filas.empty())
+        return ids;
+    const ListaDeFila destinoLista = *ListaParaFilaNueva(datos, lista);
+    // The header's values are the same for every row: worked out once.
+    const QVariantList delEncabezado = ValoresDelEncabezado(encabezado, destinoLista);
+    auto insertar = [&](const std::vector<size_t>& cuales) {
+        std::vector<qlonglong> nuevos;
+        nuevos.reserve(cuales.size());
+        datos.EjecutarInserciones(
+            kSqlInsertar, static_cast<qsizetype>(cuales.size()),
+            [&](qsizetype n, ValoresEnlace& e) {
+                const size_t i = cuales[static_cast<size_t>(n)];
+                ValoresDeLaFila(filas[i], importes[i], [&e](int k, const QVariant& valor) { e.Valor(k, valor); });
+                for (qsizetype k = 0; k < delEncabezado.size(); ++k)
+                    e.Valor(kPrimeroDelEncabezado + static_cast<int>(k), delEncabezado[k]);
+                return kValoresInsertar;
+            },
+            nuevos);
+        for (size_t n = 0; n < cuales.size(); ++n)
+            ids[cuales[n]] = nuevos[n];
+    };
+    // A chunk at a time: its codes already stored are read at once, after the chunks before it were written, so
+    // that those count too; within the chunk, the second of two codes the collation takes for one is left out.
+    for (size_t desde = 0; desde < filas.size(); desde += kCodigosPorLectura) {
+        const size_t hasta = std::min(filas.size(), desde + kCodigosPorLectura);
+        QStringList codigos;
+        for (size_t i = desde; i < hasta; ++i)
+            if (!vb::Trim(filas[i].IdArticulo).isEmpty())
+                codigos << CodigoArticulo(filas[i].IdArticulo);
+        const auto repetidos = Repetidos(datos, numero, codigos);
+        std::vector<size_t> nuevas;
+        QSet<QString> tomadas;
+        for (size_t i = desde; i < hasta; ++i) {
+            const bool conCodigo = !vb::Trim(filas[i].IdArticulo).isEmpty();
+            const QString codigo = conCodigo ? CodigoArticulo(filas[i].IdArticulo) : QString();
+            if (!repetidos) {   // each row on its own, its code asked as the save of one row asks it
+                if (!conCodigo || !ExisteArticulo(datos, numero, codigo, 0))
+                    insertar({i});
+                continue;
+            }
+            if (conCodigo) {
+                const QString clave = ClaveCodigo(codigo);
+                if (repetidos->contains(clave) || tomadas.contains(clave))
+                    continue;
+                tomadas.insert(clave);
+            }
+            nuevas.push_back(i);
+        }
+        insertar(nuevas);
+    }
+    datos.Errores().Clear();
+    return ids;
 }
 
 // ---------------------------------------------------------------------------------------------------

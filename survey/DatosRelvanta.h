@@ -20,6 +20,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 class BolsaPropiedades;
 class ComboBox;
@@ -144,6 +145,17 @@ void RetenerAviso(const QString& texto);
 ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                const EntradaListaPrecios& lista, const FilaGrilla& fila, const QString& dataField,
                                const QString& texto, const ServicioError& servicio = {});
+
+// The new rows of a bulk load, each stored as the save of a new row whose article code was entered stores it
+// (the same INSERT with the same values), the statement prepared once for all of them. The caller holds the
+// write transaction. A row whose article a stored row of the relvanta holds (codes compared as the database
+// compares them), or that an earlier row of `filas` holds, is not stored: its ID is 0, no message. The
+// stored rows are read once per chunk of codes, not per row. Returns the IDs in the order of `filas`; nothing
+// when the save would refuse any of the rows (its message, as the save gives it), before anything is written.
+// Statement errors throw ErrorVB.
+std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
+                                                       const EntradaListaPrecios& lista,
+                                                       const std::vector<FilaGrilla>& filas);
 
 // Widths of the text columns a person types into, in UTF-16 units of the text trimmed of blanks (what the
 // narrowest engine counts). A longer text is refused with a message, never cut.

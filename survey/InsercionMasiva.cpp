@@ -98,33 +98,27 @@ bool LeerPresentes(Corrida& c) {
     return finalizada;
 }
 
-// The new row of V_MV_RELVANTA, saved as a new grid row whose article code was entered; returns the ID the
-// database gave it, or 0 when a stored row of the relvanta already holds the article (another workstation
-// added it meanwhile). A statement error is raised, so that the transaction around it is rolled back.
-qlonglong InsertarFila(const Corrida& c, const FilaInsertada& f) {
-    DatosRelvanta::FilaGrilla fila;
-    fila.IdArticulo = f.IdArticulo;
-    fila.DescripcionArticulo = f.Descripcion;
-    fila.Presentacion = f.Presentacion;
-    fila.Marca = f.Marca;
-    fila.Precio = f.Precio.ToString();
-    fila.DatosOferta = f.DatosOferta;
-    std::optional<ErrorVB> error;
-    const ServicioError guardarError = [&](const ErrorVB& e) {
-        error = e;
-        return 3;   // leave: the caller decides once the transaction is rolled back
-    };
-    const DatosRelvanta::ResultadoGuardado r =
-        DatosRelvanta::UpdateaCampo(gDatos(), c.destino.Encabezado, c.destino.Lista, fila,
-                                    DatosRelvanta::ColumnaEditable::IdArticulo, f.IdArticulo, guardarError);
-    if (r.Estado == DatosRelvanta::EstadoGuardado::Insertada)
-        return r.Id;
-    if (r.Estado == DatosRelvanta::EstadoGuardado::ArticuloRepetido)
-        return 0;
-    if (error)
-        throw *error;
-    throw ErrorVB(vb::ErrLlamadaNoValida, QStringLiteral("La fila no se guardó"), 0,
-                  QStringLiteral("InsertarArticulos"));
+// The new rows of V_MV_RELVANTA, stored as new grid rows whose article code was entered are; returns the IDs
+// the database gave them, 0 for a row whose article a stored row of the relvanta already holds (another
+// workstation added it meanwhile). A refusal or a statement error is raised, so that the transaction around
+// it is rolled back.
+std::vector<qint64> InsertarFilas(const Corrida& c, const FilaInsertada* desde, size_t cuantas) {
+    std::vector<DatosRelvanta::FilaGrilla> filas(cuantas);
+    for (size_t i = 0; i < cuantas; ++i) {
+        const FilaInsertada& f = desde[i];
+        DatosRelvanta::FilaGrilla& fila = filas[i];
+        fila.IdArticulo = f.IdArticulo;
+        fila.DescripcionArticulo = f.Descripcion;
+        fila.Presentacion = f.Presentacion;
+        fila.Marca = f.Marca;
+        fila.Precio = f.Precio.ToString();
+        fila.DatosOferta = f.DatosOferta;
+    }
+    auto ids = DatosRelvanta::InsertarFilasNuevas(gDatos(), c.destino.Encabezado, c.destino.Lista, filas);
+    if (!ids)
+        throw ErrorVB(vb::ErrLlamadaNoValida, QStringLiteral("La fila no se guardó"), 0,
+                      QStringLiteral("InsertarArticulos"));
+    return std::move(*ids);
 }
 
 // Stores the articles waiting, in one transaction. Rows the database refused are listed as not stored; when
@@ -139,7 +133,7 @@ void Grabar(Corrida& c) {
     c.enTanda.clear();
     if (c.seleccion.Ofertas)
         c.seleccion.Ofertas = CandidatosDeOferta();
-    std::vector<qlonglong> ids;
+    std::vector<qint64> ids;
     QString motivo;
     bool discoLleno = false;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
@@ -148,8 +142,7 @@ void Grabar(Corrida& c) {
             // No box while the write lock is held: a row stored meanwhile elsewhere is counted, not shown.
             DatosRelvanta::AvisosRetenidos retenidos;
             TransaccionDatos t(gDatos());
-            for (const FilaInsertada& f : c.pendientes)
-                ids.push_back(InsertarFila(c, f));
+            ids = InsertarFilas(c, c.pendientes.data(), c.pendientes.size());
             t.Confirmar();
         },
         motivo, &discoLleno);
@@ -171,7 +164,7 @@ void Grabar(Corrida& c) {
             try {
                 DatosRelvanta::AvisosRetenidos retenidos;
                 TransaccionDatos t(gDatos());
-                const qlonglong id = InsertarFila(c, f);
+                const qlonglong id = InsertarFilas(c, &f, 1).front();
                 t.Confirmar();
                 if (id <= 0) {
                     ++c.resultado.YaPresentes;

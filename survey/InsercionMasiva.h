@@ -3,8 +3,9 @@
 // sellers of last month in the business units of a stock group, or the articles of another relvanta.
 // Every selected article not yet stored in the relvanta is validated as a typed article code is (it must
 // be in the article master and not lent on loan), priced with its own and offer price, and stored as a new
-// row of V_MV_RELVANTA with the header values of the relvanta (DatosRelvanta::UpdateaCampo, as a new row
-// whose article code is saved).
+// row of V_MV_RELVANTA with the header values of the relvanta, as the save of a new row whose article code
+// was entered stores it (DatosRelvanta::InsertarFilasNuevas: one INSERT prepared once, the stored codes read
+// once per chunk).
 //
 // The run works on the table, not on the grid: the articles already stored are read once as a set, rows are
 // written in short transactions holding only the inserts (no prompt ever waits inside one), and the caller

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
+
 namespace {
 
 TEST(FuncionesSqlite, ColacionSqlSrv) {
@@ -27,11 +30,48 @@ TEST(FuncionesSqlite, ColacionSqlSrv) {
         {"ABCDEFGHIJ", "abcdefghij", 0},   {"abcdefghij", "abcdefghiJK", -1},
         {"        Peña", "        PEÑA", 0}, {"12345678é", "12345678E", 1},
         {"1234567é12345678", "1234567É12345679", -1}, {"12345678", "1234567", 1},
+        // Case and order decided inside a word of eight: the first byte that differs, once folded.
+        {"aaaaaaaB", "AAAAAAAa", 1},       {"Xbcdefgh", "xBCDEFGZ", -1},   {"@@@@@@@@", "````````", -1},
+        {"[[[[[[[[", "{{{{{{{{", -1},     {"ZZZZZZZZ9", "zzzzzzzz9", 0},  {"a_______", "A^______", 1},
+        {"0000000a1", "0000000A2", -1},
     };
     for (const Caso& c : casos) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
         EXPECT_EQ(FuncionesSqlite::CompararSqlSrv(a, b), c.signo) << c.a << " / " << c.b;
         EXPECT_EQ(FuncionesSqlite::CompararSqlSrv(b, a), -c.signo) << c.b << " / " << c.a;
+    }
+}
+
+// Over random ASCII texts (letters of both cases, the bytes around them, blanks), the same order as a byte by
+// byte comparison that folds each letter.
+TEST(FuncionesSqlite, ColacionComoByteAByte) {
+    auto byteAByte = [](QByteArray x, QByteArray y) {
+        while (x.endsWith(' ')) x.chop(1);
+        while (y.endsWith(' ')) y.chop(1);
+        const QByteArray fx = x.toLower(), fy = y.toLower();
+        return fx == fy ? 0 : (fx < fy ? -1 : 1);
+    };
+    const char alfabeto[] = " @AZaz[`{09_^Mm";
+    std::uint32_t semilla = 12345;
+    auto azar = [&](std::uint32_t n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) % n;
+    };
+    for (int caso = 0; caso < 20000; ++caso) {
+        QByteArray x, y;
+        const int largo = 1 + static_cast<int>(azar(30));
+        for (int i = 0; i < largo; ++i)
+            x += alfabeto[azar(sizeof alfabeto - 1)];
+        y = x;
+        // A few bytes changed, a case changed, or the length changed.
+        for (int k = static_cast<int>(azar(3)); k >= 0; --k) {
+            const int i = static_cast<int>(azar(static_cast<std::uint32_t>(y.size())));
+            y[i] = azar(2) ? alfabeto[azar(sizeof alfabeto - 1)] : static_cast<char>(std::toupper(y[i]));
+        }
+        if (azar(5) == 0)
+            y.chop(static_cast<int>(azar(static_cast<std::uint32_t>(y.size()))));
+        ASSERT_EQ(FuncionesSqlite::CompararSqlSrv(QString::fromLatin1(x), QString::fromLatin1(y)), byteAByte(x, y))
+            << x.constData() << " / " << y.constData();
     }
 }
 
