@@ -243,9 +243,9 @@ std::vector<Linea> LineasDelAsiento(const SumasCuentas& sumas, const QString& cu
     return lineas;
 }
 
-// The MV_ASIENTOS row of one line.
-FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const QString& ahora) {
-    using namespace litstock;
+// The MV_ASIENTOS row of one line, its values typed: bound as they are, or written as the same literals.
+FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const ValorFila& ahora) {
+    using namespace valfila;
     FilaSql f;
     f.Agregar(QStringLiteral("Cuenta"), Texto(l.cuenta));
     f.Agregar(QStringLiteral("Secuencia"), Texto(QString::number(l.secuencia)));
@@ -269,10 +269,9 @@ FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const QString& aho
     f.Agregar(QStringLiteral("CABImporte"), Importe(d.total.Abs()));
     f.Agregar(QStringLiteral("CABCuenta"), Texto(d.cuentaCabecera));
     f.Agregar(QStringLiteral("CABNombre"), Texto(d.motivo));
-    f.Agregar(QStringLiteral("Unegocio"), vb::IgualTexto(gUnidadNegocio, QStringLiteral("Null"))
-                                              ? QStringLiteral("NULL")
-                                              : Texto(gUnidadNegocio));
-    f.Agregar(QStringLiteral("IdCajas"), vb::Trim(gCaja).isEmpty() ? QStringLiteral("NULL") : Codigo(gCaja, 4));
+    f.Agregar(QStringLiteral("Unegocio"),
+              vb::IgualTexto(gUnidadNegocio, QStringLiteral("Null")) ? Nulo() : Texto(gUnidadNegocio));
+    f.Agregar(QStringLiteral("IdCajas"), vb::Trim(gCaja).isEmpty() ? Nulo() : Codigo(gCaja, 4));
     if (d.tipoMov == 99) {
         f.Agregar(QStringLiteral("TC_ORIGEN"), Texto(d.tcOrigenCmv));
         f.Agregar(QStringLiteral("CPTE_ORIGEN"), Texto(d.cpteOrigenCmv));
@@ -284,14 +283,14 @@ FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const QString& aho
 // inserted, as rows into `filas` when given, else as text.
 QString SentenciasDelAsiento(const std::vector<Linea>& lineas, const DatosAsiento& d, std::vector<FilaSql>* filas) {
     using namespace litstock;
-    const QString ahora = AccesoDatos::ValorSql(QDateTime::currentDateTime(), MarcaSql::Fecha);
+    const ValorFila ahora(AccesoDatos::ValorSql(QDateTime::currentDateTime(), MarcaSql::Fecha));
     QString resultado;
     for (const Linea& l : lineas) {
-        const QString condicion = QStringLiteral(" WHERE TC=") + Texto(d.tcAlineado) + QStringLiteral(" AND SUCURSAL=") +
-                                  Texto(d.suc) + QStringLiteral(" AND NUMERO=") + Texto(d.nro) + QStringLiteral(" AND LETRA=") +
-                                  Texto(d.letra) + QStringLiteral(" AND CUENTA=") + Texto(l.cuenta) +
-                                  QStringLiteral(" AND [DEBE-HABER]=") + Texto(l.lado);
         if (d.soloRegistro != 0) {
+            const QString condicion = QStringLiteral(" WHERE TC=") + Texto(d.tcAlineado) + QStringLiteral(" AND SUCURSAL=") +
+                                      Texto(d.suc) + QStringLiteral(" AND NUMERO=") + Texto(d.nro) +
+                                      QStringLiteral(" AND LETRA=") + Texto(d.letra) + QStringLiteral(" AND CUENTA=") +
+                                      Texto(l.cuenta) + QStringLiteral(" AND [DEBE-HABER]=") + Texto(l.lado);
             Recordset ex;
             gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS with(nolock)") + condicion, ex);
             if (ex.HayFila()) {
