@@ -554,8 +554,10 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             cambios.Deshacer(MSFlexGrid2);   // what a failed try left
             auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
             std::unique_ptr<TransaccionDatos> tx;
-            // Only a transaction of its own shows the posting committed data alone, as kept reads must be.
-            const bool propia = !GeneraSentenciaSQL && !gDatos().EnTransaccion();
+            // Only a transaction of its own shows the posting committed data alone, as kept reads must be
+            // (SQLite alone tells when they may be kept; a server is not asked for its transaction count).
+            const bool propia =
+                !GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite && !gDatos().EnTransaccion();
             // Direct mode: the numbers it takes (entry, PE voucher) and every row are read and written
             // under one write lock, so the posting is whole or absent.
             if (!GeneraSentenciaSQL) tx = std::make_unique<TransaccionDatos>(gDatos());
