@@ -215,6 +215,13 @@ public:
     // transaction's BEGIN included): it may wait, or refuse the write by throwing. None by default.
     void FijarGuardiaEscritura(std::function<void()> guardia) { guardiaEscritura_ = std::move(guardia); }
 
+    // SQLite: a mark of the data this connection sees. It changes with every commit to the file: this
+    // connection's at once, another's when this connection next starts a read or a transaction; with a
+    // rollback that undid writes; and with every new connection. Taken inside a transaction that has not
+    // written, the data read under it are those of every later moment the mark is the same. 0 where it cannot
+    // be told (other engines, no connection).
+    quint64 MarcaDatos();
+
     // ---- for the SQLite helpers ----
     sqlite3* ManejadorSqlite() const { return sqlite_; }
     // SQLite: while set, asked every thousand or so steps of any statement of this connection; true

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -51,9 +52,13 @@ public:
     // Drops every statement kept (before the connection closes, or after the schema changed); one running
     // is finalized when its run ends.
     void Vaciar();
+    // Tells this connection's cache from any other of the process, past ones included (one per connection).
+    quint64 Serie() const { return serie_; }
 
 private:
     static constexpr int kMaximo = 256;
+    static inline std::atomic<quint64> series_{0};
+    const quint64 serie_ = ++series_;
     QHash<QString, std::shared_ptr<const std::vector<SqlSqlite::Sentencia>>> lotes_;
     QString prefijoLotes_;
     QHash<QString, std::shared_ptr<Preparada>> preparadas_;

@@ -660,3 +660,52 @@ TEST_F(PruebaPosteoStock, ElRemitoAlCentroDeDistribucionSeAsientaComoTransferenc
 }
 
 }  // namespace
+
+// Postings keep what they read and never write (settings, the voucher type's sign, the motive's account)
+// from one to the next; a change committed in between, by another workstation or through this connection,
+// is what the next posting uses.
+TEST_F(PruebaPosteoStock, UnCambioEntreDosPosteosLoVeElSiguiente) {
+    struct Caso {
+        const char* nombre;
+        QString cambio;
+        bool otraConexion;
+        QString esperado;   // the second voucher's "header account|first row's quantity"
+    };
+    const QString otroMotivo = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2' WHERE CLAVE = 'MotivoStockRemito'");
+    const std::vector<Caso> casos{
+        {"nada cambia", {}, true, "5.1.01|-3.0"},
+        {"otro motivo, otro puesto", otroMotivo, true, "2.1.09|-3.0"},
+        {"otro motivo, esta conexión", otroMotivo, false, "2.1.09|-3.0"},
+        {"otra cuenta del motivo, otro puesto",
+         "UPDATE V_TA_MOTIVOSTOCK SET CUENTACONTABLE = '5.9.99' WHERE IDMOTIVOSTOCK = '   1'", true, "5.9.99|-3.0"},
+        {"el tipo pasa a entrada, otro puesto", "UPDATE V_TA_CPTE SET ES = 'E' WHERE CODIGO = '  RM'", true,
+         "5.1.01|3.0"},
+        {"el tipo pasa a entrada, esta conexión", "UPDATE V_TA_CPTE SET ES = 'E' WHERE CODIGO = '  RM'", false,
+         "5.1.01|3.0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock());
+        CargarArticulos({Linea("CAJA1", "3", {{A::CostoUnitario, "3"}})});
+        auto segundo = [&](const QString& nro) {
+            return Valor("SELECT (SELECT Cuenta FROM MV_ASIENTOS WHERE TC = '  RM' AND NUMERO = ? AND Secuencia = 1) "
+                         "|| '|' || (SELECT Cantidad FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ? "
+                         "AND Secuencia = 1)",
+                         {nro, QStringLiteral("0001") + nro + QStringLiteral("R")})
+                .toString();
+        };
+        Posteo p;
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        ASSERT_EQ(segundo("00000001"), "5.1.01|-3.0");
+        if (!c.cambio.isEmpty()) {
+            if (c.otraConexion) EjecutarSqlite(c.cambio);
+            else gDatos().Ejecutar(c.cambio);
+        }
+        Posteo q;
+        q.suc = QStringLiteral("000100000002R");
+        Postear(q);
+        ASSERT_FALSE(q.error) << TextosMostrados().join(" | ").toStdString();
+        EXPECT_EQ(segundo("00000002"), c.esperado);
+    }
+}

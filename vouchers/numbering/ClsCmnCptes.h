@@ -30,6 +30,7 @@
 class BarraEstado;
 class FlexGrid;
 class FilaSql;
+class LecturasPosteo;
 class MaestroArticulos;
 class Pestanas;
 class QWidget;
@@ -175,11 +176,11 @@ public:
     // The stock accounting entry of the grid as statement text (each statement preceded by CR LF); ""
     // when nothing is to be written. `maestro`: the article master rows a posting has read already (the
     // rest are read here). `filas`: the entry's INSERTs are added there as rows, to be bound, and left out of
-    // the text.
+    // the text. `lecturas`: a posting's kept reads (settings, the motive's account, the type's sub-journal).
     QString GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
                                qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestro = nullptr,
-                               std::vector<FilaSql>* filas = nullptr);
+                               std::vector<FilaSql>* filas = nullptr, LecturasPosteo* lecturas = nullptr);
     // Why the last GeneraAsientoStock gave no entry though the voucher needed one (its set-up is missing,
     // or the voucher is booked already); "" when it built the entry or none was due. Already shown to
     // the user; a posting stops on it.

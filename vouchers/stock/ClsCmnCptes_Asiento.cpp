@@ -84,10 +84,13 @@ bool SinAsientoDeStock(const QString& tc, int TipoMov) {
 // of type "CMV" of its own. False when the voucher has no entry.
 bool ElegirMotivoYLado(ClsCmnCptes& cptes, FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc,
                        QString& Nro, QString& Letra, bool& EsDebito, int TipoMov, int& colCosto,
-                       QString& tcOrigenCmv, QString& cpteOrigenCmv) {
+                       QString& tcOrigenCmv, QString& cpteOrigenCmv, LecturasPosteo* lecturas) {
     auto& u = gUtil();
     const bool dif = vb::IgualTexto(Grid.Name(), QStringLiteral("MSFlexGridDif"));
-    auto motivoDe = [&](const char* clave) { eMotivoStock = Cfg(QString::fromLatin1(clave)); };
+    auto motivoDe = [&](const char* clave) {
+        const QString k = QString::fromLatin1(clave);
+        eMotivoStock = lecturas ? lecturas->Cfg(k) : Cfg(k);
+    };
     switch (TipoMov) {
     case 1: if (!dif) motivoDe("MotivoStockRemito"); EsDebito = !dif; break;
     case 2: if (!dif) motivoDe("MotivoStockComodato"); EsDebito = !dif; break;
@@ -127,7 +130,25 @@ bool ElegirMotivoYLado(ClsCmnCptes& cptes, FlexGrid& Grid, QString& eMotivoStock
 
 // The header's account and description: the stock motive's account, or the cost of goods sold of the
 // sale motive. Gives what is missing, "" when both were found.
-QString CuentaDeCabecera(const QString& eMotivoStock, int TipoMov, QString& cuentaCabecera, QString& detalle) {
+QString CuentaDeCabecera(const QString& eMotivoStock, int TipoMov, QString& cuentaCabecera, QString& detalle,
+                         LecturasPosteo* lecturas) {
+    if (lecturas) {
+        // Kept only when found with its account: what is missing is said again on every posting.
+        QString falta;
+        const QStringList r =
+            lecturas
+                ->Leer(QStringLiteral("Cabecera|%1|").arg(TipoMov == 99 ? 99 : 0) + eMotivoStock,
+                       [&](bool& guardar) {
+                           QString cuenta, texto;
+                           falta = CuentaDeCabecera(eMotivoStock, TipoMov, cuenta, texto, nullptr);
+                           guardar = falta.isEmpty();
+                           return QVariant(QStringList{cuenta, texto});
+                       })
+                .toStringList();
+        cuentaCabecera = r.value(0);
+        detalle = r.value(1);
+        return falta;
+    }
     using namespace litstock;
     auto& u = gUtil();
     Recordset rs;
@@ -243,9 +264,9 @@ std::vector<Linea> LineasDelAsiento(const SumasCuentas& sumas, const QString& cu
     return lineas;
 }
 
-// The MV_ASIENTOS row of one line.
-FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const QString& ahora) {
-    using namespace litstock;
+// The MV_ASIENTOS row of one line, its values typed: bound as they are, or written as the same literals.
+FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const ValorFila& ahora) {
+    using namespace valfila;
     FilaSql f;
     f.Agregar(QStringLiteral("Cuenta"), Texto(l.cuenta));
     f.Agregar(QStringLiteral("Secuencia"), Texto(QString::number(l.secuencia)));
@@ -269,10 +290,9 @@ FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const QString& aho
     f.Agregar(QStringLiteral("CABImporte"), Importe(d.total.Abs()));
     f.Agregar(QStringLiteral("CABCuenta"), Texto(d.cuentaCabecera));
     f.Agregar(QStringLiteral("CABNombre"), Texto(d.motivo));
-    f.Agregar(QStringLiteral("Unegocio"), vb::IgualTexto(gUnidadNegocio, QStringLiteral("Null"))
-                                              ? QStringLiteral("NULL")
-                                              : Texto(gUnidadNegocio));
-    f.Agregar(QStringLiteral("IdCajas"), vb::Trim(gCaja).isEmpty() ? QStringLiteral("NULL") : Codigo(gCaja, 4));
+    f.Agregar(QStringLiteral("Unegocio"),
+              vb::IgualTexto(gUnidadNegocio, QStringLiteral("Null")) ? Nulo() : Texto(gUnidadNegocio));
+    f.Agregar(QStringLiteral("IdCajas"), vb::Trim(gCaja).isEmpty() ? Nulo() : Codigo(gCaja, 4));
     if (d.tipoMov == 99) {
         f.Agregar(QStringLiteral("TC_ORIGEN"), Texto(d.tcOrigenCmv));
         f.Agregar(QStringLiteral("CPTE_ORIGEN"), Texto(d.cpteOrigenCmv));
@@ -284,14 +304,14 @@ FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const QString& aho
 // inserted, as rows into `filas` when given, else as text.
 QString SentenciasDelAsiento(const std::vector<Linea>& lineas, const DatosAsiento& d, std::vector<FilaSql>* filas) {
     using namespace litstock;
-    const QString ahora = AccesoDatos::ValorSql(QDateTime::currentDateTime(), MarcaSql::Fecha);
+    const ValorFila ahora(AccesoDatos::ValorSql(QDateTime::currentDateTime(), MarcaSql::Fecha));
     QString resultado;
     for (const Linea& l : lineas) {
-        const QString condicion = QStringLiteral(" WHERE TC=") + Texto(d.tcAlineado) + QStringLiteral(" AND SUCURSAL=") +
-                                  Texto(d.suc) + QStringLiteral(" AND NUMERO=") + Texto(d.nro) + QStringLiteral(" AND LETRA=") +
-                                  Texto(d.letra) + QStringLiteral(" AND CUENTA=") + Texto(l.cuenta) +
-                                  QStringLiteral(" AND [DEBE-HABER]=") + Texto(l.lado);
         if (d.soloRegistro != 0) {
+            const QString condicion = QStringLiteral(" WHERE TC=") + Texto(d.tcAlineado) + QStringLiteral(" AND SUCURSAL=") +
+                                      Texto(d.suc) + QStringLiteral(" AND NUMERO=") + Texto(d.nro) +
+                                      QStringLiteral(" AND LETRA=") + Texto(d.letra) + QStringLiteral(" AND CUENTA=") +
+                                      Texto(l.cuenta) + QStringLiteral(" AND [DEBE-HABER]=") + Texto(l.lado);
             Recordset ex;
             gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS with(nolock)") + condicion, ex);
             if (ex.HayFila()) {
@@ -311,7 +331,7 @@ QString SentenciasDelAsiento(const std::vector<Linea>& lineas, const DatosAsient
 QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                         QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
                                         qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestroLeido,
-                                        std::vector<FilaSql>* filas) {
+                                        std::vector<FilaSql>* filas, LecturasPosteo* lecturas) {
     mFaltaAsiento.clear();
     if (!mAsientosXStock) return {};
     auto& u = gUtil();
@@ -328,10 +348,10 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     DatosAsiento d;
     int colCosto = A::CostoUnitario;
     if (!ElegirMotivoYLado(*this, Grid, eMotivoStock, tc, Suc, Nro, Letra, EsDebito, TipoMov, colCosto,
-                           d.tcOrigenCmv, d.cpteOrigenCmv))
+                           d.tcOrigenCmv, d.cpteOrigenCmv, lecturas))
         return {};
 
-    if (const QString sinCuenta = CuentaDeCabecera(eMotivoStock, TipoMov, d.cuentaCabecera, d.detalle);
+    if (const QString sinCuenta = CuentaDeCabecera(eMotivoStock, TipoMov, d.cuentaCabecera, d.detalle, lecturas);
         !sinCuenta.isEmpty())
         return falta(sinCuenta);
 
@@ -341,7 +361,15 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
             return falta(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + asiento);
     }
 
-    d.tipoReg = ObtieneTipoRegCont(tc);
+    d.tipoReg = lecturas ? lecturas
+                               ->Leer(QStringLiteral("TipoReg|") + tc,
+                                      [&](bool& guardar) {
+                                          const QString t = ObtieneTipoRegCont(tc);
+                                          guardar = !t.isEmpty();
+                                          return QVariant(t);
+                                      })
+                               .toString()
+                         : ObtieneTipoRegCont(tc);
     if (d.tipoReg.isEmpty())
         return falta(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde "
                                     "configuración y vuelva a intentarlo"));

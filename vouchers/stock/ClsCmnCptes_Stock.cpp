@@ -152,16 +152,18 @@ bool PosteoStock::rechazarCelda(int fila, const QString& celda, const QString& t
 }
 
 bool PosteoStock::existeCodigo(const QString& tabla, const QString& campo, const QString& alineado) {
-    const auto clave = std::make_pair(tabla, alineado.toUpper());
-    auto it = codigosExistentes_.find(clave);
-    if (it != codigosExistentes_.end()) return it->second;
-    Recordset rs;
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT 1 FROM ") + tabla + QStringLiteral(" WHERE ") + campo +
-                                  QStringLiteral(" = ?"),
-                              {alineado}, rs);
-    const bool existe = rs.HayFila();
-    codigosExistentes_.emplace(clave, existe);
-    return existe;
+    const QString clave = QStringLiteral("Existe|") + tabla + QLatin1Char('|') + campo + QLatin1Char('|') + alineado.toUpper();
+    return lecturas_
+        .Leer(clave,
+              [&](bool& guardar) {
+                  Recordset rs;
+                  gDatos().ObtenerRecordset(QStringLiteral("SELECT 1 FROM ") + tabla + QStringLiteral(" WHERE ") +
+                                                campo + QStringLiteral(" = ?"),
+                                            {alineado}, rs);
+                  guardar = true;
+                  return QVariant(rs.HayFila());
+              })
+        .toBool();
 }
 
 bool PosteoStock::validarCodigo(int fila, const QString& celda, const QString& codigo, int ancho, const QString& tabla,
@@ -235,7 +237,7 @@ bool PosteoStock::validarLineas() {
 
 bool PosteoStock::prepararArgumentos() {
     auto& u = gUtil();
-    confirmaEquivalencia_ = ValorEsSi(Cfg(QStringLiteral("ConfirmaUDEquiv")));
+    confirmaEquivalencia_ = ValorEsSi(lecturas_.Cfg(QStringLiteral("ConfirmaUDEquiv")));
     cuentaMovimiento_ = a_.Cuenta;
     esOP_ = Es(a_.tc, QStringLiteral("OP"));
     if (esOP_) conSPNL_ = c_.TieneSPNL(a_.tc, a_.SucNroLetra);
@@ -251,7 +253,7 @@ bool PosteoStock::prepararArgumentos() {
     }
 
     // Receipt date of the purchase order the voucher comes from, in the posting's own statements.
-    const QString irOblig = vb::Trim(Cfg(QStringLiteral("IR_Oblig")));
+    const QString irOblig = vb::Trim(lecturas_.Cfg(QStringLiteral("IR_Oblig")));
     const bool irObligatorio = !irOblig.isEmpty() && !vb::IgualTexto(irOblig, QStringLiteral("NO"));
     if ((Es(a_.tc, QStringLiteral("FCC")) || Es(a_.tc, QStringLiteral("RMC"))) && !tcOrigenDelGrid_ &&
         Es(tcOrigen_, QStringLiteral("OC")) && !irObligatorio) {
@@ -263,13 +265,21 @@ bool PosteoStock::prepararArgumentos() {
     }
 
     if (!elegirSigno()) return false;
-    if (ValorEsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING"))) && signo_ == 1)
+    if (ValorEsSi(lecturas_.Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING"))) && signo_ == 1)
         a_.LoteFijo = c_.ObtieneLoteAutomatico();
     ceder();
-    esCompras_ = vb::IgualTexto(
-        vb::Trim(u.ValorCampo(gDatos().BuscarValor(QStringLiteral("V_TA_CPTE"), NormalizarTipoCpte(a_.tc),
-                                                   QStringLiteral("SISTEMA"), QStringLiteral("Codigo")))),
-        QStringLiteral("COMPRAS"));
+    const QString tipo = NormalizarTipoCpte(a_.tc);
+    esCompras_ = lecturas_
+                     .Leer(QStringLiteral("Compras|") + tipo,
+                           [&](bool& guardar) {
+                               guardar = true;
+                               return QVariant(vb::IgualTexto(
+                                   vb::Trim(u.ValorCampo(gDatos().BuscarValor(QStringLiteral("V_TA_CPTE"), tipo,
+                                                                              QStringLiteral("SISTEMA"),
+                                                                              QStringLiteral("Codigo")))),
+                                   QStringLiteral("COMPRAS")));
+                           })
+                     .toBool();
 
     if (Es(a_.IdDeposito, kElDelGrid)) {
         depositoDelGrid_ = true;
@@ -281,7 +291,7 @@ bool PosteoStock::prepararArgumentos() {
         motivoDelGrid_ = true;
     } else {
         QString m = u.QuitarCaracteres(a_.IdMotivoStock, QStringLiteral("'"));
-        if (m.isEmpty()) m = Cfg(QStringLiteral("MotivoStockDefault"));
+        if (m.isEmpty()) m = lecturas_.Cfg(QStringLiteral("MotivoStockDefault"));
         motivo_ = vb::Trim(m).isEmpty() ? QString() : u.AlinearCodigo(m, 4);
     }
     depositoDestino_ = vb::Trim(a_.IdDepositoDestino).isEmpty() ? QString() : u.AlinearCodigo(a_.IdDepositoDestino, 4);
@@ -305,7 +315,16 @@ bool PosteoStock::elegirSigno() {
     if (a_.SignoRemota != 0 && a_.SignoRemota != 1 && a_.SignoRemota != -1)
         return rechazar(QStringLiteral("El signo de stock indicado (%1) no es válido: debe ser 1 (entrada) o -1 (salida).")
                             .arg(a_.SignoRemota));
-    signo_ = a_.SignoRemota != 0 ? a_.SignoRemota : c_.ObtieneSignoComprobante(a_.tc, false);
+    // The type as the caller passed it: the sign's rules tell " FC" from "FC".
+    signo_ = a_.SignoRemota != 0 ? a_.SignoRemota
+                                 : lecturas_
+                                       .Leer(QStringLiteral("Signo|") + a_.tc,
+                                             [&](bool& guardar) {
+                                                 const int s = c_.ObtieneSignoComprobante(a_.tc, false);
+                                                 guardar = s == 1 || s == -1;
+                                                 return QVariant(s);
+                                             })
+                                       .toInt();
     // A type the system does not know has no stock sign: guessing one would move stock the wrong way.
     // ObtieneSignoComprobante has said so already.
     return signo_ == 1 || signo_ == -1;
@@ -476,7 +495,7 @@ int PosteoStock::elegirTipoMov() const {
     if (tipo("RMC")) return 5;
     if (tipo("IR") && deOrigen("RM")) return 4;
     if (tipo("RM") && hayComodato_) return 2;
-    if (tipo("RM") && vb::IgualTexto(Cfg(QStringLiteral("CuentaCtroDist")), cuentaMovimiento_)) return 3;
+    if (tipo("RM") && vb::IgualTexto(lecturas_.Cfg(QStringLiteral("CuentaCtroDist")), cuentaMovimiento_)) return 3;
     if (tipo("RM")) return 1;
     return 0;
 }
@@ -491,7 +510,7 @@ bool PosteoStock::agregarAsiento(int tipoMov) {
     // Bound, its lines are prepared once and kept instead of being rewritten and parsed on every posting.
     std::vector<FilaSql> lineas;
     const QString asiento = c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0,
-                                                  secuencia, &maestro_, FilasEnlazadas ? &lineas : nullptr);
+                                                  secuencia, &maestro_, FilasEnlazadas ? &lineas : nullptr, &lecturas_);
     if (asiento.isEmpty() && lineas.empty()) return c_.FaltaAsiento().isEmpty();
     if (!asiento.isEmpty()) Sentencias.push_back(asiento);
     for (FilaSql& f : lineas) Sentencias.emplace_back(Filas.Guardar(f, QStringLiteral("MV_ASIENTOS")));
@@ -535,14 +554,26 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             cambios.Deshacer(MSFlexGrid2);   // what a failed try left
             auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
             std::unique_ptr<TransaccionDatos> tx;
+            // Only a transaction of its own shows the posting committed data alone, as kept reads must be
+            // (SQLite alone tells when they may be kept; a server is not asked for its transaction count).
+            const bool propia =
+                !GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite && !gDatos().EnTransaccion();
             // Direct mode: the numbers it takes (entry, PE voucher) and every row are read and written
             // under one write lock, so the posting is whole or absent.
             if (!GeneraSentenciaSQL) tx = std::make_unique<TransaccionDatos>(gDatos());
+            LecturasPosteo& lecturas = LecturasPosteo::DelProceso();
+            lecturas.Iniciar(propia ? gDatos().MarcaDatos() : 0);
+            const qint64 escritas = gDatos().MarcarCambios().totales;
             if (!p->Construir()) return;
             if (tx) {
                 try {
+                    // What was read is kept only when nothing was written while it was read, and the posting
+                    // writes nothing but its rows.
+                    bool soloFilas = gDatos().MarcarCambios().totales == escritas;
+                    for (const SentenciaStock& s : p->Sentencias) soloFilas = soloFilas && s.fila >= 0;
                     EjecutarSentencias(*p);
                     tx->Confirmar();
+                    lecturas.Confirmar(soloFilas ? gDatos().MarcaDatos() : 0);
                 } catch (const ErrorVB& e) {
                     tx.reset();
                     const QString texto = gDatos().Errores().Vacia() ? e.Descripcion

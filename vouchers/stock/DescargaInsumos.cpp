@@ -27,7 +27,7 @@ bool DescargaInsumos::Ejecutar() {
     const QString& tc = p_.a_.tc;
     if (p_.esOP_ && p_.conSPNL_) return true;
     if (Es(tc, "OP") || Es(tc, "SPL") || Es(tc, "AJP") || Es(tc, "AJN")) return true;
-    if (ValorEsSi(Cfg(QStringLiteral("DescargaInsumosProduccion")))) return true;
+    if (ValorEsSi(p_.lecturas_.Cfg(QStringLiteral("DescargaInsumosProduccion")))) return true;
 
     if (p_.a_.EsTransferencia) {
         // The components follow the articles: out of each row's source deposit, into the destination,

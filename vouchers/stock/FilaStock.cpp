@@ -319,6 +319,46 @@ QString Importe(const Moneda& valor) { return valfila::Importe(valor).Literal();
 QString NumeroDeCelda(const QString& celda) { return valfila::NumeroDeCelda(celda).Literal(); }
 }   // namespace litstock
 
+// ---- reads kept between postings ----
+
+LecturasPosteo& LecturasPosteo::DelProceso() {
+    static LecturasPosteo lecturas;
+    return lecturas;
+}
+
+void LecturasPosteo::Iniciar(quint64 marca) {
+    activas_ = marca != 0;
+    if (!activas_ || marca == marca_) return;
+    valores_.clear();
+    marca_ = marca;
+}
+
+void LecturasPosteo::Confirmar(quint64 marca) {
+    if (!activas_) return;
+    activas_ = false;
+    if (marca == 0) valores_.clear();
+    marca_ = marca;
+}
+
+QVariant LecturasPosteo::Leer(const QString& clave, const std::function<QVariant(bool& guardar)>& leer) {
+    if (activas_) {
+        const auto it = valores_.constFind(clave);
+        if (it != valores_.constEnd()) return *it;
+    }
+    bool guardar = false;
+    QVariant v = leer(guardar);
+    if (activas_ && guardar) valores_.insert(clave, v);
+    return v;
+}
+
+QString LecturasPosteo::Cfg(const QString& clave) {
+    return Leer(QStringLiteral("Cfg|") + clave, [&](bool& guardar) {
+               const QString v = ::Cfg(clave);
+               guardar = !v.isEmpty();
+               return QVariant(v);
+           }).toString();
+}
+
 // ---- master data ----
 
 QString MaestroArticulos::Clave(const QString& codigo) { return gUtil().AlinearCodigo(codigo, 25).toUpper(); }
@@ -436,9 +476,8 @@ QStringList ArticulosDeGrilla(FlexGrid& grilla) {
 // ---- the row ----
 
 QString PosteoStock::depositoPorDefecto() {
-    return vb::Trim(Cfg(QStringLiteral("DepositoDefault"))).isEmpty()
-               ? QString()
-               : gUtil().AlinearCodigo(Cfg(QStringLiteral("DepositoDefault")), 4);
+    const QString deposito = lecturas_.Cfg(QStringLiteral("DepositoDefault"));
+    return vb::Trim(deposito).isEmpty() ? QString() : gUtil().AlinearCodigo(deposito, 4);
 }
 
 // The deposit a row moves. First pass: the line's own deposit, else the voucher's; second pass: the

@@ -7,6 +7,7 @@
 #include "framework/ModGlobal.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <QVariantList>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -270,6 +272,34 @@ private:
     std::vector<Celda> celdas_;
 };
 
+// What postings read and no posting writes: settings, the voucher type's sign and system, the stock motive's
+// account, the type's sub-journal, the units that exist. Kept from one direct posting to the next while the
+// connection's data mark (AccesoDatos::MarcaDatos) shows no commit in between but those postings' own, whose
+// bound rows go to other tables: a commit by another workstation, or any other write through this
+// connection, drops them all and the next posting reads them again. A read that failed or found nothing
+// to keep is read again every time.
+class LecturasPosteo {
+public:
+    // The kept reads of the process's postings (on gDatos(): the mark tells its connections apart).
+    static LecturasPosteo& DelProceso();
+
+    // At the start of a direct posting, inside the transaction the posting began itself, before it wrote:
+    // what was kept under another mark goes. Any other posting passes 0: it reads afresh and keeps nothing.
+    void Iniciar(quint64 marca);
+    // After the posting committed: the mark its own commit left, or 0 when it wrote anything but its rows.
+    void Confirmar(quint64 marca);
+
+    // The value kept under `clave`, else what `leer` gives, kept when `leer` sets `guardar`.
+    QVariant Leer(const QString& clave, const std::function<QVariant(bool& guardar)>& leer);
+    // Cfg(clave); a blank value is kept, an empty one (a stored NULL, or a failed read) is not.
+    QString Cfg(const QString& clave);
+
+private:
+    QHash<QString, QVariant> valores_;
+    quint64 marca_ = 0;
+    bool activas_ = false;
+};
+
 // One posting. The arguments of ActualizaStock arrive in the constructor; Construir builds every statement
 // of the posting into `Sentencias` (in the order they must run), or reports why it cannot and returns false.
 class PosteoStock {
@@ -352,7 +382,7 @@ private:
     void escribirCelda(int fila, int columna, const QString& texto) { cambios_.Escribir(g_, fila, columna, texto); }
 
     // The deposit a posting falls back on: the key "DepositoDefault" aligned, "" when it is blank.
-    static QString depositoPorDefecto();
+    QString depositoPorDefecto();
 
     ClsCmnCptes& c_;
     FlexGrid& g_;
@@ -360,6 +390,7 @@ private:
     QElapsedTimer reloj_;
     Argumentos a_;
     MaestroArticulos maestro_;
+    LecturasPosteo& lecturas_ = LecturasPosteo::DelProceso();
 
     // prepared values (bare codes; "" is none)
     QString deposito_, depositoDestino_, motivo_, tcOrigen_, cpteOrigen_;
@@ -374,7 +405,6 @@ private:
     bool hayComodato_ = false;
     QString cuentaMovimiento_;
     std::map<int, QString> depositoOrigenDeFila_;   // deposit each grid row left on the first pass
-    std::map<std::pair<QString, QString>, bool> codigosExistentes_;   // (table, aligned code) looked up
     double posteadoLinea_ = 0;   // what the rows of the current line move, in the line's unit
 
     // codes of the rows, aligned once while they repeat
