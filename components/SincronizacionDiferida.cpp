@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <thread>
 
@@ -73,7 +75,13 @@ void EscribirSinEsperarDisco(sqlite3* db, const std::function<void()>& escritura
     }
     const QByteArray previo = "PRAGMA synchronous = " + TextoPragma(db, "PRAGMA synchronous");
     const QByteArray log = sqlite3_filename_wal(archivo);
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // At NORMAL SQLite still syncs a log's header (and, for a new file, its folder) when it writes the
+    // log's first frame: after a power cut, frames of the log's earlier use lying behind a header that
+    // never reached the disk could be taken for valid. A log still empty holds no such frames: whatever
+    // part of it reaches the disk, the commit is there whole or not at all, so it skips every sync.
+    struct stat datos {};
+    const bool logVacio = ::stat(log.constData(), &datos) == 0 ? datos.st_size == 0 : errno == ENOENT;
+    sqlite3_exec(db, logVacio ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     struct Restaurar {
         sqlite3* db;
         const QByteArray& previo;

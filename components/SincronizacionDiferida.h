@@ -10,9 +10,10 @@ struct sqlite3;
 
 namespace FuncionesSqlite {
 
-// Runs `escritura` on `db` with its commits written without waiting for the disk, then starts the sync of
-// the log and of its folder on a background thread and gives back the connection's sync setting (also
-// when `escritura` throws). For a handle that is not a file in WAL mode with full sync, runs it as is.
+// Runs `escritura` (a few rows) on `db` with its commits written without waiting for the disk (nor, while
+// the log is still empty, for its header), then starts the sync of the log and of its folder on a
+// background thread and gives back the connection's sync setting (also when `escritura` throws). For a
+// handle that is not a file in WAL mode with full sync, runs it as is.
 void EscribirSinEsperarDisco(sqlite3* db, const std::function<void()>& escritura);
 
 // Waits for a background sync started by EscribirSinEsperarDisco (none running: returns at once); true
