@@ -9,6 +9,7 @@
 #endif
 
 #include "components/AccesoDatos.h"
+#include "components/HiloAuxiliar.h"
 #include "framework/ComprobacionBase.h"
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
@@ -52,9 +53,11 @@ int main(int argc, char** argv) {
     // Before anything else: the process list shows the arguments, so the password is hidden in them now and
     // the program works on a copy (the start-up hides it there too once it has read it).
     argv = ProtegerArgumentosProceso(argc, argv);
-    // Done on a thread of its own while this one connects to the display: the font configuration, read the
-    // first time the window measures a text, and the regular expressions' one-time start.
+    // Done on a thread of its own while this one connects to the display: the start of the helper thread
+    // (starting a thread holds the thread that starts it), the font configuration, read the first time the
+    // window measures a text, and the regular expressions' one-time start.
     std::thread previo([] {
+        PrepararHiloAuxiliar();
 #ifdef RV_FONTCONFIG
         FcInit();
 #endif

@@ -1,5 +1,7 @@
 #include "components/SincronizacionDiferida.h"
 
+#include "components/HiloAuxiliar.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 
@@ -11,22 +13,22 @@
 
 #include <atomic>
 #include <cerrno>
+#include <future>
 #include <mutex>
-#include <thread>
 
 namespace FuncionesSqlite {
 namespace {
 
-// The one pending sync; joined before the next starts and when the process ends.
+// The one pending sync; awaited before the next starts and when the process ends.
 struct Pendiente {
     std::mutex m;
-    std::thread hilo;
+    std::future<void> hecha;
     std::atomic<bool> logSincronizado{false};
     ~Pendiente() { Esperar(); }
     void Esperar() {
         std::lock_guard<std::mutex> l(m);
-        if (hilo.joinable())
-            hilo.join();
+        if (hecha.valid())
+            hecha.get();
     }
 };
 
@@ -92,7 +94,7 @@ void EscribirSinEsperarDisco(sqlite3* db, const std::function<void()>& escritura
     p.Esperar();
     std::lock_guard<std::mutex> l(p.m);
     p.logSincronizado = false;
-    p.hilo = std::thread([log, carpeta = QFileInfo(QString::fromUtf8(log)).absolutePath().toUtf8()] {
+    p.hecha = EncargarAlHiloAuxiliar([log, carpeta = QFileInfo(QString::fromUtf8(log)).absolutePath().toUtf8()] {
         // The log first (the commit's pages), then its folder (a log created by this write).
         const bool ok = Sincronizar(log, false);
         Sincronizar(carpeta, true);
