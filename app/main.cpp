@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <thread>
@@ -8,6 +9,7 @@
 #endif
 
 #include "components/AccesoDatos.h"
+#include "components/HiloAuxiliar.h"
 #include "framework/ComprobacionBase.h"
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
@@ -36,17 +38,31 @@ private:
     QWidget* ventana_;
 };
 
+// The first pattern a process compiles pays for setting up the JIT compiler (its code and its executable
+// memory), some 2 ms; the start-up's own patterns (names checked, statements told apart) then compile in
+// a fraction of that. A pattern of this thread's own: no pattern object is shared between threads.
+void PrepararExpresionesRegulares() {
+    const QRegularExpression patron(QStringLiteral(R"(^\s*(?:[\p{L}_@#][\p{L}\p{N}_@#$]*|\[(?:[^\]]|\]\])+\])\b)"),
+                                    QRegularExpression::CaseInsensitiveOption);
+    (void)patron.match(QStringLiteral("SELECT")).hasMatch();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Before anything else: the process list shows the arguments, so the password is hidden in them now and
     // the program works on a copy (the start-up hides it there too once it has read it).
     argv = ProtegerArgumentosProceso(argc, argv);
+    // Done on a thread of its own while this one connects to the display: the start of the helper thread
+    // (starting a thread holds the thread that starts it), the font configuration, read the first time the
+    // window measures a text, and the regular expressions' one-time start.
+    std::thread previo([] {
+        PrepararHiloAuxiliar();
 #ifdef RV_FONTCONFIG
-    // The font configuration is read the first time the window measures a text; read on a thread of its
-    // own it overlaps the connection to the display.
-    std::thread fuentes([] { FcInit(); });
+        FcInit();
 #endif
+        PrepararExpresionesRegulares();
+    });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
@@ -64,9 +80,7 @@ int main(int argc, char** argv) {
     // descriptor) and their schemas read beside the window's construction.
     AnticiparConexiones();
 
-#ifdef RV_FONTCONFIG
-    fuentes.join();
-#endif
+    previo.join();
 
     // The window's load runs the start-up from the command line of the process; a failed connection or a
     // refused user ends the process inside.

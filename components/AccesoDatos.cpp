@@ -3,6 +3,7 @@
 
 #include "components/CacheSentencias.h"
 #include "components/FuncionesSqlite.h"
+#include "components/HiloAuxiliar.h"
 #include "components/Moneda.h"
 #include "components/SqlSqlite.h"
 #include "platform/Prompt.h"
@@ -25,11 +26,9 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <future>
 #include <memory>
-#include <thread>
 #include <utility>
-
-#include <pthread.h>
 
 namespace {
 
@@ -513,20 +512,20 @@ const char* const kLecturaEsquema = "SELECT count(*) FROM sqlite_master";
 
 }  // namespace
 
-// A connection opened by AnticiparApertura, which its own thread readies and whose schema it reads.
+// A connection opened by AnticiparApertura, which a job on the helper thread readies and whose schema it reads.
 struct AccesoDatos::Anticipada {
     QString uri;
     QSqlDatabase db;
     sqlite3* h = nullptr;
-    // What the thread met, once it has ended: why the connection could not be readied, or else the
+    // What the job met, once it has run: why the connection could not be readied, or else the
     // schema read's result.
     QString error;
     int rc = SQLITE_OK;
-    std::thread hilo;
+    std::future<void> hecho;
 
-    // Not taken over: the thread awaited, the connection closed.
+    // Not taken over: its job awaited, the connection closed.
     ~Anticipada() {
-        if (hilo.joinable()) hilo.join();
+        if (hecho.valid()) hecho.wait();
         if (!db.isValid()) return;
         const QString nombre = db.connectionName();
         db.close();
@@ -546,9 +545,8 @@ void AccesoDatos::AnticiparApertura(const QString& base) {
     if (!abrirConexionQtSqlite(a->db, a->h, nombreQt_ + QStringLiteral("_anticipada"), uri, ruta).isEmpty()) return;
     asegurarCierreAlSalir();
     Anticipada* p = a.get();
-    // Only this thread uses the handle until Conectar awaits it.
-    a->hilo = std::thread([p, ruta] {
-        pthread_setname_np(pthread_self(), "rv-esquema");
+    // Only the helper thread uses the handle until Conectar awaits the job.
+    a->hecho = EncargarAlHiloAuxiliar([p, ruta] {
         p->error = prepararManejadorSqlite(p->h, ruta, false);
         if (p->error.isEmpty()) p->rc = sqlite3_exec(p->h, kLecturaEsquema, nullptr, nullptr, nullptr);
     });
@@ -569,9 +567,9 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
     };
     int rc = SQLITE_OK;
     if (previa && previa->uri == uri) {
-        // Its thread has done what the steps below would do here, and left the connection's error as
+        // Its job has done what the steps below would do here, and left the connection's error as
         // they would.
-        previa->hilo.join();
+        previa->hecho.get();
         db_ = std::exchange(previa->db, QSqlDatabase());
         sqlite_ = previa->h;
         if (!previa->error.isEmpty()) return cerrar(previa->error);

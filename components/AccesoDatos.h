@@ -120,10 +120,10 @@ public:
                   bool reabrir = true, bool mostrarError = true);
     void Desconectar();
     // The start-up, before the window is built: opens the SQLite file `base` now and has its schema read
-    // on a thread of its own, which Conectar awaits when it opens that same file and takes the connection
-    // over; a failure there is reported by Conectar as if it had met it itself. Dropped unused by a
-    // Conectar to anything else, and by the instance's end. Nothing when the instance is connected or
-    // `base` names no SQLite file that can be opened.
+    // on the helper thread (HiloAuxiliar), which Conectar awaits when it opens that same file and takes
+    // the connection over; a failure there is reported by Conectar as if it had met it itself. Dropped
+    // unused by a Conectar to anything else, and by the instance's end. Nothing when the instance is
+    // connected or `base` names no SQLite file that can be opened.
     void AnticiparApertura(const QString& base);
 
     ErroresConexion& Errores() { return errores_; }

@@ -1,30 +1,34 @@
 #include "components/SincronizacionDiferida.h"
 
+#include "components/HiloAuxiliar.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <future>
 #include <mutex>
-#include <thread>
 
 namespace FuncionesSqlite {
 namespace {
 
-// The one pending sync; joined before the next starts and when the process ends.
+// The one pending sync; awaited before the next starts and when the process ends.
 struct Pendiente {
     std::mutex m;
-    std::thread hilo;
+    std::future<void> hecha;
     std::atomic<bool> logSincronizado{false};
     ~Pendiente() { Esperar(); }
     void Esperar() {
         std::lock_guard<std::mutex> l(m);
-        if (hilo.joinable())
-            hilo.join();
+        if (hecha.valid())
+            hecha.get();
     }
 };
 
@@ -73,7 +77,13 @@ void EscribirSinEsperarDisco(sqlite3* db, const std::function<void()>& escritura
     }
     const QByteArray previo = "PRAGMA synchronous = " + TextoPragma(db, "PRAGMA synchronous");
     const QByteArray log = sqlite3_filename_wal(archivo);
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // At NORMAL SQLite still syncs a log's header (and, for a new file, its folder) when it writes the
+    // log's first frame: after a power cut, frames of the log's earlier use lying behind a header that
+    // never reached the disk could be taken for valid. A log still empty holds no such frames: whatever
+    // part of it reaches the disk, the commit is there whole or not at all, so it skips every sync.
+    struct stat datos {};
+    const bool logVacio = ::stat(log.constData(), &datos) == 0 ? datos.st_size == 0 : errno == ENOENT;
+    sqlite3_exec(db, logVacio ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     struct Restaurar {
         sqlite3* db;
         const QByteArray& previo;
@@ -84,7 +94,7 @@ void EscribirSinEsperarDisco(sqlite3* db, const std::function<void()>& escritura
     p.Esperar();
     std::lock_guard<std::mutex> l(p.m);
     p.logSincronizado = false;
-    p.hilo = std::thread([log, carpeta = QFileInfo(QString::fromUtf8(log)).absolutePath().toUtf8()] {
+    p.hecha = EncargarAlHiloAuxiliar([log, carpeta = QFileInfo(QString::fromUtf8(log)).absolutePath().toUtf8()] {
         // The log first (the commit's pages), then its folder (a log created by this write).
         const bool ok = Sincronizar(log, false);
         Sincronizar(carpeta, true);

@@ -9,9 +9,13 @@
 
 #include <sqlite3.h>
 
+#include <QFileInfo>
+
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using prueba_marco::PruebaMarco;
 
@@ -102,31 +106,57 @@ TEST_F(EntradaSinEsperarDisco, LaFilaDeEntradaNoEsperaElDiscoYLasDemasEscrituras
         gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('%1', 'x')")
                               .arg(QLatin1String(proceso)));
     };
-    // A log already holding frames: any later commit of the connection syncs it once.
-    escribir("antes");
-    gSincronizacionesLog = 0;
-    escribir("otra");
-    ASSERT_GT(gSincronizacionesLog.load(), 0) << "the connection does not go through the counting VFS";
+    auto checkpoint = [](const char* modo) {
+        ASSERT_EQ(sqlite3_exec(gDatos().ManejadorSqlite(), (QByteArray("PRAGMA wal_checkpoint(") + modo + ")").constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    };
+    // The log as the entry row finds it. Empty (a start after the last connection had ended, whose close
+    // removed it): its header is written with the row, and there is nothing of an earlier use of the log
+    // behind it, so not even the header waits. Holding frames: the row is appended. Holding frames
+    // already copied back, so that the row starts the log over: its header is still synced first, as
+    // SQLite wants it, since the older frames lie behind it.
+    struct Caso {
+        const char* log;
+        std::function<void()> preparar;
+        bool vacio;
+        int sincronizacionesEsperadas;
+    };
+    const std::vector<Caso> casos = {
+        {"empty", [&] { checkpoint("TRUNCATE"); }, true, 0},
+        {"holding frames", [&] { escribir("antes"); }, false, 0},
+        {"started over", [&] { escribir("antes"); checkpoint("RESTART"); }, false, 1},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.log);
+        // Any other commit of the connection syncs the log.
+        gSincronizacionesLog = 0;
+        escribir("otra");
+        ASSERT_GT(gSincronizacionesLog.load(), 0) << "the connection does not go through the counting VFS";
+        caso.preparar();
+        const char* log = sqlite3_filename_wal(sqlite3_db_filename(gDatos().ManejadorSqlite(), "main"));
+        ASSERT_EQ(QFileInfo(QString::fromUtf8(log)).size() == 0, caso.vacio);
 
-    gSincronizacionesLog = 0;
-    SalidaInterceptada salida(false);
-    ControlAcceso();
-    EXPECT_FALSE(salida.Termino());
-    ASSERT_GT(gIdControlAcceso, 0);
-    EXPECT_EQ(gSincronizacionesLog.load(), 0) << "the entry row waited for the disk on the window's thread";
-    EXPECT_TRUE(FuncionesSqlite::EsperarSincronizacionDiferida()) << "the log was not synced after it";
-    // Every other connection sees it at once.
-    EXPECT_EQ(Contar(QStringLiteral("Control_Acceso WHERE ID = %1 AND EGRESO IS NULL").arg(gIdControlAcceso)), 1);
-    // The connection's own sync is back for every later write, the exit time's included.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT 1")).toInt(), 1);
-    Recordset rs;
-    gDatos().ObtenerRecordset(QStringLiteral("PRAGMA synchronous"), rs);
-    ASSERT_TRUE(rs.HayFila());
-    EXPECT_EQ(rs.Valor(0).toInt(), 2);
-    gDatos().CerrarRecordset(rs);
-    gSincronizacionesLog = 0;
-    RegistraEgresoAcceso();
-    EXPECT_GT(gSincronizacionesLog.load(), 0);
-    EXPECT_EQ(Contar(QStringLiteral("Control_Acceso WHERE ID = %1 AND EGRESO IS NOT NULL").arg(gIdControlAcceso)), 1);
+        gSincronizacionesLog = 0;
+        SalidaInterceptada salida(false);
+        ControlAcceso();
+        EXPECT_FALSE(salida.Termino());
+        ASSERT_GT(gIdControlAcceso, 0);
+        EXPECT_EQ(gSincronizacionesLog.load(), caso.sincronizacionesEsperadas)
+            << "syncs of the log on the window's thread for the entry row";
+        EXPECT_TRUE(FuncionesSqlite::EsperarSincronizacionDiferida()) << "the log was not synced after it";
+        // Every other connection sees it at once.
+        EXPECT_EQ(Contar(QStringLiteral("Control_Acceso WHERE ID = %1 AND EGRESO IS NULL").arg(gIdControlAcceso)), 1);
+        // The connection's own sync is back for every later write, the exit time's included.
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("PRAGMA synchronous"), rs);
+        ASSERT_TRUE(rs.HayFila());
+        EXPECT_EQ(rs.Valor(0).toInt(), 2);
+        gDatos().CerrarRecordset(rs);
+        gSincronizacionesLog = 0;
+        RegistraEgresoAcceso();
+        EXPECT_GT(gSincronizacionesLog.load(), 0);
+        EXPECT_EQ(Contar(QStringLiteral("Control_Acceso WHERE ID = %1 AND EGRESO IS NOT NULL").arg(gIdControlAcceso)), 1);
+    }
     LiberarDatos();
 }
