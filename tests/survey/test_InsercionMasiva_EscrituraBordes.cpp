@@ -1,0 +1,157 @@
+// The bulk write path against what saving each new row on its own would do: duplicates however the collation
+// tells codes apart, at the edges of the chunks of codes, refusals in any row, failures at any row.
+#include "PruebaInsercionMasiva.h"
+
+#include "components/AccesoDatos.h"
+#include "survey/DatosRelvanta.h"
+
+using namespace prueba_masiva;
+
+namespace {
+
+DatosRelvanta::FilaGrilla Fila(const QString& codigo, const QString& precio = QStringLiteral("1")) {
+    DatosRelvanta::FilaGrilla f;
+    f.IdArticulo = codigo;
+    f.DescripcionArticulo = QStringLiteral("D ") + codigo;
+    f.Precio = precio;
+    return f;
+}
+
+std::vector<DatosRelvanta::FilaGrilla> Numeradas(int n, int desde = 1) {
+    std::vector<DatosRelvanta::FilaGrilla> filas;
+    for (int i = desde; i < desde + n; ++i)
+        filas.push_back(Fila(QStringLiteral("X%1").arg(i)));
+    return filas;
+}
+
+}  // namespace
+
+class InsercionMasivaEscrituraBordes : public PruebaMasiva {
+protected:
+    struct Resultado {
+        std::optional<std::vector<qint64>> ids;
+        QStringList avisos;
+    };
+    Resultado EnUnaTransaccion(qint32 numero, const std::vector<DatosRelvanta::FilaGrilla>& filas,
+                               bool fechaInvalida = false) {
+        Resultado r;
+        DatosRelvanta::AvisosRetenidos retenidos;
+        TransaccionDatos t(gDatos());
+        RelvantaDestino d = Destino(numero, Lista0001());
+        if (fechaInvalida)
+            d.Encabezado.FechaCarga = QDate();
+        r.ids = DatosRelvanta::InsertarFilasNuevas(gDatos(), d.Encabezado, Lista0001(), filas);
+        if (r.ids)
+            t.Confirmar();
+        r.avisos = retenidos.Textos();
+        return r;
+    }
+    // Each row saved on its own as a new grid row whose code was entered, in one transaction that a refusal
+    // rolls back: which rows were stored, and the message of the refusal that stopped it.
+    std::pair<std::vector<bool>, QString> UnaAUna(qint32 numero, const std::vector<DatosRelvanta::FilaGrilla>& filas,
+                                                  bool fechaInvalida = false) {
+        std::vector<bool> r;
+        DatosRelvanta::AvisosRetenidos retenidos;
+        TransaccionDatos t(gDatos());
+        RelvantaDestino d = Destino(numero, Lista0001());
+        if (fechaInvalida)
+            d.Encabezado.FechaCarga = QDate();
+        for (const auto& f : filas) {
+            const auto g = DatosRelvanta::UpdateaCampo(gDatos(), d.Encabezado, d.Lista, f,
+                                                       DatosRelvanta::ColumnaEditable::IdArticulo, f.IdArticulo);
+            if (g.Estado != DatosRelvanta::EstadoGuardado::Insertada &&
+                g.Estado != DatosRelvanta::EstadoGuardado::ArticuloRepetido)
+                return {{}, retenidos.Textos().value(retenidos.Textos().size() - 1)};
+            r.push_back(g.Estado == DatosRelvanta::EstadoGuardado::Insertada);
+        }
+        t.Confirmar();
+        return {r, QString()};
+    }
+    qlonglong Cuantas(qint32 numero) {
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs);
+        return rs.Valor(0).toLongLong();
+    }
+};
+
+// Codes that differ beyond ASCII (accents, the Kelvin sign, the sharp s against "ss" and its capital), only
+// in leading or trailing blanks, empty codes, and a code repeated at the edges of a chunk of 200: the rows
+// stored are those the save of one row at a time stores, the IDs are the stored rows' own.
+TEST_F(InsercionMasivaEscrituraBordes, RepetidosComoLaFilaSola) {
+    PrepararDemo();
+    const QString guardadas = QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta, Finalizado) VALUES"
+        " (printf('%!25s', 'CAFÉ'), %1, 0), (printf('%!25s', 'STRAẞE'), %1, 0), (printf('%25s', 'X201'), %1, 0);");
+    std::vector<DatosRelvanta::FilaGrilla> filas = Numeradas(199);
+    for (const char* c : {"café", "strasse", "straße", "STRASSE", "", "  ", "x200", "k1", "\u212a1", "x1 ",
+                          "\u00c9t\u00e9", "\u00e9T\u00c9  ", "X 1", "  X2"})
+        filas.push_back(Fila(QString::fromUtf8(c)));
+    filas.insert(filas.begin() + 199, Fila(QStringLiteral("X199")));   // the 200th row: last of the first chunk
+    filas.insert(filas.begin() + 200, Fila(QStringLiteral("x199")));   // the 201st: first of the second
+    const std::vector<DatosRelvanta::FilaGrilla> segunda{Fila(QStringLiteral("X5")), Fila(QStringLiteral("nuevo")),
+                                                         Fila(QStringLiteral("NUEVO "))};
+
+    Ejecutar(guardadas.arg(80));
+    const Resultado r = EnUnaTransaccion(80, filas);
+    const Resultado r2 = EnUnaTransaccion(80, segunda);   // a second transaction of the same relvanta
+    ASSERT_TRUE(r.ids && r2.ids);
+    std::vector<bool> masivas;
+    for (const auto* ids : {&*r.ids, &*r2.ids})
+        for (qint64 id : *ids)
+            masivas.push_back(id > 0);
+
+    Ejecutar(guardadas.arg(81));
+    auto [esperadas, aviso] = UnaAUna(81, filas);
+    auto [esperadas2, aviso2] = UnaAUna(81, segunda);
+    esperadas.insert(esperadas.end(), esperadas2.begin(), esperadas2.end());
+    EXPECT_EQ(masivas, esperadas);
+    EXPECT_EQ(Cuantas(80), Cuantas(81));
+
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT ID, IdArticulo FROM V_MV_RELVANTA WHERE IdRelvanta = 80"), {}, rs);
+    std::map<qint64, QString> porId;
+    for (; rs.HayFila(); rs.MoveNext())
+        porId[rs.Valor(0).toLongLong()] = rs.Texto(1);
+    for (size_t i = 0; i < filas.size(); ++i)
+        if ((*r.ids)[i] > 0)
+            EXPECT_EQ(vb::Trim(porId[(*r.ids)[i]]), vb::Trim(filas[i].IdArticulo)) << i;
+}
+
+// A statement failing on the 1st, 200th, 201st or 1000th row raises and leaves nothing of the transaction.
+TEST_F(InsercionMasivaEscrituraBordes, UnFalloEnCualquierFilaNoDejaNada) {
+    for (int fila : {1, 200, 201, 1000}) {
+        SCOPED_TRACE(fila);
+        PrepararDemo({QStringLiteral("CREATE TRIGGER NoUna BEFORE INSERT ON V_MV_RELVANTA WHEN trim(NEW.IdArticulo) = "
+                                     "'X%1' BEGIN SELECT RAISE(ABORT, 'no se admite'); END;")
+                          .arg(fila)});
+        bool lanzo = false;
+        try {
+            EnUnaTransaccion(84, Numeradas(1000));
+        } catch (const ErrorVB& e) {
+            lanzo = true;
+        }
+        EXPECT_TRUE(lanzo);
+        EXPECT_EQ(Cuantas(84), 0);
+        EXPECT_FALSE(gDatos().EnTransaccion());
+    }
+}
+
+// 0, 1, 200 and 201 rows: each stored, each ID its own row's.
+TEST_F(InsercionMasivaEscrituraBordes, CuantasFilas) {
+    PrepararDemo();
+    qint32 numero = 85;
+    for (int n : {0, 1, 200, 201}) {
+        SCOPED_TRACE(n);
+        const auto filas = Numeradas(n);
+        const Resultado r = EnUnaTransaccion(numero, filas);
+        ASSERT_TRUE(r.ids);
+        ASSERT_EQ(r.ids->size(), static_cast<size_t>(n));
+        const auto leidas = Filas(numero);
+        ASSERT_EQ(leidas.size(), static_cast<size_t>(n));
+        for (size_t i = 0; i < leidas.size(); ++i) {
+            EXPECT_EQ((*r.ids)[i], leidas[i].id);
+            EXPECT_EQ(leidas[i].articulo, vb::Trim(filas[i].IdArticulo));
+        }
+        ++numero;
+    }
+}
