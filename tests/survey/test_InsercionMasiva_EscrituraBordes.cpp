@@ -117,6 +117,47 @@ TEST_F(InsercionMasivaEscrituraBordes, RepetidosComoLaFilaSola) {
             EXPECT_EQ(vb::Trim(porId[(*r.ids)[i]]), vb::Trim(filas[i].IdArticulo)) << i;
 }
 
+// A row the save would refuse, anywhere in the transaction: nothing is written, and the message is the one the
+// save of the rows one by one stops at (the first refused row's, whatever its reason).
+TEST_F(InsercionMasivaEscrituraBordes, UnaNegativaDaElAvisoDeLaPrimeraFilaNegada) {
+    const QString largo = QStringLiteral("c").repeated(DatosRelvanta::Ancho::Comentario + 1);
+    const struct {
+        const char* nombre;
+        int filaPrecio, filaComentario;   // 1-based; 0: none
+        const char* precio;
+        bool fechaInvalida = false;
+    } casos[] = {
+        {"precio en la fila 1, comentario en la 2", 1, 2, "100000000000"},
+        {"precio no numérico en la 200, comentario en la 201", 200, 201, "abc"},
+        {"comentario en la 1, precio en la 2", 2, 1, "abc"},
+        {"sólo un precio en la 1000", 1000, 0, "abc"},
+        {"fecha de carga inválida, comentario en la 1", 0, 1, "", true},
+        {"fecha de carga inválida, precio en la 2", 2, 0, "abc", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PrepararDemo();
+        auto filas = Numeradas(1000);
+        if (c.filaPrecio)
+            filas[c.filaPrecio - 1].Precio = QString::fromUtf8(c.precio);
+        if (c.filaComentario)
+            filas[c.filaComentario - 1].Comentario = largo;
+        const Resultado r = EnUnaTransaccion(82, filas, c.fechaInvalida);
+        EXPECT_FALSE(r.ids);
+        EXPECT_EQ(Cuantas(82), 0);
+        const auto [guardadas, aviso] = UnaAUna(83, filas, c.fechaInvalida);
+        ASSERT_FALSE(aviso.isEmpty());
+        EXPECT_EQ(r.avisos.value(r.avisos.size() - 1), aviso);
+        EXPECT_EQ(Cuantas(83), 0);
+    }
+    // No rows: nothing to refuse, even under a header the save of a row would refuse.
+    PrepararDemo();
+    const Resultado r = EnUnaTransaccion(82, {}, true);
+    ASSERT_TRUE(r.ids);
+    EXPECT_TRUE(r.ids->empty());
+    EXPECT_TRUE(r.avisos.isEmpty());
+}
+
 // A statement failing on the 1st, 200th, 201st or 1000th row raises and leaves nothing of the transaction.
 TEST_F(InsercionMasivaEscrituraBordes, UnFalloEnCualquierFilaNoDejaNada) {
     for (int fila : {1, 200, 201, 1000}) {
