@@ -457,12 +457,14 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
 
 namespace {
 
-// A code as the SQLSRV collation tells codes apart: trailing blanks left out, case folded.
+// A code as the SQLSRV collation tells codes apart: trailing blanks left out, case folded, taken as the database
+// gets it (a text that is no valid UTF-16 reaches it with replacements, equal to each other).
 QString ClaveCodigo(const QString& codigo) {
-    qsizetype n = codigo.size();
-    while (n > 0 && codigo[n - 1] == u' ')
+    const QString guardado = QString::fromUtf8(codigo.toUtf8());
+    qsizetype n = guardado.size();
+    while (n > 0 && guardado[n - 1] == u' ')
         --n;
-    return codigo.left(n).toCaseFolded();
+    return guardado.left(n).toCaseFolded();
 }
 
 constexpr int kCodigosPorLectura = 200;

@@ -74,8 +74,8 @@ protected:
     }
 };
 
-// Codes that differ beyond ASCII (accents, the Kelvin sign, the sharp s against "ss" and its capital), only
-// in leading or trailing blanks, empty codes, and a code repeated at the edges of a chunk of 200: the rows
+// Codes that differ beyond ASCII (accents, the Kelvin sign, the sharp s against "ss" and its capital, texts
+// that are no valid UTF-16), only in leading or trailing blanks, empty codes, and a code repeated at the edges of a chunk of 200: the rows
 // stored are those the save of one row at a time stores, the IDs are the stored rows' own.
 TEST_F(InsercionMasivaEscrituraBordes, RepetidosComoLaFilaSola) {
     PrepararDemo();
@@ -86,6 +86,10 @@ TEST_F(InsercionMasivaEscrituraBordes, RepetidosComoLaFilaSola) {
     for (const char* c : {"café", "strasse", "straße", "STRASSE", "", "  ", "x200", "k1", "\u212a1", "x1 ",
                           "\u00c9t\u00e9", "\u00e9T\u00c9  ", "X 1", "  X2"})
         filas.push_back(Fila(QString::fromUtf8(c)));
+    // Two lone surrogates: both reach the database as "?", one code for the collation with a typed "?z".
+    for (char16_t u : {u'\xD800', u'\xDBFF'})
+        filas.push_back(Fila(QString(QChar(u)) + QStringLiteral("Z")));
+    filas.push_back(Fila(QStringLiteral("?z")));
     filas.insert(filas.begin() + 199, Fila(QStringLiteral("X199")));   // the 200th row: last of the first chunk
     filas.insert(filas.begin() + 200, Fila(QStringLiteral("x199")));   // the 201st: first of the second
     const std::vector<DatosRelvanta::FilaGrilla> segunda{Fila(QStringLiteral("X5")), Fila(QStringLiteral("nuevo")),
@@ -114,7 +118,7 @@ TEST_F(InsercionMasivaEscrituraBordes, RepetidosComoLaFilaSola) {
         porId[rs.Valor(0).toLongLong()] = rs.Texto(1);
     for (size_t i = 0; i < filas.size(); ++i)
         if ((*r.ids)[i] > 0)
-            EXPECT_EQ(vb::Trim(porId[(*r.ids)[i]]), vb::Trim(filas[i].IdArticulo)) << i;
+            EXPECT_EQ(vb::Trim(porId[(*r.ids)[i]]), vb::Trim(QString::fromUtf8(filas[i].IdArticulo.toUtf8()))) << i;
 }
 
 // A row the save would refuse, anywhere in the transaction: nothing is written, and the message is the one the
