@@ -200,3 +200,36 @@ TEST_F(InsercionMasivaEscrituraBordes, CuantasFilas) {
         ++numero;
     }
 }
+
+// A run over a selection of 0, 1, 2 or every article of the demo, written one row per transaction or all in
+// one: the same rows stored either way, the run's IDs the rows' own.
+TEST_F(InsercionMasivaEscrituraBordes, TransaccionesDeUnaFila) {
+    PrepararDemo();
+    qint32 origen = 90, numero = 95;
+    for (int n : {0, 1, 2, 100000}) {
+        SCOPED_TRACE(n);
+        Ejecutar(QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta, Finalizado) SELECT IDARTICULO, %1, 0 "
+                                "FROM V_MA_ARTICULOS ORDER BY IDARTICULO LIMIT %2;")
+                     .arg(origen)
+                     .arg(n));
+        QStringList guardados[2];
+        int k = 0;
+        for (int t : {1, 1000}) {
+            OpcionesInsercion o;
+            o.FilasPorTransaccion = t;
+            const ResultadoInsercion r = InsertarDeOtraRelvanta(Destino(numero, Lista0001()), origen, totales_, o);
+            EXPECT_EQ(r.Estado, EstadoInsercion::Completa);
+            const auto leidas = Filas(numero);
+            ASSERT_EQ(leidas.size(), r.Filas.size());
+            for (size_t i = 0; i < leidas.size(); ++i)
+                EXPECT_EQ(r.Filas[i].ID, leidas[i].id);
+            guardados[k++] = Articulos(numero++);
+        }
+        EXPECT_EQ(guardados[0], guardados[1]);
+        if (n == 1 || n == 2)
+            EXPECT_LE(guardados[0].size(), n);
+        else if (n > 2)
+            EXPECT_GT(guardados[0].size(), 2);
+        ++origen;
+    }
+}
