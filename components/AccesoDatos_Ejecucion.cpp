@@ -807,7 +807,14 @@ public:
     void Texto(int i, const QString& texto) override {
         if (!posicion(i)) return;
         char* const inicio = pedir(static_cast<size_t>(utf8_.requiredSpace(texto.size())) + 1);
-        char* const fin = utf8_.appendToBuffer(inicio, texto);
+        char* fin = utf8_.appendToBuffer(inicio, texto);
+        if (utf8_.hasError()) {
+            // A lone surrogate: sent as every value bound from a list sends it (toUtf8), never in a form of its own.
+            utf8_.resetState();
+            const QByteArray b = texto.toUtf8();
+            std::memcpy(inicio, b.constData(), static_cast<size_t>(b.size()));
+            fin = inicio + b.size();
+        }
         *fin = '\0';
         const size_t bytes = static_cast<size_t>(fin - inicio);
         fijar(sqlite3_bind_text(st_, i + 1, inicio, std::memchr(inicio, 0, bytes) ? static_cast<int>(bytes) : -1,

@@ -457,12 +457,14 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
 
 namespace {
 
-// A code as the SQLSRV collation tells codes apart: trailing blanks left out, case folded.
+// A code as the SQLSRV collation tells codes apart: trailing blanks left out, case folded, taken as the database
+// gets it (a text that is no valid UTF-16 reaches it with replacements, equal to each other).
 QString ClaveCodigo(const QString& codigo) {
-    qsizetype n = codigo.size();
-    while (n > 0 && codigo[n - 1] == u' ')
+    const QString guardado = QString::fromUtf8(codigo.toUtf8());
+    qsizetype n = guardado.size();
+    while (n > 0 && guardado[n - 1] == u' ')
         --n;
-    return codigo.left(n).toCaseFolded();
+    return guardado.left(n).toCaseFolded();
 }
 
 constexpr int kCodigosPorLectura = 200;
@@ -499,7 +501,12 @@ std::optional<QSet<QString>> Repetidos(AccesoDatos& datos, qint32 numero, const 
 std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                                        const EntradaListaPrecios& lista,
                                                        const std::vector<FilaGrilla>& filas) {
-    // What the save of each new row would refuse, in its order, before anything is written.
+    std::vector<qint64> ids(filas.size(), 0);
+    if (filas.empty())
+        return ids;
+    // What the save of each new row would refuse, row after row in its order, before anything is written: the
+    // message is the first refused row's, as saving them one by one would stop there. The header's refusals
+    // are met with the first row.
     const qint32 numero = encabezado.IdRelvanta;
     if (!NumeroValido(numero)) {
         Avisar(QStringLiteral("El número de Relvanta no es válido: no se guardó la fila."), vb::vbCritical);
@@ -509,22 +516,23 @@ std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const
         Avisar(largo, vb::vbExclamation);
         return std::nullopt;
     }
-    for (const FilaGrilla& f : filas)
-        if (const QString largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
+    std::vector<Importes> importes(filas.size());
+    for (size_t i = 0; i < filas.size(); ++i) {
+        if (const QString largo =
+                AvisoTextoLargo(QStringLiteral("El comentario"), filas[i].Comentario, Ancho::Comentario);
             !largo.isEmpty()) {
             Avisar(largo, vb::vbExclamation);
             return std::nullopt;
         }
-    if (lista.EsSinLista()) {
-        Avisar(Textos::SinLista, vb::vbCritical, frmRelvanta::TituloPrograma);
-        return std::nullopt;
-    }
-    if (!encabezado.FechaCarga.isValid()) {
-        Avisar(QStringLiteral("La fecha de carga de la Relvanta no es válida: no se guardó la fila."), vb::vbCritical);
-        return std::nullopt;
-    }
-    std::vector<Importes> importes(filas.size());
-    for (size_t i = 0; i < filas.size(); ++i)
+        if (i == 0 && lista.EsSinLista()) {
+            Avisar(Textos::SinLista, vb::vbCritical, frmRelvanta::TituloPrograma);
+            return std::nullopt;
+        }
+        if (i == 0 && !encabezado.FechaCarga.isValid()) {
+            Avisar(QStringLiteral("La fecha de carga de la Relvanta no es válida: no se guardó la fila."),
+                   vb::vbCritical);
+            return std::nullopt;
+        }
         for (const auto& [c, destino] : std::array<std::pair<ColumnaEditable, Moneda*>, 4>{
                  {{ColumnaEditable::Precio, &importes[i].precio},
                   {ColumnaEditable::Relvanta1, &importes[i].r1},
@@ -532,10 +540,8 @@ std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const
                   {ColumnaEditable::Relvanta3, &importes[i].r3}}})
             if (!LeerCeldaImporte(filas[i], c, *destino))
                 return std::nullopt;
+    }
 
-    std::vector<qint64> ids(filas.size(), 0);
-    if (filas.empty())
-        return ids;
     const ListaDeFila destinoLista = *ListaParaFilaNueva(datos, lista);
     // The header's values are the same for every row: worked out once.
     const QVariantList delEncabezado = ValoresDelEncabezado(encabezado, destinoLista);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -73,6 +74,42 @@ TEST(FuncionesSqlite, ColacionComoByteAByte) {
         ASSERT_EQ(FuncionesSqlite::CompararSqlSrv(QString::fromLatin1(x), QString::fromLatin1(y)), byteAByte(x, y))
             << x.constData() << " / " << y.constData();
     }
+}
+
+// Texts of 0 to 40 units mixing ASCII around the case bounds, NUL, blanks inside and at the end, and letters
+// beyond ASCII (accents, the Kelvin sign, the sharp s): the collation is a total order on them (each sign the
+// opposite of the swapped pair's, and every pair of a sorted list in order).
+TEST(FuncionesSqlite, ColacionEsUnOrdenTotal) {
+    const QString piezas[] = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("Z"),
+                              QStringLiteral("@"), QStringLiteral("["), QStringLiteral("`"), QStringLiteral("{"),
+                              QStringLiteral(" "), QStringLiteral("_"), QString(QChar(0)), QStringLiteral("\x7f"),
+                              QStringLiteral("k"), QStringLiteral("K"), QString(QChar(0x212A)), QStringLiteral("\u00df"),
+                              QStringLiteral("ss"), QStringLiteral("\u00e9"), QStringLiteral("\u00c9"), QStringLiteral("1")};
+    std::uint32_t semilla = 777;
+    auto azar = [&](std::uint32_t n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) % n;
+    };
+    QStringList textos{QString()};
+    for (int i = 0; i < 600; ++i) {
+        QString t;
+        const int largo = static_cast<int>(azar(41));
+        while (t.size() < largo)
+            t += piezas[azar(std::size(piezas))];
+        textos << t << (azar(2) ? t.toUpper() : t + QStringLiteral("  "));
+    }
+    for (const QString& a : textos)
+        for (int j = 0; j < 40; ++j) {
+            const QString& b = textos[static_cast<qsizetype>(azar(static_cast<std::uint32_t>(textos.size())))];
+            ASSERT_EQ(FuncionesSqlite::CompararSqlSrv(a, b), -FuncionesSqlite::CompararSqlSrv(b, a))
+                << a.toStdString() << " / " << b.toStdString();
+        }
+    std::stable_sort(textos.begin(), textos.end(),
+                     [](const QString& a, const QString& b) { return FuncionesSqlite::CompararSqlSrv(a, b) < 0; });
+    for (qsizetype i = 0; i < textos.size(); ++i)
+        for (qsizetype j = i + 1; j < textos.size(); ++j)
+            ASSERT_LE(FuncionesSqlite::CompararSqlSrv(textos[i], textos[j]), 0)
+                << textos[i].toStdString() << " / " << textos[j].toStdString();
 }
 
 TEST(FuncionesSqlite, ColacionEnClavesOrdenYAgrupacion) {
