@@ -5,12 +5,15 @@
 
 #include "components/Recordset.h"
 #include "framework/ModGlobal.h"
+#include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/TipoComprobante.h"
+#include "vouchers/stock/PosteoStock.h"
 
 #include <QChar>
 
 #include <algorithm>
+#include <functional>
 
 namespace A = GrillaArticulos;
 
@@ -708,4 +711,91 @@ TEST_F(PruebaPosteoStock, UnCambioEntreDosPosteosLoVeElSiguiente) {
         ASSERT_FALSE(q.error) << TextosMostrados().join(" | ").toStdString();
         EXPECT_EQ(segundo("00000002"), c.esperado);
     }
+}
+
+// What a caller does between two postings without another commit of the file: the next posting reads
+// what holds then, not what the previous one kept.
+TEST_F(PruebaPosteoStock, LoQueHaceQuienLlamaEntreDosPosteosLoVeElSiguiente) {
+    const QString otroMotivo = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2' WHERE CLAVE = 'MotivoStockRemito'");
+    const QStringList otraTabla{
+        QStringLiteral("CREATE TABLE TA_CONFIG_B AS SELECT * FROM TA_CONFIGURACION"),
+        QStringLiteral("UPDATE TA_CONFIG_B SET VALOR = '2' WHERE CLAVE = 'MotivoStockRemito'")};
+    struct Caso {
+        const char* nombre;
+        QStringList preparar;
+        std::function<void()> cambio;
+        QString esperado;   // the second voucher's "header account|first row's quantity"
+    };
+    const std::vector<Caso> casos{
+        {"otra tabla de configuración", otraTabla, [] { gTablaConfiguracion = QStringLiteral("TA_CONFIG_B"); },
+         "2.1.09|-3.0"},
+        {"la misma tabla escrita de otro modo", otraTabla, [] { gTablaConfiguracion = QStringLiteral("ta_configuracion"); },
+         "5.1.01|-3.0"},
+        {"otro motivo en una transacción deshecha",
+         {},
+         [&] {
+             TransaccionDatos tx(gDatos());
+             gDatos().Ejecutar(otroMotivo);
+         },
+         "5.1.01|-3.0"},
+        {"otro motivo en una transacción confirmada",
+         {},
+         [&] {
+             TransaccionDatos tx(gDatos());
+             gDatos().Ejecutar(otroMotivo);
+             tx.Confirmar();
+         },
+         "2.1.09|-3.0"},
+        {"la conexión cerrada y abierta de nuevo sobre el archivo cambiado",
+         {},
+         [&] {
+             gDatos().Desconectar();
+             EjecutarSqlite(otroMotivo);
+             ASSERT_TRUE(Base().Conectar(gDatos()));
+         },
+         "2.1.09|-3.0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(c.preparar));
+        CargarArticulos({Linea("CAJA1", "3", {{A::CostoUnitario, "3"}})});
+        auto segundo = [&](const QString& nro) {
+            return Valor("SELECT (SELECT Cuenta FROM MV_ASIENTOS WHERE TC = '  RM' AND NUMERO = ? AND Secuencia = 1) "
+                         "|| '|' || (SELECT Cantidad FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ? "
+                         "AND Secuencia = 1)",
+                         {nro, QStringLiteral("0001") + nro + QStringLiteral("R")})
+                .toString();
+        };
+        Posteo p;
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        ASSERT_EQ(segundo("00000001"), "5.1.01|-3.0");
+        c.cambio();
+        Posteo q;
+        q.suc = QStringLiteral("000100000002R");
+        Postear(q);
+        gTablaConfiguracion.clear();
+        ASSERT_FALSE(q.error) << TextosMostrados().join(" | ").toStdString();
+        EXPECT_EQ(segundo("00000002"), c.esperado);
+    }
+}
+
+// A posting that ends without committing keeps nothing it read: what it read may be a write of its own
+// transaction (made by whatever ran while it waited), and SQLite's mark does not move when a rollback undoes
+// it.
+TEST_F(PruebaPosteoStock, UnPosteoDeshechoNoDejaLoQueLeyo) {
+    ASSERT_NO_FATAL_FAILURE(PrepararStock());
+    LecturasPosteo& lecturas = LecturasPosteo::DelProceso();
+    const QString clave = QStringLiteral("MotivoStockRemito");
+    {
+        TransaccionDatos tx(gDatos());
+        const quint64 marca = gDatos().MarcaDatos();
+        lecturas.Iniciar(marca);
+        gDatos().Ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2' WHERE CLAVE = 'MotivoStockRemito'"));
+        ASSERT_EQ(vb::Trim(lecturas.Cfg(clave)), "2");
+    }   // rolled back, never confirmed
+    TransaccionDatos tx(gDatos());
+    lecturas.Iniciar(gDatos().MarcaDatos());
+    EXPECT_EQ(vb::Trim(lecturas.Cfg(clave)), "1");
+    lecturas.Confirmar(0);
 }
