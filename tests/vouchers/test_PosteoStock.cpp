@@ -799,3 +799,50 @@ TEST_F(PruebaPosteoStock, UnPosteoDeshechoNoDejaLoQueLeyo) {
     EXPECT_EQ(vb::Trim(lecturas.Cfg(clave)), "1");
     lecturas.Confirmar(0);
 }
+
+// The entry's lines stored by a direct posting (bound) and by statement text (literals) are the same values
+// of the same types, odd values included.
+TEST_F(PruebaPosteoStock, ElAsientoEnlazadoGuardaLoMismoQueElTexto) {
+    struct Caso {
+        const char* nombre;
+        QString cantidad, costo, fecha, unidad, caja;
+    };
+    const std::vector<Caso> casos{
+        {"muchos decimales", "3", "1.23456789", "2026-12-14", "   1", "1"},
+        {"cantidad negativa", "-2.5", "0.3333", "2026-12-14", "   1", "1"},
+        {"sin unidad de negocio ni caja", "7", "12345678.9876", "1900-01-01", "Null", ""},
+        {"fecha al final", "1", "0.0001", "9999-12-31", "   1", "1"},
+    };
+    const QString columnas =
+        "quote(Cuenta)||typeof(Secuencia)||quote(Secuencia)||quote(Mes_Operativo)||quote(Fecha)||quote(FechaSubDiario)"
+        "||quote(Detalle)||quote(TC)||quote(SUCURSAL)||quote(LETRA)||typeof(PERIODO)||quote(PERIODO)||quote(Tipo_Reg)"
+        "||quote([DEBE-HABER])||quote(USUARIO_LOGEADO)||typeof(Importe)||quote(Importe)||quote(Moneda)"
+        "||typeof(Cotizacion)||quote(Cotizacion)||typeof(CABImporte)||quote(CABImporte)||quote(CABCuenta)"
+        "||quote(CABNombre)||quote(Unegocio)||quote(IdCajas)||quote(TC_ORIGEN)||quote(CPTE_ORIGEN)"
+        "||typeof([Numero Asiento])||typeof(FechaHora_Grabacion)";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(
+            {"UPDATE V_TA_MOTIVOSTOCK SET Descripcion = 'O''Brien ñandú € ''x''' WHERE IDMOTIVOSTOCK = '   1'"}));
+        auto lineas = [&](const QString& nro) {
+            return Valor("SELECT group_concat(" + columnas + ", ';') FROM (SELECT * FROM MV_ASIENTOS WHERE NUMERO = ? "
+                         "ORDER BY Secuencia)",
+                         {nro})
+                .toString();
+        };
+        for (int i = 0; i < 2; ++i) {
+            gUnidadNegocio = c.unidad;
+            gCaja = c.caja;
+            CargarArticulos({Linea("CAJA1", c.cantidad, {{A::CostoUnitario, c.costo}})});
+            Posteo p;
+            p.fecha = c.fecha;
+            p.texto = i == 1;
+            p.suc = QStringLiteral("00010000000%1R").arg(i + 1);
+            PostearYCorrer(p);
+            ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        }
+        const QString enlazado = lineas("00000001");
+        EXPECT_FALSE(enlazado.isEmpty());
+        EXPECT_EQ(enlazado, lineas("00000002"));
+    }
+}
