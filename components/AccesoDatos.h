@@ -216,8 +216,8 @@ public:
     void FijarGuardiaEscritura(std::function<void()> guardia) { guardiaEscritura_ = std::move(guardia); }
 
     // SQLite: a mark of the data this connection sees. It changes with every commit to the file: this
-    // connection's at once, another's when this connection next starts a read or a transaction; with a
-    // rollback that undid writes; and with every new connection. Taken inside a transaction that has not
+    // connection's at once, another's when this connection next starts a read or a transaction; and with
+    // every new connection. A rollback leaves it as it was, even one that undid writes. Taken inside a transaction that has not
     // written, the data read under it are those of every later moment the mark is the same. 0 where it cannot
     // be told (other engines, no connection).
     quint64 MarcaDatos();

@@ -728,8 +728,8 @@ std::vector<std::vector<QVariant>> AccesoDatos::leerFilasSqlite(sqlite3_stmt* st
 quint64 AccesoDatos::MarcaDatos() {
     if (!sqlite_) return 0;
     if (!cache_) cache_ = std::make_unique<CacheSqlite::Cache>();
-    // SQLite's own count: every commit, every refresh of its pages after another connection's commit, and
-    // every rollback of written pages raise it.
+    // SQLite's own count: every commit and every refresh of its pages after another connection's commit
+    // raise it; a rollback does not.
     unsigned int version = 0;
     if (sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return 0;
     return (cache_->Serie() << 32) | version;

@@ -5,12 +5,15 @@
 
 #include "components/Recordset.h"
 #include "framework/ModGlobal.h"
+#include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/TipoComprobante.h"
+#include "vouchers/stock/PosteoStock.h"
 
 #include <QChar>
 
 #include <algorithm>
+#include <functional>
 
 namespace A = GrillaArticulos;
 
@@ -707,5 +710,139 @@ TEST_F(PruebaPosteoStock, UnCambioEntreDosPosteosLoVeElSiguiente) {
         Postear(q);
         ASSERT_FALSE(q.error) << TextosMostrados().join(" | ").toStdString();
         EXPECT_EQ(segundo("00000002"), c.esperado);
+    }
+}
+
+// What a caller does between two postings without another commit of the file: the next posting reads
+// what holds then, not what the previous one kept.
+TEST_F(PruebaPosteoStock, LoQueHaceQuienLlamaEntreDosPosteosLoVeElSiguiente) {
+    const QString otroMotivo = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2' WHERE CLAVE = 'MotivoStockRemito'");
+    const QStringList otraTabla{
+        QStringLiteral("CREATE TABLE TA_CONFIG_B AS SELECT * FROM TA_CONFIGURACION"),
+        QStringLiteral("UPDATE TA_CONFIG_B SET VALOR = '2' WHERE CLAVE = 'MotivoStockRemito'")};
+    struct Caso {
+        const char* nombre;
+        QStringList preparar;
+        std::function<void()> cambio;
+        QString esperado;   // the second voucher's "header account|first row's quantity"
+    };
+    const std::vector<Caso> casos{
+        {"otra tabla de configuración", otraTabla, [] { gTablaConfiguracion = QStringLiteral("TA_CONFIG_B"); },
+         "2.1.09|-3.0"},
+        {"la misma tabla escrita de otro modo", otraTabla, [] { gTablaConfiguracion = QStringLiteral("ta_configuracion"); },
+         "5.1.01|-3.0"},
+        {"otro motivo en una transacción deshecha",
+         {},
+         [&] {
+             TransaccionDatos tx(gDatos());
+             gDatos().Ejecutar(otroMotivo);
+         },
+         "5.1.01|-3.0"},
+        {"otro motivo en una transacción confirmada",
+         {},
+         [&] {
+             TransaccionDatos tx(gDatos());
+             gDatos().Ejecutar(otroMotivo);
+             tx.Confirmar();
+         },
+         "2.1.09|-3.0"},
+        {"la conexión cerrada y abierta de nuevo sobre el archivo cambiado",
+         {},
+         [&] {
+             gDatos().Desconectar();
+             EjecutarSqlite(otroMotivo);
+             ASSERT_TRUE(Base().Conectar(gDatos()));
+         },
+         "2.1.09|-3.0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(c.preparar));
+        CargarArticulos({Linea("CAJA1", "3", {{A::CostoUnitario, "3"}})});
+        auto segundo = [&](const QString& nro) {
+            return Valor("SELECT (SELECT Cuenta FROM MV_ASIENTOS WHERE TC = '  RM' AND NUMERO = ? AND Secuencia = 1) "
+                         "|| '|' || (SELECT Cantidad FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ? "
+                         "AND Secuencia = 1)",
+                         {nro, QStringLiteral("0001") + nro + QStringLiteral("R")})
+                .toString();
+        };
+        Posteo p;
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        ASSERT_EQ(segundo("00000001"), "5.1.01|-3.0");
+        c.cambio();
+        Posteo q;
+        q.suc = QStringLiteral("000100000002R");
+        Postear(q);
+        gTablaConfiguracion.clear();
+        ASSERT_FALSE(q.error) << TextosMostrados().join(" | ").toStdString();
+        EXPECT_EQ(segundo("00000002"), c.esperado);
+    }
+}
+
+// A posting that ends without committing keeps nothing it read: what it read may be a write of its own
+// transaction (made by whatever ran while it waited), and SQLite's mark does not move when a rollback undoes
+// it.
+TEST_F(PruebaPosteoStock, UnPosteoDeshechoNoDejaLoQueLeyo) {
+    ASSERT_NO_FATAL_FAILURE(PrepararStock());
+    LecturasPosteo& lecturas = LecturasPosteo::DelProceso();
+    const QString clave = QStringLiteral("MotivoStockRemito");
+    {
+        TransaccionDatos tx(gDatos());
+        const quint64 marca = gDatos().MarcaDatos();
+        lecturas.Iniciar(marca);
+        gDatos().Ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2' WHERE CLAVE = 'MotivoStockRemito'"));
+        ASSERT_EQ(vb::Trim(lecturas.Cfg(clave)), "2");
+    }   // rolled back, never confirmed
+    TransaccionDatos tx(gDatos());
+    lecturas.Iniciar(gDatos().MarcaDatos());
+    EXPECT_EQ(vb::Trim(lecturas.Cfg(clave)), "1");
+    lecturas.Confirmar(0);
+}
+
+// The entry's lines stored by a direct posting (bound) and by statement text (literals) are the same values
+// of the same types, odd values included.
+TEST_F(PruebaPosteoStock, ElAsientoEnlazadoGuardaLoMismoQueElTexto) {
+    struct Caso {
+        const char* nombre;
+        QString cantidad, costo, fecha, unidad, caja;
+    };
+    const std::vector<Caso> casos{
+        {"muchos decimales", "3", "1.23456789", "2026-12-14", "   1", "1"},
+        {"cantidad negativa", "-2.5", "0.3333", "2026-12-14", "   1", "1"},
+        {"sin unidad de negocio ni caja", "7", "12345678.9876", "1900-01-01", "Null", ""},
+        {"fecha al final", "1", "0.0001", "9999-12-31", "   1", "1"},
+    };
+    const QString columnas =
+        "quote(Cuenta)||typeof(Secuencia)||quote(Secuencia)||quote(Mes_Operativo)||quote(Fecha)||quote(FechaSubDiario)"
+        "||quote(Detalle)||quote(TC)||quote(SUCURSAL)||quote(LETRA)||typeof(PERIODO)||quote(PERIODO)||quote(Tipo_Reg)"
+        "||quote([DEBE-HABER])||quote(USUARIO_LOGEADO)||typeof(Importe)||quote(Importe)||quote(Moneda)"
+        "||typeof(Cotizacion)||quote(Cotizacion)||typeof(CABImporte)||quote(CABImporte)||quote(CABCuenta)"
+        "||quote(CABNombre)||quote(Unegocio)||quote(IdCajas)||quote(TC_ORIGEN)||quote(CPTE_ORIGEN)"
+        "||typeof([Numero Asiento])||typeof(FechaHora_Grabacion)";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(PrepararStock(
+            {"UPDATE V_TA_MOTIVOSTOCK SET Descripcion = 'O''Brien ñandú € ''x''' WHERE IDMOTIVOSTOCK = '   1'"}));
+        auto lineas = [&](const QString& nro) {
+            return Valor("SELECT group_concat(" + columnas + ", ';') FROM (SELECT * FROM MV_ASIENTOS WHERE NUMERO = ? "
+                         "ORDER BY Secuencia)",
+                         {nro})
+                .toString();
+        };
+        for (int i = 0; i < 2; ++i) {
+            gUnidadNegocio = c.unidad;
+            gCaja = c.caja;
+            CargarArticulos({Linea("CAJA1", c.cantidad, {{A::CostoUnitario, c.costo}})});
+            Posteo p;
+            p.fecha = c.fecha;
+            p.texto = i == 1;
+            p.suc = QStringLiteral("00010000000%1R").arg(i + 1);
+            PostearYCorrer(p);
+            ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        }
+        const QString enlazado = lineas("00000001");
+        EXPECT_FALSE(enlazado.isEmpty());
+        EXPECT_EQ(enlazado, lineas("00000002"));
     }
 }

@@ -327,6 +327,12 @@ LecturasPosteo& LecturasPosteo::DelProceso() {
 }
 
 void LecturasPosteo::Iniciar(quint64 marca) {
+    // The last posting never confirmed: it may have read writes its rollback undid, and a rollback leaves
+    // the mark where it was.
+    if (activas_) {
+        valores_.clear();
+        marca_ = 0;
+    }
     activas_ = marca != 0;
     if (!activas_ || marca == marca_) return;
     valores_.clear();
@@ -352,7 +358,10 @@ QVariant LecturasPosteo::Leer(const QString& clave, const std::function<QVariant
 }
 
 QString LecturasPosteo::Cfg(const QString& clave) {
-    return Leer(QStringLiteral("Cfg|") + clave, [&](bool& guardar) {
+    // The process may point the settings at another table between two postings without writing anything.
+    const QString tabla =
+        vb::Trim(gTablaConfiguracion).isEmpty() ? QStringLiteral("TA_CONFIGURACION") : gTablaConfiguracion.toUpper();
+    return Leer(QStringLiteral("Cfg|") + tabla + QLatin1Char('|') + clave, [&](bool& guardar) {
                const QString v = ::Cfg(clave);
                guardar = !v.isEmpty();
                return QVariant(v);

@@ -284,7 +284,7 @@ public:
     static LecturasPosteo& DelProceso();
 
     // At the start of a direct posting, inside the transaction the posting began itself, before it wrote:
-    // what was kept under another mark goes. Any other posting passes 0: it reads afresh and keeps nothing.
+    // what was kept under another mark, or by a posting that never confirmed, goes. Any other posting passes 0: it reads afresh and keeps nothing.
     void Iniciar(quint64 marca);
     // After the posting committed: the mark its own commit left, or 0 when it wrote anything but its rows.
     void Confirmar(quint64 marca);
