@@ -65,6 +65,29 @@ protected:
         }
     }
 
+    // Posts voucher 1 of three boxes, runs `entre`, posts voucher 2 of the same; `segundo` gets the second's
+    // "header account|first row's quantity" (the first's is checked).
+    void DosPosteos(const std::function<void()>& entre, QString& segundo) {
+        CargarArticulos({Linea("CAJA1", "3", {{A::CostoUnitario, "3"}})});
+        auto cuentaYCantidad = [&](const QString& nro) {
+            return Valor("SELECT (SELECT Cuenta FROM MV_ASIENTOS WHERE TC = '  RM' AND NUMERO = ? AND Secuencia = 1) "
+                         "|| '|' || (SELECT Cantidad FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ? "
+                         "AND Secuencia = 1)",
+                         {nro, QStringLiteral("0001") + nro + QStringLiteral("R")})
+                .toString();
+        };
+        Posteo p;
+        Postear(p);
+        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
+        ASSERT_EQ(cuentaYCantidad("00000001"), "5.1.01|-3.0");
+        entre();
+        Posteo q;
+        q.suc = QStringLiteral("000100000002R");
+        Postear(q);
+        ASSERT_FALSE(q.error) << TextosMostrados().join(" | ").toStdString();
+        segundo = cuentaYCantidad("00000002");
+    }
+
     // The stock rows of a voucher in sequence order: "seq art lot serial dep dest qty qtyUD".
     QStringList Filas(const QString& tc, const QString& cpte) const {
         auto d = Base().Abrir();
@@ -689,27 +712,15 @@ TEST_F(PruebaPosteoStock, UnCambioEntreDosPosteosLoVeElSiguiente) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ASSERT_NO_FATAL_FAILURE(PrepararStock());
-        CargarArticulos({Linea("CAJA1", "3", {{A::CostoUnitario, "3"}})});
-        auto segundo = [&](const QString& nro) {
-            return Valor("SELECT (SELECT Cuenta FROM MV_ASIENTOS WHERE TC = '  RM' AND NUMERO = ? AND Secuencia = 1) "
-                         "|| '|' || (SELECT Cantidad FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ? "
-                         "AND Secuencia = 1)",
-                         {nro, QStringLiteral("0001") + nro + QStringLiteral("R")})
-                .toString();
-        };
-        Posteo p;
-        Postear(p);
-        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
-        ASSERT_EQ(segundo("00000001"), "5.1.01|-3.0");
-        if (!c.cambio.isEmpty()) {
-            if (c.otraConexion) EjecutarSqlite(c.cambio);
-            else gDatos().Ejecutar(c.cambio);
-        }
-        Posteo q;
-        q.suc = QStringLiteral("000100000002R");
-        Postear(q);
-        ASSERT_FALSE(q.error) << TextosMostrados().join(" | ").toStdString();
-        EXPECT_EQ(segundo("00000002"), c.esperado);
+        QString segundo;
+        ASSERT_NO_FATAL_FAILURE(DosPosteos(
+            [&] {
+                if (c.cambio.isEmpty()) return;
+                if (c.otraConexion) EjecutarSqlite(c.cambio);
+                else gDatos().Ejecutar(c.cambio);
+            },
+            segundo));
+        EXPECT_EQ(segundo, c.esperado);
     }
 }
 
@@ -758,25 +769,11 @@ TEST_F(PruebaPosteoStock, LoQueHaceQuienLlamaEntreDosPosteosLoVeElSiguiente) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ASSERT_NO_FATAL_FAILURE(PrepararStock(c.preparar));
-        CargarArticulos({Linea("CAJA1", "3", {{A::CostoUnitario, "3"}})});
-        auto segundo = [&](const QString& nro) {
-            return Valor("SELECT (SELECT Cuenta FROM MV_ASIENTOS WHERE TC = '  RM' AND NUMERO = ? AND Secuencia = 1) "
-                         "|| '|' || (SELECT Cantidad FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ? "
-                         "AND Secuencia = 1)",
-                         {nro, QStringLiteral("0001") + nro + QStringLiteral("R")})
-                .toString();
-        };
-        Posteo p;
-        Postear(p);
-        ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
-        ASSERT_EQ(segundo("00000001"), "5.1.01|-3.0");
-        c.cambio();
-        Posteo q;
-        q.suc = QStringLiteral("000100000002R");
-        Postear(q);
+        QString segundo;
+        DosPosteos(c.cambio, segundo);
         gTablaConfiguracion.clear();
-        ASSERT_FALSE(q.error) << TextosMostrados().join(" | ").toStdString();
-        EXPECT_EQ(segundo("00000002"), c.esperado);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(segundo, c.esperado);
     }
 }
 
