@@ -122,15 +122,8 @@ public:
         return *this;
     }
     // Binds `primero` and then every value of `resto`, in order (texts).
-    Preparada& ConLista(const QByteArray& primero, const std::vector<QByteArray>& resto) {
-        sqlite3_reset(st_);
-        int i = 0;
-        Enlazar(++i, primero);
-        for (const QByteArray& v : resto)
-            Enlazar(++i, v);
-        return *this;
-    }
-    Preparada& ConLista(qint64 primero, const std::vector<QByteArray>& resto) {
+    template <typename Primero>
+    Preparada& ConLista(const Primero& primero, const std::vector<QByteArray>& resto) {
         sqlite3_reset(st_);
         int i = 0;
         Enlazar(++i, primero);
