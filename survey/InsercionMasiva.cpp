@@ -19,6 +19,17 @@
 #include <algorithm>
 #include <limits>
 
+DatosRelvanta::FilaGrilla ComoFilaGrilla(const FilaInsertada& f) {
+    DatosRelvanta::FilaGrilla fila;
+    fila.IdArticulo = f.IdArticulo;
+    fila.DescripcionArticulo = f.Descripcion;
+    fila.Presentacion = f.Presentacion;
+    fila.Marca = f.Marca;
+    fila.Precio = f.Precio.ToString();
+    fila.DatosOferta = f.DatosOferta;
+    return fila;
+}
+
 namespace {
 
 using namespace TextosInsercion;
@@ -103,17 +114,10 @@ bool LeerPresentes(Corrida& c) {
 // workstation added it meanwhile). A refusal or a statement error is raised, so that the transaction around
 // it is rolled back.
 std::vector<qint64> InsertarFilas(const Corrida& c, const FilaInsertada* desde, size_t cuantas) {
-    std::vector<DatosRelvanta::FilaGrilla> filas(cuantas);
-    for (size_t i = 0; i < cuantas; ++i) {
-        const FilaInsertada& f = desde[i];
-        DatosRelvanta::FilaGrilla& fila = filas[i];
-        fila.IdArticulo = f.IdArticulo;
-        fila.DescripcionArticulo = f.Descripcion;
-        fila.Presentacion = f.Presentacion;
-        fila.Marca = f.Marca;
-        fila.Precio = f.Precio.ToString();
-        fila.DatosOferta = f.DatosOferta;
-    }
+    std::vector<DatosRelvanta::FilaGrilla> filas;
+    filas.reserve(cuantas);
+    for (size_t i = 0; i < cuantas; ++i)
+        filas.push_back(ComoFilaGrilla(desde[i]));
     auto ids = DatosRelvanta::InsertarFilasNuevas(gDatos(), c.destino.Encabezado, c.destino.Lista, filas);
     if (!ids)
         throw ErrorVB(vb::ErrLlamadaNoValida, QStringLiteral("La fila no se guardó"), 0,

@@ -83,6 +83,9 @@ struct FilaInsertada {
     QString DatosOferta;
 };
 
+// The row as the grid's save of a new row takes it.
+DatosRelvanta::FilaGrilla ComoFilaGrilla(const FilaInsertada& f);
+
 struct ResultadoInsercion {
     EstadoInsercion Estado = EstadoInsercion::SinSeleccion;
     int Registros = 0;                           // articles of the selection gone through (a group's

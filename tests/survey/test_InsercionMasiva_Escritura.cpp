@@ -105,16 +105,8 @@ TEST_F(InsercionMasivaEscritura, CadaFilaEsLaQueGuardaLaCeldaDeUnaFilaNueva) {
         RelvantaDestino celda = d;
         celda.Encabezado.IdRelvanta = numero + 1;
         std::vector<DatosRelvanta::FilaGrilla> filas;
-        for (const FilaInsertada& f : r.Filas) {
-            DatosRelvanta::FilaGrilla g;
-            g.IdArticulo = f.IdArticulo;
-            g.DescripcionArticulo = f.Descripcion;
-            g.Presentacion = f.Presentacion;
-            g.Marca = f.Marca;
-            g.Precio = f.Precio.ToString();
-            g.DatosOferta = f.DatosOferta;
-            filas.push_back(g);
-        }
+        for (const FilaInsertada& f : r.Filas)
+            filas.push_back(ComoFilaGrilla(f));
         const std::vector<bool> guardadas = GuardadasUnaAUna(celda, filas);
         EXPECT_EQ(std::count(guardadas.begin(), guardadas.end(), true), r.Insertados);
 
