@@ -339,6 +339,45 @@ std::optional<ListaDeFila> ListaParaFilaNueva(AccesoDatos& datos, const EntradaL
     return ListaDeFila{idLista.isEmpty() ? QString() : gUtil().AlinearCodigo(idLista, kAnchoLista), lista.CodigoGrupo()};
 }
 
+namespace {
+
+// What the save of a new row refuses, in its order, before any SQL: the message is shown and the refusal given
+// back; otherwise the row's amounts are read into `imp`. Without `conEncabezado` the header's and the list's
+// checks are left out (passed already for an earlier row under the same header).
+std::optional<EstadoGuardado> NegativaFilaNueva(const EncabezadoRelvanta& e, const EntradaListaPrecios& lista,
+                                                const FilaGrilla& f, bool conEncabezado, Importes& imp) {
+    QString largo;
+    if (conEncabezado)
+        largo = AvisoEncabezadoLargo(e);
+    if (largo.isEmpty())
+        largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
+    if (!largo.isEmpty()) {
+        Avisar(largo, vb::vbExclamation);
+        return EstadoGuardado::TextoLargo;
+    }
+    if (conEncabezado) {
+        if (lista.EsSinLista()) {
+            Avisar(Textos::SinLista, vb::vbCritical, frmRelvanta::TituloPrograma);
+            return EstadoGuardado::SinLista;
+        }
+        if (!e.FechaCarga.isValid()) {
+            Avisar(QStringLiteral("La fecha de carga de la Relvanta no es válida: no se guardó la fila."),
+                   vb::vbCritical);
+            return EstadoGuardado::EncabezadoInvalido;
+        }
+    }
+    for (const auto& [c, destino] : std::array<std::pair<ColumnaEditable, Moneda*>, 4>{
+             {{ColumnaEditable::Precio, &imp.precio},
+              {ColumnaEditable::Relvanta1, &imp.r1},
+              {ColumnaEditable::Relvanta2, &imp.r2},
+              {ColumnaEditable::Relvanta3, &imp.r3}}})
+        if (!LeerCeldaImporte(f, c, *destino))
+            return EstadoGuardado::ImporteInvalido;
+    return std::nullopt;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // Saving one cell
 
@@ -368,40 +407,30 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     const qint64 id = fila.IdGuardado();
     const bool nueva = id <= 0;
 
-    // A text longer than its column is refused before any SQL, never cut (the engine would refuse it).
-    QString largo;
-    if (nueva)
-        largo = AvisoEncabezadoLargo(encabezado);
-    if (largo.isEmpty() && (nueva || columna == ColumnaEditable::Comentario))
-        largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
-    if (!largo.isEmpty()) {
-        Avisar(largo, vb::vbExclamation);
-        return {EstadoGuardado::TextoLargo, 0};
-    }
-
-    if (nueva) {
-        if (lista.EsSinLista()) {
-            Avisar(Textos::SinLista, vb::vbCritical, frmRelvanta::TituloPrograma);
-            return {EstadoGuardado::SinLista, 0};
-        }
-        if (!encabezado.FechaCarga.isValid()) {
-            Avisar(QStringLiteral("La fecha de carga de la Relvanta no es válida: no se guardó la fila."),
-                   vb::vbCritical);
-            return {EstadoGuardado::EncabezadoInvalido, 0};
-        }
-    }
-
-    // Prices are read before anything runs: a text that is not a number never reaches a statement.
+    // Refusals come before any SQL: a text longer than its column is never cut (the engine would refuse it),
+    // and a text that is not a number never reaches a statement.
     Importes imp;
-    const bool conArticulo = columna == ColumnaEditable::IdArticulo && !valor.isEmpty();
-    const bool leerPrecio = nueva || columna == ColumnaEditable::Precio || conArticulo;
-    if (leerPrecio && !LeerCeldaImporte(f, ColumnaEditable::Precio, imp.precio))
-        return {EstadoGuardado::ImporteInvalido, 0};
-    const std::array<std::pair<ColumnaEditable, Moneda*>, 3> competidores{
-        {{ColumnaEditable::Relvanta1, &imp.r1}, {ColumnaEditable::Relvanta2, &imp.r2}, {ColumnaEditable::Relvanta3, &imp.r3}}};
-    for (const auto& [c, destino] : competidores)
-        if ((nueva || columna == c) && !LeerCeldaImporte(f, c, *destino))
+    if (nueva) {
+        if (const auto negativa = NegativaFilaNueva(encabezado, lista, f, true, imp))
+            return {*negativa, 0};
+    } else {
+        if (columna == ColumnaEditable::Comentario) {
+            if (const QString largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
+                !largo.isEmpty()) {
+                Avisar(largo, vb::vbExclamation);
+                return {EstadoGuardado::TextoLargo, 0};
+            }
+        }
+        const bool conArticulo = columna == ColumnaEditable::IdArticulo && !valor.isEmpty();
+        if ((columna == ColumnaEditable::Precio || conArticulo) &&
+            !LeerCeldaImporte(f, ColumnaEditable::Precio, imp.precio))
             return {EstadoGuardado::ImporteInvalido, 0};
+        const std::array<std::pair<ColumnaEditable, Moneda*>, 3> competidores{
+            {{ColumnaEditable::Relvanta1, &imp.r1}, {ColumnaEditable::Relvanta2, &imp.r2}, {ColumnaEditable::Relvanta3, &imp.r3}}};
+        for (const auto& [c, destino] : competidores)
+            if (columna == c && !LeerCeldaImporte(f, c, *destino))
+                return {EstadoGuardado::ImporteInvalido, 0};
+    }
 
     const QString codigo = vb::Trim(f.IdArticulo);
     const bool probarRepetido = !codigo.isEmpty() && (nueva || columna == ColumnaEditable::IdArticulo);
@@ -512,35 +541,10 @@ std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const
         Avisar(QStringLiteral("El número de Relvanta no es válido: no se guardó la fila."), vb::vbCritical);
         return std::nullopt;
     }
-    if (const QString largo = AvisoEncabezadoLargo(encabezado); !largo.isEmpty()) {
-        Avisar(largo, vb::vbExclamation);
-        return std::nullopt;
-    }
     std::vector<Importes> importes(filas.size());
-    for (size_t i = 0; i < filas.size(); ++i) {
-        if (const QString largo =
-                AvisoTextoLargo(QStringLiteral("El comentario"), filas[i].Comentario, Ancho::Comentario);
-            !largo.isEmpty()) {
-            Avisar(largo, vb::vbExclamation);
+    for (size_t i = 0; i < filas.size(); ++i)
+        if (NegativaFilaNueva(encabezado, lista, filas[i], i == 0, importes[i]))
             return std::nullopt;
-        }
-        if (i == 0 && lista.EsSinLista()) {
-            Avisar(Textos::SinLista, vb::vbCritical, frmRelvanta::TituloPrograma);
-            return std::nullopt;
-        }
-        if (i == 0 && !encabezado.FechaCarga.isValid()) {
-            Avisar(QStringLiteral("La fecha de carga de la Relvanta no es válida: no se guardó la fila."),
-                   vb::vbCritical);
-            return std::nullopt;
-        }
-        for (const auto& [c, destino] : std::array<std::pair<ColumnaEditable, Moneda*>, 4>{
-                 {{ColumnaEditable::Precio, &importes[i].precio},
-                  {ColumnaEditable::Relvanta1, &importes[i].r1},
-                  {ColumnaEditable::Relvanta2, &importes[i].r2},
-                  {ColumnaEditable::Relvanta3, &importes[i].r3}}})
-            if (!LeerCeldaImporte(filas[i], c, *destino))
-                return std::nullopt;
-    }
 
     const ListaDeFila destinoLista = *ListaParaFilaNueva(datos, lista);
     // The header's values are the same for every row: worked out once.

@@ -109,7 +109,7 @@ bool LeerPresentes(Corrida& c) {
     return finalizada;
 }
 
-// The new rows of V_MV_RELVANTA, stored as new grid rows whose article code was entered are; returns the IDs
+// The new rows of V_MV_RELVANTA, stored as new grid rows whose article code was entered; returns the IDs
 // the database gave them, 0 for a row whose article a stored row of the relvanta already holds (another
 // workstation added it meanwhile). A refusal or a statement error is raised, so that the transaction around
 // it is rolled back.
