@@ -569,16 +569,19 @@ std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const
     // that those count too; within the chunk, the second of two codes the collation takes for one is left out.
     for (size_t desde = 0; desde < filas.size(); desde += kCodigosPorLectura) {
         const size_t hasta = std::min(filas.size(), desde + kCodigosPorLectura);
+        QStringList codigoDe;   // each row's stored code, empty for a row without one
         QStringList codigos;
-        for (size_t i = desde; i < hasta; ++i)
-            if (!vb::Trim(filas[i].IdArticulo).isEmpty())
-                codigos << CodigoArticulo(filas[i].IdArticulo);
+        for (size_t i = desde; i < hasta; ++i) {
+            codigoDe << (vb::Trim(filas[i].IdArticulo).isEmpty() ? QString() : CodigoArticulo(filas[i].IdArticulo));
+            if (!codigoDe.constLast().isEmpty())
+                codigos << codigoDe.constLast();
+        }
         const auto repetidos = Repetidos(datos, numero, codigos);
         std::vector<size_t> nuevas;
         QSet<QString> tomadas;
         for (size_t i = desde; i < hasta; ++i) {
-            const bool conCodigo = !vb::Trim(filas[i].IdArticulo).isEmpty();
-            const QString codigo = conCodigo ? CodigoArticulo(filas[i].IdArticulo) : QString();
+            const QString& codigo = codigoDe[static_cast<qsizetype>(i - desde)];
+            const bool conCodigo = !codigo.isEmpty();
             if (!repetidos) {   // each row on its own, its code asked as the save of one row asks it
                 if (!conCodigo || !ExisteArticulo(datos, numero, codigo, 0))
                     insertar({i});
