@@ -96,11 +96,34 @@ const std::vector<CampoRecordset>& Recordset::sinCampos() {
     return ninguno;
 }
 
+namespace {
+
+// Names compared as QString::compare(Qt::CaseInsensitive) compares them, of the same length: ASCII is
+// folded here (price steps look up dozens of names per row), anything else by Qt.
+bool MismoNombre(const QString& a, const QString& b) {
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0, n = a.size(); i < n; ++i) {
+        char16_t cx = x[i].unicode(), cy = y[i].unicode();
+        if (cx == cy)
+            continue;
+        if (cx >= 0x80 || cy >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (cx >= u'A' && cx <= u'Z') cx = static_cast<char16_t>(cx + 32);
+        if (cy >= u'A' && cy <= u'Z') cy = static_cast<char16_t>(cy + 32);
+        if (cx != cy)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int Recordset::IndiceCampo(const QString& nombre) const {
     const std::vector<CampoRecordset>& campos = Campos();
     for (size_t i = 0; i < campos.size(); ++i)
         // Case folding here maps one UTF-16 unit to one: names of another length never match.
-        if (campos[i].Nombre.size() == nombre.size() && campos[i].Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+        if (campos[i].Nombre.size() == nombre.size() && MismoNombre(campos[i].Nombre, nombre))
             return static_cast<int>(i);
     return -1;
 }

@@ -172,6 +172,7 @@ private:
     void TerminarCarga();
     void AvisarPaginaCargada();
     bool Cancelado();
+    void Avanzar(int valor);
     bool ArmarPaginas(bool recontar);
     bool Contar();
     bool CargarGridInterno();

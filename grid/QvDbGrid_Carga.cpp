@@ -70,7 +70,7 @@ bool QvDbGrid::IniciarCarga() {
 void QvDbGrid::TerminarCarga() {
     CmdCancel->Visible(false);
     if (cancelarCarga_)
-        Pbar->setValue(0);
+        Avanzar(0);
     delete bloqueo_;
     bloqueo_ = nullptr;
     cancelarCarga_ = false;
@@ -80,7 +80,16 @@ void QvDbGrid::TerminarCarga() {
 void QvDbGrid::AvisarPaginaCargada() {
     // PageNumber is the current page itself: a handler that changes it changes PaginaActual.
     Disparar(PaginaCargada, paginaActual_);
-    Pbar->setValue(0);
+    Avanzar(0);
+}
+
+// The bar shows its new value with the window's next paint. QProgressBar::setValue repaints at once, and
+// a repaint paints everything pending in the window: a page load painted the whole page up to four times.
+void QvDbGrid::Avanzar(int valor) {
+    const bool activas = Pbar->updatesEnabled();
+    Pbar->setUpdatesEnabled(false);
+    Pbar->setValue(valor);
+    Pbar->setUpdatesEnabled(activas);
 }
 
 // Lets the cancel button be pressed and tells whether it was.
@@ -190,7 +199,7 @@ bool QvDbGrid::ArmarPaginas(bool recontar) {
         pageSize_ = 5;   // what the rows-per-page box's first entry gives
     Pbar->setRange(0, 100);
     DoEvents();
-    Pbar->setValue(30);
+    Avanzar(30);
     CmdCancel->Visible(true);
     if (Cancelado())
         return false;
@@ -198,18 +207,18 @@ bool QvDbGrid::ArmarPaginas(bool recontar) {
         if (!Contar())
             return false;
     }
-    Pbar->setValue(70);
+    Avanzar(70);
 
     // A pending count shows page 1 only, of pages yet unknown.
     const qint64 paginas =
         cuentaPendiente_ ? 1 : std::min<qint64>(CantidadPaginas(cantRegistros_, pageSize_), std::numeric_limits<int>::max());
     LlenarSelector(paginas, cuentaPendiente_);
-    Pbar->setValue(90);
+    Avanzar(90);
     if (paginas < paginaActual_)
         paginaActual_ = static_cast<int>(paginas);
     ultimaPagina_ = static_cast<int>(paginas);
     DoEvents();
-    Pbar->setValue(100);
+    Avanzar(100);
     MostrarPagina();
     if (Cancelado())
         return false;
@@ -330,7 +339,7 @@ void QvDbGrid::CargarGrid() {
 
 bool QvDbGrid::CargarGridInterno() {
     Pbar->setRange(0, 100);
-    Pbar->setValue(10);
+    Avanzar(10);
     if (vb::Trim(primaryKey_).isEmpty())
         PrimaryKey(QStringLiteral("ID"));
     if (pageSize_ < 1)
@@ -341,15 +350,15 @@ bool QvDbGrid::CargarGridInterno() {
     const bool seguir = EjecutarPasos(
         {{[&] {
              ArmarOrden();
-             Pbar->setValue(20);
+             Avanzar(20);
          }},
          {[&] {
              where_ = ArmarWhere(AnalizarSelect(sql_).condicion, filtro_);
-             Pbar->setValue(30);
+             Avanzar(30);
          }},
          {[&] {
              lista = ArmarCampos(vb::Trim(camposSel_).isEmpty() ? campos_ : camposSel_);
-             Pbar->setValue(40);
+             Avanzar(40);
          }},
          {[&] {
              const PedidoPagina p = ArmarPedido(orderBy_);
@@ -362,7 +371,7 @@ bool QvDbGrid::CargarGridInterno() {
         return false;
     if (!EsMotor(Motor::Sqlite) && sql_.contains(QStringLiteral("exec "), Qt::CaseInsensitive))
         consulta = sql_;   // a stored procedure is shown whole
-    Pbar->setValue(50);
+    Avanzar(50);
     if (Cancelado())
         return false;
 
@@ -381,7 +390,7 @@ bool QvDbGrid::CargarGridInterno() {
         }
     }
     gDatos().Errores().Clear();
-    Pbar->setValue(60);
+    Avanzar(60);
     filasPagina_ = abierto ? static_cast<int>(rs.RecordCount()) : -1;
 
     if (!abierto) {
@@ -417,14 +426,14 @@ bool QvDbGrid::CargarGridInterno() {
         });
     }
     gDatos().CerrarRecordset(rs);
-    Pbar->setValue(70);
+    Avanzar(70);
     if (!anchoColFijo_)
         SinFallar([&] { AjustarColumnas(); });
-    Pbar->setValue(80);
+    Avanzar(80);
     SinFallar([&] { ActualizarControles(); });
-    Pbar->setValue(90);
+    Avanzar(90);
     SinFallar([&] { AsignarOrdinal(); });
-    Pbar->setValue(100);
+    Avanzar(100);
     return true;
 }
 

@@ -167,4 +167,36 @@ TEST(Recordset, NombresRepetidosDanElPrimero) {
     EXPECT_EQ(rs.Texto(rs.FieldCount() - 1), QStringLiteral("dos"));
 }
 
+// A field is found by name as Qt's case-insensitive comparison finds it, ASCII or not, and the first of
+// two names that compare equal wins.
+TEST(Recordset, NombresSinDistinguirMayusculasComoQt) {
+    const QStringList nombres{QStringLiteral("Precio1"), QStringLiteral("AÑO"), QStringLiteral("\u212Ailo"),
+                              QStringLiteral("precio_1"), QStringLiteral("PRECIO1"), QStringLiteral("ſuma"),
+                              QStringLiteral("Ⅻ"), QStringLiteral("[x]"), QStringLiteral("@Z")};
+    std::vector<CampoRecordset> campos;
+    for (const QString& n : nombres) {
+        CampoRecordset c;
+        c.Nombre = n;
+        campos.push_back(c);
+    }
+    Recordset rs;
+    rs.Abrir(campos, {});
+    const QStringList buscados{QStringLiteral("precio1"), QStringLiteral("PRECIO1"), QStringLiteral("año"),
+                               QStringLiteral("Año"), QStringLiteral("kilo"), QStringLiteral("KILO"),
+                               QStringLiteral("PRECIO_1"), QStringLiteral("SUMA"), QStringLiteral("suma"),
+                               QStringLiteral("ⅻ"), QStringLiteral("[X]"), QStringLiteral("{x}"),
+                               QStringLiteral("`z"), QStringLiteral("@z"), QStringLiteral("precio2"),
+                               QStringLiteral("")};
+    for (const QString& b : buscados) {
+        int esperado = -1;
+        for (qsizetype i = 0; i < nombres.size() && esperado < 0; ++i)
+            if (nombres[i].size() == b.size() && nombres[i].compare(b, Qt::CaseInsensitive) == 0)
+                esperado = static_cast<int>(i);
+        EXPECT_EQ(rs.IndiceCampo(b), esperado) << qPrintable(b);
+    }
+    EXPECT_EQ(rs.IndiceCampo(QStringLiteral("precio1")), 0);
+    EXPECT_EQ(rs.IndiceCampo(QStringLiteral("kilo")), 2);
+    EXPECT_EQ(rs.IndiceCampo(QStringLiteral("`z")), -1);
+}
+
 }  // namespace

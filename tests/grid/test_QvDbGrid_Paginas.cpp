@@ -2,6 +2,8 @@
 // empty SELECT, recounting, failures, and the refusals while a load runs.
 #include "PruebaGrilla.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QTimer>
 
 using namespace prueba_grilla;
@@ -271,6 +273,37 @@ TEST_F(PaginasGrilla, RecuentoConPaginaLaCargaUnaVez) {
     EXPECT_EQ(G().UltimaPagina(), 1);
     EXPECT_EQ(G().PaginaActual(), 1);
     EXPECT_EQ(Claves(), Rango(1, 18));
+}
+
+// Loading a page on a shown grid paints the page with the window's next paint, once: the load's progress
+// steps do not each paint the whole window on the spot.
+TEST_F(PaginasGrilla, UnaPaginaSePintaUnaVezAlCargarla) {
+    struct Pinturas : QObject {
+        int n = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                ++n;
+            return QObject::eventFilter(o, e);
+        }
+    } pinturas;
+    G().resize(700, 400);
+    G().show();
+    Cargar();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QWidget* vista = Grilla().findChild<QAbstractItemView*>()->viewport();
+    ASSERT_TRUE(vista->isVisible());
+    vista->installEventFilter(&pinturas);
+    for (int pagina : {2, 3, 1}) {
+        pinturas.n = 0;
+        G().CargarPaginas(pagina);
+        EXPECT_EQ(pinturas.n, 0) << pagina;   // nothing painted inside the load
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(pinturas.n, 1) << pagina;
+        EXPECT_EQ(G().PaginaActual(), pagina);
+    }
+    vista->removeEventFilter(&pinturas);
 }
 
 // A page query that fails shows its error and an empty page, never the whole SELECT unpaged.
