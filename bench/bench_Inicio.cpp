@@ -358,7 +358,7 @@ Entorno& E() {
     return *Unico();
 }
 
-constexpr int kVeces = 15;
+constexpr int kVeces = 32;   // a multiple of 4: each order as often
 
 void BM_InicioProcesos(benchmark::State& state) {
     Entorno& e = E();
@@ -367,11 +367,14 @@ void BM_InicioProcesos(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        // The demo and the large file alternate which starts first.
-        const bool demoPrimero = e.programa.ms.size() % 2 == 0;
-        if (!e.Desnuda(&e.desnuda) || !e.Misma(&e.misma) ||
+        // The demo and the large file alternate which starts first, and the window with no database starts
+        // before both in one iteration and after both in the next: no side always follows the other.
+        const size_t vuelta = e.programa.ms.size();
+        const bool demoPrimero = vuelta % 2 == 0;
+        const bool mismaPrimero = vuelta % 4 < 2;
+        if (!e.Desnuda(&e.desnuda) || (mismaPrimero && !e.Misma(&e.misma)) ||
             !e.Relvanta(demoPrimero ? &e.programa : &e.grande, !demoPrimero) ||
-            !e.Relvanta(demoPrimero ? &e.grande : &e.programa, demoPrimero)) {
+            !e.Relvanta(demoPrimero ? &e.grande : &e.programa, demoPrimero) || (!mismaPrimero && !e.Misma(&e.misma))) {
             state.SkipWithError(qPrintable(e.error));
             return;
         }
