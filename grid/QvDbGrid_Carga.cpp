@@ -86,10 +86,14 @@ void QvDbGrid::AvisarPaginaCargada() {
 // The bar shows its new value with the window's next paint. QProgressBar::setValue repaints at once, and
 // a repaint paints everything pending in the window: a page load painted the whole page up to four times.
 void QvDbGrid::Avanzar(int valor) {
-    const bool activas = Pbar->updatesEnabled();
+    if (!Pbar->updatesEnabled()) {
+        // Held from above: nothing is painted now, and holding it here too would outlast the hold above.
+        Pbar->setValue(valor);
+        return;
+    }
     Pbar->setUpdatesEnabled(false);
     Pbar->setValue(valor);
-    Pbar->setUpdatesEnabled(activas);
+    Pbar->setUpdatesEnabled(true);
 }
 
 // Lets the cancel button be pressed and tells whether it was.

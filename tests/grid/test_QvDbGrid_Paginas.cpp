@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QProgressBar>
 #include <QTimer>
 
 using namespace prueba_grilla;
@@ -304,6 +305,14 @@ TEST_F(PaginasGrilla, UnaPaginaSePintaUnaVezAlCargarla) {
         EXPECT_EQ(G().PaginaActual(), pagina);
     }
     vista->removeEventFilter(&pinturas);
+
+    // A load while the window holds its paints leaves the bar painted again once the window lets them go.
+    auto* barra = G().findChild<QProgressBar*>(QStringLiteral("Pbar"));
+    ASSERT_NE(barra, nullptr);
+    G().setUpdatesEnabled(false);
+    G().CargarPaginas(2);
+    G().setUpdatesEnabled(true);
+    EXPECT_TRUE(barra->updatesEnabled());
 }
 
 // A page query that fails shows its error and an empty page, never the whole SELECT unpaged.
