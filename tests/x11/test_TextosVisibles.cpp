@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include "components/Reportes.h"
 #include "platform/Dialogos.h"
 #include "support/PantallaX.h"
 #include "support/TextosCortados.h"
@@ -49,11 +51,14 @@ protected:
             RV_SIN_PANTALLA_X(PantallaX::Faltantes().toStdString());
         PruebaRelvanta::SetUp();
         ServicioMensajes::DejarDeGuionizar();   // message boxes are shown, to be read too
+        gReportes().setCarpetaSalida(salida.path());   // the preview's PDF copy goes with the test
     }
     void TearDown() override {
         LimpiarGanchosDialogo();
+        gReportes().setCarpetaSalida(QString());
         PruebaRelvanta::TearDown();
     }
+    QTemporaryDir salida;
 
     // Waits for the window's events to settle at its new size.
     static void Asentar(QWidget& w, const QSize& tamano) {
