@@ -89,8 +89,10 @@ double NumeroDecimal::ADouble() const {
     double v = 0.0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec == std::errc::result_out_of_range) {
-        // from_chars reports both overflow and underflow this way.
-        v = exponente > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        // from_chars reports both overflow and underflow this way. Which one it was is told by where the
+        // leading digit stands (5000 nines have an exponent of 0 and are far too large, not too small).
+        const long long magnitud = static_cast<long long>(digitos.size()) + exponente;
+        v = magnitud > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negativo ? -v : v;
 }

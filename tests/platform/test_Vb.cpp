@@ -51,6 +51,26 @@ TEST(Val, FueraDeRangoEsDesbordamiento) {
     EXPECT_EQ(Val("1e-400"), 0.0);
 }
 
+// A number written out in more digits than a double reaches is too large whatever its exponent says:
+// 5000 nines carry an exponent of 0. Every reader built on the one rule says so; a long run of zeros
+// after the point is still a number too small, and 0.
+TEST(Val, MuchasCifrasSonDesbordamientoParaCadaLector) {
+    const QString nueves(5000, u'9');
+    const QString textos[] = {nueves, QStringLiteral("-") + nueves, nueves + QStringLiteral(".5"),
+                              QStringLiteral("1") + QString(400, u'0'), QString(330, u'9') + QStringLiteral("e-20")};
+    for (const QString& t : textos) {
+        SCOPED_TRACE(t.left(12).toStdString() + "... (" + std::to_string(t.size()) + ")");
+        EXPECT_TRUE(std::isinf(NumeroInicial(t).ADouble()));
+        EXPECT_EQ(NumeroDeError([&] { Val(t); }), ErrDesbordamiento);
+        EXPECT_EQ(NumeroDeError([&] { CDbl(t); }), ErrDesbordamiento);
+    }
+    const QString diminuto = QStringLiteral("0.") + QString(5000, u'0') + QStringLiteral("1");
+    EXPECT_EQ(Val(diminuto), 0.0);
+    EXPECT_EQ(CDbl(diminuto), 0.0);
+    EXPECT_EQ(Val(QString(300, u'9') + QStringLiteral("e-400")), 0.0);
+    EXPECT_DOUBLE_EQ(Val(QString(300, u'9') + QStringLiteral("e-10")), 1e290);
+}
+
 TEST(Val, CaracteresUsados) {
     qsizetype usados = -1;
     NumeroInicial("  12.5abc", &usados);
