@@ -26,12 +26,6 @@ Moneda Porcentaje(Moneda importe, double p) {
     return clsTotales::PorcentajeDe(importe, p);
 }
 
-// The VAT of a base at a rate: the exact product of base and rate, over 100, as an amount.
-Moneda Iva(Moneda base, double tasa) {
-    const Moneda producto = base * Moneda::DesdeDouble(tasa);
-    return Moneda::DesdeDouble(producto.ToDouble() / 100);
-}
-
 double Tasa(const QString& texto) { return TasaDeTexto(texto).value_or(0); }
 
 }  // namespace
@@ -129,47 +123,65 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
     if (cadena)
         std::copy(std::begin(netosCadena), std::end(netosCadena), std::begin(neto));
     const double porClase[3] = {r.pDescuento1, r.pDescuento2, r.pDescuento3};
+    const std::array<double, 3> tasas = {Tasa(r.pAlicIVA), Tasa(r.pAlicIVA2), Tasa(r.pAlicIVA3)};
+    const auto& partes = r.pNetoGravadoPorClaseYTasa;
+    bool hayPartes = false;
+    for (const auto& clase : partes)
+        for (const Moneda& m : clase) hayPartes = hayPartes || !m.EsCero();
     // On a sale the nets are never typed: they always show the discounts and the advance, whichever box
     // asked for the recomputation (left as received, a discount would lower the subtotal but not the
     // taxed net, its VAT or the total).
     if (!r.pTotalManual && (ReCalcularNeto || !r.pEsProveedores)) {
-        const Moneda gravadoClase[3] = {r.pNetoGravadoServicios, r.pNetoGravadoInsumos, r.pNetoGravadoOtrosC};
-        for (int k = 0; k < 3; ++k)
-            if (porClase[k] != 0 && !gravado.EsCero())
-                gravado -= Porcentaje(gravadoClase[k], porClase[k]);
-        // A kind's discount lowers only that kind's share of each rate's net: from the shares the totals
-        // class handed over, or, without them, in the proportion the taxed net was lowered.
-        if (porClase[0] != 0 || porClase[1] != 0 || porClase[2] != 0) {
-            const auto& partes = r.pNetoGravadoPorClaseYTasa;
-            bool hayPartes = false;
+        if (desdeRecibidos && hayPartes) {
+            // A sale the totals class handed with each kind's share of each rate: the rates' nets, with
+            // the kinds' and the general discount and the advance taken off, make the taxed net shown.
+            Moneda enPartes;
             for (const auto& clase : partes)
-                for (const Moneda& m : clase) hayPartes = hayPartes || !m.EsCero();
+                for (const Moneda& m : clase) enPartes += m;
+            const auto netos = NetosPorTasa(r, tasas, {porClase[0], porClase[1], porClase[2]}, r.pDescuento,
+                                            anticipo, &anticipo);
+            // What was handed outside the shares (rounding of the hand-over) stays as it came.
+            gravado = gravadoInicial - enPartes;
             for (int s = 0; s < 3; ++s) {
-                if (neto[s].EsCero())
-                    continue;
-                if (hayPartes) {
-                    neto[s] = Moneda();
-                    for (int k = 0; k < 3; ++k) neto[s] += ImporteMenosPorcDto(partes[k][s], porClase[k]);
-                } else if (!gravadoInicial.EsCero()) {
-                    neto[s] = Moneda::DesdeDouble(neto[s].ToDouble() * gravado.ToDouble() / gravadoInicial.ToDouble());
+                neto[s] = netos[static_cast<size_t>(s)].neto;
+                gravado += neto[s];
+            }
+        } else {
+            const Moneda gravadoClase[3] = {r.pNetoGravadoServicios, r.pNetoGravadoInsumos, r.pNetoGravadoOtrosC};
+            for (int k = 0; k < 3; ++k)
+                if (porClase[k] != 0 && !gravado.EsCero())
+                    gravado -= Porcentaje(gravadoClase[k], porClase[k]);
+            // A kind's discount lowers only that kind's share of each rate's net: from the shares the totals
+            // class handed over, or, without them, in the proportion the taxed net was lowered.
+            if (porClase[0] != 0 || porClase[1] != 0 || porClase[2] != 0) {
+                for (int s = 0; s < 3; ++s) {
+                    if (neto[s].EsCero())
+                        continue;
+                    if (hayPartes) {
+                        neto[s] = Moneda();
+                        for (int k = 0; k < 3; ++k) neto[s] += ImporteMenosPorcDto(partes[k][s], porClase[k]);
+                    } else if (!gravadoInicial.EsCero()) {
+                        neto[s] = Moneda::DesdeDouble(neto[s].ToDouble() * gravado.ToDouble() / gravadoInicial.ToDouble());
+                    }
                 }
             }
-        }
-        gravado -= Porcentaje(gravado, r.pDescuento);
-        for (Moneda& n : neto)
-            if (!n.EsCero())
-                n -= Porcentaje(n, r.pDescuento);
-        if (!gravado.EsCero() && !anticipo.EsCero()) {
-            const Moneda quitado = std::min(gravado, anticipo);
-            gravado -= quitado;
-            anticipo -= quitado;
-            // The advance comes off the rates' nets too, in slot order, so no VAT is charged on it.
-            Moneda resto = quitado;
-            for (Moneda& n : neto) {
-                if (n > Moneda() && resto > Moneda()) {
-                    const Moneda parte = std::min(n, resto);
-                    n -= parte;
-                    resto -= parte;
+            gravado -= Porcentaje(gravado, r.pDescuento);
+            for (Moneda& n : neto)
+                if (!n.EsCero())
+                    n -= Porcentaje(n, r.pDescuento);
+            // The advance comes off a net above 0 only (a credit's net is never raised by it), and off the
+            // rates' nets too, in slot order, so no VAT is charged on it.
+            if (gravado > Moneda() && anticipo > Moneda()) {
+                const Moneda quitado = std::min(gravado, anticipo);
+                gravado -= quitado;
+                anticipo -= quitado;
+                Moneda resto = quitado;
+                for (Moneda& n : neto) {
+                    if (n > Moneda() && resto > Moneda()) {
+                        const Moneda parte = std::min(n, resto);
+                        n -= parte;
+                        resto -= parte;
+                    }
                 }
             }
         }
@@ -183,43 +195,43 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) 
         if (porClase[k] != 0 && !noGravado.EsCero())
             noGravado -= Porcentaje(noGravadoClase[k], porClase[k]);
     noGravado -= Porcentaje(noGravado, r.pDescuento);
-    if (!noGravado.EsCero() && !anticipo.EsCero()) {
-        if (noGravado >= anticipo) {
-            noGravado -= anticipo;
-            anticipo = Moneda();
-        } else {
-            anticipo -= noGravado;
-            noGravado = Moneda();
-        }
+    if (noGravado > Moneda() && anticipo > Moneda()) {
+        const Moneda quitado = std::min(noGravado, anticipo);
+        noGravado -= quitado;
+        anticipo -= quitado;
     }
     poner("NetoNoGravado", Fmt(noGravado));
 
     if (r.pTieneTasaIVADiferencial && !r.pEsProveedores)
         r.pImporteIVA -= Porcentaje(r.pImporteIVA, r.pDescuento);
 
-    // VAT amounts. The rate box shows the rate read once from its text, never an SQL literal.
+    // VAT amounts, each rate's on its own net (IvaDeTasa, the rule the totals class follows). Only a record
+    // that never carried the rates' nets takes them on the whole taxed net. The rate box shows the rate
+    // read once from its text, never an SQL literal.
     const bool puerta = CalcularIVA || (!r.pTieneTasaIVADiferencial && !r.pEsProveedores);
-    poner("AlicIva", TextoDeTasa(Tasa(r.pAlicIVA)));
+    const bool sinNetosPorTasa = !TieneNetosPorTasa(r);
+    const auto base = [&](int s) { return sinNetosPorTasa ? gravado : neto[s]; };
+    poner("AlicIva", TextoDeTasa(tasas[0]));
     if (puerta && mRecalcularIVA) {
-        r.pImporteIVA = Iva(neto[0] > Moneda() ? neto[0] : gravado, Tasa(r.pAlicIVA));
+        r.pImporteIVA = IvaDeTasa(base(0), tasas[0]);
         mAntImporteIVA = r.pImporteIVA.ToString();
     }
     poner("ImporteIVA", Fmt(r.pImporteIVA));
     poner("AlicIVARec", r.pAlicIVARec);
     if (puerta && mRecalcularIVARec) {
-        r.pImporteIVARec = Iva(gravado, Tasa(r.pAlicIVARec));
+        r.pImporteIVARec = IvaDeTasa(gravado, Tasa(r.pAlicIVARec));
         mAntImpIVARec = r.pImporteIVARec.ToString();
     }
     poner("ImpIVARec", Fmt(r.pImporteIVARec));
     poner("AlicIVA2", r.pAlicIVA2);
     if (puerta && mRecalcularIVA2) {
-        r.pImporteIVA2 = Iva(!neto[1].EsCero() ? neto[1] : gravado, Tasa(r.pAlicIVA2));
+        r.pImporteIVA2 = IvaDeTasa(base(1), tasas[1]);
         mAntImpIVA2 = r.pImporteIVA2.ToString();
     }
     poner("ImpIVA2", Fmt(r.pImporteIVA2));
     poner("AlicIVA3", r.pAlicIVA3);
     if (puerta && mRecalcularIVA3) {
-        r.pImporteIVA3 = Iva(!neto[2].EsCero() ? neto[2] : gravado, Tasa(r.pAlicIVA3));
+        r.pImporteIVA3 = IvaDeTasa(base(2), tasas[2]);
         mAntImpIVA3 = r.pImporteIVA3.ToString();
     }
     poner("ImpIVA3", Fmt(r.pImporteIVA3));

@@ -98,10 +98,27 @@ struct RegistroTotales {
 
 // A VAT rate typed or kept as text: the whole text a number, "." or "," as its decimal point, whatever
 // the workstation's locale ("10,5" and "10.5" are both 10.5; "100,5" is 100.5, never 100). Nothing for
-// a blank text or one that is not a number, so a wrong rate is refused rather than read as 0.
+// a blank text or one that is not a number, so a wrong rate is refused rather than read as 0. A number
+// too large for an amount is an infinite rate (out of any range), never an error.
 std::optional<double> TasaDeTexto(const QString& texto);
 // A rate as the rate boxes show it: its value with the configured decimals (never an SQL literal).
 QString TextoDeTasa(double tasa);
+
+// A number typed into a totals box, read once for its test, its range and the value kept: not a number,
+// a number no amount can hold (its sign kept), or the amount it is taken for (four decimals, halves to
+// the even digit). `exacto`: the amount is the number as written (nothing rounded away).
+struct NumeroDeCaja {
+    enum Estado { NoEsNumero, Desborda, Numero } estado = NoEsNumero;
+    Moneda valor;
+    bool negativo = false;
+    bool exacto = true;
+    bool EsNumero() const { return estado == Numero; }
+};
+NumeroDeCaja LeerNumeroDeCaja(const QString& texto);
+
+// The one VAT rule of a rate slot: the rate on the slot's net, as an amount. The totals class and the
+// totals dialog both take each slot's VAT from here.
+Moneda IvaDeTasa(Moneda neto, double tasa);
 
 // A total that already holds VAT and the perceptions that apply, taken apart: the net B, its VAT at
 // `iva` percent and each perception on B plus the internal taxes and ITC (`adicionales`), so that
@@ -113,16 +130,43 @@ struct PartesDeTotal {
 PartesDeTotal PartesDeTotalFinal(Moneda total, Moneda adicionales, double iva, double percepcionIva = 0,
                                  double percepcionIb = 0);
 
+// The perceptions on a base (taxed net plus internal taxes and ITC): the VAT one at P percent, the gross
+// income one at R percent (the base times R, as an amount, over 100), each as an amount; 0 for a rate of
+// 0 or less.
+Moneda PercepcionIva(Moneda base, double P);
+Moneda PercepcionIb(Moneda base, double R);
+
+// A final-price voucher taken apart by rate slot. `brutos`: what the taxed lines of each slot were
+// entered for (net plus VAT, the perceptions that apply inside); `adicionales`: internal taxes and ITC,
+// entered once; `aparte`: what is shown beside them and taken apart from nothing (untaxed net, surcharge,
+// internal taxes, ITC, each as shown); `entrado`: the whole price entered (all of the above). Each slot's
+// net comes back from its own rate; the perceptions that are inside the price (`pIva`, `pIb`, 0 for
+// none) are on the nets plus the additional taxes; the perceptions that apply on top of the price
+// (`sobreIva`, `sobreIb`) likewise, added after. Each VAT follows IvaDeTasa. Of the nets within a few
+// ten-thousandths of the quotient, the last slot's is the one nearest it whose shown parts add back to
+// the price entered, as shown (no cent lost or gained by rounding each part); without one, the quotient.
+struct PartesPorTasa {
+    std::array<Moneda, 3> neto{}, iva{};
+    Moneda percepcionIva, percepcionIb;
+};
+PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, const std::array<double, 3>& tasas,
+                                        Moneda adicionales, Moneda aparte, Moneda entrado, double pIva, double pIb,
+                                        double sobreIva, double sobreIb);
+
 // A discount amount as a percentage of the base it is taken from; nothing when that base is 0.
 std::optional<double> PorcentajeDeSuBase(Moneda importe, Moneda base);
 
 // The taxed net and VAT of each rate slot once the discounts of each kind of line (services, articles,
 // other concepts), the general discount and the advance are taken off: a kind's discount lowers only
-// that kind's share of a slot, and the advance lowers the slots in order, never below 0. The VAT of a
-// slot is its rate on the net it shows.
+// that kind's share of a slot, and the advance lowers the slots whose net is above 0 in order, never
+// below 0 (what is left of it comes back in `anticipoRestante`). The VAT of a slot is IvaDeTasa on the
+// net it shows.
 struct NetoDeTasa {
     Moneda neto, iva;
 };
 std::array<NetoDeTasa, 3> NetosPorTasa(const RegistroTotales& r, const std::array<double, 3>& tasas,
                                        const std::array<double, 3>& descuentosPorClase, double descuentoGeneral,
-                                       Moneda anticipo);
+                                       Moneda anticipo, Moneda* anticipoRestante = nullptr);
+// Whether the record carries the taxed net of each rate slot (as the totals class always hands it): only
+// a record without them leaves the first slot's VAT to be taken on the whole taxed net.
+bool TieneNetosPorTasa(const RegistroTotales& r);

@@ -214,6 +214,27 @@ Moneda clsTotales::ConPorcentaje(Moneda Importe, double Porc) {
     return Calcular(Importe, Porc, Formula::ConPorcentaje);
 }
 
+Moneda clsTotales::ImporteDeProducto(Moneda A, Moneda B, double Porc, int Divisor) {
+    if (!std::isfinite(Porc))
+        vb::LanzarDesbordamiento(kOrigen);
+    if (Divisor == 0)
+        vb::LanzarDivisionPorCero(kOrigen);
+    // In ten-thousandths: A x B x m x 10^e / (10^4 x 100 x Divisor) for the percentage m x 10^e.
+    if (const auto d = DecimalDe(Porc)) {
+        const auto escalaNum = Potencia10(d->exponente > 0 ? d->exponente : 0);
+        const auto escalaDen = Potencia10(d->exponente < 0 ? -d->exponente : 0);
+        if (escalaNum && escalaDen) {
+            auto num = Producto(Entero128(A.Diezmilesimos()), Entero128(B.Diezmilesimos()));
+            if (num) num = Producto(*num, d->mantisa);
+            if (num) num = Producto(*num, *escalaNum);
+            const auto den = Producto(Entero128(1000000) * Divisor, *escalaDen);
+            if (num && den)
+                return Redondeo(*num, *den);
+        }
+    }
+    return Moneda::DesdeDouble(A.ToDouble() * B.ToDouble() * Porc / 100 / Divisor);
+}
+
 Moneda clsTotales::ImporteConIva(Moneda Importe, double Alic) const {
     if (Alic == 0)
         return Importe;

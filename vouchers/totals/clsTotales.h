@@ -233,6 +233,10 @@ public:
     static Moneda PorcentajeDe(Moneda Importe, double Porc);
     static Moneda SinPorcentaje(Moneda Importe, double Porc);
     static Moneda ConPorcentaje(Moneda Importe, double Porc);
+    // A x B x Porc / 100 / Divisor, rounded once: a line's net (price x quantity), its VAT (price x
+    // quantity x rate), a services line's base (price per hour x minutes / 60). Error 6 outside the
+    // amount's range.
+    static Moneda ImporteDeProducto(Moneda A, Moneda B, double Porc = 100, int Divisor = 1);
 
 private:
     // The second half of Totalizar (clsTotales_Dialogo.cpp); `tasa1` is the rate of the first slot.

@@ -82,24 +82,39 @@ struct Sumas {
     Moneda parcial, gravado, noGravado, iva, recargo, internos, itc, percIva, percIb;
     std::array<Moneda, 3> sinIva{}, ivaClase{}, gravadoClase{}, noGravadoClase{};
     std::array<std::array<Moneda, 3>, 3> gravadoPorClaseYTasa{};
-    Tasas tasas;
+    Tasas tasas;                      // tasas.iva: the lines' own VAT of each slot (what they were entered for)
+    std::array<Moneda, 3> ivaTasa{};  // the VAT of each slot by the one rule, on its net
+    Moneda netoSinCasilla, ivaSinCasilla;   // lines of a rate no slot holds
 
     // A taxed line: its net and VAT into the sums of its kind and, when it has a net, into the slot of its
-    // effective rate, whatever the sign of its VAT.
+    // effective rate, whatever the sign of its VAT. A line without a net carries no VAT.
     void Gravada(Clase c, Moneda neto, Moneda ivaLinea, double tasa) {
         gravado += neto;
         gravadoClase[c] += neto;
-        iva += ivaLinea;
         ivaClase[c] += ivaLinea;
         if (neto.EsCero())
             return;
         const int slot = tasas.Ubicar(static_cast<float>(tasa), ivaLinea, neto);
-        if (slot >= 0)
+        if (slot >= 0) {
             gravadoPorClaseYTasa[c][slot] += neto;
+        } else {
+            netoSinCasilla += neto;
+            ivaSinCasilla += ivaLinea;
+        }
     }
     void Exenta(Clase c, Moneda neto) {
         noGravado += neto;
         noGravadoClase[c] += neto;
+    }
+    // The rate of a slot as the dialog is handed it (its text read back), so both take the same rate.
+    double Tasa(int slot) const { return TasaDeTexto(TextoDeTasa(tasas.tasa[slot])).value_or(0); }
+    // Each slot's VAT by the rule the dialog follows too; the total VAT is theirs and that of lines in no slot.
+    void IvaPorTasa() {
+        iva = ivaSinCasilla;
+        for (int i = 0; i < 3; ++i) {
+            ivaTasa[i] = IvaDeTasa(tasas.neto[i], Tasa(i));
+            iva += ivaTasa[i];
+        }
     }
 };
 
@@ -123,6 +138,56 @@ Percepcion LeerPercepcion(const QString& codigo) {
     }
     gDatos().CerrarRecordset(rs);
     return p;
+}
+
+// A final-price voucher: each slot's net taken back out of what its lines were entered for (their net and
+// their own VAT), the perceptions inside the price at P and R percent, `sobreIb` one that applies on top.
+// The shares of each kind of line in a slot follow the slot's net in proportion, the last kind taking what
+// rounding leaves, so the dialog discounts the nets it shows; the partial and each kind's subtotal follow.
+void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, double sobreIb) {
+    std::array<Moneda, 3> brutos{};
+    std::array<double, 3> tasas{};
+    Moneda entrado = s.noGravado + s.recargo + adicionales + s.netoSinCasilla + s.ivaSinCasilla;
+    for (int i = 0; i < 3; ++i) {
+        brutos[i] = s.tasas.neto[i] + s.tasas.iva[i];
+        tasas[i] = s.Tasa(i);
+        entrado += brutos[i];
+    }
+    Moneda aparte;
+    for (Moneda m : {s.noGravado, s.recargo, s.internos, s.itc, s.ivaSinCasilla})
+        aparte += Formateado(m);
+    const PartesPorTasa p =
+        PartesDeTotalFinalPorTasa(brutos, tasas, adicionales, aparte, entrado, P, R, 0, sobreIb);
+    Moneda gravado = s.netoSinCasilla;
+    for (int i = 0; i < 3; ++i) {
+        const Moneda antes = s.tasas.neto[i];
+        const Moneda despues = p.neto[i];
+        gravado += despues;
+        if (antes.EsCero())
+            continue;
+        int ultima = -1;
+        for (int c = 0; c < 3; ++c)
+            if (!s.gravadoPorClaseYTasa[c][i].EsCero())
+                ultima = c;
+        Moneda repartido;
+        for (int c = 0; c <= ultima; ++c) {
+            Moneda& parte = s.gravadoPorClaseYTasa[c][i];
+            if (parte.EsCero())
+                continue;
+            const Moneda nueva = c == ultima ? despues - repartido : (parte * despues) / antes;
+            repartido += nueva;
+            s.gravadoClase[c] += nueva - parte;
+            s.sinIva[c] += nueva - parte;
+            parte = nueva;
+        }
+        s.tasas.neto[i] = despues;
+        s.ivaTasa[i] = p.iva[i];
+    }
+    s.parcial += gravado - s.gravado;
+    s.gravado = gravado;
+    s.iva = s.ivaSinCasilla + s.ivaTasa[0] + s.ivaTasa[1] + s.ivaTasa[2];
+    s.percIva = p.percepcionIva;
+    s.percIb = p.percepcionIb;
 }
 
 }  // namespace
@@ -163,7 +228,7 @@ Moneda clsTotales::ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC) {
         return Moneda();
     if (AlicuotaIREC > Moneda())
         return (Importe * AlicuotaIREC) / Moneda(100);
-    return ComoImporte(Importe.ToDouble() * gAlicIvaRec / 100);
+    return PorcentajeDe(Importe, gAlicIvaRec);
 }
 
 Moneda clsTotales::ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool Exento, bool ClienteExentoIVA,
@@ -307,14 +372,16 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                 const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
                 const Moneda P = u.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
                 const double M = HoraAMinutos(g.TextMatrix(f, T::Cantidad), QString(), QString(), true);
-                const Moneda base = ComoImporte(P.ToDouble() * M / 60);
+                const Moneda minutos = ComoImporte(M);
+                // Each product is taken exactly and rounded once: through a double a tie can lose its cent.
+                const Moneda base = ImporteDeProducto(P, minutos, 100, 60);
                 const bool exenta =
                     ExIvaServicios || vb::IgualTexto(vb::Trim(g.TextMatrix(f, T::AuxEsExento)), QStringLiteral("1"));
                 Moneda iva, recargo;
                 // No time, no VAT; a credit line (a price below 0) carries its VAT as an article's does.
                 if (!exenta && M > 0 && !P.EsCero()) {
-                    iva = ComoImporte(ImporteIVA(P, tasa) / 60 * M);
-                    recargo = ComoImporte(ImporteIVAREC(P, ComoImporte(tasa / 2)).ToDouble() / 60 * M);
+                    iva = ImporteDeProducto(P, minutos, tasa, 60);
+                    recargo = ImporteDeProducto(ImporteIVAREC(P, ComoImporte(tasa / 2)), minutos, 100, 60);
                 }
                 s.parcial += base;
                 s.sinIva[kServicios] += base;
@@ -352,7 +419,6 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                 }
                 if (kg)
                     lineaKG = u.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadKG)));
-                const double Q = cantidad.ToDouble();
                 const Moneda N = ImporteMenosPorcDto(u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA)),
                                                      u.TextoADoble(g.TextMatrix(f, A::PorcDto)));
                 const Moneda impuesto = u.TextoAImporte(g.TextMatrix(f, A::Impuestos));
@@ -365,12 +431,12 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                     const Moneda conIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1")
                                               ? u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA))
                                               : Moneda();
-                    iva = conIva.EsCero() ? ComoImporte(ImporteIVA(N, R) * Q) : ComoImporte((conIva - N).ToDouble() * Q);
-                    recargo = ComoImporte(ImporteIVAREC(N, ComoImporte(R / 2)).ToDouble() * Q);
+                    iva = conIva.EsCero() ? ImporteDeProducto(N, cantidad, R != 0 ? R : gAlicIVA) : ImporteDeProducto(conIva - N, cantidad);
+                    recargo = ImporteDeProducto(ImporteIVAREC(N, ComoImporte(R / 2)), cantidad);
                 }
-                const Moneda neto = ComoImporte(N.ToDouble() * Q);
-                const Moneda internos = ComoImporte(impuesto.ToDouble() * Q);
-                const Moneda itc = ComoImporte(itcUnidad.ToDouble() * Q);
+                const Moneda neto = ImporteDeProducto(N, cantidad);
+                const Moneda internos = ImporteDeProducto(impuesto, cantidad);
+                const Moneda itc = ImporteDeProducto(itcUnidad, cantidad);
                 // Every value of the line is ready: only now do the sums change, so a retried line adds once.
                 mTotalM3 += lineaM3;
                 mTotalBL += lineaBL;
@@ -403,7 +469,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                 const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
                 Moneda iva, recargo;
                 if (!ExIvaOtros) {
-                    iva = ComoImporte(ImporteIVA(importe, tasa));
+                    iva = PorcentajeDe(importe, tasa);
                     recargo = ImporteIVAREC(importe, Moneda());
                 }
                 s.sinIva[kOtros] += importe;
@@ -422,6 +488,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
 
     // Perceptions.
     const bool sigue = Atrapar(kTotalizar, [&] {
+        s.IvaPorTasa();
         mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
         if (mEsProveedores)
             return;
@@ -435,34 +502,22 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
         // Each with its own minimum, on the whole base once the taxed net passes it.
         const bool aplicaIva = pIva.existe && pIva.tasa > 0 && gravadoAntes > pIva.minimo;
         const bool aplicaIb = pIb.existe && pIb.tasa > 0 && gravadoAntes > pIb.minimo;
-        const auto percepciones = [&](Moneda neto) {
-            const Moneda base = neto + adicionales;
-            s.percIva = aplicaIva ? ComoImporte(base.ToDouble() * pIva.tasa / 100) : Moneda();
-            s.percIb = aplicaIb ? ComoImporte(ComoImporte(base.ToDouble() * pIb.tasa).ToDouble() / 100) : Moneda();
-        };
-        percepciones(gravadoAntes);
+        s.percIva = aplicaIva ? PercepcionIva(gravadoAntes + adicionales, pIva.tasa) : Moneda();
+        s.percIb = aplicaIb ? PercepcionIb(gravadoAntes + adicionales, pIb.tasa) : Moneda();
         if (aplicaIva)
             mPorcentajeRetIVA = Moneda::DesdeDouble(pIva.tasa);
         if (aplicaIb)
             mPorcentajeRetIB = Moneda::DesdeDouble(pIb.tasa);
         if (mPreciosFinales) {
-            // Final prices: the entered total already holds VAT and every perception that applies, so the
-            // net is derived once, with both rates, and each perception is then taken on it.
+            // Final prices: what each rate's lines were entered for already holds their VAT and every
+            // perception that applies, so each rate's net is derived from it once, with both perception
+            // rates; the untaxed net, the surcharge, the internal taxes and ITC stay as they are, once.
             const double P = aplicaIva ? pIva.tasa : 0;
-            const double R = aplicaIb && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(Sucursal)
-                                 ? pIb.tasa
-                                 : 0;
-            if (P > 0 || R > 0) {
-                const PartesDeTotal partes = PartesDeTotalFinal(mTotal, adicionales, gAlicIVA, P, R);
-                const Moneda B = partes.neto;
-                s.sinIva[kArticulos] = B;
-                s.parcial = B;
-                s.gravado = B;
-                s.iva = partes.iva;
-                s.tasas.iva[0] = s.iva;
-                s.tasas.neto[0] = B;
-                percepciones(B);
-            }
+            const bool derivaIb =
+                aplicaIb && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(Sucursal);
+            const double R = derivaIb ? pIb.tasa : 0;
+            if (P > 0 || R > 0)
+                DerivarDePreciosFinales(s, adicionales, P, R, aplicaIb && !derivaIb ? pIb.tasa : 0);
         }
         s.percIb = Formateado(s.percIb);
         s.percIva = Formateado(s.percIva);
@@ -482,12 +537,12 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
     r.pNetoGravado3 = s.tasas.neto[2];
     r.pNetoNoGravado = s.noGravado;
     r.pAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
-    r.pImporteIVA = s.tasas.iva[0];
+    r.pImporteIVA = s.ivaTasa[0];
     r.pImporteIVARec = s.recargo;
     r.pAlicIVA2 = TextoDeTasa(s.tasas.tasa[1]);
-    r.pImporteIVA2 = s.tasas.iva[1];
+    r.pImporteIVA2 = s.ivaTasa[1];
     r.pAlicIVA3 = TextoDeTasa(s.tasas.tasa[2]);
-    r.pImporteIVA3 = s.tasas.iva[2];
+    r.pImporteIVA3 = s.ivaTasa[2];
     r.pImporteFCAnticipo = mImporteFCAnticipo;
     r.pDescuento = mDescuento;
     r.pDescuento1 = mDescuento1;
@@ -517,7 +572,11 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
 
     if (SoloTotalizar) {
         Atrapar(kTotalizar, [&] {
-            mTotal = Formateado(s.iva + s.recargo + s.gravado + s.noGravado + s.percIb + s.percIva + s.internos + s.itc);
+            // The sum of the parts as shown, as the dialog's total is: the voucher's printed parts add up to it.
+            mTotal = Moneda();
+            for (Moneda parte : {s.gravado, s.noGravado, s.ivaTasa[0], s.recargo, s.ivaTasa[1], s.ivaTasa[2],
+                                 s.ivaSinCasilla, s.internos, s.itc, s.percIva, s.percIb})
+                mTotal += Formateado(parte);
             mServiciosSinIVA = Formateado(s.sinIva[kServicios]);
             mRepuestosSinIVA = Formateado(s.sinIva[kArticulos]);
             mOtrosSinIVA = Formateado(s.sinIva[kOtros]);
@@ -578,8 +637,8 @@ void clsTotales::TotalizaLineaTareas(FlexGrid& MSFlexGrid1, long Linea, const QS
     // The minutes as the voucher totals take them: not rounded, so the lines add up to the voucher.
     Atrapar(kNombre, [&] {
         const double M = HoraAMinutos(vb::Trim(g.TextMatrix(f, T::Cantidad)), QString(), QString(), true);
-        const Moneda producto = ComoImporte(u.TextoAImporte(g.TextMatrix(f, T::Importe)).ToDouble() * M);
-        g.TextMatrix(f, T::Total, FmtMoneda(ComoImporte(producto.ToDouble() / 60), DecimalesMoneda::Configurados));
+        const Moneda total = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, T::Importe)), ComoImporte(M), 100, 60);
+        g.TextMatrix(f, T::Total, FmtMoneda(total, DecimalesMoneda::Configurados));
     });
 }
 
@@ -641,8 +700,9 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
             return;
     }
     if (!Atrapar(kNombre, [&] {
-            const Moneda descuento = ComoImporte(D.ToDouble() * Q);
-            const Moneda bruto = ComoImporte(u.TextoAImporte(g.TextMatrix(f, A::Importe)).ToDouble() * Q);
+            const Moneda cantidad = ComoImporte(Q);
+            const Moneda descuento = ImporteDeProducto(D, cantidad);
+            const Moneda bruto = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Importe)), cantidad);
             if (letraB && !EsExentoDeIvaArticulos) {
                 const Moneda descuentoConIva = ImporteConIva(descuento, tasaLinea);
                 g.TextMatrix(f, A::AuxImporteDescuentoArticulo, descuentoConIva.ToString());
@@ -659,9 +719,10 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
         }))
         return;
     if (!Atrapar(kNombre, [&] {
+            const Moneda cantidad = ComoImporte(Q);
             const Moneda total = u.TextoAImporte(g.TextMatrix(f, A::Total)) +
-                                 ComoImporte(u.TextoAImporte(g.TextMatrix(f, A::Impuestos)).ToDouble() * Q) +
-                                 ComoImporte(u.TextoAImporte(g.TextMatrix(f, A::ITC)).ToDouble() * Q);
+                                 ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Impuestos)), cantidad) +
+                                 ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::ITC)), cantidad);
             g.TextMatrix(f, A::TotalVisible, redondeadoM(total));
         }))
         return;
