@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/ast.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 #include "vouchers/totals/clsTotales.h"
 
@@ -114,13 +115,57 @@ TEST_F(RobustezTotales, UnCancelarTrasAceptarConservaElNumeroAceptado) {
         EXPECT_EQ(d->ReciboReservado(), c.retenido);
         EXPECT_EQ(Reservas(), c.retenido ? 1 : 0);
         EXPECT_EQ(Contador(), c.retenido ? 124 : 123);
-        // Asked again, the held number goes back whatever its display did.
+        // Asked again: a number an accept closed with stays the accepted voucher's and the next one is
+        // given; one a cancel gave back is given again.
         d->AsignarNumeroComprobante();
-        EXPECT_EQ(d->NumeroRecibo, QStringLiteral("00000123"));
-        EXPECT_EQ(Reservas(), 1);
+        EXPECT_EQ(d->NumeroRecibo, c.retenido ? QStringLiteral("00000124") : QStringLiteral("00000123"));
+        EXPECT_EQ(Reservas(), c.retenido ? 2 : 1);
+        EXPECT_EQ(Contador(), c.retenido ? 125 : 124);
         TearDown();
         SetUp();
     }
+}
+
+// The number an accept closed with, recorded by the caller as used, is never given again: the dialog
+// shown again (kept, or a new one on another workstation's run) takes the next one, and the booklet's
+// counter never goes back.
+TEST_F(RobustezTotales, UnNumeroAceptadoNoSeDaDosVeces) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Mostrar();
+    d->CuentaCliente = QStringLiteral("C0004");
+    d->AsignarNumeroComprobante();
+    ASSERT_EQ(d->SucursalRecibo + d->NumeroRecibo + d->LetraRecibo, QStringLiteral("000100000123B"));
+    ASSERT_EQ(Contador(), 124);
+    Tecla(vb::vbKeyF2);
+    ASSERT_FALSE(d->isVisible());
+    ASSERT_TRUE(r.pAcepto);
+    QString tc = QStringLiteral("CB"), letra = QStringLiteral("B"), sentencias;
+    ASSERT_TRUE(ActualizaNumeroComprobante(tc, QString(), QStringLiteral("0001"), QStringLiteral("00000124"), letra,
+                                           false, sentencias));
+    EXPECT_EQ(Contador(), 124);
+    d->Show();
+    QApplication::processEvents();
+    d->AsignarNumeroComprobante();
+    EXPECT_EQ(d->NumeroRecibo, QStringLiteral("00000124"));
+    EXPECT_EQ(Contador(), 125);
+    // Given back by a cancel, only the number this display took goes: the accepted one stays.
+    Tecla(vb::vbKeyEscape);
+    EXPECT_EQ(Contador(), 124);
+    EXPECT_EQ(Reservas(), 1);
+    // Another run's dialog after it: neither 123 nor a number anyone holds.
+    RegistroTotales otro = r;
+    FrmMvVentasTotales d2(otro);
+    d2.Show();
+    QApplication::processEvents();
+    d2.CuentaCliente = QStringLiteral("C0004");
+    d2.AsignarNumeroComprobante();
+    EXPECT_EQ(d2.NumeroRecibo, QStringLiteral("00000124"));
+    d->Show();
+    QApplication::processEvents();
+    d->AsignarNumeroComprobante();
+    EXPECT_EQ(d->NumeroRecibo, QStringLiteral("00000125"));
+    EXPECT_EQ(Reservas(), 3);
+    EXPECT_EQ(Contador(), 126);
 }
 
 }  // namespace

@@ -36,8 +36,14 @@ void FrmMvVentasTotales::AsignarNumeroComprobante() {
         }},
         {[&] { letra = LetraComprobante(condEmpresa, condCliente); }},
         {[&] { tc = FNTC(); }},
-        // A number asked again: the one held before goes back first.
-        {[&] { LiberarNumeroRecibo(); }},
+        // A number asked again: the one held before goes back first, unless an accept closed the dialog
+        // with it: that number is the accepted voucher's and is never given out again.
+        {[&] {
+            if (mReciboAceptado)
+                OlvidarNumeroRecibo();
+            else
+                LiberarNumeroRecibo();
+        }},
         // Taken, not only proposed: the number is reserved for this run at once, so that two workstations
         // never print the same receipt number.
         {[&] {
@@ -60,8 +66,17 @@ void FrmMvVentasTotales::AsignarNumeroComprobante() {
     EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, kAsignar); });
 }
 
+void FrmMvVentasTotales::OlvidarNumeroRecibo() {
+    mReciboReservado = false;
+    mReciboAceptado = false;
+    SucursalRecibo.clear();
+    NumeroRecibo.clear();
+    LetraRecibo.clear();
+}
+
 void FrmMvVentasTotales::LiberarNumeroRecibo() {
-    if (!mReciboReservado)
+    // A number an accept closed with is the accepted voucher's: never given back.
+    if (!mReciboReservado || mReciboAceptado)
         return;
     const std::vector<Paso> pasos = {{[&] {
         const QString tipo = gUtil().AlinearCodigo(vb::Trim(TcNumeracion(FNTC())), 4);
@@ -80,11 +95,7 @@ void FrmMvVentasTotales::LiberarNumeroRecibo() {
                                   contador + QStringLiteral(" = ? AND ") + sucursal + QStringLiteral(" = ?"),
                               {n, tipo, n + 1, talonarios::Numero(SucursalRecibo)});
         t.Confirmar();
-        mReciboReservado = false;
-        mReciboAceptado = false;
-        SucursalRecibo.clear();
-        NumeroRecibo.clear();
-        LetraRecibo.clear();
+        OlvidarNumeroRecibo();
     }}};
     EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("LiberarNumeroRecibo")); });
 }
