@@ -462,10 +462,16 @@ TEST_F(DialogoTotales, UnaCompraEncadenaSusDescuentos) {
     EXPECT_TRUE(Caja("ImpIVA3").Locked());
     EXPECT_TRUE(Caja("ITC").Locked());
     EXPECT_TRUE(Caja("Parcial").isEnabled());
-    // A third chained discount typed: the chain starts again from the amounts received.
+    // A chained discount is a percentage: 150 is refused and the chain stays.
     Teclear("PorcMDescuento3", QStringLiteral("150"));
+    EXPECT_TRUE(d->ErrorValidacion());
+    EXPECT_EQ(ServicioMensajes::Mostrados().back().texto, QStringLiteral("El Porcentaje debe ser >= 0 y <= 100"));
+    EXPECT_DOUBLE_EQ(r.PorcMDescuento3, 0);
+    EXPECT_TRUE(r.ImpMDescuento3.EsCero());
+    // A third chained discount typed: the chain starts again from the amounts received.
+    Teclear("PorcMDescuento3", QStringLiteral("50"));
     EXPECT_FALSE(d->ErrorValidacion());
-    EXPECT_EQ(r.ImpMDescuento3, M("1282.5"));
+    EXPECT_EQ(r.ImpMDescuento3, M("427.5"));
     // On a purchase a typed perception is stored and the total follows; Enter goes on to the total.
     Teclear("PercepIb", QStringLiteral("10"));
     EXPECT_EQ(r.pPercepcionIBrutos, M("10"));

@@ -43,6 +43,29 @@ protected:
             return true;
         });
     }
+    // The point of a control in the window, as the dialog last told it ("PUNTO <name> <x> <y>").
+    bool Punto(const QString& nombre, int& px, int& py) const {
+        for (const QString& l : Estado()) {
+            const QStringList p = l.split(u' ');
+            if (p.size() == 4 && p[0] == QLatin1String("PUNTO") && p[1] == nombre) {
+                px = p[2].toInt();
+                py = p[3].toInt();
+                return true;
+            }
+        }
+        return false;
+    }
+    bool ClicEn(const QString& nombre) {
+        int px = 0, py = 0;
+        return Punto(nombre, px, py) && x.ClicEnVentana(px, py) && x.EsperarReposo();
+    }
+    // The accept button clicked until the round ends (the payment tab is offered twice first).
+    void AceptarConBoton(int rondas) {
+        for (int vez = 1; vez <= 3; ++vez) {
+            ClicEn(QStringLiteral("cmdAceptar"));
+            if (PantallaX::Esperar([&] { return Rondas().size() >= rondas; }, vez < 3 ? 3000 : 20000)) return;
+        }
+    }
     QStringList Cortados() const { return Estado().filter(QRegularExpression(QStringLiteral("^CORTADO "))); }
     QString Diagnostico() { return Estado().join(QLatin1Char('\n')) + "\n" + x.SalidaPrograma(); }
 };
@@ -92,7 +115,7 @@ TEST_F(TotalesDialogoEnPantalla, DescuentoTasaRechazadaPestanasAceptarYCancelar)
     // F2 accepts.
     AceptarConF2(x, 1);
     ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00"));
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00"));
 
     // Round 2, as fast as a scanner sends keys: to the totals tab, a discount of 5, Enter, Escape. The
     // discount was taken before the cancel; the cancel reports no accept, and no message shows.
@@ -100,7 +123,7 @@ TEST_F(TotalesDialogoEnPantalla, DescuentoTasaRechazadaPestanasAceptarYCancelar)
     ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1089.00"})) << Diagnostico().toStdString();
     x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("5"), QStringLiteral("Return"), QStringLiteral("Escape")}, 0);
     ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 2; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(1), QStringLiteral("RONDA 2 ACEPTO 0 DESCUENTO 5 ALICIVA 21.00 TOTAL 1149.50"));
+    EXPECT_EQ(Rondas().value(1), QStringLiteral("RONDA 2 ACEPTO 0 DESCUENTO 5 ALICIVA 21.00 TOTAL 1149.50 NETO 1000.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -124,7 +147,7 @@ TEST_F(TotalesDialogoEnPantalla, ImporteDeDescuentoRechazadoYLuegoTomado) {
         << Diagnostico().toStdString();
     AceptarConF2(x, 1);
     ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00")) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00")) << Diagnostico().toStdString();
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -147,7 +170,72 @@ TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
     ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "TOTAL 1210.00"})) << Diagnostico().toStdString();
     AceptarConF2(x, 1);
     ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00"));
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// A sale whose total is typed by hand: the caller gets the typed total and the net it leaves, the box
+// left by Tab and the dialog accepted with its button, or accepted with F2 straight from the box (the
+// keys as fast as a scanner sends them).
+TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoAManoLlegaAlQueLlama) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("manual")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO SubArticulos", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
+    ASSERT_TRUE(EsperarEstado({"FOCO TOTAL"})) << Diagnostico().toStdString();
+    x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+              QStringLiteral("Tab")});
+    ASSERT_TRUE(EsperarEstado({"TOTAL 1100.00", "NetoGravado 890.00"})) << Diagnostico().toStdString();
+    AceptarConBoton(1);
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1100.00 NETO 890.00"));
+
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO SubArticulos", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
+    x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0"),
+              QStringLiteral("F2")},
+             0);
+    AceptarConF2(x, 2);
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 2; })) << Diagnostico().toStdString();
+    EXPECT_EQ(Rondas().value(1), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1150.00 NETO 940.00"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// A purchase: a "-" typed in the taxed net is refused whether the box is left by Tab or by a click on
+// another box, and never becomes a net of 0: the untaxed 5 typed next gives a total of 1215.00, and the
+// accept (the button, then F2) hands back the net received.
+TEST_F(TotalesDialogoEnPantalla, UnNetoRechazadoNoSeGuarda) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("compra")}));
+    for (int ronda = 1; ronda <= 2; ++ronda) {
+        SCOPED_TRACE(ronda);
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+        ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+        x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("Return"), QStringLiteral("Return"),
+                  QStringLiteral("Return")},
+                 0);
+        ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO NetoGravado"})) << Diagnostico().toStdString();
+        x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("minus")}, 0);
+        if (ronda == 1)
+            x.Tecla(QStringLiteral("Tab"));
+        else
+            ClicEn(QStringLiteral("NetoNoGravado"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << Diagnostico().toStdString();
+        x.Tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kTotales));
+        ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+        x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("5"), QStringLiteral("Return")}, 0);
+        ASSERT_TRUE(EsperarEstado({"NetoGravado 1000.00", "NetoNoGravado 5.00", "TOTAL 1215.00"}))
+            << Diagnostico().toStdString();
+        if (ronda == 1)
+            AceptarConBoton(ronda);
+        else
+            AceptarConF2(x, ronda);
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= ronda; })) << Diagnostico().toStdString();
+        EXPECT_EQ(Rondas().value(ronda - 1), QStringLiteral("RONDA %1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL "
+                                                            "1215.00 NETO 1000.00")
+                                                 .arg(ronda));
+    }
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 

@@ -76,4 +76,28 @@ TEST_F(TotalizarEnPantalla, UnDescuentoAceptadoConF2YUnaCancelacionConEscape) {
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
+// Shown by the class without its payment tab, the dialog opens with the focus in the general discount:
+// digits typed at once, as fast as a scanner sends them, are the discount; Enter takes it and moves on
+// without accepting; F2 accepts. Two rounds, each a new dialog.
+TEST_F(TotalizarEnPantalla, AlAbrirseLasCifrasVanAlDescuento) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2")}));
+    const char* descuentos[] = {"25", "30"};
+    for (int ronda = 1; ronda <= 2; ++ronda) {
+        SCOPED_TRACE(ronda);
+        ASSERT_TRUE(EsperarDialogoNuevo()) << x.SalidaPrograma().toStdString();
+        OlvidarPantalla();
+        const QString cifras = QString::fromLatin1(descuentos[ronda - 1]);
+        ASSERT_TRUE(x.Teclas({cifras.left(1), cifras.mid(1), QStringLiteral("Return")}, 0));
+        ASSERT_TRUE(x.EsperarReposo());
+        EXPECT_EQ(Rondas().size(), ronda - 1) << Rondas().join(u'\n').toStdString();
+        EXPECT_EQ(x.VentanaActiva(), kTitulo);
+        ASSERT_TRUE(x.Tecla(QStringLiteral("F2")));
+        ASSERT_TRUE(EsperarRondas(ronda)) << x.VentanaActiva().toStdString() << "\n" << x.SalidaPrograma().toStdString();
+    }
+    // By hand: 100 less 25 % is 75, VAT 15.75, total 90.75; then 200 less 30 % is 140, VAT 29.40, 169.40.
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("ACEPTADO 25 25 75 15.75 90.75 0"));
+    EXPECT_EQ(Rondas().value(1), QStringLiteral("ACEPTADO 30 60 140 29.4 169.4 0"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
 }  // namespace

@@ -139,7 +139,7 @@ public:
     QString CuentaCliente;
     QString SucursalRecibo, NumeroRecibo, LetraRecibo;
     bool ReciboReservado() const { return mReciboReservado; }
-    void LiberarNumeroRecibo();
+    void LiberarNumeroRecibo();   // nothing for a number an accept closed with
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -160,6 +160,9 @@ private:
     void txtFields_LostFocus(int Index);
     void txtFields_Validate(int Index);
     void DerivarNetoDeTotal();
+    void ValidarAlSalir(TextBox& caja);   // the check every way out of a box runs
+    bool ValidarCajaConFoco();            // that check on the focused box, for the accept; false: refused
+    void EnfocarPrimeraCaja();            // the focus on the current tab's first box, once shown
     // Validation (FrmMvVentasTotales_Validacion.cpp).
     void ValidarCampo(TextBox& Texto);
     void Rechazar(const QString& mensaje);
@@ -208,5 +211,6 @@ private:
     std::array<bool, 38> mPorValidar{};   // the box took the focus and is still to be validated on leaving
     bool mReciboReservado = false;        // SucursalRecibo/NumeroRecibo/LetraRecibo are held for this run
     bool mReciboAceptado = false;         // ... and belong to an accepted display: a later cancel keeps them
+    void OlvidarNumeroRecibo();           // the held number dropped here, left to whoever holds it
     bool AlicuotasIVAValidas();
 };

@@ -20,6 +20,8 @@ bool SinIva(int condicionEmpresa) { return condicionEmpresa == 5 || condicionEmp
 }  // namespace
 
 void FrmMvVentasTotales::cmdAceptar_Click() {
+    if (!ValidarCajaConFoco())
+        return;
     if (!mRegistro.pEsProveedores) {
         CampoValida(Campo(QStringLiteral("PorcentDescuento")));
         if (mErrorValidacion)
@@ -52,9 +54,11 @@ bool FrmMvVentasTotales::AlicuotasIVAValidas() {
     if (SinIva(clsTotales::CondicionIvaEmpresa()))
         return true;
     Utilidades& u = gUtil();
-    const auto importe = [&](const char* c) { return u.TextoAImporte(Campo(QString::fromLatin1(c)).Text()); };
-    const Moneda tasas = importe("AlicIva") + importe("AlicIVARec") + importe("AlicIVA2") + importe("AlicIVA3");
-    return !(tasas.EsCero() && !importe("NetoGravado").EsCero());
+    // A box may still hold a text it refused (the accept checks it next): read without failing.
+    const auto texto = [&](const char* c) { return Campo(QString::fromLatin1(c)).Text(); };
+    double tasas = 0;
+    for (const char* c : {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3"}) tasas += TasaDeTexto(texto(c)).value_or(0);
+    return !(tasas == 0 && !u.ImporteCompleto(texto("NetoGravado")).value_or(Moneda()).EsCero());
 }
 
 void FrmMvVentasTotales::Aceptar() {

@@ -9,6 +9,8 @@
 #include "framework/ModGlobal.h"
 #include "platform/Vb.h"
 
+#include <QApplication>
+
 namespace {
 
 constexpr long kAmarilloClaro = vb::RGB(255, 255, 192);
@@ -66,7 +68,7 @@ void FrmMvVentasTotales::TxtFields_KeyDown(int Index, int& KeyCode, int /*Shift*
         } else {
             gFormularios().SeleccionarTexto(caja, true);   // the refused text is typed over
         }
-        if (total && !caja.Locked())
+        if (total && !caja.Locked() && !mErrorValidacion)
             DerivarNetoDeTotal();
     });
 }
@@ -83,19 +85,48 @@ void FrmMvVentasTotales::txtFields_Validate(int Index) {
         return;
     if (Index < 0 || Index >= static_cast<int>(mPorValidar.size()) || !mPorValidar[Index])
         return;
-    Atrapar(QStringLiteral("txtFields_Validate"), [this, Index] { CampoValida(txtFields(Index)); });
+    Atrapar(QStringLiteral("txtFields_Validate"), [this, Index] { ValidarAlSalir(txtFields(Index)); });
+}
+
+void FrmMvVentasTotales::ValidarAlSalir(TextBox& caja) {
+    CampoValida(caja);
+    // A total typed by hand gives its net whichever way the box is left.
+    if (!mErrorValidacion && vb::IgualTexto(vb::Trim(caja.DataField()), QStringLiteral("TOTAL")) && !caja.Locked())
+        DerivarNetoDeTotal();
+}
+
+bool FrmMvVentasTotales::ValidarCajaConFoco() {
+    // The accept keys (F2) leave the focus where it is: the box the user typed in is checked as leaving it
+    // would check it, before anything recomputes over what it holds.
+    auto* caja = dynamic_cast<TextBox*>(QApplication::focusWidget());
+    if (!caja || caja->window() != this)
+        return true;
+    const int i = caja->Index();
+    if (i < 0 || i >= static_cast<int>(mPorValidar.size()) || !txtFields.Existe(i) || &txtFields(i) != caja ||
+        !mPorValidar[i])
+        return true;
+    ValidarAlSalir(*caja);
+    return !mErrorValidacion;
 }
 
 void FrmMvVentasTotales::DerivarNetoDeTotal() {
     Utilidades& u = gUtil();
-    const auto importe = [&](const char* c) { return u.TextoAImporte(Campo(QString::fromLatin1(c)).Text()); };
-    Moneda neto = importe("TOTAL");
+    // The other boxes as shown (one still holding a text it refused counts as no amount).
+    const auto importe = [&](const char* c) {
+        return u.ImporteCompleto(Campo(QString::fromLatin1(c)).Text()).value_or(Moneda());
+    };
+    const Moneda total = importe("TOTAL");
+    Moneda neto = total;
     for (const char* c : {"PercepIb", "PercepIVA", "ITC", "ImpuestoInt", "ImpIVA3", "ImpIVA2", "ImpIVARec", "ImporteIVA",
                           "NetoNoGravado"})
         neto -= importe(c);
     if (neto < Moneda())
         neto = Moneda();
     Campo(QStringLiteral("NetoGravado")).Text(FmtMoneda(neto, DecimalesMoneda::Configurados));
+    // Kept in the record as well: whatever recomputes afterwards (the accept's own check of the discount
+    // among them) starts from the typed total's net, never from the one the lines gave.
+    mRegistro.pNetoGravado = u.TextoAImporte(Campo(QStringLiteral("NetoGravado")).Text());
+    mRegistro.pTotal = total;
 }
 
 void FrmMvVentasTotales::Resalta(int lIndex, bool Resaltado) {
@@ -125,21 +156,31 @@ void FrmMvVentasTotales::Resalta(int lIndex, bool Resaltado) {
         etiqueta->FontBold(Resaltado);
         etiqueta->ForeColor(Resaltado ? vb::vbBlue : vb::vbBlack);
     }
-    if (r.pEsProveedores && lIndex == 10) {
-        r.pNetoGravado = u.TextoAImporte(txtFields(10).Text());
-        mBaseNetoGravado = r.pNetoGravado;
-    } else if (r.pEsProveedores && lIndex == 11) {
-        r.pNetoNoGravado = u.TextoAImporte(txtFields(11).Text());
-        mBaseNetoNoGravado = r.pNetoNoGravado;
+    // A purchase's nets follow their boxes, but only a text their own check takes: a refused text (not a
+    // number, or one no amount holds) never reaches the record, not even as the 0 or the leading digits a
+    // plain conversion would read in it.
+    if (r.pEsProveedores && (lIndex == 10 || lIndex == 11)) {
+        if (const auto importe = u.ImporteCompleto(txtFields(lIndex).Text())) {
+            if (lIndex == 10) {
+                r.pNetoGravado = *importe;
+                mBaseNetoGravado = r.pNetoGravado;
+            } else {
+                r.pNetoNoGravado = *importe;
+                mBaseNetoNoGravado = r.pNetoNoGravado;
+            }
+        }
     }
     const bool categoria = (lIndex >= 14 && lIndex <= 16) || (lIndex >= 29 && lIndex <= 34);
     if (categoria && r.pTotalManual) {
         Campo(QStringLiteral("TOTAL")).Locked(false);
-        const auto importe = [&](const char* c) { return u.TextoAImporte(Campo(QString::fromLatin1(c)).Text()); };
-        // The kinds' discounts stay as last accepted: a refused percentage left in its box is never taken.
-        mSubServicios = importe("SubServicios");
-        mSubArticulos = importe("SubArticulos");
-        mSubOtrosConceptos = importe("SubOtrosConceptos");
+        // The kinds' discounts stay as last accepted: a refused percentage left in its box is never taken;
+        // nor is a subtotal whose box holds no amount.
+        const auto importe = [&](const char* c, Moneda anterior) {
+            return u.ImporteCompleto(Campo(QString::fromLatin1(c)).Text()).value_or(anterior);
+        };
+        mSubServicios = importe("SubServicios", mSubServicios);
+        mSubArticulos = importe("SubArticulos", mSubArticulos);
+        mSubOtrosConceptos = importe("SubOtrosConceptos", mSubOtrosConceptos);
         r.pParcial = mSubServicios + mSubArticulos + mSubOtrosConceptos;
         mBaseParcial = r.pParcial;
         Campo(QStringLiteral("Parcial")).Text(r.pParcial.ToString());

@@ -13,10 +13,14 @@
 #include "platform/Vb.h"
 #include "vouchers/totals/clsTotales.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,7 +107,10 @@ void FrmMvVentasTotales::TomarNetosRecibidos() {
         mBaseNetoGravado3 = r.pNetoGravado3;
         return;
     }
-    const bool segunda = r.pImporteIVA2 > Moneda(), tercera = r.pImporteIVA3 > Moneda();
+    // A rate's row shows whenever it holds an amount: a return at that rate (VAT below 0) is in the total
+    // and is shown with it.
+    const bool segunda = !r.pImporteIVA2.EsCero() || !r.pNetoGravado2.EsCero();
+    const bool tercera = !r.pImporteIVA3.EsCero() || !r.pNetoGravado3.EsCero();
     Campo(QStringLiteral("AlicIVA2")).Visible(segunda);
     Campo(QStringLiteral("ImpIVA2")).Visible(segunda);
     lblTotales(21).Visible(segunda);
@@ -229,6 +236,7 @@ void FrmMvVentasTotales::Form_Activate() {
         return;
     mActivacionPendiente = false;
     Atrapar(QStringLiteral("Form_Activate"), [this] {
+        EnfocarPrimeraCaja();
         if (mRegistro.pTotalManual) {
             // The boxes are on the totals tab: brought to the front, or the focus could not go there.
             if (SSTab1->Tab() != 0 && SSTab1->TabVisible(0))
@@ -240,6 +248,30 @@ void FrmMvVentasTotales::Form_Activate() {
             Form_KeyDown(tecla, 0);
         }
     });
+}
+
+void FrmMvVentasTotales::EnfocarPrimeraCaja() {
+    // The load puts the focus on the current tab's first box, but the window is hidden then and the move
+    // is refused; shown, the window would leave it on the accept button, where typed digits are lost and
+    // Enter accepts. So once shown the tab's first box takes it, unless the focus is already in one.
+    QWidget* foco = QApplication::focusWidget();
+    QWidget* pagina = SSTab1->Pagina(SSTab1->Tab());
+    if (foco && foco->window() == this && pagina && pagina->isAncestorOf(foco) &&
+        !qobject_cast<QAbstractButton*>(foco))
+        return;
+    if (SSTab1->Tab() == 1) {
+        if (!(txtEdit2->Visible() && Enfocar(txtEdit2)))
+            Enfocar(MSFlexGrid2);
+        return;
+    }
+    if (Enfocar(&txtFields(1)))
+        return;
+    // The general discount closed to this user: the first box of the tab that takes typing.
+    std::vector<TextBox*> cajas = txtFields.Elementos();
+    std::sort(cajas.begin(), cajas.end(), [](TextBox* a, TextBox* b) { return a->TabIndex() < b->TabIndex(); });
+    for (TextBox* c : cajas)
+        if (!c->Locked() && pagina && pagina->isAncestorOf(c) && Enfocar(c))
+            return;
 }
 
 void FrmMvVentasTotales::Form_KeyDown(int& KeyCode, int Shift) {

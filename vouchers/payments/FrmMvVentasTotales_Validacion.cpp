@@ -11,6 +11,7 @@
 #include "platform/Vb.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -62,11 +63,24 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     if (campo.startsWith(QLatin1String("MP_"), Qt::CaseInsensitive))
         return ValidarCampoPago(campo, texto);   // the payment cells' rules (_Edicion.cpp)
     const auto tres = [this] { mRecalcularIVA = mRecalcularIVARec = mRecalcularIVA2 = true; };
-    // One reading of a number for the test, the range and the value stored.
-    const auto numero = [&]() -> std::optional<double> {
-        if (!u.EsNumerico(texto))
+    // One reading of a number for the test, the range and the value stored. A number no amount holds is
+    // refused with the box's own message, never left to the error service; one with more decimals than
+    // an amount keeps is shown as the amount it is taken for.
+    const NumeroDeCaja leido = LeerNumeroDeCaja(texto);
+    const auto comoImporte = [&]() -> std::optional<Moneda> {
+        if (!leido.EsNumero())
             return std::nullopt;
-        return u.TextoADoble(texto);
+        if (!leido.exacto)
+            Texto.Text(Fmt(leido.valor));
+        return leido.valor;
+    };
+    // A percentage: nothing when the text is no number; NaN when it is one outside 0 to 100.
+    const auto porcentaje = [&]() -> std::optional<double> {
+        if (leido.estado == NumeroDeCaja::NoEsNumero)
+            return std::nullopt;
+        if (leido.estado == NumeroDeCaja::Desborda || leido.valor < Moneda() || leido.valor > Moneda(100))
+            return std::numeric_limits<double>::quiet_NaN();
+        return leido.valor.ToDouble();
     };
 
     // VAT rates.
@@ -122,42 +136,46 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     for (const ReglaImporte& i : importes) {
         if (!Es(campo, i.campo))
             continue;
-        if (!u.EsNumerico(texto))
+        const std::optional<Moneda> valor = comoImporte();
+        if (!valor)
             return Rechazar(*i.mensaje);
         // A change is against the amount the dialog last held, so typing back an earlier amount also
         // recomputes (against the text shown at load, the total kept the amount typed in between).
         const Moneda antes = *i.miembro;
-        *i.miembro = u.TextoAImporte(texto);
+        *i.miembro = *valor;
         if (r.pEsProveedores && *i.miembro != antes)
             Recalcular(false, false);
         return;
     }
 
     if (Es(campo, "TOTAL")) {
-        if (!u.EsNumerico(texto))
+        if (!leido.EsNumero())
             return Rechazar(QStringLiteral("Debe Ingresar un valor numérico."));
-        if (!Texto.Locked() && u.TextoAImporte(texto) < Moneda())
+        if (!Texto.Locked() && leido.valor < Moneda())
             return Rechazar(QStringLiteral("Debe ingresar un positivo."));
-        Texto.Text(FmtMoneda(texto, DecimalesMoneda::Configurados));
+        Texto.Text(Fmt(leido.valor));
         return;
     }
 
     if (Es(campo, "ImpDescuento")) {
         if (texto.isEmpty())
             return;
-        if (!u.EsNumerico(texto))
+        const std::optional<Moneda> valor = comoImporte();
+        if (!valor)
             return Rechazar(kNumerico);
-        if (mAceptando || FmtMoneda(texto, DecimalesMoneda::Configurados) == Fmt(r.pImporteDescuento))
+        if (mAceptando || Fmt(*valor) == Fmt(r.pImporteDescuento))
             return;
         // The amount as a percentage of what the general discount is taken from (the partial after the
         // discounts of each kind of line); with nothing to take it from, the amount is refused.
         const Moneda base = mBaseParcial - r.pImporteDescuento1 - r.pImporteDescuento2 - r.pImporteDescuento3;
-        const std::optional<double> porcentaje = PorcentajeDeSuBase(u.TextoAImporte(texto), base);
+        const std::optional<double> porcentaje = PorcentajeDeSuBase(*valor, base);
         if (!porcentaje)
             throw ErrorVB(11, QStringLiteral("División por cero"));
         TextBox& caja = Campo(QStringLiteral("PorcentDescuento"));
         const QString antes = caja.Text();
-        caja.Text(Moneda::DesdeDouble(*porcentaje).ToString());
+        // A percentage past what an amount holds is simply out of range.
+        caja.Text(std::abs(*porcentaje) < 1e12 ? Moneda::DesdeDouble(*porcentaje).ToString()
+                                               : QString::number(*porcentaje, 'g', 6));
         // A refused amount leaves the percentage box as it was: it never shows a discount not applied.
         try {
             ValidarCampo(caja);
@@ -177,11 +195,13 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     for (int k = 0; k < 4; ++k) {
         if (!Es(campo, porcentajes[k]))
             continue;
-        const std::optional<double> valor = numero();
+        const std::optional<double> valor = porcentaje();
         if (!valor)
             return Rechazar(kNumerico);
-        if (*valor < 0 || *valor > 100)
+        if (std::isnan(*valor))
             return Rechazar(kRangoPorcentaje);
+        if (!leido.exacto)
+            Texto.Text(Fmt(leido.valor));
         double* miembros[4] = {&r.pDescuento, &r.pDescuento1, &r.pDescuento2, &r.pDescuento3};
         QString* anteriores[4] = {&mAntPorcentDescuento, &mAntPorcentDescuento1, &mAntPorcentDescuento2,
                                   &mAntPorcentDescuento3};
@@ -221,13 +241,15 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     }
 
     if (Es(campo, "NetoGravado") || Es(campo, "NetoNoGravado")) {
-        if (!u.EsNumerico(texto))
+        if (!leido.EsNumero())
             return Rechazar(kNumerico);
-        const Moneda netos = u.TextoAImporte(Campo(QStringLiteral("NetoGravado")).Text()) +
-                             u.TextoAImporte(Campo(QStringLiteral("NetoNoGravado")).Text()) +
-                             u.TextoAImporte(Campo(QStringLiteral("ImpuestoInt")).Text());
-        const bool discrepa = u.TextoAImporte(Campo(QStringLiteral("SubTOTAL")).Text()) != netos;
-        const Moneda importe = u.TextoAImporte(texto);
+        // Another box may still hold a text it refused: it counts as no amount here, never as a failure.
+        const auto caja = [&](const char* c) {
+            return u.ImporteCompleto(Campo(QString::fromLatin1(c)).Text()).value_or(Moneda());
+        };
+        const Moneda netos = caja("NetoGravado") + caja("NetoNoGravado") + caja("ImpuestoInt");
+        const bool discrepa = caja("SubTOTAL") != netos;
+        const Moneda importe = leido.valor;
         // A net typed back to what makes the subtotal agree again still differs from the net the total
         // was made of: it is taken and the total follows.
         const Moneda miembro = Es(campo, "NetoGravado") ? r.pNetoGravado : r.pNetoNoGravado;
@@ -253,9 +275,10 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     if (Es(campo, "Parcial")) {
         if (!Texto.Enabled())
             return;
-        if (!u.EsNumerico(texto))
+        const std::optional<Moneda> valor = comoImporte();
+        if (!valor)
             return Rechazar(kNumerico);
-        const Moneda importe = u.TextoAImporte(texto);
+        const Moneda importe = *valor;
         if (r.pParcial != importe)
             tres();
         r.pParcial = mBaseParcial = importe;
@@ -266,9 +289,12 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     for (int i = 1; i <= 5; ++i) {
         if (!Es(campo, QStringLiteral("PorcMDescuento%1").arg(i).toLatin1().constData()))
             continue;
-        const std::optional<double> valor = numero();
+        // A chained discount is a percentage like any other: from 0 to 100 ("1.234,56" is not one).
+        const std::optional<double> valor = porcentaje();
         if (!valor)
             return Rechazar(kNumerico);
+        if (std::isnan(*valor))
+            return Rechazar(kRangoPorcentaje);
         double* miembros[5] = {&r.PorcMDescuento1, &r.PorcMDescuento2, &r.PorcMDescuento3, &r.PorcMDescuento4,
                                &r.PorcMDescuento5};
         *miembros[i - 1] = *valor;
@@ -284,8 +310,13 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
                       {"SubOtrosConceptos", &r.pOtrosSinIVA}};
     for (const auto& s : subtotales)
         if (Es(campo, s.campo)) {
-            if (r.pEsProveedores)
-                *s.miembro = u.TextoAImporte(texto);
+            if (!r.pEsProveedores)
+                return;
+            // Typed on a purchase: an amount, or refused (never read as the 0 of a text that is none).
+            const std::optional<Moneda> valor = comoImporte();
+            if (!valor)
+                return Rechazar(kNumerico);
+            *s.miembro = *valor;
             return;
         }
     // Any other field (SubTOTAL, ITC, the discount amounts shown, an empty one) is accepted as it is.

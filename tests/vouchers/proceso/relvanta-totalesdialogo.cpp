@@ -1,13 +1,15 @@
 // A stand-in voucher window for the totals dialog on a real screen: a voucher of two articles at 500
 // (net 1000 at 21 %) totalled by the totals class, whose record the dialog shows.
-//     relvanta-totalesdialogo <database file> <results file> <rounds> [compra]
-// ("compra": the same voucher taken as a purchase, whose nets and tax amounts are typed.)
+//     relvanta-totalesdialogo <database file> <results file> <rounds> [compra|manual]
+// ("compra": the same voucher taken as a purchase, whose nets and tax amounts are typed; "manual": a sale
+// whose total is typed by hand.)
 // Each round shows a new dialog modal on the class's record and then appends
-//     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal>
+//     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal> NETO <pNetoGravado>
 // to the results file. While a dialog shows, what it looks like goes to the results file's name plus
 // ".estado" whenever it changes: the current tab, the focused box (its data field, or the control's name),
-// the texts of a few boxes, where the discounts granted box is, and the captions that cannot be read whole:
-//     TAB <n> | FOCO <name> | <DataField> <text> | PUNTO TxtTot_Descuentos <x> <y> | CORTADO <text>
+// the texts of a few boxes, where the discounts granted box, the total, the untaxed net and the accept
+// button are, and the captions that cannot be read whole:
+//     TAB <n> | FOCO <name> | <DataField> <text> | PUNTO <name> <x> <y> | CORTADO <text>
 #include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
 #include "platform/Pestanas.h"
@@ -51,10 +53,16 @@ private:
             t += QStringLiteral("%1 %2\n").arg(QString::fromLatin1(c), d_->Campo(QString::fromLatin1(c)).Text());
         // The discounts granted of the payment tab: its text, and where to click it in the window.
         t += QStringLiteral("TxtTot_Descuentos %1\n").arg(d_->TxtTot_Descuentos->Text());
-        if (d_->TxtTot_Descuentos->isVisible()) {
-            const QPoint p = d_->TxtTot_Descuentos->mapTo(d_, d_->TxtTot_Descuentos->rect().center());
-            t += QStringLiteral("PUNTO TxtTot_Descuentos %1 %2\n").arg(p.x()).arg(p.y());
-        }
+        const std::pair<QString, QWidget*> puntos[] = {
+            {QStringLiteral("TxtTot_Descuentos"), d_->TxtTot_Descuentos},
+            {QStringLiteral("TOTAL"), &d_->Campo(QStringLiteral("TOTAL"))},
+            {QStringLiteral("NetoNoGravado"), &d_->Campo(QStringLiteral("NetoNoGravado"))},
+            {QStringLiteral("cmdAceptar"), d_->cmdAceptar}};
+        for (const auto& [nombre, w] : puntos)
+            if (w->isVisible()) {
+                const QPoint p = w->mapTo(d_, w->rect().center());
+                t += QStringLiteral("PUNTO %1 %2 %3\n").arg(nombre).arg(p.x()).arg(p.y());
+            }
         for (const QString& c : TextosCortados(d_)) t += QStringLiteral("CORTADO ") + c + u'\n';
         if (t == ultimo_)
             return;
@@ -85,6 +93,8 @@ int main(int argc, char** argv) {
     totales.ObtieneImporte(&servicios, &articulos, &otros, QStringLiteral("1"), QStringLiteral("A"));
     if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("compra"))
         totales.mRegistro.pEsProveedores = true;
+    if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("manual"))
+        totales.mRegistro.pTotalManual = true;
 
     QFile salida(QString::fromLocal8Bit(argv[2]));
     Estado estado(salida.fileName() + QStringLiteral(".estado"));
@@ -105,10 +115,10 @@ int main(int argc, char** argv) {
         estado.Ver(nullptr);
         const RegistroTotales& r = totales.mRegistro;
         if (!salida.open(QIODevice::Append | QIODevice::Text)) return 4;
-        salida.write(QStringLiteral("RONDA %1 ACEPTO %2 DESCUENTO %3 ALICIVA %4 TOTAL %5\n")
+        salida.write(QStringLiteral("RONDA %1 ACEPTO %2 DESCUENTO %3 ALICIVA %4 TOTAL %5 NETO %6\n")
                          .arg(v)
                          .arg(r.pAcepto ? 1 : 0)
-                         .arg(vb::CStr(r.pDescuento), r.pAlicIVA, r.pTotal.ToString(2))
+                         .arg(vb::CStr(r.pDescuento), r.pAlicIVA, r.pTotal.ToString(2), r.pNetoGravado.ToString(2))
                          .toUtf8());
         salida.close();
     }
