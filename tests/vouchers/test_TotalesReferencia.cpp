@@ -271,7 +271,9 @@ Referencia Calcular(const Comprobante& c) {
         std::array<Q, 3> netos{};
         for (int s = 0; s <= ultima; ++s) {
             if (brutos[s].EsCero()) continue;
-            const Q parte = s == ultima ? reduccion - repartida : Imp(Imp(reduccion * brutos[s]) / sumaBrutos);
+            const Q parte = s == ultima            ? reduccion - repartida
+                            : sumaBrutos.EsCero() ? Q()
+                                                  : Imp(Imp(reduccion * brutos[s]) / sumaBrutos);
             repartida = repartida + parte;
             netos[s] = Imp((brutos[s] - parte) / (Q(1) + (tasas[s] + q) / Q(100)));
         }
@@ -529,6 +531,14 @@ std::vector<AMano> CasosAMano() {
         c.articulos = {ConIva("1", "100", "121"), ConIva("1", "100", "110.50", "10.5")};
         // 121 = B1 x 1.24 and 110.50 = B2 x 1.135: each rate's VAT once, 231.50 back.
         v.push_back({"precio final a dos tasas con percepcion", c, "231.50", "231.50"});
+    }
+    {
+        Comprobante c;
+        c.finales = true;
+        c.percIva = "3";
+        c.articulos = {ConIva("1", "100", "110.50", "10.5"), ConIva("1", "-87", "-110.50", "27")};
+        // Prices that cancel out with a taxed net above the minimum: nothing to share in proportion, and 0.
+        v.push_back({"precios finales que se anulan", c, "0.00", "0.00"});
     }
     {
         Comprobante c;

@@ -115,7 +115,10 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
     for (int s = 0; s <= ultima; ++s) {
         if (brutos[s].EsCero())
             continue;
-        const Moneda parte = s == ultima ? reduccion - repartida : (reduccion * brutos[s]) / sumaBrutos;
+        // (Slots whose prices cancel out leave no proportion: the last one takes it all.)
+        const Moneda parte = s == ultima           ? reduccion - repartida
+                             : sumaBrutos.EsCero() ? Moneda()
+                                                   : (reduccion * brutos[s]) / sumaBrutos;
         repartida += parte;
         netos[s] = clsTotales::SinPorcentaje(brutos[s] - parte, tasas[s] + q);
     }
