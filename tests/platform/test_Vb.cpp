@@ -67,7 +67,7 @@ TEST(Val, MuchasCifrasSonDesbordamientoParaCadaLector) {
     const QString diminuto = QStringLiteral("0.") + QString(5000, u'0') + QStringLiteral("1");
     EXPECT_EQ(Val(diminuto), 0.0);
     EXPECT_EQ(CDbl(diminuto), 0.0);
-    EXPECT_EQ(Val(QString(300, u'9') + QStringLiteral("e-400")), 0.0);
+    EXPECT_EQ(Val(QString(300, u'9') + QStringLiteral("e-700")), 0.0);
     EXPECT_DOUBLE_EQ(Val(QString(300, u'9') + QStringLiteral("e-10")), 1e290);
 }
 
