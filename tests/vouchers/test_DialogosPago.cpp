@@ -66,7 +66,17 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
          {"La cotización no puede ser un Cero (0)"}},
         {"cotización cero con decimales", "2", hoy, "350", "DÓLARES", "0,00", "3", false, "",
          {"La cotización no puede ser un Cero (0)"}},
-        {"cotización negativa pasa", "2", hoy, "350", "DÓLARES", "-2", "3", true, Importe("-6", "00"), {}},
+        // A negative rate used to pass (-350 by 1000 gave -350,000.00): it is refused now.
+        {"cotización negativa", "2", hoy, "350", "DÓLARES", "-350", "1000", false, "",
+         {"La cotización debe ser mayor que cero"}},
+        {"cotización demasiado grande", "2", hoy, "350", "DÓLARES", "999999999999999", "1", false, "",
+         {"La cotización excede el máximo admitido"}},
+        // Read as the amount cell reads an amount: no thousands separators.
+        {"cotización con separador de miles", "2", hoy, "350", "DÓLARES", "1.234,56", "1", false, "",
+         {"El campo cotización debe ser numérico"}},
+        {"cotización con coma decimal", "2", hoy, "350", "DÓLARES", "350,5", "2", true, Importe("701", "00"), {}},
+        {"cotización con exponente", "2", hoy, "350", "DÓLARES", "3.5e2", "1", false, "",
+         {"El campo cotización debe ser numérico"}},
         {"cotización con letras", "2", hoy, "350", "DÓLARES", "3x", "3", false, "",
          {"El campo cotización debe ser numérico"}},
         {"cantidad con letras", "2", hoy, "350", "DÓLARES", "-", "tres", false, "",
@@ -348,6 +358,8 @@ TEST_F(DialogosPago, UnNumeroEnteroNuncaVuelve) {
 
 TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeTarjeta) {
     const QRegularExpression masDeDiez(QStringLiteral("[^*]{11,}|[^*]{7,}\\*"));
+    const QRegularExpression corrida(QStringLiteral("[0-9](?:[ -]?[0-9]){12,}"));
+    const QRegularExpression lector(QStringLiteral("%[bB][0-9]|;[0-9]{12,19}="));
     for (const char* campo : {"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"}) {
         for (const TextoHostil& h : TextosHostiles()) {
             SCOPED_TRACE(std::string(campo) + " " + h.nombre.toStdString());
@@ -364,10 +376,15 @@ TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeTarjeta) {
             t.Pedir();
             EXPECT_TRUE(t.r);
             const int i = QStringList({"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"}).indexOf(campo);
+            // The other boxes keep what was typed, but for a run of digits as long as a card number (or a
+            // reader's text), which is never kept whole (it was, in any box but the number's).
+            const QString tecleado = SinBlancosExtremos(h.texto);
             if (i == 0)
                 EXPECT_FALSE(t.socio.contains(masDeDiez)) << TextoVisible(t.socio).toStdString();
+            else if (tecleado.contains(corrida) || tecleado.contains(lector))
+                EXPECT_FALSE(t.Tarjeta()[i].contains(corrida)) << TextoVisible(t.Tarjeta()[i]).toStdString();
             else
-                EXPECT_EQ(t.Tarjeta()[i], SinBlancosExtremos(h.texto));
+                EXPECT_EQ(t.Tarjeta()[i], tecleado);
         }
     }
 }

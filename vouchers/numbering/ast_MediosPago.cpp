@@ -263,12 +263,40 @@ bool ValidaChequera(const QString& banco, const QString& serie, double numero, b
     return false;
 }
 
+QString NumeroChequeNormal(const QString& numero) {
+    const QString t = vb::Trim(numero);
+    if (t.isEmpty()) return QString();
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return QString();
+    qsizetype i = 0;
+    while (i + 1 < t.size() && t[i] == u'0') ++i;
+    return t.mid(i);
+}
+
 bool ExisteChequeFirmado(const QString& cuentaBanco, const QString& nroComprobante) {
+    // Series and number apart: the first "-" divides them (no "-": all number).
+    const auto partes = [](const QString& nro, QString& serie, QString& numero) {
+        const qsizetype guion = nro.indexOf(u'-');
+        serie = guion < 0 ? QString() : vb::Trim(nro.left(guion));
+        numero = vb::Trim(guion < 0 ? nro : nro.mid(guion + 1));
+    };
+    QString serie, numero;
+    partes(vb::Trim(nroComprobante), serie, numero);
+    const QString normal = NumeroChequeNormal(numero);
+    // The rows whose text ends with the number's digits, whatever zeros stand before them; each compared
+    // here in full.
     Recordset rs;
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT CUENTA FROM V_ChequesFirmados  with(nolock)  WHERE CUENTA = ? AND "
-                                             "NroComprobanteBancario = ?"),
-                              {vb::Trim(cuentaBanco), vb::Trim(nroComprobante)}, rs);
-    return rs.HayFila();
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT NroComprobanteBancario FROM V_ChequesFirmados  with(nolock)  WHERE "
+                                             "CUENTA = ? AND RTRIM(NroComprobanteBancario) LIKE ?"),
+                              {vb::Trim(cuentaBanco), QStringLiteral("%") + (normal.isEmpty() ? numero : normal)}, rs);
+    for (; rs.HayFila(); rs.MoveNext()) {
+        QString s, n;
+        partes(gUtil().ValorCampo(rs.Valor(QStringLiteral("NroComprobanteBancario"))), s, n);
+        if (!vb::IgualTexto(s, serie)) continue;
+        const QString nn = NumeroChequeNormal(n);
+        if (normal.isEmpty() || nn.isEmpty() ? vb::IgualTexto(n, numero) : nn == normal) return true;
+    }
+    return false;
 }
 
 bool ExisteChequeEnCartera(const QString& banco, const QString& nroComprobante, Recordset& rs) {
