@@ -357,6 +357,12 @@ bool FrmMvVentasTotales::DejarEditor() {
         e.Visible(false);   // its row is gone
         return true;
     }
+    // The cell's own text, not changed: no new value to check (the accept checks every row with an
+    // account as it stands).
+    if (e.Text() == g.TextMatrix(mFilaEditor, mColEditor)) {
+        e.Visible(false);
+        return true;
+    }
     // The check works on the current cell, which is the editor's while the editor is open.
     TextPropiedades(e, mColEditor);
     {
