@@ -389,6 +389,64 @@ TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeTarjeta) {
     }
 }
 
+// What a card box keeps of a text: a run of digits as long as a card number (blanks or dashes between
+// them allowed) only as its first six and last four, a reader's text only as the number's safe form, and
+// every other text as it is.
+TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"4509123456789012", "450912******9012"},
+        {"4509 1234 5678 9012", "450912******9012"},
+        {"4509-1234-5678-9012", "450912******9012"},
+        {"cupón 4509123456789012 ok", "cupón 450912******9012 ok"},
+        {"%b4509123456789012&P", "450912******9012"},
+        {"%B4509123456789012&PEREZ/JUAN&2812101", "450912******9012"},
+        {"nota %b4509123456789012&PEREZ", "nota 450912******9012"},
+        {";4509123456789012=28121010000", "450912******9012"},
+        {"1234567890123", "123456***0123"},
+        {"123456789012", "123456789012"},   // twelve digits: no card number
+        {"77", "77"},
+        {"50%b", "50%b"},
+        {"cuotas;3", "cuotas;3"},
+        {"", ""},
+    };
+    for (const auto& [texto, guardado] : casos) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(SinNumeroDeTarjeta(QString::fromUtf8(texto)), QString::fromUtf8(guardado));
+    }
+}
+
+// The one reading of a typed amount, rate or quantity.
+TEST_F(DialogosPago, UnaSolaLecturaDeLoTecleado) {
+    using E = ImporteTecleado::Estado;
+    const std::tuple<const char*, E, const char*> casos[] = {
+        {"350", E::Valido, "350"},          {" -12,5 ", E::Valido, "-12.5"},     {".5", E::Valido, "0.5"},
+        {"5.", E::Valido, "5"},             {"0", E::Valido, "0"},               {"1.23456", E::Valido, "1.2346"},
+        {"922337203685477.5807", E::Valido, "922337203685477.5807"},
+        {"922337203685477.5808", E::FueraDeRango, ""},
+        {"1234567890123456", E::FueraDeRango, ""},
+        {"12345678901234567890", E::FueraDeRango, ""},
+        {"0000000000000000000001", E::Valido, "1"},
+        {"1e309", E::NoEsNumero, ""},       {"3.5e2", E::NoEsNumero, ""},        {"1.234,56", E::NoEsNumero, ""},
+        {"1.234.567", E::NoEsNumero, ""},   {"+5", E::NoEsNumero, ""},           {"--5", E::NoEsNumero, ""},
+        {"1-2-3", E::NoEsNumero, ""},       {"-", E::NoEsNumero, ""},            {".", E::NoEsNumero, ""},
+        {"abc", E::NoEsNumero, ""},         {"\u0661", E::NoEsNumero, ""},       {"", E::Vacio, ""},
+        {"   ", E::Vacio, ""},
+    };
+    for (const auto& [texto, estado, valor] : casos) {
+        SCOPED_TRACE(texto);
+        const ImporteTecleado leido = LeerImporteTecleado(QString::fromUtf8(texto));   // "\u0661": an Arabic-Indic 1
+        EXPECT_EQ(leido.estado, estado);
+        if (estado == E::Valido) EXPECT_EQ(leido.valor.ToString(), QString::fromLatin1(valor));
+    }
+    EXPECT_TRUE(MonedaExtranjera(QStringLiteral("2")));
+    EXPECT_TRUE(MonedaExtranjera(QStringLiteral("1.5")));
+    EXPECT_TRUE(MonedaExtranjera(QStringLiteral("1e309")));
+    EXPECT_FALSE(MonedaExtranjera(QStringLiteral("1")));
+    EXPECT_FALSE(MonedaExtranjera(QStringLiteral("1.0")));
+    EXPECT_FALSE(MonedaExtranjera(QStringLiteral("")));
+    EXPECT_FALSE(MonedaExtranjera(QStringLiteral("-5")));
+}
+
 // A failure inside either procedure is told in fixed words: never the database's own (table names, the
 // statement), and the caller's texts stay as they were.
 TEST_F(DialogosPago, UnaFallaSeDiceConPalabrasFijas) {

@@ -42,8 +42,20 @@ bool MedioEs(const Recordset& rs, std::initializer_list<const char*> medios) {
                        [&](const char* m) { return vb::IgualTexto(medio, QString::fromLatin1(m)); });
 }
 
+// The leading number of a text as a whole number within +-1e15, read from its digits: a number of any
+// size is no infinite or overflowing double here.
+double EnteroAcotado(const QString& texto) {
+    const vb::NumeroDecimal n = vb::NumeroInicial(texto);
+    const long long enteros = static_cast<long long>(n.digitos.size()) + n.exponente;
+    if (n.EsCero() || enteros < 0)
+        return 0;
+    if (enteros > 16)
+        return n.negativo ? -1e15 : 1e15;
+    return std::clamp(vb::RedondearPar(n.ADouble()), -1e15, 1e15);
+}
+
 qint16 Digitos(const QString& clave) {
-    double n = std::trunc(vb::Val(vb::Trim(Cfg(clave))));
+    double n = std::trunc(EnteroAcotado(vb::Trim(Cfg(clave))));
     if (!(n > 0)) return 0;
     return static_cast<qint16>(std::min(n, 999.0));
 }
@@ -214,8 +226,7 @@ QString CuentasDeBanco(const QString& banco, bool diferido, bool cuentaDada) {
     if (gUtil().PruebaCodigo(banco)) {
         parte = vb::Right(QString(n, u'0') + vb::Trim(banco), n);
     } else {
-        const double v = vb::RedondearPar(vb::Val(vb::Trim(banco)));
-        const qlonglong entero = static_cast<qlonglong>(std::clamp(v, -1e15, 1e15));
+        const qlonglong entero = static_cast<qlonglong>(EnteroAcotado(vb::Trim(banco)));
         parte = QString::number(std::llabs(entero)).rightJustified(n, u'0');
         if (entero < 0) parte.prepend(u'-');
     }

@@ -153,7 +153,7 @@ void FrmDatosTarjeta::TomarDatos() {
 void FrmDatosTarjeta::LimpiarCaja(TextBox& caja) {
     const QString texto = vb::Trim(caja.Text());
     if (vb::IgualTexto(vb::Trim(caja.DataField()), kSocio)) {
-        if (!LeerTextoLector(caja, texto, false)) caja.Text(NumeroTarjetaSeguro(texto));
+        if (!LeerTextoLector(caja, texto, false)) caja.Text(NumeroTarjetaSeguro(SinNumeroDeTarjeta(texto)));
         return;
     }
     // A card swiped with the focus in another box: the number goes where a swipe puts it (its safe form

@@ -431,7 +431,7 @@ void FrmMvVentasTotales::MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int K
                 return;
             const QString cuenta = g.TextMatrix(g.Row(), kColCuenta);
             const auto efectivoOTarjeta = [&] { return EsEfectivo(cuenta) || EsTarjeta(cuenta); };
-            const bool extranjera = vb::Val(g.TextMatrix(g.Row(), kColMoneda)) > 1;
+            const bool extranjera = MonedaExtranjera(g.TextMatrix(g.Row(), kColMoneda));
             if (mRegistro.pEsProveedores) {
                 if (EnLista(col, {1, 3, 15}))
                     return;
@@ -663,7 +663,7 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
     }
     g.TextMatrix(fila, kColCotizacion, QStringLiteral("1"));
     g.TextMatrix(fila, kColMoneda, gUtil().ValorCampo(rs.Valor(QStringLiteral("Moneda"))));
-    if (!rs.EsNulo(QStringLiteral("Moneda")) && vb::Val(rs.Texto(QStringLiteral("Moneda"))) > 1) {
+    if (!rs.EsNulo(QStringLiteral("Moneda")) && MonedaExtranjera(rs.Texto(QStringLiteral("Moneda")))) {
         QString moneda = rs.Texto(QStringLiteral("Moneda")), cotizacion, cantidad, importe;
         QString fecha = vb::FechaCorta(QDate::currentDate());
         if (!PideCotizacion(moneda, cotizacion, cantidad, importe, fecha)) {
@@ -824,7 +824,7 @@ QString FrmMvVentasTotales::FilaSinSuCuenta(int fila) {
     const QString descripcion = vb::Trim(rs.Texto(QStringLiteral("Descripcion")));
     const QString medio = vb::Trim(rs.Texto(QStringLiteral("MedioDePago")));
     const QString moneda = vb::Trim(gUtil().ValorCampo(rs.Valor(QStringLiteral("Moneda"))));
-    const bool extranjera = vb::Val(moneda) > 1;
+    const bool extranjera = MonedaExtranjera(moneda);
     // What a row put together without its account's check leaves empty is taken from the account; a
     // foreign currency's rate can only come from its window.
     const auto completar = [&](int col, const QString& valor) {

@@ -115,6 +115,15 @@ ImporteTecleado LeerImporteTecleado(const QString& texto) {
     return r;
 }
 
+bool MonedaExtranjera(const QString& codigo) {
+    const vb::NumeroDecimal n = vb::NumeroInicial(codigo);
+    if (n.negativo || n.EsCero()) return false;
+    const long long enteros = static_cast<long long>(n.digitos.size()) + n.exponente;   // digits before the point
+    if (enteros != 1) return enteros > 1;
+    // One digit before the point: above 1 unless it is exactly 1.
+    return n.digitos[0] > '1' || n.digitos.size() > 1;
+}
+
 bool PideCotizacion(QString& moneda, QString& cotizacion, QString& cantidad, QString& importe, QString& fecha) {
     FrmCotiz f;
     bool seguir = true;

@@ -48,3 +48,7 @@ struct ImporteTecleado {
 // with more than fifteen whole digits, or beyond what an amount holds, is FueraDeRango; more than four
 // decimals round half to even. The text is read digit by digit, never through a double.
 ImporteTecleado LeerImporteTecleado(const QString& texto);
+
+// A currency code names a foreign currency: its leading number (0 when it has none) is above 1. Read from
+// its digits, whatever their count.
+bool MonedaExtranjera(const QString& codigo);
