@@ -297,6 +297,28 @@ TEST_F(SalidasDeCelda, UnImporteQueNoLoEsNoLlegaASuCeldaSalgaComoSalga) {
     }
 }
 
+// The cancel button is no way out that stores anything: it closes the dialog without checking, whatever
+// the open editor or the discounts granted hold.
+TEST_F(SalidasDeCelda, CancelarNoChequeaNiGuarda) {
+    for (bool enDescuentos : {false, true}) {
+        SCOPED_TRACE(enDescuentos ? "descuentos" : "celda");
+        ASSERT_NO_FATAL_FAILURE(ConRetencion());
+        if (enDescuentos) {
+            d->TxtTot_Descuentos->SetFocus();
+            d->TxtTot_Descuentos->Text(QStringLiteral("-50"));
+        } else {
+            Abrir(1, kImporte, QStringLiteral("abc"));
+        }
+        ClicEn(d->cmdCancelar);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_FALSE(reg.pAcepto);
+        EXPECT_EQ(TextosMostrados(), QStringList());
+        EXPECT_EQ(Celda(1, kImporte), "10.00");
+        TearDown();
+        SetUp();
+    }
+}
+
 // What only the accept sees (cells set by the caller or a stored voucher): each refusal names its row and
 // what is wrong with it; a row whose columns were left empty takes its account's.
 TEST_F(PagosReglas, ElAceptarRechazaLasFilasQueNoSonDeSuCuenta) {

@@ -213,8 +213,11 @@ void FrmMvVentasTotales::ConectarPagos() {
     // refusal keeps the focus in the editor. Into the grid the grid's own events check it.
     e.Validate = [this, &g, &e](bool& Cancel) {
         Proteger(QStringLiteral("txtEdit2_Validate"), [&] {
+            // Into the grid its own events check it; the cancel button and a cancelled dialog keep nothing.
             QWidget* foco = QApplication::focusWidget();
-            if (foco && (foco == &e || g.isAncestorOf(foco)))
+            if (foco && (foco == &e || g.isAncestorOf(foco) || foco == cmdCancelar))
+                return;
+            if (mCancelado || !isVisible())
                 return;
             if (e.Visible() && !DejarEditor())
                 Cancel = true;
@@ -224,6 +227,8 @@ void FrmMvVentasTotales::ConectarPagos() {
     TextBox& descuentos = *TxtTot_Descuentos;
     descuentos.Validate = [this](bool& Cancel) {
         Proteger(QStringLiteral("TxtTot_Descuentos_Validate"), [&] {
+            if (QApplication::focusWidget() == cmdCancelar || mCancelado || !isVisible())
+                return;
             if (DescuentosOtorgadosValidos())
                 ObtieneTotales();
             else
