@@ -66,7 +66,17 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
          {"La cotización no puede ser un Cero (0)"}},
         {"cotización cero con decimales", "2", hoy, "350", "DÓLARES", "0,00", "3", false, "",
          {"La cotización no puede ser un Cero (0)"}},
-        {"cotización negativa pasa", "2", hoy, "350", "DÓLARES", "-2", "3", true, Importe("-6", "00"), {}},
+        // A negative rate used to pass (-350 by 1000 gave -350,000.00): it is refused now.
+        {"cotización negativa", "2", hoy, "350", "DÓLARES", "-350", "1000", false, "",
+         {"La cotización debe ser mayor que cero"}},
+        {"cotización demasiado grande", "2", hoy, "350", "DÓLARES", "999999999999999", "1", false, "",
+         {"La cotización excede el máximo admitido"}},
+        // Read as the amount cell reads an amount: no thousands separators.
+        {"cotización con separador de miles", "2", hoy, "350", "DÓLARES", "1.234,56", "1", false, "",
+         {"El campo cotización debe ser numérico"}},
+        {"cotización con coma decimal", "2", hoy, "350", "DÓLARES", "350,5", "2", true, Importe("701", "00"), {}},
+        {"cotización con exponente", "2", hoy, "350", "DÓLARES", "3.5e2", "1", false, "",
+         {"El campo cotización debe ser numérico"}},
         {"cotización con letras", "2", hoy, "350", "DÓLARES", "3x", "3", false, "",
          {"El campo cotización debe ser numérico"}},
         {"cantidad con letras", "2", hoy, "350", "DÓLARES", "-", "tres", false, "",
@@ -348,6 +358,8 @@ TEST_F(DialogosPago, UnNumeroEnteroNuncaVuelve) {
 
 TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeTarjeta) {
     const QRegularExpression masDeDiez(QStringLiteral("[^*]{11,}|[^*]{7,}\\*"));
+    const QRegularExpression corrida(QStringLiteral("[0-9](?:[ -]?[0-9]){12,}"));
+    const QRegularExpression lector(QStringLiteral("%[bB][0-9]|;[0-9]{12,19}="));
     for (const char* campo : {"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"}) {
         for (const TextoHostil& h : TextosHostiles()) {
             SCOPED_TRACE(std::string(campo) + " " + h.nombre.toStdString());
@@ -364,12 +376,75 @@ TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeTarjeta) {
             t.Pedir();
             EXPECT_TRUE(t.r);
             const int i = QStringList({"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"}).indexOf(campo);
+            // The other boxes keep what was typed, but for a run of digits as long as a card number (or a
+            // reader's text), which is never kept whole (it was, in any box but the number's).
+            const QString tecleado = SinBlancosExtremos(h.texto);
             if (i == 0)
                 EXPECT_FALSE(t.socio.contains(masDeDiez)) << TextoVisible(t.socio).toStdString();
+            else if (tecleado.contains(corrida) || tecleado.contains(lector))
+                EXPECT_FALSE(t.Tarjeta()[i].contains(corrida)) << TextoVisible(t.Tarjeta()[i]).toStdString();
             else
-                EXPECT_EQ(t.Tarjeta()[i], SinBlancosExtremos(h.texto));
+                EXPECT_EQ(t.Tarjeta()[i], tecleado);
         }
     }
+}
+
+// What a card box keeps of a text: a run of digits as long as a card number (blanks or dashes between
+// them allowed) only as its first six and last four, a reader's text only as the number's safe form, and
+// every other text as it is.
+TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"4509123456789012", "450912******9012"},
+        {"4509 1234 5678 9012", "450912******9012"},
+        {"4509-1234-5678-9012", "450912******9012"},
+        {"cupón 4509123456789012 ok", "cupón 450912******9012 ok"},
+        {"%b4509123456789012&P", "450912******9012"},
+        {"%B4509123456789012&PEREZ/JUAN&2812101", "450912******9012"},
+        {"nota %b4509123456789012&PEREZ", "nota 450912******9012"},
+        {";4509123456789012=28121010000", "450912******9012"},
+        {"1234567890123", "123456***0123"},
+        {"123456789012", "123456789012"},   // twelve digits: no card number
+        {"77", "77"},
+        {"50%b", "50%b"},
+        {"cuotas;3", "cuotas;3"},
+        {"", ""},
+    };
+    for (const auto& [texto, guardado] : casos) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(SinNumeroDeTarjeta(QString::fromUtf8(texto)), QString::fromUtf8(guardado));
+    }
+}
+
+// The one reading of a typed amount, rate or quantity.
+TEST_F(DialogosPago, UnaSolaLecturaDeLoTecleado) {
+    using E = ImporteTecleado::Estado;
+    const std::tuple<const char*, E, const char*> casos[] = {
+        {"350", E::Valido, "350"},          {" -12,5 ", E::Valido, "-12.5"},     {".5", E::Valido, "0.5"},
+        {"5.", E::Valido, "5"},             {"0", E::Valido, "0"},               {"1.23456", E::Valido, "1.2346"},
+        {"922337203685477.5807", E::Valido, "922337203685477.5807"},
+        {"922337203685477.5808", E::FueraDeRango, ""},
+        {"1234567890123456", E::FueraDeRango, ""},
+        {"12345678901234567890", E::FueraDeRango, ""},
+        {"0000000000000000000001", E::Valido, "1"},
+        {"1e309", E::NoEsNumero, ""},       {"3.5e2", E::NoEsNumero, ""},        {"1.234,56", E::NoEsNumero, ""},
+        {"1.234.567", E::NoEsNumero, ""},   {"+5", E::NoEsNumero, ""},           {"--5", E::NoEsNumero, ""},
+        {"1-2-3", E::NoEsNumero, ""},       {"-", E::NoEsNumero, ""},            {".", E::NoEsNumero, ""},
+        {"abc", E::NoEsNumero, ""},         {"\u0661", E::NoEsNumero, ""},       {"", E::Vacio, ""},
+        {"   ", E::Vacio, ""},
+    };
+    for (const auto& [texto, estado, valor] : casos) {
+        SCOPED_TRACE(texto);
+        const ImporteTecleado leido = LeerImporteTecleado(QString::fromUtf8(texto));   // "\u0661": an Arabic-Indic 1
+        EXPECT_EQ(leido.estado, estado);
+        if (estado == E::Valido) EXPECT_EQ(leido.valor.ToString(), QString::fromLatin1(valor));
+    }
+    EXPECT_TRUE(MonedaExtranjera(QStringLiteral("2")));
+    EXPECT_TRUE(MonedaExtranjera(QStringLiteral("1.5")));
+    EXPECT_TRUE(MonedaExtranjera(QStringLiteral("1e309")));
+    EXPECT_FALSE(MonedaExtranjera(QStringLiteral("1")));
+    EXPECT_FALSE(MonedaExtranjera(QStringLiteral("1.0")));
+    EXPECT_FALSE(MonedaExtranjera(QStringLiteral("")));
+    EXPECT_FALSE(MonedaExtranjera(QStringLiteral("-5")));
 }
 
 // A failure inside either procedure is told in fixed words: never the database's own (table names, the

@@ -46,6 +46,26 @@ protected:
         x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas);
     }
     std::string Estado() { return (Texto() + x.SalidaPrograma()).toStdString(); }
+    // A click in the middle of cell (r, c) of the payment grid, where the program says it is.
+    bool ClicCelda(int r, int c) {
+        QStringList xy;
+        const QString prefijo = QStringLiteral("%1 %2 ").arg(r).arg(c);
+        if (!Esperar([&] {
+                for (const QString& l : Lineas(QStringLiteral("celda")))
+                    if (l.startsWith(prefijo)) xy = l.mid(prefijo.size()).split(QLatin1Char(' '));
+                return xy.size() == 2;
+            }))
+            return false;
+        return x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo();
+    }
+    // The currency window answered as a user does: Enter on the proposed rate, the quantity, Alt+A.
+    bool Cotizar(const QString& cantidad) {
+        if (!x.EsperarVentanaActiva(kCotiz) || !x.EsperarReposo()) return false;
+        x.Tecla(QStringLiteral("Return"));
+        x.Escribir(cantidad);
+        x.Teclas({QStringLiteral("Return"), QStringLiteral("alt+a")});
+        return x.EsperarVentanaActiva(kTitulo);
+    }
 };
 
 TEST_F(PagosEnPantalla, FilasTecleadasMonedaTarjetaYConsultas) {
@@ -138,6 +158,132 @@ TEST_F(PagosEnPantalla, FilasTecleadasMonedaTarjetaYConsultas) {
     x.Tecla("Escape");
     ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
     EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 0"));
+}
+
+// A foreign-currency account on the empty row the next-row step leaves, typed at a scanner's pace up to
+// it: the row keeps the dollar payment and the rest is proposed on a row of its own. Then cells left by a
+// click: a withholding retyped as cash becomes cash, amounts that are none are refused and never stored, a
+// cash row retyped as dollars asks for its rate. The accept refuses a row with no amount, naming it, and
+// once it has one hands the caller what the rows say, the amounts formatted as typed.
+TEST_F(PagosEnPantalla, FilaVaciaEnDolaresCeldasDejadasConUnClicYAceptar) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
+
+    Rafaga({"Return", "1", "0", "0", "Return"});
+    ASSERT_TRUE(Esperar([&] { return Filas() == 2 && Lineas("actual").value(0) == "2 0"; })) << Estado();
+    x.Escribir("2");
+    x.Tecla("Return");
+    ASSERT_TRUE(Cotizar("2")) << Estado();
+    ASSERT_TRUE(Esperar([&] { return Filas() == 3 && Celda(3, 7) == "-700.00"; })) << Estado();
+    EXPECT_EQ(Fila(2).mid(0, 2), QStringList({"2", "CAJA DÓLARES"}));
+    EXPECT_EQ(Celda(2, 7), "700.00");
+    EXPECT_EQ(Celda(2, 16), "2");
+    EXPECT_EQ(Celda(2, 17), "350");
+    EXPECT_EQ(Fila(3).mid(0, 2), QStringList({"1", "CAJA EFECTIVO"}));
+    EXPECT_EQ(Lineas("cajas").value(0), "100.00|100.00|0.00||0.00");
+
+    // Row 3 a VAT withholding of 10 (its account left by a click); then retyped as cash and left by a click.
+    ASSERT_TRUE(ClicCelda(3, 0));
+    x.Escribir("7");
+    ASSERT_TRUE(ClicCelda(1, 7));
+    ASSERT_TRUE(Esperar([&] { return Celda(3, 15) == "RI"; })) << Estado();
+    ASSERT_TRUE(ClicCelda(3, 7));
+    x.Escribir("10");
+    x.Tecla("Return");
+    ASSERT_TRUE(Esperar([&] { return Lineas("retenciones").value(0) == "10.00|0.00|0.00"; })) << Estado();
+    ASSERT_TRUE(ClicCelda(3, 0));
+    x.Escribir("1");
+    ASSERT_TRUE(ClicCelda(1, 7));
+    ASSERT_TRUE(Esperar([&] { return Celda(3, 15) == "EF"; })) << Estado();
+    EXPECT_EQ(Celda(3, 1), "CAJA EFECTIVO");
+    EXPECT_EQ(Lineas("retenciones").value(0), "0.00|0.00|0.00");
+
+    // Amounts that are none, left by a click: refused, the cell keeps its 100.00.
+    for (const char* malo : {"abc", "1-2-3", "1e309"}) {
+        SCOPED_TRACE(malo);
+        const int antes = static_cast<int>(Lineas("mensaje").size());
+        ASSERT_TRUE(ClicCelda(1, 7));
+        x.Escribir(QString::fromLatin1(malo));
+        ASSERT_TRUE(ClicCelda(2, 0));
+        ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() > antes; })) << Estado();
+        // Told once for the one click.
+        EXPECT_EQ(Lineas("mensaje").mid(antes), QStringList({"Campo Importe: Se requiere un valor numerico"}));
+        EXPECT_EQ(Celda(1, 7), "100.00");
+        x.Tecla("Escape");
+        ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
+    }
+
+    // The cash row 1 retyped as dollars and left by a click: its rate is asked.
+    ASSERT_TRUE(ClicCelda(1, 0));
+    x.Escribir("2");
+    ASSERT_TRUE(ClicCelda(2, 7));
+    ASSERT_TRUE(Cotizar("2")) << Estado();
+    ASSERT_TRUE(Esperar([&] { return Celda(1, 16) == "2" && Celda(1, 7) == "700.00"; })) << Estado();
+
+    // Row 3 holds no amount (its new account took nothing of the old one): the accept names it.
+    const int antes = static_cast<int>(Lineas("mensaje").size());
+    x.Tecla("F2");
+    ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() > antes; })) << Estado();
+    EXPECT_EQ(Lineas("mensaje").value(antes), "Fila 3: Debe informar el Importe");
+    EXPECT_EQ(x.VentanaActiva(), kTitulo);
+    // 700 + 700 - 710 and row 3: -590 settles the 100; then the accept goes through.
+    EXPECT_EQ(Celda(4, 7), "-710.00");
+    ASSERT_TRUE(ClicCelda(3, 7));
+    x.Teclas({"minus", "5", "9", "0"});
+    x.Tecla("Return");
+    ASSERT_TRUE(Esperar([&] { return Celda(3, 7) == "-590.00"; })) << Estado();
+    EXPECT_EQ(Lineas("cajas").value(0), "100.00|100.00|0.00||0.00");
+    x.Tecla("F2");
+    ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
+    EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1"));
+    EXPECT_EQ(Lineas("registro").value(0), "1|1|0.00|0.00|0.00");
+    EXPECT_EQ(Celda(1, 7), "700.00");
+    EXPECT_EQ(Celda(3, 7), "-590.00");
+    EXPECT_EQ(Lineas("cortado"), QStringList());
+}
+
+// A card swiped with the focus in each box of the card window, at a scanner's pace: wherever it lands,
+// the number goes only in its safe form to the number box, the holder to the observations, and the box it
+// landed in is emptied for its own data. No cell and nothing written back holds a whole number.
+TEST_F(PagosEnPantalla, TarjetaDeslizadaEnCadaCaja) {
+    const QStringList numeros = {"4509950000000001", "4509950000000002", "4509950000000003",
+                                 "4509950000000004", "4509950000000005"};
+    const auto lector = [&](int i, const char* titular) {
+        return QStringLiteral("%B") + numeros[i] + u'&' + QString::fromLatin1(titular) + QStringLiteral("&2812101");
+    };
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
+    // Row 1 the card account 5, 100 on it: the card window.
+    x.Teclas({"BackSpace", "5", "Return"});
+    ASSERT_TRUE(Esperar([&] { return Celda(1, 15) == "TJ"; })) << Estado();
+    x.Escribir("100");
+    x.Tecla("Return");
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTarjeta)) << Estado();
+    ASSERT_TRUE(x.EsperarReposo());
+    // The number box, then back to the observations, the coupon, the instalments and the authorisation.
+    x.Escribir(lector(0, "PEREZ/JUAN"), 0);
+    x.Tecla("Return");
+    x.Tecla("shift+Tab");
+    x.Escribir(lector(1, "GOMEZ/ANA"), 0);
+    x.Teclas({"Return", "Tab"});
+    x.Escribir(lector(2, "DIAZ/EVA"), 0);
+    x.Teclas({"Return", "7", "7", "Return"});
+    x.Escribir(lector(3, "LOPEZ/LUIS"), 0);
+    x.Teclas({"Return", "3", "Return"});
+    x.Escribir(lector(4, "RUIZ/PAZ"), 0);
+    x.Teclas({"Return", "A", "1", "Return"});
+    x.Tecla("alt+a");
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo)) << Estado();
+    ASSERT_TRUE(Esperar([&] { return Celda(1, 7) == "100.00" && !Celda(1, 9).isEmpty(); })) << Estado();
+    // The last swipe into a box that takes it whole gave the holder; the last one of all, the number.
+    EXPECT_EQ(Fila(1).mid(9, 5), QStringList({"450995******0005", "77", "3", "A1", "LOPEZ/LUIS"}));
+    for (const QString& n : numeros) EXPECT_FALSE(Texto().contains(n)) << n.toStdString();
+    x.Tecla("F2");
+    ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
+    EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1"));
+    for (const QString& n : numeros) EXPECT_FALSE(Texto().contains(n)) << n.toStdString();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableView>
 
@@ -235,9 +236,13 @@ TEST_F(PagosTotales, MonedaExtranjeraALaCotizacionDelDia) {
     EXPECT_TRUE(E().Visible());
     EXPECT_EQ(TextosMostrados(), QStringList({"Debe informar la cotización de la moneda de la cuenta"}));
 
-    // Euros have no rate for today: none is proposed (never 1), and one typed is taken.
+    // Euros have no rate for today: none is proposed (never 1), and one typed is taken. The refused
+    // account's editor is closed first, the dialog active again as after the small window closed (else the
+    // Escape reaches no window offscreen, and the editor still open is checked again on the next move).
     ServicioMensajes::LimpiarMostrados();
+    Activar(d.get());
     prueba_lotes::Escape();
+    ASSERT_FALSE(E().Visible());
     QString propuestaEuros = "?";
     AlMostrar<FrmCotiz>([&](FrmCotiz& c) {
         propuestaEuros = c.TxtCotiz->Text();
@@ -499,7 +504,17 @@ TEST_F(PagosTotales, TextosHostilesEnCadaCelda) {
                 EXPECT_FALSE(m.startsWith("Error")) << m.toStdString();
                 EXPECT_FALSE(m.startsWith("No se pudo")) << m.toStdString();
             }
-            if (mostrados.isEmpty() && c != kImporte) {
+            if (mostrados.isEmpty() && c == kNumero) {
+                // A number is taken only as digits, and kept without its leading zeros.
+                QString normal = h.texto.trimmed();
+                while (normal.size() > 1 && normal.startsWith(u'0')) normal.remove(0, 1);
+                if (normal.isEmpty()) {
+                    EXPECT_EQ(G().TextMatrix(1, c).trimmed(), "");
+                } else {
+                    EXPECT_EQ(G().TextMatrix(1, c), normal);
+                    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(normal).hasMatch());
+                }
+            } else if (mostrados.isEmpty() && c != kImporte) {
                 EXPECT_EQ(G().TextMatrix(1, c), h.texto);
             }
             if (E().Visible())

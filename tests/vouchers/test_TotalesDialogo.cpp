@@ -268,6 +268,7 @@ TEST_F(EntregaTotales, CerrarSinRespuestaNoEsAceptar) {
     Totalizar([&](Dialogo& d) {
         d.txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
         d.MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("EF"));
+        d.MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("121"));   // a row with an account pays something
         Tecla(d, vb::vbKeyF2);
     });
     ASSERT_TRUE(Totales().Aceptar);
@@ -384,6 +385,7 @@ TEST_F(EntregaTotales, ConLosTotalesOcultosUnDialogoGuardadoConservaSusPagos) {
     Totalizar([&](Dialogo& d) {
         d.txtEdit2->Visible(false);   // the editor opened on load, closed: the cells are set directly
         d.MSFlexGrid2->TextMatrix(1, 0, QStringLiteral("EF"));
+        d.MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("121"));   // a row with an account pays something
         Tecla(d, vb::vbKeyF2);
     });
     ASSERT_TRUE(Totales().mTienePagos);

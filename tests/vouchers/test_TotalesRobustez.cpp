@@ -28,8 +28,9 @@ protected:
     int Contador() const { return Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  CB'").toInt(); }
 };
 
-// An amount past any currency in a payment row makes the accept fail half way: the failure is reported,
-// the dialog stays, and it is not left accepting, so a rate typed next still recomputes its VAT.
+// An amount past any currency in a payment row is refused by the accept, naming the row (it was told as
+// the raw "6 : Desbordamiento" of a failure half way): the dialog stays, and it is not left accepting, so
+// a rate typed next still recomputes its VAT.
 TEST_F(RobustezTotales, UnAceptarQueFallaAMitadDejaSeguirEditando) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Mostrar(true);
@@ -39,8 +40,7 @@ TEST_F(RobustezTotales, UnAceptarQueFallaAMitadDejaSeguirEditando) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(r.pAcepto);
     ASSERT_EQ(TextosMostrados().size(), 1u);
-    EXPECT_TRUE(TextosMostrados().front().contains(QStringLiteral("Desbordamiento")))
-        << TextosMostrados().front().toStdString();
+    EXPECT_EQ(TextosMostrados().front(), QStringLiteral("Fila 1: Campo Importe: Se requiere un valor numerico"));
     d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
     d->SSTab1->Tab(0);
     TextBox& tasa = d->Campo(QStringLiteral("AlicIva"));

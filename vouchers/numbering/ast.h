@@ -129,7 +129,12 @@ QString CuentasDeBanco(const QString& banco, bool diferido, bool cuentaDada);
 // not: with `mostrarRango`, the highest range of the series is told; when the series has no checkbook, the
 // bank's checkbooks (or that it has none) are told always.
 bool ValidaChequera(const QString& banco, const QString& serie, double numero, bool mostrarRango);
-// An own cheque already issued from the bank account.
+// A cheque number in its one form: its digits without leading zeros ("0" for zeros only); empty when the
+// text (blanks around trimmed) is not made of the digits 0-9 only.
+QString NumeroChequeNormal(const QString& numero);
+// An own cheque already issued from the bank account. `nroComprobante` is the series, "-" and the number;
+// the series is compared trimmed without regard to case, the number in its one form, so "A-020001" is the
+// cheque "A-20001".
 bool ExisteChequeFirmado(const QString& cuentaBanco, const QString& nroComprobante);
 // A received cheque held in the portfolio; `rs` is left on it.
 bool ExisteChequeEnCartera(const QString& banco, const QString& nroComprobante, Recordset& rs);

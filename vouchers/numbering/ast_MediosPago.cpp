@@ -42,8 +42,20 @@ bool MedioEs(const Recordset& rs, std::initializer_list<const char*> medios) {
                        [&](const char* m) { return vb::IgualTexto(medio, QString::fromLatin1(m)); });
 }
 
+// The leading number of a text as a whole number within +-1e15, read from its digits: a number of any
+// size is no infinite or overflowing double here.
+double EnteroAcotado(const QString& texto) {
+    const vb::NumeroDecimal n = vb::NumeroInicial(texto);
+    const long long enteros = static_cast<long long>(n.digitos.size()) + n.exponente;
+    if (n.EsCero() || enteros < 0)
+        return 0;
+    if (enteros > 16)
+        return n.negativo ? -1e15 : 1e15;
+    return std::clamp(vb::RedondearPar(n.ADouble()), -1e15, 1e15);
+}
+
 qint16 Digitos(const QString& clave) {
-    double n = std::trunc(vb::Val(vb::Trim(Cfg(clave))));
+    double n = std::trunc(EnteroAcotado(vb::Trim(Cfg(clave))));
     if (!(n > 0)) return 0;
     return static_cast<qint16>(std::min(n, 999.0));
 }
@@ -214,8 +226,7 @@ QString CuentasDeBanco(const QString& banco, bool diferido, bool cuentaDada) {
     if (gUtil().PruebaCodigo(banco)) {
         parte = vb::Right(QString(n, u'0') + vb::Trim(banco), n);
     } else {
-        const double v = vb::RedondearPar(vb::Val(vb::Trim(banco)));
-        const qlonglong entero = static_cast<qlonglong>(std::clamp(v, -1e15, 1e15));
+        const qlonglong entero = static_cast<qlonglong>(EnteroAcotado(vb::Trim(banco)));
         parte = QString::number(std::llabs(entero)).rightJustified(n, u'0');
         if (entero < 0) parte.prepend(u'-');
     }
@@ -263,12 +274,40 @@ bool ValidaChequera(const QString& banco, const QString& serie, double numero, b
     return false;
 }
 
+QString NumeroChequeNormal(const QString& numero) {
+    const QString t = vb::Trim(numero);
+    if (t.isEmpty()) return QString();
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return QString();
+    qsizetype i = 0;
+    while (i + 1 < t.size() && t[i] == u'0') ++i;
+    return t.mid(i);
+}
+
 bool ExisteChequeFirmado(const QString& cuentaBanco, const QString& nroComprobante) {
+    // Series and number apart: the first "-" divides them (no "-": all number).
+    const auto partes = [](const QString& nro, QString& serie, QString& numero) {
+        const qsizetype guion = nro.indexOf(u'-');
+        serie = guion < 0 ? QString() : vb::Trim(nro.left(guion));
+        numero = vb::Trim(guion < 0 ? nro : nro.mid(guion + 1));
+    };
+    QString serie, numero;
+    partes(vb::Trim(nroComprobante), serie, numero);
+    const QString normal = NumeroChequeNormal(numero);
+    // The rows whose text ends with the number's digits, whatever zeros stand before them; each compared
+    // here in full.
     Recordset rs;
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT CUENTA FROM V_ChequesFirmados  with(nolock)  WHERE CUENTA = ? AND "
-                                             "NroComprobanteBancario = ?"),
-                              {vb::Trim(cuentaBanco), vb::Trim(nroComprobante)}, rs);
-    return rs.HayFila();
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT NroComprobanteBancario FROM V_ChequesFirmados  with(nolock)  WHERE "
+                                             "CUENTA = ? AND RTRIM(NroComprobanteBancario) LIKE ?"),
+                              {vb::Trim(cuentaBanco), QStringLiteral("%") + (normal.isEmpty() ? numero : normal)}, rs);
+    for (; rs.HayFila(); rs.MoveNext()) {
+        QString s, n;
+        partes(gUtil().ValorCampo(rs.Valor(QStringLiteral("NroComprobanteBancario"))), s, n);
+        if (!vb::IgualTexto(s, serie)) continue;
+        const QString nn = NumeroChequeNormal(n);
+        if (normal.isEmpty() || nn.isEmpty() ? vb::IgualTexto(n, numero) : nn == normal) return true;
+    }
+    return false;
 }
 
 bool ExisteChequeEnCartera(const QString& banco, const QString& nroComprobante, Recordset& rs) {

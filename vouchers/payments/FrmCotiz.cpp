@@ -1,5 +1,6 @@
 // The currency and rate window: its form, the currency list, the amount of quantity x rate, the keys
-// that move on from its boxes, and the accept that refuses a rate that is no number or zero.
+// that move on from its boxes, and the accept that refuses a rate that is no number, too large, or not
+// above zero.
 #include "vouchers/payments/FrmCotiz.h"
 
 #include "components/AccesoDatos.h"
@@ -12,6 +13,7 @@
 #include "platform/ControlesLista.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
+#include "vouchers/payments/ModMediosDePago.h"
 
 #include <QApplication>
 
@@ -145,15 +147,19 @@ int FrmCotiz::PosicionDeCodigo(const QString& codigo) const {
 }
 
 bool FrmCotiz::ObtieneTxtImporte() {
-    auto& u = gUtil();
-    try {
-        const ::Moneda importe = u.TextoAImporte(TxtCantidad->Text()) * u.TextoAImporte(TxtCotiz->Text());
-        TxtImporte->Text(FmtMoneda(importe, -1));
-        return true;
-    } catch (const std::exception&) {
-        TxtImporte->Text(QString());
-        return false;
+    // The boxes read as the payment grid reads an amount: what one refuses the other refuses too.
+    const ImporteTecleado cantidad = LeerImporteTecleado(TxtCantidad->Text());
+    const ImporteTecleado cotizacion = LeerImporteTecleado(TxtCotiz->Text());
+    if (cantidad.Valida() && cotizacion.Valida()) {
+        try {
+            TxtImporte->Text(FmtMoneda(cantidad.valor * cotizacion.valor, -1));
+            return true;
+        } catch (const std::exception&) {
+            // beyond what an amount holds
+        }
     }
+    TxtImporte->Text(QString());
+    return false;
 }
 
 void FrmCotiz::Resaltar(TextBox* caja, bool conFoco) {
@@ -175,18 +181,24 @@ void FrmCotiz::Rechazar(TextBox* caja, const QString& mensaje) {
 
 void FrmCotiz::CmdOK_Click() {
     const bool calculado = ObtieneTxtImporte();
-    const std::optional<::Moneda> tasa = gUtil().ImporteCompleto(TxtCotiz->Text());
-    if (!tasa) return Rechazar(TxtCotiz, QStringLiteral("El campo cotización debe ser numérico"));
-    if (tasa->EsCero()) return Rechazar(TxtCotiz, QStringLiteral("La cotización no puede ser un Cero (0)"));
+    const ImporteTecleado tasa = LeerImporteTecleado(TxtCotiz->Text());
+    if (tasa.estado == ImporteTecleado::FueraDeRango)
+        return Rechazar(TxtCotiz, QStringLiteral("La cotización excede el máximo admitido"));
+    if (!tasa.Valida()) return Rechazar(TxtCotiz, QStringLiteral("El campo cotización debe ser numérico"));
+    if (tasa.valor.EsCero()) return Rechazar(TxtCotiz, QStringLiteral("La cotización no puede ser un Cero (0)"));
+    // A negative rate would turn a payment into a debt.
+    if (tasa.valor < ::Moneda()) return Rechazar(TxtCotiz, QStringLiteral("La cotización debe ser mayor que cero"));
     // The amount comes from the quantity: a quantity that is no number would give an amount of 0.
-    if (!gUtil().ImporteCompleto(TxtCantidad->Text()))
-        return Rechazar(TxtCantidad, QStringLiteral("El campo cantidad debe ser numérico"));
+    const ImporteTecleado cantidad = LeerImporteTecleado(TxtCantidad->Text());
+    if (cantidad.estado == ImporteTecleado::FueraDeRango)
+        return Rechazar(TxtCantidad, QStringLiteral("La cantidad excede el máximo admitido"));
+    if (!cantidad.Valida()) return Rechazar(TxtCantidad, QStringLiteral("El campo cantidad debe ser numérico"));
     if (!calculado)
         return Rechazar(TxtCantidad, QStringLiteral("El importe de la cantidad por la cotización excede el máximo admitido"));
     const int posicion = CmbMoneda->ListIndex();
     if (posicion < 0 || posicion >= mCodigos.size()) return Rechazar(TxtCotiz, QStringLiteral("No hay moneda elegida"));
     Moneda = mCodigos[posicion];
-    Cotizacion = *tasa;
+    Cotizacion = tasa.valor;
     mAceptado = true;
     Hide();
 }

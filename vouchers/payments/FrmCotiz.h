@@ -47,8 +47,8 @@ public:
     // Fills the list with the currencies in CODIGO order, keeping each one's stored code.
     void CargarMonedas();
     void CargarCotizacionMoneda(int Indice);
-    // The amount box = quantity x rate with the configured decimals; false (the box emptied) when the
-    // product lies beyond what an amount holds.
+    // The amount box = quantity x rate with the configured decimals; false (the box emptied) when either
+    // box is no number (LeerImporteTecleado) or the product lies beyond what an amount holds.
     bool ObtieneTxtImporte();
     // The list position of a stored currency code (compared trimmed); -1 when no currency has it.
     int PosicionDeCodigo(const QString& codigo) const;

@@ -88,11 +88,8 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* padre) : FormularioVB(padre, QStringLi
         t->LostFocus = [this, &caja] {
             caja.BackColor(vb::vbWhite);
             caja.ForeColor(vb::vbBlack);
-            // Typing is over once the number box is left: from then on it shows only the safe form.
-            if (vb::IgualTexto(vb::Trim(caja.DataField()), kSocio)) Protegido([&] {
-                const QString texto = vb::Trim(caja.Text());
-                if (!LeerTextoLector(caja, texto, false)) caja.Text(NumeroTarjetaSeguro(texto));
-            });
+            // Typing is over once a box is left: from then on no box shows a whole card number.
+            Protegido([&] { LimpiarCaja(caja); });
         };
         t->Validate = [this, &caja, indice](bool&) {
             if (mValidar[indice]) CampoValida(caja);
@@ -137,20 +134,38 @@ void FrmDatosTarjeta::Form_Load() {
 
 void FrmDatosTarjeta::AsignarDatos() {
     Campo(kSocio).Text(NumeroTarjetaSeguro(vb::Trim(SocioNro)));
-    Campo(kCupon).Text(vb::Trim(CuponNro));
-    Campo(kCuotas).Text(vb::Trim(Cuotas));
-    Campo(kAutorizacion).Text(vb::Trim(Autorizacion));
-    Campo(kObservaciones).Text(vb::Trim(Observaciones));
+    Campo(kCupon).Text(SinNumeroDeTarjeta(vb::Trim(CuponNro)));
+    Campo(kCuotas).Text(SinNumeroDeTarjeta(vb::Trim(Cuotas)));
+    Campo(kAutorizacion).Text(SinNumeroDeTarjeta(vb::Trim(Autorizacion)));
+    Campo(kObservaciones).Text(SinNumeroDeTarjeta(vb::Trim(Observaciones)));
     Campo(kSocio).MaxLength(200);
 }
 
 void FrmDatosTarjeta::TomarDatos() {
-    // Whatever stands in the number box (typed, or reader text never split) leaves only in its safe form.
+    // Whatever stands in a box (typed, or reader text never split) leaves without a whole card number.
     SocioNro = NumeroTarjetaSeguro(vb::Trim(Campo(kSocio).Text()));
-    CuponNro = vb::Trim(Campo(kCupon).Text());
-    Cuotas = vb::Trim(Campo(kCuotas).Text());
-    Autorizacion = vb::Trim(Campo(kAutorizacion).Text());
-    Observaciones = vb::Trim(Campo(kObservaciones).Text());
+    CuponNro = SinNumeroDeTarjeta(vb::Trim(Campo(kCupon).Text()));
+    Cuotas = SinNumeroDeTarjeta(vb::Trim(Campo(kCuotas).Text()));
+    Autorizacion = SinNumeroDeTarjeta(vb::Trim(Campo(kAutorizacion).Text()));
+    Observaciones = SinNumeroDeTarjeta(vb::Trim(Campo(kObservaciones).Text()));
+}
+
+void FrmDatosTarjeta::LimpiarCaja(TextBox& caja) {
+    const QString texto = vb::Trim(caja.Text());
+    if (vb::IgualTexto(vb::Trim(caja.DataField()), kSocio)) {
+        if (!LeerTextoLector(caja, texto, false)) caja.Text(NumeroTarjetaSeguro(SinNumeroDeTarjeta(texto)));
+        return;
+    }
+    // A card swiped with the focus in another box: the number goes where a swipe puts it (its safe form
+    // in the number box, the holder in the observations), and the box keeps only what it held before.
+    if (const qsizetype inicio = InicioTextoDeLector(texto); inicio >= 0) {
+        const QString lectura = texto.mid(inicio);
+        caja.Text(vb::Trim(SinNumeroDeTarjeta(texto.left(inicio))));
+        TextBox& socio = Campo(kSocio);
+        if (!LeerTextoLector(socio, lectura, false)) socio.Text(SinNumeroDeTarjeta(lectura));
+        return;
+    }
+    if (const QString limpio = SinNumeroDeTarjeta(caja.Text()); limpio != caja.Text()) caja.Text(limpio);
 }
 
 void FrmDatosTarjeta::InicializaDatos() {
@@ -189,10 +204,16 @@ void FrmDatosTarjeta::TeclaCampo(TextBox& caja, int& KeyCode, int) {
     KeyCode = 0;
     try {
         const bool socio = vb::IgualTexto(vb::Trim(caja.DataField()), kSocio);
+        const QString texto = vb::Trim(caja.Text());
         if (socio) {
-            const QString texto = vb::Trim(caja.Text());
             if (LeerTextoLector(caja, texto, true)) return;
             caja.Text(NumeroTarjetaSeguro(texto));
+        } else if (InicioTextoDeLector(texto) >= 0) {
+            // A swipe into another box: split as in the number box; the focus stays for the box's own data.
+            LimpiarCaja(caja);
+            return;
+        } else {
+            LimpiarCaja(caja);
         }
         CampoValida(caja);
         mValidar[caja.Index()] = false;
@@ -203,6 +224,7 @@ void FrmDatosTarjeta::TeclaCampo(TextBox& caja, int& KeyCode, int) {
 }
 
 void FrmDatosTarjeta::CmdAceptar_Click() {
+    for (TextBox* caja : txtFields.Elementos()) LimpiarCaja(*caja);
     TomarDatos();
     CampoValida(Campo(kSocio));
     // What the window shows is what goes back: the number box too holds only the safe form now.

@@ -3,7 +3,9 @@
 // authorisation and observations. The card-number box also takes what a card reader types ("%b", the
 // number, "&", the holder's name, "&", ...), which is split into the number and the observations. A card
 // number is kept only in its safe form (NumeroTarjetaSeguro): the box shows the typed text only while it
-// is typed. Opened by PideDatosTarjetaCredito (ModMediosDePago.h), a new window for each call.
+// is typed, and no other box keeps one either: a swipe into any box is split as in the number box, and a
+// run of digits as long as a card number is kept only masked (SinNumeroDeTarjeta). Opened by
+// PideDatosTarjetaCredito (ModMediosDePago.h), a new window for each call.
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"
@@ -20,7 +22,7 @@ public:
     QString pCodigoCta;
     QString pDescripcionCta;
     QString SocioNro;        // "SOCIO": only ever the safe form of the number
-    QString CuponNro;        // "CUPONNRO"
+    QString CuponNro;        // "CUPONNRO"       the others: never a whole card number either
     QString Cuotas;          // "CUOTAS"
     QString Autorizacion;    // "AUTORIZACION"
     QString Observaciones;   // "OBSERVACIONES"
@@ -59,6 +61,9 @@ private:
     // unsplit while typed when no "&" follows the number yet; afterwards only its safe form stays. False
     // when it is not reader text.
     bool LeerTextoLector(TextBox& caja, const QString& texto, bool mientrasSeEscribe);
+    // A box once left: the number box split or in its safe form; another box without a card number (a
+    // swipe into it moved to the number box, a long run of digits masked).
+    void LimpiarCaja(TextBox& caja);
     std::map<int, bool> mValidar;   // by box index: got the focus and not left by an advance key
     bool mAceptado = false;
 };

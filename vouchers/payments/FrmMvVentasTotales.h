@@ -29,6 +29,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class FlexGrid;
 class Pestanas;
@@ -175,6 +176,26 @@ private:
     void ValidarImportePago(const QString& texto);
     void ValidarNumeroPago(const QString& texto);
     void ValidarBancoPago(const QString& texto);
+    void ValidarClearingPago(const QString& texto);
+    // Payment refusals name the row while the dialog is accepted (FrmMvVentasTotales_Edicion.cpp).
+    void RechazarPago(const QString& mensaje);
+    // The open editor left, whichever way: its cell's check runs; accepted, the text goes into the cell it
+    // covers and the payment totals are taken again. False when refused: the editor stays open. A refusal
+    // is told once for one user action, however many of its events come here.
+    bool DejarEditor();
+    // The payment tab's part of the accept: the discounts granted, the open editor, every row with an
+    // account checked as its cells are (named by row), its columns those of its account, an amount in every
+    // such row, and the sums within range; then the amounts written as on entry.
+    bool PagosValidos();
+    // The row's description, payment type, currency and rate are its account's ("" when they are).
+    QString FilaSinSuCuenta(int fila);
+    // The discounts granted checked: an amount, not negative, not above the vouchers (named by the box).
+    bool DescuentosOtorgadosValidos();
+    // The discounts granted that count: 0 for an empty box, none for a text the check refuses.
+    std::optional<Moneda> DescuentosOtorgados() const;
+    // The first row (-1: the discounts granted) at which a payment sum (collected, or one withholding) would
+    // leave the range of an amount, 0 when none does; `fila` counted as `importe` when given.
+    int FilaFueraDeRango(int fila = 0, const Moneda* importe = nullptr) const;
     void txtEdit2_KeyDown(int& KeyCode, int Shift);
     void EnlazarEditor();
     void EscribirEditor(FlexGrid& MsFlexGrid, TextBox& Edt);
@@ -205,6 +226,10 @@ private:
     Moneda mBaseNetoGravado, mBaseNetoGravado2, mBaseNetoGravado3, mBaseNetoNoGravado;
     Moneda mSubServicios, mSubArticulos, mSubOtrosConceptos;
     TextBox* mControlActivo = nullptr;
+    int mFilaEditor = 0, mColEditor = 0;   // the cell the open editor covers
+    bool mChequeandoCelda = false;         // a payment cell's check is running (its own moves write nothing)
+    bool mRechazoReciente = false;         // the editor's check refused during the current key or click
+    int mFilaFueraDeRango = 0;             // set by ObtieneTotales: see FilaFueraDeRango
 
     bool mDerechoDescuentoTotal = false;
     bool mCancelado = false;          // hidden by a cancel: no box validates any more until shown again

@@ -98,44 +98,8 @@ bool FrmMvVentasTotales::DatosValidos() {
             CampoValida(txtFields(i));
     if (mErrorValidacion)
         return false;
-    // The discounts granted are typed by hand and read back by the totals class after the dialog closed:
-    // a text that is no amount would break that read-back half way, the accept already reported done.
-    // Empty reads as 0.
-    if (const QString t = TxtTot_Descuentos->Text(); !vb::Trim(t).isEmpty() && !gUtil().ImporteCompleto(t)) {
-        Rechazar(QStringLiteral("El Campo debe ser numerico"));
-        Enfocar(TxtTot_Descuentos);
-        return false;
-    }
-    FlexGrid& g = *MSFlexGrid2;
-    TextBox& e = *txtEdit2;
-    // An open editor goes back to its cell first: the checks below load the editor with each row's values,
-    // and an editor left open would write the last of them into whatever cell the grid moves away from.
-    EscribirEditor(g, e);
-    for (int f = 1; f < g.Rows() && !mErrorValidacion; ++f) {
-        g.Row(f);
-        g.Col(0);
-        if (vb::Trim(g.TextMatrix(f, 0)).isEmpty())
-            continue;
-        e.Text(g.TextMatrix(f, 0));
-        TextPropiedades(e, 0);
-        CampoValida(e);
-        if (mErrorValidacion)
-            break;
-        TextPropiedades(e, 5);
-        e.Text(g.TextMatrix(f, 5));
-        CampoValida(e);
-        if (mErrorValidacion)
-            break;
-        e.Text(gUtil().TextoAImporte(g.TextMatrix(f, 7)).ToString());
-        TextPropiedades(e, 7);
-        CampoValida(e);
-        if (mErrorValidacion)
-            break;
-        e.Text(g.TextMatrix(f, 6));
-        TextPropiedades(e, 6);
-        CampoValida(e);
-    }
-    return !mErrorValidacion;
+    // The payment tab: the discounts granted, the open editor and every payment row (_Edicion.cpp).
+    return PagosValidos();
 }
 
 void FrmMvVentasTotales::CargarValores() {

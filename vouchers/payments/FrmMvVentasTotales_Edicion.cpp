@@ -6,6 +6,11 @@
 // cell directly, so keys typed ahead (a scanner, a fast typist) stay queued for the cell they were meant
 // for. Escape in an open editor closes only the editor (its text dropped); Escape on the grid cancels the
 // dialog.
+//
+// Every way out of the open editor runs its cell's check before its text reaches the cell: a forward key,
+// Tab or a click on another control (the editor's Validate), a click on the grid (seen before the grid
+// moves), the grid taking the focus, a move of the current cell, and the accept. A refused text never
+// reaches its cell.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
 #include "components/AccesoDatos.h"
@@ -22,7 +27,10 @@
 
 #include <QDate>
 #include <QDebug>
-#include <QRegularExpression>
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace {
 
@@ -30,6 +38,10 @@ constexpr int kColCuenta = 0, kColDescripcion = 1, kColBanco = 2, kColNombreBanc
               kColNumero = 5, kColVencimiento = 6, kColImporte = 7, kColClearing = 8, kColSocio = 9,
               kColObservaciones = 13, kColMedioDePago = 15, kColMoneda = 16, kColCotizacion = 17;
 constexpr int kUltimaColumnaPagos = 8;
+constexpr int kDigitosNumero = 12;   // a cheque or document number: more would not be read exactly
+
+const QString kTotalFueraDeRango = QStringLiteral("el total de los medios de pago excede el máximo admitido");
+const QString kImporteFueraDeRango = QStringLiteral("Campo Importe: con este importe ") + kTotalFueraDeRango;
 
 bool Es(const QString& a, const char* b) { return vb::IgualTexto(a, QString::fromLatin1(b)); }
 
@@ -87,12 +99,52 @@ bool EsBanco(const QString& cuenta) {
     return ValidaCuentaBanco(cuenta, c, QString(), d);
 }
 
-// An amount as typed: digits with at most one decimal sign ("." or ","), a minus only in front, nothing
-// else; more than fifteen whole digits is no amount either.
-bool EsImporteTecleado(const QString& texto) {
-    static const QRegularExpression re(QStringLiteral(R"(^-?(\d{1,15}([.,]\d*)?|[.,]\d+)$)"));
-    return re.match(texto).hasMatch();
-}
+// The flag up while the guard lives, back as it was afterwards.
+class Bandera {
+public:
+    Bandera(bool& b, bool valor) : b_(b), antes_(b) { b_ = valor; }
+    ~Bandera() { b_ = antes_; }
+    Bandera(const Bandera&) = delete;
+    Bandera& operator=(const Bandera&) = delete;
+
+private:
+    bool& b_;
+    bool antes_;
+};
+
+// Mouse presses on the grid (cells and headers), seen before the grid acts on them: `antes` answers
+// whether the grid may go on with the press.
+class AntesDelRaton : public QObject {
+public:
+    AntesDelRaton(QObject* padre, std::function<bool()> antes) : QObject(padre), antes_(std::move(antes)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+            return !antes_();
+        return false;
+    }
+
+private:
+    std::function<bool()> antes_;
+};
+
+// Every key pressed and every mouse button released in the application, seen before anything acts on
+// them: the start of a key's action, the end of a click's.
+class EntreAcciones : public QObject {
+public:
+    EntreAcciones(QObject* padre, std::function<void()> f) : QObject(padre), f_(std::move(f)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::KeyPress || t == QEvent::MouseButtonRelease)
+            f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
 
 // Runs a handler's body: nothing escapes it. A failure is told with a fixed text (a database's own words
 // go to the program's log only) and the dialog goes on.
@@ -120,19 +172,79 @@ void FrmMvVentasTotales::ConectarPagos() {
     g.EnterCell = [this] { Proteger(QStringLiteral("MSFlexGrid2_EnterCell"), [this] { EnlazarEditor(); }); };
     g.LeaveCell = [this, &g, &e] {
         Proteger(QStringLiteral("MSFlexGrid2_LeaveCell"), [&] {
-            if (e.Visible()) {
-                g.Text(e.Text());
-                e.Visible(false);
+            if (!e.Visible())
+                return;
+            // A move the check itself makes: the text it is checking goes into its cell.
+            if (mChequeandoCelda) {
+                EscribirEditor(g, e);
+                return;
             }
+            // Any other move: checked as every way out is. The move cannot be undone, so a refused text
+            // is dropped and the cell keeps what it held (the check has said why).
+            if (!DejarEditor())
+                e.Visible(false);
         });
     };
     g.GotFocus = [this, &g, &e] {
         Proteger(QStringLiteral("MSFlexGrid2_GotFocus"), [&] {
             EnlazarEditor();
-            if (e.Visible()) {
-                EscribirEditor(g, e);
+            // Taken by a click: the press itself comes next and is checked before the grid moves.
+            if (QGuiApplication::mouseButtons() != Qt::NoButton)
+                return;
+            if (e.Visible() && !DejarEditor())
+                Enfocar(&e);
+        });
+    };
+    // A click on the grid while the editor is open: the editor's cell is checked first, and a refusal
+    // keeps the click from moving anywhere.
+    auto* raton = new AntesDelRaton(this, [this, &e] {
+        bool sigue = true;
+        Proteger(QStringLiteral("MSFlexGrid2_MouseDown"), [&] { sigue = !e.Visible() || DejarEditor(); });
+        if (!sigue)
+            Enfocar(&e);
+        return sigue;
+    });
+    g.Vista()->viewport()->installEventFilter(raton);
+    g.Vista()->horizontalHeader()->viewport()->installEventFilter(raton);
+    g.Vista()->verticalHeader()->viewport()->installEventFilter(raton);
+    // A new key, or the end of a click: a refusal is told again.
+    new EntreAcciones(this, [this] { mRechazoReciente = false; });
+    // The focus leaving the editor for another control (Tab, a click, a mnemonic): the same check, and a
+    // refusal keeps the focus in the editor. Into the grid the grid's own events check it.
+    e.Validate = [this, &g, &e](bool& Cancel) {
+        Proteger(QStringLiteral("txtEdit2_Validate"), [&] {
+            // Into the grid its own events check it; the cancel button and a cancelled dialog keep nothing.
+            QWidget* foco = QApplication::focusWidget();
+            if (foco && (foco == &e || g.isAncestorOf(foco) || foco == cmdCancelar))
+                return;
+            if (mCancelado || !isVisible())
+                return;
+            if (e.Visible() && !DejarEditor())
+                Cancel = true;
+        });
+    };
+    // The discounts granted: checked when the box is left and at the accept; the totals follow them.
+    TextBox& descuentos = *TxtTot_Descuentos;
+    descuentos.Validate = [this](bool& Cancel) {
+        Proteger(QStringLiteral("TxtTot_Descuentos_Validate"), [&] {
+            if (QApplication::focusWidget() == cmdCancelar || mCancelado || !isVisible())
+                return;
+            if (DescuentosOtorgadosValidos())
                 ObtieneTotales();
-            }
+            else
+                Cancel = true;
+        });
+    };
+    descuentos.KeyDown = [this](int& KeyCode, int) {
+        if (KeyCode != vb::vbKeyReturn && KeyCode != vb::vbKeyUp && KeyCode != vb::vbKeyDown)
+            return;
+        const int tecla = KeyCode;
+        KeyCode = 0;
+        Proteger(QStringLiteral("TxtTot_Descuentos_KeyDown"), [&] {
+            if (!DescuentosOtorgadosValidos())
+                return;
+            ObtieneTotales();
+            gFormularios().AvanzarFoco(tecla);
         });
     };
     g.KeyPress = [this, &g, &e](int& KeyAscii) {
@@ -196,10 +308,16 @@ void FrmMvVentasTotales::txtEdit2_KeyDown(int& KeyCode, int /*Shift*/) {
         EditKeyCode(g, e, tecla, 0);
         return;
     }
-    CampoValida(e);
+    {
+        const Bandera chequeando(mChequeandoCelda, true);
+        CampoValida(e);
+    }
     const QString campo = vb::Trim(e.DataField());
-    if (!mErrorValidacion)
-        EditKeyCode(g, e, tecla, 0);
+    // A refused text stays in the open editor, on its cell: nothing changed that a proposal could follow,
+    // and a proposal would move the cell away from it.
+    if (mErrorValidacion)
+        return;
+    EditKeyCode(g, e, tecla, 0);
     if (Es(campo, "MP_IMPORTE"))
         MediosPagoDefault();
 }
@@ -222,8 +340,47 @@ void FrmMvVentasTotales::TextPropiedades(TextBox& Texto, long Columna) {
 void FrmMvVentasTotales::EscribirEditor(FlexGrid& MsFlexGrid, TextBox& Edt) {
     if (!Edt.Visible())
         return;
-    MsFlexGrid.Text(Edt.Text());
+    // Into the cell it was opened over, wherever a check moved the current cell meanwhile.
+    if (&MsFlexGrid == MSFlexGrid2 && mFilaEditor >= MsFlexGrid.FixedRows() && mFilaEditor < MsFlexGrid.Rows() &&
+        mColEditor < MsFlexGrid.Cols())
+        MsFlexGrid.TextMatrix(mFilaEditor, mColEditor, Edt.Text());
+    else
+        MsFlexGrid.Text(Edt.Text());
     Edt.Visible(false);
+}
+
+bool FrmMvVentasTotales::DejarEditor() {
+    FlexGrid& g = *MSFlexGrid2;
+    TextBox& e = *txtEdit2;
+    if (!e.Visible() || mChequeandoCelda)
+        return true;
+    // One click can reach here twice (a button taking the focus, then its Click): a refusal is told once
+    // per key or click.
+    if (mRechazoReciente)
+        return false;
+    if (mFilaEditor < g.FixedRows() || mFilaEditor >= g.Rows()) {
+        e.Visible(false);   // its row is gone
+        return true;
+    }
+    // The cell's own text, not changed: no new value to check (the accept checks every row with an
+    // account as it stands).
+    if (e.Text() == g.TextMatrix(mFilaEditor, mColEditor)) {
+        e.Visible(false);
+        return true;
+    }
+    // The check works on the current cell, which is the editor's while the editor is open.
+    TextPropiedades(e, mColEditor);
+    {
+        const Bandera chequeando(mChequeandoCelda, true);
+        CampoValida(e);
+    }
+    if (mErrorValidacion) {
+        mRechazoReciente = true;   // until the user's next key, or the end of this click
+        return false;
+    }
+    EscribirEditor(g, e);
+    ObtieneTotales();
+    return true;
 }
 
 void FrmMvVentasTotales::SiguienteFila(FlexGrid& MsFlexGrid) {
@@ -250,6 +407,8 @@ void MantenerALaVista(FlexGrid& g) {
 void FrmMvVentasTotales::AbrirEditor(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii) {
     FlexGrid& g = MsFlexGrid;
     Edt.Move(g.Left() + g.CellLeft(), g.Top() + g.CellTop(), g.CellWidth(), g.CellHeight());
+    mFilaEditor = g.Row();
+    mColEditor = g.Col();
     Edt.Visible(true);
     TextPropiedades(Edt, g.Col());
     if (KeyAscii >= 0 && KeyAscii <= 32) {
@@ -277,7 +436,7 @@ void FrmMvVentasTotales::MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int K
                 return;
             const QString cuenta = g.TextMatrix(g.Row(), kColCuenta);
             const auto efectivoOTarjeta = [&] { return EsEfectivo(cuenta) || EsTarjeta(cuenta); };
-            const bool extranjera = vb::Val(g.TextMatrix(g.Row(), kColMoneda)) > 1;
+            const bool extranjera = MonedaExtranjera(g.TextMatrix(g.Row(), kColMoneda));
             if (mRegistro.pEsProveedores) {
                 if (EnLista(col, {1, 3, 15}))
                     return;
@@ -400,6 +559,11 @@ void FrmMvVentasTotales::MsflexKey(FlexGrid& MsFlexGrid, int& KeyCode) {
 // ---------------------------------------------------------------------------------------------------
 // The checks of the payment cells
 
+void FrmMvVentasTotales::RechazarPago(const QString& mensaje) {
+    // While accepting the rows are checked one after the other: the message says which one.
+    Rechazar(mAceptando ? QStringLiteral("Fila %1: ").arg(MSFlexGrid2->Row()) + mensaje : mensaje);
+}
+
 void FrmMvVentasTotales::ValidarCampoPago(const QString& campo, const QString& texto) {
     // A failure on the way (the database, a lookup) refuses the value with a fixed text; the detail goes to
     // the program's log only.
@@ -412,33 +576,23 @@ void FrmMvVentasTotales::ValidarCampoPago(const QString& campo, const QString& t
             return ValidarNumeroPago(texto);
         if (Es(campo, "MP_Banco"))
             return ValidarBancoPago(texto);
+        if (Es(campo, "MP_CLEARING"))
+            return ValidarClearingPago(texto);
         FlexGrid& g = *MSFlexGrid2;
         const int fila = g.Row();
-        if (Es(campo, "MP_CLEARING")) {
-            if (!texto.isEmpty()) {
-                if (!gUtil().EsNumerico(texto))
-                    return Rechazar(QStringLiteral("Campo Clearing: Se requiere un valor numerico"));
-                const double v = vb::Val(texto);
-                if (!EnLista(static_cast<int>(v), {24, 48, 72, 96, 120, 144, 168}) || v != static_cast<int>(v))
-                    return Rechazar(QStringLiteral("Campo Clearing: Valor incorrecto"));
-            } else if (!vb::Trim(g.TextMatrix(fila, kColBanco)).isEmpty()) {
-                g.TextMatrix(fila, kColClearing, QStringLiteral("48"));
-            }
-            return;
-        }
         if (Es(campo, "MP_Vencimiento")) {
             if (texto.isEmpty()) {
                 if (EsCheque(g.TextMatrix(fila, kColCuenta)))
-                    return Rechazar(QStringLiteral("Campo Vencimiento: Se requiere una Fecha"));
+                    return RechazarPago(QStringLiteral("Campo Vencimiento: Se requiere una Fecha"));
                 return;
             }
             const auto fecha = vb::CDate(texto);
             if (!fecha)
-                return Rechazar(QStringLiteral("Campo Vencimiento: Se requiere una Fecha"));
+                return RechazarPago(QStringLiteral("Campo Vencimiento: Se requiere una Fecha"));
             const QString cpte = vb::Trim(mRegistro.pFechaCpte);
             if (!cpte.isEmpty()) {
                 if (const auto fc = vb::CDate(cpte); fc && fc->date() > fecha->date())
-                    return Rechazar(
+                    return RechazarPago(
                         QStringLiteral("Campo Vencimiento: La fecha no puede ser menor a la fecha del Comprobante (") +
                         mRegistro.pFechaCpte + QStringLiteral(")"));
             }
@@ -449,8 +603,26 @@ void FrmMvVentasTotales::ValidarCampoPago(const QString& campo, const QString& t
         qWarning().noquote() << "Validación de" << campo << "fallida:"
                              << (dynamic_cast<const ErrorVB*>(&e) ? dynamic_cast<const ErrorVB*>(&e)->Descripcion
                                                                   : QString::fromLocal8Bit(e.what()));
-        Rechazar(QStringLiteral("No se pudo verificar el dato. Reintente, o avise al administrador del sistema."));
+        RechazarPago(QStringLiteral("No se pudo verificar el dato. Reintente, o avise al administrador del sistema."));
     }
+}
+
+void FrmMvVentasTotales::ValidarClearingPago(const QString& texto) {
+    FlexGrid& g = *MSFlexGrid2;
+    const int fila = g.Row();
+    if (texto.isEmpty()) {
+        if (!vb::Trim(g.TextMatrix(fila, kColBanco)).isEmpty())
+            g.TextMatrix(fila, kColClearing, QStringLiteral("48"));
+        return;
+    }
+    // Read as an amount is (no exponent, never through a double), then compared exactly.
+    const ImporteTecleado leido = LeerImporteTecleado(texto);
+    if (leido.estado == ImporteTecleado::NoEsNumero)
+        return RechazarPago(QStringLiteral("Campo Clearing: Se requiere un valor numerico"));
+    for (int horas : {24, 48, 72, 96, 120, 144, 168})
+        if (leido.Valida() && leido.valor == Moneda(horas))
+            return;
+    RechazarPago(QStringLiteral("Campo Clearing: Valor incorrecto"));
 }
 
 void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
@@ -459,14 +631,14 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
     QString lineas, codigos;
     if (texto.isEmpty()) {
         ListaCuentasMedioDePago(lineas, codigos);
-        return Rechazar(QStringLiteral("Debe informar el Medio de Pago\r") + lineas);
+        return RechazarPago(QStringLiteral("Debe informar el Medio de Pago\r") + lineas);
     }
     Recordset rs;
     if (!ExisteRegistro(QStringLiteral("ma_cuentas"), texto, QStringLiteral("CodigoOpcional"), &rs) || !rs.HayFila()) {
         const QString cortos = ListaCuentasMedioDePago(lineas, codigos);
         if (!vb::Trim(cortos).isEmpty())
-            return Rechazar(QStringLiteral("Tipo de Movimiento Incorrecto!!!\r\rPosibles Valores:\r") + lineas);
-        return Rechazar(QStringLiteral("No se ha definido las cuentas a utilizar para medios de Pago"));
+            return RechazarPago(QStringLiteral("Tipo de Movimiento Incorrecto!!!\r\rPosibles Valores:\r") + lineas);
+        return RechazarPago(QStringLiteral("No se ha definido las cuentas a utilizar para medios de Pago"));
     }
     if (mAceptando)
         return;
@@ -477,6 +649,11 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
     // A new account takes nothing of the old one's (bank, cheque, card, type, currency).
     if (!vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColCuenta)), texto))
         BlanqueaFila(g, fila, kColDescripcion);
+    // The row is this account's from now on: a proposal made below must not take it for an empty one.
+    g.TextMatrix(fila, kColCuenta, texto);
+    const auto deshacer = [&] {
+        for (int c = 0; c < antes.size() && c < g.Cols(); ++c) g.TextMatrix(fila, c, antes[c]);
+    };
 
     g.TextMatrix(fila, kColDescripcion, rs.Texto(QStringLiteral("Descripcion")));
     g.TextMatrix(fila, kColMedioDePago, rs.Texto(QStringLiteral("MedioDePago")));
@@ -491,13 +668,18 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
     }
     g.TextMatrix(fila, kColCotizacion, QStringLiteral("1"));
     g.TextMatrix(fila, kColMoneda, gUtil().ValorCampo(rs.Valor(QStringLiteral("Moneda"))));
-    if (!rs.EsNulo(QStringLiteral("Moneda")) && vb::Val(rs.Texto(QStringLiteral("Moneda"))) > 1) {
+    if (!rs.EsNulo(QStringLiteral("Moneda")) && MonedaExtranjera(rs.Texto(QStringLiteral("Moneda")))) {
         QString moneda = rs.Texto(QStringLiteral("Moneda")), cotizacion, cantidad, importe;
         QString fecha = vb::FechaCorta(QDate::currentDate());
         if (!PideCotizacion(moneda, cotizacion, cantidad, importe, fecha)) {
             // Cancelled (or no such currency): the row stays as it was and the account is not taken.
-            for (int c = 0; c < antes.size() && c < g.Cols(); ++c) g.TextMatrix(fila, c, antes[c]);
-            return Rechazar(QStringLiteral("Debe informar la cotización de la moneda de la cuenta"));
+            deshacer();
+            return RechazarPago(QStringLiteral("Debe informar la cotización de la moneda de la cuenta"));
+        }
+        const ImporteTecleado monto = LeerImporteTecleado(importe);
+        if (monto.Valida() && FilaFueraDeRango(fila, &monto.valor) != 0) {
+            deshacer();
+            return RechazarPago(kImporteFueraDeRango);
         }
         g.TextMatrix(fila, kColMoneda, moneda);
         g.TextMatrix(fila, kColCotizacion, cotizacion);
@@ -509,18 +691,22 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
 void FrmMvVentasTotales::ValidarImportePago(const QString& texto) {
     FlexGrid& g = *MSFlexGrid2;
     const int fila = g.Row();
-    if (texto.isEmpty())
-        return Rechazar(QStringLiteral("Debe informar el Importe"));
-    // Only a leading minus, and the amount kept in one plain form that the totals read back the same.
-    if (!EsImporteTecleado(texto))
-        return Rechazar(QStringLiteral("Campo Importe: Se requiere un valor numerico"));
-    Moneda importe;
-    try {
-        importe = gUtil().TextoAImporte(texto);
-    } catch (const ErrorVB&) {
-        return Rechazar(QStringLiteral("Campo Importe: Se requiere un valor numerico"));
+    // Only a leading minus, one decimal sign, no exponent; kept in one plain form the totals read back.
+    const ImporteTecleado leido = LeerImporteTecleado(texto);
+    switch (leido.estado) {
+    case ImporteTecleado::Vacio: return RechazarPago(QStringLiteral("Debe informar el Importe"));
+    case ImporteTecleado::NoEsNumero: return RechazarPago(QStringLiteral("Campo Importe: Se requiere un valor numerico"));
+    case ImporteTecleado::FueraDeRango:
+        return RechazarPago(QStringLiteral("Campo Importe: el importe excede el máximo admitido"));
+    case ImporteTecleado::Valido: break;
     }
-    const QString normal = importe.ToString();
+    // A row with an account pays something: 0 is no amount.
+    if (leido.valor.EsCero())
+        return RechazarPago(QStringLiteral("Debe informar el Importe"));
+    // While accepting, the sums are checked once all rows are, naming the row where they leave the range.
+    if (!mAceptando && FilaFueraDeRango(fila, &leido.valor) != 0)
+        return RechazarPago(kImporteFueraDeRango);
+    const QString normal = leido.valor.ToString();
     g.TextMatrix(fila, kColImporte, normal);
     txtEdit2->Text(normal);
 
@@ -543,8 +729,9 @@ void FrmMvVentasTotales::ValidarImportePago(const QString& texto) {
         } else {
             for (QString& t : datos) t = QStringLiteral("1");
         }
-        // The card number only in its safe form, whatever came back.
+        // No card number whole in any card cell, whatever came back.
         datos[0] = NumeroTarjetaSeguro(datos[0]);
+        for (int k = 1; k < 5; ++k) datos[k] = SinNumeroDeTarjeta(datos[k]);
         for (int k = 0; k < 5; ++k) g.TextMatrix(fila, kColSocio + k, vb::Trim(datos[k]));
     }
     PintarImportes();
@@ -556,37 +743,54 @@ void FrmMvVentasTotales::ValidarNumeroPago(const QString& texto) {
     const QString cuenta = g.TextMatrix(fila, kColCuenta);
     if (texto.isEmpty()) {
         if (EsCheque(cuenta))
-            return Rechazar(QStringLiteral("Numero Comprobante: Se requiere un valor"));
+            return RechazarPago(QStringLiteral("Numero Comprobante: Se requiere un valor"));
         return;
     }
-    if (!gUtil().EsNumerico(texto))
-        return Rechazar(QStringLiteral("Numero Comprobante: Se requiere un valor numerico"));
+    // Digits only, kept and compared in one form: "020001" is the cheque 20001, and "+20001", "20001.0" or
+    // "2.0001e4" are no cheque number.
+    const QString numero = NumeroChequeNormal(texto);
+    if (numero.isEmpty())
+        return RechazarPago(QStringLiteral("Numero Comprobante: Se requiere un valor numerico (solo dígitos)"));
+    if (numero.size() > kDigitosNumero)
+        return RechazarPago(QStringLiteral("Numero Comprobante: el número tiene más de %1 dígitos").arg(kDigitosNumero));
+    // Accepted: the number in its one form, in the editor and in its cell (never before every check).
+    const auto tomar = [&] {
+        g.TextMatrix(fila, kColNumero, numero);
+        txtEdit2->Text(numero);
+    };
     if (!mRegistro.pEsProveedores)
-        return;
+        return tomar();
     Recordset rs;
     if (!ExisteRegistro(QStringLiteral("ma_cuentas"), vb::Trim(cuenta), QStringLiteral("CodigoOpcional"), &rs) ||
         !rs.HayFila())
-        return;
+        return tomar();
     const QString medio = vb::Trim(rs.Texto(QStringLiteral("MedioDePago")));
     if (!Es(medio, "CH") && !Es(medio, "DB"))
-        return;
+        return tomar();
     const QString banco = vb::Trim(g.TextMatrix(fila, kColBanco));
     const QString serie = vb::Trim(g.TextMatrix(fila, kColSerie));
-    const QString serieNumero = serie + QStringLiteral("-") + texto;
+    const QString serieNumero = serie + QStringLiteral("-") + numero;
     if (Es(vb::Trim(rs.Texto(QStringLiteral("TipoVista"))), "BC")) {
-        if (!ValidaChequera(banco, serie, gUtil().TextoADoble(texto), true))
-            return Rechazar(QStringLiteral("El Numero informado no es valido, verifique el control de Chequeras"));
-        if (ExisteChequeFirmado(CuentasDeBanco(banco, true, false), serieNumero))
-            return Rechazar(QStringLiteral("El Numero de Cheque ya se encuentra registrado"));
+        if (!ValidaChequera(banco, serie, numero.toDouble(), true))
+            return RechazarPago(QStringLiteral("El Numero informado no es valido, verifique el control de Chequeras"));
+        // One checkbook serves both accounts of the bank: a number issued from either is issued.
+        for (const bool diferido : {true, false}) {
+            const QString cuentaBanco = CuentasDeBanco(banco, diferido, false);
+            if (!vb::Trim(cuentaBanco).isEmpty() && ExisteChequeFirmado(cuentaBanco, serieNumero))
+                return RechazarPago(QStringLiteral("El Numero de Cheque ya se encuentra registrado"));
+        }
         int enFila = 0;
-        if (FilaConCheque(banco, serie, texto, enFila))
-            return Rechazar(QStringLiteral("El Cheque Informado Ya fue Cargado en la Fila ") + QString::number(enFila));
-        return;
+        if (FilaConCheque(banco, serie, numero, enFila))
+            return RechazarPago(QStringLiteral("El Cheque Informado Ya fue Cargado en la Fila ") + QString::number(enFila));
+        return tomar();
     }
     Recordset cartera;
     if (!ExisteChequeEnCartera(banco, serieNumero, cartera))
-        return Rechazar(QStringLiteral("El Cheque Informado es Inexistente!!"));
-    AgregaCheque(banco, serieNumero);
+        return RechazarPago(QStringLiteral("El Cheque Informado es Inexistente!!"));
+    tomar();
+    // While accepting the row holds the cheque already: it is not filled (nor a row added) again.
+    if (!mAceptando)
+        AgregaCheque(banco, serieNumero);
 }
 
 void FrmMvVentasTotales::ValidarBancoPago(const QString& texto) {
@@ -595,20 +799,103 @@ void FrmMvVentasTotales::ValidarBancoPago(const QString& texto) {
     const QString cuenta = g.TextMatrix(fila, kColCuenta);
     if (texto.isEmpty()) {
         if (EsCheque(cuenta))
-            return Rechazar(QStringLiteral("Codigo de Banco: Se requiere un valor"));
+            return RechazarPago(QStringLiteral("Codigo de Banco: Se requiere un valor"));
         return;
     }
     g.TextMatrix(fila, kColNombreBanco,
                  gUtil().ValorCampo(gDatos().BuscarValor(QStringLiteral("V_TA_BANCOS"), texto,
                                                          QStringLiteral("DESCRIPCION"), QStringLiteral("IDBANCO"))));
     if (vb::Trim(g.TextMatrix(fila, kColNombreBanco)).isEmpty())
-        return Rechazar(QStringLiteral("Codigo de Banco Inexistente!!1"));
+        return RechazarPago(QStringLiteral("Codigo de Banco Inexistente!!1"));
     if (!mRegistro.pEsProveedores)
         return;
     if (EsBanco(cuenta)) {
         const QString cuentaBanco = CuentasDeBanco(texto, false, false);
         if (vb::Trim(cuentaBanco).isEmpty() ||
             !ExisteRegistro(QStringLiteral("ma_cuentas"), cuentaBanco, QStringLiteral("Codigo")))
-            return Rechazar(QStringLiteral("El Banco Informado no es correcto!!"));
+            return RechazarPago(QStringLiteral("El Banco Informado no es correcto!!"));
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The payment tab's part of the accept
+
+QString FrmMvVentasTotales::FilaSinSuCuenta(int fila) {
+    FlexGrid& g = *MSFlexGrid2;
+    const QString codigo = vb::Trim(g.TextMatrix(fila, kColCuenta));
+    Recordset rs;
+    if (!ExisteRegistro(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("CodigoOpcional"), &rs) || !rs.HayFila())
+        return QString();   // the account check refuses it
+    const QString descripcion = vb::Trim(rs.Texto(QStringLiteral("Descripcion")));
+    const QString medio = vb::Trim(rs.Texto(QStringLiteral("MedioDePago")));
+    const QString moneda = vb::Trim(gUtil().ValorCampo(rs.Valor(QStringLiteral("Moneda"))));
+    const bool extranjera = MonedaExtranjera(moneda);
+    // What a row put together without its account's check leaves empty is taken from the account; a
+    // foreign currency's rate can only come from its window.
+    const auto completar = [&](int col, const QString& valor) {
+        if (vb::Trim(g.TextMatrix(fila, col)).isEmpty())
+            g.TextMatrix(fila, col, valor);
+    };
+    completar(kColDescripcion, rs.Texto(QStringLiteral("Descripcion")));
+    completar(kColMedioDePago, rs.Texto(QStringLiteral("MedioDePago")));
+    if (!extranjera) {
+        completar(kColMoneda, moneda);
+        completar(kColCotizacion, QStringLiteral("1"));
+    }
+    const ImporteTecleado tasa = LeerImporteTecleado(g.TextMatrix(fila, kColCotizacion));
+    const bool tasaValida = extranjera ? tasa.Valida() && tasa.valor > Moneda() : tasa.Valida() && tasa.valor == Moneda(1);
+    if (vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColDescripcion)), descripcion) &&
+        vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColMedioDePago)), medio) &&
+        vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColMoneda)), moneda) && tasaValida)
+        return QString();
+    return QStringLiteral("La fila no tiene los datos de la cuenta %1 (%2): vuelva a ingresar la cuenta")
+        .arg(codigo, descripcion);
+}
+
+bool FrmMvVentasTotales::PagosValidos() {
+    FlexGrid& g = *MSFlexGrid2;
+    TextBox& e = *txtEdit2;
+    // The open editor is left as Enter leaves it: its cell's whole check (a new account fills its row and
+    // may ask for its currency or card data) before its text counts.
+    if (e.Visible()) {
+        const Bandera noAceptando(mAceptando, false);
+        if (!DejarEditor())
+            return false;
+    }
+    if (!DescuentosOtorgadosValidos()) {
+        Enfocar(TxtTot_Descuentos);
+        return false;
+    }
+    for (int f = 1; f < g.Rows() && !mErrorValidacion; ++f) {
+        if (vb::Trim(g.TextMatrix(f, kColCuenta)).isEmpty())
+            continue;
+        g.Row(f);
+        g.Col(kColCuenta);
+        // The account, its columns, the number, the amount (as its cell holds it) and the due date.
+        for (const int col : {kColCuenta, -1, kColNumero, kColImporte, kColVencimiento}) {
+            if (col < 0) {
+                if (const QString m = FilaSinSuCuenta(f); !m.isEmpty())
+                    RechazarPago(m);
+            } else {
+                TextPropiedades(e, col);
+                e.Text(g.TextMatrix(f, col));
+                CampoValida(e);
+            }
+            if (mErrorValidacion) {
+                g.Col(col < 0 ? kColCuenta : col);
+                break;
+            }
+        }
+    }
+    if (!mErrorValidacion) {
+        if (const int f = FilaFueraDeRango(); f > 0) {
+            g.Row(f);
+            RechazarPago(kTotalFueraDeRango);
+        } else if (f < 0) {
+            Rechazar(QStringLiteral("Importe Descuentos Otorgados: ") + kTotalFueraDeRango);
+        }
+    }
+    // The amounts as they look when typed, whatever the checks wrote.
+    ObtieneTotales();
+    return !mErrorValidacion;
 }

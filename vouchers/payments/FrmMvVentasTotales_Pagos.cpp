@@ -11,8 +11,11 @@
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 #include "vouchers/numbering/ast.h"
+#include "vouchers/payments/ModMediosDePago.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,17 @@ void Saltando(const std::function<void()>& f) {
     }
 }
 
+// The amount of a payment cell or box, read as it is typed (LeerImporteTecleado): an empty text is 0;
+// none for a text that is no amount, or one beyond the range.
+std::optional<Moneda> ImporteDeCelda(const QString& texto) {
+    const ImporteTecleado leido = LeerImporteTecleado(texto);
+    if (leido.estado == ImporteTecleado::Vacio)
+        return Moneda();
+    if (!leido.Valida())
+        return std::nullopt;
+    return leido.valor;
+}
+
 // The plain text of an amount: no thousands separator, no trailing zeros, the workstation's decimal sign.
 QString TextoPlano(Moneda m) {
     QString t = m.ToString();
@@ -38,14 +52,31 @@ QString TextoPlano(Moneda m) {
 void FrmMvVentasTotales::ObtieneTotales() {
     FlexGrid& g = *MSFlexGrid2;
     Utilidades& u = gUtil();
+    // A sum beyond what an amount holds is not passed over: the boxes show no total, and the accept
+    // refuses, naming the row.
+    mFilaFueraDeRango = FilaFueraDeRango();
     Moneda cobrado, creditos;
-    for (int r = 1; r < g.Rows(); ++r)
-        Saltando([&] {
-            const Moneda importe = u.TextoAImporte(g.TextMatrix(r, kColImporte));
-            cobrado += importe;
-            g.TextMatrix(r, kColImporte, FmtMoneda(importe, DecimalesMoneda::Configurados));
-        });
-    Saltando([&] { cobrado += u.TextoAImporte(TxtTot_Descuentos->Text()); });
+    for (int r = 1; r < g.Rows(); ++r) {
+        // A cell that is no amount (put there other than by typing) is neither counted nor rewritten as
+        // one: the accept refuses it, naming its row.
+        const std::optional<Moneda> importe = ImporteDeCelda(g.TextMatrix(r, kColImporte));
+        if (!importe)
+            continue;
+        if (mFilaFueraDeRango == 0)
+            cobrado += *importe;
+        g.TextMatrix(r, kColImporte, FmtMoneda(*importe, DecimalesMoneda::Configurados));
+    }
+    if (mFilaFueraDeRango != 0) {
+        TxtTot_Cobrado->Text(QString());
+        TxtAnticipo->Text(QString());
+        Saltando([&] { TxtTot_Creditos->Text(FmtMoneda(creditos, DecimalesMoneda::Configurados)); });
+        return;
+    }
+    // Only discounts that can be granted count: a refused text in the box is not taken.
+    Saltando([&] {
+        if (const std::optional<Moneda> d = DescuentosOtorgados())
+            cobrado += *d;
+    });
     Saltando([&] { TxtTot_Cobrado->Text(FmtMoneda(cobrado, DecimalesMoneda::Configurados)); });
     Saltando([&] { TxtTot_Creditos->Text(FmtMoneda(creditos, DecimalesMoneda::Configurados)); });
     Saltando([&] {
@@ -57,6 +88,37 @@ void FrmMvVentasTotales::ObtieneTotales() {
     Saltando([&] { Tot_Retenciones(); });
 }
 
+int FrmMvVentasTotales::FilaFueraDeRango(int fila, const Moneda* importe) const {
+    const FlexGrid& g = *MSFlexGrid2;
+    Moneda cobrado, iva, brutos, ganancias;
+    for (int r = 1; r < g.Rows(); ++r) {
+        std::optional<Moneda> m = r == fila && importe ? std::optional<Moneda>(*importe)
+                                                       : ImporteDeCelda(g.TextMatrix(r, kColImporte));
+        if (!m)
+            continue;
+        const QString tipo = vb::Trim(g.TextMatrix(r, kColMedioDePago)).toUpper();
+        Moneda* retencion = tipo == QLatin1String("RI")   ? &iva
+                            : tipo == QLatin1String("RB") ? &brutos
+                            : tipo == QLatin1String("RG") ? &ganancias
+                                                          : nullptr;
+        try {
+            cobrado += *m;
+            if (retencion)
+                *retencion += *m;
+        } catch (const ErrorVB&) {
+            return r;
+        }
+    }
+    try {
+        if (const std::optional<Moneda> d = DescuentosOtorgados())
+            cobrado += *d;
+        (void)(cobrado - gUtil().TextoAImporte(TxtTot_Debitos->Text()));
+    } catch (const ErrorVB&) {
+        return -1;
+    }
+    return 0;
+}
+
 void FrmMvVentasTotales::Tot_Retenciones() {
     const FlexGrid& g = *MSFlexGrid2;
     Moneda iva, brutos, ganancias;
@@ -66,8 +128,10 @@ void FrmMvVentasTotales::Tot_Retenciones() {
                        : tipo == QLatin1String("RB") ? &brutos
                        : tipo == QLatin1String("RG") ? &ganancias
                                                      : nullptr;
+        // Read as the payment totals read it: a cell that is no amount counts in neither.
         if (suma)
-            *suma += gUtil().TextoAImporte(g.TextMatrix(r, kColImporte));
+            if (const std::optional<Moneda> m = ImporteDeCelda(g.TextMatrix(r, kColImporte)))
+                *suma += *m;
     }
     // Only the withholdings of the payment rows: the perceptions keep their own members.
     mRegistro.mTotalRetGan = ganancias;
@@ -82,6 +146,9 @@ void FrmMvVentasTotales::MediosPagoDefault() {
     Utilidades& u = gUtil();
     RegistroTotales& r = mRegistro;
     Saltando([&] { ObtieneTotales(); });
+    // Payments beyond the range show no total: there is no balance to propose.
+    if (mFilaFueraDeRango != 0)
+        return;
     Moneda saldo;
     Saltando([&] { saldo = u.TextoAImporte(TxtTot_Debitos->Text()) - u.TextoAImporte(TxtTot_Cobrado->Text()); });
     if (r.pTotalCobrarComanda > Moneda() && !r.YaPaso) {
@@ -147,16 +214,20 @@ bool FrmMvVentasTotales::PagoCpteMPDuplicado(const QString& /*Tco*/, const QStri
 
 bool FrmMvVentasTotales::FilaConCheque(const QString& Banco, const QString& Serie, const QString& Numero,
                                        int& Enfila) const {
-    // Bank, series and number each compared on its own: bank "1" series "23" is not bank "12" series "3".
+    // Bank, series and number each compared on its own: bank "1" series "23" is not bank "12" series "3";
+    // the number in its one form, "010001" being 10001.
     const FlexGrid& g = *MSFlexGrid2;
     const QString banco = vb::Trim(Banco), serie = vb::Trim(Serie), numero = vb::Trim(Numero);
+    const auto mismoNumero = [](const QString& a, const QString& b) {
+        const QString na = NumeroChequeNormal(a), nb = NumeroChequeNormal(b);
+        return na.isEmpty() || nb.isEmpty() ? vb::IgualTexto(vb::Trim(a), vb::Trim(b)) : na == nb;
+    };
     const int filas = g.Rows();
     for (int r = 1; r < filas; ++r) {
         if (r == g.Row())
             continue;
         if (vb::IgualTexto(vb::Trim(g.TextMatrix(r, kColBanco)), banco) &&
-            vb::IgualTexto(vb::Trim(g.TextMatrix(r, kColSerie)), serie) &&
-            vb::IgualTexto(vb::Trim(g.TextMatrix(r, kColNumero)), numero)) {
+            vb::IgualTexto(vb::Trim(g.TextMatrix(r, kColSerie)), serie) && mismoNumero(g.TextMatrix(r, kColNumero), numero)) {
             Enfila = r;
             return true;
         }
@@ -194,7 +265,8 @@ void FrmMvVentasTotales::PintarImportes() {
     const int fila = g.Row(), columna = g.Col();
     for (int r = 1; r < g.Rows(); ++r) {
         bool negativo = false;
-        Saltando([&] { negativo = gUtil().TextoAImporte(g.TextMatrix(r, kColImporte)) < Moneda(); });
+        if (const std::optional<Moneda> m = ImporteDeCelda(g.TextMatrix(r, kColImporte)))
+            negativo = *m < Moneda();
         Saltando([&] {
             g.Col(kColImporte);
             g.Row(r);
@@ -208,4 +280,44 @@ void FrmMvVentasTotales::PintarImportes() {
             g.Col(columna);
         }
     });
+}
+
+namespace {
+
+// Why the discounts granted cannot be taken ("" when they can): an amount, not below 0, not above what
+// the vouchers ask.
+QString MotivoDescuentos(const QString& texto, const QString& comprobantesTexto) {
+    const QString caja = QStringLiteral("Importe Descuentos Otorgados: ");
+    const ImporteTecleado d = LeerImporteTecleado(texto);
+    switch (d.estado) {
+    case ImporteTecleado::Vacio: return QString();   // none granted
+    case ImporteTecleado::NoEsNumero: return QStringLiteral("El Campo debe ser numerico");
+    case ImporteTecleado::FueraDeRango: return caja + QStringLiteral("el importe excede el máximo admitido");
+    case ImporteTecleado::Valido: break;
+    }
+    Moneda comprobantes;
+    Saltando([&] { comprobantes = gUtil().TextoAImporte(comprobantesTexto); });
+    comprobantes = std::max(comprobantes, Moneda());
+    if (d.valor < Moneda())
+        return caja + QStringLiteral("el importe no puede ser negativo");
+    if (d.valor > comprobantes)
+        return caja + QStringLiteral("el importe no puede superar el de los comprobantes (") +
+               FmtMoneda(comprobantes, DecimalesMoneda::Configurados) + QStringLiteral(")");
+    return QString();
+}
+
+}  // namespace
+
+std::optional<Moneda> FrmMvVentasTotales::DescuentosOtorgados() const {
+    if (!MotivoDescuentos(TxtTot_Descuentos->Text(), TxtTot_Debitos->Text()).isEmpty())
+        return std::nullopt;
+    return ImporteDeCelda(TxtTot_Descuentos->Text());
+}
+
+bool FrmMvVentasTotales::DescuentosOtorgadosValidos() {
+    const QString motivo = MotivoDescuentos(TxtTot_Descuentos->Text(), TxtTot_Debitos->Text());
+    if (motivo.isEmpty())
+        return true;
+    Rechazar(motivo);
+    return false;
 }

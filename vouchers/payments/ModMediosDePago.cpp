@@ -12,6 +12,7 @@
 #include "vouchers/payments/FrmDatosTarjeta.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace {
 
@@ -41,6 +42,86 @@ QString NumeroTarjetaSeguro(const QString& texto) {
     t = gUtil().QuitarEspacios(t);
     if (t.size() <= 10) return t;
     return t.left(6) + QString(t.size() - 10, u'*') + t.right(4);
+}
+
+namespace {
+
+// The safe form of a run of digits with blanks or dashes between them: its digits only, the first six and
+// the last four kept.
+QString CorridaSegura(const QString& corrida) {
+    QString digitos;
+    for (QChar c : corrida)
+        if (c.isDigit()) digitos += c;
+    if (digitos.size() <= 10) return digitos;
+    return digitos.left(6) + QString(digitos.size() - 10, u'*') + digitos.right(4);
+}
+
+// Where reader text begins in a text: "%b" or "%B" followed by a digit (the family's readers), or a
+// card's second track, ";" and a card number ended by "=".
+const QRegularExpression& InicioLector() {
+    static const QRegularExpression re(QStringLiteral("(%[bB](?=[0-9])|;(?=[0-9]{12,19}=))"));
+    return re;
+}
+
+}  // namespace
+
+qsizetype InicioTextoDeLector(const QString& texto) {
+    const QRegularExpressionMatch m = InicioLector().match(texto);
+    return m.hasMatch() ? m.capturedStart() : -1;
+}
+
+QString SinNumeroDeTarjeta(const QString& texto) {
+    QString t = texto;
+    // Reader text carries the number, the holder and the card's dates: only the number's safe form stays.
+    if (const QRegularExpressionMatch m = InicioLector().match(t); m.hasMatch()) {
+        const qsizetype inicio = m.capturedEnd();
+        qsizetype fin = inicio;
+        while (fin < t.size() && (t[fin].isDigit() || t[fin] == u' ' || t[fin] == u'-')) ++fin;
+        t = t.left(m.capturedStart()) + CorridaSegura(t.mid(inicio, fin - inicio));
+    }
+    static const QRegularExpression corrida(QStringLiteral("[0-9](?:[ -]?[0-9]){12,}"));
+    QString r;
+    qsizetype desde = 0;
+    for (auto it = corrida.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        r += t.mid(desde, m.capturedStart() - desde) + CorridaSegura(m.captured());
+        desde = m.capturedEnd();
+    }
+    return r + t.mid(desde);
+}
+
+ImporteTecleado LeerImporteTecleado(const QString& texto) {
+    ImporteTecleado r;
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty()) return r;
+    r.estado = ImporteTecleado::NoEsNumero;
+    static const QRegularExpression re(QStringLiteral("^-?([0-9]*)(?:[.,]([0-9]*))?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) == 0)) return r;
+    QString entera = m.captured(1);
+    while (entera.startsWith(u'0')) entera.remove(0, 1);
+    if (entera.size() > 15) {
+        r.estado = ImporteTecleado::FueraDeRango;
+        return r;
+    }
+    try {
+        const std::optional<Moneda> v = Moneda::LeerTexto(t);
+        if (!v) return r;
+        r.valor = *v;
+        r.estado = ImporteTecleado::Valido;
+    } catch (const ErrorVB&) {
+        r.estado = ImporteTecleado::FueraDeRango;
+    }
+    return r;
+}
+
+bool MonedaExtranjera(const QString& codigo) {
+    const vb::NumeroDecimal n = vb::NumeroInicial(codigo);
+    if (n.negativo || n.EsCero()) return false;
+    const long long enteros = static_cast<long long>(n.digitos.size()) + n.exponente;   // digits before the point
+    if (enteros != 1) return enteros > 1;
+    // One digit before the point: above 1 unless it is exactly 1.
+    return n.digitos[0] > '1' || n.digitos.size() > 1;
 }
 
 bool PideCotizacion(QString& moneda, QString& cotizacion, QString& cantidad, QString& importe, QString& fecha) {
@@ -98,21 +179,22 @@ bool PideDatosTarjetaCredito(QString& codigoCuenta, QString& descripcionCuenta, 
         {[&] {
              f.pCodigoCta = codigoCuenta;
              f.pDescripcionCta = descripcionCuenta;
+             // No card number reaches the window whole, whichever box held it.
              f.SocioNro = NumeroTarjetaSeguro(socioNro);
-             f.CuponNro = cuponNro;
-             f.Cuotas = cuotas;
-             f.Autorizacion = autorizacion;
-             f.Observaciones = observaciones;
+             f.CuponNro = SinNumeroDeTarjeta(cuponNro);
+             f.Cuotas = SinNumeroDeTarjeta(cuotas);
+             f.Autorizacion = SinNumeroDeTarjeta(autorizacion);
+             f.Observaciones = SinNumeroDeTarjeta(observaciones);
          }},
         {[&] { f.Show(vb::vbModal); }},
         {[&] {
              codigoCuenta = f.pCodigoCta;
              descripcionCuenta = f.pDescripcionCta;
              socioNro = NumeroTarjetaSeguro(f.SocioNro);
-             cuponNro = f.CuponNro;
-             cuotas = f.Cuotas;
-             autorizacion = f.Autorizacion;
-             observaciones = f.Observaciones;
+             cuponNro = SinNumeroDeTarjeta(f.CuponNro);
+             cuotas = SinNumeroDeTarjeta(f.Cuotas);
+             autorizacion = SinNumeroDeTarjeta(f.Autorizacion);
+             observaciones = SinNumeroDeTarjeta(f.Observaciones);
          }},
     };
     const bool completo = EjecutarPasos(pasos, ServicioFijo(QStringLiteral("PideDatosTarjetaCredito")));

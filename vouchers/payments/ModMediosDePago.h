@@ -1,7 +1,10 @@
 #pragma once
 // The payment-means module: the two small windows a payment row asks for, the currency and rate of a
 // foreign-currency account (FrmCotiz) and the card data of a card account (FrmDatosTarjeta), and the
-// safe form of a card number that every cell, member and message keeps.
+// safe form of a card number that every cell, member and message keeps, and the one reader of what is
+// typed as an amount, a rate or a quantity.
+#include "components/Moneda.h"
+
 #include <QString>
 
 // The currency window for an account's currency. In: `moneda` (the account's currency code, as stored in
@@ -22,3 +25,30 @@ bool PideDatosTarjetaCredito(QString& codigoCuenta, QString& descripcionCuenta, 
 // blanks removed, and of a text longer than ten characters only the first six and the last four, the ones
 // between replaced by "*". A text of ten characters or fewer (a coupon-like number, "1") stays as it is.
 QString NumeroTarjetaSeguro(const QString& texto);
+
+// Every card number in a text kept only in its safe form: a card reader's text (InicioTextoDeLector, to
+// the end) becomes the safe form of the number it carries, and any other run of
+// thirteen or more digits (single blanks or dashes between them allowed) becomes its first six and last
+// four digits with "*" between. The rest of the text stays as it is.
+QString SinNumeroDeTarjeta(const QString& texto);
+// Where a card reader's text begins in a text ("%b" or "%B" followed by a digit, or a second track: ";",
+// a card number and "="); -1 when it holds none.
+qsizetype InicioTextoDeLector(const QString& texto);
+
+// What a typed amount, rate or quantity reads as. One reader for the amount cells of the payment grid, the
+// currency window's boxes and the discounts granted, so that a text one of them takes is taken by all.
+struct ImporteTecleado {
+    enum Estado { Vacio, NoEsNumero, FueraDeRango, Valido };
+    Estado estado = Vacio;
+    Moneda valor;   // when Valido
+    bool Valida() const { return estado == Valido; }
+};
+// Blanks around are trimmed. A number is an optional "-" in front, the digits 0-9 with at most one decimal
+// sign ("." or ","), at least one digit; no "+", no thousands separators, no exponent, nothing else. One
+// with more than fifteen whole digits, or beyond what an amount holds, is FueraDeRango; more than four
+// decimals round half to even. The text is read digit by digit, never through a double.
+ImporteTecleado LeerImporteTecleado(const QString& texto);
+
+// A currency code names a foreign currency: its leading number (0 when it has none) is above 1. Read from
+// its digits, whatever their count.
+bool MonedaExtranjera(const QString& codigo);

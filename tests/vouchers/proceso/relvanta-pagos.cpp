@@ -1,5 +1,5 @@
 // A stand-in voucher window for the totals dialog's payment tab on a real screen: a sale of 100.00 with no
-// VAT, the dialog shown on its payment tab as the totals class shows it.
+// VAT, the dialog shown on its payment tab as the totals class shows it, and what an accept hands back.
 //     relvanta-pagos <database file> <results file>
 // After every key or click handled (and whenever a window is shown) the results file is rewritten with:
 //     activa <title of the active window>
@@ -8,8 +8,13 @@
 //     editor <visible 0/1> <data field>|<text>
 //     cajas <Comprobantes>|<Total Medios de Pago>|<Anticipos>|<Descuentos>|<Anticipo a Generar>
 //     retenciones <VAT>|<gross income>|<income tax>
+//     celda <r> <c> <x> <y>                           where to click cells 0 and 7 of each row shown, in
+//                                                     the dialog's client coordinates
+//     punto <control> <x> <y>                         the same for the discounts granted
 //     mensaje <text>                                  every message shown so far (answered by its default)
 //     cortado <text>                                  every caption seen that could not be read whole
+// Once the dialog closes the file is written a last time with, besides, what the caller reads back:
+//     registro <pAcepto>|<pCargoMediosDePago>|<mTotalRetIVA>|<mTotalRetIB>|<mTotalRetGan>
 // The program ends when the dialog is closed, printing "ACEPTO 0/1".
 #include "ConexionPrueba.h"
 #include "platform/FlexGrid.h"
@@ -20,6 +25,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTableView>
 #include <QSet>
 #include <QTimer>
 
@@ -61,6 +67,25 @@ public:
         const RegistroTotales& r = d_.Registro();
         t += QStringLiteral("retenciones %1|%2|%3\n")
                  .arg(r.mTotalRetIVA.ToString(2), r.mTotalRetIB.ToString(2), r.mTotalRetGan.ToString(2));
+        if (cerrado_)
+            t += QStringLiteral("registro %1|%2|%3|%4|%5\n")
+                     .arg(r.pAcepto ? 1 : 0)
+                     .arg(r.pCargoMediosDePago ? 1 : 0)
+                     .arg(r.mTotalRetIVA.ToString(2), r.mTotalRetIB.ToString(2), r.mTotalRetGan.ToString(2));
+        if (d_.isVisible()) {
+            const QTableView* v = g.Vista();
+            for (int f = 1; f < g.Rows(); ++f)
+                for (int c : {0, 7}) {
+                    const QRect celda = v->visualRect(v->model()->index(f - 1, c));
+                    if (!celda.isValid() || !v->viewport()->rect().contains(celda.center())) continue;
+                    const QPoint p = v->viewport()->mapTo(&d_, celda.center());
+                    t += QStringLiteral("celda %1 %2 %3 %4\n").arg(f).arg(c).arg(p.x()).arg(p.y());
+                }
+            if (d_.TxtTot_Descuentos->isVisible()) {
+                const QPoint p = d_.TxtTot_Descuentos->mapTo(&d_, d_.TxtTot_Descuentos->rect().center());
+                t += QStringLiteral("punto TxtTot_Descuentos %1 %2\n").arg(p.x()).arg(p.y());
+            }
+        }
         for (const MensajeMostrado& m : ServicioMensajes::Mostrados()) t += QStringLiteral("mensaje ") + QString(m.texto).replace(u'\r', u' ').replace(u'\n', u' ') + u'\n';
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
@@ -70,8 +95,11 @@ public:
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) f.write(t.toUtf8());
     }
 
+    void Cerrado() { cerrado_ = true; }
+
 private:
     FrmMvVentasTotales& d_;
+    bool cerrado_ = false;
     QString ruta_;
     bool pendiente_ = false;
     QSet<QString> cortados_;
@@ -91,12 +119,14 @@ int main(int argc, char** argv) {
 
     RegistroTotales reg;
     reg.pParcial = reg.pNetoNoGravado = reg.pTotal = Moneda::DesdeTexto(QStringLiteral("100"));
-    reg.pAlicIVA = QStringLiteral("0");
+    // Every rate box holds a number, as the totals class leaves them: the accept can be reached.
+    reg.pAlicIVA = reg.pAlicIVA2 = reg.pAlicIVA3 = QStringLiteral("0");
     reg.YaPaso = true;
     FrmMvVentasTotales d(reg);
     Observador obs(d, QString::fromLocal8Bit(argv[2]));
     app.installEventFilter(&obs);
     d.Show(vb::vbModal);
+    obs.Cerrado();
     obs.Escribir();
     std::printf("ACEPTO %d\n", reg.pAcepto ? 1 : 0);
     std::fflush(stdout);
