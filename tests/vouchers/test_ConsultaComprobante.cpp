@@ -525,6 +525,22 @@ TEST_F(ConsultaComprobante, LaEleccionVuelveSegunElTipo) {
     EXPECT_EQ(r.proveedor, QString());
 }
 
+// The view puts its current row, unselected, on the first row when it takes the focus over rows already
+// there: Home and Down still choose the first row, as the list shows none chosen yet; End the last.
+TEST_F(ConsultaComprobante, HomeYAbajoEligenDesdeUnaFilaActualSinElegir) {
+    for (const auto& [tecla, numero] : {std::pair{Qt::Key_Home, "B000100000004"}, std::pair{Qt::Key_Down, "B000100000004"},
+                                        std::pair{Qt::Key_End, "A000100000001"}}) {
+        const Respuesta r = Consultar(QStringLiteral("FC"), {}, [tecla](FrmConsComprobantes& d) {
+            d.ListView1->setFocus();
+            d.ListView1->selectionModel()->setCurrentIndex(d.ListView1->Modelo().index(0, 0), QItemSelectionModel::NoUpdate);
+            ASSERT_FALSE(d.ListView1->SelectedItem());
+            prueba::Tecla(tecla, QString());
+            prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        });
+        EXPECT_EQ(r.numero, QString::fromLatin1(numero));
+    }
+}
+
 // Enter moves from the name to the number and on to Buscar; the items cannot be edited.
 TEST_F(ConsultaComprobante, EnterRecorreLasCajasYLosItemsNoSeEditan) {
     Consultar(QStringLiteral("FC"), {}, [](FrmConsComprobantes& d) {

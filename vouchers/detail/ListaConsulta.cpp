@@ -389,9 +389,10 @@ void ListaConsulta::keyPressEvent(QKeyEvent* e) {
         return;
     }
     // A current row that is not selected (the view sets one, unselected, when it takes the focus over rows
-    // already there) shows nothing: a move starts from no row, so Home or Down choose the first one.
+    // already there) shows nothing: a move up or down starts from no row, so it chooses the first one (the
+    // view would take the current row for chosen and Home on it would choose nothing).
     switch (e->key()) {
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Home: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp:
         if (currentIndex().isValid() && !selectionModel()->isRowSelected(currentIndex().row(), {}))
             selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
         break;
