@@ -486,12 +486,14 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* padre) : FormularioVB(padre, Q
     TxtNumero->TabIndex(4);
     CmdBuscar->TabIndex(5);
 
+    // The first query starts once the window is on screen (its first paint): the window never waits for it.
     Load = [this] {
-        ConsultaCptes();
+        mConsultaPendiente = true;
         ListView1->setFocus();
     };
     // A close stops the fill; the list goes with the window.
     Unload = [this](int&) {
+        mConsultaPendiente = false;
         cancelarLlenado();
         ListView1->ListItems().Clear();
     };
@@ -560,7 +562,19 @@ void FrmConsComprobantes::Encolumnar() {
         ListView1->ColumnHeaders().Add(QString::fromUtf8(c.titulo), medida(QString(c.equis, u'X')), c.orden);
 }
 
+void FrmConsComprobantes::paintEvent(QPaintEvent* e) {
+    FormularioVB::paintEvent(e);
+    if (!mConsultaPendiente || mConsultaPedida) return;
+    mConsultaPedida = true;
+    // Still pending when it comes: a caller that waited for the fill has run it already.
+    QMetaObject::invokeMethod(this, [this] {
+        mConsultaPedida = false;
+        if (mConsultaPendiente) ConsultaCptes();
+    }, Qt::QueuedConnection);
+}
+
 void FrmConsComprobantes::ConsultaCptes() {
+    mConsultaPendiente = false;
     if (mEnConsulta && !mLlenado) return;   // the statement of a run is being built (an error box is up)
     // A fill under way is of another search: it stops, and its rows go with the list.
     cancelarLlenado();
@@ -786,9 +800,10 @@ void FrmConsComprobantes::DetenerLlenado() {
     terminarLlenado(QString(), 0);
 }
 
-bool FrmConsComprobantes::Llenando() const { return mLlenado != nullptr; }
+bool FrmConsComprobantes::Llenando() const { return mLlenado != nullptr || mConsultaPendiente; }
 
 void FrmConsComprobantes::EsperarLlenado() {
+    if (mConsultaPendiente) ConsultaCptes();
     while (mLlenado) {
         Llenado& l = *mLlenado;
         if (l.sinHilo) {

@@ -70,7 +70,8 @@ public:
     CommandButton* CmdCancelar = nullptr;
     ListaImagenes* ImageList1 = nullptr;
 
-    // Rebuilds the list for the type and the search boxes. The statement is built at once; its rows come
+    // Rebuilds the list for the type and the search boxes (the load runs it once the window is first
+    // painted). The statement is built at once; its rows come
     // behind (on a connection of their own when the database allows it), so the window shows and answers
     // while they come: a fill longer than a moment shows its progress, Escape stops it keeping the rows read,
     // a header click sorts what is there and places later rows in their order. Another search, an accept or a
@@ -86,6 +87,7 @@ public:
     void CmdCancelar_Click();
 
     // ---- the fill ----
+    // A fill under way, or the first one waiting for the window's first paint.
     bool Llenando() const;
     // Waits until the fill under way has put all its rows in the list (for callers that need them all now).
     void EsperarLlenado();
@@ -102,6 +104,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     struct Llenado;
@@ -117,6 +120,8 @@ private:
     bool mUsaReferencia = false;
     bool mPendientes = false;
     bool mEnConsulta = false;
+    bool mConsultaPendiente = false;   // loaded, its first query waiting for the window's first paint
+    bool mConsultaPedida = false;      // the first paint has asked for it
     SentenciaConsulta mSentencia;
     std::unique_ptr<Llenado> mLlenado;
     quint64 mCorrida = 0;

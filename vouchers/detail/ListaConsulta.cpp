@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,9 @@ namespace {
 
 void LoteFilas::Celda(const QString& texto) {
     if (enFila_ >= columnas_) return;
-    textos_ += texto;
-    largos_.push_back(static_cast<uint32_t>(texto.size()));
+    const qsizetype n = std::min(texto.size(), kLargoCelda);
+    textos_.append(texto.constData(), n);
+    largos_.push_back(static_cast<uint16_t>(n));
     ++enFila_;
 }
 
@@ -183,8 +185,22 @@ bool ModeloConsulta::menor(int32_t a, int32_t b) const {
         if (sinX != sinY) return sinX;
         if (!sinX) return x < y;
     }
+    if (!vistasOrden_.empty()) return menorTexto(vistasOrden_[size_t(a)], vistasOrden_[size_t(b)]);
     const int c = columnaEfectiva();
-    return textoGuardado(a, c).compare(textoGuardado(b, c), Qt::CaseInsensitive) < 0;
+    return menorTexto(textoGuardado(a, c), textoGuardado(b, c));
+}
+
+// Case ignored, as QString compares without case: ASCII folded here, any other character left to Qt.
+bool ModeloConsulta::menorTexto(QStringView a, QStringView b) const {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive) < 0;
+        if (x >= u'A' && x <= u'Z') x += 32;
+        if (y >= u'A' && y <= u'Z') y += 32;
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
 }
 
 void ModeloConsulta::Ordenar(int columna, bool descendente) {
@@ -194,9 +210,14 @@ void ModeloConsulta::Ordenar(int columna, bool descendente) {
     columnaOrden_ = columna;
     claves_.clear();
     prepararClaves(0);
+    // The sort column's text of every row found once, not in each comparison.
+    vistasOrden_.resize(imagen_.size());
+    const int c = columnaEfectiva();
+    for (size_t r = 0; r < imagen_.size(); ++r) vistasOrden_[r] = textoGuardado(static_cast<int32_t>(r), c);
     std::vector<int32_t> nuevo = orden_;
     std::stable_sort(nuevo.begin(), nuevo.end(),
                      [this](int32_t a, int32_t b) { return descendente_ ? menor(b, a) : menor(a, b); });
+    std::vector<QStringView>().swap(vistasOrden_);
     reordenar(std::move(nuevo));
 }
 
@@ -299,13 +320,20 @@ void FilaConsulta::Selected(bool v) {
 // ---------------------------------------------------------------------------------------------------
 // ListaConsulta
 
-ListaConsulta::ListaConsulta(QWidget* padre, const QString& nombre) : QTreeView(padre), modelo_(this) {
+// A table view keeps nothing per row (a tree view keeps a record of every row it lays out), so a list of a
+// hundred thousand rows costs no more than its rows.
+ListaConsulta::ListaConsulta(QWidget* padre, const QString& nombre) : QTableView(padre), modelo_(this) {
     setObjectName(nombre);
     setModel(&modelo_);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(std::max(fontMetrics().height(), 16) + 4);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -398,5 +426,22 @@ void ListaConsulta::keyPressEvent(QKeyEvent* e) {
         break;
     default: break;
     }
-    QTreeView::keyPressEvent(e);
+    QTableView::keyPressEvent(e);
+}
+
+QModelIndex ListaConsulta::moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) {
+    const int filas = modelo_.Filas();
+    switch (accion) {
+    case MoveHome: return filas > 0 ? modelo_.index(0, 0) : QModelIndex();
+    case MoveEnd: return filas > 0 ? modelo_.index(filas - 1, 0) : QModelIndex();
+    case MoveLeft:
+    case MoveRight: {
+        QScrollBar* barra = horizontalScrollBar();
+        barra->setValue(barra->value() + (accion == MoveLeft ? -1 : 1) * barra->singleStep() * 4);
+        return currentIndex();
+    }
+    default: break;
+    }
+    const QModelIndex i = QTableView::moveCursor(accion, modificadores);
+    return i.isValid() ? modelo_.index(i.row(), 0) : i;
 }

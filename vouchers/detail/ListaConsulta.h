@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QString>
-#include <QTreeView>
+#include <QTableView>
 
 #include <cstdint>
 #include <functional>
@@ -25,11 +25,12 @@ class ListaConsulta;
 class LoteFilas {
 public:
     explicit LoteFilas(int columnas = 0) : columnas_(columnas) {}
+    static constexpr qsizetype kLargoCelda = 65535;
     int Columnas() const { return columnas_; }
     int Filas() const { return static_cast<int>(imagenes_.size()); }
     bool Vacio() const { return imagenes_.empty(); }
     // Cells of the row being made, from column 0; the row ends with its picture (0: none). Cells not given
-    // are empty; cells beyond the columns are left out.
+    // are empty; cells beyond the columns are left out; a cell shows at most kLargoCelda characters.
     void Celda(const QString& texto);
     void CerrarFila(int imagen);
 
@@ -38,7 +39,7 @@ private:
     int columnas_;
     int enFila_ = 0;
     QString textos_;
-    std::vector<uint32_t> largos_;
+    std::vector<uint16_t> largos_;
     std::vector<uint8_t> imagenes_;
 };
 
@@ -118,6 +119,9 @@ private:
     QChar* lugar(qsizetype largo, uint32_t& pagina, uint32_t& inicio);
     // The order between two stored rows under the current sort.
     bool menor(int32_t a, int32_t b) const;
+    bool menorTexto(QStringView a, QStringView b) const;
+    // The text of the sort column of every stored row, while a sort needs them (empty otherwise).
+    std::vector<QStringView> vistasOrden_;
     int columnaEfectiva() const;
     void prepararClaves(size_t desde);
     // Replaces the order, keeping the view's persistent indexes (selection, current row) on their rows.
@@ -129,7 +133,7 @@ private:
     qsizetype usadoUltima_ = kPagina;
     size_t bytesPaginas_ = 0;
     Bloques<uint32_t> pagina_, inicio_;
-    Bloques<uint32_t> largos_;   // Columnas() per row
+    Bloques<uint16_t> largos_;   // Columnas() per row
     Bloques<uint8_t> imagen_, marcada_;
     std::vector<int32_t> orden_;   // view row -> stored row
     bool ordenada_ = false, descendente_ = false;
@@ -161,7 +165,7 @@ private:
     int fila_;
 };
 
-class ListaConsulta : public QTreeView {
+class ListaConsulta : public QTableView {
     Q_OBJECT
 public:
     explicit ListaConsulta(QWidget* padre, const QString& nombre = {});
@@ -215,6 +219,9 @@ public:
     void Checkboxes(bool v) { modelo_.CasillasVisibles(v); }
     void SmallIcons(ListaImagenes* imagenes) { modelo_.FijarImagenes(imagenes); }
 
+    // The column headers (the list shows no row headers).
+    QHeaderView* header() const { return horizontalHeader(); }
+
     // A header click sorts by that column and flips the order, on every click whichever column.
     void ClicEncabezado(int columna);
     bool Sorted() const { return modelo_.Ordenada(); }
@@ -231,6 +238,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // As a list moves: Home and End to the first and last row, left and right scroll the columns.
+    QModelIndex moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) override;
 
 private:
     friend class FilaConsulta;

@@ -94,13 +94,27 @@ public:
                 primeraPintura = true;
             }
         }
-        if ((entrada || primeraPintura || t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::FocusIn) &&
-            !pendiente_) {
-            pendiente_ = true;
-            QTimer::singleShot(0, this, [this] { Escribir(); });
-        }
+        // The lookup's rows come after its window shows: each batch of them is written too.
+        if (t == QEvent::Show)
+            if (auto* d = qobject_cast<FrmConsComprobantes*>(o); d && !consultas_.contains(d)) {
+                consultas_.insert(d);
+                connect(&d->ListView1->Modelo(), &QAbstractItemModel::rowsInserted, this, [this] { Pedir(); });
+                connect(d, &QObject::destroyed, this, [this, d] { consultas_.remove(d); });
+            }
+        if (entrada || primeraPintura || t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::FocusIn)
+            Pedir();
         return false;
     }
+
+private:
+    void Pedir() {
+        if (pendiente_) return;
+        pendiente_ = true;
+        QTimer::singleShot(0, this, [this] { Escribir(); });
+    }
+    QSet<QObject*> consultas_;
+
+public:
 
 private:
     void Escribir() {
