@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <exception>
 
 namespace {
 
@@ -87,7 +88,14 @@ void LecturaFondo::leer() {
         qint64 leidas = 0;
         bool avisado = false;
         while (!Cancelada() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-            porFila_(fila);
+            // Nothing may leave a thread: what the caller's function throws ends the reading as a failure.
+            try {
+                porFila_(fila);
+            } catch (const std::exception& x) {
+                e = QString::fromUtf8(x.what());
+                rc = SQLITE_ABORT;
+                break;
+            }
             ++leidas;
             const auto ahora = Reloj::now();
             if ((!avisado && leidas >= pedido_.primerAviso) ||
@@ -101,7 +109,7 @@ void LecturaFondo::leer() {
     if (rc == SQLITE_ROW) rc = SQLITE_INTERRUPT;   // cancelled between two rows
     completa_ = rc == SQLITE_DONE && !Cancelada();
     if (!completa_ && !Cancelada()) {
-        codigo_ = c ? sqlite3_extended_errcode(c) : rc;
+        codigo_ = rc == SQLITE_ABORT || !c ? rc : sqlite3_extended_errcode(c);
         error_ = e.isEmpty() ? QString::fromUtf8(c ? sqlite3_errmsg(c) : sqlite3_errstr(rc)) : e;
     }
     sqlite3_finalize(st);

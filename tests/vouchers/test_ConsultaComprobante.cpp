@@ -401,6 +401,34 @@ TEST_F(LlenadoDeLaConsulta, UnOrdenDuranteElLlenadoUbicaLasFilasQueLlegan) {
     for (int i = 1; i < importes.size(); ++i) ASSERT_LE(importes[i - 1].toDouble(), importes[i].toDouble()) << i;
 }
 
+// While the rows come: another search starts again from an empty list and ends with the whole list; the
+// close box stops the fill and closes; a dialog released while its reader reads stops it first.
+TEST_F(LlenadoDeLaConsulta, BuscarCerrarYSoltarDuranteElLlenado) {
+    const QStringList todas = Todas();
+    Lento();
+    auto d = std::make_unique<FrmConsComprobantes>();
+    d->tc = QStringLiteral("FC");
+    d->show();
+    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    d->CmdBuscar->Value(true);
+    EXPECT_LT(d->ListView1->ListItems().Count(), todas.size());
+    FrmConsComprobantes::PausaLecturaPrueba = nullptr;
+    d->EsperarLlenado();
+    EXPECT_EQ(Filas(*d), todas);
+    Lento();
+    d->CmdBuscar->Value(true);
+    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    ASSERT_TRUE(d->Llenando());
+    d->close();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->Llenando());
+    d->show();
+    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    ASSERT_TRUE(d->Llenando());
+    d.reset();
+    QApplication::processEvents();
+}
+
 // Accept while the rows come: the fill stops and the selected voucher is the one handed back.
 TEST_F(LlenadoDeLaConsulta, AceptarDuranteElLlenado) {
     const QStringList todas = Todas();
