@@ -1,4 +1,4 @@
-// The voucher lookup dialog's search, from the click on Buscar until the list is filled and painted, for
+// The voucher lookup dialog's search, from the click on Buscar until its last row is in the list and painted, for
 // 10,000 and 100,000 stored vouchers: invoices ("FC") and purchase orders ("OC", each with the number of
 // the receipt made from it); and the same search again with the list sorted by a header click (dates).
 // The baseline, in the same run, reads the same rows with the same statement through bare SQLite and puts
@@ -22,6 +22,7 @@
 #include "platform/VistaLista.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/detail/ConsultaComprobante.h"
+#include "vouchers/detail/ListaConsulta.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
 #include <QApplication>
@@ -133,6 +134,7 @@ struct Lado {
         d->Filtro = {{QStringLiteral("IDCOMPROBANTE"), n == kChico ? Op::MayorOIgual : Op::Menor,
                       ordenes ? QStringLiteral("2") : QStringLiteral("B")}};
         d->show();
+        d->EsperarLlenado();
         QApplication::processEvents();
         if (ordenada) emit d->ListView1->header()->sectionClicked(0);
         sql = Literal(d->UltimaSentencia());
@@ -141,8 +143,10 @@ struct Lado {
         arbol.show();
     }
     ~Lado() { d->hide(); }
+    // The search runs behind the window: timed until its last row is in the list and painted.
     void Programa() {
         d->CmdBuscar->Value(true);
+        while (d->Llenando()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         Pintar(*d);
     }
     void Baseline() {
@@ -221,10 +225,10 @@ void BM_Consulta(benchmark::State& state) {
         for (Lado* l : {&chico, &grande}) {
             const QString segunda = l == &chico ? QStringLiteral("200000002") : QStringLiteral("100000002");
             const QString primera = l == &chico ? QStringLiteral("200000001") : QStringLiteral("100000001");
-            ElementosLista& items = l->d->ListView1->ListItems();
+            auto& items = l->d->ListView1->ListItems();
             int vistas = 0;
             for (int i = 1; i <= items.Count(); ++i) {
-                const ListItem& it = items.Item(i);
+                const FilaConsulta it = items.Item(i);
                 if (it.text(2) == segunda) vistas += it.text(5) == QLatin1Char('R') + segunda;
                 if (it.text(2) == primera) vistas += it.text(5).isEmpty();
             }

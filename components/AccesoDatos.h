@@ -346,3 +346,20 @@ private:
     AccesoDatos& datos_;
     bool cerrada_ = false;
 };
+
+// A statement of an SQLite connection of its own (a reader on another thread), read and bound as AccesoDatos
+// reads and binds its own: a declared decimal as its exact text, a date as a date, a flag as 0 or 1. Touches
+// no instance of AccesoDatos, so any thread may use it on the statements it owns.
+class FilaSqlite {
+public:
+    explicit FilaSqlite(sqlite3_stmt* st);   // the columns and their declared types, read once
+    int Columnas() const { return static_cast<int>(categorias_.size()); }
+    QString Nombre(int i) const;
+    QVariant Valor(int i) const;   // of the row the statement stands on
+    // Binds `valor` to parameter `i` (from 1) of `st`; its bytes are copied. An SQLite result code.
+    static int Enlazar(sqlite3_stmt* st, int i, const QVariant& valor);
+
+private:
+    sqlite3_stmt* st_;
+    std::vector<int> categorias_;
+};

@@ -368,6 +368,29 @@ QString condicionExtra(const QString& criterio) {
 
 }  // namespace
 
+// ---- a statement of a connection of its own ----
+
+FilaSqlite::FilaSqlite(sqlite3_stmt* st) : st_(st) {
+    const int n = sqlite3_column_count(st);
+    categorias_.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) categorias_.push_back(static_cast<int>(infoDeclarado(sqlite3_column_decltype(st, i)).cat));
+}
+
+QString FilaSqlite::Nombre(int i) const { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
+
+QVariant FilaSqlite::Valor(int i) const { return valorSqlite(st_, i, static_cast<Categoria>(categorias_[size_t(i)])); }
+
+int FilaSqlite::Enlazar(sqlite3_stmt* st, int i, const QVariant& valor) {
+    std::vector<QByteArray> guardados;
+    const int rc = enlazar(st, i, valor, guardados);
+    if (rc != SQLITE_OK || guardados.empty()) return rc;
+    // Bound in place by enlazar; here the bytes go with the statement.
+    const QByteArray& b = guardados.back();
+    return normalizado(valor).typeId() == QMetaType::QByteArray
+               ? sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT)
+               : sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+}
+
 QString AccesoDatos::nombreMotorOdbc(const QSqlDatabase& db) {
     FnInfoW f = informacionOdbc();
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();

@@ -6,6 +6,8 @@
 #include "framework/ConstructorSql.h"
 #include "framework/Formatos.h"
 
+#include <random>
+
 namespace {
 
 class AccionComprobante : public ArnesComprobante {
@@ -99,6 +101,106 @@ TEST_F(AccionComprobante, ValoresQueNoSonNumerosSeRechazan) {
         ServicioMensajes::LimpiarMostrados();
     }
     EXPECT_EQ(Contar(QStringLiteral("V_MV_CPTEACCIONES")), 0);
+}
+
+// Values the server's columns could not keep, or an entry number the column would not keep exactly, are
+// refused by name in both ways of running, never thrown at the caller: the type beyond 4 characters, the
+// number beyond 13, the complement beyond 32 bits, the entry number beyond the amounts' range or beyond 15
+// digits. What stays within is stored whole.
+TEST_F(AccionComprobante, LoQueLaColumnaNoGuardaSeRechazaPorSuNombre) {
+    struct Caso {
+        const char* tc;
+        const char* numero;
+        const char* complemento;
+        const char* asiento;
+        const char* nombrado;   // a part of the message; nullptr: stored
+    };
+    const Caso casos[] = {
+        {"FC", "A1", "0", "1000000000000000", "asiento 1000000000000000 está fuera del rango"},
+        {"FC", "A1", "0", "1e20", "asiento 1e20 está fuera del rango"},
+        {"FC", "A1", "0", "99999999999999999999", "fuera del rango"},
+        {"FC", "A1", "0", "-99999999999999999999", "fuera del rango"},
+        {"FC", "A1", "0", "922337203685477.5807", "más de 15 cifras"},
+        {"FC", "A1", "0", "1234567890123.4567", "más de 15 cifras"},
+        {"FCXYZ", "A1", "0", "1", "El tipo de comprobante \"FCXYZ\" tiene 5 caracteres: el máximo es 4"},
+        {"FC", "A0001000000011", "0", "1", "El número de comprobante \"A0001000000011\" tiene 14 caracteres"},
+        {"FC", "A1", "2147483648", "1", "complemento"},
+        {"FC", "A1", "-2147483649", "1", "complemento"},
+        {"FC", "A1", "NaN", "1", "complemento"},
+        {"FC", "A1", "0", "NaN", "no es un número"},
+        {" FCC ", "A000100000001", "2147483647", "922337203685477", nullptr},
+        {"NC", "A000100000001", "-2147483648", "-922337203685477", nullptr},
+        {"ND", "A000100000001", "0", "12345678901.2345", nullptr},
+    };
+    for (const bool texto : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(texto ? "texto " : "directo ") + c.tc + " " + c.numero + " " + c.complemento + " " +
+                         c.asiento);
+            ServicioMensajes::LimpiarMostrados();
+            Responder({vb::vbAbort});
+            EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+            QString sql = QStringLiteral("sin tocar");
+            bool hecho = false;
+            EXPECT_NO_THROW(hecho = Cptes().ActualizaBuchon(QString::fromLatin1(c.tc), QString::fromLatin1(c.numero),
+                                                           QString::fromLatin1(c.complemento), true, false, texto, sql,
+                                                           QString::fromLatin1(c.asiento)));
+            if (c.nombrado) {
+                EXPECT_FALSE(hecho);
+                EXPECT_EQ(sql, QStringLiteral("sin tocar"));
+                ASSERT_EQ(Mostrados().size(), 1u);
+                EXPECT_TRUE(Mostrados()[0].texto.contains(QString::fromUtf8(c.nombrado))) << Mostrados()[0].texto.toStdString();
+                EXPECT_EQ(Contar(QStringLiteral("V_MV_CPTEACCIONES")), 0);
+                continue;
+            }
+            ASSERT_TRUE(hecho);
+            EXPECT_TRUE(Mostrados().empty());
+            if (texto) gDatos().Ejecutar(sql);
+            EXPECT_EQ(Fila(QStringLiteral("TC || '|' || IdComprobante || '|' || IdComplemento || '|' || NUMEROASIENTO")),
+                      QString::fromLatin1("%1|%2|%3|%4")
+                          .arg(QString::fromLatin1(c.tc).trimmed().rightJustified(4, u' '), QString::fromLatin1(c.numero),
+                               QString::fromLatin1(c.complemento), QString::fromLatin1(c.asiento)));
+        }
+    }
+}
+
+// Entry numbers of up to 22 digits with up to four decimals, from a fixed seed: each is stored exactly as
+// written, or refused with one message and no row (beyond the amounts' range, or beyond 15 significant
+// digits); never thrown, never stored altered. The reference counts the digits by hand.
+TEST_F(AccionComprobante, UnNumeroDeAsientoSeGuardaExactoOSeRechaza) {
+    std::mt19937 g(4648);
+    for (int caso = 0; caso < 400; ++caso) {
+        const int enteras = std::uniform_int_distribution<int>(1, 18)(g);
+        const int decimales = std::uniform_int_distribution<int>(0, 4)(g);
+        QString entero, fraccion;
+        entero += QChar(u'1' + std::uniform_int_distribution<int>(0, 8)(g));
+        for (int i = 1; i < enteras; ++i) entero += QChar(u'0' + std::uniform_int_distribution<int>(0, 9)(g));
+        for (int i = 0; i < decimales; ++i) fraccion += QChar(u'0' + std::uniform_int_distribution<int>(0, 9)(g));
+        while (fraccion.endsWith(u'0')) fraccion.chop(1);
+        const bool negativo = std::uniform_int_distribution<int>(0, 3)(g) == 0;
+        const QString escrito = (negativo ? QStringLiteral("-") : QString()) + entero +
+                                (fraccion.isEmpty() ? QString() : u'.' + fraccion);
+        SCOPED_TRACE(escrito.toStdString());
+        // Within the amounts' range: at most 922337203685477.5807 in size.
+        const QString tope = QStringLiteral("922337203685477");
+        const bool enRango = entero.size() < tope.size() ||
+                             (entero.size() == tope.size() && (entero < tope || (entero == tope && fraccion <= QStringLiteral("5807"))));
+        const bool guarda = enRango && entero.size() + fraccion.size() <= 15;
+        ServicioMensajes::LimpiarMostrados();
+        Responder({vb::vbAbort});
+        EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        QString sql;
+        const bool texto = caso % 2 == 1;
+        bool hecho = false;
+        EXPECT_NO_THROW(hecho = Cptes().ActualizaBuchon(QStringLiteral("FC"), QStringLiteral("A1"), QStringLiteral("0"), true,
+                                                       false, texto, sql, escrito));
+        EXPECT_EQ(hecho, guarda);
+        EXPECT_EQ(Mostrados().size(), guarda ? 0u : 1u);
+        if (hecho && texto) gDatos().Ejecutar(sql);
+        EXPECT_EQ(Contar(QStringLiteral("V_MV_CPTEACCIONES")), guarda ? 1 : 0);
+        if (guarda) {
+            EXPECT_EQ(Fila(QStringLiteral("NUMEROASIENTO || ''")), escrito);
+        }
+    }
 }
 
 // A row the database refuses is said and leaves the error row; the result says it too.

@@ -7,14 +7,20 @@
 #include "platform/PruebaVentanas.h"
 #include "platform/VistaLista.h"
 #include "vouchers/detail/ConsultaComprobante.h"
+#include "vouchers/detail/ListaConsulta.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -33,13 +39,14 @@ protected:
         d->tc = tipo;
         d->Filtro = filtro;
         d->Cargar();
+        d->EsperarLlenado();
         return d;
     }
 
     // Every item of the list in its current order, text and subitems joined by "|".
     static QStringList Filas(FrmConsComprobantes& d) {
         QStringList r;
-        ElementosLista& items = d.ListView1->ListItems();
+        auto& items = d.ListView1->ListItems();
         for (int i = 1; i <= items.Count(); ++i) {
             QStringList celdas;
             for (int c = 0; c < d.ListView1->ColumnHeaders().Count(); ++c) celdas << items.Item(i).text(c);
@@ -50,7 +57,7 @@ protected:
     // One column of every item, in the list's current order.
     static QStringList Columna(FrmConsComprobantes& d, int c) {
         QStringList r;
-        ElementosLista& items = d.ListView1->ListItems();
+        auto& items = d.ListView1->ListItems();
         for (int i = 1; i <= items.Count(); ++i) r << items.Item(i).text(c);
         return r;
     }
@@ -73,6 +80,7 @@ protected:
             // The dialog as the active window, so that keys reach its focused control.
             QApplication::setActiveWindow(d);
             QApplication::processEvents();
+            d->EsperarLlenado();
             guion(*d);
         });
         Respuesta r{QStringLiteral("sin tocar"), QStringLiteral("sin tocar"), QStringLiteral("sin tocar")};
@@ -223,6 +231,7 @@ TEST_F(ConsultaComprobante, LasBusquedasTomanElTextoTalCual) {
         d->TxtNombre->Text(QString::fromLatin1(c.nombre));
         d->TxtNumero->Text(QString::fromLatin1(c.numero));
         d->CmdBuscar->Value(true);
+        d->EsperarLlenado();
         EXPECT_EQ(Columna(*d, 1), c.esperado);
         EXPECT_TRUE(Mostrados().empty());
     }
@@ -283,6 +292,7 @@ TEST_F(ConsultaComprobante, UnaBusquedaConservaElModoPendiente) {
     EXPECT_EQ(Columna(*d, 1), QStringList{"0001000000011"});
     d->TxtNombre->Text(QStringLiteral("i"));
     d->CmdBuscar->Value(true);
+    d->EsperarLlenado();
     EXPECT_TRUE(d->Pendientes());
     EXPECT_EQ(Columna(*d, 1), QStringList{"0001000000011"});
 }
@@ -298,18 +308,174 @@ TEST_F(ConsultaComprobante, LosEncabezadosOrdenanPorValor) {
     EXPECT_EQ(Columna(*d, 3), (QStringList{"900", "70", "50.25", "16", "12"}));
     // A later search keeps the sort.
     d->CmdBuscar->Value(true);
+    d->EsperarLlenado();
     EXPECT_EQ(Columna(*d, 3), (QStringList{"900", "70", "50.25", "16", "12"}));
 }
 
-// No window event runs while the list fills: a click queued before the search acts after it.
-TEST_F(ConsultaComprobante, NingunEventoCorreMientrasSeLlenaLaLista) {
-    auto d = Abrir(QStringLiteral("FC"));
-    int filasAlCorrer = -1;
-    QTimer::singleShot(0, d.get(), [&] { filasAlCorrer = d->ListView1->ListItems().Count(); });
-    d->CmdBuscar->Value(true);
-    EXPECT_EQ(filasAlCorrer, -1);
+class LlenadoDeLaConsulta : public ConsultaComprobante {
+protected:
+    static constexpr int kFacturas = 6000;
+    void SetUp() override {
+        ConsultaComprobante::SetUp();
+        EjecutarSqlite(QStringLiteral(
+            "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < @N@)"
+            " INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Nombre, FECHA, Importe, ANULADA,"
+            " APROBADO) SELECT '  FC', printf('C%012d', i), 0, 'C001', i, 'CLIENTE ' || (i % 97),"
+            " date('2020-01-01', '+' || (i * 7919 % 900) || ' days'), (i * 37 % 1000) + 0.5, 0, 0 FROM s")
+                           .replace(QStringLiteral("@N@"), QString::number(kFacturas)));
+    }
+    void TearDown() override {
+        FrmConsComprobantes::PausaLecturaPrueba = nullptr;
+        ConsultaComprobante::TearDown();
+    }
+    // A reader that takes a while: every row waits a little.
+    static void Lento() {
+        FrmConsComprobantes::PausaLecturaPrueba = [] { std::this_thread::sleep_for(std::chrono::microseconds(150)); };
+    }
+    // Lets the window's events run until `condicion` holds (at most `ms`).
+    static bool Hasta(const std::function<bool()>& condicion, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (!condicion() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condicion();
+    }
+    // The whole list of invoices as the statement orders it, read with no pause.
+    QStringList Todas() {
+        auto d = Abrir(QStringLiteral("FC"));
+        return Filas(*d);
+    }
+};
+
+// The window shows while its rows are still coming; after a moment the fill shows how far it has come;
+// Escape stops it, keeping what was read (the statement's first rows, in its order) and the window open;
+// a second Escape leaves. A search started meanwhile would have stopped it the same way.
+TEST_F(LlenadoDeLaConsulta, LaVentanaSeMuestraAlInstanteYEscapeDetieneElLlenado) {
+    const QStringList todas = Todas();
+    ASSERT_EQ(todas.size(), kFacturas + 4);
+    Lento();
+    auto d = std::make_unique<FrmConsComprobantes>();
+    d->tc = QStringLiteral("FC");
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->Llenando());
+    EXPECT_LT(d->ListView1->ListItems().Count(), todas.size());
+    ASSERT_TRUE(Hasta([&] { return d->ProgresoVisible() && d->ListView1->ListItems().Count() > 0; }));
+    EXPECT_TRUE(d->TextoProgreso().contains(QStringLiteral("Esc detiene la lectura"))) << d->TextoProgreso().toStdString();
+    d->ListView1->setFocus();
+    prueba::Tecla(Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_FALSE(d->Llenando());
+    EXPECT_FALSE(d->ProgresoVisible());
+    EXPECT_TRUE(d->isVisible());
+    const QStringList leidas = Filas(*d);
+    ASSERT_GT(leidas.size(), 0);
+    ASSERT_LT(leidas.size(), todas.size());
+    EXPECT_EQ(leidas, todas.mid(0, leidas.size()));
+    // Nothing more comes after the stop.
     QApplication::processEvents();
-    EXPECT_EQ(filasAlCorrer, 4);
+    EXPECT_EQ(d->ListView1->ListItems().Count(), leidas.size());
+    prueba::Tecla(Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_FALSE(d->isVisible());
+}
+
+// A header clicked while the rows come sorts those there and puts every later row in its place: the list
+// ends as the whole list sorted by that column's value, newest first on the first click, the statement's
+// order kept between equal dates. The reference sorts here by the dates it reads.
+TEST_F(LlenadoDeLaConsulta, UnOrdenDuranteElLlenadoUbicaLasFilasQueLlegan) {
+    const QStringList todas = Todas();
+    Lento();
+    auto d = std::make_unique<FrmConsComprobantes>();
+    d->tc = QStringLiteral("FC");
+    d->show();
+    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    ClicEncabezado(*d, 0);
+    EXPECT_TRUE(d->Llenando());
+    d->EsperarLlenado();
+    QStringList esperadas = todas;
+    const auto dia = [](const QString& fila) { return QDate::fromString(fila.section(u'|', 0, 0), QStringLiteral("dd/MM/yyyy")); };
+    std::stable_sort(esperadas.begin(), esperadas.end(), [&](const QString& a, const QString& b) { return dia(b) < dia(a); });
+    EXPECT_EQ(Filas(*d), esperadas);
+    // A sort never holds the window longer than a fill: a click on the full list returns at once, in order.
+    ClicEncabezado(*d, 4);
+    const QStringList importes = Columna(*d, 4);
+    for (int i = 1; i < importes.size(); ++i) ASSERT_LE(importes[i - 1].toDouble(), importes[i].toDouble()) << i;
+}
+
+// While the rows come: another search starts again from an empty list and ends with the whole list; the
+// close box stops the fill and closes; a dialog released while its reader reads stops it first.
+TEST_F(LlenadoDeLaConsulta, BuscarCerrarYSoltarDuranteElLlenado) {
+    const QStringList todas = Todas();
+    Lento();
+    auto d = std::make_unique<FrmConsComprobantes>();
+    d->tc = QStringLiteral("FC");
+    d->show();
+    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    d->CmdBuscar->Value(true);
+    EXPECT_LT(d->ListView1->ListItems().Count(), todas.size());
+    FrmConsComprobantes::PausaLecturaPrueba = nullptr;
+    d->EsperarLlenado();
+    EXPECT_EQ(Filas(*d), todas);
+    Lento();
+    d->CmdBuscar->Value(true);
+    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    ASSERT_TRUE(d->Llenando());
+    d->close();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->Llenando());
+    d->show();
+    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    ASSERT_TRUE(d->Llenando());
+    d.reset();
+    QApplication::processEvents();
+}
+
+// Accept while the rows come: the fill stops and the selected voucher is the one handed back.
+TEST_F(LlenadoDeLaConsulta, AceptarDuranteElLlenado) {
+    const QStringList todas = Todas();
+    Lento();
+    bool llenando = false;
+    Respuesta r = Consultar(QStringLiteral("FC"), {}, [&](FrmConsComprobantes& d) {
+        // The hook waited for the whole list: start again, slowly, and accept the second row once it is there.
+        d.CmdBuscar->Value(true);
+        ASSERT_TRUE(Hasta([&] { return d.ListView1->ListItems().Count() > 1; }));
+        llenando = d.Llenando();
+        d.ListView1->ListItems(2).Selected(true);
+        d.CmdAceptar->Value(true);
+        EXPECT_FALSE(d.Llenando());
+    });
+    EXPECT_TRUE(llenando);
+    EXPECT_EQ(r.numero, todas[1].section(u'|', 1, 1));
+}
+
+// A connection with a transaction of its own open reads the rows itself (a reader of its own would not see
+// what the transaction wrote), a slice at a time: the list holds the uncommitted voucher too.
+TEST_F(LlenadoDeLaConsulta, ConUnaTransaccionAbiertaLeeLaPropiaConexion) {
+    const QStringList todas = Todas();
+    TransaccionDatos tx(gDatos());
+    gDatos().Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Nombre, "
+                                     "FECHA, Importe, ANULADA, APROBADO) VALUES ('  FC', 'D000000000001', 0, 'C001', 1, "
+                                     "'SIN CONFIRMAR', '2026-03-01', 1, 0, 0)"));
+    auto d = std::make_unique<FrmConsComprobantes>();
+    d->tc = QStringLiteral("FC");
+    d->show();
+    EXPECT_TRUE(d->Llenando());
+    ASSERT_TRUE(Hasta([&] { return !d->Llenando(); }));
+    const QStringList filas = Filas(*d);
+    ASSERT_EQ(filas.size(), todas.size() + 1);
+    EXPECT_EQ(filas.value(0), QStringLiteral("01/03/2026|D000000000001|0|SIN CONFIRMAR|1"));
+    EXPECT_EQ(filas.mid(1), todas);
+}
+
+// A statement the database refuses while the rows come behind goes to the error service: Retry runs it
+// again, Abort leaves the list empty, and the fill ends either way.
+TEST_F(LlenadoDeLaConsulta, UnaSentenciaRechazadaSeInforma) {
+    EjecutarSqlite(QStringLiteral("DROP TABLE V_PR_PENDIENTES"));
+    Responder({vb::vbRetry, vb::vbAbort});
+    auto d = Abrir(QStringLiteral("PR/PENDIENTES"));
+    EXPECT_FALSE(d->Llenando());
+    EXPECT_EQ(d->ListView1->ListItems().Count(), 0);
+    ASSERT_EQ(Mostrados().size(), 2u);
+    EXPECT_TRUE(Mostrados()[0].texto.contains(QStringLiteral("V_PR_PENDIENTES"))) << Mostrados()[0].texto.toStdString();
 }
 
 // What the voucher class hands back, by type.
@@ -387,6 +553,22 @@ TEST_F(ConsultaComprobante, LaEleccionVuelveSegunElTipo) {
     EXPECT_EQ(r.proveedor, QString());
 }
 
+// The view puts its current row, unselected, on the first row when it takes the focus over rows already
+// there: Home and Down still choose the first row, as the list shows none chosen yet; End the last.
+TEST_F(ConsultaComprobante, HomeYAbajoEligenDesdeUnaFilaActualSinElegir) {
+    for (const auto& [tecla, numero] : {std::pair{Qt::Key_Home, "B000100000004"}, std::pair{Qt::Key_Down, "B000100000004"},
+                                        std::pair{Qt::Key_End, "A000100000001"}}) {
+        const Respuesta r = Consultar(QStringLiteral("FC"), {}, [tecla](FrmConsComprobantes& d) {
+            d.ListView1->setFocus();
+            d.ListView1->selectionModel()->setCurrentIndex(d.ListView1->Modelo().index(0, 0), QItemSelectionModel::NoUpdate);
+            ASSERT_FALSE(d.ListView1->SelectedItem());
+            prueba::Tecla(tecla, QString());
+            prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        });
+        EXPECT_EQ(r.numero, QString::fromLatin1(numero));
+    }
+}
+
 // Enter moves from the name to the number and on to Buscar; the items cannot be edited.
 TEST_F(ConsultaComprobante, EnterRecorreLasCajasYLosItemsNoSeEditan) {
     Consultar(QStringLiteral("FC"), {}, [](FrmConsComprobantes& d) {
@@ -399,6 +581,7 @@ TEST_F(ConsultaComprobante, EnterRecorreLasCajasYLosItemsNoSeEditan) {
         prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_TRUE(d.CmdBuscar->hasFocus());
         prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        d.EsperarLlenado();
         EXPECT_EQ(Columna(d, 1), QStringList{"A000100000002"});
         d.ListView1->ListItems(1).Selected(true);
         d.ListView1->StartLabelEdit();

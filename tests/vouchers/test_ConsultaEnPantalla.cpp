@@ -1,6 +1,8 @@
-// The voucher lookup dialog on a real X server: a stand-in voucher window program asks for a purchase order
-// and then for a pending delivery note; a name is searched with keys typed ahead as fast as a scanner, a
-// header is clicked twice, three orders are ticked by click and by Space, Enter accepts, Escape cancels.
+// The voucher lookup dialog on a real X server: a stand-in voucher window program asks for a purchase order,
+// then for a pending delivery note, then for an invoice among tens of thousands; a name is searched with
+// keys typed ahead as fast as a scanner, a header is clicked twice, three orders are ticked by click and by
+// Space, Enter accepts, Escape cancels; the invoices' window shows while its rows still come, shows how far
+// the fill has come, Escape stops it keeping what was read, and the first row is chosen by keys.
 // What came back is read from the file the program writes after each lookup; where things are drawn, and
 // any caption that cannot be read whole, from the file it writes as the list is painted.
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@
 #include "support/BaseDePrueba.h"
 #include "support/PantallaX.h"
 #include "SustitutoEnPantalla.h"
+#include "components/FuncionesSqlite.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -47,6 +52,27 @@ protected:
     bool Clic(const QStringList& linea, int desde) {
         return x.ClicEnVentana(linea.value(desde).toInt(), linea.value(desde + 1).toInt()) && x.EsperarReposo();
     }
+    // The number after `clave` in the screen file; -1 when it is not there.
+    int Valor(const QString& clave) const {
+        const QList<QStringList> l = De(clave);
+        return l.isEmpty() ? -1 : l.first().value(1).toInt();
+    }
+    static constexpr int kFacturas = 60000;
+    bool AgregarFacturas() {
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open_v2(QFile::encodeName(base.Ruta()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  FuncionesSqlite::Registrar(db);
+        const QByteArray sql = QStringLiteral(
+                                   "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < @N@)"
+                                   " INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Nombre, FECHA,"
+                                   " Importe, ANULADA, APROBADO) SELECT '  FC', printf('C%012d', i), 0, 'C001', i,"
+                                   " 'CLIENTE ' || (i % 97), date('2020-01-01', '+' || (i % 900) || ' days'), i, 0, 0 FROM s")
+                                   .replace(QStringLiteral("@N@"), QString::number(kFacturas))
+                                   .toUtf8();
+        ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ok;
+    }
     QStringList Item(const QString& numero) const {
         for (const QStringList& p : De(QStringLiteral("ITEM")))
             if (p.value(1) == numero) return p;
@@ -56,7 +82,10 @@ protected:
 };
 
 TEST_F(ConsultaEnPantalla, BuscarOrdenarMarcarAceptarYCancelar) {
-    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
+    // Tens of thousands of invoices, each read by the stand-in a little slowly, so that a person has time to
+    // see the fill and stop it.
+    ASSERT_TRUE(AgregarFacturas());
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("40")}));
 
     // The orders' lookup: the first list as the statement orders it.
     ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
@@ -95,6 +124,24 @@ TEST_F(ConsultaEnPantalla, BuscarOrdenarMarcarAceptarYCancelar) {
     x.Tecla(QStringLiteral("Escape"));
     ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(resultados).size() >= 2; })) << x.SalidaPrograma().toStdString();
     EXPECT_EQ(Lineas(resultados).value(1), QStringLiteral("RM/PENDIENTES ||"));
+
+    // The invoices: the window is on screen while its rows still come; after a moment it shows the fill's
+    // progress. Escape stops the fill: the rows read stay, the window too. Home and Enter, typed ahead with
+    // no pause, choose the first row: the newest invoice.
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Valor(QStringLiteral("LLENANDO")) == 1 && Valor(QStringLiteral("PROGRESO")) == 1; }))
+        << Pantalla().join(u'\n').toStdString();
+    EXPECT_GT(Valor(QStringLiteral("FILAS")), 0);
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Valor(QStringLiteral("LLENANDO")) == 0; })) << Pantalla().join(u'\n').toStdString();
+    const int leidas = Valor(QStringLiteral("FILAS"));
+    EXPECT_GT(leidas, 0);
+    EXPECT_LT(leidas, kFacturas);
+    EXPECT_EQ(Valor(QStringLiteral("PROGRESO")), 0);
+    EXPECT_EQ(x.VentanaActiva(), kTitulo);
+    x.Teclas({QStringLiteral("Home"), QStringLiteral("Return")}, 0);
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(resultados).size() >= 3; })) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(Lineas(resultados).value(2), QStringLiteral("FC C%1|0|").arg(kFacturas, 12, 10, QLatin1Char('0')));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 

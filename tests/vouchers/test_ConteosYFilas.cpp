@@ -1,10 +1,12 @@
 // The line limit of a printed page, the item and unit counts, the fraction test, and the row helpers of
 // the detail grids: the status-bar description, painting, and the search for a repeated line.
 #include "ArnesComprobante.h"
+#include "CantidadesAlAzar.h"
 
 #include "components/Utilidades.h"
 
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -36,7 +38,8 @@ protected:
 TEST_F(ConteosYFilas, LineasDeUnaHojaImpresa) {
     ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_carga.sql"}));
     EjecutarSqlite("INSERT INTO TA_CONFIG_IMP_CPTE (ID, TC, LETRA, CANTLINEAS) VALUES "
-                   "(10, '  NC', 'A', 20), (11, '  NC', 'B', NULL), (12, '  ND', 'A', 40000), (13, '  ND', 'B', 7.5)");
+                   "(10, '  NC', 'A', 20), (11, '  NC', 'B', NULL), (12, '  ND', 'A', 40000), (13, '  ND', 'B', 7.5), "
+                   "(14, '  NC', 'C', -3), (15, '  ND', 'C', -0.4)");
     const struct Caso {
         const char* nombre;
         const char* tc;
@@ -49,7 +52,10 @@ TEST_F(ConteosYFilas, LineasDeUnaHojaImpresa) {
         qint16 lineas;
         qint16 usadas;   // -1: left as it was (77)
     } casos[] = {
-        {"sin fila para la letra", "NC", "C", 10, 10, 10, 100, false, 0, true, 0, -1},
+        {"sin fila para la letra", "NC", "E", 10, 10, 10, 100, false, 0, true, 0, -1},
+        {"CANTLINEAS negativa: sin limite", "NC", "C", 10, 10, 10, 100, false, 0, true, 0, -1},
+        {"CANTLINEAS que redondea a 0", "ND", "C", 10, 10, 10, 100, false, 0, true, 0, -1},
+        {"leidas antes: negativas, sin limite", "FC", "A", 50, 50, 50, 0, true, -4, true, -4, -1},
         {"CANTLINEAS nula", "NC", "B", 10, 10, 10, 100, false, 0, true, 0, -1},
         {"CANTLINEAS 0", "FC", "B", 10, 10, 10, 100, false, 0, true, 0, -1},
         {"la fila de menor ID", "FC", "A", 2, 6, 0, 2, false, 0, true, 10, 8},
@@ -132,6 +138,66 @@ TEST_F(ConteosYFilas, ItemsYUnidades) {
     EXPECT_EQ(TextosMostrados().size(), 1);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(u, 0);
+}
+
+// A line whose quantity cannot be read, answered Retry any number of times and then Ignore, gives what one
+// run that leaves out that quantity gives: every line counted once, the other quantities summed; Abort
+// leaves the counts as far as they went, the failing line counted. Many grids from a fixed seed against
+// counts made here by hand.
+TEST_F(ConteosYFilas, ReintentarYOmitirDanLoDeUnaSolaPasada) {
+    ASSERT_NO_FATAL_FAILURE(Preparar());
+    std::mt19937 g(4646);
+    for (int caso = 0; caso < 300; ++caso) {
+        SCOPED_TRACE(caso);
+        const int tareas = std::uniform_int_distribution<int>(0, 3)(g);
+        const int otros = std::uniform_int_distribution<int>(0, 3)(g);
+        const int lineas = std::uniform_int_distribution<int>(0, 9)(g);
+        Llenar(Tareas(), tareas);
+        Llenar(OtrosConceptos(), otros);
+        FlexGrid& a = Articulos();
+        a.Clear();
+        a.Rows(lineas + 2);
+        std::deque<int> respuestas;
+        int usadas = 0, usadasAlAnular = -1;
+        int64_t suma = 0;
+        for (int r = 1; r <= lineas; ++r) {
+            const bool usada = std::uniform_int_distribution<int>(0, 4)(g) != 0;
+            const azar::Cantidad q = azar::UnaCantidad(g, 4);
+            a.TextMatrix(r, A::Articulo, usada ? QStringLiteral(" C%1 ").arg(r) : QStringLiteral("  "));
+            a.TextMatrix(r, A::Cantidad, q.texto);
+            if (!usada || usadasAlAnular >= 0) continue;
+            ++usadas;
+            if (!q.falla) {
+                suma += q.diezmilesimos;
+                continue;
+            }
+            // Retry 0 to 3 times, then Ignore; now and then Abort instead.
+            for (int k = std::uniform_int_distribution<int>(0, 3)(g); k > 0; --k) respuestas.push_back(vb::vbRetry);
+            if (std::uniform_int_distribution<int>(0, 9)(g) == 0) {
+                respuestas.push_back(vb::vbAbort);
+                usadasAlAnular = usadas;
+            } else {
+                respuestas.push_back(vb::vbIgnore);
+            }
+        }
+        const int cajas = static_cast<int>(respuestas.size());
+        Responder(respuestas);
+        qint32 t = -1, n = -1, o = -1, u = -1;
+        const qint32 total = Cptes().CuentaItems(&Tareas(), &Articulos(), &OtrosConceptos(), t, n, o, u);
+        EXPECT_EQ(static_cast<int>(Mostrados().size()), cajas);
+        EXPECT_EQ(t, tareas);
+        if (usadasAlAnular >= 0) {
+            EXPECT_EQ(total, 0);
+            EXPECT_EQ(n, usadasAlAnular);
+            EXPECT_EQ(u, 0);
+            EXPECT_EQ(o, 0);
+        } else {
+            EXPECT_EQ(n, usadas);
+            EXPECT_EQ(u, azar::RedondeoPar(suma));
+            EXPECT_EQ(o, otros);
+            EXPECT_EQ(total, tareas + usadas + otros);
+        }
+    }
 }
 
 TEST_F(ConteosYFilas, NumeroConFraccion) {

@@ -258,6 +258,13 @@ TEST_F(PruebaPosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
         {"un lote repetido sin posiciones", "RM",
          Linea("LOTE1", "5", {{A::AuxNroLote, "|L1" + kFF + "|L1" + kFF + "|"}, {A::AuxNroSerie, "|2|3|"}}),
          {"L1 -2 -2", "L1 -3 -3"}},
+        // A returned line: every lot's quantity has the line's sign, and each comes back in.
+        {"una linea negativa con sus lotes negativos", "RM",
+         Linea("LOTE1", "-3", {{A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|-1|-2|"}}), {"L1 1 1", "L2 2 2"}},
+        // A character beyond the basic plane is a whole pair of halves: stored as it is.
+        {"un lote con un caracter fuera del plano basico", "RM",
+         Linea("LOTE1", "1", {{A::AuxNroLote, QString::fromUtf8("|L\xF0\x9F\x93\xA6|")}, {A::AuxNroSerie, "|1|"}}),
+         {QString::fromUtf8("L\xF0\x9F\x93\xA6 -1 -1")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -341,6 +348,26 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
         {"lote más largo que su columna", "IR", "1",
          {Linea("CAJA1", "1"), Linea("LOTE1", "2", {{A::AuxNroLote, "|A|" + largo26 + "|"}})}, {},
          "línea 2 (artículo LOTE1), la celda \"Lote\" tiene \"" + largo26 + "\", de 26 caracteres"},
+        // Only the sum was checked: L1 -3 and L2 +1 moved 2 out while L2 came in.
+        {"un lote con cantidad negativa en una línea que sale", "RM", "1",
+         {Linea("CAJA1", "1"), Linea("LOTE1", "2", {{A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|3|-1|"}})}, {},
+         "línea 2 (artículo LOTE1), el lote L2 tiene la cantidad -1 y la línea 2"},
+        {"un lote positivo en una línea negativa", "RM", "1",
+         {Linea("LOTE1", "-2", {{A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|-3|1|"}})}, {},
+         "línea 1 (artículo LOTE1), el lote L2 tiene la cantidad 1 y la línea -2"},
+        {"un talle con cantidad negativa en una línea que entra", "IR", "1",
+         {Linea("LOTE1", "2", {{A::AuxPideTalle, "1"}, {A::AuxNroLote, "|T40|T42|"}, {A::AuxNroSerie, "|3|-1|"}})}, {},
+         "línea 1 (artículo LOTE1), el lote T42 tiene la cantidad -1"},
+        // Half of a character: stored, it would read "?".
+        {"medio carácter en la lista de lotes", "RM", "1",
+         {Linea("CAJA1", "1"), Linea("LOTE1", "1", {{A::AuxNroLote, "|L" + QString(QChar(0xD83D)) + "|"}, {A::AuxNroSerie, "|1|"}})},
+         {}, "línea 2 (artículo LOTE1), la celda \"Nro. Lote\" tiene medio carácter"},
+        {"medio carácter al final de la lista de series", "IR", "1",
+         {Linea("SERIE1", "1", {{A::AuxPideSerie, "1"}, {A::AuxNroSerie, "|S" + QString(QChar(0xDC00)) + "|"}})}, {},
+         "línea 1 (artículo SERIE1), la celda \"Nro. Serie\" tiene medio carácter"},
+        {"medio carácter en la descripción", "RM", "1",
+         {Linea("LOTE1", "1", {{A::Descripcion, "Caja " + QString(QChar(0xD800))}})}, {},
+         "la celda \"Descripción\" tiene medio carácter"},
         {"cantidad que no es un número", "RM", "1", {Linea("CAJA1", "1"), Linea("LOTE1", "abc")}, {},
          "línea 2 (artículo LOTE1), la celda \"Cant.\" tiene \"abc\", que no es un número"},
         {"motivo sin cuenta contable", "RM", "1", {Linea("LOTE1", "1", {{A::CostoUnitario, "5"}})},

@@ -44,6 +44,7 @@ protected:
             ASSERT_NE(d, nullptr);
             QApplication::setActiveWindow(d);
             QApplication::processEvents();
+            d->EsperarLlenado();
             guion(*d);
         });
         QString numero = QStringLiteral("sin tocar"), complemento = QStringLiteral("sin tocar"), proveedor;

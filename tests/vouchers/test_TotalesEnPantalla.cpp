@@ -84,6 +84,21 @@ TEST_F(TotalesEnPantalla, DetalleDeLaLineaYTotalesDeControl) {
     ASSERT_TRUE(Esperar(antes + 1));
     EXPECT_EQ(Lineas(QStringLiteral("cortado")), QStringList());
 
+    // A quantity beyond the amounts' range in the second line: the totals ask what to do. Retry asks again,
+    // Ignore leaves out that line's quantity alone: the line still counts once, every group keeps its sum.
+    antes = Hechos();
+    x.Teclas({QStringLiteral("F7"), QStringLiteral("F5")});
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Operador"))) << x.SalidaPrograma().toStdString();
+    x.Tecla(QStringLiteral("alt+r"));
+    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Operador"))) << x.SalidaPrograma().toStdString();
+    x.Tecla(QStringLiteral("alt+o"));
+    ASSERT_TRUE(Esperar(antes + 2)) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(Lineas(QStringLiteral("total")),
+              (QStringList{QStringLiteral("Artículos|5|8.5|") + kResumen, QStringLiteral("-||4|") + kDesglose,
+                           QStringLiteral("A-||3.5|") + kDesglose, QStringLiteral("B-||1|") + kDesglose,
+                           QStringLiteral("Otros Conceptos|1||") + kResumen, QStringLiteral("||") + QLatin1Char('|') + kAzul}));
+
     x.Tecla(QStringLiteral("Escape"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }

@@ -1,9 +1,13 @@
 // The control totals of a voucher: summary rows of the visible tabs, the articles' breakdown by
 // category, type or code, the services' time, the colours of the rows and the group list left behind.
 #include "ArnesComprobante.h"
+#include "CantidadesAlAzar.h"
 
 #include "framework/ModGlobal.h"
 #include "framework/Varios.h"
+
+#include <map>
+#include <random>
 
 namespace {
 
@@ -150,6 +154,105 @@ TEST_F(TotalesDeControl, CasosDeResumenYDesglose) {
             EXPECT_EQ(filas[i].color, esperadas[i].color) << "fila " << i + 1;
         }
         EXPECT_TRUE(TextosMostrados().isEmpty());
+    }
+}
+
+// Group codes that differ only by the characters 255 and 0 (which the description lookup drops), by case or
+// by blanks are one group, kept under the text of its first line: finding and storing use one key.
+TEST_F(TotalesDeControl, CodigosConCaracteres255Y0SonUnGrupo) {
+    const QString y = QString(QChar(255)), cero = QString(QChar(0));
+    Lineas({{"X1", "1", "", ""}, {"X2", "2", "", ""}, {"X3", "4", "", ""}, {"X4", "8", "", ""}, {"X5", "16", "", ""}}, {},
+           0);
+    const QString codigos[] = {"A" + y + "B", "A" + y + "B", "AB", " a" + cero + "b ", "B"};
+    for (int r = 1; r <= 5; ++r) Articulos().TextMatrix(r, GrillaArticulos::AuxRubroArticulo, codigos[r - 1]);
+    Visibles(false, true, false);
+    Cptes().TotalizadorControl(Tareas(), Articulos(), OtrosConceptos(), Totalizador(), Pestanas1(), true, false);
+    std::vector<QString> textos;
+    for (const Fila& f : Filas()) textos.push_back(f.texto);
+    EXPECT_EQ(textos, std::vector<QString>({QString::fromUtf8("Artículos|5|31"), "A" + y + "B-||15", "B-Bebidas||16",
+                                            "||"}));
+    ASSERT_EQ(gListaTotalizador.size(), 3u);
+    EXPECT_EQ(BuscaEnLista("ab"), 1);
+    EXPECT_EQ(BuscaEnLista("b"), 2);
+}
+
+// A line whose quantity cannot be read, answered Retry any number of times and then Ignore, gives what one
+// run that leaves out that quantity gives: the line counted once in the summary, the other quantities in
+// the total and in their groups, every group written with its quantity; Abort stops before the summary.
+// Many grids from a fixed seed, grouped by article code, against the rows worked out here by hand.
+TEST_F(TotalesDeControl, ReintentarYOmitirDanLoDeUnaSolaPasada) {
+    const QString y = QString(QChar(255)), cero = QString(QChar(0));
+    const QString claves[] = {"A", "a", " A ", "A" + y, "B", "b" + cero, "", "  ", y, "C" + y + "D", "CD", "c" + cero + "d"};
+    // The group a code falls in, as the Parts compare codes: without 255 and 0, trimmed, case ignored.
+    const auto grupo = [&](const QString& codigo) {
+        QString c = codigo;
+        c.remove(QChar(255)).remove(QChar(0));
+        return c.trimmed().toCaseFolded();
+    };
+    Visibles(true, true, false);
+    std::mt19937 g(4647);
+    for (int caso = 0; caso < 250; ++caso) {
+        SCOPED_TRACE(caso);
+        const int lineas = std::uniform_int_distribution<int>(0, 10)(g);
+        std::vector<Art> vacias;
+        Lineas(vacias, {"1:30", "0:45"}, 0);
+        FlexGrid& a = Articulos();
+        a.Rows(lineas + 2);
+        std::deque<int> respuestas;
+        bool anulada = false;
+        int usadas = 0;
+        int64_t total = 0;
+        struct Grupo {
+            QString texto;
+            int64_t suma = 0;
+        };
+        std::vector<Grupo> grupos;   // in the order of their first line read whole
+        std::map<QString, size_t> indice;
+        bool blancas = false;
+        int64_t sumaBlancas = 0;
+        for (int r = 1; r <= lineas; ++r) {
+            const bool usada = std::uniform_int_distribution<int>(0, 5)(g) != 0;
+            const QString codigo = claves[std::uniform_int_distribution<size_t>(0, std::size(claves) - 1)(g)];
+            const azar::Cantidad q = azar::UnaCantidad(g, 4);
+            // Unused lines have a blank code; a used one's is never blank once trimmed (a lone 255 is not blank
+            // and goes with the blank codes' group).
+            const QString celda = usada ? (codigo.trimmed().isEmpty() ? QStringLiteral("Z") + codigo : codigo)
+                                        : QStringLiteral(" ");
+            a.TextMatrix(r, GrillaArticulos::Articulo, celda);
+            a.TextMatrix(r, GrillaArticulos::Cantidad, q.texto);
+            if (!usada || anulada) continue;
+            ++usadas;
+            if (q.falla) {
+                for (int k = std::uniform_int_distribution<int>(0, 3)(g); k > 0; --k) respuestas.push_back(vb::vbRetry);
+                anulada = std::uniform_int_distribution<int>(0, 9)(g) == 0;
+                respuestas.push_back(anulada ? vb::vbAbort : vb::vbIgnore);
+                continue;
+            }
+            total += q.diezmilesimos;
+            const QString k = grupo(celda);
+            if (k.isEmpty()) {
+                blancas = true;
+                sumaBlancas += q.diezmilesimos;
+            } else if (auto it = indice.find(k); it != indice.end()) {
+                grupos[it->second].suma += q.diezmilesimos;
+            } else {
+                indice[k] = grupos.size();
+                grupos.push_back({celda.trimmed(), q.diezmilesimos});
+            }
+        }
+        Responder(respuestas);
+        Cptes().TotalizadorControl(Tareas(), Articulos(), OtrosConceptos(), Totalizador(), Pestanas1(), false, false);
+        EXPECT_EQ(Mostrados().size(), respuestas.size());
+        std::vector<QString> esperadas = {QStringLiteral("Servicios|2|2:15")};
+        if (!anulada) {
+            esperadas.push_back(QString::fromUtf8("Artículos|%1|%2").arg(usadas).arg(azar::TextoImporte(total)));
+            if (blancas) esperadas.push_back(QStringLiteral("-||") + azar::TextoImporte(sumaBlancas));
+            for (const Grupo& gr : grupos) esperadas.push_back(gr.texto + QStringLiteral("-||") + azar::TextoImporte(gr.suma));
+        }
+        esperadas.push_back(QStringLiteral("||"));
+        std::vector<QString> textos;
+        for (const Fila& f : Filas()) textos.push_back(f.texto);
+        EXPECT_EQ(textos, esperadas);
     }
 }
 

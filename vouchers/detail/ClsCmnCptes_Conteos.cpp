@@ -41,20 +41,23 @@ bool ClsCmnCptes::ValidaCantidadLineasCpte(const QString& tc, const QString& Let
                 CantLineas = static_cast<qint16>(LineasPorHojaConfiguradas(tc, Letra).value_or(0));
         }},
         {[&] {
-            sinLimite = CantLineas == 0;
+            // 0 is no limit, and so is a negative count (a page cannot hold fewer than no lines).
+            sinLimite = CantLineas <= 0;
             if (sinLimite) resultado = true;
         }},
     };
-    // Each grid a step of its own: going on past one still counts the others.
+    // Each grid a step of its own: going on past one still counts the others. A grid's rows are counted
+    // apart and added at the end of its step, so a retried step counts them once.
     pasos.push_back({[&] {
         if (!sinLimite) CantLineasUsadas = 0;
     }});
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3})
         pasos.push_back({[&, g] {
             if (sinLimite || !g) return;
-            const int filas = g->Rows();
-            for (int r = 1; r < filas; ++r)
-                if (Usada(*g, r)) Uno(CantLineasUsadas, "ValidaCantidadLineasCpte");
+            qint16 usadas = CantLineasUsadas;
+            for (int r = 1, filas = g->Rows(); r < filas; ++r)
+                if (Usada(*g, r)) Uno(usadas, "ValidaCantidadLineasCpte");
+            CantLineasUsadas = usadas;
         }});
     pasos.push_back({[&] {
         if (!sinLimite) resultado = static_cast<qint64>(CantLineasUsadas) + Agragarle <= CantLineas;
@@ -67,34 +70,43 @@ qint32 ClsCmnCptes::CuentaItems(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, Fl
                                 qint32& CantTareas, qint32& CantArticulos, qint32& CantOtrosConceptos,
                                 qint32& TotUnidades) {
     auto& u = gUtil();
+    const ServicioError servicio = Manejador(QStringLiteral("CuentaItems&"));
+    const int reintentos = Reintentos();
     Moneda unidades;
-    const std::vector<Paso> pasos = {
-        {[&] { CantTareas = CantArticulos = CantOtrosConceptos = TotUnidades = 0; }},
-        {[&] {
-            if (!MSFlexGrid1) return;
-            for (int r = 1, filas = MSFlexGrid1->Rows(); r < filas; ++r)
-                if (Usada(*MSFlexGrid1, r)) Uno(CantTareas, "CuentaItems");
-        }},
-        {[&] {
-            if (!MSFlexGrid2) return;
-            // The quantities are added exactly and rounded once: rounding a running total drifts.
-            for (int r = 1, filas = MSFlexGrid2->Rows(); r < filas; ++r) {
-                if (!Usada(*MSFlexGrid2, r)) continue;
-                Uno(CantArticulos, "CuentaItems");
-                unidades = unidades + u.TextoAImporte(vb::Trim(MSFlexGrid2->TextMatrix(r, 7)));
-            }
-            const double total = std::nearbyint(unidades.ToDouble());
-            if (total < std::numeric_limits<qint32>::min() || total > std::numeric_limits<qint32>::max())
-                vb::LanzarDesbordamiento(QStringLiteral("CuentaItems"));
-            TotUnidades = static_cast<qint32>(total);
-        }},
-        {[&] {
-            if (!MSFlexGrid3) return;
-            for (int r = 1, filas = MSFlexGrid3->Rows(); r < filas; ++r)
-                if (Usada(*MSFlexGrid3, r)) Uno(CantOtrosConceptos, "CuentaItems");
-        }},
+    int r = 0;
+    // Every row is its own steps: a failing row is retried from what the rows before it left, or passed
+    // over, and the counts are what one run over the rows that could be read gives.
+    auto contar = [&](FlexGrid* g, qint32& n) {
+        if (!g) return true;
+        const std::vector<Paso> fila = {{[&] { Uno(n, "CuentaItems"); }}};
+        for (r = 1; r < g->Rows(); ++r)
+            if (Usada(*g, r) && !EjecutarPasos(fila, servicio, reintentos)) return false;
+        return true;
     };
-    if (!EjecutarPasos(pasos, Manejador(QStringLiteral("CuentaItems&")), Reintentos())) return 0;
+    if (!EjecutarPasos({{[&] { CantTareas = CantArticulos = CantOtrosConceptos = TotUnidades = 0; }}}, servicio,
+                       reintentos) ||
+        !contar(MSFlexGrid1, CantTareas))
+        return 0;
+    if (MSFlexGrid2) {
+        // The line counts as an item whatever its quantity; the quantity is a step of its own, added exactly
+        // (rounding a running total drifts) and rounded once, after the last row.
+        const std::vector<Paso> articulo = {
+            {[&] { Uno(CantArticulos, "CuentaItems"); }},
+            {[&] { unidades = unidades + u.TextoAImporte(vb::Trim(MSFlexGrid2->TextMatrix(r, 7))); }},
+        };
+        for (r = 1; r < MSFlexGrid2->Rows(); ++r)
+            if (Usada(*MSFlexGrid2, r) && !EjecutarPasos(articulo, servicio, reintentos)) return 0;
+        if (!EjecutarPasos({{[&] {
+                               const double total = std::nearbyint(unidades.ToDouble());
+                               if (total < std::numeric_limits<qint32>::min() ||
+                                   total > std::numeric_limits<qint32>::max())
+                                   vb::LanzarDesbordamiento(QStringLiteral("CuentaItems"));
+                               TotUnidades = static_cast<qint32>(total);
+                           }}},
+                           servicio, reintentos))
+            return 0;
+    }
+    if (!contar(MSFlexGrid3, CantOtrosConceptos)) return 0;
     const qint64 total = static_cast<qint64>(CantTareas) + CantArticulos + CantOtrosConceptos;
     if (total > std::numeric_limits<qint32>::max()) return 0;   // cannot happen with grids of int rows
     return static_cast<qint32>(total);

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -28,8 +29,17 @@ constexpr qint32 kCierre = Color(0, 0, 255);
 
 bool Usada(const FlexGrid& g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
 
-// The key a group is found by, as BuscaEnLista compares it.
-QString ClaveGrupo(const QString& texto) { return vb::Trim(texto).toCaseFolded(); }
+// The key a group is found and kept by, as BuscaEnLista compares it: without the characters 255 and 0,
+// trimmed, case ignored. Finding and storing by one key is what keeps one code one group.
+QString ClaveGrupo(const QString& texto) {
+    return vb::Trim(gUtil().QuitarCaracteres(texto, QString(QChar(255)), QString(QChar(0)))).toCaseFolded();
+}
+
+// One more line: error 6 rather than a count that wraps.
+void Contar(qint32& n) {
+    if (n == std::numeric_limits<qint32>::max()) vb::LanzarDesbordamiento(QStringLiteral("TotalizadorControl"));
+    ++n;
+}
 
 // Minutes as the tasks grid writes its lines: decimal hours with the separator ".", else whole hours
 // (as many digits as they take), the separator and the minutes in two digits.
@@ -93,6 +103,11 @@ void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid
         }}}))
         return;
 
+    // Every line is its own steps, run against what the lines before it left: a retried step starts again
+    // from there, and one passed over leaves out that line's value alone; a line counts as an item whatever
+    // its value.
+    int r = 0;
+
     // ---- services ----
     {
         qint32 n = 0;
@@ -104,24 +119,32 @@ void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid
                     if (!visible[0]) return;
                     separador = Cfg(QStringLiteral("SeparadorHora"));
                     if (vb::Trim(separador).isEmpty()) separador = QStringLiteral(":");
-                    // Minutes are added whole and split once: separate hour and minute sums give 3:75.
-                    for (int r = 1, filas = MSFlexGrid1.Rows(); r < filas; ++r) {
-                        if (!Usada(MSFlexGrid1, r)) continue;
-                        QString hora = MSFlexGrid1.TextMatrix(r, GrillaTareas::Cantidad);
-                        if (separador != QLatin1String(".") && separador != QLatin1String(":"))
-                            hora.replace(separador, QStringLiteral(":"));
-                        minutos += HoraAMinutos(hora, QStringLiteral("HHHH"), QStringLiteral("MM"), true);
-                        ++n;
-                    }
                 }},
+            }))
+            return;
+        if (visible[0]) {
+            // Minutes are added whole and split once: separate hour and minute sums give 3:75.
+            const std::vector<Paso> linea = {
+                {[&] { Contar(n); }},
+                {[&] {
+                    QString hora = MSFlexGrid1.TextMatrix(r, GrillaTareas::Cantidad);
+                    if (separador != QLatin1String(".") && separador != QLatin1String(":"))
+                        hora.replace(separador, QStringLiteral(":"));
+                    minutos = minutos + HoraAMinutos(hora, QStringLiteral("HHHH"), QStringLiteral("MM"), true);
+                }},
+            };
+            for (r = 1; r < MSFlexGrid1.Rows(); ++r)
+                if (Usada(MSFlexGrid1, r) && !correr(linea)) return;
+        }
+        if (!correr({
                 {[&] {
                     if (!visible[0]) return;
-                    const int r = ultima();
-                    g.TextMatrix(r, GrillaTotalizador::Descripcion, SSTab1.TabCaption(0));
-                    g.TextMatrix(r, GrillaTotalizador::CantidadItems, QString::number(n));
+                    const int f = ultima();
+                    g.TextMatrix(f, GrillaTotalizador::Descripcion, SSTab1.TabCaption(0));
+                    g.TextMatrix(f, GrillaTotalizador::CantidadItems, QString::number(n));
                     const double m = std::nearbyint(minutos);
                     if (!(std::abs(m) < 9.2e18)) vb::LanzarDesbordamiento(QStringLiteral("TotalizadorControl"));
-                    g.TextMatrix(r, GrillaTotalizador::Cantidad, TiempoTotal(static_cast<qint64>(m), separador));
+                    g.TextMatrix(f, GrillaTotalizador::Cantidad, TiempoTotal(static_cast<qint64>(m), separador));
                 }},
                 {[&] {
                     if (visible[0]) cerrar(kResumen);
@@ -146,45 +169,62 @@ void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid
         qint32 n = 0;
         Moneda total;
         bool vista = false, conBlancas = false;
+        // The list keeps the groups in the order of their first rows; the hash beside it finds a group in one
+        // lookup, and the sums stay exact until they are written, once.
         std::vector<Moneda> sumas;
+        QHash<QString, int> grupos;
         if (!correr({
                 {[&] { visible[1] = SSTab1.TabVisible(1); }},
                 {[&] {
                     if (!visible[1]) return;
-                    // The list keeps the groups in the order of their first rows; the hash beside it finds
-                    // a group in one lookup, and the sums stay exact until they are written, once.
                     gListaTotalizador.assign(1, CampoValor{});
                     sumas.assign(1, Moneda());
-                    QHash<QString, int> grupos;
+                    grupos.clear();
                     grupos.insert(QString(), 0);
-                    for (int r = 1, filas = MSFlexGrid2.Rows(); r < filas; ++r) {
-                        if (!Usada(MSFlexGrid2, r)) continue;
-                        vista = true;
-                        const QString clave = vb::Trim(MSFlexGrid2.TextMatrix(r, columna));
-                        const Moneda q = u.TextoAImporte(MSFlexGrid2.TextMatrix(r, GrillaArticulos::Cantidad));
-                        auto it = grupos.constFind(ClaveGrupo(clave));
-                        if (it == grupos.constEnd()) {
-                            const int i = static_cast<int>(gListaTotalizador.size());
-                            gListaTotalizador.push_back(CampoValor{clave, QString()});
-                            sumas.push_back(q);
-                            grupos.insert(ClaveGrupo(u.QuitarCaracteres(clave, QString(QChar(255)), QString(QChar(0)))),
-                                          i);
-                        } else {
-                            sumas[static_cast<size_t>(*it)] += q;
-                            if (*it == 0) conBlancas = true;
-                        }
-                        total += q;
-                        ++n;
+                }},
+            }))
+            return;
+        if (visible[1]) {
+            const std::vector<Paso> linea = {
+                {[&] {
+                    Contar(n);
+                    vista = true;
+                }},
+                {[&] {
+                    // Everything is read and summed first and kept only when all of it went through.
+                    const QString clave = vb::Trim(MSFlexGrid2.TextMatrix(r, columna));
+                    const Moneda q = u.TextoAImporte(MSFlexGrid2.TextMatrix(r, GrillaArticulos::Cantidad));
+                    const QString llave = ClaveGrupo(clave);
+                    const auto it = grupos.constFind(llave);
+                    const int i = it == grupos.constEnd() ? -1 : *it;
+                    const Moneda suma = i < 0 ? q : sumas[static_cast<size_t>(i)] + q;
+                    const Moneda nuevoTotal = total + q;
+                    if (i < 0) {
+                        grupos.insert(llave, static_cast<int>(gListaTotalizador.size()));
+                        gListaTotalizador.push_back(CampoValor{clave, QString()});
+                        sumas.push_back(suma);
+                    } else {
+                        sumas[static_cast<size_t>(i)] = suma;
+                        if (i == 0) conBlancas = true;
                     }
+                    total = nuevoTotal;
+                }},
+            };
+            for (r = 1; r < MSFlexGrid2.Rows(); ++r)
+                if (Usada(MSFlexGrid2, r) && !correr(linea)) return;
+        }
+        if (!correr({
+                {[&] {
+                    if (!visible[1]) return;
                     for (size_t j = 0; j < sumas.size(); ++j)
                         if (j > 0 || conBlancas) gListaTotalizador[j].Valor = sumas[j].ToString();
                 }},
                 {[&] {
                     if (!visible[1]) return;
-                    const int r = ultima();
-                    g.TextMatrix(r, GrillaTotalizador::Descripcion, SSTab1.TabCaption(1));
-                    g.TextMatrix(r, GrillaTotalizador::CantidadItems, QString::number(n));
-                    g.TextMatrix(r, GrillaTotalizador::Cantidad, total.ToString());
+                    const int f = ultima();
+                    g.TextMatrix(f, GrillaTotalizador::Descripcion, SSTab1.TabCaption(1));
+                    g.TextMatrix(f, GrillaTotalizador::CantidadItems, QString::number(n));
+                    g.TextMatrix(f, GrillaTotalizador::Cantidad, total.ToString());
                 }},
                 {[&] {
                     if (visible[1]) cerrar(kResumen);
@@ -192,10 +232,10 @@ void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid
             }))
             return;
         if (visible[1] && vista) {
-            const size_t grupos = gListaTotalizador.size();
+            const size_t cuantos = gListaTotalizador.size();
             // Room for every breakdown row, the other concepts' row and the closing one, at once.
-            correr({{[&] { reservar(ultimaFila + static_cast<int>(grupos) + 3); }}});
-            for (size_t j = 0; j < grupos; ++j) {
+            correr({{[&] { reservar(ultimaFila + static_cast<int>(cuantos) + 3); }}});
+            for (size_t j = 0; j < cuantos; ++j) {
                 // The group of blank keys is shown only when a row went into it.
                 if (j == 0 && !conBlancas) continue;
                 QString descripcion;
@@ -211,10 +251,10 @@ void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid
                                                                              TipoValor::Texto, QString(), true, false));
                         }},
                         {[&] {
-                            const int r = ultima();
-                            g.TextMatrix(r, GrillaTotalizador::Descripcion,
+                            const int f = ultima();
+                            g.TextMatrix(f, GrillaTotalizador::Descripcion,
                                          gListaTotalizador[j].Campo + QStringLiteral("-") + descripcion);
-                            g.TextMatrix(r, GrillaTotalizador::Cantidad, gListaTotalizador[j].Valor);
+                            g.TextMatrix(f, GrillaTotalizador::Cantidad, gListaTotalizador[j].Valor);
                         }},
                         {[&] { cerrar(kDesglose); }},
                     }))
@@ -228,12 +268,13 @@ void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid
             {[&] { visible[2] = SSTab1.TabVisible(2); }},
             {[&] {
                 if (!visible[2]) return;
+                // Counted inside the step: a retry counts from 0 again.
                 qint32 n = 0;
-                for (int r = 1, filas = MSFlexGrid3.Rows(); r < filas; ++r)
-                    if (Usada(MSFlexGrid3, r)) ++n;
-                const int r = ultima();
-                g.TextMatrix(r, GrillaTotalizador::Descripcion, SSTab1.TabCaption(2));
-                g.TextMatrix(r, GrillaTotalizador::CantidadItems, QString::number(n));
+                for (int fila = 1, filas = MSFlexGrid3.Rows(); fila < filas; ++fila)
+                    if (Usada(MSFlexGrid3, fila)) ++n;
+                const int f = ultima();
+                g.TextMatrix(f, GrillaTotalizador::Descripcion, SSTab1.TabCaption(2));
+                g.TextMatrix(f, GrillaTotalizador::CantidadItems, QString::number(n));
             }},
             {[&] {
                 if (visible[2]) cerrar(kResumen);

@@ -17,5 +17,6 @@ std::optional<int> LineasPorHojaConfiguradas(const QString& tc, const QString& l
     if (!rs.HayFila()) return std::nullopt;
     const double n = std::nearbyint(u.TextoAImporte(u.ValorCampo(rs.Valor(0))).ToDouble());
     if (n < -32768 || n > 32767) vb::LanzarDesbordamiento(QStringLiteral("TA_CONFIG_IMP_CPTE.CANTLINEAS"));
-    return static_cast<int>(n);
+    // No page holds fewer than no lines: a negative setting limits nothing, as 0 does.
+    return n < 0 ? 0 : static_cast<int>(n);
 }

@@ -6,6 +6,6 @@
 #include <optional>
 
 // CANTLINEAS of the row with the lowest ID for the type (normalised as stored) and the letter (as
-// given); nothing when there is no row, 0 when CANTLINEAS is NULL or 0 (both: no limit). The amount is
+// given); nothing when there is no row, 0 when CANTLINEAS is NULL, 0 or negative (all: no limit). The amount is
 // rounded to a whole number, halves to even; ErrorVB 6 when it does not fit 16 bits.
 std::optional<int> LineasPorHojaConfiguradas(const QString& tc, const QString& letra);

@@ -1,20 +1,35 @@
 #include "vouchers/detail/ConsultaComprobante.h"
 
 #include "components/AccesoDatos.h"
+#include "components/LecturaFondo.h"
 #include "components/PatronContiene.h"
+#include "components/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "platform/Eventos.h"
 #include "platform/Vb.h"
+#include "platform/Twips.h"
 #include "platform/VistaLista.h"
+#include "vouchers/detail/ListaConsulta.h"
 #include "vouchers/detail/CargaCpte.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -256,6 +271,155 @@ QPixmap Dibujo(const QColor& color, const QString& letra) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------------
+// From a row of the result to an item of the list
+
+namespace {
+
+// What turns a row of the result into an item: fixed for one run, read by the reading thread.
+struct ReglasFilas {
+    enum class Grupo { Interno, Compras, Asientos, Presupuestos, Ordenes, General };
+    Grupo grupo = Grupo::General;
+    bool usaReferencia = false, generalPropio = false, conObservaciones = false, conComplemento = false,
+         npPendiente = false;
+    QString tipoNP;
+    int imagenTipo = 0, imagenAnulado = 0, imagenAprobado = 0, imagenOCG = 0, imagenPR = 0, imagenOC = 0;
+    int columnas = 0;
+};
+
+// The fields a row may be read by, found once per result by name (case ignored); a field the source lacks
+// reads as empty.
+enum Campo {
+    kID, kFecha, kIdComprobante, kIdComplemento, kFechaEnviado, kFechaRecibido, kAnulada, kCuenta, kNombre,
+    kObservaciones, kImporte, kSucursal, kNumero, kLetra, kRazonSocial, kDetalle, kComentarios, kGarantia,
+    kNroRecepcion, kAprobado, kTc, kFechaPreparacion, kCampos
+};
+const char* const kNombresCampos[kCampos] = {"ID", "Fecha", "IdComprobante", "IdComplemento", "FECHAENVIADO",
+                                             "FECHARECIBIDO", "Anulada", "Cuenta", "Nombre", "Observaciones",
+                                             "Importe", "Sucursal", "Numero", "Letra", "RazonSocialProveedor",
+                                             "Detalle", "COMENTARIOS", "Garantia", "NroRecepcion", "APROBADO", "tc",
+                                             "FechaPreparacion"};
+
+class ArmadorFilas {
+public:
+    ArmadorFilas(const ReglasFilas& reglas, const std::function<int(const QString&)>& indice) : r_(reglas) {
+        for (int c = 0; c < kCampos; ++c) indices_[c] = indice(QString::fromLatin1(kNombresCampos[c]));
+    }
+
+    // One row into `lote`; a pending order without its preparation date adds nothing.
+    template <class Leer>
+    void Agregar(const Leer& valor, LoteFilas& lote) const {
+        const Utilidades& u = gUtil();
+        const auto texto = [&](Campo c) { return indices_[c] < 0 ? QString() : u.ValorCampo(valor(indices_[c])); };
+        const auto fecha = [&](Campo c) { return indices_[c] < 0 ? QString() : TextoFecha(valor(indices_[c])); };
+        const auto bandera = [&](Campo c) { return indices_[c] >= 0 && Bandera(valor(indices_[c])); };
+        const auto nulo = [&](Campo c) { return indices_[c] < 0 || valor(indices_[c]).isNull(); };
+        using G = ReglasFilas::Grupo;
+        int imagen = 0;
+        switch (r_.grupo) {
+        case G::Interno:
+            for (const Campo c : {kID}) lote.Celda(texto(c));
+            lote.Celda(fecha(kFecha));
+            lote.Celda(texto(kIdComprobante));
+            lote.Celda(texto(kIdComplemento));
+            lote.Celda(fecha(kFechaEnviado));
+            lote.Celda(fecha(kFechaRecibido));
+            break;
+        case G::Compras:
+            imagen = bandera(kAnulada) ? r_.imagenAnulado : r_.imagenTipo;
+            lote.Celda(fecha(kFecha));
+            for (const Campo c : {kIdComprobante, kCuenta, kNombre, kObservaciones, kImporte}) lote.Celda(texto(c));
+            break;
+        case G::Asientos:
+            imagen = r_.imagenTipo;
+            lote.Celda(fecha(kFecha));
+            lote.Celda(texto(kSucursal) + texto(kNumero) + texto(kLetra));
+            for (const Campo c : {kCuenta, kRazonSocial, kDetalle, kImporte}) lote.Celda(texto(c));
+            break;
+        case G::Presupuestos:
+            imagen = bandera(kAnulada) ? r_.imagenAnulado : r_.imagenPR;
+            lote.Celda(fecha(kFecha));
+            for (const Campo c : {kIdComprobante, kNombre, kID}) lote.Celda(texto(c));
+            if (r_.usaReferencia) lote.Celda(texto(kComentarios));
+            lote.Celda(texto(kImporte));
+            break;
+        case G::Ordenes:
+            imagen = r_.imagenOC;
+            if (bandera(kGarantia)) imagen = r_.imagenOCG;
+            if (bandera(kAnulada)) imagen = r_.imagenAnulado;
+            lote.Celda(fecha(kFecha));
+            lote.Celda(texto(kCuenta) + u' ' + texto(kNombre));
+            for (const Campo c : {kIdComprobante, kImporte, kComentarios, kNroRecepcion}) lote.Celda(texto(c));
+            break;
+        case G::General:
+            imagen = r_.imagenTipo;
+            if (bandera(kAnulada))
+                imagen = r_.imagenAnulado;
+            else if (bandera(kAprobado))
+                imagen = r_.imagenAprobado;
+            if (r_.npPendiente && AlinearTipo(texto(kTc)) == r_.tipoNP) {
+                if (nulo(kFechaPreparacion)) return;
+                imagen = r_.imagenAprobado;
+            }
+            lote.Celda(fecha(kFecha));
+            lote.Celda(texto(kIdComprobante));
+            if (r_.generalPropio) {
+                lote.Celda(r_.conComplemento ? texto(kIdComplemento) : QString());
+                lote.Celda(texto(kNombre));
+                if (r_.usaReferencia) lote.Celda(r_.conObservaciones ? texto(kObservaciones) : QString());
+            } else {
+                for (const Campo c : {kCuenta, kNombre, kObservaciones}) lote.Celda(texto(c));
+            }
+            lote.Celda(texto(kImporte));
+            break;
+        }
+        lote.CerrarFila(imagen);
+    }
+
+private:
+    // The type code as stored, right-aligned to 4 (NormalizarTipoCpte, without the shared instance).
+    static QString AlinearTipo(const QString& t) {
+        const QString x = vb::Trim(t);
+        return x.size() >= 4 ? x : x.rightJustified(4, u' ');
+    }
+    ReglasFilas r_;
+    int indices_[kCampos];
+};
+
+// Index of a field by name, case ignored; -1 when there is none.
+int IndiceEn(const QStringList& nombres, const QString& nombre) {
+    for (int i = 0; i < nombres.size(); ++i)
+        if (nombres[i].compare(nombre, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+}  // namespace
+
+// The fill under way: the reader behind and the batches it has made that the list has not taken yet, or,
+// where no reader of its own can run, the rows read here and how far they have gone into the list.
+struct FrmConsComprobantes::Llenado {
+    quint64 corrida = 0;
+    ReglasFilas reglas;
+    QElapsedTimer reloj;
+    bool sinHilo = false;
+    // ---- the reader behind ----
+    std::unique_ptr<LecturaFondo> lectura;
+    std::optional<ArmadorFilas> armador;   // made by the reading thread on its first row
+    LoteFilas enCurso;                      // the reading thread's
+    std::mutex m;
+    std::vector<LoteFilas> listos;          // under m
+    bool fin = false;                       // under m: the reader has handed over its last rows
+    std::atomic<bool> avisoPendiente{false};
+    std::atomic<qint64> leidas{0};
+    // ---- no reader of its own ----
+    Recordset rs;
+    bool leido = false;
+    long siguiente = 1;
+
+    // The reader goes first: until its thread has ended it uses what is declared after it.
+    ~Llenado() { lectura.reset(); }
+};
+
 FrmConsComprobantes::FrmConsComprobantes(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmConsComprobantes")) {
     Caption(QStringLiteral("Consulta de Comprobantes"));
     BorderStyle(vb::vbFixedSingle);
@@ -286,56 +450,57 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* padre) : FormularioVB(padre, Q
     CmdBuscar = new CommandButton(this, QStringLiteral("CmdBuscar"));
     CmdBuscar->Caption(QStringLiteral("&Buscar"));
     CmdBuscar->Move(7440, 120, 1575, 255);
-    ListView1 = new VistaLista(this, QStringLiteral("ListView1"));
-    ListView1->Move(0, 480, 9015, 4095);
-    ListView1->FullRowSelect(true);
-    ListView1->LabelEdit(vb::lvwManual);
-    ListView1->OrdenarAlPulsarEncabezado(true);
+    ListView1 = new ListaConsulta(this, QStringLiteral("ListView1"));
+    MoverTw(ListView1, 0, 480, 9015, 4095);
     ListView1->SmallIcons(ImageList1);
-    ListView1->Icons(ImageList1);
     CmdAceptar = new CommandButton(this, QStringLiteral("CmdAceptar"));
     CmdAceptar->Caption(QStringLiteral("&Aceptar"));
     CmdAceptar->Move(2198, 4680, 2055, 255);
     CmdCancelar = new CommandButton(this, QStringLiteral("CmdCancelar"));
     CmdCancelar->Caption(QStringLiteral("&Cancelar"));
     CmdCancelar->Move(4838, 4680, 2055, 255);
-    // Escape leaves the lookup as Cancelar does, as in the other lookup windows.
+    // Escape leaves the lookup as Cancelar does, as in the other lookup windows (while no fill is under way).
     CmdCancelar->Cancel(true);
 
-    ListView1->TabIndex(0);
+    // The progress of a long fill, over the foot of the list: how many vouchers have come, and how to stop.
+    auto* progreso = new QFrame(this);
+    progreso->setObjectName(QStringLiteral("Progreso"));
+    progreso->setFrameShape(QFrame::StyledPanel);
+    progreso->setAutoFillBackground(true);
+    auto* filaProgreso = new QHBoxLayout(progreso);
+    filaProgreso->setContentsMargins(6, 2, 6, 2);
+    mTextoProgreso = new QLabel(progreso);
+    auto* barra = new QProgressBar(progreso);
+    barra->setRange(0, 0);
+    barra->setTextVisible(false);
+    barra->setMaximumWidth(TwipsAPixelesX(1500));
+    filaProgreso->addWidget(mTextoProgreso, 1);
+    filaProgreso->addWidget(barra);
+    progreso->hide();
+    mProgreso = progreso;
+
+    FijarTabIndex(ListView1, 0);
     CmdAceptar->TabIndex(1);
     CmdCancelar->TabIndex(2);
     TxtNombre->TabIndex(3);
     TxtNumero->TabIndex(4);
     CmdBuscar->TabIndex(5);
 
+    // The first query starts once the window is on screen (its first paint): the window never waits for it.
     Load = [this] {
-        ConsultaCptes();
+        mConsultaPendiente = true;
         ListView1->setFocus();
     };
-    QueryUnload = [this](int& Cancel, int) {
-        if (mEnConsulta) Cancel = 1;   // a close waits for the list being filled
+    // A close stops the fill; the list goes with the window.
+    Unload = [this](int&) {
+        mConsultaPendiente = false;
+        cancelarLlenado();
+        ListView1->ListItems().Clear();
     };
-    Unload = [this](int&) { ListView1->ListItems().Clear(); };
     CmdBuscar->Click = [this] { ConsultaCptes(); };
     CmdAceptar->Click = [this] { Aceptar(); };
     CmdCancelar->Click = [this] { CmdCancelar_Click(); };
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Aceptar(); });
-    ListView1->KeyDown = [this](int& KeyCode, int Shift) {
-        if (KeyCode == vb::vbKeyReturn && Shift == 0) {
-            KeyCode = 0;
-            Aceptar();
-        }
-    };
-    ListView1->KeyPress = [this](int& KeyAscii) {
-        if (KeyAscii == vb::vbKeySpace && ListView1->Checkboxes()) {
-            // Space ticks the chosen order whichever of its cells has the focus.
-            KeyAscii = 0;
-            if (ListItem* item = ListView1->SelectedItem()) item->Checked(!item->Checked());
-        }
-    };
-    ListView1->BeforeLabelEdit = [](int& Cancel) { Cancel = 1; };
-    ListView1->AfterLabelEdit = [](int& Cancel, QString&) { Cancel = 1; };
+    ListView1->AlAceptar = [this] { Aceptar(); };
     for (TextBox* caja : {TxtNombre, TxtNumero})
         caja->GotFocus = [caja] {
             caja->SelStart(0);
@@ -355,7 +520,7 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* padre) : FormularioVB(padre, Q
     };
 }
 
-FrmConsComprobantes::~FrmConsComprobantes() = default;
+FrmConsComprobantes::~FrmConsComprobantes() { cancelarLlenado(); }
 
 int FrmConsComprobantes::ObtieneIndiceImagen(const QString& clave) const {
     const QString buscada = vb::Trim(clave);
@@ -393,25 +558,35 @@ void FrmConsComprobantes::Encolumnar() {
     }
     const MedidaTexto medida = MedidaDeVentana(this);
     ListView1->ColumnHeaders().Clear();
-    for (const Col& c : cols) {
-        ColumnHeader& h = ListView1->ColumnHeaders().Add(0, QString(), QString::fromUtf8(c.titulo),
-                                                          medida(QString(c.equis, u'X')), vb::lvwColumnLeft);
-        h.TipoOrden(c.orden);
-    }
+    for (const Col& c : cols)
+        ListView1->ColumnHeaders().Add(QString::fromUtf8(c.titulo), medida(QString(c.equis, u'X')), c.orden);
+}
+
+void FrmConsComprobantes::paintEvent(QPaintEvent* e) {
+    FormularioVB::paintEvent(e);
+    if (!mConsultaPendiente || mConsultaPedida) return;
+    mConsultaPedida = true;
+    // Still pending when it comes: a caller that waited for the fill has run it already.
+    QMetaObject::invokeMethod(this, [this] {
+        mConsultaPedida = false;
+        if (mConsultaPendiente) ConsultaCptes();
+    }, Qt::QueuedConnection);
 }
 
 void FrmConsComprobantes::ConsultaCptes() {
-    if (mEnConsulta) return;
+    mConsultaPendiente = false;
+    if (mEnConsulta && !mLlenado) return;   // the statement of a run is being built (an error box is up)
+    // A fill under way is of another search: it stops, and its rows go with the list.
+    cancelarLlenado();
     mEnConsulta = true;
-    // Nothing the user does reaches the dialog while its list is rebuilt (an error box may run events).
+    mReintentos = 0;
+    // Nothing the user does reaches the dialog while the statement is built (an error box may run events).
     BloqueoEntrada bloqueo({this});
     if (mTipoDado.isEmpty()) mTipoDado = tc;
-    Recordset rs;
     PedidoConsulta pedido;
     const std::vector<Paso> pasos = {
         {[&] {
             ListView1->ListItems().Clear();
-            ListView1->MultiSelect(false);
             ListView1->Checkboxes(false);
         }},
         {[&] { mUsaReferencia = EsSi(Cfg(QStringLiteral("UsaReferenciaPresupuestos"))); }},
@@ -437,131 +612,240 @@ void FrmConsComprobantes::ConsultaCptes() {
             }
             mSentencia = ArmarSentenciaConsulta(pedido);
         }},
-        {[&] { gDatos().ObtenerRecordset(mSentencia.Sql, mSentencia.Parametros, rs, 0, 1); }},
-        {[&] {
-            if (rs.Abierto()) LlenarLista(rs);
-            ListView1->AsegurarOrden();
-        }},
     };
     // The column headers come in their own trapped run, named as their operation.
     const std::vector<Paso> antes(pasos.begin(), pasos.begin() + 4);
     const std::vector<Paso> despues(pasos.begin() + 4, pasos.end());
+    bool armada = false;
     if (EjecutarPasosCpte(QString(), antes)) {
         EjecutarPasosCpte(QStringLiteral("Encolumnar"), {{[&] { Encolumnar(); }}});
-        EjecutarPasosCpte(QString(), despues);
+        armada = EjecutarPasosCpte(QString(), despues);
     }
-    rs.Cerrar();
+    if (!armada) {
+        mEnConsulta = false;
+        return;
+    }
+    iniciarLlenado();
+}
+
+void FrmConsComprobantes::iniciarLlenado() {
+    auto l = std::make_unique<Llenado>();
+    l->corrida = ++mCorrida;
+    l->reloj.start();
+    // What turns each row into an item, worked out here once: the reading thread only reads it.
+    ReglasFilas& r = l->reglas;
+    using G = ReglasFilas::Grupo;
+    const QString& t = tc;
+    r.grupo = Es(t, "T3") ? G::Interno
+              : EsUno(t, kCompras) ? G::Compras
+              : EsUno(t, kAsientos) ? G::Asientos
+              : Es(t, "PR") ? G::Presupuestos
+              : Es(t, "OC") ? G::Ordenes
+                            : G::General;
+    r.usaReferencia = mUsaReferencia;
+    r.generalPropio = EsUno(t, kGenerales);
+    r.conObservaciones = Es(t, "NP") || Es(t, "RM");
+    r.conComplemento = Es(t, "OT") || Es(t, "FC");
+    r.npPendiente = Es(t, "NP") && mPendientes;
+    r.tipoNP = NormalizarTipoCpte(QStringLiteral("NP"));
+    r.imagenTipo = ObtieneIndiceImagen(t);
+    r.imagenAnulado = ObtieneIndiceImagen(QStringLiteral("Anulado"));
+    r.imagenAprobado = ObtieneIndiceImagen(QStringLiteral("Aprobado"));
+    r.imagenOCG = ObtieneIndiceImagen(QStringLiteral("OCG"));
+    r.imagenPR = ObtieneIndiceImagen(QStringLiteral("PR"));
+    r.imagenOC = ObtieneIndiceImagen(QStringLiteral("OC"));
+    r.columnas = ListView1->ColumnHeaders().Count();
+    l->enCurso = LoteFilas(r.columnas);
+
+    const quint64 corrida = l->corrida;
+    QPointer<FrmConsComprobantes> yo(this);
+    QTimer::singleShot(kMomentoMs, this, [this, corrida] {
+        if (mLlenado && mLlenado->corrida == corrida) mostrarProgreso();
+    });
+    std::optional<LecturaFondo::Pedido> pedido = LecturaFondo::Preparar(gDatos(), mSentencia.Sql, mSentencia.Parametros);
+    Llenado* p = l.get();
+    mLlenado = std::move(l);
+    if (!pedido) {
+        // No reader of its own: the rows are read here once the window has shown, and put in a slice at a
+        // time, so that the window paints and Escape is heard between slices.
+        p->sinHilo = true;
+        QTimer::singleShot(0, this, [this, corrida] { leerSinHilo(corrida); });
+        return;
+    }
+    const auto pausa = PausaLecturaPrueba;
+    p->lectura = std::make_unique<LecturaFondo>(
+        std::move(*pedido),
+        [p, pausa](const FilaSqlite& fila) {
+            if (pausa) pausa();
+            if (!p->armador) {
+                QStringList nombres;
+                for (int i = 0; i < fila.Columnas(); ++i) nombres << fila.Nombre(i);
+                p->armador.emplace(p->reglas, [&](const QString& n) { return IndiceEn(nombres, n); });
+            }
+            p->armador->Agregar([&](int i) { return fila.Valor(i); }, p->enCurso);
+            p->leidas.fetch_add(1, std::memory_order_relaxed);
+        },
+        [this, p, corrida](bool fin) {
+            {
+                std::lock_guard<std::mutex> g(p->m);
+                if (!p->enCurso.Vacio()) {
+                    p->listos.push_back(std::move(p->enCurso));
+                    p->enCurso = LoteFilas(p->reglas.columnas);
+                }
+                if (fin) p->fin = true;
+            }
+            if (!p->avisoPendiente.exchange(true))
+                QMetaObject::invokeMethod(this, [this, corrida] { tomarLotes(corrida); }, Qt::QueuedConnection);
+        });
+}
+
+// The batches the reader has handed over go into the list; after its last one, the fill ends.
+void FrmConsComprobantes::tomarLotes(quint64 corrida) {
+    if (!mLlenado || mLlenado->corrida != corrida || mLlenado->sinHilo) return;
+    Llenado& l = *mLlenado;
+    l.avisoPendiente.store(false);
+    std::vector<LoteFilas> lotes;
+    bool fin = false;
+    {
+        std::lock_guard<std::mutex> g(l.m);
+        lotes.swap(l.listos);
+        fin = l.fin;
+    }
+    for (const LoteFilas& lote : lotes) ListView1->Modelo().Agregar(lote);
+    if (mProgreso->isVisible()) mostrarProgreso();
+    if (!fin) return;
+    l.lectura->Esperar();
+    const bool completa = l.lectura->Completa(), cancelada = l.lectura->Cancelada();
+    const QString error = completa || cancelada ? QString() : l.lectura->Error();
+    terminarLlenado(error, l.lectura->CodigoError());
+}
+
+void FrmConsComprobantes::leerSinHilo(quint64 corrida) {
+    if (!mLlenado || mLlenado->corrida != corrida || mLlenado->leido) return;
+    Llenado& l = *mLlenado;
+    l.leido = true;
+    const bool abierta = EjecutarPasosCpte(
+        QString(), {{[&] { gDatos().ObtenerRecordset(mSentencia.Sql, mSentencia.Parametros, l.rs, 0, 1); }}});
+    if (!abierta || !l.rs.Abierto()) {
+        terminarLlenado(QString(), 0);
+        return;
+    }
+    QStringList nombres;
+    for (int i = 0; i < l.rs.FieldCount(); ++i) nombres << l.rs.Campo(i).Nombre;
+    l.armador.emplace(l.reglas, [&](const QString& n) { return IndiceEn(nombres, n); });
+    convertirSinHilo(corrida, false);
+}
+
+// Rows read here go into the list a slice at a time (all of them when `todo`).
+void FrmConsComprobantes::convertirSinHilo(quint64 corrida, bool todo) {
+    if (!mLlenado || mLlenado->corrida != corrida) return;
+    Llenado& l = *mLlenado;
+    if (!l.leido) {
+        leerSinHilo(corrida);
+        if (!mLlenado || mLlenado->corrida != corrida) return;
+    }
+    QElapsedTimer rebanada;
+    rebanada.start();
+    LoteFilas lote(l.reglas.columnas);
+    const long total = l.rs.RecordCount();
+    while (l.siguiente <= total && (todo || rebanada.elapsed() < 15)) {
+        l.rs.SetAbsolutePosition(l.siguiente++);
+        l.armador->Agregar([&](int i) { return l.rs.Valor(i); }, lote);
+        l.leidas.fetch_add(1, std::memory_order_relaxed);
+    }
+    ListView1->Modelo().Agregar(lote);
+    if (mProgreso->isVisible()) mostrarProgreso();
+    if (l.siguiente > total) {
+        terminarLlenado(QString(), 0);
+        return;
+    }
+    QTimer::singleShot(0, this, [this, corrida] { convertirSinHilo(corrida, false); });
+}
+
+void FrmConsComprobantes::terminarLlenado(const QString& error, int codigo) {
+    if (mLlenado && mLlenado->lectura) mLlenado->lectura->Esperar();
+    mLlenado.reset();
+    mProgreso->hide();
+    mEnConsulta = false;
+    if (error.isEmpty()) return;
+    // A statement the database refused: said through the error service. Retry runs it again from an empty
+    // list; anything else leaves the list as far as it was filled.
+    const int r = gDatos().ManejarError(ErrorVB(ErrNum::BaseDeDatos, error, codigo, QStringLiteral("ConsultaCptes")));
+    const int tope = ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100;
+    if (r == RespuestaReintentar && mReintentos++ < tope) {
+        ListView1->ListItems().Clear();
+        mEnConsulta = true;
+        iniciarLlenado();
+    }
+}
+
+void FrmConsComprobantes::cancelarLlenado() {
+    if (!mLlenado) return;
+    if (mLlenado->lectura) mLlenado->lectura->Cancelar();
+    mLlenado.reset();   // waits for the reader
+    mProgreso->hide();
     mEnConsulta = false;
 }
 
-void FrmConsComprobantes::LlenarLista(const Recordset& rsConst) {
-    auto& rs = const_cast<Recordset&>(rsConst);
-    if (rs.RecordCount() == 0) return;
-    Utilidades& u = gUtil();
-    // Field positions are looked up once, not per row; a field the source lacks reads as empty.
-    struct Campos {
-        const Recordset& rs;
-        std::vector<std::pair<const char*, int>> vistos;
-        int operator()(const char* nombre) {
-            for (const auto& [n, i] : vistos)
-                if (std::strcmp(n, nombre) == 0) return i;
-            const int i = rs.IndiceCampo(QString::fromLatin1(nombre));
-            vistos.emplace_back(nombre, i);
-            return i;
-        }
-    } campo{rs, {}};
-    const auto texto = [&](const char* nombre) {
-        const int i = campo(nombre);
-        return i < 0 ? QString() : u.ValorCampo(rs.Valor(i));
-    };
-    const auto textoSiHay = texto;
-    const auto fecha = [&](const char* nombre) {
-        const int i = campo(nombre);
-        return i < 0 ? QString() : TextoFecha(rs.Valor(i));
-    };
-    const auto bandera = [&](const char* nombre) {
-        const int i = campo(nombre);
-        return i >= 0 && Bandera(rs.Valor(i));
-    };
-    const auto nulo = [&](const char* nombre) {
-        const int i = campo(nombre);
-        return i < 0 || rs.Valor(i).isNull();
-    };
+void FrmConsComprobantes::DetenerLlenado() {
+    if (!mLlenado) return;
+    Llenado& l = *mLlenado;
+    if (l.lectura) {
+        // The reader stops at once; what it read goes into the list.
+        l.lectura->Cancelar();
+        l.lectura->Esperar();
+        tomarLotes(l.corrida);
+        return;
+    }
+    terminarLlenado(QString(), 0);
+}
 
-    const QString& t = tc;
-    const bool interno = Es(t, "T3"), compras = EsUno(t, kCompras), asientos = EsUno(t, kAsientos), presupuestos = Es(t, "PR"),
-               ordenes = Es(t, "OC");
-    const bool generalPropio = EsUno(t, kGenerales);
-    const bool conObservaciones = Es(t, "NP") || Es(t, "RM");
-    const bool conComplemento = Es(t, "OT") || Es(t, "FC");
-    const bool npPendiente = Es(t, "NP") && mPendientes;
-    const QString tipoNP = NormalizarTipoCpte(QStringLiteral("NP"));
-    const int imagenTipo = ObtieneIndiceImagen(t), imagenAnulado = ObtieneIndiceImagen(QStringLiteral("Anulado")),
-              imagenAprobado = ObtieneIndiceImagen(QStringLiteral("Aprobado")),
-              imagenOCG = ObtieneIndiceImagen(QStringLiteral("OCG")), imagenPR = ObtieneIndiceImagen(QStringLiteral("PR")),
-              imagenOC = ObtieneIndiceImagen(QStringLiteral("OC"));
+bool FrmConsComprobantes::Llenando() const { return mLlenado != nullptr || mConsultaPendiente; }
 
-    QStringList valores;
-    ElementosLista& items = ListView1->ListItems();
-    // The items join the list together at the end, or as far as they were made when a row fails.
-    QList<ListItem*> lote;
-    lote.reserve(rs.RecordCount());
-    struct AlFinal {
-        ElementosLista& items;
-        QList<ListItem*>& lote;
-        ~AlFinal() { items.AgregarPreparados(lote); }
-    } alFinal{items, lote};
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        valores.clear();
-        int imagen = 0;
-        if (interno) {
-            valores << texto("ID") << fecha("Fecha") << texto("IdComprobante") << texto("IdComplemento")
-                    << fecha("FECHAENVIADO") << fecha("FECHARECIBIDO");
-        } else if (compras) {
-            imagen = bandera("Anulada") ? imagenAnulado : imagenTipo;
-            valores << fecha("Fecha") << texto("IdComprobante") << texto("Cuenta") << texto("Nombre")
-                    << textoSiHay("Observaciones") << texto("Importe");
-        } else if (asientos) {
-            imagen = imagenTipo;
-            valores << fecha("Fecha") << texto("Sucursal") + texto("Numero") + texto("Letra") << texto("Cuenta")
-                    << texto("RazonSocialProveedor") << texto("Detalle") << texto("Importe");
-        } else if (presupuestos) {
-            imagen = bandera("Anulada") ? imagenAnulado : imagenPR;
-            valores << fecha("Fecha") << texto("IdComprobante") << texto("Nombre") << texto("ID");
-            if (mUsaReferencia) valores << textoSiHay("COMENTARIOS");
-            valores << texto("Importe");
-        } else if (ordenes) {
-            imagen = imagenOC;
-            if (bandera("Garantia")) imagen = imagenOCG;
-            if (bandera("Anulada")) imagen = imagenAnulado;
-            valores << fecha("Fecha") << texto("Cuenta") + u' ' + texto("Nombre") << texto("IdComprobante")
-                    << texto("Importe") << texto("COMENTARIOS") << texto("NroRecepcion");
-        } else {
-            imagen = imagenTipo;
-            if (bandera("Anulada")) imagen = imagenAnulado;
-            else if (bandera("APROBADO")) imagen = imagenAprobado;
-            if (npPendiente && NormalizarTipoCpte(texto("tc")) == tipoNP) {
-                if (nulo("FechaPreparacion")) continue;
-                imagen = imagenAprobado;
-            }
-            valores << fecha("Fecha") << texto("IdComprobante");
-            if (generalPropio) {
-                valores << (conComplemento ? textoSiHay("IdComplemento") : QString()) << texto("Nombre");
-                if (mUsaReferencia) valores << (conObservaciones ? textoSiHay("Observaciones") : QString());
-            } else {
-                valores << textoSiHay("Cuenta") << texto("Nombre") << textoSiHay("Observaciones");
-            }
-            valores << texto("Importe");
+void FrmConsComprobantes::EsperarLlenado() {
+    if (mConsultaPendiente) ConsultaCptes();
+    while (mLlenado) {
+        Llenado& l = *mLlenado;
+        if (l.sinHilo) {
+            convertirSinHilo(l.corrida, true);
+            continue;
         }
-        ListItem* item = items.Preparar(valores.value(0), imagen, imagen);
-        for (int i = 1; i < valores.size(); ++i) item->setText(i, valores[i]);
-        lote << item;
+        l.lectura->Esperar();
+        tomarLotes(l.corrida);
     }
 }
 
+bool FrmConsComprobantes::ProgresoVisible() const { return mProgreso->isVisible(); }
+QString FrmConsComprobantes::TextoProgreso() const { return mTextoProgreso->text(); }
+
+void FrmConsComprobantes::mostrarProgreso() {
+    if (!mLlenado) return;
+    const qint64 n = mLlenado->leidas.load(std::memory_order_relaxed);
+    mTextoProgreso->setText(QStringLiteral("Leyendo comprobantes: %1 hasta ahora. Esc detiene la lectura.").arg(n));
+    if (!mProgreso->isVisible()) {
+        const QRect lista = ListView1->geometry();
+        const int alto = std::max(mTextoProgreso->sizeHint().height(), 16) + 8;
+        mProgreso->setGeometry(lista.left() + 2, lista.bottom() - alto - 1, lista.width() - 4, alto);
+        mProgreso->raise();
+        mProgreso->show();
+    }
+}
+
+void FrmConsComprobantes::keyPressEvent(QKeyEvent* e) {
+    // Escape during a fill stops the fill; the rows read stay, and so does the window.
+    if (e->key() == Qt::Key_Escape && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && mLlenado) {
+        e->accept();
+        DetenerLlenado();
+        return;
+    }
+    FormularioVB::keyPressEvent(e);
+}
+
 void FrmConsComprobantes::Aceptar() {
+    // What is in the list is what can be chosen: a fill under way stops.
+    DetenerLlenado();
     if (mEnConsulta) return;
-    ListItem* sel = ListView1->SelectedItem();
+    const std::optional<FilaConsulta> sel = ListView1->SelectedItem();
     if (!sel) {
         NroComprobante.clear();
     } else {
@@ -581,7 +865,7 @@ void FrmConsComprobantes::Aceptar() {
             IdComplemento = QStringLiteral("0");
         } else if (Es(t, "OC")) {
             QStringList marcados;
-            ElementosLista& items = ListView1->ListItems();
+            ListaConsulta::Items& items = ListView1->ListItems();
             for (int i = 1; i <= items.Count(); ++i)
                 if (items.Item(i).Checked()) marcados << items.Item(i).SubItems(2);
             NroComprobante = marcados.isEmpty() ? sub(2) : marcados.join(u',');
@@ -594,7 +878,8 @@ void FrmConsComprobantes::Aceptar() {
 }
 
 void FrmConsComprobantes::CmdCancelar_Click() {
-    if (mEnConsulta) return;
+    if (mEnConsulta && !mLlenado) return;
+    cancelarLlenado();
     Descargar();
 }
 

@@ -273,7 +273,9 @@ public:
                              QString& IdComplemento, QString& Proveedor);
     // The audit row of an action on a stored voucher (creation, change or deletion), run at once or handed
     // back in `SentenciaSQL` as statement text. False when it could not be built or the database refused
-    // it (said through the error service and the error row when running at once).
+    // it (said through the error service and the error row when running at once). A type longer than 4, a
+    // number longer than 13, a complement beyond 32 bits, and an entry number that is no number, lies
+    // beyond the amounts' range or has more than 15 significant digits are refused in both ways, by name.
     // (vouchers/detail/AccionComprobante.cpp)
     bool ActualizaBuchon(const QString& tc, const QString& SucNroLetra, const QString& IdComplemento, bool lEsAlta,
                          bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL, const QString& NroAsiento);

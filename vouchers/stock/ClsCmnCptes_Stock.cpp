@@ -15,6 +15,7 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/stock/PosteoStock.h"
 
@@ -197,6 +198,15 @@ bool PosteoStock::validarLineas() {
                                  QStringLiteral("tiene \"%1\", que no es un número").arg(cantidad));
         if (numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad)).EsCero()) continue;
 
+        // Half of a character would be stored as "?": the text that reaches the row is refused instead.
+        const std::pair<int, const char*> textos[] = {{A::AuxNroLote, "Nro. Lote"},   {A::AuxNroSerie, "Nro. Serie"},
+                                                      {A::Descripcion, "Descripción"}, {A::ControladoPor, "controlado por"},
+                                                      {A::Lote_Aduana, "lote de aduana"}, {A::Lote_Origen, "origen"}};
+        for (const auto& [columna, nombre] : textos)
+            if (lotes::TieneMedioCaracter(g_.TextMatrix(fila, columna)))
+                return rechazarCelda(fila, QString::fromUtf8(nombre),
+                                     QStringLiteral("tiene medio carácter (una mitad de un par UTF-16 sin la otra), que "
+                                                    "no se puede guardar"));
         const QString descripcion = recortada(A::Descripcion);
         if (descripcion.size() > c_.gLenDesc)
             return rechazarCelda(fila, QStringLiteral("Descripción"),
@@ -416,6 +426,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
         itemDeLista_ = false;
         ceder();
         bool omitir = false;
+        bool cantidadDeLista = false;   // the item's quantity comes from the line's list of quantities
         if (signo_ == 1) {
             lote_ = u.AlinearCodigo(vb::Trim(listaLotes_(celda(A::AuxNroLote), n)), 25);
             serie_ = u.AlinearCodigo(vb::Trim(listaSeries_(celda(A::AuxNroSerie), n)), 25);
@@ -428,6 +439,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                     serie_.clear();
                     cantidadItem_ = u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n));
                     itemDeLista_ = true;
+                    cantidadDeLista = true;
                     omitir = cantidadItem_ == 0;
                 }
             } else {
@@ -446,6 +458,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                         cantidadItem_ =
                             a_.EsTransferencia ? u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n)) : 1.0;
                         itemDeLista_ = true;
+                        cantidadDeLista = a_.EsTransferencia;
                         omitir = cantidadItem_ == 0;
                     }
                 }
@@ -461,12 +474,25 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                     serie_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 1)), 25);
                 cantidadItem_ = u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n));
                 itemDeLista_ = true;
+                cantidadDeLista = true;
                 omitir = cantidadItem_ == 0;
             } else if (talle) {
                 omitir = true;   // a size line moves only the sizes it lists
             }
         }
 
+        // A lot's own quantity moves the line's way: one of the opposite sign would bring in what the line
+        // takes out (or the reverse) while the sum still matches.
+        if (cantidadDeLista && !omitir && !(esOP_ && conSPNL_)) {
+            const int signoLinea = numeros_.Importe(A::Cantidad, celda(A::Cantidad)).Signo();
+            if ((cantidadItem_ < 0 ? -1 : 1) != signoLinea)
+                return rechazar(QStringLiteral("No se puede grabar el stock: en la ") + nombreLinea(fila) +
+                                QStringLiteral(", el lote %1 tiene la cantidad %2 y la línea %3. Cada lote mueve "
+                                               "el stock en el sentido de su línea: revise sus cantidades.")
+                                    .arg(vb::Trim(lote_).isEmpty() ? QStringLiteral("%1").arg(n) : vb::Trim(lote_),
+                                         vb::CStr(cantidadItem_),
+                                         numeros_.Importe(A::Cantidad, celda(A::Cantidad)).ToString()));
+        }
         if (omitir) {
             secuencia_ -= 1;
         } else {

@@ -40,6 +40,7 @@
 #include "support/TextosCortados.h"
 #include "vouchers/detail/CargaCpte.h"
 #include "vouchers/detail/ConsultaComprobante.h"
+#include "vouchers/detail/ListaConsulta.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
@@ -93,13 +94,27 @@ public:
                 primeraPintura = true;
             }
         }
-        if ((entrada || primeraPintura || t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::FocusIn) &&
-            !pendiente_) {
-            pendiente_ = true;
-            QTimer::singleShot(0, this, [this] { Escribir(); });
-        }
+        // The lookup's rows come after its window shows: each batch of them is written too.
+        if (t == QEvent::Show)
+            if (auto* d = qobject_cast<FrmConsComprobantes*>(o); d && !consultas_.contains(d)) {
+                consultas_.insert(d);
+                connect(&d->ListView1->Modelo(), &QAbstractItemModel::rowsInserted, this, [this] { Pedir(); });
+                connect(d, &QObject::destroyed, this, [this, d] { consultas_.remove(d); });
+            }
+        if (entrada || primeraPintura || t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::FocusIn)
+            Pedir();
         return false;
     }
+
+private:
+    void Pedir() {
+        if (pendiente_) return;
+        pendiente_ = true;
+        QTimer::singleShot(0, this, [this] { Escribir(); });
+    }
+    QSet<QObject*> consultas_;
+
+public:
 
 private:
     void Escribir() {
@@ -127,13 +142,12 @@ private:
         }
     }
     static void Consulta(FrmConsComprobantes& d, QString& t) {
-        VistaLista& lista = *d.ListView1;
-        for (int i = 0; i < lista.topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = lista.topLevelItem(i);
-            const QRect r = lista.visualItemRect(it);
+        ListaConsulta& lista = *d.ListView1;
+        for (int i = 0; i < lista.ListItems().Count(); ++i) {
+            const QRect r = lista.RectFila(i);
             if (r.isEmpty()) continue;
             const QPoint c = lista.viewport()->mapTo(&d, QPoint(r.left() + lista.columnWidth(0) + 20, r.center().y()));
-            t += QStringLiteral("item %1 %2 %3\n").arg(it->text(1)).arg(c.x()).arg(c.y());
+            t += QStringLiteral("item %1 %2 %3\n").arg(lista.Modelo().Texto(i, 1).toString()).arg(c.x()).arg(c.y());
         }
     }
     static void Lotes(FrmCargaLotesySeries& d, QString& t) {

@@ -1,7 +1,8 @@
 // A stand-in voucher window for the grid helpers and the control totals on a real screen: the three line
 // grids on their tabs, the control-totals grid below them and a status bar. Moving over the article grid
 // describes the current line in the status bar; F5 fills the control totals (by category), F6 shows or
-// hides the services tab, Escape ends the program.
+// hides the services tab, F7 puts into the second line a quantity beyond the amounts' range (its reading
+// fails and the error box asks what to do), Escape ends the program.
 //     relvanta-totalizador <database file> <results file>
 // After every event it handles, the program rewrites the results file whole, so a test can poll it:
 //     fila <current article row>
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
                                      false);
         } else if (tecla == vb::vbKeyF6) {
             v.SSTab1->TabVisible(0, !v.SSTab1->TabVisible(0));
+        } else if (tecla == vb::vbKeyF7) {
+            v.MSFlexGrid2->TextMatrix(2, A::Cantidad, QStringLiteral("999999999999999"));
         } else if (tecla == vb::vbKeyEscape) {
             tecla = 0;
             QTimer::singleShot(0, &app, &QApplication::quit);
