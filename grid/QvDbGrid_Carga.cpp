@@ -367,8 +367,10 @@ bool QvDbGrid::CargarGridInterno() {
          {[&] {
              const PedidoPagina p = ArmarPedido(orderBy_);
              consulta = ConsultaPorClaves(p, lista);
+             if (consulta.isEmpty() && lectura_)
+                 consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
              if (consulta.isEmpty())
-                 consulta = ConsultaPagina(p, lista);
+                 consulta = ConsultaPagina(ArmarPedido(orderBy_), lista);
          }}},
         gUtil().Servicio());
     if (!seguir)
