@@ -212,6 +212,7 @@ private:
     void TomarLectura(const QString& consulta, qint64 version, bool esperar);
     void DescartarLectura();
     void EsperarLectura();
+    void SoltarLectura();   // a read held before it begins goes on
     // The reads no longer wanted that have not ended yet; `filas`: the rows those ended read.
     size_t DejadasEnCurso(size_t* filas = nullptr) const;
     // The rows this connection wrote since the list was read, each taken out of the list and put back
@@ -360,6 +361,7 @@ private:
     int seguidasRegistro_ = 0;   // lists brought up to date from the change log
     int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind
     qint64 filasPorParte_ = 50000;   // rows of a part; a table with fewer takes one query
+    bool retenerLectura_ = false;    // a read launched now waits to begin until let go
     std::shared_ptr<LecturaFondo> lectura_;                // the list being read behind, if any
     std::vector<std::shared_ptr<LecturaFondo>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind

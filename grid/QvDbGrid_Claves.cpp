@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -195,6 +196,10 @@ struct QvDbGrid::LecturaFondo {
     std::atomic<bool> cancelada{false};
     bool bien = false;
     std::atomic<bool> terminada{false};
+    // Held before it begins while the page it is read for is taken in parts, so that those take the
+    // processors first; let go by Soltar (a wait for it, a cancel).
+    std::condition_variable cv;
+    bool retenida = false;
 
     ~LecturaFondo() {
         Cancelar();
@@ -203,14 +208,29 @@ struct QvDbGrid::LecturaFondo {
     }
     void Cancelar() {
         cancelada.store(true, std::memory_order_release);
-        std::lock_guard<std::mutex> l(m);
-        if (db)
-            sqlite3_interrupt(db);
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (db)
+                sqlite3_interrupt(db);
+            retenida = false;
+        }
+        cv.notify_all();
+    }
+    void Soltar() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            retenida = false;
+        }
+        cv.notify_all();
     }
     static int Progreso(void* yo) {
         return static_cast<LecturaFondo*>(yo)->cancelada.load(std::memory_order_acquire) ? 1 : 0;
     }
     void Leer() {
+        {
+            std::unique_lock<std::mutex> l(m);
+            cv.wait(l, [this] { return !retenida; });
+        }
         sqlite3* c = nullptr;
         bool ok = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
                   FuncionesSqlite::Registrar(c) && FuncionesSqlite::Configurar(c);
@@ -309,8 +329,14 @@ size_t QvDbGrid::DejadasEnCurso(size_t* filas) const {
 }
 
 void QvDbGrid::EsperarLectura() {
+    SoltarLectura();
     if (lectura_ && lectura_->hilo.joinable())
         lectura_->hilo.join();
+}
+
+void QvDbGrid::SoltarLectura() {
+    if (lectura_)
+        lectura_->Soltar();
 }
 
 // The list read behind becomes the grid's when it answers `consulta` and no other connection committed
@@ -328,6 +354,7 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
     }
     if (!esperar && !lectura_->terminada.load(std::memory_order_acquire))
         return;
+    lectura_->Soltar();
     if (lectura_->hilo.joinable())
         lectura_->hilo.join();
     std::shared_ptr<LecturaFondo> l = std::move(lectura_);
@@ -352,6 +379,7 @@ bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada) {
     l->texto = preparada.toUtf8();
     l->prueba = pruebaLectura_;
     l->inicio = pruebaInicio_;
+    l->retenida = retenerLectura_;
     LecturaFondo* f = l.get();
     l->hilo = std::thread([f] { f->Leer(); });
     lectura_ = std::move(l);
@@ -781,7 +809,7 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
                                               (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                                               QStringLiteral("rowid BETWEEN ?1 AND ?2 ") + p.orden + QStringLiteral(" LIMIT ?3"))
                                  .toUtf8();
-    const int cuantas = static_cast<int>(std::min<qint64>(std::min(4u, nucleos), (maximo - minimo) / filasPorParte_ + 1));
+    const int cuantas = static_cast<int>(std::min<qint64>(std::min(8u, nucleos), (maximo - minimo) / filasPorParte_ + 1));
     std::vector<ParteTabla> partes(static_cast<size_t>(cuantas));
     const qint64 paso = (maximo - minimo) / cuantas + 1;
     for (int i = 0; i < cuantas; ++i) {
