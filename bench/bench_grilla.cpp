@@ -72,7 +72,8 @@ using medicion::Par;
 #define RV_GRILLA_FILAS 100000
 #endif
 constexpr int kFilas = RV_GRILLA_FILAS;
-// The goals by size: a page after a write, and an order or find applied with its first page.
+// The goals by size: a page after a write (the grid's own or another connection's), and an order or find
+// applied with its first page (a find over all columns followed by an order, too).
 constexpr double kMetaPaginaEscrita = kFilas > 100000 ? 100.0 : 50.0;
 constexpr double kMetaAplicar = kFilas > 100000 ? 500.0 : 300.0;
 constexpr int kPorPagina = 20;
@@ -510,6 +511,141 @@ void BM_TrasEscritura(benchmark::State& state) {
     medicion::Informar(state, par, std::string("tras-escritura/") + kVistas[i].nombre + "/" + cual[tipo]);
 }
 
+// The page shown after another connection's write (another workstation's save: a price stored, a row
+// added, a row deleted, committed on the bare connection), alternated with the same write made on the grid's
+// own connection (the window's save). Each iteration moves to the other of two neighbouring pages, as a user
+// paging on does; the write is untimed, the page is timed. Beside each, the page's rows read by their keys
+// into the bare table. After the run the page and the count are checked against the view read afresh.
+void BM_TrasEscrituraAjena(benchmark::State& state) {
+    const int i = static_cast<int>(state.range(0));
+    const int tipo = static_cast<int>(state.range(1));   // 0 price stored, 1 row added, 2 row deleted
+    Preparar(i);
+    const int media = (G().UltimaPagina() + 1) / 2;
+    int pagina = media;
+    G().CargarPagina(pagina);
+    static int vez = 1000;
+    Par ajena, propia;
+    int vuelta = 0;
+    for (auto _ : state) {
+        ++vez;
+        const bool deOtra = vuelta++ % 2 == 0;
+        FlexGrid& f = *G().MsFlexGrid;
+        const int id = ColumnaTitulada("ID");
+        const qint64 fila = f.TextMatrix(1 + vez % std::max(1, f.Rows() - 2), id).toLongLong();
+        QString sql;
+        switch (tipo) {
+        case 0: sql = QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARTICULO %1 B', Marca = 'MARCA %2', "
+                                     "Precio = %3 WHERE ID = %4 AND IdRelvanta = %5")
+                          .arg(vez).arg(vez % 7).arg(100 + vez % 90).arg(fila).arg(kRelvanta);
+            break;
+        case 1: sql = QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, "
+                                     "Precio, IdRelvanta, Fechacarga, Usuario, IdLista, DatosOferta) VALUES "
+                                     "('M%1', 'ARTICULO %1', 'UN', 'MARCA %2', %3, %4, '2026-12-01', 'demo', '0001', '')")
+                          .arg(vez).arg(vez % 7).arg(100 + vez % 90).arg(kRelvanta);
+            break;
+        default: sql = QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = %1 AND IdRelvanta = %2").arg(fila).arg(kRelvanta);
+            break;
+        }
+        if (deOtra)
+            E().cruda->Ejecutar(sql);
+        else
+            gDatos().Ejecutar(sql);
+        pagina = pagina == media ? media + 1 : media;
+        E().claves = ClavesDe(i);   // untimed: the baseline's keys of the view as it now is
+        const QString base = ConsultaPorClaves(E().claves, static_cast<qint64>(pagina - 1) * kPorPagina);
+        Par& par = deOtra ? ajena : propia;
+        medicion::Iteracion(
+            state, par, [&] { LlenarTabla(base); },
+            [&] {
+                int p = pagina;
+                G().CargarPagina(p);
+                Pintar(*E().ventana);
+            });
+        if (G().PaginaActual() != pagina)
+            state.SkipWithError("page not reached");
+    }
+    // The page shown and the count are the view's, as read afresh.
+    E().claves = ClavesDe(i);
+    {
+        FlexGrid& f = *G().MsFlexGrid;
+        const int id = ColumnaTitulada("ID");
+        const qint64 desde = static_cast<qint64>(G().PaginaActual() - 1) * kPorPagina;
+        for (int r = 1; r < f.Rows(); ++r)
+            if (desde + r - 1 >= static_cast<qint64>(E().claves.size()) ||
+                f.TextMatrix(r, id).toLongLong() != E().claves[static_cast<size_t>(desde + r - 1)]) {
+                state.SkipWithError("the grid's rows differ from the view's after the writes");
+                break;
+            }
+        if (G().UltimaPagina() != static_cast<int>((E().claves.size() + kPorPagina - 1) / kPorPagina))
+            state.SkipWithError("the page count differs from the view's after the writes");
+    }
+    const char* cual[] = {"precio", "alta", "baja"};
+    medicion::Informar(state, propia, std::string("tras-escritura-propia-alternada/") + kVistas[i].nombre + "/" + cual[tipo]);
+    medicion::Informar(state, ajena, std::string("tras-escritura-ajena/") + kVistas[i].nombre + "/" + cual[tipo]);
+}
+
+void ArgsEscriturasAjenas(benchmark::internal::Benchmark* b) {
+    for (int i : {2, 3, 0})   // text orders (description, brand) and the SELECT's own
+        for (int t = 0; t < 3; ++t)
+            b->Args({i, t});
+}
+
+// A find over all columns, then an order by a column, each applied as the user applies it from the SELECT's
+// own order: the find and the ordered first page together. Beside it, the plain ranked query of that page
+// (the find's condition in its WHERE, ORDER BY ... LIMIT) after the count taken as the program takes it.
+void BM_BuscarYOrdenar(benchmark::State& state) {
+    E();
+    const int orden = static_cast<int>(state.range(0));   // the view giving the order: 2 description, 3 brand
+    const Vista& o = kVistas[orden];
+    const QString filtro = QStringLiteral(" AND ") + QString::fromUtf8(kTodas);
+    const QString primera = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5")
+                                .arg(QLatin1String(kColumnas))
+                                .arg(kRelvanta)
+                                .arg(filtro, QString::fromUtf8(o.orden))
+                                .arg(kPorPagina);
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(filtro);
+    const qint64 tope = Acceso::TopeCuenta(G());
+    Par par;
+    for (auto _ : state) {
+        VistaInicial();
+        Pintar(*E().ventana);
+        medicion::Iteracion(
+            state, par,
+            [&] {
+                CuentaConTope(cuenta, tope);
+                LlenarTabla(primera);
+            },
+            [&] {
+                AplicarVista(6);   // find "77" over all columns
+                AplicarVista(orden);
+            });
+        E().vista = -1;
+    }
+    // The first page shown is the first of the view read afresh.
+    {
+        const QString sql = QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2 ORDER BY %3 LIMIT %4")
+                                .arg(kRelvanta)
+                                .arg(filtro, QString::fromUtf8(o.orden))
+                                .arg(kPorPagina);
+        const QByteArray texto = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(E().cruda->Manejador(), texto.constData(), -1, &st, nullptr);
+        std::vector<qint64> ids;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        FlexGrid& f = *G().MsFlexGrid;
+        const int id = ColumnaTitulada("ID");
+        for (int r = 1; r < f.Rows(); ++r)
+            if (static_cast<size_t>(r - 1) >= ids.size() || f.TextMatrix(r, id).toLongLong() != ids[static_cast<size_t>(r - 1)]) {
+                state.SkipWithError("the first page differs from the view's");
+                break;
+            }
+    }
+    Acceso::EsperarLista(G());
+    medicion::Informar(state, par, std::string("buscar-todas-y-ordenar/") + o.nombre);
+}
+
 void ArgsEscrituras(benchmark::internal::Benchmark* b) {
     for (int i = 0; i < kCantVistas; ++i)
         for (int t = 0; t < 3; ++t)
@@ -577,6 +713,8 @@ BENCHMARK(BM_Aplicar)->DenseRange(0, kCantVistas - 1)->Iterations(5)->UseManualT
 BENCHMARK(BM_Pagina)->Apply(ArgsPaginas)->MinTime(0.2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UltimaSobrePrimera)->DenseRange(0, kCantVistas - 1)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrasEscritura)->Apply(ArgsEscrituras)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrasEscrituraAjena)->Apply(ArgsEscriturasAjenas)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuscarYOrdenar)->Arg(2)->Arg(3)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Selector)->Arg(0)->Arg(1)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recuento)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -607,6 +745,15 @@ int main(int argc, char** argv) {
                     medicion::Meta("page after a write (" + std::string(cual) + "), " + n,
                                    ms("tras-escritura/" + n + "/" + cual), kMetaPaginaEscrita, " ms");
         }
+        for (const Vista& v : kVistas)
+            for (const char* cual : {"precio", "alta", "baja"})
+                if (const std::string n = "tras-escritura-ajena/" + std::string(v.nombre) + "/" + cual; ms(n) >= 0)
+                    medicion::Meta("page after another connection's write (" + std::string(cual) + "), " + v.nombre, ms(n),
+                                   kMetaPaginaEscrita, " ms");
+        for (const char* o : {"descripcion", "marca"})
+            if (const std::string n = std::string("buscar-todas-y-ordenar/") + o; ms(n) >= 0)
+                medicion::Meta(std::string("find on all columns, then order by ") + o + ", first page", ms(n), kMetaAplicar,
+                               " ms");
         if (const auto it = r.find("selector/10000-contra-10"); it != r.end())
             medicion::Meta("page selector at 10,000 pages over 10 pages", it->second.Ratio(), 1.2);
     });

@@ -12,8 +12,11 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <memory>
 
@@ -188,7 +191,38 @@ QString AvisoBaseOcupada() {
                           "intentaba no se guardó: puede reintentar sin riesgo.");
 }
 
+bool EsDanioDeLaBase(const ErrorVB& error) {
+    if (error.Numero == ErrNum::BaseDaniada)
+        return true;
+    // SQLite's "database disk image is malformed" (and its extended forms) and "file is not a database".
+    constexpr long kCorrupta[] = {11, 267, 523, 779, 1035, 26};
+    return error.Numero == ErrNum::BaseDeDatos &&
+           std::find(std::begin(kCorrupta), std::end(kCorrupta), error.NumeroNativo) != std::end(kCorrupta);
+}
+
 int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento) {
+    // A damaged file refuses every write of an action, and SQLite every read of a damaged page: told once,
+    // in its own words, and the action left (each step of a load would otherwise ask again).
+    if (EsDanioDeLaBase(error)) {
+        qWarning("%s", qUtf8Printable(error.Descripcion));
+        if (!danioAvisado_) {
+            const bool hayVentanas = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+            const QString texto =
+                error.Numero == ErrNum::BaseDaniada
+                    ? error.Descripcion + QStringLiteral(".\n\nNo se guardó nada.")
+                    : QStringLiteral("La base de datos está dañada: no se pudo leer (%1).\n\nNo se hizo lo pedido. Avise "
+                                     "al administrador para que la repare o la restaure de una copia.")
+                          .arg(error.Descripcion);
+            if (error.NumeroNativo != 1 && (hayVentanas || ServicioMensajes::Guionizado()))
+                ServicioMensajes::MsgBox(texto, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Base de datos dañada"));
+            // Until the action is over (the event loop takes over again), its other refusals say nothing.
+            if (QCoreApplication::instance()) {
+                danioAvisado_ = true;
+                QTimer::singleShot(0, QCoreApplication::instance(), [this] { danioAvisado_ = false; });
+            }
+        }
+        return vb::vbAbort;
+    }
     const QString clave = QStringLiteral("%1|%2|%3|%4")
                               .arg(error.Numero)
                               .arg(error.NumeroNativo)

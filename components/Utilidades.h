@@ -16,6 +16,9 @@ class QWidget;
 // and locked map to it), and the plain words every box about it adds.
 constexpr long NativoBaseOcupada = 1222;
 QString AvisoBaseOcupada();
+// Whether the error is the company file found damaged: its refusal of a write, or SQLite unable to read a
+// damaged page.
+bool EsDanioDeLaBase(const ErrorVB& error);
 
 class Utilidades {
 public:
@@ -103,6 +106,7 @@ private:
     QString archivoVentanas_;
     QString ultimoError_;
     int reintentosSeguidos_ = 0;
+    bool danioAvisado_ = false;   // the damaged file's refusal told in the action running now
 };
 
 // The shared instance, made on first use; LiberarUtil releases it (a later use makes a new one).

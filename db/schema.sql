@@ -416,6 +416,29 @@ CREATE INDEX IX_V_MV_RELVANTA_IdRelvanta ON V_MV_RELVANTA (IdRelvanta, IdArticul
 CREATE INDEX IX_V_MV_RELVANTA_IdArticulo ON V_MV_RELVANTA (IdArticulo);
 CREATE INDEX IX_V_MV_RELVANTA_IdRelvanta_ID ON V_MV_RELVANTA (IdRelvanta, ID);
 
+-- The rows every connection writes into the tables the paged grid shows, one entry per row written: the
+-- grid places the few rows another workstation changed instead of sorting its whole view again. Only the
+-- latest entries are kept (a grid further behind reads its view again). Entries follow one another without
+-- gaps: a grid tells from them whether any it needs was pruned.
+CREATE TABLE QV_CAMBIOS (
+    Secuencia   INTEGER PRIMARY KEY,
+    Tabla       TEXT COLLATE SQLSRV NOT NULL,
+    Fila        INTEGER NOT NULL
+);
+CREATE TRIGGER QV_CAMBIOS_V_MV_RELVANTA_I AFTER INSERT ON V_MV_RELVANTA BEGIN
+    INSERT INTO QV_CAMBIOS (Tabla, Fila) VALUES ('V_MV_RELVANTA', new.rowid);
+END;
+CREATE TRIGGER QV_CAMBIOS_V_MV_RELVANTA_U AFTER UPDATE ON V_MV_RELVANTA BEGIN
+    INSERT INTO QV_CAMBIOS (Tabla, Fila) SELECT 'V_MV_RELVANTA', old.rowid
+        UNION ALL SELECT 'V_MV_RELVANTA', new.rowid WHERE new.rowid <> old.rowid;
+END;
+CREATE TRIGGER QV_CAMBIOS_V_MV_RELVANTA_D AFTER DELETE ON V_MV_RELVANTA BEGIN
+    INSERT INTO QV_CAMBIOS (Tabla, Fila) VALUES ('V_MV_RELVANTA', old.rowid);
+END;
+CREATE TRIGGER QV_CAMBIOS_PODA AFTER INSERT ON QV_CAMBIOS WHEN new.Secuencia % 1000 = 0 BEGIN
+    DELETE FROM QV_CAMBIOS WHERE Secuencia <= new.Secuencia - 20000;
+END;
+
 -- Reservations of voucher and document numbers ("FRRV" rows belong to the survey).
 -- A second row with the same type, branch, number and letter is refused (error 2627).
 -- NUMERO carries no width check: a nine-digit relvanta number is reserved with nine digits.

@@ -105,19 +105,20 @@ QString TextoDaniada(const QString& archivo, const QString& hallazgo) {
         .arg(archivo, hallazgo);
 }
 
-// Shows the damage once, in the window thread.
-void Avisar() {
+// Shows the damage once, in the window thread; true when it did now.
+bool Avisar() {
     QString hallazgo, archivo;
     {
         std::lock_guard<std::mutex> l(C().m);
         if (!C().terminada || C().hallazgo.isEmpty() || C().avisada)
-            return;
+            return false;
         C().avisada = true;
         hallazgo = C().hallazgo;
         archivo = C().archivo;
     }
     ServicioMensajes::MsgBox(TextoDaniada(archivo, hallazgo), vb::vbCritical | vb::vbOKOnly,
                              QString::fromUtf8(kTituloBaseDaniada));
+    return true;
 }
 
 // Starts the check of `ruta` on its own thread; `adoptada` when it already belongs to the connection.
@@ -156,7 +157,7 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
         }
         C().cv.notify_all();
         if (avisar && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { Avisar(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { (void)Avisar(); }, Qt::QueuedConnection);
     });
 }
 
@@ -223,7 +224,7 @@ void IniciarComprobacionBase(AccesoDatos& datos) {
     if (!tomada)
         Lanzar(QByteArray(f), canonica, true);
     else if (avisar && QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { Avisar(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { (void)Avisar(); }, Qt::QueuedConnection);
     // Writes do not wait for the check (on a large file it reads for seconds): SQLite refuses by itself any
     // page it finds damaged on the way, and once the check has found damage no write goes through.
     datos.FijarGuardiaEscritura([] {
@@ -236,8 +237,9 @@ void IniciarComprobacionBase(AccesoDatos& datos) {
         }
         if (hallazgo.isEmpty())
             return;
-        Avisar();
-        throw ErrorVB(vb::ErrLlamadaNoValida,
-                      QStringLiteral("La base de datos está dañada: no se guarda nada en ella (%1)").arg(hallazgo));
+        const bool avisada = Avisar();
+        throw ErrorVB(ErrNum::BaseDaniada,
+                      QStringLiteral("La base de datos está dañada: no se guarda nada en ella (%1)").arg(hallazgo),
+                      avisada ? 1 : 0);
     });
 }

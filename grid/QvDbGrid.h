@@ -212,13 +212,26 @@ private:
     void TomarLectura(const QString& consulta, qint64 version, bool esperar);
     void DescartarLectura();
     void EsperarLectura();
+    void SoltarLectura();   // a read held before it begins goes on
     // The reads no longer wanted that have not ended yet; `filas`: the rows those ended read.
     size_t DejadasEnCurso(size_t* filas = nullptr) const;
     // The rows this connection wrote since the list was read, each taken out of the list and put back
     // where the view's order places it, if it still belongs to the view. False: the list must be read again.
     bool SeguirEscrituras();
+    // The same for the rows any connection wrote since the list's point in the change log (QV_CAMBIOS);
+    // `version` is the data version now. False: the list must be read again.
+    bool SeguirRegistro(qint64 version);
+    // Takes the rows out of the list and puts back those still in the view where its order places them.
+    static constexpr size_t kMaximoColocadas = 64;
+    bool ColocarFilas(std::vector<qint64> filas);
+    // The count known follows the list's size `filas` (pages, selector, label).
+    void SeguirCuenta(qint64 filas);
     // The page by the row ids of its slice; empty when the page lies beyond them or they cannot be read.
     QString ConsultaPorClaves(const QvDbGridSql::PedidoPagina& p, const QString& lista);
+    // A page near the start while the list is read behind: the table cut into ranges of row ids read at
+    // once on threads of their own, the page taken from the rows they give. Empty when it cannot be had
+    // that way (a small table, this connection's own transaction open ...): the page's offset query then.
+    QString ConsultaEnPartes(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     void OlvidarClaves();
     // The page selector's entries: one per page, made when shown; `pendientes`: then one more, "...",
     // for the pages not counted yet.
@@ -340,10 +353,15 @@ private:
         // write of the connection reads the list again.
         QByteArray esquema, tabla;
         QString entreDos;        // the view's rows among two row ids, in the view's order
+        qint64 secuencia = -1;   // the change log's last entry when read; -1: the table has no log
         std::vector<qint64> claves;
     };
     ListaClaves claves_;
     int lecturasClaves_ = 0;     // whole reads of the list so far
+    int seguidasRegistro_ = 0;   // lists brought up to date from the change log
+    int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind
+    qint64 filasPorParte_ = 50000;   // rows of a part; a table with fewer takes one query
+    bool retenerLectura_ = false;    // a read launched now waits to begin until let go
     std::shared_ptr<LecturaFondo> lectura_;                // the list being read behind, if any
     std::vector<std::shared_ptr<LecturaFondo>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind

@@ -366,9 +366,25 @@ bool QvDbGrid::CargarGridInterno() {
          }},
          {[&] {
              const PedidoPagina p = ArmarPedido(orderBy_);
+             // In an order of its own (not the key's), a page near the start goes through the whole table:
+             // it is taken in parts, and the list read behind for the pages after waits until it is.
+             bool enPartes = false;
+             for (const QString& t : TerminosOrden(orderBy_))
+                 enPartes = enPartes || !(vb::IgualTexto(t, p.clave) || vb::IgualTexto(t, QStringLiteral("rowid")));
+             struct Retencion {
+                 QvDbGrid* g;
+                 ~Retencion() {
+                     g->retenerLectura_ = false;
+                     g->SoltarLectura();
+                 }
+             } retencion{this};
+             retenerLectura_ = enPartes;
              consulta = ConsultaPorClaves(p, lista);
+             retenerLectura_ = false;
+             if (consulta.isEmpty() && lectura_ && enPartes)
+                 consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
              if (consulta.isEmpty())
-                 consulta = ConsultaPagina(p, lista);
+                 consulta = ConsultaPagina(ArmarPedido(orderBy_), lista);
          }}},
         gUtil().Servicio());
     if (!seguir)

@@ -3,10 +3,13 @@
 // An offset costs the rows it skips, and an ordering by a column without an index sorts every row for
 // each page. Instead the row ids of the SELECT's rows are read once in the pages' total order (the
 // count is their number), and a page is the rows of its slice, looked up by row id: every page costs
-// the same. The list is read again whenever the key query changes (another order, find or SELECT) or
-// another connection committed since it was read; the few rows this connection writes (a price stored,
-// a row added or deleted) are moved within the list instead, each placed by a handful of two-row
-// comparisons in the view's own order, so a page always shows the rows as they are, as the offset did.
+// the same. The list is read again whenever the key query changes (another order, find or SELECT); the
+// few rows written since it was read (a price stored, a row added or deleted) are moved within the list
+// instead, each placed by a handful of two-row comparisons in the view's own order, so a page always shows
+// the rows as they are, as the offset did. This connection's own writes are told by its connection; those
+// of other connections (another workstation's save) by the change log QV_CAMBIOS, which the schema's
+// triggers fill for the tables the grid shows. A table without it, or more rows than a few, read the list
+// again. The count follows the list: every page served from a list read or moved again shows its count.
 //
 // Reading the list sorts the whole view (seconds on a million rows), so a new order or find does not
 // wait for it: its count and its pages near the start are taken by COUNT(*) and the offset query (SQLite
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -112,6 +116,54 @@ bool ClaveUnicaPropia(sqlite3* db, const char* esquema, const char* tabla) {
     return hay;
 }
 
+// Whether the change log covers `tabla`: its three triggers are there.
+bool ConRegistroCambios(sqlite3* db, const char* esquema, const char* tabla) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QByteArray("SELECT count(*) FROM \"") + QByteArray(esquema).replace('"', "\"\"") +
+                           "\".sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE AND name IN "
+                           "('QV_CAMBIOS_' || ?1 || '_I', 'QV_CAMBIOS_' || ?1 || '_U', 'QV_CAMBIOS_' || ?1 || '_D') "
+                           "COLLATE NOCASE";
+    bool hay = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, tabla, -1, SQLITE_TRANSIENT);
+        hay = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 3;
+    }
+    sqlite3_finalize(st);
+    return hay;
+}
+
+// The log's last entry; 0 when it is empty, -1 when it cannot be read.
+qint64 UltimoCambio(sqlite3* db, const QByteArray& esquema) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QByteArray("SELECT coalesce(max(Secuencia), 0) FROM \"") +
+                           QByteArray(esquema).replace('"', "\"\"") + "\".QV_CAMBIOS";
+    qint64 r = -1;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        r = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return r;
+}
+
+// A read transaction over a few statements of the connection, when it has none of its own: they all see
+// the data as of one moment.
+class LecturaUnica {
+public:
+    explicit LecturaUnica(sqlite3* db) : db_(db) {
+        if (sqlite3_get_autocommit(db_))
+            abierta_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~LecturaUnica() {
+        if (abierta_)
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    LecturaUnica(const LecturaUnica&) = delete;
+    LecturaUnica& operator=(const LecturaUnica&) = delete;
+
+private:
+    sqlite3* db_;
+    bool abierta_ = false;
+};
+
 // Whether a reader on another connection sees what this one commits without holding up its writes.
 bool DiarioWal(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
@@ -144,6 +196,10 @@ struct QvDbGrid::LecturaFondo {
     std::atomic<bool> cancelada{false};
     bool bien = false;
     std::atomic<bool> terminada{false};
+    // Held before it begins while the page it is read for is taken in parts, so that those take the
+    // processors first; let go by Soltar (a wait for it, a cancel).
+    std::condition_variable cv;
+    bool retenida = false;
 
     ~LecturaFondo() {
         Cancelar();
@@ -152,14 +208,29 @@ struct QvDbGrid::LecturaFondo {
     }
     void Cancelar() {
         cancelada.store(true, std::memory_order_release);
-        std::lock_guard<std::mutex> l(m);
-        if (db)
-            sqlite3_interrupt(db);
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (db)
+                sqlite3_interrupt(db);
+            retenida = false;
+        }
+        cv.notify_all();
+    }
+    void Soltar() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            retenida = false;
+        }
+        cv.notify_all();
     }
     static int Progreso(void* yo) {
         return static_cast<LecturaFondo*>(yo)->cancelada.load(std::memory_order_acquire) ? 1 : 0;
     }
     void Leer() {
+        {
+            std::unique_lock<std::mutex> l(m);
+            cv.wait(l, [this] { return !retenida; });
+        }
         sqlite3* c = nullptr;
         bool ok = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
                   FuncionesSqlite::Registrar(c) && FuncionesSqlite::Configurar(c);
@@ -258,8 +329,14 @@ size_t QvDbGrid::DejadasEnCurso(size_t* filas) const {
 }
 
 void QvDbGrid::EsperarLectura() {
+    SoltarLectura();
     if (lectura_ && lectura_->hilo.joinable())
         lectura_->hilo.join();
+}
+
+void QvDbGrid::SoltarLectura() {
+    if (lectura_)
+        lectura_->Soltar();
 }
 
 // The list read behind becomes the grid's when it answers `consulta` and no other connection committed
@@ -268,13 +345,16 @@ void QvDbGrid::EsperarLectura() {
 void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool esperar) {
     if (!lectura_)
         return;
-    // Another query now, or another connection committed since it began: it is of no use any more.
-    if (lectura_->lista.consulta != consulta || lectura_->lista.version != version) {
+    // Another query now, or another connection committed since it began and the log cannot tell what: it
+    // is of no use any more. With the log it is taken, and brought up to date from it.
+    if (lectura_->lista.consulta != consulta ||
+        (lectura_->lista.version != version && lectura_->lista.secuencia < 0)) {
         DescartarLectura();
         return;
     }
     if (!esperar && !lectura_->terminada.load(std::memory_order_acquire))
         return;
+    lectura_->Soltar();
     if (lectura_->hilo.joinable())
         lectura_->hilo.join();
     std::shared_ptr<LecturaFondo> l = std::move(lectura_);
@@ -299,6 +379,7 @@ bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada) {
     l->texto = preparada.toUtf8();
     l->prueba = pruebaLectura_;
     l->inicio = pruebaInicio_;
+    l->retenida = retenerLectura_;
     LecturaFondo* f = l.get();
     l->hilo = std::thread([f] { f->Leer(); });
     lectura_ = std::move(l);
@@ -314,13 +395,18 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     const char* nombre = sqlite3_db_filename(db, "main");
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
     TomarLectura(consulta, version, !basta);
-    if (version >= 0 && claves_.version == version && claves_.conexion == db && claves_.archivo == archivo &&
+    if (version >= 0 && claves_.version >= 0 && claves_.conexion == db && claves_.archivo == archivo &&
         claves_.consulta == consulta) {
-        // Nothing written since: neither counted nor seen (a statement undone by its failure is seen only).
-        const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
-        if (claves_.marca.totales == ahora.totales && claves_.marca.secuencia == ahora.secuencia)
-            return &claves_.claves;
-        if (SeguirEscrituras())
+        if (claves_.version == version) {
+            // Nothing written since: neither counted nor seen (a statement undone by its failure is seen only).
+            const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
+            if (claves_.marca.totales == ahora.totales && claves_.marca.secuencia == ahora.secuencia)
+                return &claves_.claves;
+            if (SeguirEscrituras())
+                return &claves_.claves;
+        }
+        // Another connection committed (or this one's writes could not be told): the log tells the rows.
+        if (SeguirRegistro(version))
             return &claves_.claves;
     }
     if (basta && lectura_)
@@ -351,6 +437,10 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
         if (t && e && preparada.count(select) == 1 && !ClaveUnicaPropia(db, e, t)) {
             nueva.esquema = e;
             nueva.tabla = t;
+            // The log's point, taken before the list: entries after it may be in the list already, and
+            // placing such a row again changes nothing.
+            if (ConRegistroCambios(db, e, t))
+                nueva.secuencia = UltimoCambio(db, nueva.esquema);
         }
     }
     // The same condition and order as the key query, over two given rows: which of them the view holds,
@@ -377,70 +467,129 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
 }
 
 bool QvDbGrid::SeguirEscrituras() {
-    constexpr size_t kMaximo = 64;   // beyond a few rows, reading the list again costs less
     sqlite3* db = gDatos().ManejadorSqlite();
     std::vector<qint64> filas;
     if (!db || claves_.tabla.isEmpty() ||
         !gDatos().FilasCambiadasDesde(claves_.marca, claves_.esquema, claves_.tabla, filas))
         return false;
-    std::sort(filas.begin(), filas.end());
-    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
-    if (filas.size() > kMaximo)
+    const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
+    if (!ColocarFilas(std::move(filas)))
+        return false;
+    claves_.marca = marca;
+    return true;
+}
+
+bool QvDbGrid::SeguirRegistro(qint64 version) {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!db || claves_.tabla.isEmpty() || claves_.secuencia < 0)
+        return false;
+    const LecturaUnica una(db);
+    // A log emptied, or pruned past the list's point, cannot tell every row written since.
+    const QByteArray esquema = QByteArray(claves_.esquema).replace('"', "\"\"");
+    sqlite3_stmt* st = nullptr;
+    const QByteArray limites = "SELECT min(Secuencia), max(Secuencia) FROM \"" + esquema + "\".QV_CAMBIOS";
+    qint64 minimo = 0, maximo = 0;
+    bool leido = false;
+    if (sqlite3_prepare_v2(db, limites.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        leido = true;
+        if (sqlite3_column_type(st, 0) != SQLITE_NULL) {
+            minimo = sqlite3_column_int64(st, 0);
+            maximo = sqlite3_column_int64(st, 1);
+        }
+    }
+    sqlite3_finalize(st);
+    if (!leido || maximo < claves_.secuencia || (maximo > claves_.secuencia && minimo > claves_.secuencia + 1))
         return false;
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
-    std::vector<qint64>& v = claves_.claves;
-    if (!filas.empty()) {
-        const QByteArray texto = gDatos().PrepararSql(claves_.entreDos).toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st ||
-            sqlite3_bind_parameter_count(st) != 2) {
+    std::vector<qint64> filas;
+    if (maximo > claves_.secuencia) {
+        const QByteArray sql = "SELECT Fila FROM \"" + esquema +
+                               "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2 AND Tabla = ?3 LIMIT ?4";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
             return false;
         }
-        // The first of the two rows in the view's order; 0 when neither is in the view, -1 on a failure.
-        auto primera = [st](qint64 a, qint64 b) -> qint64 {
-            sqlite3_reset(st);
-            sqlite3_bind_int64(st, 1, a);
-            sqlite3_bind_int64(st, 2, b);
-            const int rc = sqlite3_step(st);
-            if (rc == SQLITE_DONE)
-                return 0;
-            return rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-        };
-        v.erase(std::remove_if(v.begin(), v.end(),
-                               [&](qint64 k) { return std::binary_search(filas.begin(), filas.end(), k); }),
-                v.end());
-        bool bien = true;
-        for (const qint64 r : filas) {
-            const qint64 esta = primera(r, r);
-            if (esta != r) {
-                bien = esta == 0;   // not in the view (deleted, or out of the condition or the find)
-                if (!bien)
-                    break;
-                continue;
-            }
-            // The rows left are in the view's order: the written row goes before the first that follows it.
-            size_t desde = 0, hasta = v.size();
-            while (bien && desde < hasta) {
-                const size_t medio = desde + (hasta - desde) / 2;
-                const qint64 p = primera(v[medio], r);
-                if (p == r)
-                    hasta = medio;
-                else if (p == v[medio])
-                    desde = medio + 1;
-                else
-                    bien = false;
-            }
-            if (!bien)
-                break;
-            v.insert(v.begin() + static_cast<std::ptrdiff_t>(desde), r);
-        }
+        sqlite3_bind_int64(st, 1, claves_.secuencia);
+        sqlite3_bind_int64(st, 2, maximo);
+        sqlite3_bind_text(st, 3, claves_.tabla.constData(), static_cast<int>(claves_.tabla.size()), SQLITE_TRANSIENT);
+        // An update that moves a row logs two: a few more entries than rows still fit.
+        sqlite3_bind_int64(st, 4, static_cast<qint64>(kMaximoColocadas) * 2 + 1);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            filas.push_back(sqlite3_column_int64(st, 0));
         sqlite3_finalize(st);
-        if (!bien)
+        if (rc != SQLITE_DONE)
             return false;
     }
+    // This connection's own writes, committed or not, are in the log as well (it reads its own).
+    if (!ColocarFilas(std::move(filas)))
+        return false;
+    claves_.secuencia = maximo;
+    claves_.version = version;
     claves_.marca = marca;
+    ++seguidasRegistro_;
     return true;
+}
+
+bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!db)
+        return false;
+    std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    if (filas.size() > kMaximoColocadas)
+        return false;   // beyond a few rows, reading the list again costs less
+    if (filas.empty())
+        return true;
+    std::vector<qint64>& v = claves_.claves;
+    const QByteArray texto = gDatos().PrepararSql(claves_.entreDos).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_bind_parameter_count(st) != 2) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    // The first of the two rows in the view's order; 0 when neither is in the view, -1 on a failure.
+    auto primera = [st](qint64 a, qint64 b) -> qint64 {
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, a);
+        sqlite3_bind_int64(st, 2, b);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            return 0;
+        return rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    };
+    v.erase(std::remove_if(v.begin(), v.end(), [&](qint64 k) { return std::binary_search(filas.begin(), filas.end(), k); }),
+            v.end());
+    bool bien = true;
+    for (const qint64 r : filas) {
+        const qint64 esta = primera(r, r);
+        if (esta != r) {
+            bien = esta == 0;   // not in the view (deleted, or out of the condition or the find)
+            if (!bien)
+                break;
+            continue;
+        }
+        // The rows left are in the view's order: the written row goes before the first that follows it.
+        size_t desde = 0, hasta = v.size();
+        while (bien && desde < hasta) {
+            const size_t medio = desde + (hasta - desde) / 2;
+            const qint64 p = primera(v[medio], r);
+            if (p == r)
+                hasta = medio;
+            else if (p == v[medio])
+                desde = medio + 1;
+            else
+                bien = false;
+        }
+        if (!bien)
+            break;
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(desde), r);
+    }
+    sqlite3_finalize(st);
+    if (!bien)
+        claves_ = {};   // half moved: of no use
+    return bien;
 }
 
 QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista) {
@@ -449,7 +598,8 @@ QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista)
     const std::vector<qint64>* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano));
     if (!claves)
         return {};
-    const qint64 desde = (p.pagina - 1) * p.tamano;
+    SeguirCuenta(static_cast<qint64>(claves->size()));
+    const qint64 desde = (static_cast<qint64>(std::max(1, paginaActual_)) - 1) * p.tamano;
     if (desde < 0 || desde >= static_cast<qint64>(claves->size()))
         return {};
     const qint64 cantidad = std::min<qint64>(p.tamano, static_cast<qint64>(claves->size()) - desde);
@@ -531,13 +681,42 @@ bool QvDbGrid::CompletarCuenta(bool esperar) {
     return true;
 }
 
-// Waits for a pending count before a move that needs it (another page, the last one).
+// Waits for a pending count before a move that needs it (another page, the last one). A count known is
+// brought up to date first when another connection committed since the list was read, so that the rows it
+// added can be reached.
 void QvDbGrid::EsperarCuentaPendiente() {
-    if (!cuentaPendiente_ || cargando_)
+    if (cargando_)
         return;
+    if (!cuentaPendiente_) {
+        if (contado_ && PaginaPorClaves() && claves_.version >= 0 && !claves_.consulta.isEmpty()) {
+            sqlite3* db = gDatos().ManejadorSqlite();
+            if (db && VersionDatos(db) != claves_.version) {
+                const PedidoPagina p = ArmarPedido(orderBy_);
+                if (ConsultaClaves(p) == claves_.consulta)
+                    if (const auto* claves = LeerClaves(p))
+                        SeguirCuenta(static_cast<qint64>(claves->size()));
+            }
+        }
+        return;
+    }
     PunteroEspera espera;
     CompletarCuenta(true);
 }
+
+// A count already known follows the list's size: the pages, the selector and the label; a page beyond the
+// new last one becomes the last.
+void QvDbGrid::SeguirCuenta(qint64 filas) {
+    if (cuentaPendiente_ || !contado_ || filas == cantRegistros_ || filas <= 0)
+        return;
+    cantRegistros_ = filas;
+    const qint64 paginas = std::min<qint64>(CantidadPaginas(filas, pageSize_), std::numeric_limits<int>::max());
+    LlenarSelector(paginas);
+    ultimaPagina_ = static_cast<int>(paginas);
+    if (paginaActual_ > ultimaPagina_)
+        paginaActual_ = ultimaPagina_;
+    MostrarPagina();
+}
+
 
 int QvDbGrid::UltimaPagina() const {
     // A host asking for the last page means the real one.
@@ -557,4 +736,124 @@ void QvDbGrid::VigilarCuentaPendiente() {
         });
     }
     esperaCuenta_->start();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A page near the start taken in parts
+//
+// While the list is read behind, a page near the start comes from the rows up to it in the view's order.
+// One query has to go through every row of the table when the order has no index (a text column, a find
+// over every column): seconds on a million rows. The table is cut instead into ranges of row ids, each
+// read on a read-only connection of its own on a thread of its own (the rows up to the page's end in the
+// view's order, within its range), and the page is then taken from those few rows on the program's
+// connection, the condition and the find applied to them once more. Nothing of it is kept: the list read
+// behind still gives the pages after.
+
+namespace {
+
+struct ParteTabla {
+    QByteArray ruta, texto;
+    qint64 desde = 0, hasta = 0, limite = 0;
+    std::vector<qint64> filas;
+    bool bien = false;
+
+    void Leer() {
+        sqlite3* c = nullptr;
+        bool ok = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                  FuncionesSqlite::Registrar(c) && FuncionesSqlite::Configurar(c);
+        sqlite3_stmt* st = nullptr;
+        if (ok && sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK &&
+            st && sqlite3_bind_parameter_count(st) == 3) {
+            sqlite3_bind_int64(st, 1, desde);
+            sqlite3_bind_int64(st, 2, hasta);
+            sqlite3_bind_int64(st, 3, limite);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                filas.push_back(sqlite3_column_int64(st, 0));
+            bien = rc == SQLITE_DONE;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(c);
+    }
+};
+
+}  // namespace
+
+QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    const unsigned nucleos = std::thread::hardware_concurrency();
+    // Other connections would not see this one's rows not committed yet.
+    if (!PaginaPorClaves() || !db || !sqlite3_get_autocommit(db) || nucleos < 2 || p.tamano < 1 || p.pagina < 1)
+        return {};
+    const char* nombre = sqlite3_db_filename(db, "main");
+    if (!nombre || !*nombre)
+        return {};
+    qint64 minimo = 0, maximo = -1;
+    {
+        const QByteArray texto = gDatos().PrepararSql(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + p.tabla).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
+            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
+            minimo = sqlite3_column_int64(st, 0);
+            maximo = sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+    }
+    if (maximo - minimo < filasPorParte_)
+        return {};
+    const qint64 hasta = p.pagina * p.tamano;
+    const QString where = ArmarWhere(p.condicion, p.filtro);
+    // NOT INDEXED: each part goes through its own range of the table, never through an index over all of it.
+    const QByteArray texto = gDatos()
+                                 .PrepararSql(QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
+                                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                                              QStringLiteral("rowid BETWEEN ?1 AND ?2 ") + p.orden + QStringLiteral(" LIMIT ?3"))
+                                 .toUtf8();
+    const int cuantas = static_cast<int>(std::min<qint64>(std::min(8u, nucleos), (maximo - minimo) / filasPorParte_ + 1));
+    std::vector<ParteTabla> partes(static_cast<size_t>(cuantas));
+    const qint64 paso = (maximo - minimo) / cuantas + 1;
+    for (int i = 0; i < cuantas; ++i) {
+        ParteTabla& t = partes[static_cast<size_t>(i)];
+        t.ruta = nombre;
+        t.texto = texto;
+        t.desde = minimo + paso * i;
+        t.hasta = i + 1 == cuantas ? maximo : t.desde + paso - 1;
+        t.limite = hasta;
+    }
+    {
+        std::vector<std::thread> hilos;
+        for (size_t i = 1; i < partes.size(); ++i)
+            hilos.emplace_back([&t = partes[i]] { t.Leer(); });
+        partes[0].Leer();
+        for (std::thread& h : hilos)
+            h.join();
+    }
+    QString candidatas;
+    for (const ParteTabla& t : partes) {
+        if (!t.bien)
+            return {};
+        for (const qint64 f : t.filas)
+            candidatas += (candidatas.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(f);
+    }
+    if (candidatas.isEmpty())
+        return {};
+    // The page among them, in the view's order, on the data as they are now.
+    const QByteArray final = gDatos()
+                                 .PrepararSql(QStringLiteral("SELECT rowid FROM ") + p.tabla +
+                                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                                              QStringLiteral("rowid IN (") + candidatas + QStringLiteral(") ") + p.orden +
+                                              QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano))
+                                 .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    std::vector<qint64> pagina;
+    int rc = SQLITE_ERROR;
+    if (sqlite3_prepare_v2(db, final.constData(), static_cast<int>(final.size()), &st, nullptr) == SQLITE_OK && st) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            pagina.push_back(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE || pagina.empty())
+        return {};
+    ++paginasEnPartes_;
+    return ConsultaPaginaPorClaves(p.tabla, lista, pagina.data(), static_cast<qsizetype>(pagina.size()));
 }

@@ -1,10 +1,15 @@
 #include "platform/Controles.h"
 
 #include "platform/ControlesFormulario.h"
+#include "platform/Prompt.h"
 #include "platform/Twips.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QValidator>
+
+#include <limits>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------------
 // TextBox
@@ -32,33 +37,121 @@ void ComprobarRango(int v, int minimo, int maximo) {
 }
 }  // namespace
 
-// MaxLength limits what the user types, not what code puts in: a longer text set by code stays whole
-// (the limit is raised to its length until the text is short enough again).
+namespace textos {
+
+qsizetype Caracteres(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+        --n;
+    qsizetype c = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        // A whole pair is one character; half of one counts as one, as SQLite reads it (a replacement).
+        if (QChar::isHighSurrogate(t.at(i).unicode()) && i + 1 < n && QChar::isLowSurrogate(t.at(i + 1).unicode()))
+            ++i;
+        ++c;
+    }
+    return c;
+}
+
+bool TieneNoAdmitidos(const QString& t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
+            return true;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= t.size() || !QChar::isLowSurrogate(t.at(i + 1).unicode()))
+                return true;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString AvisoLargo(const QString& campo, qsizetype caracteres, int maximo) {
+    return QStringLiteral("%1 tendría %2 caracteres: el máximo es %3.\r\nNo se tomó el texto; acórtelo.")
+        .arg(campo)
+        .arg(caracteres)
+        .arg(maximo);
+}
+
+QString AvisoNoAdmitidos(const QString& campo) {
+    return QStringLiteral("%1 no admite caracteres de control (tabulación, salto de línea, NUL...) ni caracteres "
+                          "incompletos.\r\nNo se tomó el texto.")
+        .arg(campo);
+}
+
+}  // namespace textos
+
+// The box's own length limit stays out of the way (it would cut what is pasted): every edit of the person's
+// is offered to this check instead, which refuses it whole. Qt undoes a refused edit before anything sees it.
+class ValidadorTextBox : public QValidator {
+public:
+    explicit ValidadorTextBox(TextBox* caja) : QValidator(caja), caja_(caja) {}
+    State validate(QString& texto, int&) const override { return caja_->Admite(texto) ? Acceptable : Invalid; }
+
+private:
+    TextBox* caja_;
+};
+
 TextBox::TextBox(QWidget* padre, const QString& nombre, int indice) : ControlQt<QLineEdit>(padre, nombre, indice) {
-    setMaxLength(32767);
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        AjustarLimite();
+    setMaxLength(std::numeric_limits<int>::max());
+    setValidator(new ValidadorTextBox(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t == anterior_)
+            return;   // a refused edit undone: nothing changed
+        anterior_ = t;
         Disparar(Change);
     });
 }
 
-void TextBox::AjustarLimite() {
-    const int limite = maxLength_ > 0 ? std::max(maxLength_, static_cast<int>(text().size())) : 32767;
-    if (maxLength() != limite)
-        setMaxLength(limite);
+QString TextBox::NombreCampo() const {
+    if (!nombreCampo_.isEmpty())
+        return nombreCampo_;
+    return DataField().isEmpty() ? objectName() : DataField();
+}
+
+// Only what grows a fault is refused: a text code put in longer than the limit can still be shortened, and
+// one that holds a control character can be edited elsewhere.
+bool TextBox::Admite(const QString& propuesto) {
+    if (enEvento_ == 0 || codigo_ > 0 || propuesto == anterior_)
+        return true;
+    QString aviso;
+    if (textos::TieneNoAdmitidos(propuesto) && !textos::TieneNoAdmitidos(anterior_)) {
+        aviso = textos::AvisoNoAdmitidos(NombreCampo());
+    } else if (maxLength_ > 0) {
+        const qsizetype n = textos::Caracteres(propuesto);
+        if (n > maxLength_ && n > textos::Caracteres(anterior_))
+            aviso = textos::AvisoLargo(NombreCampo(), n, maxLength_);
+    }
+    if (aviso.isEmpty())
+        return true;
+    if (rechazo_.isEmpty())
+        rechazo_ = aviso;
+    return false;
+}
+
+bool TextBox::event(QEvent* e) {
+    ++enEvento_;
+    const bool r = ControlQt<QLineEdit>::event(e);
+    --enEvento_;
+    if (enEvento_ == 0 && !rechazo_.isEmpty()) {
+        const QString aviso = std::exchange(rechazo_, QString());
+        ServicioMensajes::MsgBox(aviso, vb::vbOKOnly | vb::vbExclamation, TituloRechazo);
+    }
+    return r;
 }
 
 void TextBox::Text(const QString& t) {
-    if (maxLength_ > 0 && t.size() > maxLength())
-        setMaxLength(static_cast<int>(t.size()));
+    ++codigo_;
     setText(t);
-    AjustarLimite();
+    --codigo_;
 }
 
 void TextBox::MaxLength(int n) {
     ComprobarRango(n, 0, 32767);
     maxLength_ = n;
-    AjustarLimite();
 }
 
 int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
@@ -80,7 +173,11 @@ void TextBox::SelLength(int n) {
     setSelection(inicio, largo);
 }
 
-void TextBox::SelText(const QString& t) { insert(t); }
+void TextBox::SelText(const QString& t) {
+    ++codigo_;
+    insert(t);
+    --codigo_;
+}
 
 int TextBox::Alignment() const { return AlineacionVB(alignment()); }
 void TextBox::Alignment(int a) { setAlignment(AlineacionQt(a) | Qt::AlignVCenter); }

@@ -11,14 +11,38 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+class QValidator;
+
+// Texts as a column stores them. Characters are counted as the database's width check counts them
+// (length(rtrim(x)): code points, trailing blanks left out), so a character outside the basic plane (an
+// emoji) is one, as it is there.
+namespace textos {
+qsizetype Caracteres(const QString& t);
+// A control character (C0, DEL, C1, the line and paragraph separators) or half of a surrogate pair: no
+// column of the program takes one.
+bool TieneNoAdmitidos(const QString& t);
+// The refusals of a field's text, naming the field: longer than `maximo`, or holding what no column takes.
+QString AvisoLargo(const QString& campo, qsizetype caracteres, int maximo);
+QString AvisoNoAdmitidos(const QString& campo);
+}  // namespace textos
+
+// What a person types, pastes, drops or composes into the box is checked whole before it enters: a text
+// that would pass MaxLength, or that holds a control character or half a character, is refused as a whole
+// (the box keeps what it had, nothing is cut) and a message naming the field says why. Text put in by code
+// is taken as it is.
 class TextBox : public ControlQt<QLineEdit> {
 public:
     explicit TextBox(QWidget* padre, const QString& nombre = {}, int indice = -1);
 
     QString Text() const { return text(); }
-    void Text(const QString& t);   // raises Change when the text changes; not cut to MaxLength, as typing is
+    void Text(const QString& t);   // raises Change when the text changes; not checked, as typing is
     int MaxLength() const { return maxLength_; }
-    void MaxLength(int n);   // 0: no limit
+    void MaxLength(int n);   // 0: no limit; counted in characters (textos::Caracteres)
+    // The field's name in the message of a refused entry; when empty, the DataField, else the control's name.
+    QString NombreCampo() const;
+    void NombreCampo(const QString& nombre) { nombreCampo_ = nombre; }
+    // The title of that message (the save's refusals carry the same).
+    static inline const QString TituloRechazo = QStringLiteral("Aviso al Operador");
     int SelStart() const;
     void SelStart(int n);   // moves the caret and clears the selection
     int SelLength() const;
@@ -40,11 +64,20 @@ protected:
     QPalette::ColorRole RolFondo() const override { return QPalette::Base; }
     QPalette::ColorRole RolTexto() const override { return QPalette::Text; }
     bool ClickPorRaton() const override { return true; }
+    bool event(QEvent* e) override;
 
 private:
-    void AjustarLimite();
+    friend class ValidadorTextBox;
+    // Whether the box takes `propuesto` in place of what it holds; a refusal is told once the event that
+    // brought it is over.
+    bool Admite(const QString& propuesto);
     int maxLength_ = 0;
     QString passwordChar_;
+    QString nombreCampo_;
+    QString anterior_;          // the text last taken
+    int enEvento_ = 0;          // inside the box's own events: what changes the text now is the person's
+    int codigo_ = 0;            // ... unless code sets it (Text, SelText), as a handler run from them may
+    QString rechazo_;           // the message of a refusal not told yet
 };
 
 class Label : public ControlQt<QLabel> {

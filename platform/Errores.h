@@ -26,6 +26,9 @@ constexpr long TipoNoCoincide = 13;
 constexpr long ValorPropiedadNoValido = 380;
 constexpr long SubindiceNoValido = 381;
 constexpr long BaseDeDatos = -2147217900;   // a database provider error; the native number says which
+// The company file was found damaged: nothing is written into it. Its own message tells the user once per
+// action (the error service shows no error box for it); NumeroNativo 1 when that message was just shown.
+constexpr long BaseDaniada = 3343;
 }
 
 // Answers of an error service: 4 retries the failing step, 5 goes on with the next, anything else leaves.

@@ -3,6 +3,7 @@
 #include "components/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/EjecutorSql.h"
+#include "platform/Controles.h"
 #include "platform/ControlesLista.h"
 #include "platform/ControlesUsuario.h"
 #include "platform/FlexGrid.h"
@@ -288,7 +289,12 @@ QString EncabezadoRelvanta::Competidor(int n) const {
 }
 
 QString AvisoTextoLargo(const QString& campo, const QString& texto, int ancho) {
-    const qsizetype largo = vb::Trim(texto).size();
+    // Text set by code (the scripted driver, a pick list) never passed the box's own check.
+    if (textos::TieneNoAdmitidos(texto))
+        return QStringLiteral("%1 tiene caracteres de control (tabulación, salto de línea, NUL...) o caracteres "
+                              "incompletos.\r\nNo se guardó; corríjalo.")
+            .arg(campo);
+    const qsizetype largo = textos::Caracteres(vb::Trim(texto));
     if (largo <= ancho)
         return QString();
     return QStringLiteral("%1 tiene %2 caracteres: el máximo es %3.\r\nNo se guardó; acórtelo.")

@@ -157,12 +157,14 @@ std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const
                                                        const EntradaListaPrecios& lista,
                                                        const std::vector<FilaGrilla>& filas);
 
-// Widths of the text columns a person types into, in UTF-16 units of the text trimmed of blanks (what the
-// narrowest engine counts). A longer text is refused with a message, never cut.
+// Widths of the text columns a person types into, in characters of the text trimmed of blanks, counted as
+// the schema's width check counts them (textos::Caracteres: an emoji is one). A longer text is refused with
+// a message, never cut.
 namespace Ancho {
 constexpr int Competidor = 50, Observaciones = 250, Comentario = 50;
 }
-// The refusal of a text longer than `ancho` (trimmed of blanks), naming the field; "" when it fits.
+// The refusal of a text that no column of `ancho` takes, naming the field: longer than `ancho` (trimmed of
+// blanks), or holding a control character or half a character (textos::TieneNoAdmitidos); "" when it fits.
 QString AvisoTextoLargo(const QString& campo, const QString& texto, int ancho);
 // The first refusal among the header texts a new row stores (competitors, observations); "" when all fit.
 QString AvisoEncabezadoLargo(const EncabezadoRelvanta& encabezado);

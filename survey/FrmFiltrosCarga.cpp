@@ -3,7 +3,9 @@
 #include "components/ListaSeleccion.h"
 #include "components/Utilidades.h"
 #include "framework/Finalizacion.h"
+#include "platform/Controles.h"
 #include "platform/Errores.h"
+#include "platform/Prompt.h"
 #include "platform/Vb.h"
 
 #include <QApplication>
@@ -133,6 +135,7 @@ void FrmFiltrosCarga::CrearControles() {
         *f.etiqueta = etiqueta;
         auto* campo = txtFields.Agregar(new TextBox(this), f.indice);
         campo->DataField(QString::fromLatin1(f.dataField));
+        campo->NombreCampo(vb::Trim(etiqueta->Caption()).remove(QLatin1Char(':')));
         campo->Tag(QString::fromLatin1(f.tag));
         campo->Move(960, f.top, 2790, 315);
     }
@@ -148,6 +151,7 @@ void FrmFiltrosCarga::CrearControles() {
     lblEspecial->Move(150, 345, 2940, 285);
     auto* especial = txtFields.Agregar(new TextBox(FrmEspecial), kEspecial);
     especial->DataField(QStringLiteral("Especial"));
+    especial->NombreCampo(QStringLiteral("IdForm Toma de Stock"));
     especial->Move(150, 585, 3480, 285);
     FrmEspecial->Visible(false);
 
@@ -244,15 +248,13 @@ FiltroCarga FrmFiltrosCarga::ArmarFiltroCarga(bool conArticulos) {
     Cancelar = false;
 
     // No code holds a control character, and a NUL would end the statement inside its literal: a field
-    // holding one (a tab, a line end, NUL ...) is refused, never sent nor silently cleaned.
+    // holding one (a tab, a line end, NUL ...) is refused, never sent nor silently cleaned, in the field's
+    // own message (RechazoCampo), not as an error.
     auto sinControles = [this](int indice) {
-        for (QChar c : txtFields(indice).Text())
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                throw ErrorVB(vb::ErrTiposNoCoinciden,
-                              QStringLiteral("El campo %1 tiene caracteres de control (tabulación, salto de línea, NUL...): "
-                                             "escriba solo los códigos, separados por comas.")
-                                  .arg(txtFields(indice).DataField()),
-                              0, QStringLiteral("FrmFiltrosCarga"));
+        if (textos::TieneNoAdmitidos(txtFields(indice).Text()))
+            throw RechazoCampo{indice, QStringLiteral("%1 tiene caracteres de control (tabulación, salto de línea, "
+                                                      "NUL...): escriba solo los códigos, separados por comas.")
+                                           .arg(txtFields(indice).NombreCampo())};
     };
     // Items of a code field: every blank removed (the field shows the cleaned text), split at each comma;
     // an empty piece stays an item that matches no code.
@@ -291,6 +293,9 @@ FiltroCarga FrmFiltrosCarga::ArmarFiltroCarga(bool conArticulos) {
 void FrmFiltrosCarga::cmdAceptar_Click() {
     try {
         ArmarFiltroCarga(true);
+    } catch (const RechazoCampo& r) {
+        RechazarCampo(r);
+        return;   // the dialog stays, so the field can be corrected
     } catch (const ErrorVB& e) {
         gUtil().ReportarError(e, QStringLiteral("FrmFiltrosCarga.cmdAceptar_Click"));
         return;   // the dialog stays, so the field can be corrected
@@ -338,6 +343,9 @@ void FrmFiltrosCarga::cmdConsultar_Click() {
                     valores << vb::Trim(v);
                 campo->Text(valores.join(QLatin1String(c->separador)));
             }
+        } catch (const RechazoCampo& r) {
+            RechazarCampo(r);
+            return;
         } catch (const ErrorVB& e) {
             gUtil().ReportarError(e, QStringLiteral("FrmFiltrosCarga.cmdConsultar_Click"));
             return;
@@ -352,6 +360,12 @@ void FrmFiltrosCarga::cmdConsultar_Click() {
     campo->SetFocus();
     int tecla = vb::vbKeyReturn;
     txtFields_KeyDown(campo->Index(), tecla, 0);
+}
+
+void FrmFiltrosCarga::RechazarCampo(const RechazoCampo& r) {
+    ServicioMensajes::MsgBox(r.mensaje, vb::vbOKOnly | vb::vbExclamation, Titulo);
+    if (isVisible() && txtFields(r.indice).Widget()->isVisible())
+        txtFields(r.indice).SetFocus();
 }
 
 std::optional<FiltroCarga> PedirFiltroCarga(std::unique_ptr<FrmFiltrosCarga>& dialogo, QWidget* padre) {

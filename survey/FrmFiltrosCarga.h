@@ -73,10 +73,15 @@ public:
     void txtFields_GotFocus(int Index);
     void txtFields_KeyDown(int Index, int& KeyCode, int Shift);   // Enter moves to the next field
 
+    // A field refused with its own message (a control character in it): the message names the field.
+    struct RechazoCampo {
+        int indice;
+        QString mensaje;
+    };
     // Cleans the code fields (blanks removed, written back), sets Filtro from them (the article field
     // counts only when `conArticulos` and FiltroArticulos) and Cancelar to false. Throws ErrorVB 13 for a
-    // special item that is no number or a field holding a control character (the fields stay cleaned,
-    // Filtro empty).
+    // special item that is no number, RechazoCampo for a field holding a control character (the fields
+    // stay cleaned, Filtro empty).
     FiltroCarga ArmarFiltroCarga(bool conArticulos);
 
     // The text box the lookups act on (the last that had the focus); null before any.
@@ -88,6 +93,7 @@ public slots:
 
 private:
     void CrearControles();
+    void RechazarCampo(const RechazoCampo& r);   // its message, then the focus back in the field
     void OrdenTabulacion(bool especialPrimero);
 
     QPointer<TextBox> mCampoActivo;

@@ -167,6 +167,10 @@ void frmRelvanta::CrearEncabezado() {
         l->Alignment(vb::vbRightJustify);
         l->Move(left, top + 45, ancho, 225);
     };
+    // A refused entry names the field as its label does (the save's messages name them so too).
+    auto nombrar = [this](int indice) {
+        txtFields(indice).NombreCampo(vb::Trim(Label1(indice).Caption()).remove(QLatin1Char(':')));
+    };
 
     etiqueta(kNumero, QStringLiteral("N° de Relvanta:"), 75, 225, 1290);
     campo(kNumero, QStringLiteral("idRelvanta"), 9, QStringLiteral("V_MA_Relvanta"), 1425, 225, 1215, 0);
@@ -180,6 +184,8 @@ void frmRelvanta::CrearEncabezado() {
     campo(kCompetidor3, QStringLiteral("Competidor3"), 50, QString(), 1200, 975, 2295, 6);
     etiqueta(kObservaciones, QStringLiteral("Observaciones:"), 3525, 975, 1140);
     campo(kObservaciones, QStringLiteral("Observaciones"), 250, QString(), 4725, 975, 5190, 7);
+    for (int i : {kNumero, kFechaCarga, kCompetidor1, kCompetidor2, kCompetidor3, kObservaciones})
+        nombrar(i);
 
     lblLista = new Label(frmEncabezado, QStringLiteral("lblLista"));
     lblLista->Caption(QStringLiteral("Lista:"));
@@ -248,6 +254,7 @@ void frmRelvanta::CrearFiltros() {
             l->Move(leftEtiqueta, top + 30, anchoEtiqueta, 225);
             TextBox* t = txtFields.Agregar(new TextBox(Frame1), indice);
             t->DataField(QString::fromLatin1(dataField));
+            t->NombreCampo(titulo == QLatin1String("Hasta") ? QString::fromUtf8(f.titulo) + QStringLiteral(" (hasta)") : titulo);
             t->MaxLength(100);
             t->Tag(QString::fromLatin1(tag));
             t->Move(left, top, ancho, 285);

@@ -33,6 +33,18 @@ struct Enlace {
     bool ConTag;
 };
 
+// The cell's name in the message of a refused entry.
+QString NombreDeColumna(int columna) {
+    switch (columna) {
+    case Col::IdArticulo: return QStringLiteral("El código de artículo");
+    case Col::Comentario: return QStringLiteral("El comentario");
+    case Col::Relvanta1:
+    case Col::Relvanta2:
+    case Col::Relvanta3: return QStringLiteral("El precio");
+    default: return QStringLiteral("La celda");
+    }
+}
+
 Enlace EnlaceDeColumna(int columna) {
     switch (columna) {
     case Col::IdArticulo: return {QStringLiteral("IDARTICULO"), 25, true};
@@ -73,6 +85,7 @@ void frmRelvanta::TextPropiedades(TextBox& Texto, int Columna) {
     Texto.MaxLength(25);
     Texto.DataField(e.DataField);
     Texto.MaxLength(e.MaxLength);
+    Texto.NombreCampo(NombreDeColumna(Columna));
     if (e.ConTag)
         Texto.Tag(QStringLiteral("v_ma_articulos"));
 }

@@ -49,6 +49,9 @@ struct QvDbGridAccesoPruebas {
     static int AnchoX(QvDbGrid& g, int letras) { return g.AnchoX(letras); }
     // The row ids the pages are taken from (none when the grid pages by offset).
     static size_t ClavesLeidas(QvDbGrid& g) { return g.claves_.claves.size(); }
+    static int SeguidasPorRegistro(QvDbGrid& g) { return g.seguidasRegistro_; }
+    static int PaginasEnPartes(QvDbGrid& g) { return g.paginasEnPartes_; }
+    static void FilasPorParte(QvDbGrid& g, qint64 filas) { g.filasPorParte_ = filas; }
     static int LecturasDeClaves(QvDbGrid& g) { return g.lecturasClaves_; }
     // The list being read behind: waited for (taken on the next page load), its reach, and a step run on
     // its thread once its read has begun.

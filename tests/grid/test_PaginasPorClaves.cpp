@@ -236,8 +236,9 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
         {"rows deleted", "DELETE FROM V_MV_RELVANTA WHERE ID IN (1, 2, 15)", true},
         {"description now found", "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'arbusto' WHERE ID = 16", true},
         {"description no longer found", "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'roble' WHERE ID = 9", true},
+        // Undone with its statement: the change log, undone with it, tells that nothing changed.
         {"a write undone half way", "UPDATE V_MV_RELVANTA SET Marca = 'M8', Comentario = CASE WHEN ID = 40 "
-                                    "THEN printf('%060d', 1) ELSE 'x' END WHERE IdRelvanta = 7", false, true},
+                                    "THEN printf('%060d', 1) ELSE 'x' END WHERE IdRelvanta = 7", true, true},
         {"a run of rows added", "", false},
         {"the table emptied at once", "DELETE FROM V_MV_RELVANTA", false},
     };
@@ -342,6 +343,143 @@ TEST_F(PaginasPorClaves, LaListaLeidaDetrasNoMuestraFilasViejas) {
         PaginaComoPorDesplazamiento(caso + ", page 5 once the list is taken");
         RecorrerComparando(caso);
     }
+}
+
+// Rows another connection commits (another workstation's save) are placed within the list from the change
+// log, as the grid's own writes are: the page shows what the offset query shows, the list is not read again,
+// and the count follows at once (label, last page, selector), with no recount and no write of the grid's
+// own. What the log cannot tell (too many rows, a log pruned past the list or emptied) reads the list again,
+// with the same pages.
+TEST_F(PaginasPorClaves, LoQueEscribeOtraConexionSeUbicaYLaCuentaLoSigue) {
+    struct Caso {
+        const char* nombre;
+        QString sql;
+        bool seguida;
+    };
+    QString muchas;
+    for (int i = 0; i < 80; ++i)
+        muchas += QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
+                                 "VALUES ('S%1', 'ARBOL S%1', 'M%2', 7);\n").arg(i).arg(i % 3);
+    QString nuevas;
+    for (int i = 0; i < 9; ++i)
+        nuevas += QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta) "
+                                 "VALUES ('N%1', 'ARBOLEDA %1', 'M%2', %1, 7);\n").arg(i).arg(i % 4);
+    const std::vector<Caso> casos = {
+        {"brand changed, the row moves", QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M9' WHERE ID = 10"), true},
+        {"nine rows added: a page more", nuevas, true},
+        {"rows deleted", QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID IN (1, 2, 15, 30)"), true},
+        {"row moved to another relvanta", QStringLiteral("UPDATE V_MV_RELVANTA SET IdRelvanta = 8 WHERE ID = 14"), true},
+        {"row of another relvanta added",
+         QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, Marca, IdRelvanta) VALUES ('O1', 'M3', 8)"), true},
+        {"description now found", QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'arbusto' WHERE ID = 16"), true},
+        {"eighty rows added", muchas, false},
+        {"the log pruned past the list",
+         QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M0' WHERE ID = 20;\n"
+                        "UPDATE V_MV_RELVANTA SET Marca = 'M2' WHERE ID = 22;\n"
+                        "DELETE FROM QV_CAMBIOS WHERE Secuencia < (SELECT max(Secuencia) FROM QV_CAMBIOS);"),
+         false},
+        {"the log emptied", QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M1' WHERE ID = 21; DELETE FROM QV_CAMBIOS;"),
+         false},
+    };
+    for (const bool busqueda : {false, true}) {
+        if (busqueda) {
+            ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta()));
+            gDatos().Ejecutar(kVariantes);
+        }
+        Cargar();
+        Grilla().Col(3);
+        G().ImgOrdenAsc_Click();
+        if (busqueda)
+            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
+        ASSERT_FALSE(Acceso::CuentaPendiente(G()));
+        for (const Caso& c : casos) {
+            const std::string caso = std::string(c.nombre) + (busqueda ? ", under a find" : "");
+            const int lecturas = Acceso::LecturasDeClaves(G());
+            ASSERT_TRUE(base_->EjecutarSqlite(c.sql)) << caso;
+            Recordset rs;
+            gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 7") +
+                                          (busqueda ? QStringLiteral(" AND DescripcionArticulo LIKE '%ARB%'") : QString()),
+                                      rs);
+            const qint64 filas = rs.Valor(0).toLongLong();
+            const int paginas = static_cast<int>((filas + 6) / 7);
+            // The page shown, loaded again.
+            G().CargarGrid();
+            PaginaComoPorDesplazamiento(caso + ", the page shown");
+            const bool releida = Acceso::LecturasDeClaves(G()) != lecturas || Acceso::LecturaEnCurso(G());
+            EXPECT_EQ(!releida, c.seguida) << caso;
+            Acceso::EsperarLectura(G());
+            // The last page: the rows added past the one counted before are reached.
+            int ultima = G().UltimaPagina();
+            G().CargarPagina(ultima);
+            PaginaComoPorDesplazamiento(caso + ", the last page");
+            EXPECT_EQ(static_cast<qint64>(Acceso::ClavesLeidas(G())), filas) << caso;
+            EXPECT_EQ(G().UltimaPagina(), paginas) << caso;
+            EXPECT_EQ(Acceso::Selector(G())->ListCount(), paginas) << caso;
+            EXPECT_TRUE(Acceso::Etiqueta(G())->Caption().endsWith(QStringLiteral(" de %1").arg(paginas)))
+                << caso << ": " << Acceso::Etiqueta(G())->Caption().toStdString();
+            RecorrerComparando(caso);
+            int primera = 1;
+            G().CargarPagina(primera);
+        }
+    }
+}
+
+// While a new order's or find's list is read behind, its pages near the start are taken from the table cut
+// in ranges read at once on threads of their own: each such page is the offset query's, in every order
+// (ties, NULLs, the collation) and under a find over all columns.
+TEST_F(PaginasPorClaves, LasPaginasEnPartesSonLasDelDesplazamiento) {
+    Acceso::FilasPorParte(G(), 5);   // the 45 rows in four parts
+    Cargar();
+    Acceso::EsperarLectura(G());
+    struct Caso {
+        const char* nombre;
+        std::function<void()> aplicar;
+    };
+    const std::vector<Caso> casos = {
+        {"brand ascending", [&] { Grilla().Col(3); G().ImgOrdenAsc_Click(); }},
+        {"price descending", [&] { Grilla().Col(4); G().ImgOrdenDesc_Click(); }},
+        {"description ascending", [&] { Grilla().Col(2); G().ImgOrdenAsc_Click(); }},
+        {"find on all columns, then description descending",
+         [&] {
+             Acceso::Actualizar(G());
+             BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+             Acceso::EsperarLectura(G());
+             Grilla().Col(2);
+             G().ImgOrdenDesc_Click();
+         }},
+    };
+    for (const Caso& c : casos) {
+        const int antes = Acceso::PaginasEnPartes(G());
+        c.aplicar();
+        EXPECT_GT(Acceso::PaginasEnPartes(G()), antes) << c.nombre;
+        PaginaComoPorDesplazamiento(std::string(c.nombre) + ", page 1 in parts");
+        if (G().UltimaPagina() > 1) {
+            int dos = 2;
+            G().CargarPagina(dos);
+            PaginaComoPorDesplazamiento(std::string(c.nombre) + ", page 2");
+        }
+        RecorrerComparando(c.nombre);
+    }
+}
+
+// Another connection commits while the user stands on the last page counted: Next reaches the rows it
+// added, with no page load in between.
+TEST_F(PaginasPorClaves, SiguienteAlcanzaLasFilasDeOtraConexion) {
+    Cargar();
+    Acceso::EsperarLectura(G());
+    int ultima = G().UltimaPagina();
+    G().CargarPagina(ultima);
+    ASSERT_EQ(G().PaginaActual(), 7);
+    QString nuevas;
+    for (int i = 0; i < 7; ++i)
+        nuevas += QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta) VALUES ('N%1', 7);\n").arg(i);
+    ASSERT_TRUE(base_->EjecutarSqlite(nuevas));
+    Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click();
+    EXPECT_EQ(G().PaginaActual(), 8);
+    EXPECT_EQ(G().UltimaPagina(), 8);
+    PaginaComoPorDesplazamiento("the page of the rows another connection added");
 }
 
 // The page selector holds one entry per page whatever their number, and choosing one loads it.
@@ -470,13 +608,13 @@ TEST_F(CuentaDetras, LaCuentaLlegaConLaListaYCuentaLoEscrito) {
                  "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) VALUES (900, 'A900', 'M1', 3, 7);"));
              return true;
          }},
+        // The change log tells the rows: the held read is kept and brought up to date once it arrives.
         {"rows committed by another connection",
          [this] {
              return base_->EjecutarSqlite(QStringLiteral(
                  "DELETE FROM V_MV_RELVANTA WHERE ID IN (12, 13, 14, 150);\n"
                  "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Marca, Precio, IdRelvanta) VALUES (901, 'A901', 'M1', 3, 7);"));
-         },
-         true},
+         }},
     };
     for (const Caso& c : casos) {
         const std::string caso = c.nombre;
@@ -590,9 +728,13 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
 
 namespace {
 
-// Lists overtaken again and again by another connection's commits (a busy shared file) are not waited
-// for forever: after the third list read again, the pending count is taken at once.
+// Lists overtaken again and again by another connection's commits (a busy shared file without the change
+// log, made from an older schema) are not waited for forever: after the third list read again, the pending
+// count is taken at once.
 TEST_F(CuentaDetras, LasListasRebasadasNoDejanLaCuentaPendiente) {
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_I; "
+                                                     "DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_U; "
+                                                     "DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_D;")));
     // Every read is held until let go. The hook owns the state with each read that copied it: the reads
     // still held when the test returns are let go then and wake after its frame is gone.
     struct Retencion {

@@ -7,7 +7,11 @@
 #include "platform/ControlesLista.h"
 #include "platform/Twips.h"
 
+#include <QClipboard>
+#include <QMimeData>
+
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -284,6 +288,10 @@ TEST_F(Ventana, MaxLengthLimitaLoEscritoYCeroEsSinLimite) {
     Enfocar(&t);
     prueba::Escribir("12345");
     EXPECT_EQ(t.Text(), "123");
+    // Each key past the limit is refused with the field's message (its DataField when it has no name).
+    ASSERT_EQ(ServicioMensajes::Mostrados().size(), 2u);
+    EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.startsWith(QStringLiteral("idRelvanta tendría 4 caracteres")));
+    ServicioMensajes::Guionizar();
     t.Text("123456789");   // code may put in more, as on the platform
     EXPECT_EQ(t.Text(), "123456789");
     t.Text("12");
@@ -293,6 +301,132 @@ TEST_F(Ventana, MaxLengthLimitaLoEscritoYCeroEsSinLimite) {
     t.MaxLength(0);
     prueba::Escribir("12345");
     EXPECT_EQ(t.Text(), "12345");
+}
+
+// What a person types, pastes or drops into a box is taken whole or refused whole, with one message naming
+// the field: never cut. Characters count as the schema's width check counts them (code points, trailing
+// blanks left out); control characters and half characters are refused. Checked on texts generated from a
+// fixed seed against that rule written here, typed key by key, pasted from the clipboard and dropped.
+namespace {
+qsizetype CaracteresComoCheck(const QString& t) {
+    const QList<uint> u = t.toUcs4();
+    qsizetype n = u.size();
+    while (n > 0 && u[n - 1] == ' ')
+        --n;
+    return n;
+}
+bool ConNoAdmitidos(const QString& t) {
+    for (uint c : t.toUcs4())
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0xD800 && c <= 0xDFFF))
+            return true;
+    return false;
+}
+void Pegar(const QString& texto) {
+    QApplication::clipboard()->setText(texto);
+    prueba::Tecla(Qt::Key_V, {}, Qt::ControlModifier);
+}
+void Soltar(QWidget* w, const QString& texto) {
+    QMimeData datos;
+    datos.setText(texto);
+    const QPointF punto(w->width() - 2, w->height() / 2.0);
+    QDragEnterEvent entra(punto.toPoint(), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &entra);
+    QDragMoveEvent mueve(punto.toPoint(), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &mueve);
+    QDropEvent suelta(punto, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &suelta);
+}
+}  // namespace
+
+TEST_F(Ventana, LoQueNoCabeSeRechazaEnteroConAvisoNuncaSeCorta) {
+    TextBox& t = txt(13);
+    t.MaxLength(10);
+    t.NombreCampo(QStringLiteral("Competidor 2"));
+    Enfocar(&t);
+    const QString piezas[] = {QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("ñ"),
+                              QString::fromUcs4(U"\U0001F600"), QStringLiteral("\t"), QStringLiteral("\n"),
+                              QString(QChar(1)), QString(QChar(27)), QString(QChar(0)), QString(QChar(0x85)),
+                              QString(QChar(0x2028)), QStringLiteral("'"), QStringLiteral("]")};
+    std::mt19937 azar(47);
+    int rechazos = 0, tomados = 0;
+    for (int caso = 0; caso < 300; ++caso) {
+        // A text already in the box (taken), then what the person adds at its end.
+        QString previo, agregado;
+        const int n1 = static_cast<int>(azar() % 9), n2 = 1 + static_cast<int>(azar() % 8);
+        for (int i = 0; i < n1; ++i)
+            previo += piezas[azar() % 5];
+        const int via = caso % 3;   // 0 typed (letters, blanks, ñ), 1 pasted, 2 dropped (anything)
+        for (int i = 0; i < n2; ++i)
+            agregado += piezas[azar() % (via == 0 ? 4 : std::size(piezas))];
+        t.Text(previo);
+        t.SelStart(static_cast<int>(previo.size()));
+        ServicioMensajes::Guionizar();
+        if (via == 0)
+            prueba::Escribir(agregado);
+        else if (via == 1)
+            Pegar(agregado);
+        else
+            Soltar(&t, agregado);
+        DoEvents();
+        // Typed, every key is one edit; pasted or dropped, the whole text is one.
+        QString esperado = previo;
+        int avisos = 0;
+        QStringList pasos;
+        if (via == 0)
+            for (QChar c : agregado)
+                pasos << QString(c);
+        else
+            pasos << agregado;
+        for (const QString& paso : pasos) {
+            const QString propuesto = esperado + paso;
+            const bool malo = (ConNoAdmitidos(propuesto) && !ConNoAdmitidos(esperado)) ||
+                              (CaracteresComoCheck(propuesto) > 10 && CaracteresComoCheck(propuesto) > CaracteresComoCheck(esperado));
+            if (malo)
+                ++avisos;
+            else
+                esperado = propuesto;
+        }
+        const std::string ctx = "case " + std::to_string(caso) + " via " + std::to_string(via);
+        EXPECT_EQ(t.Text(), esperado) << ctx;
+        ASSERT_EQ(static_cast<int>(ServicioMensajes::Mostrados().size()), avisos) << ctx;
+        for (const MensajeMostrado& m : ServicioMensajes::Mostrados())
+            EXPECT_TRUE(m.texto.startsWith(QStringLiteral("Competidor 2 "))) << ctx << " " << m.texto.toStdString();
+        (avisos ? rechazos : tomados) += 1;
+    }
+    EXPECT_GT(rechazos, 30);
+    EXPECT_GT(tomados, 30);
+}
+
+TEST_F(Ventana, CincuentaEmojisCabenDondeCabenCincuentaCaracteres) {
+    TextBox& t = txt(13);
+    t.MaxLength(50);
+    t.NombreCampo(QStringLiteral("Competidor 2"));
+    Enfocar(&t);
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    for (const QString& texto : {QString(49, QLatin1Char('x')) + emoji, emoji.repeated(50)}) {
+        t.Text(QString());
+        Pegar(texto);
+        EXPECT_EQ(t.Text(), texto);
+        EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+        // One more is refused whole: the pair is never halved.
+        Pegar(emoji);
+        EXPECT_EQ(t.Text(), texto);
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        EXPECT_EQ(ServicioMensajes::Mostrados()[0].texto,
+                  QStringLiteral("Competidor 2 tendría 51 caracteres: el máximo es 50.\r\nNo se tomó el texto; acórtelo."));
+        ServicioMensajes::Guionizar();
+    }
+    // 5,000 pasted into an empty box: refused whole, not cut to 50.
+    t.Text(QString());
+    Pegar(QString(5000, QLatin1Char('y')));
+    EXPECT_EQ(t.Text(), QString());
+    EXPECT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    // A box without a limit takes more than the platform's old 32,767 whole.
+    ServicioMensajes::Guionizar();
+    t.MaxLength(0);
+    Pegar(QString(40000, QLatin1Char('z')));
+    EXPECT_EQ(t.Text().size(), 40000);
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }
 
 TEST_F(Ventana, SelStartYSelLengthSeleccionanElTexto) {

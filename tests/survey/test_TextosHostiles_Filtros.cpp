@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include "components/AccesoDatos.h"
@@ -38,10 +39,18 @@ using namespace prueba_filtros;
 
 namespace {
 
+// A control character (C0, DEL, C1, the line and paragraph separators) or half of a surrogate pair: what no
+// text field takes.
 bool TieneControl(const QString& s) {
-    for (QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
             return true;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return true;
+    }
     return false;
 }
 
@@ -162,6 +171,14 @@ TEST_F(TextosHostilesFiltros, CodigosExactosORechazoConMensaje) {
             const QString m = ServicioMensajes::Mostrados()[0].texto;
             EXPECT_TRUE(control ? m.contains(QStringLiteral("caracteres de control")) : m.contains(QStringLiteral("número")))
                 << TextoVisible(m, 200).toStdString();
+            if (control) {
+                // The field's own message, naming it by its label: not an error box with its procedure.
+                EXPECT_FALSE(m.startsWith(QStringLiteral("Error")) || m.contains(QStringLiteral("Procedimiento")))
+                    << TextoVisible(m, 200).toStdString();
+                EXPECT_EQ(ServicioMensajes::Mostrados()[0].titulo, FrmFiltrosCarga::Titulo);
+                static const QRegularExpression campo(QStringLiteral("^(Familia|Marca|Proveedor|Rubro|Artículos|IdForm Toma de Stock) "));
+                EXPECT_TRUE(campo.match(m).hasMatch()) << TextoVisible(m, 200).toStdString();
+            }
             continue;
         }
         EXPECT_TRUE(aceptado) << (ServicioMensajes::Mostrados().empty()

@@ -4,14 +4,16 @@
 //
 // Per field:
 //   Competidor 1-3 (50), Observaciones (250): stored on every new row, trimmed of blanks, every other
-//     character kept (apostrophes, NUL, control characters, emoji); longer than the column: refused by the
-//     load button with a message naming the field, nothing reserved; read back into the boxes on reopening.
+//     character kept (apostrophes, emoji); longer than the column, or holding a control character or half a
+//     character: refused by the load button with a message naming the field, nothing reserved; read back
+//     into the boxes on reopening.
 //   N° de Relvanta: ASCII digits only, 1 to 99,999,999; anything else refused with a message on leaving.
 //   The filter ranges and description (hidden): no data path; the save's validation passes them by and they
 //     keep their text.
 //   Grid, article code: an existing article is stored as the master holds it; anything else refused
 //     ("Articulo inexistente"), nothing stored.
-//   Grid, comment (50): stored trimmed (blank: NULL); longer refused with a message.
+//   Grid, comment (50): stored trimmed (blank: NULL); longer, or with a control character, refused with a
+//     message.
 //   Grid, competitor prices: a plain decimal number is stored as that amount; anything else refused
 //     ("El importe de ... no es un número válido"), the stored price kept.
 #include "PruebaRelvanta.h"
@@ -35,10 +37,26 @@ namespace Col = DatosRelvanta::Columna;
 
 namespace {
 
-// Widths of the stored text columns, counted as the program counts (UTF-16 units, blanks around trimmed).
+// Widths of the stored text columns, counted as the schema's check counts them (code points of the text,
+// blanks around trimmed: an emoji is one).
 constexpr int kAnchoCompetidor = 50;
 constexpr int kAnchoObservaciones = 250;
 constexpr int kAnchoComentario = 50;
+qsizetype Caracteres(const QString& t) { return SinBlancosExtremos(t).toUcs4().size(); }
+// What no text column takes: a control character (C0, DEL, C1, the line and paragraph separators) or half
+// of a surrogate pair.
+bool ConControles(const QString& t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
+            return true;
+        if (QChar::isHighSurrogate(c) && i + 1 < t.size() && QChar::isLowSurrogate(t.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return true;
+    }
+    return false;
+}
 
 // The amount a price text means, as the program reads numbers (vb::NumeroCompleto: "." or "," as the
 // decimal point, grouping, an exponent, whitespace around); blank is 0. Nothing when it is no number.
@@ -129,7 +147,10 @@ protected:
     std::unique_ptr<AccesoDatos> lector_;
 };
 
-bool EsAvisoDeLargo(const QString& m) { return m.contains(QStringLiteral("caracteres")) && m.contains(QStringLiteral("máximo")); }
+bool EsAvisoDeLargo(const QString& m) {
+    return m.contains(QStringLiteral("caracteres")) &&
+           (m.contains(QStringLiteral("máximo")) || m.contains(QStringLiteral("caracteres de control")));
+}
 
 }  // namespace
 
@@ -147,7 +168,7 @@ TEST_F(TextosHostilesRelvanta, EncabezadoSeGuardaExactoOSeRechazaConMensaje) {
     };
     std::vector<Caso> casos;
     for (const TextoHostil& t : TextosHostiles()) {
-        const int largo = SinBlancosExtremos(t.texto).size();
+        const qsizetype largo = Caracteres(t.texto);
         casos.push_back({t.texto, false});
         // Too long for a competitor but not for the observations: the observations alone too.
         if (largo > kAnchoCompetidor && largo <= kAnchoObservaciones)
@@ -168,7 +189,8 @@ TEST_F(TextosHostilesRelvanta, EncabezadoSeGuardaExactoOSeRechazaConMensaje) {
         }
         bool largo = false;
         for (int i = 0; i < 4; ++i)
-            largo = largo || esperado[i].size() > (i == 3 ? kAnchoObservaciones : kAnchoCompetidor);
+            largo = largo || Caracteres(esperado[i]) > (i == 3 ? kAnchoObservaciones : kAnchoCompetidor) ||
+                    ConControles(esperado[i]);
 
         v.cmdFiltrar_Click();
         if (largo) {
@@ -306,7 +328,7 @@ TEST_F(TextosHostilesRelvanta, CeldasDeLaGrilla) {
             IrA(1, Col::Comentario);
             Escribir(t.texto);
             const QVariant despues = leerFila("Comentario");
-            if (limpio.size() > kAnchoComentario) {
+            if (Caracteres(limpio) > kAnchoComentario || ConControles(limpio)) {
                 EXPECT_EQ(Textos().size(), 1u);
                 EXPECT_TRUE(!Textos().empty() && EsAvisoDeLargo(Textos()[0]));
                 EXPECT_EQ(despues, antes);
@@ -414,9 +436,7 @@ TEST_F(TextosHostilesRelvanta, InsertarConFiltrosDesdeLaVentana) {
         if (existe)
             continue;
         SCOPED_TRACE(TextoVisible(t.texto).toStdString());
-        bool control = false;
-        for (QChar c : t.texto)
-            control = control || c.unicode() < 0x20 || c.unicode() == 0x7F;
+        const bool control = ConControles(t.texto);
 
         ServicioMensajes::Guionizar();
         bool aceptado = false;

@@ -369,11 +369,13 @@ QString PrimerosCaracteres(const QString& t, qsizetype n) {
     return t.left(i);
 }
 
-// Keys a text box takes as typed text: printable characters, each whole.
+// Keys a text box takes as typed text: printable characters, each whole; the line and paragraph
+// separators are line ends, which no text box takes.
 bool Tecleable(const QString& t) {
     const QList<uint> cps = t.toUcs4();
-    return !t.isEmpty() && t.size() <= 60 &&
-           std::all_of(cps.begin(), cps.end(), [](uint c) { return c != 0xFFFD && QChar::isPrint(char32_t(c)); });
+    return !t.isEmpty() && t.size() <= 60 && std::all_of(cps.begin(), cps.end(), [](uint c) {
+               return c != 0xFFFD && c != 0x2028 && c != 0x2029 && QChar::isPrint(char32_t(c));
+           });
 }
 
 // Whatever reaches a value cell, pasted or typed from its first key or up to the limit, is refused with a
@@ -395,7 +397,7 @@ TEST_F(DialogoSeriesLotes, LosTextosHostilesSeRechazanOVuelvenExactos) {
             case Via::Pegado:
                 TeclearCelda(g, 1, 1, "x", false);
                 f->TxtEdit->Text(h.texto);
-                enEditor = h.texto.left(32767);   // the most a text box holds
+                enEditor = h.texto;   // held whole, however long: a text box cuts nothing
                 break;
             case Via::PrimeraTecla: {
                 IrACelda(g, 1, 1);
