@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "support/BaseDePrueba.h"
+#include "support/Omitir.h"
 
 using namespace proceso_robot;
 
@@ -79,7 +80,7 @@ protected:
     }
     void SetUp() override {
         if (Robot().isEmpty())
-            GTEST_SKIP() << "the scripted driver is not built";
+            RV_OMITIR_SIN("the scripted driver is not built");
         ASSERT_TRUE(base_->Valida()) << base_->Error().toStdString();
         ASSERT_TRUE(dir_.isValid() && config_.isValid());
         ruta_ = dir_.filePath(QStringLiteral("rv.db"));
