@@ -15,9 +15,9 @@
 using namespace prueba_masiva;
 
 // ---------------------------------------------------------------------------------------------------
-// Parts without the database
+// The helpers the modes are built from, without the database
 
-TEST(InsercionMasivaPartes, MesAnteriorVuelveADiciembreDelAnioAnteriorEnEnero) {
+TEST(InsercionMasivaSinBase, MesAnteriorVuelveADiciembreDelAnioAnteriorEnEnero) {
     const struct {
         QDate hoy;
         const char* mes;
@@ -29,7 +29,7 @@ TEST(InsercionMasivaPartes, MesAnteriorVuelveADiciembreDelAnioAnteriorEnEnero) {
         EXPECT_EQ(MesAnterior(c.hoy), QString::fromLatin1(c.mes)) << c.hoy.toString(Qt::ISODate).toStdString();
 }
 
-TEST(InsercionMasivaPartes, CantidadDeMasVendidos) {
+TEST(InsercionMasivaSinBase, CantidadDeMasVendidos) {
     const struct {
         const char* texto;
         std::optional<int> cantidad;
@@ -44,7 +44,7 @@ TEST(InsercionMasivaPartes, CantidadDeMasVendidos) {
         EXPECT_EQ(LeerCantidadMasVendidos(QString::fromLatin1(c.texto)), c.cantidad) << c.texto;
 }
 
-TEST(InsercionMasivaPartes, ModoPorEtiquetaDelBoton) {
+TEST(InsercionMasivaSinBase, ModoPorEtiquetaDelBoton) {
     EXPECT_EQ(ModoDeOpcion(QStringLiteral("Filtros")), ModoInsercion::Filtros);
     EXPECT_EQ(ModoDeOpcion(QStringLiteral("FILTROS")), ModoInsercion::Filtros);
     EXPECT_EQ(ModoDeOpcion(QStringLiteral("top200")), ModoInsercion::MasVendidos);
@@ -53,7 +53,7 @@ TEST(InsercionMasivaPartes, ModoPorEtiquetaDelBoton) {
     EXPECT_EQ(ModoDeOpcion(QString()), std::nullopt);
 }
 
-TEST(InsercionMasivaPartes, ConsultaDeMasVendidosLlevaLasUnidadesComoValores) {
+TEST(InsercionMasivaSinBase, ConsultaDeMasVendidosLlevaLasUnidadesComoValores) {
     const ConsultaSql c =
         ConsultaMasVendidos(7, {QStringLiteral("   1"), QStringLiteral("O'1")}, QStringLiteral("3/2024"));
     EXPECT_TRUE(c.Sql.startsWith(QStringLiteral("select TOP 7 "))) << c.Sql.toStdString();

@@ -183,7 +183,7 @@ TEST_F(TotalesDeControl, CodigosConCaracteres255Y0SonUnGrupo) {
 TEST_F(TotalesDeControl, ReintentarYOmitirDanLoDeUnaSolaPasada) {
     const QString y = QString(QChar(255)), cero = QString(QChar(0));
     const QString claves[] = {"A", "a", " A ", "A" + y, "B", "b" + cero, "", "  ", y, "C" + y + "D", "CD", "c" + cero + "d"};
-    // The group a code falls in, as the Parts compare codes: without 255 and 0, trimmed, case ignored.
+    // The group a code falls in, as BuscaEnLista compares codes: without 255 and 0, trimmed, case ignored.
     const auto grupo = [&](const QString& codigo) {
         QString c = codigo;
         c.remove(QChar(255)).remove(QChar(0));
