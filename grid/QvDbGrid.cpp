@@ -27,20 +27,13 @@
 
 namespace {
 
-// Runs a step and passes over its failure: the layout and the saved settings never stop half-way.
-template <class F>
-void SinFallar(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 QPixmap Icono(QStyle::StandardPixmap cual, int lado) {
     return IconoEstandar(cual).pixmap(lado, lado);
 }
 
 }  // namespace
+
+int QvDbGrid::PasarDeLargo(const ErrorVB&) { return RespuestaContinuar; }
 
 QvDbGrid::QvDbGrid(QWidget* padre, const QString& nombre, int indice) : ControlUsuario(padre, nombre, indice) {
     resize(TwipsAPixelesX(8265), TwipsAPixelesY(5370));
@@ -299,55 +292,58 @@ void QvDbGrid::Distribuir() {
         return;
     const int w = WidthTw(this);
     const int h = HeightTw(this);
-    SinFallar([&] { MoverTw(StatusBar1, 0, h - HeightTw(StatusBar1), w, HeightTw(StatusBar1)); });
-    const int altoEstado = HeightTw(StatusBar1);
     auto medidasGrilla = [&] {
-        MsFlexGrid1->Move(MsFlexGrid1->Left(), MsFlexGrid1->Top(), w - 100, h - 1000 - altoEstado);
+        MsFlexGrid1->Move(MsFlexGrid1->Left(), MsFlexGrid1->Top(), w - 100, h - 1000 - HeightTw(StatusBar1));
     };
-    SinFallar([&] {
-        switch (alignCommandBar_) {
-        case 1:
-            medidasGrilla();
-            FrmComandos->Width(MsFlexGrid1->Width());
-            FrmComandos->Top(0);
-            MsFlexGrid1->Move(MsFlexGrid1->Left(), FrmComandos->Height());
-            break;
-        case 0:
-        case 2:
-        case 3:
-        case 4:
-            medidasGrilla();
-            FrmComandos->Top(MsFlexGrid1->Height() + 400);
-            FrmComandos->Width(MsFlexGrid1->Width());
-            break;
-        default: break;
-        }
-    });
-    SinFallar([&] {
-        switch (alignFilterBar_) {
-        case 2:
-            medidasGrilla();
-            FrmFiltros->Top(MsFlexGrid1->Height() + 600);
-            FrmFiltros->Width(MsFlexGrid1->Width());
-            break;
-        case 0:
-        case 1:
-        case 3:
-        case 4:
-            medidasGrilla();
-            FrmFiltros->Width(MsFlexGrid1->Width());
-            break;
-        default: break;
-        }
-    });
-    SinFallar([&] {
-        FijarTopTw(Pbar, TopTw(StatusBar1) + 60);
-        FijarLeftTw(Pbar, w - WidthTw(Pbar) - 100);
-    });
-    SinFallar([&] {
-        CmdCancel->Top(TopTw(Pbar));
-        CmdCancel->Left(LeftTw(Pbar) - (WidthTw(Pbar) + 100));
-    });
+    EjecutarPasos(
+        {
+            {[&] { MoverTw(StatusBar1, 0, h - HeightTw(StatusBar1), w, HeightTw(StatusBar1)); }},
+            {[&] {
+                switch (alignCommandBar_) {
+                case 1:
+                    medidasGrilla();
+                    FrmComandos->Width(MsFlexGrid1->Width());
+                    FrmComandos->Top(0);
+                    MsFlexGrid1->Move(MsFlexGrid1->Left(), FrmComandos->Height());
+                    break;
+                case 0:
+                case 2:
+                case 3:
+                case 4:
+                    medidasGrilla();
+                    FrmComandos->Top(MsFlexGrid1->Height() + 400);
+                    FrmComandos->Width(MsFlexGrid1->Width());
+                    break;
+                default: break;
+                }
+            }},
+            {[&] {
+                switch (alignFilterBar_) {
+                case 2:
+                    medidasGrilla();
+                    FrmFiltros->Top(MsFlexGrid1->Height() + 600);
+                    FrmFiltros->Width(MsFlexGrid1->Width());
+                    break;
+                case 0:
+                case 1:
+                case 3:
+                case 4:
+                    medidasGrilla();
+                    FrmFiltros->Width(MsFlexGrid1->Width());
+                    break;
+                default: break;
+                }
+            }},
+            {[&] {
+                FijarTopTw(Pbar, TopTw(StatusBar1) + 60);
+                FijarLeftTw(Pbar, w - WidthTw(Pbar) - 100);
+            }},
+            {[&] {
+                CmdCancel->Top(TopTw(Pbar));
+                CmdCancel->Left(LeftTw(Pbar) - (WidthTw(Pbar) + 100));
+            }},
+        },
+        PasarDeLargo);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -483,45 +479,53 @@ void QvDbGrid::ReadProperties(const BolsaPropiedades& b) {
         return PropiedadLogica(b.ReadProperty(QString::fromLatin1(nombre), porDefecto));
     };
 
-    SinFallar([&] { if (auto v = texto("SQL")) sql_ = *v; });
-    SinFallar([&] {
-        if (auto v = PropiedadTexto(b.ReadProperty(QStringLiteral("PrimaryKey"), QStringLiteral("ID"))))
-            primaryKey_ = *v;
-    });
-    SinFallar([&] { if (auto v = entero("Find", 2, min16, max16)) Find(*v); });
-    SinFallar([&] { if (auto v = entero("Order", 1, min16, max16)) Order(*v); });
-    SinFallar([&] { if (auto v = entero("AlignCommandBar", 2, min32, max32)) alignCommandBar_ = *v; });
-    SinFallar([&] { if (auto v = entero("AlignFilterBar", 1, min32, max32)) alignFilterBar_ = *v; });
-    SinFallar([&] { if (auto v = entero("PageSize", 5, min32, max32)) pageSize_ = *v; });
-    SinFallar([&] { if (auto v = logico("AnchoColFijo", true)) anchoColFijo_ = *v; });
-    SinFallar([&] { if (auto v = texto("CamposSel")) camposSel_ = *v; });
-    SinFallar([&] { if (auto v = texto("Campos")) campos_ = *v; });
-    SinFallar([&] { if (auto v = texto("OrdinalSel")) ordinalSel_ = *v; });
-    SinFallar([&] { if (auto v = logico("Columnas", QVariant())) Columnas(*v); });
-    SinFallar([&] { if (auto v = logico("OcultarOrdenar", false)) OcultarOrdenar(*v); });
-    SinFallar([&] { if (auto v = texto("OrderBy")) OrderBy(*v); });
-    SinFallar([&] { if (auto v = entero("OrdenSent", 0, min16, max16)) OrdenSent(*v); });
-    SinFallar([&] { if (auto v = entero("FormatDate", 103, min16, max16)) FormatDate(*v); });
+    EjecutarPasos(
+        {
+            {[&] { if (auto v = texto("SQL")) sql_ = *v; }},
+            {[&] {
+                if (auto v = PropiedadTexto(b.ReadProperty(QStringLiteral("PrimaryKey"), QStringLiteral("ID"))))
+                    primaryKey_ = *v;
+            }},
+            {[&] { if (auto v = entero("Find", 2, min16, max16)) Find(*v); }},
+            {[&] { if (auto v = entero("Order", 1, min16, max16)) Order(*v); }},
+            {[&] { if (auto v = entero("AlignCommandBar", 2, min32, max32)) alignCommandBar_ = *v; }},
+            {[&] { if (auto v = entero("AlignFilterBar", 1, min32, max32)) alignFilterBar_ = *v; }},
+            {[&] { if (auto v = entero("PageSize", 5, min32, max32)) pageSize_ = *v; }},
+            {[&] { if (auto v = logico("AnchoColFijo", true)) anchoColFijo_ = *v; }},
+            {[&] { if (auto v = texto("CamposSel")) camposSel_ = *v; }},
+            {[&] { if (auto v = texto("Campos")) campos_ = *v; }},
+            {[&] { if (auto v = texto("OrdinalSel")) ordinalSel_ = *v; }},
+            {[&] { if (auto v = logico("Columnas", QVariant())) Columnas(*v); }},
+            {[&] { if (auto v = logico("OcultarOrdenar", false)) OcultarOrdenar(*v); }},
+            {[&] { if (auto v = texto("OrderBy")) OrderBy(*v); }},
+            {[&] { if (auto v = entero("OrdenSent", 0, min16, max16)) OrdenSent(*v); }},
+            {[&] { if (auto v = entero("FormatDate", 103, min16, max16)) FormatDate(*v); }},
+        },
+        PasarDeLargo);
     Distribuir();
 }
 
 void QvDbGrid::WriteProperties(BolsaPropiedades& b) const {
-    SinFallar([&] { b.WriteProperty(QStringLiteral("SQL"), sql_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("PrimaryKey"), primaryKey_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("Find"), find_, 2); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("Order"), order_, 1); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("AlignCommandBar"), alignCommandBar_, 2); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("AlignFilterBar"), alignFilterBar_, 1); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("PageSize"), pageSize_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("AnchoColFijo"), anchoColFijo_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("CamposSel"), camposSel_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("Campos"), campos_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("OrdinalSel"), ordinalSel_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("Columnas"), columnas_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("OcultarOrdenar"), ocultarOrdenar_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("OrderBy"), orderBy_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("OrdenSent"), ordenSent_); });
-    SinFallar([&] { b.WriteProperty(QStringLiteral("FormatDate"), formatDate_); });
+    EjecutarPasos(
+        {
+            {[&] { b.WriteProperty(QStringLiteral("SQL"), sql_); }},
+            {[&] { b.WriteProperty(QStringLiteral("PrimaryKey"), primaryKey_); }},
+            {[&] { b.WriteProperty(QStringLiteral("Find"), find_, 2); }},
+            {[&] { b.WriteProperty(QStringLiteral("Order"), order_, 1); }},
+            {[&] { b.WriteProperty(QStringLiteral("AlignCommandBar"), alignCommandBar_, 2); }},
+            {[&] { b.WriteProperty(QStringLiteral("AlignFilterBar"), alignFilterBar_, 1); }},
+            {[&] { b.WriteProperty(QStringLiteral("PageSize"), pageSize_); }},
+            {[&] { b.WriteProperty(QStringLiteral("AnchoColFijo"), anchoColFijo_); }},
+            {[&] { b.WriteProperty(QStringLiteral("CamposSel"), camposSel_); }},
+            {[&] { b.WriteProperty(QStringLiteral("Campos"), campos_); }},
+            {[&] { b.WriteProperty(QStringLiteral("OrdinalSel"), ordinalSel_); }},
+            {[&] { b.WriteProperty(QStringLiteral("Columnas"), columnas_); }},
+            {[&] { b.WriteProperty(QStringLiteral("OcultarOrdenar"), ocultarOrdenar_); }},
+            {[&] { b.WriteProperty(QStringLiteral("OrderBy"), orderBy_); }},
+            {[&] { b.WriteProperty(QStringLiteral("OrdenSent"), ordenSent_); }},
+            {[&] { b.WriteProperty(QStringLiteral("FormatDate"), formatDate_); }},
+        },
+        PasarDeLargo);
 }
 
 // ---------------------------------------------------------------------------------------------------

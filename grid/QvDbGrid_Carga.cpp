@@ -30,14 +30,6 @@ namespace {
 const QString kAvisoUsuario = QStringLiteral("Aviso al Usuario");
 const QString kPersistir = QStringLiteral("De persistir el inconveniente comuníquese con el administrador del sistema.");
 
-template <class F>
-void SinFallar(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 int ValorEntero(const QString& texto) {
     double v = 0;
     try {
@@ -427,7 +419,7 @@ bool QvDbGrid::CargarGridInterno() {
             nombres << c.Nombre;
         MostrarGrillaVacia(nombres);
     } else {
-        SinFallar([&] {
+        const auto llenar = [&] {
             QStringList nombres;
             for (const auto& c : rs.Campos())
                 nombres << c.Nombre;
@@ -443,23 +435,24 @@ bool QvDbGrid::CargarGridInterno() {
             nombresColumnas_ = nombres;
             MsFlexGrid1->Cols(static_cast<int>(nombres.size()) + 1);
             MsFlexGrid1->CargarDatos(nombres, std::move(filas));
-        });
+        };
+        EjecutarPasos({{llenar}}, PasarDeLargo);
     }
     gDatos().CerrarRecordset(rs);
     Avanzar(70);
     if (!anchoColFijo_)
-        SinFallar([&] { AjustarColumnas(); });
+        EjecutarPasos({{[&] { AjustarColumnas(); }}}, PasarDeLargo);
     Avanzar(80);
-    SinFallar([&] { ActualizarControles(); });
+    EjecutarPasos({{[&] { ActualizarControles(); }}}, PasarDeLargo);
     Avanzar(90);
-    SinFallar([&] { AsignarOrdinal(); });
+    EjecutarPasos({{[&] { AsignarOrdinal(); }}}, PasarDeLargo);
     Avanzar(100);
     return true;
 }
 
 // The header with the field names and one empty row.
 void QvDbGrid::MostrarGrillaVacia(const QStringList& nombres) {
-    SinFallar([&] {
+    const auto mostrar = [&] {
         if (nombres.isEmpty()) {
             MsFlexGrid1->Rows(2);
             for (int c = 0; c < MsFlexGrid1->Cols(); ++c)
@@ -470,7 +463,8 @@ void QvDbGrid::MostrarGrillaVacia(const QStringList& nombres) {
         MsFlexGrid1->Cols(static_cast<int>(nombres.size()) + 1);
         std::vector<QStringList> filas(1, QStringList(nombres.size(), QString()));
         MsFlexGrid1->CargarDatos(nombres, std::move(filas));
-    });
+    };
+    EjecutarPasos({{mostrar}}, PasarDeLargo);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -508,7 +502,8 @@ void QvDbGrid::cboPagSelect_Click() {
             MoverAPagina(paginaActual_ + 1);
         } else {
             seleccionando_ = true;
-            SinFallar([&] { cboPagSelect->ListIndex(std::clamp(paginaActual_ - 1, -1, cboPagSelect->ListCount() - 1)); });
+            EjecutarPasos({{[&] { cboPagSelect->ListIndex(std::clamp(paginaActual_ - 1, -1, cboPagSelect->ListCount() - 1)); }}},
+                          PasarDeLargo);
             seleccionando_ = false;
         }
         return;
@@ -516,7 +511,8 @@ void QvDbGrid::cboPagSelect_Click() {
     if (!IniciarCarga()) {
         // Refused while a load runs: the selector shows the page being loaded again.
         seleccionando_ = true;
-        SinFallar([&] { cboPagSelect->ListIndex(std::clamp(paginaActual_ - 1, -1, cboPagSelect->ListCount() - 1)); });
+        EjecutarPasos({{[&] { cboPagSelect->ListIndex(std::clamp(paginaActual_ - 1, -1, cboPagSelect->ListCount() - 1)); }}},
+                          PasarDeLargo);
         seleccionando_ = false;
         return;
     }
@@ -632,7 +628,7 @@ void QvDbGrid::CboRegistros_KeyDown(int& KeyCode, int) {
         filas = 2000;
     }
     CambiarTamanoPagina(filas);
-    SinFallar([&] { MsFlexGrid1->SetFocus(); });
+    EjecutarPasos({{[&] { MsFlexGrid1->SetFocus(); }}}, PasarDeLargo);
 }
 
 // The pages are recomputed from the count already taken; the current page stays when it still exists.
@@ -650,24 +646,28 @@ void QvDbGrid::CambiarTamanoPagina(int filas) {
 
 // Brings the boxes in step with the loaded page and marks the ordering column's header.
 void QvDbGrid::ActualizarControles() {
-    SinFallar([&] { CboRegistros->Text(QString::number(pageSize_)); });
-    SinFallar([&] {
-        if (cboPagSelect->ListIndex() < 0 && cboPagSelect->ListCount() > 0)
-            SeleccionarPagina(std::clamp((paginaActual_ > ultimaPagina_ ? ultimaPagina_ : paginaActual_) - 1, 0,
-                                         cboPagSelect->ListCount() - 1));
-    });
-    SinFallar([&] {
-        if (CboFiltroCampo->Text().isEmpty() && CboFiltroCampo->ListCount() > 0)
-            CboFiltroCampo->ListIndex(0);
-    });
-    SinFallar([&] {
-        if (colOrden_ < MsFlexGrid1->Cols()) {
-            MsFlexGrid1->Row(0);
-            MsFlexGrid1->Col(colOrden_);
-            if (ordenSent_ == 1)
-                MsFlexGrid1->CellBackColor(vb::RGB(217, 246, 210));
-            else if (ordenSent_ == 2)
-                MsFlexGrid1->CellBackColor(vb::RGB(238, 214, 238));
-        }
-    });
+    EjecutarPasos(
+        {
+            {[&] { CboRegistros->Text(QString::number(pageSize_)); }},
+            {[&] {
+                if (cboPagSelect->ListIndex() < 0 && cboPagSelect->ListCount() > 0)
+                    SeleccionarPagina(std::clamp((paginaActual_ > ultimaPagina_ ? ultimaPagina_ : paginaActual_) - 1, 0,
+                                                 cboPagSelect->ListCount() - 1));
+            }},
+            {[&] {
+                if (CboFiltroCampo->Text().isEmpty() && CboFiltroCampo->ListCount() > 0)
+                    CboFiltroCampo->ListIndex(0);
+            }},
+            {[&] {
+                if (colOrden_ < MsFlexGrid1->Cols()) {
+                    MsFlexGrid1->Row(0);
+                    MsFlexGrid1->Col(colOrden_);
+                    if (ordenSent_ == 1)
+                        MsFlexGrid1->CellBackColor(vb::RGB(217, 246, 210));
+                    else if (ordenSent_ == 2)
+                        MsFlexGrid1->CellBackColor(vb::RGB(238, 214, 238));
+                }
+            }},
+        },
+        PasarDeLargo);
 }

@@ -37,14 +37,6 @@ QString CondicionClave(const ClaveFila& k) {
            AccesoDatos::ValorSql(k.nombre, t);
 }
 
-template <class F>
-void SinFallar(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 void QvDbGrid::LeerCampos() {
@@ -52,14 +44,17 @@ void QvDbGrid::LeerCampos() {
     Recordset rs;
     QString valor;
     bool hayFila = false;
-    SinFallar([&] {
-        gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM TA_CONFIG_FORM") + CondicionClave(Clave()), rs, 0, 1);
-        if (rs.HayFila()) {
-            hayFila = true;
-            valor = gUtil().ValorCampo(rs.Valor(QStringLiteral("VALOR")));
-        }
-    });
-    SinFallar([&] { gDatos().CerrarRecordset(rs); });
+    // A choice that cannot be read leaves every column shown; the stored row stays for the next load.
+    EjecutarPasos({{[&] {
+                       gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM TA_CONFIG_FORM") + CondicionClave(Clave()),
+                                                 rs, 0, 1);
+                       if (rs.HayFila()) {
+                           hayFila = true;
+                           valor = gUtil().ValorCampo(rs.Valor(QStringLiteral("VALOR")));
+                       }
+                   }},
+                   {[&] { gDatos().CerrarRecordset(rs); }}},
+                  PasarDeLargo);
     gDatos().Errores().Clear();
     if (!hayFila)
         return;
@@ -99,8 +94,9 @@ void QvDbGrid::GrabaCampos() {
     const QString valor = nombres.join(QLatin1Char('|'));
     const ClaveFila k = Clave();
     const QString t = MarcaSql::Texto;
-    // Replaced in one transaction: a failed insert leaves the previous choice in place.
-    SinFallar([&] {
+    // Replaced in one transaction: a failed insert leaves the previous choice in place, and the user is told
+    // that the new one was not stored (a retry runs the whole replacement again).
+    const auto guardar = [&] {
         TransaccionDatos tx(gDatos());
         gDatos().Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM") + CondicionClave(k));
         gDatos().Ejecutar(QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,"
@@ -112,6 +108,7 @@ void QvDbGrid::GrabaCampos() {
                           AccesoDatos::ValorSql(QStringLiteral("@QvDbGrid"), t) + QLatin1Char(',') +
                           AccesoDatos::ValorSql(valor, t) + QLatin1Char(')'));
         tx.Confirmar();
-    });
+    };
+    EjecutarPasos({{guardar}}, gUtil().Servicio(QStringLiteral("GrabaCampos")));
     gDatos().Errores().Clear();
 }

@@ -10,31 +10,21 @@
 
 using namespace QvDbGridSql;
 
-namespace {
-template <class F>
-void SinFallar(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-}  // namespace
-
 // Width in twips of a run of capital letters X in the control's own font.
 int QvDbGrid::AnchoX(int letras) const { return AnchoTextoTw(this, QString(std::max(0, letras), QLatin1Char('X'))); }
 
 // Rebuilds OrderBy from the direction, the mode and the grid's current column, and shows it.
 void QvDbGrid::ArmarOrden() {
-    SinFallar([&] { colOrden_ = MsFlexGrid1->Col(); });
-    SinFallar([&] { orderBy_ = OrdenPrevisto(); });
-    SinFallar([&] { StatusBar1->Panels(1).Text(QStringLiteral(" Orden: ") + orderBy_); });
+    EjecutarPasos({{[&] { colOrden_ = MsFlexGrid1->Col(); }},
+                   {[&] { orderBy_ = OrdenPrevisto(); }},
+                   {[&] { StatusBar1->Panels(1).Text(QStringLiteral(" Orden: ") + orderBy_); }}},
+                  PasarDeLargo);
 }
 
 QString QvDbGrid::OrdenPrevisto() const {
     int col = colOrden_;
-    SinFallar([&] { col = MsFlexGrid1->Col(); });
     QString orden = orderBy_;
-    SinFallar([&] {
+    const auto ordenar = [&] {
         switch (ordenSent_) {
         case 0: orden = AnalizarSelect(sql_).ordenNatural; break;
         case 1:
@@ -54,40 +44,48 @@ QString QvDbGrid::OrdenPrevisto() const {
         }
         default: break;   // 3: kept as it is
         }
-    });
+    };
+    EjecutarPasos({{[&] { col = MsFlexGrid1->Col(); }}, {ordenar}}, PasarDeLargo);
     return orden;
 }
 
 void QvDbGrid::AsignarOrdinal() {
     const qint64 desde = static_cast<qint64>(paginaActual_ - 1) * pageSize_;
-    SinFallar([&] {
+    // Each row's number and each tinted cell on its own: one that fails leaves the rest numbered.
+    const auto numerar = [&] {
         for (int r = 1; r < MsFlexGrid1->Rows(); ++r) {
-            SinFallar([&] { MsFlexGrid1->TextMatrix(r, 0, QString::number(desde + r)); });
+            EjecutarPasos({{[&] { MsFlexGrid1->TextMatrix(r, 0, QString::number(desde + r)); }}}, PasarDeLargo);
             if (pColorIntercalado && r % 2 == 0) {
                 for (int c = 1; c < MsFlexGrid1->Cols(); ++c) {
-                    SinFallar([&] {
-                        MsFlexGrid1->Row(r);
-                        MsFlexGrid1->Col(c);
-                        MsFlexGrid1->CellBackColor(vb::vbButtonFace);
-                    });
+                    EjecutarPasos({{[&] {
+                                      MsFlexGrid1->Row(r);
+                                      MsFlexGrid1->Col(c);
+                                      MsFlexGrid1->CellBackColor(vb::vbButtonFace);
+                                  }}},
+                                  PasarDeLargo);
                 }
             }
         }
-    });
-    SinFallar([&] {
-        const int digitos = static_cast<int>(QString::number(MsFlexGrid1->Rows() + desde).size());
-        MsFlexGrid1->ColWidth(0, AnchoX(digitos + 1));
-    });
-    SinFallar([&] {
-        if (MsFlexGrid1->Row() == 0 && MsFlexGrid1->Rows() > 1)
-            MsFlexGrid1->Row(1);
-    });
-    SinFallar([&] { MsFlexGrid1->SetFocus(); });
+    };
+    EjecutarPasos(
+        {
+            {numerar},
+            {[&] {
+                const int digitos = static_cast<int>(QString::number(MsFlexGrid1->Rows() + desde).size());
+                MsFlexGrid1->ColWidth(0, AnchoX(digitos + 1));
+            }},
+            {[&] {
+                if (MsFlexGrid1->Row() == 0 && MsFlexGrid1->Rows() > 1)
+                    MsFlexGrid1->Row(1);
+            }},
+            {[&] { MsFlexGrid1->SetFocus(); }},
+        },
+        PasarDeLargo);
 }
 
 void QvDbGrid::AjustarColumnas() {
     for (int c = 1; c < MsFlexGrid1->Cols(); ++c) {
-        SinFallar([&] {
+        const auto ajustar = [&] {
             if (MsFlexGrid1->ColWidth(c) == 0)
                 return;   // hidden by the host: stays hidden
             qsizetype largo = MsFlexGrid1->TextMatrix(0, c).size();
@@ -95,6 +93,7 @@ void QvDbGrid::AjustarColumnas() {
                 largo = std::max(largo, MsFlexGrid1->TextMatrix(r, c).size());
             const int l = static_cast<int>(largo);
             MsFlexGrid1->ColWidth(c, l >= 20 ? AnchoX(l) - 600 : AnchoX(l) + 500);
-        });
+        };
+        EjecutarPasos({{ajustar}}, PasarDeLargo);
     }
 }

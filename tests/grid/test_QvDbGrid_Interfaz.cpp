@@ -287,6 +287,33 @@ TEST_F(ColumnasGuardadas, UsuarioConApostrofo) {
     EXPECT_EQ(G().CamposSel(), QStringLiteral("[Marca], ID"));
 }
 
+// A choice that cannot be stored is told (Abort, Retry, Ignore); the row stored before stays, whole and once,
+// and a retry runs the whole replacement again.
+TEST_F(ColumnasGuardadas, UnaEleccionQueNoSeGuardaSeAvisa) {
+    G().Columnas(true);
+    Cargar();
+    Guardar(QStringLiteral("[Marca]|ID"));
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+        "CREATE TRIGGER SinGuardar BEFORE INSERT ON TA_CONFIG_FORM BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")));
+    G().CamposSel(QStringLiteral("[DescripcionArticulo], ID"));
+    for (const auto& respuestas : {std::deque<int>{vb::vbAbort}, std::deque<int>{vb::vbRetry, vb::vbIgnore}}) {
+        ServicioMensajes::Guionizar(respuestas);
+        G().GrabaCampos();
+        const auto& mostrados = ServicioMensajes::Mostrados();
+        ASSERT_EQ(mostrados.size(), respuestas.size());
+        for (const auto& m : mostrados) {
+            EXPECT_TRUE(m.texto.contains(QStringLiteral("disco lleno"))) << m.texto.toStdString();
+            EXPECT_TRUE(m.texto.contains(QStringLiteral("GrabaCampos"))) << m.texto.toStdString();
+        }
+        EXPECT_EQ(ValorGuardado(), QStringLiteral("[Marca]|ID"));
+        auto d = base_->Abrir();
+        Recordset rs;
+        d->ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM"), rs);
+        EXPECT_EQ(rs.Texto(0), QStringLiteral("1"));
+    }
+    EXPECT_EQ(G().CamposSel(), QStringLiteral("[DescripcionArticulo], ID"));   // shown for this session
+}
+
 // The "Columnas" button runs the chooser; the choice is shown and stored.
 TEST_F(ColumnasGuardadas, ElSelectorDeColumnasAplicaYGuarda) {
     G().Columnas(true);
