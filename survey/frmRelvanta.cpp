@@ -25,29 +25,9 @@
 
 namespace {
 
-// Runs a step whose failure is passed over (the reset and the layout never stop half-way). The end of
-// the process still goes through.
-template <class F>
-void SaltarFallo(F&& f) {
-    try {
-        f();
-    } catch (const ProcesoTerminado&) {
-        throw;
-    } catch (...) {
-    }
-}
-
 // The error service of the window's trapped procedures.
 ServicioError Servicio(const QString& procedimiento) {
     return [procedimiento](const ErrorVB& e) { return gUtil().ReportarError(e, procedimiento); };
-}
-// The toolbar's and the buttons' trap: error 5 goes on with the next step without a report.
-ServicioError ServicioClick(const QString& procedimiento) {
-    return [procedimiento](const ErrorVB& e) {
-        if (e.Numero == vb::ErrLlamadaNoValida)
-            return RespuestaContinuar;
-        return gUtil().ReportarError(e, procedimiento);
-    };
 }
 
 void Fuente(ControlVB& c, const QString& nombre, double puntos, bool negrita) {
@@ -60,6 +40,22 @@ constexpr long kTeal = vb::RGB(0, 128, 128);
 constexpr int kAltoCampo = 315;
 
 }  // namespace
+
+int frmRelvanta::PasarDeLargo(const ErrorVB&) {
+    try {
+        throw;   // the step's exception, which EjecutarPasos is handling while it asks
+    } catch (const ErrorVB&) {
+        return RespuestaContinuar;
+    }
+}
+
+ServicioError frmRelvanta::ServicioClick(const QString& procedimiento) {
+    return [procedimiento](const ErrorVB& e) {
+        if (e.Numero == vb::ErrLlamadaNoValida)
+            return RespuestaContinuar;
+        return gUtil().ReportarError(e, procedimiento);
+    };
+}
 
 frmRelvanta::frmRelvanta(QWidget* padre) : FormularioVB(padre, QStringLiteral("frmRelvanta")) {
     ServicioMensajes::FijarTituloPrograma(TituloPrograma);
@@ -407,7 +403,9 @@ void frmRelvanta::CargarVentana() {
         paso([this] { CargarListasYGrupos(); }),
         // Numbers left held by this user's runs on this workstation that were killed: free again, so that
         // the proposal can give them and nobody is told they are being edited. Nothing is reported.
-        paso([this] { SaltarFallo([this] { NumeroRelvanta::LiberarAbandonadas(gDatos(), PropietarioReserva()); }); }),
+        paso([this] {
+            EjecutarPasos({{[this] { NumeroRelvanta::LiberarAbandonadas(gDatos(), PropietarioReserva()); }}}, PasarDeLargo);
+        }),
         paso([this] { Inicializa(); }),
         paso([this] { mCargado = false; }),
         paso([this] { gUtil().RestaurarFormulario(this, QString()); }),
@@ -437,30 +435,34 @@ void frmRelvanta::PrepararCampos() {
 // Reset and modes
 
 void frmRelvanta::Inicializa() {
-    SaltarFallo([this] {
-        mNuevo = true;
-        mBorrar = false;
-    });
-    SaltarFallo([this] { PrepararCampos(); });
-    SaltarFallo([this] { DetalleOn(false); });
-    SaltarFallo([this] { Campo(QStringLiteral("FECHACARGA")).Text(vb::FechaCorta(QDate::currentDate())); });
-    SaltarFallo([this] { ProponerNumeroRelvanta(); });
-    SaltarFallo([this] {
-        // No rows show until the grid is bound again.
-        FlexGrid& g = *QvDbGrid1->MsFlexGrid;
-        g.Clear();
-        g.CargarDatos(QStringList(), std::vector<QStringList>());
-    });
-    SaltarFallo([this] { lblFinalizada->Visible(false); });
-    SaltarFallo([this] { ChkFinalizar->Value(vb::vbUnchecked); });
-    SaltarFallo([this] { TulvaBar1->grabarenabled(true); });
-    SaltarFallo([this] { cmdFiltrar->Enabled(true); });
-    SaltarFallo([this] { LblDatosOferta->Caption(QStringLiteral("...")); });
-    // Before the window first shows the field cannot take the focus (SetFocus would refuse it): not asked.
-    SaltarFallo([this] {
-        if (isVisible())
-            txtFields(kNumero).SetFocus();
-    });
+    EjecutarPasos(
+        {
+            {[this] {
+                mNuevo = true;
+                mBorrar = false;
+            }},
+            {[this] { PrepararCampos(); }},
+            {[this] { DetalleOn(false); }},
+            {[this] { Campo(QStringLiteral("FECHACARGA")).Text(vb::FechaCorta(QDate::currentDate())); }},
+            {[this] { ProponerNumeroRelvanta(); }},
+            {[this] {
+                // No rows show until the grid is bound again.
+                FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+                g.Clear();
+                g.CargarDatos(QStringList(), std::vector<QStringList>());
+            }},
+            {[this] { lblFinalizada->Visible(false); }},
+            {[this] { ChkFinalizar->Value(vb::vbUnchecked); }},
+            {[this] { TulvaBar1->grabarenabled(true); }},
+            {[this] { cmdFiltrar->Enabled(true); }},
+            {[this] { LblDatosOferta->Caption(QStringLiteral("...")); }},
+            // Before the window first shows the field cannot take the focus (SetFocus would refuse it): not asked.
+            {[this] {
+                if (isVisible())
+                    txtFields(kNumero).SetFocus();
+            }},
+        },
+        PasarDeLargo);
 }
 
 void frmRelvanta::DetalleOn(bool on) {
@@ -489,18 +491,22 @@ void frmRelvanta::DetalleOn(bool on) {
 // Layout and keys
 
 void frmRelvanta::Form_Resize() {
-    SaltarFallo([this] { FrmPie->Top(Height() - FrmPie->Height() - 800); });
-    SaltarFallo([this] { FrmPie->Width(Width() - 200); });
-    SaltarFallo([this] { QvDbGrid1->Height(FrmPie->Top() - QvDbGrid1->Top()); });
-    SaltarFallo([this] { QvDbGrid1->Width(FrmPie->Width()); });
-    SaltarFallo([this] { frmEncabezado->Width(FrmPie->Width()); });
-    SaltarFallo([this] { cmdCompletar->Left(FrmPie->Width() - cmdCompletar->Width()); });
-    SaltarFallo([this] { CmdActualizaPrecios->Left(cmdCompletar->Left() - cmdCompletar->Width() - 800); });
-    SaltarFallo([this] { chkRetorno->Left(CmdActualizaPrecios->Left() - chkRetorno->Width()); });
-    SaltarFallo([this] { LblDetalle->Width(CmdActualizaPrecios->Left()); });
-    SaltarFallo([this] { FijarWidthTw(TulvaBar1, FrmPie->Width()); });
-    SaltarFallo([this] { LblDatosOferta->Left(CmdOpcion(kTop).Left() + CmdOpcion(kTop).Width() + 200); });
-    SaltarFallo([this] { LblDatosOferta->Width(Width() - LblDatosOferta->Left() - 200); });
+    EjecutarPasos(
+        {
+            {[this] { FrmPie->Top(Height() - FrmPie->Height() - 800); }},
+            {[this] { FrmPie->Width(Width() - 200); }},
+            {[this] { QvDbGrid1->Height(FrmPie->Top() - QvDbGrid1->Top()); }},
+            {[this] { QvDbGrid1->Width(FrmPie->Width()); }},
+            {[this] { frmEncabezado->Width(FrmPie->Width()); }},
+            {[this] { cmdCompletar->Left(FrmPie->Width() - cmdCompletar->Width()); }},
+            {[this] { CmdActualizaPrecios->Left(cmdCompletar->Left() - cmdCompletar->Width() - 800); }},
+            {[this] { chkRetorno->Left(CmdActualizaPrecios->Left() - chkRetorno->Width()); }},
+            {[this] { LblDetalle->Width(CmdActualizaPrecios->Left()); }},
+            {[this] { FijarWidthTw(TulvaBar1, FrmPie->Width()); }},
+            {[this] { LblDatosOferta->Left(CmdOpcion(kTop).Left() + CmdOpcion(kTop).Width() + 200); }},
+            {[this] { LblDatosOferta->Width(Width() - LblDatosOferta->Left() - 200); }},
+        },
+        PasarDeLargo);
 }
 
 void frmRelvanta::Form_KeyDown(int& KeyCode, int Shift) {
@@ -548,9 +554,10 @@ void frmRelvanta::Form_Unload(int& Cancel) {
                    }},
                    {[this] { gUtil().GuardarFormulario(this, QString()); }}},
                   Servicio(QStringLiteral("Form_Unload")));
-    // The exit time is written whatever the steps above answered. Closing the last window then ends
-    // the program's event loop.
-    SaltarFallo([] { FinalizaSistema(); });
+    // The exit time is written whatever the steps above answered, and the window closes whatever this
+    // answers: what it could not release goes with the process. Closing the last window then ends the
+    // program's event loop.
+    EjecutarPasos({{[] { FinalizaSistema(); }}}, PasarDeLargo);
     mCargado = false;
 }
 

@@ -33,23 +33,6 @@ constexpr long kVerdeOferta = vb::RGB(192, 255, 192);
 // The grid's key column, appended by the paged grid after the SELECT's columns.
 constexpr int kColClave = Col::Id + 1;
 
-// The trap of the load button and the toolbar: error 5 goes on without a report.
-ServicioError ServicioClick(const QString& procedimiento) {
-    return [procedimiento](const ErrorVB& e) {
-        if (e.Numero == vb::ErrLlamadaNoValida)
-            return RespuestaContinuar;
-        return gUtil().ReportarError(e, procedimiento);
-    };
-}
-
-template <class F>
-void SinFallo(F&& f) {
-    try {
-        f();
-    } catch (const ErrorVB&) {
-    }
-}
-
 // The editable column a grid column shows (1 to 9); nothing for any other.
 std::optional<DatosRelvanta::ColumnaEditable> ColumnaDeCelda(int columna) {
     using C = DatosRelvanta::ColumnaEditable;
@@ -151,12 +134,12 @@ void frmRelvanta::EnlazarGrilla(qint32 numero) {
 // and the own price in light green on the rows that have an offer.
 void frmRelvanta::QvDbGrid1_PaginaCargada(int&) {
     FlexGrid& g = *QvDbGrid1->MsFlexGrid;
-    SinFallo([&] {
+    EjecutarPasos({{[&] {
         for (int c : {Col::DatosOferta, Col::Id, kColClave})
             if (c < g.Cols())
                 g.ColWidth(c, 0);
-    });
-    SinFallo([&] {
+    }}}, PasarDeLargo);
+    EjecutarPasos({{[&] {
         if (g.Cols() <= Col::Relvanta3 || g.Rows() <= 0)
             return;
         DatosRelvanta::PonerTitulosCompetidores(g, Campo(QStringLiteral("Competidor1")).Text(),
@@ -174,8 +157,8 @@ void frmRelvanta::QvDbGrid1_PaginaCargada(int&) {
             if (g.ColWidth(c) > 0 && g.ColWidth(c) < PixelesATwipsX(px))
                 g.ColWidth(c, PixelesATwipsX(px));
         }
-    });
-    SinFallo([&] {
+    }}}, PasarDeLargo);
+    EjecutarPasos({{[&] {
         if (g.Cols() <= Col::DatosOferta)
             return;
         for (int r = 1; r < g.Rows(); ++r) {
@@ -185,7 +168,7 @@ void frmRelvanta::QvDbGrid1_PaginaCargada(int&) {
             g.Col(Col::Precio);
             g.CellBackColor(kVerdeOferta);
         }
-    });
+    }}}, PasarDeLargo);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -279,14 +262,14 @@ void frmRelvanta::TulvaBar1_Grabar() {
                               if (mHuboError)
                                   return;
                               // The relvanta is left: its number is no longer held by this workstation.
-                              SinFallo([this] { LiberarReservas(); });
+                              EjecutarPasos({{[this] { LiberarReservas(); }}}, PasarDeLargo);
                               Inicializa();
                           }}},
                           ServicioClick(QStringLiteral("TulvaBar1_click")));
             mGrabando = false;
         }
     }
-    SinFallo([this] { txtFields(IndiceCampo(QStringLiteral("idRelvanta"))).SetFocus(); });
+    EjecutarPasos({{[this] { txtFields(IndiceCampo(QStringLiteral("idRelvanta"))).SetFocus(); }}}, PasarDeLargo);
 }
 
 void frmRelvanta::TulvaBar1_Reporte() {
@@ -302,7 +285,7 @@ void frmRelvanta::TulvaBar1_Cancelar() {
                                  QStringLiteral("Aviso al Operador")) != vb::vbYes)
         return;
     // Leaving the load drops what the editor holds, as the user just confirmed.
-    SinFallo([this] { QvDbGrid1->TxtEdit->Visible(false); });
+    EjecutarPasos({{[this] { QvDbGrid1->TxtEdit->Visible(false); }}}, PasarDeLargo);
     EjecutarPasos({{[this] { LiberarReservas(); }},
                    {[this] { Inicializa(); }},
                    {[this] { AbrirRecordset(mTablaActiva); }},
@@ -326,7 +309,7 @@ void frmRelvanta::ActualizarDatos() {
     const ServicioError servicio = [](const ErrorVB& e) {
         const int r = gUtil().ReportarError(e, QString());
         if (r == vb::vbAbort)
-            SinFallo([] { gProgreso().Cerrar(); });
+            EjecutarPasos({{[] { gProgreso().Cerrar(); }}}, PasarDeLargo);
         return r;
     };
     mHuboError = false;
@@ -515,7 +498,7 @@ bool frmRelvanta::GuardarCeldaEditada() {
             return false;
     }
     const auto columna = DatosRelvanta::ColumnaPorDataField(editor.DataField());
-    SinFallo([&] { g.TextMatrix(g.Row(), DatosRelvanta::ColumnaDeGrilla(*columna), editor.Text()); });
+    EjecutarPasos({{[&] { g.TextMatrix(g.Row(), DatosRelvanta::ColumnaDeGrilla(*columna), editor.Text()); }}}, PasarDeLargo);
     editor.Visible(false);
     return true;
 }

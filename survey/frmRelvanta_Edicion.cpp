@@ -18,14 +18,6 @@ namespace Col = DatosRelvanta::Columna;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-template <class F>
-void SinFallo(F&& f) {
-    try {
-        f();
-    } catch (const ErrorVB&) {
-    }
-}
-
 // The editor box's binding of a grid column: data field and width.
 struct Enlace {
     QString DataField;
@@ -93,15 +85,15 @@ void frmRelvanta::TextPropiedades(TextBox& Texto, int Columna) {
 void frmRelvanta::EnlazarEditor() {
     TextBox& editor = *QvDbGrid1->TxtEdit;
     mCampoActivo = &editor;
-    SinFallo([&] { TextPropiedades(editor, QvDbGrid1->MsFlexGrid->Col()); });
+    EjecutarPasos({{[&] { TextPropiedades(editor, QvDbGrid1->MsFlexGrid->Col()); }}}, PasarDeLargo);
 }
 
 void frmRelvanta::MostrarDatosOferta() {
-    SinFallo([this] {
+    EjecutarPasos({{[this] {
         const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
         if (g.Row() >= g.FixedRows() && g.Cols() > Col::DatosOferta)
             LblDatosOferta->Caption(g.TextMatrix(g.Row(), Col::DatosOferta));
-    });
+    }}}, PasarDeLargo);
 }
 
 bool frmRelvanta::EnUltimaPagina() const {
@@ -114,11 +106,11 @@ void frmRelvanta::AgregarFilaVacia() {
 }
 
 void frmRelvanta::PasoDesplazamiento() {
-    SinFallo([this] {
+    EjecutarPasos({{[this] {
         FlexGrid& g = *QvDbGrid1->MsFlexGrid;
         if (g.CellTop() + g.CellHeight() > g.Height() && g.TopRow() + 1 < g.Rows())
             g.TopRow(g.TopRow() + 1);
-    });
+    }}}, PasarDeLargo);
 }
 
 void frmRelvanta::CerrarEditorAlSalir() {
@@ -129,7 +121,7 @@ void frmRelvanta::CerrarEditorAlSalir() {
     TextBox& editor = *QvDbGrid1->TxtEdit;
     bool guardada = false;
     if (EdicionPendiente() && mEditorConFoco)
-        SinFallo([&] { guardada = GuardarCeldaEditada(); });
+        EjecutarPasos({{[&] { guardada = GuardarCeldaEditada(); }}}, PasarDeLargo);
     mEditorConFoco = false;
     if (!guardada)
         editor.Visible(false);
@@ -258,7 +250,7 @@ void frmRelvanta::MsflexKey(int KeyCode) {
 void frmRelvanta::QvDbGrid1_MsFlexGridClick() { EnlazarEditor(); }
 
 void frmRelvanta::QvDbGrid1_MsFlexGridDblClick() {
-    SinFallo([this] { MsflexGridEdt(32); });
+    EjecutarPasos({{[this] { MsflexGridEdt(32); }}}, PasarDeLargo);
 }
 
 void frmRelvanta::QvDbGrid1_MsFlexGridGotFocus() {
@@ -271,21 +263,21 @@ void frmRelvanta::QvDbGrid1_MsFlexGridGotFocus() {
 
 void frmRelvanta::QvDbGrid1_MsFlexGridEnterCell() {
     EnlazarEditor();
-    SinFallo([this] {
+    EjecutarPasos({{[this] {
         const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
         cmdCompletar->Enabled(ColEdit(g.Col(), g.Row()));
-    });
+    }}}, PasarDeLargo);
 }
 
 void frmRelvanta::QvDbGrid1_MSFlexGridKeyDown(int& KeyCode, int&) {
-    SinFallo([&] { MsflexKey(KeyCode); });
+    EjecutarPasos({{[&] { MsflexKey(KeyCode); }}}, PasarDeLargo);
     EnlazarEditor();
     TextBox& editor = *QvDbGrid1->TxtEdit;
     editor.Text(vb::Trim(editor.Text()));
 }
 
 void frmRelvanta::QvDbGrid1_MSFlexGridKeyPress(int& KeyAscii) {
-    SinFallo([&] { MsflexGridEdt(KeyAscii); });
+    EjecutarPasos({{[&] { MsflexGridEdt(KeyAscii); }}}, PasarDeLargo);
 }
 
 void frmRelvanta::QvDbGrid1_MSFlexGridLeaveCell() {
@@ -310,10 +302,10 @@ void frmRelvanta::QvDbGrid1_txtEditKeyDown(int& KeyCode, int&) {
         return;
     // Validated and stored first; a refusal keeps the box open with its text and the cursor in place.
     bool guardada = false;
-    SinFallo([&] { guardada = GuardarCeldaEditada(); });
+    EjecutarPasos({{[&] { guardada = GuardarCeldaEditada(); }}}, PasarDeLargo);
     if (!guardada)
         return;
-    SinFallo([&] { EditKeyCode(KeyCode); });
+    EjecutarPasos({{[&] { EditKeyCode(KeyCode); }}}, PasarDeLargo);
 }
 
 void frmRelvanta::QvDbGrid1_txtEditKeyPress(int& KeyAscii) {

@@ -312,12 +312,9 @@ bool frmRelvanta::ReservarNumeroRelvanta() {
             break;
         }
     }
-    if (!reservada) {
-        try {
-            DetalleOn(false);
-        } catch (const ErrorVB&) {
-        }
-    }
+    // Back to header mode; the user was told already why the relvanta cannot be filled.
+    if (!reservada)
+        EjecutarPasos({{[this] { DetalleOn(false); }}}, PasarDeLargo);
     return reservada;
 }
 

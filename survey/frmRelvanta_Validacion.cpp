@@ -138,22 +138,20 @@ void frmRelvanta::ValidarArticulo(TextBox& Texto, QString& mensaje) {
 // ---------------------------------------------------------------------------------------------------
 // Header boxes
 
+// The focus colour and the selection are a courtesy: a box that cannot show them is still typed into.
 void frmRelvanta::txtFields_GotFocus(int Index) {
-    try {
-        TextBox& t = txtFields(Index);
-        mCampoActivo = &t;
-        t.BackColor(kFocoEncabezado);
-        t.SelStart(0);
-        t.SelLength(t.Text().size());
-    } catch (const ErrorVB&) {
-    }
+    EjecutarPasos({{[&] {
+                      TextBox& t = txtFields(Index);
+                      mCampoActivo = &t;
+                      t.BackColor(kFocoEncabezado);
+                      t.SelStart(0);
+                      t.SelLength(t.Text().size());
+                  }}},
+                  PasarDeLargo);
 }
 
 void frmRelvanta::txtFields_LostFocus(int Index) {
-    try {
-        txtFields(Index).BackColor(kBlanco);
-    } catch (const ErrorVB&) {
-    }
+    EjecutarPasos({{[&] { txtFields(Index).BackColor(kBlanco); }}}, PasarDeLargo);
 }
 
 void frmRelvanta::txtFields_KeyDown(int, int&, int) {}
