@@ -4,6 +4,7 @@
 // check of a code typed into a cell, quantities read as amounts, and the question when the chosen total
 // differs from the requested quantity.
 #include "components/Moneda.h"
+#include "platform/Errores.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,14 +44,10 @@ inline const QString kTituloPregunta = QStringLiteral("Aviso al Operador!!!");
 inline const QChar kSeparadorPar = QChar(0xFF);
 inline const QString kPipe = QStringLiteral("|");
 
-// A loading step: an error ends the step, and the next one runs.
-template <class F>
-void Paso(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+// The error service of the dialogs' loading steps (EjecutarPasos): an ErrorVB ends its step without a
+// report and the next one runs. A step fills one part of the dialog from what is stored; nothing is written
+// by a load, and the accept checks every row it takes. Anything else (the end of the process) goes on up.
+int PasarDeLargo(const ErrorVB& error);
 
 // A critical message titled "Aviso al Operador".
 void Aviso(const QString& texto);

@@ -106,8 +106,8 @@ DialogoLotes::DialogoLotes(QWidget* padre, const QString& nombre, const QString&
 DialogoLotes::~DialogoLotes() = default;
 
 void DialogoLotes::Form_Load() {
-    lotes::Paso([this] { gUtil().PrepararFormulario(this, false); });
-    lotes::Paso([this] { ConfigurarFormulario(this); });
+    EjecutarPasos({{[this] { gUtil().PrepararFormulario(this, false); }}, {[this] { ConfigurarFormulario(this); }}},
+                  lotes::PasarDeLargo);
 }
 
 ClsCmnCptes& DialogoLotes::Cmn() {

@@ -28,9 +28,9 @@ FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;
 
 void FrmCargaLotesySeries::Form_Load() {
     DialogoLotes::Form_Load();
-    lotes::Paso([this] {
+    EjecutarPasos({{[this] {
         mFormatoSerieAsterisco = vb::IgualTexto(Cfg(QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
-    });
+    }}}, lotes::PasarDeLargo);
 }
 
 void FrmCargaLotesySeries::Form_KeyDown(int& KeyCode, int) {
@@ -58,28 +58,32 @@ QString FrmCargaLotesySeries::MotivoCantidad() const {
 
 void FrmCargaLotesySeries::CargaDatos() {
     Cargar();
-    lotes::Paso([this] { EsSerieYLote = EsSerie && EsLote; });
-    lotes::Paso([this] {
-        const QString deposito = QStringLiteral(" (Deposito: ") + Deposito + QStringLiteral(")");
-        if (EsTalle) {
-            Caption(QStringLiteral("Talles, Colores, Sexo") + deposito);
-            if (EsSerieYLote) {
-                EsSerieYLote = false;
-                EsLote = false;
-            }
-        } else if (EsSerieYLote) {
-            Caption(QStringLiteral("Números de Lote y Serie") + deposito);
-        } else if (EsSerie) {
-            Caption(QStringLiteral("Números de Serie") + deposito);
-        } else if (EsLote) {
-            Caption(QStringLiteral("Números de Lote") + deposito);
-        }
-    });
-    lotes::Paso([this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); });
-    lotes::Paso([this] { InicializaGrid(); });
-    lotes::Paso([this] { VerificaAnteriores(); });
-    lotes::Paso([this] { VerificaExistenciasEnGrilla(); });
-    lotes::Paso([this] { AjustaAnchoColumnas(); });
+    EjecutarPasos(
+        {
+            {[this] { EsSerieYLote = EsSerie && EsLote; }},
+            {[this] {
+                const QString deposito = QStringLiteral(" (Deposito: ") + Deposito + QStringLiteral(")");
+                if (EsTalle) {
+                    Caption(QStringLiteral("Talles, Colores, Sexo") + deposito);
+                    if (EsSerieYLote) {
+                        EsSerieYLote = false;
+                        EsLote = false;
+                    }
+                } else if (EsSerieYLote) {
+                    Caption(QStringLiteral("Números de Lote y Serie") + deposito);
+                } else if (EsSerie) {
+                    Caption(QStringLiteral("Números de Serie") + deposito);
+                } else if (EsLote) {
+                    Caption(QStringLiteral("Números de Lote") + deposito);
+                }
+            }},
+            {[this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); }},
+            {[this] { InicializaGrid(); }},
+            {[this] { VerificaAnteriores(); }},
+            {[this] { VerificaExistenciasEnGrilla(); }},
+            {[this] { AjustaAnchoColumnas(); }},
+        },
+        lotes::PasarDeLargo);
 }
 
 void FrmCargaLotesySeries::InicializaGrid() {
@@ -187,7 +191,8 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
     if (!EsConsultaDeSerieLote)
         return;
     FlexGrid& g = *MSFlexGrid1;
-    lotes::Paso([&] {
+    // What the voucher's other lines took already comes off each row's stock, a pair at a time.
+    const auto descontarTomadas = [&] {
         if (LotesExistentes.isEmpty())
             return;
         QStringList pares, cantidades, filas;
@@ -196,23 +201,26 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
         for (int f = g.FixedRows(); f < g.Rows(); ++f)
             filas << vb::Trim(g.TextMatrix(f, kColLote)) + lotes::kSeparadorPar + vb::Trim(g.TextMatrix(f, kColSerie));
         for (int i = 0; i + 1 < pares.size(); ++i) {
-            lotes::Paso([&] {
+            const auto descontar = [&] {
                 const int indice = BuscaEnArreglo(filas, vb::Trim(pares[i]), 0);
                 if (indice < 0)
                     return;
                 const int f = indice + g.FixedRows();
                 const Moneda tomada = lotes::CantidadDeCelda(i < cantidades.size() ? cantidades[i] : QString());
                 g.TextMatrix(f, kColStock, lotes::TextoCantidad(lotes::CantidadDeCelda(g.TextMatrix(f, kColStock)) - tomada));
-            });
+            };
+            EjecutarPasos({{descontar}}, lotes::PasarDeLargo);
         }
-    });
-    lotes::Paso([&] {
-        if (!Lotes.isEmpty())
-            return;
-        for (int f = g.FixedRows(); f < g.Rows(); ++f)
-            g.TextMatrix(f, kColCantidad, QStringLiteral("0"));
-        ProponeCantidades();
-    });
+    };
+    EjecutarPasos({{descontarTomadas},
+                   {[&] {
+                       if (!Lotes.isEmpty())
+                           return;
+                       for (int f = g.FixedRows(); f < g.Rows(); ++f)
+                           g.TextMatrix(f, kColCantidad, QStringLiteral("0"));
+                       ProponeCantidades();
+                   }}},
+                  lotes::PasarDeLargo);
 }
 
 // Rows are taken in the order of the stock query, each up to what it has available.

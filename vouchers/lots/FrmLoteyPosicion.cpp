@@ -27,24 +27,28 @@ FrmLoteyPosicion::~FrmLoteyPosicion() = default;
 
 void FrmLoteyPosicion::CargaDatos() {
     Cargar();
-    lotes::Paso([this] { EsPosicionYLote = EsPosicion && EsLote; });
-    lotes::Paso([this] {
-        const QString deposito = QStringLiteral(" (Deposito: ") + Deposito + QStringLiteral(")");
-        if (EsPosicionYLote)
-            Caption(QStringLiteral("Posiciones y Lotes") + deposito);
-        else if (EsPosicion)
-            Caption(QStringLiteral("Posiciones") + deposito);
-        else if (EsLote)
-            Caption(QStringLiteral("Números de Lote") + deposito);
-    });
-    lotes::Paso([this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); });
-    lotes::Paso([this] { InicializaGrid(); });
-    lotes::Paso([this] { VerificaAnteriores(); });
-    lotes::Paso([this] {
-        MSFlexGrid1->Row(MSFlexGrid1->Rows() - 1);
-        MSFlexGrid1->Col(kColCantidad);
-    });
-    lotes::Paso([this] { AjustaAnchoColumnas(); });
+    EjecutarPasos(
+        {
+            {[this] { EsPosicionYLote = EsPosicion && EsLote; }},
+            {[this] {
+                const QString deposito = QStringLiteral(" (Deposito: ") + Deposito + QStringLiteral(")");
+                if (EsPosicionYLote)
+                    Caption(QStringLiteral("Posiciones y Lotes") + deposito);
+                else if (EsPosicion)
+                    Caption(QStringLiteral("Posiciones") + deposito);
+                else if (EsLote)
+                    Caption(QStringLiteral("Números de Lote") + deposito);
+            }},
+            {[this] { lblArticulo->Caption(lotes::NombrePropio(ArticuloDescripcion)); }},
+            {[this] { InicializaGrid(); }},
+            {[this] { VerificaAnteriores(); }},
+            {[this] {
+                MSFlexGrid1->Row(MSFlexGrid1->Rows() - 1);
+                MSFlexGrid1->Col(kColCantidad);
+            }},
+            {[this] { AjustaAnchoColumnas(); }},
+        },
+        lotes::PasarDeLargo);
 }
 
 void FrmLoteyPosicion::InicializaGrid() {
