@@ -14,16 +14,10 @@ namespace {
 
 QString Celda(const FlexGrid& g, int fila, int columna) { return vb::Trim(g.TextMatrix(fila, columna)); }
 
-// Runs a step and drops whatever it raises: these helpers only describe, never stop the caller.
-template <typename F>
-bool SinErrores(F&& paso) {
-    try {
-        paso();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
+// The error service of the helpers that only describe or paint (EjecutarPasos): an error ends its one step
+// unreported, and EjecutarPasos' false says so. They never stop their caller; the next row move describes or
+// paints again.
+int SinAviso(const ErrorVB&) { return 0; }   // neither a retry (4) nor the next step (5): the step's end
 
 bool Repetida(const FlexGrid& g, const QString& codigo, qint32 FilaIgnorar, qint32& FilaEncontrada) {
     const QString buscado = vb::Trim(codigo);
@@ -58,12 +52,12 @@ void ClsCmnCptes::MuestraDetalleOtrosConceptos(FlexGrid& MSFlexGrid3, BarraEstad
 void ClsCmnCptes::MuestraDetalleArticulos(FlexGrid& MSFlexGrid2, BarraEstado& StatB, qint32 Columna) {
     namespace A = GrillaArticulos;
     QString detalle;
-    const bool armado = SinErrores([&] {
+    const bool armado = EjecutarPasos({{[&] {
         const int r = MSFlexGrid2.Row();
         detalle = Celda(MSFlexGrid2, r, A::Articulo) + QStringLiteral(" - ") + Celda(MSFlexGrid2, r, A::Descripcion);
-    });
-    SinErrores([&] { MuestraDetalle(armado ? detalle : QString(), StatB, Columna); });
-    SinErrores([&] {
+    }}}, SinAviso);
+    EjecutarPasos({{[&] { MuestraDetalle(armado ? detalle : QString(), StatB, Columna); }}}, SinAviso);
+    EjecutarPasos({{[&] {
         Paneles& paneles = StatB.Panels();
         const int n = paneles.Count();
         for (int b = 1; b <= n; ++b) {
@@ -73,7 +67,7 @@ void ClsCmnCptes::MuestraDetalleArticulos(FlexGrid& MSFlexGrid2, BarraEstado& St
             paneles.Item(b).Text(QStringLiteral("Stock: ") + vb::CStr(stock));
             break;
         }
-    });
+    }}}, SinAviso);
 }
 
 void ClsCmnCptes::PintarFila(qint32 Fila, FlexGrid& MsFlexGrid, qint32 Color) {
@@ -90,7 +84,7 @@ void ClsCmnCptes::PintarFila(qint32 Fila, FlexGrid& MsFlexGrid, qint32 Color) {
 void ClsCmnCptes::PintarColuma(qint32 Columna, FlexGrid& MsFlexGrid, qint32 FilaDesde, qint32 FilaHasta,
                                qint32 Color) {
     int fila = 0;
-    if (!SinErrores([&] { fila = MsFlexGrid.Row(); })) return;
+    if (!EjecutarPasos({{[&] { fila = MsFlexGrid.Row(); }}}, SinAviso)) return;
     const qint64 desde = FilaDesde == -1 ? 0 : FilaDesde;
     const qint64 hasta = FilaHasta == -1 ? static_cast<qint64>(MsFlexGrid.Rows()) - 1 : FilaHasta;
     // A row outside the grid could only fail and be skipped: the loop keeps to the grid's rows, so a
@@ -98,12 +92,12 @@ void ClsCmnCptes::PintarColuma(qint32 Columna, FlexGrid& MsFlexGrid, qint32 Fila
     const qint64 primera = std::max<qint64>(desde, 0);
     const qint64 ultima = std::min<qint64>(hasta, static_cast<qint64>(MsFlexGrid.Rows()) - 1);
     for (qint64 r = primera; r <= ultima; ++r)
-        SinErrores([&] {
+        EjecutarPasos({{[&] {
             MsFlexGrid.Row(static_cast<int>(r));
             MsFlexGrid.Col(Columna);
             MsFlexGrid.CellBackColor(Color);
-        });
-    SinErrores([&] { MsFlexGrid.Row(fila); });
+        }}}, SinAviso);
+    EjecutarPasos({{[&] { MsFlexGrid.Row(fila); }}}, SinAviso);
 }
 
 bool ClsCmnCptes::TareaRepetida(FlexGrid& MSFlexGrid1, const QString& Tarea, qint32 FilaIgnorar,
