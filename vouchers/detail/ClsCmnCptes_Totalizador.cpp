@@ -53,234 +53,275 @@ QString TiempoTotal(qint64 minutos, const QString& separador) {
     return signo + QString::number(a / 60) + separador + QStringLiteral("%1").arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 
+// Where the articles' breakdown comes from: the grid column and, for a category or a type, the table
+// that names its codes (none for article codes).
+struct Desglose {
+    int columna = GrillaArticulos::Articulo;
+    QString tabla, campo;
+};
+
+Desglose DesgloseElegido(bool porRubro, bool porTipo) {
+    if (porRubro) return {GrillaArticulos::AuxRubroArticulo, QStringLiteral("V_ta_Rubros"), QStringLiteral("IdRubro")};
+    if (porTipo) return {GrillaArticulos::AuxTipoArticulo, QStringLiteral("V_ta_TipoArticulo"), QStringLiteral("Tipo")};
+    return {};
+}
+
+// The articles' quantities as they are read. The list (gListaTotalizador) keeps the groups in the order
+// of their first rows; the hash beside it finds a group in one lookup, and the sums stay exact until they
+// are written, once. Group 0 is the blank keys'.
+struct SumaArticulos {
+    qint32 lineas = 0;
+    Moneda total;
+    bool vista = false, conBlancas = false;
+    std::vector<Moneda> sumas;
+    QHash<QString, int> grupos;
+};
+
+// One run of the control totals: the grid being filled, the row it has reached, and the trap every step
+// runs under. Each part returns false when the user left (the run ends there); the rows beyond the last
+// are cut off and the grid painted again when the run ends, however it ends.
+//
+// Every line is its own steps, run against what the lines before it left: a retried step starts again
+// from there, and one passed over leaves out that line's value alone; a line counts as an item whatever
+// its value.
+class Totalizador {
+public:
+    Totalizador(ClsCmnCptes& cmn, FlexGrid& totales, Pestanas& pestanas)
+        : cmn_(cmn), g_(totales), pestanas_(pestanas), redibujar_(totales.Redraw()),
+          reintentos_(ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100) {
+        g_.Redraw(false);   // painted once, when the run ends
+    }
+    ~Totalizador() {
+        // Only empty rows go: a grid that refuses keeps them and shows every total all the same, so that is
+        // passed over without a word.
+        EjecutarPasos({{[&] {
+                          if (g_.Rows() > ultimaFila_ + 1) g_.Rows(ultimaFila_ + 1);
+                      }}},
+                      [](const ErrorVB&) { return RespuestaContinuar; });
+        g_.Redraw(redibujar_);
+    }
+    Totalizador(const Totalizador&) = delete;
+    Totalizador& operator=(const Totalizador&) = delete;
+
+    // Data row 1 is kept by the row count: what an earlier call wrote there goes.
+    bool Empezar() {
+        return Correr({{[&] {
+            g_.Rows(2);
+            for (int c = 0; c < g_.Cols(); ++c) g_.TextMatrix(1, c, QString());
+            ultimaFila_ = 1;
+        }}});
+    }
+    bool Servicios(const FlexGrid& tareas);
+    bool Articulos(const FlexGrid& articulos, const Desglose& desglose);
+    bool OtrosConceptos(const FlexGrid& otros);
+    void Cierre() { Correr({{[&] { cmn_.PintarFila(ultimaFila_, g_, kCierre); }}}); }
+
+private:
+    bool Correr(const std::vector<Paso>& pasos) {
+        static const ServicioError servicio = [](const ErrorVB& e) {
+            return gDatos().ManejarError(e, QStringLiteral("TotalizadorControl"));
+        };
+        return EjecutarPasos(pasos, servicio, reintentos_);
+    }
+    // Runs `linea` for every used row of `grilla`, with `fila` on that row.
+    bool PorLinea(const FlexGrid& grilla, int& fila, const std::vector<Paso>& linea) {
+        for (fila = 1; fila < grilla.Rows(); ++fila)
+            if (Usada(grilla, fila) && !Correr(linea)) return false;
+        return true;
+    }
+    void Reservar(int filas) {
+        if (g_.Rows() < filas) g_.Rows(filas);
+    }
+    // The row reached is coloured and left; the next one is there to be written. The last row is tracked
+    // here and the grid grows in steps, not a row at a time (each change of the row count goes through the
+    // view); the rows beyond the last are cut off at the end.
+    void CerrarFila(qint32 color) {
+        cmn_.PintarFila(ultimaFila_, g_, color);
+        ++ultimaFila_;
+        Reservar(ultimaFila_ + 1);
+    }
+    // The tab's summary row: its caption and the items counted; the caller writes the total beside them.
+    void Resumen(int pestana, qint32 lineas) {
+        g_.TextMatrix(ultimaFila_, GrillaTotalizador::Descripcion, pestanas_.TabCaption(pestana));
+        g_.TextMatrix(ultimaFila_, GrillaTotalizador::CantidadItems, QString::number(lineas));
+    }
+    bool SumarArticulos(const FlexGrid& articulos, int columna, SumaArticulos& suma);
+    bool DesglosarArticulos(const Desglose& desglose, const SumaArticulos& suma);
+
+    ClsCmnCptes& cmn_;
+    FlexGrid& g_;
+    Pestanas& pestanas_;
+    const bool redibujar_;
+    const int reintentos_;
+    int ultimaFila_ = 1;
+};
+
+// The services' tab: its lines and their time. Minutes are added whole and split once: separate hour and
+// minute sums give 3:75.
+bool Totalizador::Servicios(const FlexGrid& tareas) {
+    bool visible = false;
+    qint32 lineas = 0;
+    double minutos = 0;
+    QString separador;
+    if (!Correr({
+            {[&] { visible = pestanas_.TabVisible(0); }},
+            {[&] {
+                if (!visible) return;
+                separador = Cfg(QStringLiteral("SeparadorHora"));
+                if (vb::Trim(separador).isEmpty()) separador = QStringLiteral(":");
+            }},
+        }))
+        return false;
+    int r = 0;
+    const std::vector<Paso> linea = {
+        {[&] { Contar(lineas); }},
+        {[&] {
+            QString hora = tareas.TextMatrix(r, GrillaTareas::Cantidad);
+            if (separador != QLatin1String(".") && separador != QLatin1String(":"))
+                hora.replace(separador, QStringLiteral(":"));
+            minutos = minutos + HoraAMinutos(hora, QStringLiteral("HHHH"), QStringLiteral("MM"), true);
+        }},
+    };
+    if (visible && !PorLinea(tareas, r, linea)) return false;
+    return Correr({
+        {[&] {
+            if (!visible) return;
+            Resumen(0, lineas);
+            const double m = std::nearbyint(minutos);
+            if (!(std::abs(m) < 9.2e18)) vb::LanzarDesbordamiento(QStringLiteral("TotalizadorControl"));
+            g_.TextMatrix(ultimaFila_, GrillaTotalizador::Cantidad, TiempoTotal(static_cast<qint64>(m), separador));
+        }},
+        {[&] {
+            if (visible) CerrarFila(kResumen);
+        }},
+    });
+}
+
+// The articles' tab: its lines and their quantity, then the quantity of each group of the breakdown.
+bool Totalizador::Articulos(const FlexGrid& articulos, const Desglose& desglose) {
+    bool visible = false;
+    SumaArticulos suma;
+    if (!Correr({
+            {[&] { visible = pestanas_.TabVisible(1); }},
+            {[&] {
+                if (!visible) return;
+                gListaTotalizador.assign(1, CampoValor{});
+                suma.sumas.assign(1, Moneda());
+                suma.grupos.clear();
+                suma.grupos.insert(QString(), 0);
+            }},
+        }))
+        return false;
+    if (visible && !SumarArticulos(articulos, desglose.columna, suma)) return false;
+    if (!Correr({
+            {[&] {
+                if (!visible) return;
+                for (size_t j = 0; j < suma.sumas.size(); ++j)
+                    if (j > 0 || suma.conBlancas) gListaTotalizador[j].Valor = suma.sumas[j].ToString();
+            }},
+            {[&] {
+                if (!visible) return;
+                Resumen(1, suma.lineas);
+                g_.TextMatrix(ultimaFila_, GrillaTotalizador::Cantidad, suma.total.ToString());
+            }},
+            {[&] {
+                if (visible) CerrarFila(kResumen);
+            }},
+        }))
+        return false;
+    return !(visible && suma.vista) || DesglosarArticulos(desglose, suma);
+}
+
+bool Totalizador::SumarArticulos(const FlexGrid& articulos, int columna, SumaArticulos& suma) {
+    auto& u = gUtil();
+    int r = 0;
+    const std::vector<Paso> linea = {
+        {[&] {
+            Contar(suma.lineas);
+            suma.vista = true;
+        }},
+        {[&] {
+            // Everything is read and summed first and kept only when all of it went through.
+            const QString clave = vb::Trim(articulos.TextMatrix(r, columna));
+            const Moneda q = u.TextoAImporte(articulos.TextMatrix(r, GrillaArticulos::Cantidad));
+            const QString llave = ClaveGrupo(clave);
+            const auto it = suma.grupos.constFind(llave);
+            const int i = it == suma.grupos.constEnd() ? -1 : *it;
+            const Moneda total = i < 0 ? q : suma.sumas[static_cast<size_t>(i)] + q;
+            const Moneda nuevoTotal = suma.total + q;
+            if (i < 0) {
+                suma.grupos.insert(llave, static_cast<int>(gListaTotalizador.size()));
+                gListaTotalizador.push_back(CampoValor{clave, QString()});
+                suma.sumas.push_back(total);
+            } else {
+                suma.sumas[static_cast<size_t>(i)] = total;
+                if (i == 0) suma.conBlancas = true;
+            }
+            suma.total = nuevoTotal;
+        }},
+    };
+    return PorLinea(articulos, r, linea);
+}
+
+// A row per group, named from the breakdown's table when it has one. The group of blank keys is shown only
+// when a row went into it.
+bool Totalizador::DesglosarArticulos(const Desglose& desglose, const SumaArticulos& suma) {
+    auto& u = gUtil();
+    const size_t cuantos = gListaTotalizador.size();
+    // Room for every breakdown row, the other concepts' row and the closing one, at once.
+    Correr({{[&] { Reservar(ultimaFila_ + static_cast<int>(cuantos) + 3); }}});
+    for (size_t j = 0; j < cuantos; ++j) {
+        if (j == 0 && !suma.conBlancas) continue;
+        QString descripcion;
+        if (!Correr({
+                {[&] {
+                    // Without a breakdown table there is nothing to look up.
+                    if (desglose.tabla.isEmpty()) return;
+                    const QString clave =
+                        vb::Trim(u.QuitarCaracteres(gListaTotalizador[j].Campo, QString(QChar(255)), QString(QChar(0))));
+                    // Codes are stored right-aligned, as the lookup compares them.
+                    descripcion = u.ValorCampo(gDatos().BuscarValor(desglose.tabla, u.AlinearCodigo(clave, 4),
+                                                                     QStringLiteral("Descripcion"), desglose.campo,
+                                                                     TipoValor::Texto, QString(), true, false));
+                }},
+                {[&] {
+                    g_.TextMatrix(ultimaFila_, GrillaTotalizador::Descripcion,
+                                  gListaTotalizador[j].Campo + QStringLiteral("-") + descripcion);
+                    g_.TextMatrix(ultimaFila_, GrillaTotalizador::Cantidad, gListaTotalizador[j].Valor);
+                }},
+                {[&] { CerrarFila(kDesglose); }},
+            }))
+            return false;
+    }
+    return true;
+}
+
+// The other concepts' tab: its lines only.
+bool Totalizador::OtrosConceptos(const FlexGrid& otros) {
+    bool visible = false;
+    return Correr({
+        {[&] { visible = pestanas_.TabVisible(2); }},
+        {[&] {
+            if (!visible) return;
+            // Counted inside the step: a retry counts from 0 again.
+            qint32 lineas = 0;
+            for (int fila = 1, filas = otros.Rows(); fila < filas; ++fila)
+                if (Usada(otros, fila)) ++lineas;
+            Resumen(2, lineas);
+        }},
+        {[&] {
+            if (visible) CerrarFila(kResumen);
+        }},
+    });
+}
+
 }  // namespace
 
 void ClsCmnCptes::TotalizadorControl(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
                                      FlexGrid& MSFlexGrid4, Pestanas& SSTab1, bool AbiertoPorRubro,
                                      bool AbiertoPorTipo) {
-    auto& u = gUtil();
-    FlexGrid& g = MSFlexGrid4;
-    const ServicioError servicio = [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("TotalizadorControl")); };
-    const int reintentos = ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100;
-    auto correr = [&](const std::vector<Paso>& pasos) { return EjecutarPasos(pasos, servicio, reintentos); };
-
-    struct SinRepintar {
-        FlexGrid& g;
-        bool antes;
-        explicit SinRepintar(FlexGrid& grilla) : g(grilla), antes(grilla.Redraw()) { g.Redraw(false); }
-        ~SinRepintar() { g.Redraw(antes); }
-    } quieta(g);
-
-    // The last row is tracked here and the grid grows in steps, not a row at a time (each change of
-    // the row count goes through the view); the rows beyond the last are cut off at the end.
-    int ultimaFila = 1;
-    auto ultima = [&] { return ultimaFila; };
-    auto reservar = [&](int filas) {
-        if (g.Rows() < filas) g.Rows(filas);
-    };
-    auto cerrar = [&](qint32 color) {
-        PintarFila(ultimaFila, g, color);
-        ++ultimaFila;
-        reservar(ultimaFila + 1);
-    };
-    struct Recorte {
-        FlexGrid& g;
-        const int& ultima;
-        ~Recorte() {
-            try {
-                if (g.Rows() > ultima + 1) g.Rows(ultima + 1);
-            } catch (...) {
-            }
-        }
-    } recorte{g, ultimaFila};
-    bool visible[3] = {false, false, false};
-
-    // Data row 1 is kept by the row count: what an earlier call wrote there goes.
-    if (!correr({{[&] {
-            g.Rows(2);
-            for (int c = 0; c < g.Cols(); ++c) g.TextMatrix(1, c, QString());
-            ultimaFila = 1;
-        }}}))
-        return;
-
-    // Every line is its own steps, run against what the lines before it left: a retried step starts again
-    // from there, and one passed over leaves out that line's value alone; a line counts as an item whatever
-    // its value.
-    int r = 0;
-
-    // ---- services ----
-    {
-        qint32 n = 0;
-        double minutos = 0;
-        QString separador;
-        if (!correr({
-                {[&] { visible[0] = SSTab1.TabVisible(0); }},
-                {[&] {
-                    if (!visible[0]) return;
-                    separador = Cfg(QStringLiteral("SeparadorHora"));
-                    if (vb::Trim(separador).isEmpty()) separador = QStringLiteral(":");
-                }},
-            }))
-            return;
-        if (visible[0]) {
-            // Minutes are added whole and split once: separate hour and minute sums give 3:75.
-            const std::vector<Paso> linea = {
-                {[&] { Contar(n); }},
-                {[&] {
-                    QString hora = MSFlexGrid1.TextMatrix(r, GrillaTareas::Cantidad);
-                    if (separador != QLatin1String(".") && separador != QLatin1String(":"))
-                        hora.replace(separador, QStringLiteral(":"));
-                    minutos = minutos + HoraAMinutos(hora, QStringLiteral("HHHH"), QStringLiteral("MM"), true);
-                }},
-            };
-            for (r = 1; r < MSFlexGrid1.Rows(); ++r)
-                if (Usada(MSFlexGrid1, r) && !correr(linea)) return;
-        }
-        if (!correr({
-                {[&] {
-                    if (!visible[0]) return;
-                    const int f = ultima();
-                    g.TextMatrix(f, GrillaTotalizador::Descripcion, SSTab1.TabCaption(0));
-                    g.TextMatrix(f, GrillaTotalizador::CantidadItems, QString::number(n));
-                    const double m = std::nearbyint(minutos);
-                    if (!(std::abs(m) < 9.2e18)) vb::LanzarDesbordamiento(QStringLiteral("TotalizadorControl"));
-                    g.TextMatrix(f, GrillaTotalizador::Cantidad, TiempoTotal(static_cast<qint64>(m), separador));
-                }},
-                {[&] {
-                    if (visible[0]) cerrar(kResumen);
-                }},
-            }))
-            return;
-    }
-
-    // ---- articles ----
-    {
-        int columna = GrillaArticulos::Articulo;
-        QString tabla, campo;
-        if (AbiertoPorRubro) {
-            columna = GrillaArticulos::AuxRubroArticulo;
-            tabla = QStringLiteral("V_ta_Rubros");
-            campo = QStringLiteral("IdRubro");
-        } else if (AbiertoPorTipo) {
-            columna = GrillaArticulos::AuxTipoArticulo;
-            tabla = QStringLiteral("V_ta_TipoArticulo");
-            campo = QStringLiteral("Tipo");
-        }
-        qint32 n = 0;
-        Moneda total;
-        bool vista = false, conBlancas = false;
-        // The list keeps the groups in the order of their first rows; the hash beside it finds a group in one
-        // lookup, and the sums stay exact until they are written, once.
-        std::vector<Moneda> sumas;
-        QHash<QString, int> grupos;
-        if (!correr({
-                {[&] { visible[1] = SSTab1.TabVisible(1); }},
-                {[&] {
-                    if (!visible[1]) return;
-                    gListaTotalizador.assign(1, CampoValor{});
-                    sumas.assign(1, Moneda());
-                    grupos.clear();
-                    grupos.insert(QString(), 0);
-                }},
-            }))
-            return;
-        if (visible[1]) {
-            const std::vector<Paso> linea = {
-                {[&] {
-                    Contar(n);
-                    vista = true;
-                }},
-                {[&] {
-                    // Everything is read and summed first and kept only when all of it went through.
-                    const QString clave = vb::Trim(MSFlexGrid2.TextMatrix(r, columna));
-                    const Moneda q = u.TextoAImporte(MSFlexGrid2.TextMatrix(r, GrillaArticulos::Cantidad));
-                    const QString llave = ClaveGrupo(clave);
-                    const auto it = grupos.constFind(llave);
-                    const int i = it == grupos.constEnd() ? -1 : *it;
-                    const Moneda suma = i < 0 ? q : sumas[static_cast<size_t>(i)] + q;
-                    const Moneda nuevoTotal = total + q;
-                    if (i < 0) {
-                        grupos.insert(llave, static_cast<int>(gListaTotalizador.size()));
-                        gListaTotalizador.push_back(CampoValor{clave, QString()});
-                        sumas.push_back(suma);
-                    } else {
-                        sumas[static_cast<size_t>(i)] = suma;
-                        if (i == 0) conBlancas = true;
-                    }
-                    total = nuevoTotal;
-                }},
-            };
-            for (r = 1; r < MSFlexGrid2.Rows(); ++r)
-                if (Usada(MSFlexGrid2, r) && !correr(linea)) return;
-        }
-        if (!correr({
-                {[&] {
-                    if (!visible[1]) return;
-                    for (size_t j = 0; j < sumas.size(); ++j)
-                        if (j > 0 || conBlancas) gListaTotalizador[j].Valor = sumas[j].ToString();
-                }},
-                {[&] {
-                    if (!visible[1]) return;
-                    const int f = ultima();
-                    g.TextMatrix(f, GrillaTotalizador::Descripcion, SSTab1.TabCaption(1));
-                    g.TextMatrix(f, GrillaTotalizador::CantidadItems, QString::number(n));
-                    g.TextMatrix(f, GrillaTotalizador::Cantidad, total.ToString());
-                }},
-                {[&] {
-                    if (visible[1]) cerrar(kResumen);
-                }},
-            }))
-            return;
-        if (visible[1] && vista) {
-            const size_t cuantos = gListaTotalizador.size();
-            // Room for every breakdown row, the other concepts' row and the closing one, at once.
-            correr({{[&] { reservar(ultimaFila + static_cast<int>(cuantos) + 3); }}});
-            for (size_t j = 0; j < cuantos; ++j) {
-                // The group of blank keys is shown only when a row went into it.
-                if (j == 0 && !conBlancas) continue;
-                QString descripcion;
-                if (!correr({
-                        {[&] {
-                            // Without a breakdown table there is nothing to look up.
-                            if (tabla.isEmpty()) return;
-                            const QString clave = vb::Trim(
-                                u.QuitarCaracteres(gListaTotalizador[j].Campo, QString(QChar(255)), QString(QChar(0))));
-                            // Codes are stored right-aligned, as the lookup compares them.
-                            descripcion = u.ValorCampo(gDatos().BuscarValor(tabla, u.AlinearCodigo(clave, 4),
-                                                                             QStringLiteral("Descripcion"), campo,
-                                                                             TipoValor::Texto, QString(), true, false));
-                        }},
-                        {[&] {
-                            const int f = ultima();
-                            g.TextMatrix(f, GrillaTotalizador::Descripcion,
-                                         gListaTotalizador[j].Campo + QStringLiteral("-") + descripcion);
-                            g.TextMatrix(f, GrillaTotalizador::Cantidad, gListaTotalizador[j].Valor);
-                        }},
-                        {[&] { cerrar(kDesglose); }},
-                    }))
-                    return;
-            }
-        }
-    }
-
-    // ---- other concepts ----
-    if (!correr({
-            {[&] { visible[2] = SSTab1.TabVisible(2); }},
-            {[&] {
-                if (!visible[2]) return;
-                // Counted inside the step: a retry counts from 0 again.
-                qint32 n = 0;
-                for (int fila = 1, filas = MSFlexGrid3.Rows(); fila < filas; ++fila)
-                    if (Usada(MSFlexGrid3, fila)) ++n;
-                const int f = ultima();
-                g.TextMatrix(f, GrillaTotalizador::Descripcion, SSTab1.TabCaption(2));
-                g.TextMatrix(f, GrillaTotalizador::CantidadItems, QString::number(n));
-            }},
-            {[&] {
-                if (visible[2]) cerrar(kResumen);
-            }},
-        }))
-        return;
-
-    correr({{[&] { PintarFila(ultima(), g, kCierre); }}});
+    Totalizador t(*this, MSFlexGrid4, SSTab1);
+    if (t.Empezar() && t.Servicios(MSFlexGrid1) &&
+        t.Articulos(MSFlexGrid2, DesgloseElegido(AbiertoPorRubro, AbiertoPorTipo)) && t.OtrosConceptos(MSFlexGrid3))
+        t.Cierre();
 }
