@@ -373,6 +373,7 @@ private:
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
     std::function<void()> pruebaInicio_;    // tests: run there with its statement prepared, before its first step
+    std::function<void(int)> pruebaCampo_;  // tests: run as each field of the field list has been read
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)

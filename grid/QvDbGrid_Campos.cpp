@@ -45,29 +45,42 @@ void QvDbGrid::CargarCampos() {
     auto agregar = [](QString& lista, const QString& primero, const QString& siguiente, const QString& item) {
         lista += (lista.isEmpty() ? primero : siguiente) + item;
     };
+    // Each field is read into copies of the lists, which are kept only once every field went through: a
+    // retried step starts again from the lists as they were, never appending a field twice.
     auto leerCampos = [&] {
+        std::vector<CampoLista> lista = camposLista_;
+        QString visibles = camposVisibles_, campos = campos_, fechas = camposFecha_;
+        QStringList filtro;
         for (int i = 0; i < rs.FieldCount(); ++i) {
             const CampoRecordset& c = rs.Campo(i);
             if (c.Tipo == TipoCampo::LongVarWChar || c.Tipo == TipoCampo::LongVarBinary)
                 continue;
             const bool esFecha = c.Tipo == TipoCampo::DBTimeStamp;
-            camposLista_.push_back({c.Nombre, esFecha});
+            lista.push_back({c.Nombre, esFecha});
             const QString nombre = EntreCorchetes(c.Nombre);
             if (sinEleccion)
-                CboFiltroCampo->AddItem(c.Nombre);
+                filtro << c.Nombre;
             if (esFecha) {
                 if (sinEleccion)
-                    camposFecha_ += QStringLiteral("|%1|").arg(i);
-                agregar(camposVisibles_, QString(), QStringLiteral(","), nombre);
+                    fechas += QStringLiteral("|%1|").arg(i);
+                agregar(visibles, QString(), QStringLiteral(","), nombre);
                 const QString conv = QStringLiteral("%1,%2) %3 %4")
                                          .arg(nombre, formato, sinEleccion ? QStringLiteral("AS") : QStringLiteral("as"), nombre);
-                agregar(campos_, sinEleccion ? QStringLiteral(" CONVERT(NVARCHAR,") : QStringLiteral("convert(nvarchar,"),
+                agregar(campos, sinEleccion ? QStringLiteral(" CONVERT(NVARCHAR,") : QStringLiteral("convert(nvarchar,"),
                         sinEleccion ? QStringLiteral(", CONVERT(NVARCHAR,") : QStringLiteral(",convert(nvarchar,"), conv);
             } else {
-                agregar(camposVisibles_, QString(), QStringLiteral(", "), nombre);
-                agregar(campos_, QString(), QStringLiteral(", "), nombre);
+                agregar(visibles, QString(), QStringLiteral(", "), nombre);
+                agregar(campos, QString(), QStringLiteral(", "), nombre);
             }
+            if (pruebaCampo_)
+                pruebaCampo_(i);
         }
+        camposLista_ = std::move(lista);
+        camposVisibles_ = visibles;
+        campos_ = campos;
+        camposFecha_ = fechas;
+        for (const QString& f : filtro)
+            CboFiltroCampo->AddItem(f);
     };
     auto agregarClave = [&](QString& lista) { agregar(lista, QString(), QStringLiteral(", "), clave); };
 

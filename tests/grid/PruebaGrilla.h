@@ -61,6 +61,8 @@ struct QvDbGridAccesoPruebas {
     static void PruebaLectura(QvDbGrid& g, std::function<void()> f) { g.pruebaLectura_ = std::move(f); }
     // A step run on its thread with its statement prepared, before its first step (before its snapshot).
     static void PruebaInicio(QvDbGrid& g, std::function<void()> f) { g.pruebaInicio_ = std::move(f); }
+    // A step run as CargarCampos has read each field (its index in the SELECT).
+    static void PruebaCampo(QvDbGrid& g, std::function<void(int)> f) { g.pruebaCampo_ = std::move(f); }
     // The reads no longer wanted: how many there are, how many have not ended, and the rows the ended read.
     static size_t Dejadas(QvDbGrid& g) { return g.dejadas_.size(); }
     static size_t DejadasEnCurso(QvDbGrid& g) { return g.DejadasEnCurso(); }

@@ -513,3 +513,46 @@ TEST_F(PaginasGrilla, ColumnasDeFechaYColumnasLargas) {
     G().ImgOrdenAsc_Click();
     EXPECT_EQ(Claves(), (std::vector<int>{2, 1, 3}));
 }
+
+// A field that fails as the field list is read, answered Retry: the list is read again from where it was,
+// each field once. The search box, the columns, the select list and the date columns are those of a load
+// without the failure, whichever field failed.
+TEST_F(PaginasGrilla, ReintentarLaListaDeCamposNoRepiteCampos) {
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+        "CREATE TABLE T_PRUEBA (ID INTEGER PRIMARY KEY, Nombre TEXT, Notas NTEXT, Alta DATETIME, Precio INTEGER);"
+        "INSERT INTO T_PRUEBA VALUES (1, 'uno', 'n', '2024-01-15 00:00:00', 5);")));
+    const QString sql = QStringLiteral("SELECT * FROM T_PRUEBA");
+    auto buscables = [&] {
+        QStringList r;
+        for (int i = 0; i < Acceso::FiltroCampo(G())->ListCount(); ++i)
+            r << Acceso::FiltroCampo(G())->List(i);
+        return r;
+    };
+    Cargar(sql);
+    const QStringList items = buscables();
+    const QString campos = G().Campos(), visibles = Acceso::CamposVisibles(G()), fechas = Acceso::CamposFecha(G());
+    const int columnas = Grilla().Cols();
+    ASSERT_EQ(items, (QStringList{"Todos", "ID", "Nombre", "Alta", "Precio"}));
+    ASSERT_EQ(fechas, QStringLiteral("|3|"));
+    for (const int falla : {0, 1, 3, 4}) {
+        bool fallo = false;
+        Acceso::PruebaCampo(G(), [&](int i) {
+            if (i != falla || fallo)
+                return;
+            fallo = true;
+            // Each case its own error: the error service stops retrying one error that keeps coming.
+            throw ErrorVB(3265, QStringLiteral("campo %1 ilegible").arg(falla));
+        });
+        ServicioMensajes::Guionizar({vb::vbRetry});
+        Cargar(sql);
+        EXPECT_TRUE(fallo) << falla;
+        EXPECT_EQ(ServicioMensajes::Mostrados().size(), 1u) << falla;
+        EXPECT_EQ(buscables(), items) << falla;
+        EXPECT_EQ(G().Campos(), campos) << falla;
+        EXPECT_EQ(Acceso::CamposVisibles(G()), visibles) << falla;
+        EXPECT_EQ(Acceso::CamposFecha(G()), fechas) << falla;
+        EXPECT_EQ(Grilla().Cols(), columnas) << falla;
+        EXPECT_EQ(Claves(), std::vector<int>{1}) << falla;
+        Acceso::PruebaCampo(G(), {});
+    }
+}
