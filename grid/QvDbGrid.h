@@ -175,8 +175,12 @@ private:
 
     // loading (QvDbGrid_Carga.cpp)
     bool IniciarCarga();
-    void TerminarCarga();
-    void AvisarPaginaCargada();
+    // Ends the load IniciarCarga began. When it loaded a page the host's PaginaCargada runs then, with the
+    // load over, so that its handler may start another one.
+    void TerminarCarga(bool cargada);
+    // The end of a load that changed which rows the view holds: the count is taken again and the current
+    // page loaded with it (QvDbGrid_Busqueda.cpp).
+    void RecontarYTerminar();
     bool Cancelado();
     void Avanzar(int valor);
     bool ArmarPaginas(bool recontar);

@@ -23,12 +23,7 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
         if (!IniciarCarga())
             return;
         filtro_.clear();
-        contado_ = false;
-        cantRegistros_ = 0;
-        const bool cargada = ArmarPaginas(true);
-        TerminarCarga();
-        if (cargada)
-            AvisarPaginaCargada();
+        RecontarYTerminar();
     } else if (vb::IgualTexto(clave, QStringLiteral("AJUSTACOL"))) {
         AjustarColumnas();
         Disparar(ColumnasAjustadas);
@@ -45,12 +40,13 @@ void QvDbGrid::AgregarFiltro(const QString& condicion) {
     if (!vb::Trim(condicion).isEmpty())
         filtro_ = vb::Trim(filtro_).isEmpty() ? QStringLiteral("(") + condicion.trimmed() + QLatin1Char(')')
                                               : filtro_ + QStringLiteral(" AND (") + condicion.trimmed() + QLatin1Char(')');
+    RecontarYTerminar();
+}
+
+void QvDbGrid::RecontarYTerminar() {
     contado_ = false;
     cantRegistros_ = 0;
-    const bool cargada = ArmarPaginas(true);
-    TerminarCarga();
-    if (cargada)
-        AvisarPaginaCargada();
+    TerminarCarga(ArmarPaginas(true));
 }
 
 // A menu entry chooses its mode: it takes the mark "» ", the other entry loses it. The property is set

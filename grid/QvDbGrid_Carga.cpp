@@ -59,7 +59,7 @@ bool QvDbGrid::IniciarCarga() {
     return true;
 }
 
-void QvDbGrid::TerminarCarga() {
+void QvDbGrid::TerminarCarga(bool cargada) {
     CmdCancel->Visible(false);
     if (cancelarCarga_)
         Avanzar(0);
@@ -67,9 +67,8 @@ void QvDbGrid::TerminarCarga() {
     bloqueo_ = nullptr;
     cancelarCarga_ = false;
     cargando_ = false;
-}
-
-void QvDbGrid::AvisarPaginaCargada() {
+    if (!cargada)
+        return;
     // PageNumber is the current page itself: a handler that changes it changes PaginaActual.
     Disparar(PaginaCargada, paginaActual_);
     Avanzar(0);
@@ -151,10 +150,7 @@ void QvDbGrid::LoadQvDBGrid() {
     cancelarCarga_ = false;
     if (cmdColumnas->Visible())
         LeerCampos();
-    const bool cargada = ArmarPaginas(true);
-    TerminarCarga();
-    if (cargada)
-        AvisarPaginaCargada();
+    TerminarCarga(ArmarPaginas(true));
 }
 
 // On SQLite a key that repeats is made total by the row id, when the table has one (a view has not).
@@ -182,10 +178,7 @@ void QvDbGrid::CargarPaginas(int pagina) {
     // The count places a page beyond the last on the last one.
     if (pagina >= 1)
         paginaActual_ = pagina;
-    const bool cargada = ArmarPaginas(true);
-    TerminarCarga();
-    if (cargada)
-        AvisarPaginaCargada();
+    TerminarCarga(ArmarPaginas(true));
 }
 
 // Counts when asked to (or when there is no count), rebuilds the page selector and loads the current
@@ -327,10 +320,7 @@ PedidoPagina QvDbGrid::ArmarPedido(const QString& orderBy) const {
 void QvDbGrid::CargarGrid() {
     if (!IniciarCarga())
         return;
-    const bool cargada = CargarGridInterno();
-    TerminarCarga();
-    if (cargada)
-        AvisarPaginaCargada();
+    TerminarCarga(CargarGridInterno());
 }
 
 bool QvDbGrid::CargarGridInterno() {
@@ -518,10 +508,7 @@ void QvDbGrid::cboPagSelect_Click() {
     }
     paginaActual_ = ValorEntero(cboPagSelect->Text());
     MostrarPagina();
-    const bool cargada = CargarGridInterno();
-    TerminarCarga();
-    if (cargada)
-        AvisarPaginaCargada();
+    TerminarCarga(CargarGridInterno());
 }
 
 // Sets the page and loads it when that changes the selector's entry.
@@ -529,10 +516,7 @@ void QvDbGrid::MoverAPagina(int pagina) {
     if (!IniciarCarga())
         return;
     paginaActual_ = pagina;
-    const bool cargada = MostrarPagina() && CargarGridInterno();
-    TerminarCarga();
-    if (cargada)
-        AvisarPaginaCargada();
+    TerminarCarga(MostrarPagina() && CargarGridInterno());
 }
 
 void QvDbGrid::CargarPagina(int& Cual) {
@@ -636,10 +620,7 @@ void QvDbGrid::CambiarTamanoPagina(int filas) {
     if (!IniciarCarga())
         return;
     pageSize_ = filas;
-    const bool cargada = ArmarPaginas(false);
-    TerminarCarga();
-    if (cargada)
-        AvisarPaginaCargada();
+    TerminarCarga(ArmarPaginas(false));
 }
 
 // ---------------------------------------------------------------------------------------------------
