@@ -67,6 +67,19 @@ struct DatosAsiento {
     qint32 soloRegistro = 0;
 };
 
+// The movement the entry is made for, as the caller of GeneraAsientoStock names it. The voucher's fields are
+// the caller's own: a sale's cost entry makes them a "CMV" of its own number, which the caller reads back.
+struct Movimiento {
+    QString& motivo;
+    QString& tc;
+    QString& suc;
+    QString& nro;
+    QString& letra;
+    bool& esDebito;       // the header's side
+    const int tipoMov;
+    int colCosto = A::CostoUnitario;   // the grid column of the unit cost
+};
+
 // Vouchers whose stock entry is not made here.
 bool SinAsientoDeStock(const QString& tc, int TipoMov) {
     auto& u = gUtil();
@@ -82,47 +95,47 @@ bool SinAsientoDeStock(const QString& tc, int TipoMov) {
 
 // The motive, the header's side and the cost column of the movement. A sale's cost entry takes a number
 // of type "CMV" of its own. False when the voucher has no entry.
-bool ElegirMotivoYLado(ClsCmnCptes& cptes, FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc,
-                       QString& Nro, QString& Letra, bool& EsDebito, int TipoMov, int& colCosto,
-                       QString& tcOrigenCmv, QString& cpteOrigenCmv, LecturasPosteo* lecturas) {
+// The voucher the cost entry comes from goes into `d`.
+bool ElegirMotivoYLado(ClsCmnCptes& cptes, const FlexGrid& Grid, Movimiento& m, DatosAsiento& d,
+                       LecturasPosteo* lecturas) {
     auto& u = gUtil();
     const bool dif = vb::IgualTexto(Grid.Name(), QStringLiteral("MSFlexGridDif"));
     auto motivoDe = [&](const char* clave) {
         const QString k = QString::fromLatin1(clave);
-        eMotivoStock = lecturas ? lecturas->Cfg(k) : Cfg(k);
+        m.motivo = lecturas ? lecturas->Cfg(k) : Cfg(k);
     };
-    switch (TipoMov) {
-    case 1: if (!dif) motivoDe("MotivoStockRemito"); EsDebito = !dif; break;
-    case 2: if (!dif) motivoDe("MotivoStockComodato"); EsDebito = !dif; break;
-    case 3: if (!dif) motivoDe("MotivoStockTransferencias"); EsDebito = !dif; break;
-    case 4: if (!dif) motivoDe("MotivoStockTransferencias"); EsDebito = dif; break;
-    case 5: if (!dif) motivoDe("MotivoStockRecepcionOC"); EsDebito = dif; colCosto = A::AuxPrecioSinIVA; break;
+    switch (m.tipoMov) {
+    case 1: if (!dif) motivoDe("MotivoStockRemito"); m.esDebito = !dif; break;
+    case 2: if (!dif) motivoDe("MotivoStockComodato"); m.esDebito = !dif; break;
+    case 3: if (!dif) motivoDe("MotivoStockTransferencias"); m.esDebito = !dif; break;
+    case 4: if (!dif) motivoDe("MotivoStockTransferencias"); m.esDebito = dif; break;
+    case 5: if (!dif) motivoDe("MotivoStockRecepcionOC"); m.esDebito = dif; m.colCosto = A::AuxPrecioSinIVA; break;
     case 99: {
-        if (u.EstaEnLista(tc, {QStringLiteral("FC"), QStringLiteral("TK"), QStringLiteral("TKFC"), QStringLiteral("FP"),
-                               QStringLiteral("ND")}))
-            EsDebito = true;
-        else if (u.EstaEnLista(tc, {QStringLiteral("NC"), QStringLiteral("NCFP")}))
-            EsDebito = false;
+        if (u.EstaEnLista(m.tc, {QStringLiteral("FC"), QStringLiteral("TK"), QStringLiteral("TKFC"), QStringLiteral("FP"),
+                                 QStringLiteral("ND")}))
+            m.esDebito = true;
+        else if (u.EstaEnLista(m.tc, {QStringLiteral("NC"), QStringLiteral("NCFP")}))
+            m.esDebito = false;
         else
             return false;
-        tcOrigenCmv = NormalizarTipoCpte(tc);
-        cpteOrigenCmv = Suc + Nro + Letra;
-        tc = QStringLiteral("CMV");
+        d.tcOrigenCmv = NormalizarTipoCpte(m.tc);
+        d.cpteOrigenCmv = m.suc + m.nro + m.letra;
+        m.tc = QStringLiteral("CMV");
         bool modifica = false;
-        Obtener_Nro_Comprobante(tc, Suc, Nro, Letra, modifica, true, QString(), QString());
+        Obtener_Nro_Comprobante(m.tc, m.suc, m.nro, m.letra, modifica, true, QString(), QString());
         break;
     }
     default:
-        if (vb::IgualTexto(vb::Trim(tc), QStringLiteral("RMC"))) {
+        if (vb::IgualTexto(vb::Trim(m.tc), QStringLiteral("RMC"))) {
             if (!dif) motivoDe("MotivoStockRecepcionOC");
-            EsDebito = dif;
-            colCosto = A::AuxPrecioSinIVA;
-        } else if (u.EstaEnLista(tc, {QStringLiteral("IR"), QStringLiteral("AJP"), QStringLiteral("SI")})) {
-            EsDebito = false;
-        } else if (u.EstaEnLista(tc, {QStringLiteral("VS"), QStringLiteral("AJN")})) {
-            EsDebito = true;
+            m.esDebito = dif;
+            m.colCosto = A::AuxPrecioSinIVA;
+        } else if (u.EstaEnLista(m.tc, {QStringLiteral("IR"), QStringLiteral("AJP"), QStringLiteral("SI")})) {
+            m.esDebito = false;
+        } else if (u.EstaEnLista(m.tc, {QStringLiteral("VS"), QStringLiteral("AJN")})) {
+            m.esDebito = true;
         } else {
-            EsDebito = cptes.ObtieneSignoComprobante(tc, false) != 1;
+            m.esDebito = cptes.ObtieneSignoComprobante(m.tc, false) != 1;
         }
     }
     return true;
@@ -186,18 +199,18 @@ QString CuentaDeCabecera(const QString& eMotivoStock, int TipoMov, QString& cuen
 // The entry number as SQL text. The number is read where the lines are written (the posting holds the
 // write lock by then). Two vouchers of one instance whose statements are not run yet still get distinct
 // numbers.
-QString NumeroDelAsiento(double& ultimoAsiento, QString& claveUltimo, int mes, const QString& periodo,
-                         const QString& tipoReg, const QString& tc, const QString& Suc, const QString& Nro,
-                         const QString& Letra, qint32 SoloRegistro, bool alCorrer) {
+// `ultimoAsiento` and `claveUltimo`: the instance's last number and its month, period and record type.
+QString NumeroDelAsiento(double& ultimoAsiento, QString& claveUltimo, const Movimiento& m, const DatosAsiento& d,
+                         bool alCorrer) {
     using namespace litstock;
-    const QString clave = QString::number(mes) + QLatin1Char('|') + periodo + QLatin1Char('|') + tipoReg;
-    if (!alCorrer && (SoloRegistro == 0 || SoloRegistro == 1 || ultimoAsiento == 0)) {
-        double n = ValidaTCRegistraciones(mes, periodo, tipoReg);
-        if (SoloRegistro == 0 && clave == claveUltimo && n <= ultimoAsiento) n = ultimoAsiento + 1;
+    const QString clave = QString::number(d.mes) + QLatin1Char('|') + d.periodo + QLatin1Char('|') + d.tipoReg;
+    if (!alCorrer && (d.soloRegistro == 0 || d.soloRegistro == 1 || ultimoAsiento == 0)) {
+        double n = ValidaTCRegistraciones(d.mes, d.periodo, d.tipoReg);
+        if (d.soloRegistro == 0 && clave == claveUltimo && n <= ultimoAsiento) n = ultimoAsiento + 1;
         ultimoAsiento = n;
         claveUltimo = clave;
     }
-    return alCorrer ? ExpresionNumeroAsiento(mes, periodo, tipoReg, tc, Suc, Nro, Letra)
+    return alCorrer ? ExpresionNumeroAsiento(d.mes, d.periodo, d.tipoReg, m.tc, m.suc, m.nro, m.letra)
                     : Texto(QString::number(static_cast<qlonglong>(ultimoAsiento)));
 }
 
@@ -345,11 +358,11 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     eMotivoStock = u.Reemplazar(eMotivoStock, QStringLiteral("'"), QString());
     if (SinAsientoDeStock(tc, TipoMov)) return {};
 
+    Movimiento m{eMotivoStock, tc, Suc, Nro, Letra, EsDebito, TipoMov};
     DatosAsiento d;
-    int colCosto = A::CostoUnitario;
-    if (!ElegirMotivoYLado(*this, Grid, eMotivoStock, tc, Suc, Nro, Letra, EsDebito, TipoMov, colCosto,
-                           d.tcOrigenCmv, d.cpteOrigenCmv, lecturas))
-        return {};
+    d.tipoMov = TipoMov;
+    d.soloRegistro = SoloRegistro;
+    if (!ElegirMotivoYLado(*this, Grid, m, d, lecturas)) return {};
 
     if (const QString sinCuenta = CuentaDeCabecera(eMotivoStock, TipoMov, d.cuentaCabecera, d.detalle, lecturas);
         !sinCuenta.isEmpty())
@@ -378,10 +391,9 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     // Text that may run later, in the caller's batch, takes its number there: two vouchers built before
     // either runs never share one.
     const bool numeroAlCorrer = !filas && SoloRegistro == 0;
-    d.numero = NumeroDelAsiento(mUltimoAsiento, mClaveUltimoAsiento, d.mes, d.periodo, d.tipoReg, tc, Suc, Nro, Letra,
-                                SoloRegistro, numeroAlCorrer);
+    d.numero = NumeroDelAsiento(mUltimoAsiento, mClaveUltimoAsiento, m, d, numeroAlCorrer);
 
-    const ImportesArticulos articulos = ImportesPorArticulo(Grid, SoloRegistro, colCosto);
+    const ImportesArticulos articulos = ImportesPorArticulo(Grid, SoloRegistro, m.colCosto);
     if (articulos.empty()) return {};
 
     bool hayImporte = false;
@@ -400,7 +412,5 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     d.nro = Nro;
     d.letra = Letra;
     d.fecha = Fecha;
-    d.tipoMov = TipoMov;
-    d.soloRegistro = SoloRegistro;
     return SentenciasDelAsiento(lineas, d, filas);
 }
