@@ -59,163 +59,182 @@ bool DescargaInsumos::correr(bool destino, int signo) {
 }
 
 bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
-    using namespace valfila;
     auto& u = gUtil();
     FlexGrid& g = p_.g_;
     auto celda = [&](int col) { return g.TextMatrix(filaGrilla, col); };
     auto recortada = [&](int col) { return vb::Trim(g.TextMatrix(filaGrilla, col)); };
     if (p_.numeros_.Importe(A::Cantidad, celda(A::Cantidad)).EsCero()) return true;
-    const QString articulo = recortada(A::Articulo);
-    if (articulo.isEmpty()) return true;
+    Linea l{filaGrilla, destino, signo, recortada(A::Articulo)};
+    if (l.articulo.isEmpty()) return true;
 
-    const ArticuloDelPosteo* maestro = p_.maestro_.BuscarAlineado(p_.codigos_.articulo.Alineado(articulo, 25));
+    const ArticuloDelPosteo* maestro = p_.maestro_.BuscarAlineado(p_.codigos_.articulo.Alineado(l.articulo, 25));
     if (!maestro || !maestro->tieneInsumos) return true;
 
-    double cantidadLinea = u.TextoAImporte(celda(A::Cantidad)).ToDouble();
-    const bool porPorcentaje =
+    l.cantidad = u.TextoAImporte(celda(A::Cantidad)).ToDouble();
+    l.porPorcentaje =
         recortada(A::Aux_InsumosPorPorcentaje).isEmpty() ? false : ValorLogico(recortada(A::Aux_InsumosPorPorcentaje), true);
-    if (porPorcentaje && u.TextoAImporte(celda(A::CantidadUdBase)) > Moneda()) {
-        cantidadLinea = u.TextoAImporte(celda(A::CantidadUdBase)).ToDouble();
+    if (l.porPorcentaje && u.TextoAImporte(celda(A::CantidadUdBase)) > Moneda()) {
+        l.cantidad = u.TextoAImporte(celda(A::CantidadUdBase)).ToDouble();
     }
     std::vector<RegInsumo> insumos;
-    if (!IdArticuloTieneInsumos(articulo, insumos, false)) return true;
+    if (!IdArticuloTieneInsumos(l.articulo, insumos, false)) return true;
 
-    if (nroPE_.isEmpty()) {
-        QString suc = QStringLiteral("0001"), letra = QStringLiteral("X");
-        // Statement text runs later, in the caller's batch: the number is taken for this run now, so that a
-        // voucher built meanwhile never gets it too.
-        nroPE_ = p_.a_.GeneraSentenciaSQL ? TomarNumeroComprobanteStock(QStringLiteral("PE"), suc, letra)
-                                          : AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
-        if (vb::Trim(nroPE_).isEmpty())
-            return p_.rechazar(QStringLiteral("No se pudo obtener el número del comprobante interno de stock (PE)."));
-    }
+    if (!tomarNumeroPE() || !elegirDeposito(l)) return false;
+    if (l.porPorcentaje && !escribirProducido(l)) return false;
+    QString textoInsumo;
+    for (size_t i = 0; i < insumos.size(); ++i)
+        if (!escribirInsumo(l, i, insumos[i], textoInsumo)) return false;
+    return true;
+}
 
-    // The components move in the deposit the line itself moves: the row's own on the way out, the
-    // destination on the way in.
-    QString deposito;
-    if (destino) {
-        deposito = p_.depositoDestino_;
-        if (deposito.isEmpty())
+bool DescargaInsumos::tomarNumeroPE() {
+    if (!nroPE_.isEmpty()) return true;
+    QString suc = QStringLiteral("0001"), letra = QStringLiteral("X");
+    // Statement text runs later, in the caller's batch: the number is taken for this run now, so that a
+    // voucher built meanwhile never gets it too.
+    nroPE_ = p_.a_.GeneraSentenciaSQL ? TomarNumeroComprobanteStock(QStringLiteral("PE"), suc, letra)
+                                      : AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
+    if (vb::Trim(nroPE_).isEmpty())
+        return p_.rechazar(QStringLiteral("No se pudo obtener el número del comprobante interno de stock (PE)."));
+    return true;
+}
+
+// The components move in the deposit the line itself moves: the row's own on the way out, the
+// destination on the way in.
+bool DescargaInsumos::elegirDeposito(Linea& l) {
+    if (l.destino) {
+        l.deposito = p_.depositoDestino_;
+        if (l.deposito.isEmpty())
             return p_.rechazar(QStringLiteral("No se ha indicado el depósito de destino de la transferencia."));
-    } else {
-        const int pasada = p_.pasada_;
-        p_.pasada_ = 1;
-        const bool ok = p_.depositoDeFila(filaGrilla, deposito);
-        p_.pasada_ = pasada;
-        if (!ok) return false;
+        return true;
     }
+    const int pasada = p_.pasada_;
+    p_.pasada_ = 1;
+    const bool ok = p_.depositoDeFila(l.fila, l.deposito);
+    p_.pasada_ = pasada;
+    return ok;
+}
 
-    auto comunes = [&](FilaSql& f) {
-        f.Agregar(QStringLiteral("TC"), Texto(NormalizarTipoCpte(QStringLiteral("PE"))));
-        f.Agregar(QStringLiteral("IdComprobante"), Texto(nroPE_));
-        if (!p_.esCompras_) {
-            const QString comp = vb::Trim(p_.a_.IdComplemento);
-            f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? Nulo()
-                                                       : u.EsNumerico(comp) ? NumeroDeCelda(comp)
-                                                                            : Texto(comp));
-        }
-        p_.secuencia_ += 1;
-        f.Agregar(QStringLiteral("Secuencia"), Numero(p_.secuencia_));
-        f.Agregar(QStringLiteral("Fecha"), Texto(p_.a_.Fecha));
-        f.Agregar(QStringLiteral("IdDeposito"), Texto(deposito));
-    };
-    auto cuenta = [&](FilaSql& f, const QString& codigoCuenta) {
-        p_.cuentaMovimiento_ = vb::Trim(p_.a_.Cuenta);
-        if (vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("PorDefault"))) {
-            const ArticuloDelPosteo* m = p_.maestro_.Buscar(codigoCuenta);
-            p_.cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
-            if (p_.cuentaMovimiento_.isEmpty()) p_.cuentaMovimiento_ = QStringLiteral("NULL");
-        }
-        if (!vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("NULL")))
-            f.Agregar(QStringLiteral("CuentaProveedor"), Texto(p_.cuentaMovimiento_));
-        f.Agregar(QStringLiteral("IdMotivoStock"),
-                  vb::Trim(p_.motivo_).isEmpty() ? Nulo() : Codigo(p_.motivo_, 4));
-    };
-    auto origen = [&](FilaSql& f) {
-        f.Agregar(QStringLiteral("Tc_Origen"), Texto(NormalizarTipoCpte(p_.a_.tc)));
-        f.Agregar(QStringLiteral("IdComprobante_Origen"), Texto(p_.a_.SucNroLetra));
-        f.Agregar(QStringLiteral("ControladoPor"), Texto(articulo));
-    };
+void DescargaInsumos::agregarComunes(FilaSql& f, const Linea& l) {
+    using namespace valfila;
+    auto& u = gUtil();
+    f.Agregar(QStringLiteral("TC"), Texto(NormalizarTipoCpte(QStringLiteral("PE"))));
+    f.Agregar(QStringLiteral("IdComprobante"), Texto(nroPE_));
+    if (!p_.esCompras_) {
+        const QString comp = vb::Trim(p_.a_.IdComplemento);
+        f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? Nulo()
+                                                   : u.EsNumerico(comp) ? NumeroDeCelda(comp)
+                                                                        : Texto(comp));
+    }
+    p_.secuencia_ += 1;
+    f.Agregar(QStringLiteral("Secuencia"), Numero(p_.secuencia_));
+    f.Agregar(QStringLiteral("Fecha"), Texto(p_.a_.Fecha));
+    f.Agregar(QStringLiteral("IdDeposito"), Texto(l.deposito));
+}
 
-    if (porPorcentaje) {
-        // The produced article enters stock as its components leave it (and the other way round).
+void DescargaInsumos::agregarCuenta(FilaSql& f, const QString& codigoCuenta) {
+    using namespace valfila;
+    p_.cuentaMovimiento_ = vb::Trim(p_.a_.Cuenta);
+    if (vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("PorDefault"))) {
+        const ArticuloDelPosteo* m = p_.maestro_.Buscar(codigoCuenta);
+        p_.cuentaMovimiento_ = m ? m->cuentaProveedor : QString();
+        if (p_.cuentaMovimiento_.isEmpty()) p_.cuentaMovimiento_ = QStringLiteral("NULL");
+    }
+    if (!vb::IgualTexto(p_.cuentaMovimiento_, QStringLiteral("NULL")))
+        f.Agregar(QStringLiteral("CuentaProveedor"), Texto(p_.cuentaMovimiento_));
+    f.Agregar(QStringLiteral("IdMotivoStock"), vb::Trim(p_.motivo_).isEmpty() ? Nulo() : Codigo(p_.motivo_, 4));
+}
+
+void DescargaInsumos::agregarOrigen(FilaSql& f, const Linea& l) {
+    using namespace valfila;
+    f.Agregar(QStringLiteral("Tc_Origen"), Texto(NormalizarTipoCpte(p_.a_.tc)));
+    f.Agregar(QStringLiteral("IdComprobante_Origen"), Texto(p_.a_.SucNroLetra));
+    f.Agregar(QStringLiteral("ControladoPor"), Texto(l.articulo));
+}
+
+// The produced article enters stock as its components leave it (and the other way round).
+bool DescargaInsumos::escribirProducido(const Linea& l) {
+    using namespace valfila;
+    auto& u = gUtil();
+    FlexGrid& g = p_.g_;
+    auto celda = [&](int col) { return g.TextMatrix(l.fila, col); };
+    auto recortada = [&](int col) { return vb::Trim(g.TextMatrix(l.fila, col)); };
+    FilaSql f;
+    agregarComunes(f, l);
+    f.Agregar(QStringLiteral("IdArticulo"), Codigo(l.articulo, 25));
+    f.Agregar(QStringLiteral("Descripcion"), Texto(recortada(A::Descripcion)));
+    f.Agregar(QStringLiteral("IdUnidad"), Codigo(celda(A::Unidad), 4));
+    const Moneda haciaUd = Moneda(l.signo == -1 ? 1 : -1);
+    if (ValorLogico(recortada(A::UsaCantidadUdBase), true)) {
+        f.Agregar(QStringLiteral("CantidadUD"), Importe(u.TextoAImporte(celda(A::CantidadUdBase)) * haciaUd));
+        f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::UnidadBase), 4));
+    } else if (p_.confirmaEquivalencia_) {
+        f.Agregar(QStringLiteral("CantidadUD"), Importe(u.TextoAImporte(celda(A::CantEquiv)) * haciaUd));
+        f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::UDEquiv), 4));
+    }
+    f.Agregar(QStringLiteral("Cantidad"), Importe(u.TextoAImporte(celda(A::Cantidad)) * haciaUd));
+    agregarCuenta(f, l.articulo);
+    f.Agregar(QStringLiteral("PrecioVenta"), ValorFila::Entero(0));
+    f.Agregar(QStringLiteral("Importe_S_iva"), ValorFila::Entero(0));
+    f.Agregar(QStringLiteral("Costo"), Importe(u.TextoAImporte(celda(A::CostoUnitario))));
+    agregarOrigen(f, l);
+    return escribir(f);
+}
+
+// `textoInsumo`: the text of the last free-text component ("*..."), which a later "*" takes too.
+bool DescargaInsumos::escribirInsumo(const Linea& l, size_t i, const RegInsumo& insumo, QString& textoInsumo) {
+    using namespace valfila;
+    auto& u = gUtil();
+    QString codigo = LimpiaTexto(insumo.IdArticuloInsumo);
+    if (codigo.isEmpty()) return true;
+    if (codigo.size() > 1 && codigo.startsWith(QLatin1Char('*'))) {
+        textoInsumo = codigo.mid(1);
+        codigo = QStringLiteral("*");
+    }
+    const double cantidadInsumo = l.porPorcentaje ? l.cantidad * insumo.Cantidad / 100.0 : l.cantidad * insumo.Cantidad;
+    // A transfer's destination receives what left the source; anything else takes the deposit's lots.
+    const auto salida = l.destino ? salidas_.find({l.fila, i}) : salidas_.end();
+    std::vector<RegInsumo> lotes;
+    const bool tieneLotes =
+        salida != salidas_.end() ? salida->second.conLotes : ArticuloTieneLotes(codigo, l.deposito, lotes, cantidadInsumo);
+    Salida* registro = nullptr;
+    if (p_.a_.EsTransferencia && !l.destino) {
+        registro = &salidas_[{l.fila, i}];
+        *registro = Salida{tieneLotes, {}};
+    }
+    const ArticuloDelPosteo* mi = codigo == QStringLiteral("*") ? nullptr : p_.maestro_.Buscar(codigo);
+    const QString descripcion = codigo == QStringLiteral("*") ? textoInsumo : (mi ? vb::Trim(mi->descripcion) : QString());
+    const QString unidad = vb::Trim(LimpiaTexto(insumo.IdUnidadInsumo));
+
+    auto escribirLote = [&](const QString& lote, double cantidad) {
         FilaSql f;
-        comunes(f);
-        f.Agregar(QStringLiteral("IdArticulo"), Codigo(articulo, 25));
-        f.Agregar(QStringLiteral("Descripcion"), Texto(recortada(A::Descripcion)));
-        f.Agregar(QStringLiteral("IdUnidad"), Codigo(celda(A::Unidad), 4));
-        const Moneda haciaUd = Moneda(signo == -1 ? 1 : -1);
-        if (ValorLogico(recortada(A::UsaCantidadUdBase), true)) {
-            f.Agregar(QStringLiteral("CantidadUD"), Importe(u.TextoAImporte(celda(A::CantidadUdBase)) * haciaUd));
-            f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::UnidadBase), 4));
-        } else if (p_.confirmaEquivalencia_) {
-            f.Agregar(QStringLiteral("CantidadUD"), Importe(u.TextoAImporte(celda(A::CantEquiv)) * haciaUd));
-            f.Agregar(QStringLiteral("IdUnidadBase"), Codigo(recortada(A::UDEquiv), 4));
-        }
-        f.Agregar(QStringLiteral("Cantidad"), Importe(u.TextoAImporte(celda(A::Cantidad)) * haciaUd));
-        cuenta(f, articulo);
+        agregarComunes(f, l);
+        f.Agregar(QStringLiteral("IdArticulo"), Codigo(codigo, 25));
+        f.Agregar(QStringLiteral("Descripcion"), Texto(descripcion));
+        if (tieneLotes)
+            f.Agregar(QStringLiteral("NroLote"), vb::Trim(lote).isEmpty() ? Nulo() : Codigo(lote, 25));
+        f.Agregar(QStringLiteral("IdUnidad"), unidad.isEmpty() ? Nulo() : Codigo(unidad, 4));
+        f.Agregar(QStringLiteral("Cantidad"), Numero(l.signo * cantidad));
+        agregarCuenta(f, l.porPorcentaje ? l.articulo : codigo);
         f.Agregar(QStringLiteral("PrecioVenta"), ValorFila::Entero(0));
         f.Agregar(QStringLiteral("Importe_S_iva"), ValorFila::Entero(0));
-        f.Agregar(QStringLiteral("Costo"), Importe(u.TextoAImporte(celda(A::CostoUnitario))));
-        origen(f);
-        if (!escribir(f)) return false;
+        f.Agregar(QStringLiteral("Costo"), Importe(mi ? mi->costo : Moneda()));
+        agregarOrigen(f, l);
+        if (registro) registro->lotes.emplace_back(lote, cantidad);
+        return escribir(f);
+    };
+    if (salida != salidas_.end()) {
+        for (const auto& [lote, cantidad] : salida->second.lotes)
+            if (!escribirLote(lote, cantidad)) return false;
+        return true;
     }
-
-    QString textoInsumo;
-    for (size_t i = 0; i < insumos.size(); ++i) {
-        const RegInsumo& insumo = insumos[i];
-        QString codigo = LimpiaTexto(insumo.IdArticuloInsumo);
-        if (codigo.isEmpty()) continue;
-        if (codigo.size() > 1 && codigo.startsWith(QLatin1Char('*'))) {
-            textoInsumo = codigo.mid(1);
-            codigo = QStringLiteral("*");
-        }
-        const double cantidadInsumo =
-            porPorcentaje ? cantidadLinea * insumo.Cantidad / 100.0 : cantidadLinea * insumo.Cantidad;
-        // A transfer's destination receives what left the source; anything else takes the deposit's lots.
-        const auto salida = destino ? salidas_.find({filaGrilla, i}) : salidas_.end();
-        std::vector<RegInsumo> lotes;
-        const bool tieneLotes =
-            salida != salidas_.end() ? salida->second.conLotes : ArticuloTieneLotes(codigo, deposito, lotes, cantidadInsumo);
-        Salida* registro = nullptr;
-        if (p_.a_.EsTransferencia && !destino) {
-            registro = &salidas_[{filaGrilla, i}];
-            *registro = Salida{tieneLotes, {}};
-        }
-        const ArticuloDelPosteo* mi = codigo == QStringLiteral("*") ? nullptr : p_.maestro_.Buscar(codigo);
-        const QString descripcion = codigo == QStringLiteral("*") ? textoInsumo : (mi ? vb::Trim(mi->descripcion) : QString());
-        const QString unidad = vb::Trim(LimpiaTexto(insumo.IdUnidadInsumo));
-
-        auto escribirInsumo = [&](const QString& lote, double cantidad) {
-            FilaSql f;
-            comunes(f);
-            f.Agregar(QStringLiteral("IdArticulo"), Codigo(codigo, 25));
-            f.Agregar(QStringLiteral("Descripcion"), Texto(descripcion));
-            if (tieneLotes)
-                f.Agregar(QStringLiteral("NroLote"),
-                          vb::Trim(lote).isEmpty() ? Nulo() : Codigo(lote, 25));
-            f.Agregar(QStringLiteral("IdUnidad"), unidad.isEmpty() ? Nulo() : Codigo(unidad, 4));
-            f.Agregar(QStringLiteral("Cantidad"), Numero(signo * cantidad));
-            cuenta(f, porPorcentaje ? articulo : codigo);
-            f.Agregar(QStringLiteral("PrecioVenta"), ValorFila::Entero(0));
-            f.Agregar(QStringLiteral("Importe_S_iva"), ValorFila::Entero(0));
-            f.Agregar(QStringLiteral("Costo"), Importe(mi ? mi->costo : Moneda()));
-            origen(f);
-            if (registro) registro->lotes.emplace_back(lote, cantidad);
-            return escribir(f);
-        };
-        if (salida != salidas_.end()) {
-            for (const auto& [lote, cantidad] : salida->second.lotes)
-                if (!escribirInsumo(lote, cantidad)) return false;
-        } else if (tieneLotes) {
-            // Lots the quantity does not reach (quantity 0) move nothing and get no row.
-            for (const RegInsumo& l : lotes)
-                if (l.Cantidad != 0 && !escribirInsumo(u.ValorATexto(l.IdArticuloInsumo), l.Cantidad)) return false;
-        } else if (!escribirInsumo(QString(), cantidadInsumo)) {
-            return false;
-        }
+    if (tieneLotes) {
+        // Lots the quantity does not reach (quantity 0) move nothing and get no row.
+        for (const RegInsumo& lote : lotes)
+            if (lote.Cantidad != 0 && !escribirLote(u.ValorATexto(lote.IdArticuloInsumo), lote.Cantidad)) return false;
+        return true;
     }
-    return true;
+    return escribirLote(QString(), cantidadInsumo);
 }
 
 bool DescargaInsumos::escribir(FilaSql& f) {

@@ -22,6 +22,7 @@
 
 class ClsCmnCptes;
 class FlexGrid;
+struct RegInsumo;
 class ValoresEnlace;
 
 // One value of a row, kept typed until it is used: the literal formatter writes it into a statement's text,
@@ -432,8 +433,30 @@ public:
     bool Ejecutar();
 
 private:
+    // A grid line whose article is made of components, as its rows are written.
+    struct Linea {
+        int fila = 0;
+        bool destino = false;   // the destination's pass of a transfer
+        int signo = 0;
+        QString articulo;
+        QString deposito;
+        bool porPorcentaje = false;   // the components are a percentage of the line's quantity (production)
+        double cantidad = 0;          // the line's quantity (in its base unit when by percentage)
+    };
+
     bool correr(bool destino, int signo);
     bool fila(int filaGrilla, bool destino, int signo);
+    // The PE number, taken with the first line that moves components.
+    bool tomarNumeroPE();
+    bool elegirDeposito(Linea& l);
+    // The produced article itself, moving against its components.
+    bool escribirProducido(const Linea& l);
+    // The rows of component `i`: one per lot it takes, or one without a lot.
+    bool escribirInsumo(const Linea& l, size_t i, const RegInsumo& insumo, QString& textoInsumo);
+    // The columns every row of the PE shares, those of its account and motive, and those naming the line.
+    void agregarComunes(FilaSql& f, const Linea& l);
+    void agregarCuenta(FilaSql& f, const QString& codigoCuenta);
+    void agregarOrigen(FilaSql& f, const Linea& l);
     bool escribir(FilaSql& f);
 
     // What each component of a transferred line took out of the source deposit (grid row, component):
