@@ -57,13 +57,25 @@ QvDbGrid::~QvDbGrid() {
     bloqueo_ = nullptr;
 }
 
+// The children in the order of their design (which gives their stacking): the filter bar, the inner grid,
+// the command bar, then the status bar, the progress bar, the cancel button and the editor box on top.
 void QvDbGrid::CrearControles() {
-    const QFont negrita = [this] {
-        QFont f = font();
-        f.setBold(true);
-        return f;
-    }();
+    CrearFiltros();
+    MsFlexGrid1 = new FlexGrid(this, QStringLiteral("MsFlexGrid1"));
+    MsFlexGrid1->Move(45, 465, 8175, 4125);
+    CrearComandos();
+    CrearPie();
+}
 
+QFont QvDbGrid::FuenteNegrita() const {
+    QFont f = font();
+    f.setBold(true);
+    return f;
+}
+
+// Rows per page, the field to find by, the find, refresh, fit and export buttons, and the find box.
+void QvDbGrid::CrearFiltros() {
+    const QFont negrita = FuenteNegrita();
     FrmFiltros = new Frame(this, QStringLiteral("FrmFiltros"));
     FrmFiltros->Move(45, -60, 8205, 540);
     Label1 = new Label(FrmFiltros, QStringLiteral("Label1"));
@@ -119,10 +131,11 @@ void QvDbGrid::CrearControles() {
         Toolbar1->resize(Toolbar1->sizeHint().width(), Toolbar1->height());
         txtBuscar->move(txtBuscar->x() + falta, txtBuscar->y());
     }
+}
 
-    MsFlexGrid1 = new FlexGrid(this, QStringLiteral("MsFlexGrid1"));
-    MsFlexGrid1->Move(45, 465, 8175, 4125);
-
+// The page buttons and label, the page selector, the ordering menu and images, and the column chooser.
+void QvDbGrid::CrearComandos() {
+    const QFont negrita = FuenteNegrita();
     FrmComandos = new Frame(this, QStringLiteral("FrmComandos"));
     FrmComandos->Move(60, 4530, 8145, 600);
     auto botonPagina = [this](const QString& nombre, const QString& tip, QStyle::StandardPixmap icono, int left) {
@@ -155,6 +168,7 @@ void QvDbGrid::CrearControles() {
     cboPagSelect = new ComboBox(FrmComandos, QStringLiteral("cboPagSelect"), -1, vb::vbComboDropdownList);
     cboPagSelect->Move(4500, 180, 1080, 315);
 
+    const int lado = TwipsAPixelesX(240);
     Toolbar2 = new QToolBar(FrmComandos);
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     Toolbar2->setIconSize(QSize(lado, lado));
@@ -186,7 +200,10 @@ void QvDbGrid::CrearControles() {
     cmdColumnas->Caption(QStringLiteral("Columnas"));
     cmdColumnas->Move(6795, 150, 1260, 390);
     cmdColumnas->Visible(false);
+}
 
+// The status bar with the load's progress and its cancel button, and the hidden editor box, over the rest.
+void QvDbGrid::CrearPie() {
     StatusBar1 = new BarraEstado(this, QStringLiteral("StatusBar1"));
     StatusBar1->Align(vb::vbAlignNone);
     StatusBar1->Panels().Add(QString(), QString(), 1440, vb::sbrSpring);

@@ -162,6 +162,10 @@ private:
 
     // children and layout (QvDbGrid.cpp)
     void CrearControles();
+    void CrearFiltros();
+    void CrearComandos();
+    void CrearPie();
+    QFont FuenteNegrita() const;
     void ConectarEventos();
     void Distribuir();
     void MarcarMenu(QMenu* menu, int elegido);
