@@ -3,7 +3,9 @@
 #include "ArnesComprobante.h"
 
 #include "platform/Vb.h"
+#include "vouchers/detail/UnidadesGrilla.h"
 #include "vouchers/numbering/Stock.h"
+#include "vouchers/stock/SaldosStock.h"
 
 namespace {
 

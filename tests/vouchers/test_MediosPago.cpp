@@ -6,7 +6,7 @@
 #include "components/Recordset.h"
 #include "components/Utilidades.h"
 #include "support/TextosHostiles.h"
-#include "vouchers/numbering/ast.h"
+#include "vouchers/payments/ast_MediosPago.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/VistaLista.h"
 #include "components/Recordset.h"
 #include "framework/EjecutorSql.h"
-#include "vouchers/detail/CargaCpte.h"
+#include "vouchers/numbering/CargaCpte.h"
 #include "vouchers/numbering/ast.h"
 #include "vouchers/detail/ConsultaComprobante.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"

@@ -17,13 +17,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
-#include "vouchers/detail/CargaCpte.h"
+#include "vouchers/numbering/CargaCpte.h"
 #include "vouchers/detail/ArticulosCarga.h"
 #include "vouchers/detail/CantidadesCarga.h"
 #include "vouchers/detail/ConfigImpresionCpte.h"
 #include "vouchers/detail/FilasCarga.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
-#include "vouchers/numbering/Stock.h"
+#include "vouchers/detail/UnidadesGrilla.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "platform/Twips.h"
 #include "platform/VistaLista.h"
 #include "vouchers/detail/ListaConsulta.h"
-#include "vouchers/detail/CargaCpte.h"
+#include "vouchers/numbering/CargaCpte.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/TipoComprobante.h"
 

@@ -8,7 +8,7 @@
 // value that reaches the statement only as a bound parameter.
 #include "platform/Controles.h"
 #include "platform/ControlesFormulario.h"
-#include "vouchers/detail/FiltroConsulta.h"
+#include "vouchers/numbering/FiltroConsulta.h"
 #include "vouchers/detail/ListaConsulta.h"
 
 #include <QString>

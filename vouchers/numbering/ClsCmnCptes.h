@@ -3,20 +3,15 @@
 // grids and calls it to number, check, prompt for and post the voucher; each lots dialog makes one of its
 // own for the pipe-list helpers. The settings are read once, when the instance is made.
 //
-// Where its operations live (one object, several source files, grouped by subject):
-//   vouchers/numbering/ClsCmnCptes.cpp          constructor, settings, the error convention
-//   vouchers/numbering/ClsCmnCptes_Signos.cpp   stock and VAT-book sign of a voucher type, TieneSPNL
-//   vouchers/numbering/ClsCmnCptes_Saldos.cpp   stock balances
-//   vouchers/lots/ClsCmnCptes_Listas.cpp        pipe lists of lots, serials and positions; automatic lot
-//   vouchers/lots/ClsCmnCptes_Pedidos.cpp       lot, serial and position prompts (the lots dialogs)
-//   vouchers/stock/ClsCmnCptes_Stock.cpp        stock posting and its accounting entry
-//   vouchers/detail/ClsCmnCptes_Grillas*.cpp    detail grid layout, loading, lookup and grid helpers
+// One class, declared here and defined across the voucher folders by subject: each block below names the
+// file that holds it, and docs/architecture.md ("The voucher folders") has the whole map. The constructor,
+// the settings and the error convention are in vouchers/numbering/ClsCmnCptes.cpp.
 // The module procedures that go with it: vouchers/numbering/ast.h (booklets, used numbers, accounting
 // entry numbers) and vouchers/numbering/Stock.h (stock voucher numbers, lots, components, units).
 #include "platform/Errores.h"
 #include "components/Moneda.h"
-#include "vouchers/detail/CargaCpte.h"
-#include "vouchers/detail/FiltroConsulta.h"
+#include "vouchers/numbering/CargaCpte.h"
+#include "vouchers/numbering/FiltroConsulta.h"
 
 #include <QString>
 #include <QStringList>
@@ -112,7 +107,7 @@ public:
     int ObtieneSignoComprobante(const QString& tc, bool LibroIVA = false);
 
     // =====================================================================================
-    // Stock balances (vouchers/numbering/ClsCmnCptes_Saldos.cpp)
+    // Stock balances (vouchers/stock/ClsCmnCptes_Saldos.cpp)
     // "Ignorar" leaves a criterion out; it is every optional argument's default.
     // =====================================================================================
 
@@ -161,7 +156,8 @@ public:
                                      QString& PosicionNVO, QString& LoteNvo, bool Posicion = true, bool Lote = false);
 
     // =====================================================================================
-    // Stock posting and its accounting entry (vouchers/stock/ClsCmnCptes_Stock.cpp)
+    // Stock posting (vouchers/stock/ClsCmnCptes_Stock.cpp) and its accounting entry
+    // (vouchers/stock/ClsCmnCptes_Asiento.cpp)
     // =====================================================================================
 
     // The article lines of `MSFlexGrid2` become V_MV_STOCK rows: run at once (direct mode) or appended

@@ -1,16 +1,14 @@
 #pragma once
 // Stock reference queries of the voucher library: numbers of the internal stock vouchers, lots with
-// stock and how a quantity spreads over them, components, units and their equivalences, balances.
+// stock and how a quantity spreads over them, components, units and their equivalences. The detail grids,
+// the lots dialogs and the stock posting all use them, so they sit below those, here.
 //
 //   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante, TomarNumeroComprobanteStock
 //   vouchers/numbering/Stock_Articulos.cpp  lots, components, units, conversions
-//   vouchers/numbering/Stock_Saldos.cpp     ControlStock
-#include <QHash>
+// The balances are the stock posting's (vouchers/stock/SaldosStock.h); the article grid's converted units
+// are the detail grids' (vouchers/detail/UnidadesGrilla.h).
 #include <QString>
-#include <QVariantList>
 #include <vector>
-
-class FlexGrid;
 
 // One element of the components and lots arrays: the component article (or the lot), its unit (blank
 // for lots) and the quantity (per unit of the article, or taken from the lot).
@@ -47,33 +45,3 @@ bool IdArticuloTieneEquivalencias(const QString& articulo, const QString& otraUn
 // the first gives the quantity unchanged, the second 0.
 double CantidadEquivalente(const QString& articulo, QString& desde, double cantidad, const QString& hasta);
 double CantidadEquivalenteInversa(const QString& articulo, QString& desde, double cantidad, const QString& hasta);
-// Fills the current row's quantities in the m3, BL and KG units of the article grid.
-void ConvierteUnidadesGrilla(FlexGrid& grilla);
-
-// The same conversion for many rows of one load: the articles' units and equivalences are read once,
-// then each row is filled with what ConvierteUnidadesGrilla gives it, without a query. An article that
-// was not read goes through the per-row queries.
-class ConversionUnidadesGrilla {
-public:
-    // `articulos` selects the article codes (one column) with `clave` as its bound values.
-    void Leer(const QString& articulos, const QVariantList& clave);
-    void Convertir(FlexGrid& grilla, int fila) const;
-
-    // Article, unit, other unit, as the database compares codes.
-    struct ClaveEquivalencia {
-        QString articulo, de, a;
-        bool operator==(const ClaveEquivalencia&) const = default;
-    };
-
-private:
-    double Inversa(const QString& articulo, const QString& art, const QString& desde, double cantidad,
-                   const QString& hasta) const;
-    const QString& ClaveUnidad(const QString& unidad) const;
-    QHash<QString, QString> unidades_;                  // article -> its unit, trimmed
-    QHash<ClaveEquivalencia, double> coeficientes_;     // article, unit, other unit -> coefficient
-    mutable QHash<QString, QString> clavesUnidad_;      // a unit as typed -> its key (few units, many rows)
-};
-size_t qHash(const ConversionUnidadesGrilla::ClaveEquivalencia& k, size_t semilla = 0) noexcept;
-
-// The balance of an article in a unit and deposit (all deposits when the deposit is blank).
-double ControlStock(const QString& deposito, const QString& articulo, const QString& unidad);

@@ -22,7 +22,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
-#include "vouchers/numbering/ast.h"
+#include "vouchers/payments/ast_MediosPago.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
 #include <QDate>

@@ -10,7 +10,7 @@
 #include "framework/Formatos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
-#include "vouchers/numbering/ast.h"
+#include "vouchers/payments/ast_MediosPago.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
 #include <QLocale>

@@ -358,7 +358,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
     eMotivoStock = u.Reemplazar(eMotivoStock, QStringLiteral("'"), QString());
     if (SinAsientoDeStock(tc, TipoMov)) return {};
 
-    Movimiento m{eMotivoStock, tc, Suc, Nro, Letra, EsDebito, TipoMov};
+    Movimiento m{eMotivoStock, tc, Suc, Nro, Letra, EsDebito, TipoMov, A::CostoUnitario};
     DatosAsiento d;
     d.tipoMov = TipoMov;
     d.soloRegistro = SoloRegistro;

@@ -64,7 +64,11 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     auto celda = [&](int col) { return g.TextMatrix(filaGrilla, col); };
     auto recortada = [&](int col) { return vb::Trim(g.TextMatrix(filaGrilla, col)); };
     if (p_.numeros_.Importe(A::Cantidad, celda(A::Cantidad)).EsCero()) return true;
-    Linea l{filaGrilla, destino, signo, recortada(A::Articulo)};
+    Linea l;
+    l.fila = filaGrilla;
+    l.destino = destino;
+    l.signo = signo;
+    l.articulo = recortada(A::Articulo);
     if (l.articulo.isEmpty()) return true;
 
     const ArticuloDelPosteo* maestro = p_.maestro_.BuscarAlineado(p_.codigos_.articulo.Alineado(l.articulo, 25));

@@ -38,7 +38,7 @@
 #include "platform/Pestanas.h"
 #include "platform/VistaLista.h"
 #include "support/TextosCortados.h"
-#include "vouchers/detail/CargaCpte.h"
+#include "vouchers/numbering/CargaCpte.h"
 #include "vouchers/detail/ConsultaComprobante.h"
 #include "vouchers/detail/ListaConsulta.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"

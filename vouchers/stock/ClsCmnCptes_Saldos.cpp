@@ -8,6 +8,7 @@
 #include "platform/Vb.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/Talonarios.h"
+#include "vouchers/stock/SaldosStock.h"
 
 using namespace talonarios;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Values the detail-grid operations of the voucher class take and give: the text measure of the grid
-// layout, the typed condition on task lines and what loading a stored voucher hands back.
+// layout, the typed condition on task lines and what loading a stored voucher hands back. They stand beside
+// the class's declaration, which names them; their code is in vouchers/detail/.
 #include <QString>
 #include <QVariant>
 

@@ -1,5 +1,5 @@
 // Balance of an article by unit and deposit.
-#include "vouchers/numbering/Stock.h"
+#include "vouchers/stock/SaldosStock.h"
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"

@@ -2,7 +2,7 @@
 // a help text, the bank of a bank account and the account of a bank (checkbooks first, then the chart of
 // accounts' rule), and the checks of a cheque number against the checkbooks, the issued cheques and the
 // portfolio. Every value reaches SQL bound; every "first" or "last" row comes from an ordered query.
-#include "vouchers/numbering/ast.h"
+#include "vouchers/payments/ast_MediosPago.h"
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"

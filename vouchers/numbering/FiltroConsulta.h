@@ -1,6 +1,7 @@
 #pragma once
 // The condition a caller puts on the voucher lookup: a column of the looked-up source, an operator and a
-// value that reaches the statement only as a bound parameter.
+// value that reaches the statement only as a bound parameter. Beside the class's declaration, which takes
+// it; CondicionConsultaSql is in vouchers/detail/ConsultaComprobante.cpp.
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
