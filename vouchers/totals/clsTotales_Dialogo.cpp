@@ -17,7 +17,7 @@
 #include "platform/Pestanas.h"
 #include "platform/Vb.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
-#include "vouchers/totals/AtraparTotales.h"
+#include "vouchers/totals/ServicioTotales.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const char* const kCajasConDerecho[] = {"PorcentDescuento",  "ImpDescuento",    
 
 void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra, const QString& Proveedor,
                                    const QString& CondicionCpra, const QString& TcCtrol, double tasa1) {
-    using totales::Atrapar;
+    const ServicioError servicio = totales::Servicio(kTotalizar);
     Utilidades& u = gUtil();
     RegistroTotales& r = mRegistro;
     const int decimalesLetra =
@@ -41,10 +41,10 @@ void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra
     const auto configurado = [&](Moneda m) { return u.TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); };
     const auto letraDoble = [&](double p) { return letra(Moneda::DesdeDouble(p)).ToDouble(); };
 
-    if (!Atrapar(kTotalizar, [&] {
+    if (!EjecutarPasos({{[&] {
             if (!FrmMvVTotales)
                 FrmMvVTotales = std::make_shared<FrmMvVentasTotales>(r);
-        }))
+        }}}, servicio))
         return;
     // Held for the whole call, whatever the caller does with the member meanwhile.
     const std::shared_ptr<FrmMvVentasTotales> dialogo = FrmMvVTotales;
@@ -63,7 +63,7 @@ void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra
     };
 
     // 1. The members, in order.
-    if (!Atrapar(kTotalizar, [&] {
+    if (!EjecutarPasos({{[&] {
             r.pParcial = letra(r.pParcial);
             r.pImpuestoInterno = letra(r.pImpuestoInterno);
             r.pimpuestoITC = letra(r.pimpuestoITC);
@@ -86,13 +86,13 @@ void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra
             r.pOtrosSinIVA = configurado(r.pOtrosSinIVA);
             r.pTieneTasaIVADiferencial = false;
             r.pTotalCobrarComanda = mTotalCobrarComanda > Moneda() ? mTotalCobrarComanda : Moneda();
-        }))
+        }}}, servicio))
         return;
 
     // 2. The supplier's purchase condition.
     if (mEsProveedores && !vb::IgualTexto(Proveedor, QStringLiteral("NOENVIADO")) &&
         !vb::Trim(CondicionCpra).isEmpty() && mUsaMultiplesDescuentosCompras) {
-        if (!Atrapar(kTotalizar, [&] {
+        if (!EjecutarPasos({{[&] {
                 Recordset rs;
                 gDatos().ObtenerRecordset(
                     QStringLiteral("SELECT PorDto1, PorDto2, PorDto3, PorDto4, PorDto5 FROM C_PROVEEDORES_CCOMPRA "
@@ -110,14 +110,14 @@ void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra
                 r.PorcMDescuento3 = MPorcMDescuento3;
                 r.PorcMDescuento4 = MPorcMDescuento4;
                 r.PorcMDescuento5 = MPorcMDescuento5;
-            }))
+            }}}, servicio))
             return;
     }
 
     if (MuestraFormTotales) {
         // 3. The user's discount right, on a sale: it opens or locks every discount, rate and total box.
         if (!mEsProveedores && !vb::Trim(gUsuario).isEmpty())
-            if (!Atrapar(kTotalizar, [&] {
+            if (!EjecutarPasos({{[&] {
                     Recordset rs;
                     if (!gDatos().ExisteValor(QStringLiteral("TA_Usuarios"), gUsuario, QStringLiteral("Nombre"), &rs))
                         return;
@@ -128,21 +128,21 @@ void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra
                     tocar();
                     for (const char* c : kCajasConDerecho) d.Campo(QString::fromLatin1(c)).Enabled(puede);
                     d.TxtTot_Descuentos->Enabled(puede);
-                }))
+                }}}, servicio))
                 return;
         // 4. A purchase: the first rate as plain text, in the member and in its box.
         if (mEsProveedores)
-            if (!Atrapar(kTotalizar, [&] {
+            if (!EjecutarPasos({{[&] {
                     // The slot's rate as the lines carry it, read through its text (a float slot would add digits).
                     const QString plano = vb::CStr(TasaDeTexto(TextoDeTasa(tasa1)).value_or(0));
                     r.pAlicIVA = plano;
                     tocar();
                     d.Campo(QStringLiteral("AlicIVA")).Text(plano);
-                }))
+                }}}, servicio))
                 return;
         // 5. Only the payment tab: the totals tab hidden, the totals and the default payment row prepared.
         if (mOcultarTotales)
-            if (!Atrapar(kTotalizar, [&] {
+            if (!EjecutarPasos({{[&] {
                     tocar();
                     d.SSTab1->TabVisible(0, false);
                     d.CalcularTotales(true, true);
@@ -152,10 +152,10 @@ void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra
                         d.MediosPagoDefault();
                     }
                     d.SSTab1->TabVisible(0, false);
-                }))
+                }}}, servicio))
                 return;
         // 6. The display. A new dialog loads when it is shown, after these members are set.
-        if (!Atrapar(kTotalizar, [&] {
+        if (!EjecutarPasos({{[&] {
                 if (guardado)
                     tocar();
                 r.pTotalCobrarComanda = mTotalCobrarComanda;
@@ -166,21 +166,21 @@ void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra
                 r.pAcepto = false;
                 d.Show(vb::vbModal);
                 Aceptar = r.pAcepto;
-            }))
+            }}}, servicio))
             return;
     } else {
         // 7. No display: the payment totals as the dialog holds them.
-        if (!Atrapar(kTotalizar, [&] {
+        if (!EjecutarPasos({{[&] {
                 tocar();
                 d.ObtieneTotales();
                 Aceptar = true;
-            }))
+            }}}, servicio))
             return;
     }
 
     // 8. The accepted values, read back in order.
     if (Aceptar)
-        if (!Atrapar(kTotalizar, [&] {
+        if (!EjecutarPasos({{[&] {
                 mDescuento = r.pDescuento;
                 mDescuento1 = r.pDescuento1;
                 mDescuento2 = r.pDescuento2;
@@ -234,15 +234,15 @@ void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra
                 MImpMDescuento5 = r.ImpMDescuento5;
                 MpNombreEfectivo = r.MpNombreEfectivo;
                 MpNombreTarjeta = r.MpNombreTarjeta;
-            }))
+            }}}, servicio))
             return;
 
     // 9. Released, unless it holds payment rows: then it stays, hidden, for the next call. A cancel keeps
     // the payment state of the last accepted display, so a kept dialog is never dropped by a cancel.
-    Atrapar(kTotalizar, [&] {
+    EjecutarPasos({{[&] {
         if (MuestraFormTotales)
             d.Hide();
         if (!mTienePagos && FrmMvVTotales == dialogo)
             FrmMvVTotales.reset();
-    });
+    }}}, servicio);
 }

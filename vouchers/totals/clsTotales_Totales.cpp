@@ -13,7 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
-#include "vouchers/totals/AtraparTotales.h"
+#include "vouchers/totals/ServicioTotales.h"
 
 #include <array>
 #include <optional>
@@ -27,7 +27,6 @@ namespace O = GrillaOtrosConceptos;
 
 const QString kTotalizar = QStringLiteral("Totalizar");
 constexpr long kSinRegistro = 3021;
-using totales::Atrapar;
 
 Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
 
@@ -352,6 +351,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                                  const QString& IDPercIB, const QString& IDPercIVA, bool Totalmanual,
                                  const QString& TcCtrol, const QString& Sucursal) {
     Utilidades& u = gUtil();
+    const ServicioError servicio = totales::Servicio(kTotalizar);
     Sumas s;
 
     // Reset. The payment state is left alone: only an accepted dialog changes it.
@@ -365,7 +365,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
     if (Servicios) {
         const LineasGrilla& g = *Servicios;
         for (int f = 1; f < g.Rows(); ++f) {
-            const bool sigue = Atrapar(kTotalizar, [&] {
+            const bool sigue = EjecutarPasos({{[&] {
                 if (vb::Trim(g.TextMatrix(f, T::Codigo)).isEmpty())
                     return;
                 const double tasaLinea = u.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
@@ -391,7 +391,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                 }
                 s.recargo += recargo;
                 s.Gravada(kServicios, base, iva, tasa);
-            });
+            }}}, servicio);
             if (!sigue)
                 return;
         }
@@ -402,7 +402,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
         const LineasGrilla& g = *Articulos;
         const bool m3 = !gUnidadMedidaM3.isEmpty(), bl = !gUnidadMedidaBL.isEmpty(), kg = !gUnidadMedidaKG.isEmpty();
         for (int f = 1; f < g.Rows(); ++f) {
-            const bool sigue = Atrapar(kTotalizar, [&] {
+            const bool sigue = EjecutarPasos({{[&] {
                 if (vb::Trim(g.TextMatrix(f, A::Articulo)).isEmpty())
                     return;
                 const bool exenta = ExIvaArticulos || vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
@@ -451,7 +451,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                 }
                 s.recargo += recargo;
                 s.Gravada(kArticulos, neto, iva, R != 0 ? R : gAlicIVA);
-            });
+            }}}, servicio);
             if (!sigue)
                 return;
         }
@@ -461,7 +461,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
     if (Otros) {
         const LineasGrilla& g = *Otros;
         for (int f = 1; f < g.Rows(); ++f) {
-            const bool sigue = Atrapar(kTotalizar, [&] {
+            const bool sigue = EjecutarPasos({{[&] {
                 if (vb::Trim(g.TextMatrix(f, O::Detalle)).isEmpty())
                     return;
                 const Moneda importe = u.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva));
@@ -480,14 +480,14 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                 }
                 s.recargo += recargo;
                 s.Gravada(kOtros, importe, iva, tasa);
-            });
+            }}}, servicio);
             if (!sigue)
                 return;
         }
     }
 
     // Perceptions.
-    const bool sigue = Atrapar(kTotalizar, [&] {
+    const bool sigue = EjecutarPasos({{[&] {
         s.IvaPorTasa();
         mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
         if (mEsProveedores)
@@ -521,7 +521,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
         }
         s.percIb = Formateado(s.percIb);
         s.percIva = Formateado(s.percIva);
-    });
+    }}}, servicio);
     if (!sigue)
         return;
 
@@ -571,7 +571,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
     mTasasExcedidas = !s.tasas.sobrantes.empty();
 
     if (SoloTotalizar) {
-        Atrapar(kTotalizar, [&] {
+        EjecutarPasos({{[&] {
             // The sum of the parts as shown, as the dialog's total is: the voucher's printed parts add up to it.
             mTotal = Moneda();
             for (Moneda parte : {s.gravado, s.noGravado, s.ivaTasa[0], s.recargo, s.ivaTasa[1], s.ivaTasa[2],
@@ -581,7 +581,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
             mRepuestosSinIVA = Formateado(s.sinIva[kArticulos]);
             mOtrosSinIVA = Formateado(s.sinIva[kOtros]);
             mAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
-        });
+        }}}, servicio);
         return;
     }
 
@@ -604,20 +604,21 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
 void clsTotales::TotalizaLineaTareas(FlexGrid& MSFlexGrid1, long Linea, const QString& Letra, const QString& IdTarea,
                                      bool TotalFinal, bool EsExentoDeIvaServicios) {
     const QString kNombre = QStringLiteral("TotalizaLineaTareas");
+    const ServicioError servicio = totales::Servicio(kNombre);
     Utilidades& u = gUtil();
     FlexGrid& g = MSFlexGrid1;
     const int f = static_cast<int>(Linea);
     double r = 0;
-    if (!Atrapar(kNombre, [&] {
+    if (!EjecutarPasos({{[&] {
             r = u.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
             if (r == 0)
                 r = gAlicIVA;
-        }))
+        }}}, servicio))
         return;
     if (!TotalFinal) {
         Moneda P;
         bool exenta = false;
-        const bool sigue = Atrapar(kNombre, [&] {
+        const bool sigue = EjecutarPasos({{[&] {
             P = u.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
             Recordset rs;
             gDatos().ObtenerRecordset(
@@ -630,16 +631,16 @@ void clsTotales::TotalizaLineaTareas(FlexGrid& MSFlexGrid1, long Linea, const QS
             g.TextMatrix(f, T::AuxEsExento, exenta ? QStringLiteral("1") : QStringLiteral("0"));
             const Moneda precio = EsLetraB(Letra) && !exenta && !EsExentoDeIvaServicios ? ImporteConIva(P, r) : P;
             g.TextMatrix(f, T::Importe, FmtMoneda(precio, DecimalesMoneda::Configurados));
-        });
+        }}}, servicio);
         if (!sigue)
             return;
     }
     // The minutes as the voucher totals take them: not rounded, so the lines add up to the voucher.
-    Atrapar(kNombre, [&] {
+    EjecutarPasos({{[&] {
         const double M = HoraAMinutos(vb::Trim(g.TextMatrix(f, T::Cantidad)), QString(), QString(), true);
         const Moneda total = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, T::Importe)), ComoImporte(M), 100, 60);
         g.TextMatrix(f, T::Total, FmtMoneda(total, DecimalesMoneda::Configurados));
-    });
+    }}}, servicio);
 }
 
 void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QString& Letra, const QString& IdArticulo,
@@ -648,6 +649,7 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
     (void)IdArticulo;
     (void)Compras;
     const QString kNombre = QStringLiteral("TotalizarLineaArticulos");
+    const ServicioError servicio = totales::Servicio(kNombre);
     Utilidades& u = gUtil();
     FlexGrid& g = MSFlexGrid2;
     const int f = static_cast<int>(Linea);
@@ -661,7 +663,7 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
     bool E = false;
     // The row's values are read whatever TotalFinal says: a final total keeps the shown price, and the
     // totals still follow the quantity and the discount.
-    if (!Atrapar(kNombre, [&] {
+    if (!EjecutarPasos({{[&] {
             r = u.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
             if (r == 0)
                 r = gAlicIVA;
@@ -671,14 +673,14 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
             D = ImportePorcentajeDto(N, u.TextoADoble(g.TextMatrix(f, A::PorcDto)));
             Q = u.TextoADoble(g.TextMatrix(f, A::Cantidad));
             E = vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
-        }))
+        }}}, servicio))
         return;
     const bool letraB = EsLetraB(Letra);
     const bool listaConIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1");
     // An exempt line has no VAT: neither on its price nor on its discount.
     const double tasaLinea = E || EsExentoDeIvaArticulos ? 0 : r;
     if (!TotalFinal) {
-        if (!Atrapar(kNombre, [&] {
+        if (!EjecutarPasos({{[&] {
                 QString importe;
                 if (!letraB || E)
                     importe = N.ToString();
@@ -696,10 +698,10 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
                     if (!letraB)
                         g.TextMatrix(f, A::AuxPrecioSinIVA, redondeado(g.TextMatrix(f, A::AuxPrecioSinIVA)));
                 }
-            }))
+            }}}, servicio))
             return;
     }
-    if (!Atrapar(kNombre, [&] {
+    if (!EjecutarPasos({{[&] {
             const Moneda cantidad = ComoImporte(Q);
             const Moneda descuento = ImporteDeProducto(D, cantidad);
             const Moneda bruto = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Importe)), cantidad);
@@ -716,23 +718,23 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
             if (!listaConIva || D > Moneda())
                 g.TextMatrix(f, A::AuxPrecioConIVA, ImporteConIva(N - D, tasaLinea).ToString());
             g.TextMatrix(f, A::AuxPrecioConIVA, u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA)).ToString());
-        }))
+        }}}, servicio))
         return;
-    if (!Atrapar(kNombre, [&] {
+    if (!EjecutarPasos({{[&] {
             const Moneda cantidad = ComoImporte(Q);
             const Moneda total = u.TextoAImporte(g.TextMatrix(f, A::Total)) +
                                  ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Impuestos)), cantidad) +
                                  ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::ITC)), cantidad);
             g.TextMatrix(f, A::TotalVisible, redondeadoM(total));
-        }))
+        }}}, servicio))
         return;
     if (mPreciosFinales)
-        Atrapar(kNombre, [&] {
+        EjecutarPasos({{[&] {
             const Moneda precio = u.TextoAImporte(g.TextMatrix(f, A::Importe)) +
                                   u.TextoAImporte(g.TextMatrix(f, A::Impuestos)) +
                                   u.TextoAImporte(g.TextMatrix(f, A::ITC));
             g.TextMatrix(f, A::Importe, redondeadoM(precio));
-        });
+        }}}, servicio);
 }
 
 void clsTotales::TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, const QString& Letra, bool TotalFinal,
@@ -744,7 +746,7 @@ void clsTotales::TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, 
     Utilidades& u = gUtil();
     FlexGrid& g = MSFlexGrid3;
     const int f = static_cast<int>(Linea);
-    Atrapar(QStringLiteral("TotalizaLineaOtrosConceptos"), [&] {
+    EjecutarPasos({{[&] {
         // The line's own rate, as the voucher totals take it (0: the general rate).
         const double tasaLinea = u.TextoADoble(g.TextMatrix(f, O::TasaIVA));
         const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
@@ -752,5 +754,5 @@ void clsTotales::TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, 
         g.TextMatrix(f, O::ImporteSinIva, FmtMoneda(importe, DecimalesMoneda::Configurados));
         g.TextMatrix(f, O::Importe,
                      FmtMoneda(ExentoIva ? importe : ImporteConIva(importe, tasa), DecimalesMoneda::Configurados));
-    });
+    }}}, totales::Servicio(QStringLiteral("TotalizaLineaOtrosConceptos")));
 }
