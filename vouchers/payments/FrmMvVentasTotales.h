@@ -164,8 +164,19 @@ private:
     void ValidarAlSalir(TextBox& caja);   // the check every way out of a box runs
     bool ValidarCajaConFoco();            // that check on the focused box, for the accept; false: refused
     void EnfocarPrimeraCaja();            // the focus on the current tab's first box, once shown
-    // Validation (FrmMvVentasTotales_Validacion.cpp).
+    // Validation (FrmMvVentasTotales_Validacion.cpp): ValidarCampo reads the box once and hands it to its
+    // rule; each rule answers whether the box is one of its own.
+    struct CajaLeida;
     void ValidarCampo(TextBox& Texto);
+    bool ValidarTasa(CajaLeida& c);
+    bool ValidarImporteDeImpuesto(CajaLeida& c);
+    bool ValidarTotal(CajaLeida& c);
+    bool ValidarImporteDescuento(CajaLeida& c);
+    bool ValidarPorcentajeDescuento(CajaLeida& c);
+    bool ValidarNeto(CajaLeida& c);
+    bool ValidarParcial(CajaLeida& c);
+    bool ValidarDescuentoEncadenado(CajaLeida& c);
+    bool ValidarSubtotal(CajaLeida& c);
     void Rechazar(const QString& mensaje);
     void Recalcular(bool CalcularIVA, bool ReCalcularNeto);
     double DescuentoEfectivo(double general, const std::array<double, 3>& porClase) const;
