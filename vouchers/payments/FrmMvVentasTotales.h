@@ -9,7 +9,7 @@
 //   FrmMvVentasTotales.cpp              the window and its controls, the box and label tables
 //   FrmMvVentasTotales_Carga.cpp        load, activation, the window's keys, the tab switch, cancel,
 //                                       the payment grid's set-up
-//   FrmMvVentasTotales_Calculo.cpp      CalcularTotales and its percentage helpers
+//   FrmMvVentasTotales_Calculo.cpp      CalcularTotales in its steps, and its percentage helpers
 //   FrmMvVentasTotales_Validacion.cpp   CampoValida on the totals boxes
 //   FrmMvVentasTotales_Campos.cpp       the totals boxes' focus, keys, highlighting and hand-typed total
 //   FrmMvVentasTotales_Aceptar.cpp      accept, the acceptance checks, the copy of the boxes, the refresh
@@ -164,6 +164,17 @@ private:
     void ValidarAlSalir(TextBox& caja);   // the check every way out of a box runs
     bool ValidarCajaConFoco();            // that check on the focused box, for the accept; false: refused
     void EnfocarPrimeraCaja();            // the focus on the current tab's first box, once shown
+    // The recomputation (FrmMvVentasTotales_Calculo.cpp): CalcularTotales runs these steps in order, each
+    // writing the boxes later ones read.
+    struct CalculoTotales;
+    void DescuentosEncadenados(CalculoTotales& c);
+    void DescuentosGenerales();
+    void NetosGravados(CalculoTotales& c, bool ReCalcularNeto);
+    void NetosDeLasPartes(CalculoTotales& c, Moneda gravadoInicial);
+    void NetosDescontados(CalculoTotales& c, Moneda gravadoInicial, bool hayPartes);
+    void NetoNoGravado(CalculoTotales& c);
+    void ImportesDeIva(const CalculoTotales& c, bool CalcularIVA);
+    void TotalMostrado();
     // Validation (FrmMvVentasTotales_Validacion.cpp): ValidarCampo reads the box once and hands it to its
     // rule; each rule answers whether the box is one of its own.
     struct CajaLeida;
