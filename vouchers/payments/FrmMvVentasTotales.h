@@ -155,6 +155,8 @@ private:
     // as received with the rows of rates that show, and the subtotals the discounts apply to.
     void TomarNetosRecibidos();
     void TomarSubtotalesRecibidos();
+    // The boxes' texts as the load leaves them: the earlier values a validation tells a change by.
+    void TomarAnteriores();
     // Events of the totals boxes (FrmMvVentasTotales_Campos.cpp).
     void txtFields_GotFocus(int Index);
     void txtFields_KeyPress(int Index, int& KeyAscii);
