@@ -29,8 +29,6 @@ namespace O = GrillaOtrosConceptos;
 const QString kTotalizar = QStringLiteral("Totalizar");
 constexpr long kSinRegistro = 3021;
 
-Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
-
 // Formatted with the configured decimals, and read back: the amount as the voucher shows it.
 Moneda Formateado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
 
