@@ -289,13 +289,12 @@ void FrmMvVentasTotales::ImportesDeIva(const CalculoTotales& c, bool CalcularIVA
 // The other amounts as received, and the total: the sum of the amounts as shown.
 void FrmMvVentasTotales::TotalMostrado() {
     RegistroTotales& r = mRegistro;
-    Poner(*this, "PercepIVA", Fmt(r.pPercepcionIVA));
-    Poner(*this, "PercepIb", Fmt(r.pPercepcionIBrutos));
-    Poner(*this, "ImpuestoInt", Fmt(r.pImpuestoInterno));
-    Poner(*this, "ITC", Fmt(r.pimpuestoITC));
-    Poner(*this, "SubServicios", Fmt(r.pServiciosSinIVA));
-    Poner(*this, "SubArticulos", Fmt(r.pRepuestosSinIVA));
-    Poner(*this, "SubOtrosConceptos", Fmt(r.pOtrosSinIVA));
+    const std::pair<const char*, Moneda> recibidos[] = {
+        {"PercepIVA", r.pPercepcionIVA},       {"PercepIb", r.pPercepcionIBrutos},   {"ImpuestoInt", r.pImpuestoInterno},
+        {"ITC", r.pimpuestoITC},               {"SubServicios", r.pServiciosSinIVA}, {"SubArticulos", r.pRepuestosSinIVA},
+        {"SubOtrosConceptos", r.pOtrosSinIVA}};
+    for (const auto& [campo, importe] : recibidos)
+        Poner(*this, campo, Fmt(importe));
 
     Moneda total;
     for (const char* c : {"NetoGravado", "NetoNoGravado", "ImporteIVA", "ImpIVARec", "ImpIVA2", "ImpIVA3", "ImpuestoInt",

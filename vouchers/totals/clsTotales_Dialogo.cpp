@@ -195,34 +195,36 @@ void Entrega::LeerAceptados() {
     clsTotales& t = t_;
     const RegistroTotales& r = r_;
     FrmMvVentasTotales& d = *dialogo_;
+    using C = clsTotales;
+    using R = RegistroTotales;
+    using De = std::pair<Moneda C::*, Moneda R::*>;
     t.mDescuento = r.pDescuento;
     t.mDescuento1 = r.pDescuento1;
     t.mDescuento2 = r.pDescuento2;
     t.mDescuento3 = r.pDescuento3;
-    t.mImporteFCAnticipo = Letra(r.pImporteFCAnticipo);
-    t.mImporteDescuento = Letra(r.pImporteDescuento);
-    t.mImporteDescuento1 = Letra(r.pImporteDescuento1);
-    t.mImporteDescuento2 = Letra(r.pImporteDescuento2);
-    t.mImporteDescuento3 = Letra(r.pImporteDescuento3);
-    t.mSubtotal = Letra(r.pSubtotal);
     t.mAlicIVA = r.pAlicIVA;
     t.mAlicIVARec = r.pAlicIVARec;
     t.mAlicIVA2 = r.pAlicIVA2;
     t.mAlicIVA3 = r.pAlicIVA3;
-    t.mImporteIVA = Letra(r.pImporteIVA);
-    t.mImporteIVARec = Letra(r.pImporteIVARec);
-    t.mImporteIVA2 = Letra(r.pImporteIVA2);
-    t.mImporteIVA3 = Letra(r.pImporteIVA3);
-    t.mPercepcionIVA = Letra(r.pPercepcionIVA);
+    // The amounts of the voucher at the letter's decimals; the totals at the configured ones.
+    for (const auto& [miembro, deRegistro] :
+         {De{&C::mImporteFCAnticipo, &R::pImporteFCAnticipo}, De{&C::mImporteDescuento, &R::pImporteDescuento},
+          De{&C::mImporteDescuento1, &R::pImporteDescuento1}, De{&C::mImporteDescuento2, &R::pImporteDescuento2},
+          De{&C::mImporteDescuento3, &R::pImporteDescuento3}, De{&C::mSubtotal, &R::pSubtotal},
+          De{&C::mImporteIVA, &R::pImporteIVA}, De{&C::mImporteIVARec, &R::pImporteIVARec},
+          De{&C::mImporteIVA2, &R::pImporteIVA2}, De{&C::mImporteIVA3, &R::pImporteIVA3},
+          De{&C::mPercepcionIVA, &R::pPercepcionIVA}, De{&C::mImpuestoInterno, &R::pImpuestoInterno},
+          De{&C::mImpuestoITC, &R::pimpuestoITC}, De{&C::mNetoGravado, &R::pNetoGravado},
+          De{&C::mNetoNoGravado, &R::pNetoNoGravado}})
+        t.*miembro = Letra(r.*deRegistro);
     t.mPercepcionIBrutos = Letra(Configurado(r.pPercepcionIBrutos));
-    t.mImpuestoInterno = Letra(r.pImpuestoInterno);
-    t.mImpuestoITC = Letra(r.pimpuestoITC);
-    t.mNetoGravado = Letra(r.pNetoGravado);
-    t.mNetoNoGravado = Letra(r.pNetoNoGravado);
-    t.mTotal = Configurado(r.pTotal);
-    t.mServiciosSinIVA = Configurado(r.pServiciosSinIVA);
-    t.mRepuestosSinIVA = Configurado(r.pRepuestosSinIVA);
-    t.mOtrosSinIVA = Configurado(r.pOtrosSinIVA);
+    for (const auto& [miembro, deRegistro] :
+         {De{&C::mTotal, &R::pTotal}, De{&C::mServiciosSinIVA, &R::pServiciosSinIVA},
+          De{&C::mRepuestosSinIVA, &R::pRepuestosSinIVA}, De{&C::mOtrosSinIVA, &R::pOtrosSinIVA},
+          De{&C::mTotalRetGan, &R::mTotalRetGan}, De{&C::mTotalRetIB, &R::mTotalRetIB},
+          De{&C::mTotalRetIVA, &R::mTotalRetIVA}})
+        t.*miembro = Configurado(r.*deRegistro);
+    // The payment totals as their boxes show them.
     const auto caja = [&](TextBox* c) { return Configurado(u_.TextoAImporte(c->Text())); };
     t.mTotalDebitos = caja(d.TxtTot_Debitos);
     t.mTotalCobrado = caja(d.TxtTot_Cobrado);
@@ -230,9 +232,6 @@ void Entrega::LeerAceptados() {
     if (vb::Trim(d.TxtTot_Descuentos->Text()).isEmpty())
         d.TxtTot_Descuentos->Text(QStringLiteral("0"));
     t.mTotalDescuentos = caja(d.TxtTot_Descuentos);
-    t.mTotalRetGan = Configurado(r.mTotalRetGan);
-    t.mTotalRetIB = Configurado(r.mTotalRetIB);
-    t.mTotalRetIVA = Configurado(r.mTotalRetIVA);
     t.mTotalAnticipo = caja(d.TxtAnticipo);
     t.mTienePagos = r.pCargoMediosDePago;
     t.mImprimirRecibo = r.pImprimirRecibo;

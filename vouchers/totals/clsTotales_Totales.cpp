@@ -104,6 +104,18 @@ struct Sumas {
         noGravado += neto;
         noGravadoClase[c] += neto;
     }
+    // A line of its kind: its net into the partial and the kind's subtotal, then into the exempt sums, or
+    // with its VAT and surcharge into the taxed ones.
+    void Linea(Clase c, Moneda neto, bool exenta, Moneda ivaLinea, Moneda recargoLinea, double tasa) {
+        parcial += neto;
+        sinIva[c] += neto;
+        if (exenta) {
+            Exenta(c, neto);
+            return;
+        }
+        recargo += recargoLinea;
+        Gravada(c, neto, ivaLinea, tasa);
+    }
     // The rate of a slot as the dialog is handed it (its text read back), so both take the same rate.
     double Tasa(int slot) const { return TasaDeTexto(TextoDeTasa(tasas.tasa[slot])).value_or(0); }
     // Each slot's VAT by the rule the dialog follows too; the total VAT is theirs and that of lines in no slot.
@@ -375,14 +387,7 @@ void Totalizacion::LineaServicio(const LineasGrilla& g, int f, bool exentas) {
         iva = clsTotales::ImporteDeProducto(P, minutos, tasa, 60);
         recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(P, ComoImporte(tasa / 2)), minutos, 100, 60);
     }
-    s.parcial += base;
-    s.sinIva[kServicios] += base;
-    if (exenta) {
-        s.Exenta(kServicios, base);
-        return;
-    }
-    s.recargo += recargo;
-    s.Gravada(kServicios, base, iva, tasa);
+    s.Linea(kServicios, base, exenta, iva, recargo, tasa);
 }
 
 bool Totalizacion::Articulos(const LineasGrilla* g, bool exentas) {
@@ -432,16 +437,9 @@ void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Uni
     t_.mTotalM3 += lineaM3;
     t_.mTotalBL += lineaBL;
     t_.mTotalKG += lineaKG;
-    s.parcial += neto;
     s.internos += internos;
     s.itc += itc;
-    s.sinIva[kArticulos] += neto;
-    if (exenta) {
-        s.Exenta(kArticulos, neto);
-        return;
-    }
-    s.recargo += recargo;
-    s.Gravada(kArticulos, neto, iva, R != 0 ? R : t_.gAlicIVA);
+    s.Linea(kArticulos, neto, exenta, iva, recargo, R != 0 ? R : t_.gAlicIVA);
 }
 
 // Other concepts: each at its own rate.
@@ -456,14 +454,7 @@ void Totalizacion::LineaOtro(const LineasGrilla& g, int f, bool exentas) {
         iva = clsTotales::PorcentajeDe(importe, tasa);
         recargo = t_.ImporteIVAREC(importe, Moneda());
     }
-    s.sinIva[kOtros] += importe;
-    s.parcial += importe;
-    if (exentas) {
-        s.Exenta(kOtros, importe);
-        return;
-    }
-    s.recargo += recargo;
-    s.Gravada(kOtros, importe, iva, tasa);
+    s.Linea(kOtros, importe, exentas, iva, recargo, tasa);
 }
 
 bool Totalizacion::Percepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
