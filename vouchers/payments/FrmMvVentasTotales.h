@@ -229,7 +229,8 @@ private:
     bool FilaConCheque(const QString& Banco, const QString& Serie, const QString& Numero, int& Enfila) const;
     // Focus moved only where it can go (the window shown, the control visible and enabled).
     static bool Enfocar(QWidget* w);
-    // Runs a handler's body; a failure goes to the error service under `procedimiento` and stops there.
+    // Runs a handler's body as one step of EjecutarPasos under the connection's error service (named
+    // `procedimiento`), as every handler of the dialog reports: a failure is told and the body stops there.
     void Atrapar(const QString& procedimiento, const std::function<void()>& cuerpo);
 
     RegistroTotales& mRegistro;
