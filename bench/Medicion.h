@@ -8,6 +8,7 @@
 //   programa_cpu_ms  the process's CPU time over the program's path (other loads on the machine stretch the
 //                    wall time, much less this)
 // plus a summary kept per benchmark name that main() prints after the run, with the goals checked.
+#include "components/AccesoDatos.h"
 #include "components/FuncionesSqlite.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
@@ -101,6 +102,17 @@ private:
     }
     sqlite3* db_ = nullptr;
 };
+
+// The program's connection to the run's database (a BaseDePrueba) and the baseline's raw one to the same
+// file; a database that cannot be made ends the run.
+template <class Base>
+void Conectar(Base& base, BaseCruda& cruda) {
+    if (!base.Valida() || !base.Conectar(gDatos())) {
+        std::fprintf(stderr, "base: %s\n", qPrintable(base.Error()));
+        std::abort();
+    }
+    cruda.Abrir(base.Ruta());
+}
 
 // A statement prepared once and run many times with new values, as the bare baselines run their SQL.
 class Preparada {

@@ -73,11 +73,7 @@ struct Base {
     BaseDePrueba base{QStringList{}, QStringList{Datos(kGrande, "A", "1"), Datos(kChico, "B", "2")}};
     BaseCruda cruda;
     Base() {
-        if (!base.Valida() || !base.Conectar(gDatos())) {
-            std::fprintf(stderr, "base: %s\n", qPrintable(base.Error()));
-            std::abort();
-        }
-        cruda.Abrir(base.Ruta());
+        medicion::Conectar(base, cruda);
     }
 };
 Base& LaBase() {

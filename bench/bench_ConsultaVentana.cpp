@@ -54,11 +54,7 @@ struct Base {
     BaseDePrueba base{QStringList{}, QStringList{Datos(kFilas, "A"), Datos(kChico, "B")}};
     medicion::BaseCruda cruda;
     Base() {
-        if (!base.Valida() || !base.Conectar(gDatos())) {
-            std::fprintf(stderr, "base: %s\n", qPrintable(base.Error()));
-            std::abort();
-        }
-        cruda.Abrir(base.Ruta());
+        medicion::Conectar(base, cruda);
     }
 };
 Base& LaBase() {

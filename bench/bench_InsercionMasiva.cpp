@@ -82,11 +82,7 @@ QString RelvantaFuente(qint32 numero) {
 
 struct Entorno {
     Entorno() : base({}, {Datos(), RelvantaFuente(kFuente)}) {
-        if (!base.Valida() || !base.Conectar(gDatos())) {
-            std::fprintf(stderr, "base: %s\n", qPrintable(base.Error()));
-            std::abort();
-        }
-        cruda.Abrir(base.Ruta());
+        medicion::Conectar(base, cruda);
         reinicio.Abrir(base.Ruta());
         // The program's windows are up before any run: the fonts the progress window measures are loaded.
         gProgreso().Abrir(QStringLiteral("Preparando"));

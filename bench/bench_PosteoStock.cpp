@@ -43,11 +43,7 @@ QString Articulos(int n) {
 struct Entorno {
     explicit Entorno(int n)
         : base({"vouchers_numeracion.sql", "vouchers_lotes.sql", "vouchers_stock.sql"}, {Articulos(n)}) {
-        if (!base.Valida() || !base.Conectar(gDatos())) {
-            std::fprintf(stderr, "base: %s\n", qPrintable(base.Error()));
-            std::abort();
-        }
-        cruda.Abrir(base.Ruta());
+        medicion::Conectar(base, cruda);
         gUsuario = QStringLiteral("bench");
         gUnidadNegocio = QStringLiteral("   1");
         gCaja = QStringLiteral("1");

@@ -440,6 +440,18 @@ void BM_UltimaSobrePrimera(benchmark::State& state) {
         state.SkipWithError("page not reached");
 }
 
+// Whether the page shown holds the view's keys at its place, as last read into E().claves.
+bool PaginaComoLaVista() {
+    FlexGrid& f = *G().MsFlexGrid;
+    const int id = ColumnaTitulada("ID");
+    const qint64 desde = static_cast<qint64>(G().PaginaActual() - 1) * kPorPagina;
+    for (int r = 1; r < f.Rows(); ++r)
+        if (desde + r - 1 >= static_cast<qint64>(E().claves.size()) ||
+            f.TextMatrix(r, id).toLongLong() != E().claves[static_cast<size_t>(desde + r - 1)])
+            return false;
+    return true;
+}
+
 // The page shown after a write of the grid's own connection, as the window shows it: a price stored on
 // the page (then the page loaded again), a row added or a row deleted (then the window's recount: count,
 // page list and the page). Beside it, the same write on the same connection (so the grid sees it as its
@@ -496,17 +508,8 @@ void BM_TrasEscritura(benchmark::State& state) {
     }
     // The page shown is the view's, as read afresh.
     E().claves = ClavesDe(i);
-    {
-        FlexGrid& f = *G().MsFlexGrid;
-        const int id = ColumnaTitulada("ID");
-        const qint64 desde = static_cast<qint64>(G().PaginaActual() - 1) * kPorPagina;
-        for (int r = 1; r < f.Rows(); ++r)
-            if (desde + r - 1 >= static_cast<qint64>(E().claves.size()) ||
-                f.TextMatrix(r, id).toLongLong() != E().claves[static_cast<size_t>(desde + r - 1)]) {
-                state.SkipWithError("the grid's rows differ from the view's after the writes");
-                break;
-            }
-    }
+    if (!PaginaComoLaVista())
+        state.SkipWithError("the grid's rows differ from the view's after the writes");
     const char* cual[] = {"precio", "alta", "baja"};
     medicion::Informar(state, par, std::string("tras-escritura/") + kVistas[i].nombre + "/" + cual[tipo]);
 }
@@ -566,19 +569,10 @@ void BM_TrasEscrituraAjena(benchmark::State& state) {
     }
     // The page shown and the count are the view's, as read afresh.
     E().claves = ClavesDe(i);
-    {
-        FlexGrid& f = *G().MsFlexGrid;
-        const int id = ColumnaTitulada("ID");
-        const qint64 desde = static_cast<qint64>(G().PaginaActual() - 1) * kPorPagina;
-        for (int r = 1; r < f.Rows(); ++r)
-            if (desde + r - 1 >= static_cast<qint64>(E().claves.size()) ||
-                f.TextMatrix(r, id).toLongLong() != E().claves[static_cast<size_t>(desde + r - 1)]) {
-                state.SkipWithError("the grid's rows differ from the view's after the writes");
-                break;
-            }
-        if (G().UltimaPagina() != static_cast<int>((E().claves.size() + kPorPagina - 1) / kPorPagina))
-            state.SkipWithError("the page count differs from the view's after the writes");
-    }
+    if (!PaginaComoLaVista())
+        state.SkipWithError("the grid's rows differ from the view's after the writes");
+    if (G().UltimaPagina() != static_cast<int>((E().claves.size() + kPorPagina - 1) / kPorPagina))
+        state.SkipWithError("the page count differs from the view's after the writes");
     const char* cual[] = {"precio", "alta", "baja"};
     medicion::Informar(state, propia, std::string("tras-escritura-propia-alternada/") + kVistas[i].nombre + "/" + cual[tipo]);
     medicion::Informar(state, ajena, std::string("tras-escritura-ajena/") + kVistas[i].nombre + "/" + cual[tipo]);

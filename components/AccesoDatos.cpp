@@ -820,10 +820,9 @@ void LiberarDatosEstadisticas() { globales().estadisticas.reset(); }
 
 TransaccionDatos::~TransaccionDatos() {
     if (cerrada_) return;
-    try {
-        datos_.DeshacerTransaccion();
-    } catch (...) {
-    }
+    // A destructor hands no error on: the error that unwound to here is the caller's to report, and a
+    // rollback that fails as well is written to the log.
+    EjecutarPasos({{[this] { datos_.DeshacerTransaccion(); }}}, SoloAlRegistro(QStringLiteral("TransaccionDatos")));
 }
 
 void TransaccionDatos::Confirmar() {

@@ -456,6 +456,141 @@ QString convertir(const Tokens& args) {
     return {};
 }
 
+Tokens transformar(const Tokens& in);
+
+// The rewrites of one token of transformar: each, when the token at `i` is its own, writes what stands for
+// it into `out`, moves `i` past what it read and answers true.
+
+// SQL Server divides amounts with their decimals and refuses a zero divisor: the divisor goes through
+// rv_divisor (whole only when both sides are whole literals).
+bool reescribirDivision(const Tokens& in, size_t& i, Tokens& out) {
+    const Token& tk = in[i];
+    if (tk.tipo != Tk::Simbolo || tk.texto != u"/") return false;
+    const size_t r0 = sig(in, i + 1);
+    const size_t r1 = finOperando(in, r0);
+    if (r1 <= r0 || palabra(in, r0) == u"RV_DIVISOR") return false;
+    const size_t izq = ultimoSignificativo(out);
+    size_t antes = izq;
+    while (antes > 0 && !significativo(out[antes - 1])) --antes;
+    const bool enteros = izq < out.size() && enteroLiteral(out[izq]) && enteroLiteral(in[sig(in, r0)]) &&
+                         r1 == sig(in, r0) + 1 &&
+                         !(antes > 0 && out[antes - 1].tipo == Tk::Simbolo &&
+                           en(out[antes - 1].texto, {"*", "/", "%", "."}));
+    out.push_back(tk);
+    out.push_back(crudo(QStringLiteral(" rv_divisor(") + textoSqlite(tramo(in, r0, r1)) +
+                        (enteros ? QStringLiteral(", 1)") : QStringLiteral(", 0)"))));
+    i = r1;
+    return true;
+}
+
+// "+" between texts joins them on SQL Server; SQLite would add them as numbers (0 for words).
+bool reescribirSuma(const Tokens& in, size_t& i, Tokens& out) {
+    const Token& tk = in[i];
+    if (tk.tipo != Tk::Simbolo || tk.texto != u"+") return false;
+    const size_t n = in.size();
+    const size_t izq = ultimoSignificativo(out);
+    const size_t r0 = sig(in, i + 1);
+    const size_t siguiente = sig(in, finOperando(in, r0));
+    const bool binario = izq < out.size() && (out[izq].tipo != Tk::Simbolo || out[izq].texto == u")") &&
+                         !en(palabra(out, izq), {"SELECT", "WHERE", "AND", "OR", "NOT", "THEN", "ELSE", "WHEN", "SET",
+                                                 "ON", "BY", "RETURN", "IS", "IN", "LIKE", "CASE"});
+    const bool izqTexto = izq < out.size() && out[izq].tipo == Tk::Cadena;
+    const bool derTexto = r0 < n && in[r0].tipo == Tk::Cadena;
+    const bool junta = binario && (izqTexto || derTexto) &&
+                       ((izqTexto && derTexto) || (izqTexto && textoNoNumerico(out[izq])) ||
+                        (derTexto && textoNoNumerico(in[r0])));
+    // Only where "||" binds the same operands ("||" binds tighter than "*").
+    const bool simple =
+        !(siguiente < n && in[siguiente].tipo == Tk::Simbolo && en(in[siguiente].texto, {"*", "/", "%"}));
+    if (!junta || !simple) return false;
+    out.push_back({Tk::Simbolo, QStringLiteral("||")});
+    ++i;
+    return true;
+}
+
+// A bracketed name with a doubled "]" in it, as a quoted name.
+bool reescribirCorchete(const Tokens& in, size_t& i, Tokens& out) {
+    const Token& tk = in[i];
+    if (tk.tipo != Tk::Corchete || !tk.texto.contains(QStringLiteral("]]"))) return false;
+    QString nombre = tk.texto.mid(1, tk.texto.size() - 2);
+    nombre.replace(QStringLiteral("]]"), QStringLiteral("]"));
+    nombre.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    out.push_back({Tk::Comillas, u'"' + nombre + u'"'});
+    ++i;
+    return true;
+}
+
+// SELECT [DISTINCT|ALL] TOP n (not PERCENT): the TOP goes, and `limite` takes n for the LIMIT at the end.
+bool reescribirTop(const Tokens& in, size_t& i, Tokens& out, QString& limite) {
+    if (in[i].tipo != Tk::Palabra || in[i].texto.toUpper() != u"SELECT" || !limite.isEmpty()) return false;
+    const size_t n = in.size();
+    size_t p = sig(in, i + 1);
+    if (palabra(in, p) == u"DISTINCT" || palabra(in, p) == u"ALL") p = sig(in, p + 1);
+    if (palabra(in, p) != u"TOP") return false;
+    size_t q = sig(in, p + 1);
+    size_t fin = n;
+    QString cuenta;
+    if (q < n && in[q].tipo == Tk::Numero) {
+        cuenta = in[q].texto;
+        fin = q + 1;
+    } else if (esSimbolo(in, q, "(")) {
+        size_t r = sig(in, q + 1);
+        size_t s = sig(in, r + 1);
+        if (r < n && in[r].tipo == Tk::Numero && esSimbolo(in, s, ")")) {
+            cuenta = in[r].texto;
+            fin = s + 1;
+        }
+    }
+    if (cuenta.isEmpty() || palabra(in, sig(in, fin)) == u"PERCENT") return false;
+    for (size_t k = i; k < p; ++k) out.push_back(in[k]);
+    if (out.back().tipo != Tk::Espacio) out.push_back({Tk::Espacio, QStringLiteral(" ")});
+    limite = cuenta;
+    i = sig(in, fin);
+    return true;
+}
+
+// The functions SQLite names or takes otherwise: ISNULL, CAST, DATEADD, CONVERT, and the text functions
+// whose result is compared (with SQL Server's collation).
+bool reescribirFuncion(const Tokens& in, size_t& i, Tokens& out) {
+    if (in[i].tipo != Tk::Palabra) return false;
+    const size_t n = in.size();
+    const QString w = in[i].texto.toUpper();
+    const size_t a = sig(in, i + 1);
+    if (!esSimbolo(in, a, "(")) return false;
+    if (w == u"ISNULL") {
+        out.push_back(crudo(QStringLiteral("IFNULL")));
+        ++i;
+        return true;
+    }
+    const size_t j = cierre(in, a);
+    if (j >= n) return false;
+    QString r;
+    if (w == u"CAST") {
+        r = convertirCast(tramo(in, a + 1, j));
+    } else if (w == u"DATEADD") {
+        std::vector<Tokens> partes = partirComas(tramo(in, a + 1, j));
+        const int parte = partes.size() == 3 ? parteFecha(palabra(partes[0], sig(partes[0], 0))) : 0;
+        if (parte != 0)
+            r = QStringLiteral("rv_dateadd(%1, %2, %3)").arg(parte).arg(textoSqlite(partes[1]), textoSqlite(partes[2]));
+    } else if (w == u"CONVERT") {
+        r = convertir(tramo(in, a + 1, j));
+    }
+    if (!r.isEmpty()) {
+        out.push_back(crudo(r));
+        i = j + 1;
+        return true;
+    }
+    if (!funcionesTexto().contains(w)) return false;
+    for (size_t k = i; k < a; ++k) out.push_back(in[k]);
+    out.push_back(in[a]);
+    Tokens dentro = transformar(tramo(in, a + 1, j));
+    out.insert(out.end(), dentro.begin(), dentro.end());
+    out.push_back(in[j]);
+    if (esComparacion(in, sig(in, j + 1))) out.push_back(crudo(QStringLiteral(" COLLATE SQLSRV")));
+    i = j + 1;
+    return true;
+}
+
 // Rewrites one level of a statement; parenthesised groups are rewritten on their own, so that a
 // TOP gets its LIMIT at the end of its own SELECT.
 Tokens transformar(const Tokens& in) {
@@ -474,138 +609,9 @@ Tokens transformar(const Tokens& in) {
             i = j + 1;
             continue;
         }
-        if (tk.tipo == Tk::Simbolo && tk.texto == u"/") {
-            // SQL Server divides amounts with their decimals and refuses a zero divisor: the divisor goes
-            // through rv_divisor (whole only when both sides are whole literals).
-            const size_t r0 = sig(in, i + 1);
-            const size_t r1 = finOperando(in, r0);
-            if (r1 > r0 && palabra(in, r0) != u"RV_DIVISOR") {
-                const size_t izq = ultimoSignificativo(out);
-                size_t antes = izq;
-                while (antes > 0 && !significativo(out[antes - 1])) --antes;
-                const bool enteros = izq < out.size() && enteroLiteral(out[izq]) && enteroLiteral(in[sig(in, r0)]) &&
-                                     r1 == sig(in, r0) + 1 &&
-                                     !(antes > 0 && out[antes - 1].tipo == Tk::Simbolo &&
-                                       en(out[antes - 1].texto, {"*", "/", "%", "."}));
-                out.push_back(tk);
-                out.push_back(crudo(QStringLiteral(" rv_divisor(") + textoSqlite(tramo(in, r0, r1)) +
-                                    (enteros ? QStringLiteral(", 1)") : QStringLiteral(", 0)"))));
-                i = r1;
-                continue;
-            }
-        }
-        if (tk.tipo == Tk::Simbolo && tk.texto == u"+") {
-            // "+" between texts joins them on SQL Server; SQLite would add them as numbers (0 for words).
-            const size_t izq = ultimoSignificativo(out);
-            const size_t r0 = sig(in, i + 1);
-            const size_t siguiente = sig(in, finOperando(in, r0));
-            const bool binario = izq < out.size() &&
-                                 (out[izq].tipo != Tk::Simbolo || out[izq].texto == u")") &&
-                                 !en(palabra(out, izq), {"SELECT", "WHERE", "AND", "OR", "NOT", "THEN", "ELSE", "WHEN",
-                                                         "SET", "ON", "BY", "RETURN", "IS", "IN", "LIKE", "CASE"});
-            const bool izqTexto = izq < out.size() && out[izq].tipo == Tk::Cadena;
-            const bool derTexto = r0 < n && in[r0].tipo == Tk::Cadena;
-            const bool junta = binario && (izqTexto || derTexto) &&
-                               ((izqTexto && derTexto) || (izqTexto && textoNoNumerico(out[izq])) ||
-                                (derTexto && textoNoNumerico(in[r0])));
-            // Only where "||" binds the same operands ("||" binds tighter than "*").
-            const bool simple = !(siguiente < n && in[siguiente].tipo == Tk::Simbolo &&
-                                  en(in[siguiente].texto, {"*", "/", "%"}));
-            if (junta && simple) {
-                out.push_back({Tk::Simbolo, QStringLiteral("||")});
-                ++i;
-                continue;
-            }
-        }
-        if (tk.tipo == Tk::Corchete && tk.texto.contains(QStringLiteral("]]"))) {
-            QString nombre = tk.texto.mid(1, tk.texto.size() - 2);
-            nombre.replace(QStringLiteral("]]"), QStringLiteral("]"));
-            nombre.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            out.push_back({Tk::Comillas, u'"' + nombre + u'"'});
-            ++i;
+        if (reescribirDivision(in, i, out) || reescribirSuma(in, i, out) || reescribirCorchete(in, i, out) ||
+            reescribirTop(in, i, out, limite) || reescribirFuncion(in, i, out))
             continue;
-        }
-        if (tk.tipo == Tk::Palabra) {
-            const QString w = tk.texto.toUpper();
-            const size_t a = sig(in, i + 1);
-            if (w == u"SELECT" && limite.isEmpty()) {
-                size_t p = a;
-                if (palabra(in, p) == u"DISTINCT" || palabra(in, p) == u"ALL") p = sig(in, p + 1);
-                if (palabra(in, p) == u"TOP") {
-                    size_t q = sig(in, p + 1);
-                    size_t fin = n;
-                    QString cuenta;
-                    if (q < n && in[q].tipo == Tk::Numero) {
-                        cuenta = in[q].texto;
-                        fin = q + 1;
-                    } else if (esSimbolo(in, q, "(")) {
-                        size_t r = sig(in, q + 1);
-                        size_t s = sig(in, r + 1);
-                        if (r < n && in[r].tipo == Tk::Numero && esSimbolo(in, s, ")")) {
-                            cuenta = in[r].texto;
-                            fin = s + 1;
-                        }
-                    }
-                    if (!cuenta.isEmpty() && palabra(in, sig(in, fin)) != u"PERCENT") {
-                        for (size_t k = i; k < p; ++k) out.push_back(in[k]);
-                        if (out.back().tipo != Tk::Espacio) out.push_back({Tk::Espacio, QStringLiteral(" ")});
-                        limite = cuenta;
-                        i = sig(in, fin);
-                        continue;
-                    }
-                }
-            }
-            if (w == u"ISNULL" && esSimbolo(in, a, "(")) {
-                out.push_back(crudo(QStringLiteral("IFNULL")));
-                ++i;
-                continue;
-            }
-            if ((w == u"CAST" || w == u"DATEADD") && esSimbolo(in, a, "(")) {
-                size_t j = cierre(in, a);
-                if (j < n) {
-                    QString r;
-                    if (w == u"CAST") {
-                        r = convertirCast(tramo(in, a + 1, j));
-                    } else {
-                        std::vector<Tokens> partes = partirComas(tramo(in, a + 1, j));
-                        const int parte = partes.size() == 3 ? parteFecha(palabra(partes[0], sig(partes[0], 0))) : 0;
-                        if (parte != 0)
-                            r = QStringLiteral("rv_dateadd(%1, %2, %3)")
-                                    .arg(parte)
-                                    .arg(textoSqlite(partes[1]), textoSqlite(partes[2]));
-                    }
-                    if (!r.isEmpty()) {
-                        out.push_back(crudo(r));
-                        i = j + 1;
-                        continue;
-                    }
-                }
-            }
-            if (w == u"CONVERT" && esSimbolo(in, a, "(")) {
-                size_t j = cierre(in, a);
-                if (j < n) {
-                    QString r = convertir(tramo(in, a + 1, j));
-                    if (!r.isEmpty()) {
-                        out.push_back(crudo(r));
-                        i = j + 1;
-                        continue;
-                    }
-                }
-            }
-            if (funcionesTexto().contains(w) && esSimbolo(in, a, "(")) {
-                size_t j = cierre(in, a);
-                if (j < n) {
-                    for (size_t k = i; k < a; ++k) out.push_back(in[k]);
-                    out.push_back(in[a]);
-                    Tokens dentro = transformar(tramo(in, a + 1, j));
-                    out.insert(out.end(), dentro.begin(), dentro.end());
-                    out.push_back(in[j]);
-                    if (esComparacion(in, sig(in, j + 1))) out.push_back(crudo(QStringLiteral(" COLLATE SQLSRV")));
-                    i = j + 1;
-                    continue;
-                }
-            }
-        }
         out.push_back(tk);
         ++i;
     }

@@ -6,6 +6,9 @@
 #include "framework/ModGlobal.h"
 #include "platform/Vb.h"
 
+#include <exception>
+#include <optional>
+
 namespace {
 
 bool EsMonedaExtranjera(const QString& codigo) {
@@ -64,32 +67,50 @@ Moneda ObtieneCotizacion(const QString& moneda, const QDate& fecha, OrigenCotiza
     return LeerCotizacion(codigo, fecha, origen);
 }
 
+namespace {
+
+QDateTime AlSegundo(const QDateTime& f) {
+    const QTime t = f.time();
+    return QDateTime(f.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+// The server's date and time; raises when it cannot be read.
+QDateTime LeerFechaDelServidor() {
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("select getDate() as fecha"), rs, 0, 1);
+    QDateTime f;
+    if (rs.HayFila()) {
+        const QVariant v = rs.Valor(QStringLiteral("Fecha"));
+        if (v.typeId() == QMetaType::QDateTime)
+            f = v.toDateTime();
+        else if (!v.isNull())
+            f = vb::CDate(v.toString()).value_or(QDateTime());
+    }
+    if (!f.isValid())
+        throw ErrorVB(ErrNum::TipoNoCoincide, QStringLiteral("El servidor no dio su fecha"), 0,
+                      QStringLiteral("FechaServidor"));
+    return AlSegundo(f);
+}
+
+}  // namespace
+
+QDateTime FechaParaCotizacion() {
+    std::exception_ptr fallo;
+    try {
+        return LeerFechaDelServidor();
+    } catch (...) {
+        fallo = std::current_exception();   // raised below unless the operating date stands in
+    }
+    if (gUtilizarFechaDia) {
+        if (const auto f = vb::CDate(Cfg(QStringLiteral("FECHAOPERHASTA"))))
+            return *f;
+    }
+    std::rethrow_exception(fallo);
+}
+
 QDateTime FechaServidor() {
-    try {
-        Recordset rs;
-        gDatos().ObtenerRecordset(QStringLiteral("select getDate() as fecha"), rs, 0, 1);
-        if (rs.HayFila()) {
-            const QVariant v = rs.Valor(QStringLiteral("Fecha"));
-            QDateTime f;
-            if (v.typeId() == QMetaType::QDateTime)
-                f = v.toDateTime();
-            else if (!v.isNull())
-                f = vb::CDate(v.toString()).value_or(QDateTime());
-            if (f.isValid()) {
-                const QTime t = f.time();
-                return QDateTime(f.date(), QTime(t.hour(), t.minute(), t.second()));
-            }
-        }
-    } catch (...) {
-    }
-    try {
-        if (gUtilizarFechaDia) {
-            if (const auto f = vb::CDate(Cfg(QStringLiteral("FECHAOPERHASTA"))))
-                return *f;
-        }
-    } catch (...) {
-    }
-    const QDateTime ahora = QDateTime::currentDateTime();
-    const QTime t = ahora.time();
-    return QDateTime(ahora.date(), QTime(t.hour(), t.minute(), t.second()));
+    // A date to show or to stamp: the workstation's clock stands in, and the failure is logged.
+    std::optional<QDateTime> f;
+    EjecutarPasos({{[&] { f = FechaParaCotizacion(); }}}, SoloAlRegistro(QStringLiteral("FechaServidor")));
+    return f ? *f : AlSegundo(QDateTime::currentDateTime());
 }

@@ -23,7 +23,14 @@ enum class OrigenCotizacion {
 Moneda ObtieneCotizacion(QString& moneda, QString& fecha, OrigenCotizacion* origen = nullptr);
 Moneda ObtieneCotizacion(const QString& moneda, const QDate& fecha, OrigenCotizacion* origen = nullptr);
 
-// The database server's current date and time, to the whole second. When it cannot be read: the operating
-// date of the configuration ("FECHAOPERHASTA") when gUtilizarFechaDia is on and that value is a date, else
-// the workstation's clock. Never raises an error.
+// The day a rate is taken for when the caller has none: the database server's current date and time, to
+// the whole second; when it cannot be read, the operating date of the configuration ("FECHAOPERHASTA")
+// when gUtilizarFechaDia is on and that value is a date. Else the error of the server's query is raised:
+// never the workstation's clock, which may be on another day, so a rate of that day is never taken for
+// the voucher's without a word.
+QDateTime FechaParaCotizacion();
+
+// The same date for showing or stamping (a title, a run's time): when neither can be read the failure is
+// logged and the workstation's clock stands in. Never raises an error. Nothing that takes a rate by the
+// day uses it.
 QDateTime FechaServidor();

@@ -163,24 +163,18 @@ void CreaBaseDeDatos(const QString& servidor, const QString& login, const QStrin
         }
     }
 
+    // The statistics connection is optional: what fails here is logged, and a connection that did not
+    // open ends the procedure.
+    const ServicioError alRegistro = SoloAlRegistro(QStringLiteral("CreaBaseDeDatos"));
     AccesoDatos& est = gDatosEstadisticas();
-    try {
-        est.Desconectar();
-    } catch (...) {
-    }
+    EjecutarPasos({{[&] { est.Desconectar(); }}}, alRegistro);
     est.setUsuario(login);
     est.setBaseDatos(baseDatos);
     est.setClave(clave);
     est.setServidor(NombreServidor(servidor));
-    try {
-        est.Conectar(false, 3, QString(), false, true);
-    } catch (...) {
-    }
+    EjecutarPasos({{[&] { est.Conectar(false, 3, QString(), false, true); }}}, alRegistro);
     if (!est.Conectado()) return;
-    try {
-        est.EstablecerBaseDefecto(baseDatos);
-    } catch (...) {
-    }
+    EjecutarPasos({{[&] { est.EstablecerBaseDefecto(baseDatos); }}}, alRegistro);
     NoHacerNada(esquema);
 }
 
@@ -210,19 +204,17 @@ void ConectarEstadisticas(const QString& claveEmpresa) {
     gTimeOut = TiempoEsperaPorDefecto;
     AccesoDatos& est = gDatosEstadisticas();
     AccesoDatos& datos = gDatos();
-    try {
-        if (est.Conectado()) est.Desconectar();
-    } catch (...) {
-    }
+    // The statistics connection is optional: what fails here is logged, and a connection that did not
+    // open ends the procedure.
+    const ServicioError alRegistro = SoloAlRegistro(QStringLiteral("ConectarEstadisticas"));
+    EjecutarPasos({{[&] { if (est.Conectado()) est.Desconectar(); }}}, alRegistro);
 
     LoginEstadisticas login = LeerLoginEstadisticas();
     const bool loginPropio = !login.usuario.isEmpty();
-    try {
-        CreaUsuarioBase(QLatin1String(NombreBaseEstadisticas), login.usuario, login.clave, nullptr);
-    } catch (...) {
-    }
+    EjecutarPasos({{[&] { CreaUsuarioBase(QLatin1String(NombreBaseEstadisticas), login.usuario, login.clave); }}},
+                  alRegistro);
 
-    try {
+    EjecutarPasos({{[&] {
         est.setProveedorDatos(datos.MotorBase());
         est.setServidor(datos.Servidor());
         if (datos.Motor() == MotorDatos::SQLite) {
@@ -236,14 +228,12 @@ void ConectarEstadisticas(const QString& claveEmpresa) {
         est.setClave(loginPropio ? login.clave : claveEmpresa);
         login.clave.clear();
         est.Conectar(false, 3, QString(), true, false);
-    } catch (...) {
-    }
+    }}}, alRegistro);
     if (!est.Conectado()) return;
 
-    try {
+    EjecutarPasos({{[&] {
         if (est.Motor() != MotorDatos::SQLite) est.EstablecerBaseDefecto(QLatin1String(NombreBaseEstadisticas));
-    } catch (...) {
-    }
+    }}}, alRegistro);
     try {
         const int leido = TiempoEsperaLeido();
         gTimeOut = leido;

@@ -15,18 +15,15 @@
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
 #include "platform/BarraEstado.h"
+#include "platform/Errores.h"
 #include "platform/Eventos.h"
 #include "platform/Vb.h"
 
 namespace {
 
-template <typename F>
-void Pasar(F&& accion) {
-    try {
-        accion();
-    } catch (...) {
-    }
-}
+// Nothing below is worth a question to the user: a window that cannot take its icon, look or toolbar
+// style, or a status panel that cannot show its text, opens without it. A failing step is logged
+// (SoloAlRegistro) and the next one runs.
 
 bool EsVentanaMdi(const QWidget* v) {
     return vb::IgualTexto(QString::fromLatin1(v->metaObject()->className()), QStringLiteral("FRMMDI")) ||
@@ -37,7 +34,8 @@ bool EsVentanaMdi(const QWidget* v) {
 
 void ConfigurarFormulario(QWidget* ventana) {
     if (!ventana) return;
-    Pasar([&] {
+    const ServicioError cosmetico = SoloAlRegistro(QStringLiteral("ConfigurarFormulario"));
+    EjecutarPasos({{[&] {
         // A name without a suffix makes QIcon load the whole MIME database to guess the format: asked only
         // when the resource is there.
         const QString recurso = QStringLiteral(":/ICONQUORVEL");
@@ -49,19 +47,19 @@ void ConfigurarFormulario(QWidget* ventana) {
             if (!CarpetaAplicacion().isEmpty() && QFileInfo(archivo).isFile()) icono = QIcon(archivo);
         }
         if (!icono.isNull()) ventana->setWindowIcon(icono);
-    });
+    }}}, cosmetico);
     if (EsVentanaMdi(ventana)) return;
-    Pasar([&] { gTerminal().AspectoFormulario(ventana); });
-    for (const char* nombre : {"TulvaBar1", "TBarRep1", "Util0011"}) {
-        Pasar([&] {
+    std::vector<Paso> pasos = {{[ventana] { gTerminal().AspectoFormulario(ventana); }}};
+    for (const char* nombre : {"TulvaBar1", "TBarRep1", "Util0011"})
+        pasos.push_back({[ventana, nombre] {
             QObject* control = ventana->findChild<QObject*>(QString::fromLatin1(nombre));
             if (!control) return;
             const int estilo = static_cast<int>(gFlatToolbars);
             if (auto* barra = qobject_cast<TulvaBar*>(control)) barra->Style(estilo);
             else control->setProperty("StyleBar", estilo);
-        });
-    }
-    Pasar([] { DoEvents(); });
+        }});
+    pasos.push_back({[] { DoEvents(); }});
+    EjecutarPasos(pasos, cosmetico);
 }
 
 void AgregarPanelesFamilia(BarraEstado& barra) {
@@ -75,20 +73,21 @@ void AgregarPanelesFamilia(BarraEstado& barra) {
 }
 
 void IniciarBarraEstado(BarraEstado& barra, const QString& mensaje) {
+    const ServicioError cosmetico = SoloAlRegistro(QStringLiteral("IniciarBarraEstado"));
     auto texto = [&](const char* clave, const QString& t, bool conAyuda) {
-        Pasar([&] {
+        EjecutarPasos({{[&] {
             if (Panel* p = barra.Panels().Buscar(QString::fromLatin1(clave))) {
                 p->Text(t);
                 if (conAyuda) p->ToolTipText(t);
             }
-        });
+        }}}, cosmetico);
     };
     texto("MENSAJE", mensaje, false);
     bool yaLleno = false;
-    Pasar([&] {
+    EjecutarPasos({{[&] {
         const Panel* p = barra.Panels().Buscar(QStringLiteral("SERVER"));
         yaLleno = p && !p->Text().isEmpty();
-    });
+    }}}, cosmetico);
     if (yaLleno) return;
 
     AccesoDatos& datos = gDatos();
@@ -100,21 +99,23 @@ void IniciarBarraEstado(BarraEstado& barra, const QString& mensaje) {
     // Cash boxes are stored right-aligned to 4: the lookups use the same form as the insert, so a box
     // inserted once is found at the next start.
     QString caja = gCaja;
-    Pasar([&] { caja = gUtil().AlinearCodigo(gCaja, 4); });
-    Pasar([&] {
-        const QString descripcion =
+    QString descripcion;
+    const auto alinear = [&] { caja = gUtil().AlinearCodigo(gCaja, 4); };
+    // A box missing from the table is added; one that could not be is added at the next start.
+    const auto darDeAlta = [&] {
+        const QString actual =
             gUtil().ValorCampo(datos.BuscarValor(QStringLiteral("@Admin_V_TA_Cajas"), caja,
                                                  QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
-        if (!vb::Trim(descripcion).isEmpty()) return;
+        if (!vb::Trim(actual).isEmpty()) return;
         datos.Ejecutar(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES(") +
                        AccesoDatos::ValorSql(caja, MarcaSql::Texto) + QLatin1Char(',') +
                        AccesoDatos::ValorSql(QStringLiteral("CAJA ") + gCaja, MarcaSql::Texto) + QLatin1Char(')'));
-    });
-    QString descripcion;
-    Pasar([&] {
+    };
+    const auto leer = [&] {
         descripcion = gUtil().ValorCampo(datos.BuscarValor(QStringLiteral("V_TA_Cajas"), caja,
                                                            QStringLiteral("Descripcion"), QStringLiteral("IdCajas")));
-    });
+    };
+    EjecutarPasos({{alinear}, {darDeAlta}, {leer}}, cosmetico);
     texto("CAJA", gCaja + QLatin1Char(' ') + descripcion, true);
     texto("VERSION", TextoVersion(), false);
 }

@@ -3,16 +3,7 @@
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "platform/Errores.h"
-#include "platform/Eventos.h"
 #include "platform/Vb.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -115,21 +106,4 @@ std::optional<double> MinimoDeLista(const QStringList& valores, bool permitirCer
 QString LimpiaTexto(const QVariant& valor) {
     const QString texto = gUtil().ValorCampo(valor);
     return vb::Trim(gUtil().QuitarCaracteres(texto, QString(QChar(0)), QString(QChar(255)), QStringLiteral("\n")));
-}
-
-void Espera(int milisegundos) {
-    QElapsedTimer reloj;
-    reloj.start();
-    if (!QCoreApplication::instance()) {
-        if (milisegundos > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(milisegundos));
-        return;
-    }
-    DoEvents();
-    while (reloj.elapsed() < milisegundos) {
-        QEventLoop bucle;
-        QTimer::singleShot(static_cast<int>(milisegundos - reloj.elapsed()), Qt::PreciseTimer, &bucle,
-                           &QEventLoop::quit);
-        bucle.exec();
-    }
 }

@@ -43,7 +43,3 @@ std::optional<double> MinimoDeLista(const QVariantList& valores, bool permitirCe
 // The value as text without the characters 0, 255 and line feed, then trimmed; a null value gives "".
 QString LimpiaTexto(const QVariant& valor);
 
-// Waits at least `milisegundos` while the program's events run (they run at least once), so that
-// handlers such as a mouse-up run before the caller goes on. No busy loop: the wait sleeps in an
-// event loop until its timer fires.
-void Espera(int milisegundos);

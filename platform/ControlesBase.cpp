@@ -227,6 +227,7 @@ void ReportarExcepcionEvento(std::exception_ptr ep) {
     } catch (const ProcesoTerminado&) {
         throw;
     } catch (...) {
+        // Only the end of the process goes on up; any other error is reported just below.
     }
     const ErrorVB err = ComoErrorVB(ep);
     if (g_manejadorExcepcion) {

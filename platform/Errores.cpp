@@ -1,5 +1,7 @@
 #include "platform/Errores.h"
 
+#include <QtGlobal>
+
 const char* ErrorVB::what() const noexcept {
     whatText_ = QStringLiteral("%1: %2").arg(Numero).arg(Descripcion).toStdString();
     return whatText_.c_str();
@@ -38,4 +40,11 @@ bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio
         }
     }
     return true;
+}
+
+ServicioError SoloAlRegistro(const QString& donde) {
+    return [donde](const ErrorVB& e) {
+        qWarning("Error %ld en %s (se sigue): %s", e.Numero, qUtf8Printable(donde), qUtf8Printable(e.Descripcion));
+        return RespuestaContinuar;
+    };
 }

@@ -44,5 +44,12 @@ struct Paso {
 using ServicioError = std::function<int(const ErrorVB&)>;
 bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio, int maxReintentos = 100);
 
+// The service for steps whose failure nobody need be asked about: a cosmetic step (a window's icon, a
+// panel's text), an optional part whose absence the caller looks at next (the statistics connection), the
+// clean-up of a process that is ending. The error is written to the program's log under `donde` (as
+// every reported error is) and the next step runs. Any step a person must hear of uses the error service
+// of the components (Utilidades::Servicio) or of the connection instead.
+ServicioError SoloAlRegistro(const QString& donde);
+
 // Turns any exception that escapes a step into an ErrorVB.
 ErrorVB ComoErrorVB(std::exception_ptr ep);

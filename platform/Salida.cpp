@@ -1,5 +1,7 @@
 #include "platform/Salida.h"
 
+#include "platform/Errores.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -27,13 +29,12 @@ void TerminarProceso(int codigo) {
     }
     auto acciones = std::move(Acciones());
     Acciones().clear();
-    for (auto it = acciones.rbegin(); it != acciones.rend(); ++it) {
-        try {
-            if (*it)
-                (*it)();
-        } catch (...) {
-        }
-    }
+    // Last registered first; one that fails is logged and the others still run: the process ends either way.
+    std::vector<Paso> pasos;
+    for (auto it = acciones.rbegin(); it != acciones.rend(); ++it)
+        if (*it)
+            pasos.push_back({*it});
+    EjecutarPasos(pasos, SoloAlRegistro(QStringLiteral("TerminarProceso")));
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

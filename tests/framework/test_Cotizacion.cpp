@@ -137,10 +137,29 @@ TEST_F(FechaDelServidor, FechaOperativaQueNoEsFechaUsaElReloj) {
     EXPECT_EQ(FechaServidor().date(), QDate::currentDate());
 }
 
+// The day a rate is taken for: the server's, or the configured operating date, never the workstation's clock.
+TEST_F(FechaDelServidor, ParaUnaCotizacionNuncaElRelojDelPuesto) {
+    Preparar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('FECHAOPERHASTA', '31/12/2024');"));
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime delServidor = FechaParaCotizacion();
+    EXPECT_GE(delServidor, antes);
+    EXPECT_LE(delServidor, QDateTime::currentDateTime().addSecs(1));
+    EXPECT_EQ(delServidor.time().msec(), 0);
+
+    QuitarGetDate();
+    gUtilizarFechaDia = true;
+    EXPECT_EQ(FechaParaCotizacion(), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+
+    gUtilizarFechaDia = false;
+    EXPECT_THROW(FechaParaCotizacion(), ErrorVB);
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());   // the caller's error service tells it
+}
+
 TEST_F(FechaDelServidor, SinConexionUsaElReloj) {
     const QDateTime f = FechaServidor();
     EXPECT_EQ(f.date(), QDate::currentDate());
     EXPECT_EQ(f.time().msec(), 0);
+    EXPECT_THROW(FechaParaCotizacion(), ErrorVB);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "framework/ModGlobal.h"
 #include "framework/Varios.h"
 #include "platform/Errores.h"
+#include "support/Espera.h"
 
 namespace {
 

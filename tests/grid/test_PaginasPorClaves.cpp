@@ -111,6 +111,29 @@ protected:
         EXPECT_EQ(mostrado, esperado) << caso << ", page " << G().PaginaActual();
     }
 
+    // The relvanta ordered by brand, and under a find of "ARB" in the description when `busqueda` (its rows
+    // first laid again, for a run that follows one without the find).
+    void OrdenadaPorMarca(bool busqueda) {
+        if (busqueda) {
+            ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta()));
+            gDatos().Ejecutar(kVariantes);
+        }
+        Cargar();
+        Grilla().Col(3);
+        G().ImgOrdenAsc_Click();
+        if (busqueda)
+            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+    }
+
+    // The rows the grid should count: the relvanta's, under the find when `busqueda`.
+    static qint64 FilasEsperadas(bool busqueda) {
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 7") +
+                                      (busqueda ? QStringLiteral(" AND DescripcionArticulo LIKE '%ARB%'") : QString()),
+                                  rs);
+        return rs.Valor(0).toLongLong();
+    }
+
     // Every page, first to last, each against its offset query; the keys seen. The page shown before
     // came by the offset query while the list was read behind; the list is waited for first.
     std::vector<int> RecorrerComparando(const std::string& caso) {
@@ -243,15 +266,9 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
         {"the table emptied at once", "DELETE FROM V_MV_RELVANTA", false},
     };
     for (const bool busqueda : {false, true}) {
-        if (busqueda) {
-            ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta()));
-            gDatos().Ejecutar(kVariantes);
-        }
-        Cargar();
-        Grilla().Col(3);
-        G().ImgOrdenAsc_Click();
-        if (busqueda)
-            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+        OrdenadaPorMarca(busqueda);
+        if (HasFatalFailure())
+            return;
         Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click();
         Acceso::EsperarLectura(G());
         G().CargarGrid();
@@ -275,12 +292,9 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
             EXPECT_EQ(!releida, c.seguida) << caso;
             Acceso::EsperarLectura(G());
             G().CargarPaginas();
-            Recordset rs;
-            gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 7") +
-                                          (busqueda ? QStringLiteral(" AND DescripcionArticulo LIKE '%ARB%'") : QString()),
-                                      rs);
-            EXPECT_EQ(static_cast<qint64>(Acceso::ClavesLeidas(G())), rs.Valor(0).toLongLong()) << caso;
-            if (rs.Valor(0).toLongLong() > 0)
+            const qint64 filas = FilasEsperadas(busqueda);
+            EXPECT_EQ(static_cast<qint64>(Acceso::ClavesLeidas(G())), filas) << caso;
+            if (filas > 0)
                 RecorrerComparando(caso);
         }
     }
@@ -382,15 +396,9 @@ TEST_F(PaginasPorClaves, LoQueEscribeOtraConexionSeUbicaYLaCuentaLoSigue) {
          false},
     };
     for (const bool busqueda : {false, true}) {
-        if (busqueda) {
-            ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta()));
-            gDatos().Ejecutar(kVariantes);
-        }
-        Cargar();
-        Grilla().Col(3);
-        G().ImgOrdenAsc_Click();
-        if (busqueda)
-            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+        OrdenadaPorMarca(busqueda);
+        if (HasFatalFailure())
+            return;
         Acceso::EsperarLectura(G());
         G().CargarGrid();
         ASSERT_FALSE(Acceso::CuentaPendiente(G()));
@@ -398,11 +406,7 @@ TEST_F(PaginasPorClaves, LoQueEscribeOtraConexionSeUbicaYLaCuentaLoSigue) {
             const std::string caso = std::string(c.nombre) + (busqueda ? ", under a find" : "");
             const int lecturas = Acceso::LecturasDeClaves(G());
             ASSERT_TRUE(base_->EjecutarSqlite(c.sql)) << caso;
-            Recordset rs;
-            gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 7") +
-                                          (busqueda ? QStringLiteral(" AND DescripcionArticulo LIKE '%ARB%'") : QString()),
-                                      rs);
-            const qint64 filas = rs.Valor(0).toLongLong();
+            const qint64 filas = FilasEsperadas(busqueda);
             const int paginas = static_cast<int>((filas + 6) / 7);
             // The page shown, loaded again.
             G().CargarGrid();

@@ -9,6 +9,21 @@
 
 namespace {
 
+// The message boxes shown over the window until it is active again, each answered with Return: their
+// titles, in order (at most `tope`, so a loop of boxes ends the test).
+QStringList CajasHastaLaVentana(PantallaX& x, const QString& principal, int tope) {
+    PantallaX::Esperar([&] { return x.VentanaActiva() != principal; }, 5000);
+    QStringList titulos;
+    for (int i = 0; i < tope && x.VentanaActiva() != principal && x.EsperarReposo(2000); ++i) {
+        titulos << x.VentanaActiva();
+        x.Tecla(QStringLiteral("Return"));
+        x.EsperarReposo(3000);
+        // A box that follows is shown and given the focus before the program rests again.
+        PantallaX::Esperar([&] { return !x.VentanaActiva().isEmpty(); }, 3000);
+    }
+    return titulos;
+}
+
 // The window first drawn lets the check read the file: a file whose index no longer matches its table
 // (its definition rewritten; the quick check passes it) is reported over the window, and the new survey's
 // load button, pressed with keys, reserves no number in it.
@@ -43,18 +58,8 @@ TEST_F(BaseDaniadaReal, SeAvisaTrasElPrimerPintadoYNoSeEscribeNada) {
     ASSERT_TRUE(x.EsperarReposo());
     // The load button reserves the number first: refused, and told in one message for the one load.
     EncabezadoNuevo();
-    PantallaX::Esperar([&] { return x.VentanaActiva() != kPrincipal; }, 5000);
-    int cajas = 0;
-    QStringList titulos;
-    for (int i = 0; i < 10 && x.VentanaActiva() != kPrincipal && x.EsperarReposo(2000); ++i) {
-        titulos << x.VentanaActiva();
-        ++cajas;
-        x.Tecla(QStringLiteral("Return"));
-        x.EsperarReposo(3000);
-        // A box that follows is shown and given the focus before the program rests again.
-        PantallaX::Esperar([&] { return !x.VentanaActiva().isEmpty(); }, 3000);
-    }
-    EXPECT_EQ(cajas, 1) << titulos.join(QStringLiteral(", ")).toStdString();
+    const QStringList titulos = CajasHastaLaVentana(x, kPrincipal, 10);
+    EXPECT_EQ(titulos.size(), 1) << titulos.join(QStringLiteral(", ")).toStdString();
     EXPECT_NE(titulos.value(0), QStringLiteral("Error"));   // the refusal's own message, not an error box
     ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
     EXPECT_EQ(Reservas(nro8), 0);
@@ -106,17 +111,8 @@ TEST_F(PaginaDaniadaReal, AbrirUnaRelvantaSobreUnaPaginaDaniadaSeAvisaUnaVez) {
     ASSERT_TRUE(x.EsperarReposo());
     x.Escribir(QString::number(kNumero));
     x.Tecla(QStringLiteral("Return"));
-    PantallaX::Esperar([&] { return x.VentanaActiva() != kPrincipal; }, 5000);
-    int cajas = 0;
-    QStringList titulos;
-    for (int i = 0; i < 12 && x.VentanaActiva() != kPrincipal && x.EsperarReposo(2000); ++i) {
-        titulos << x.VentanaActiva();
-        ++cajas;
-        x.Tecla(QStringLiteral("Return"));
-        x.EsperarReposo(3000);
-        PantallaX::Esperar([&] { return !x.VentanaActiva().isEmpty(); }, 3000);
-    }
-    EXPECT_EQ(cajas, 1) << titulos.join(QStringLiteral(", ")).toStdString();
+    const QStringList titulos = CajasHastaLaVentana(x, kPrincipal, 12);
+    EXPECT_EQ(titulos.size(), 1) << titulos.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(titulos.value(0), QStringLiteral("Base de datos dañada"));
     EXPECT_TRUE(x.EsperarVentanaActiva(kPrincipal));
 }

@@ -9,7 +9,7 @@
 //   FrmMvVentasTotales.cpp              the window and its controls, the box and label tables
 //   FrmMvVentasTotales_Carga.cpp        load, activation, the window's keys, the tab switch, cancel,
 //                                       the payment grid's set-up
-//   FrmMvVentasTotales_Calculo.cpp      CalcularTotales and its percentage helpers
+//   FrmMvVentasTotales_Calculo.cpp      CalcularTotales in its steps, and its percentage helpers
 //   FrmMvVentasTotales_Validacion.cpp   CampoValida on the totals boxes
 //   FrmMvVentasTotales_Campos.cpp       the totals boxes' focus, keys, highlighting and hand-typed total
 //   FrmMvVentasTotales_Aceptar.cpp      accept, the acceptance checks, the copy of the boxes, the refresh
@@ -155,6 +155,8 @@ private:
     // as received with the rows of rates that show, and the subtotals the discounts apply to.
     void TomarNetosRecibidos();
     void TomarSubtotalesRecibidos();
+    // The boxes' texts as the load leaves them: the earlier values a validation tells a change by.
+    void TomarAnteriores();
     // Events of the totals boxes (FrmMvVentasTotales_Campos.cpp).
     void txtFields_GotFocus(int Index);
     void txtFields_KeyPress(int Index, int& KeyAscii);
@@ -164,8 +166,30 @@ private:
     void ValidarAlSalir(TextBox& caja);   // the check every way out of a box runs
     bool ValidarCajaConFoco();            // that check on the focused box, for the accept; false: refused
     void EnfocarPrimeraCaja();            // the focus on the current tab's first box, once shown
-    // Validation (FrmMvVentasTotales_Validacion.cpp).
+    // The recomputation (FrmMvVentasTotales_Calculo.cpp): CalcularTotales runs these steps in order, each
+    // writing the boxes later ones read.
+    struct CalculoTotales;
+    void DescuentosEncadenados(CalculoTotales& c);
+    void DescuentosGenerales();
+    void NetosGravados(CalculoTotales& c, bool ReCalcularNeto);
+    void NetosDeLasPartes(CalculoTotales& c, Moneda gravadoInicial);
+    void NetosDescontados(CalculoTotales& c, Moneda gravadoInicial, bool hayPartes);
+    void NetoNoGravado(CalculoTotales& c);
+    void ImportesDeIva(const CalculoTotales& c, bool CalcularIVA);
+    void TotalMostrado();
+    // Validation (FrmMvVentasTotales_Validacion.cpp): ValidarCampo reads the box once and hands it to its
+    // rule; each rule answers whether the box is one of its own.
+    struct CajaLeida;
     void ValidarCampo(TextBox& Texto);
+    bool ValidarTasa(CajaLeida& c);
+    bool ValidarImporteDeImpuesto(CajaLeida& c);
+    bool ValidarTotal(CajaLeida& c);
+    bool ValidarImporteDescuento(CajaLeida& c);
+    bool ValidarPorcentajeDescuento(CajaLeida& c);
+    bool ValidarNeto(CajaLeida& c);
+    bool ValidarParcial(CajaLeida& c);
+    bool ValidarDescuentoEncadenado(CajaLeida& c);
+    bool ValidarSubtotal(CajaLeida& c);
     void Rechazar(const QString& mensaje);
     void Recalcular(bool CalcularIVA, bool ReCalcularNeto);
     double DescuentoEfectivo(double general, const std::array<double, 3>& porClase) const;
@@ -205,7 +229,8 @@ private:
     bool FilaConCheque(const QString& Banco, const QString& Serie, const QString& Numero, int& Enfila) const;
     // Focus moved only where it can go (the window shown, the control visible and enabled).
     static bool Enfocar(QWidget* w);
-    // Runs a handler's body; a failure goes to the error service under `procedimiento` and stops there.
+    // Runs a handler's body as one step of EjecutarPasos under the connection's error service (named
+    // `procedimiento`), as every handler of the dialog reports: a failure is told and the body stops there.
     void Atrapar(const QString& procedimiento, const std::function<void()>& cuerpo);
 
     RegistroTotales& mRegistro;

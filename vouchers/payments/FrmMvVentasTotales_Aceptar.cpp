@@ -153,24 +153,7 @@ void FrmMvVentasTotales::Refrescar() {
             TomarSubtotalesRecibidos();
         }},
         {[&] { CalcularTotales(true, true); }},
-        {[&] {
-            const auto texto = [&](const char* c) { return Campo(QString::fromLatin1(c)).Text(); };
-            mAntPorcentDescuento = texto("PorcentDescuento");
-            mAntPorcentDescuento1 = texto("PorcentDescuento1");
-            mAntPorcentDescuento2 = texto("PorcentDescuento2");
-            mAntPorcentDescuento3 = texto("PorcentDescuento3");
-            mAntAlicIva = texto("AlicIva");
-            mAntImporteIVA = texto("ImporteIVA");
-            mAntImpIVARec = texto("ImpIVARec");
-            mAntImpIVA2 = texto("ImpIVA2");
-            mAntImpIVA3 = texto("ImpIVA3");
-            mAntImpuestoInt = texto("ImpuestoInt");
-            mAntPercepIVA = texto("PercepIVA");
-            mAntPercepIb = texto("PercepIb");
-            mAntAlicIvaRec = texto("AlicIVARec");
-            mAntAlicIVA2 = texto("AlicIVA2");
-            mAntAlicIVA3 = texto("AlicIVA3");
-        }},
+        {[&] { TomarAnteriores(); }},
         {[&] { ObtieneTotales(); }},
     };
     EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("Form_Load")); });

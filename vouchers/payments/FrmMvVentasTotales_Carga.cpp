@@ -128,6 +128,25 @@ void FrmMvVentasTotales::TomarSubtotalesRecibidos() {
     mRecalcularIVA = true;
 }
 
+void FrmMvVentasTotales::TomarAnteriores() {
+    const auto texto = [&](const char* c) { return Campo(QString::fromLatin1(c)).Text(); };
+    mAntPorcentDescuento = texto("PorcentDescuento");
+    mAntPorcentDescuento1 = texto("PorcentDescuento1");
+    mAntPorcentDescuento2 = texto("PorcentDescuento2");
+    mAntPorcentDescuento3 = texto("PorcentDescuento3");
+    mAntAlicIva = texto("AlicIva");
+    mAntImporteIVA = texto("ImporteIVA");
+    mAntImpIVARec = texto("ImpIVARec");
+    mAntImpIVA2 = texto("ImpIVA2");
+    mAntImpIVA3 = texto("ImpIVA3");
+    mAntImpuestoInt = texto("ImpuestoInt");
+    mAntPercepIVA = texto("PercepIVA");
+    mAntPercepIb = texto("PercepIb");
+    mAntAlicIvaRec = texto("AlicIVARec");
+    mAntAlicIVA2 = texto("AlicIVA2");
+    mAntAlicIVA3 = texto("AlicIVA3");
+}
+
 void FrmMvVentasTotales::Form_Load() {
     RegistroTotales& r = mRegistro;
     bool porSolapa = false;
@@ -191,24 +210,7 @@ void FrmMvVentasTotales::Form_Load() {
                 lblPorcDto(i - 1).Visible(categorias);
             }
         }},
-        {[&] {
-            const auto texto = [&](const char* c) { return Campo(QString::fromLatin1(c)).Text(); };
-            mAntPorcentDescuento = texto("PorcentDescuento");
-            mAntPorcentDescuento1 = texto("PorcentDescuento1");
-            mAntPorcentDescuento2 = texto("PorcentDescuento2");
-            mAntPorcentDescuento3 = texto("PorcentDescuento3");
-            mAntAlicIva = texto("AlicIva");
-            mAntImporteIVA = texto("ImporteIVA");
-            mAntImpIVARec = texto("ImpIVARec");
-            mAntImpIVA2 = texto("ImpIVA2");
-            mAntImpIVA3 = texto("ImpIVA3");
-            mAntImpuestoInt = texto("ImpuestoInt");
-            mAntPercepIVA = texto("PercepIVA");
-            mAntPercepIb = texto("PercepIb");
-            mAntAlicIvaRec = texto("AlicIVARec");
-            mAntAlicIVA2 = texto("AlicIVA2");
-            mAntAlicIVA3 = texto("AlicIVA3");
-        }},
+        {[&] { TomarAnteriores(); }},
         {[&] { Campo(QStringLiteral("Parcial")).Enabled(r.pEsProveedores); }},
         // The user's right to grant the whole amount as a discount: the user's row says so (a bound value).
         {[&] {

@@ -54,36 +54,65 @@ void FrmMvVentasTotales::CampoValida(TextBox& Texto) {
     });
 }
 
-void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
-    RegistroTotales& r = mRegistro;
-    Utilidades& u = gUtil();
-    const QString campo = vb::Trim(Texto.DataField());
-    const QString texto = vb::Trim(Texto.Text());
-    mErrorValidacion = false;
-    if (campo.startsWith(QLatin1String("MP_"), Qt::CaseInsensitive))
-        return ValidarCampoPago(campo, texto);   // the payment cells' rules (_Edicion.cpp)
-    const auto tres = [this] { mRecalcularIVA = mRecalcularIVARec = mRecalcularIVA2 = true; };
-    // One reading of a number for the test, the range and the value stored. A number no amount holds is
-    // refused with the box's own message, never left to the error service; one with more decimals than
-    // an amount keeps is shown as the amount it is taken for.
-    const NumeroDeCaja leido = LeerNumeroDeCaja(texto);
-    const auto comoImporte = [&]() -> std::optional<Moneda> {
+// A totals box under validation: its field and text, the number read from the text once (for the test,
+// the range and the value stored), and the answers every rule shares.
+struct FrmMvVentasTotales::CajaLeida {
+    FrmMvVentasTotales& dialogo;
+    TextBox& caja;
+    const QString campo;
+    const QString texto;
+    const NumeroDeCaja leido;
+
+    bool Es(const char* nombre) const { return ::Es(campo, nombre); }
+    // The value refused and told (Rechazar); true: the box's rule has run.
+    bool Rechazo(const QString& mensaje) const {
+        dialogo.Rechazar(mensaje);
+        return true;
+    }
+    // The VAT of the first three rates to be taken again.
+    void RecalcularIva() const { dialogo.mRecalcularIVA = dialogo.mRecalcularIVARec = dialogo.mRecalcularIVA2 = true; }
+    // An amount: nothing when the text is no number no amount holds (refused with the box's own message,
+    // never left to the error service); one with more decimals than an amount keeps is shown as the
+    // amount it is taken for.
+    std::optional<Moneda> Importe() const {
         if (!leido.EsNumero())
             return std::nullopt;
         if (!leido.exacto)
-            Texto.Text(Fmt(leido.valor));
+            caja.Text(Fmt(leido.valor));
         return leido.valor;
-    };
+    }
     // A percentage: nothing when the text is no number; NaN when it is one outside 0 to 100.
-    const auto porcentaje = [&]() -> std::optional<double> {
+    std::optional<double> Porcentaje() const {
         if (leido.estado == NumeroDeCaja::NoEsNumero)
             return std::nullopt;
         if (leido.estado == NumeroDeCaja::Desborda || leido.valor < Moneda() || leido.valor > Moneda(100))
             return std::numeric_limits<double>::quiet_NaN();
         return leido.valor.ToDouble();
-    };
+    }
+};
 
-    // VAT rates.
+void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
+    const QString campo = vb::Trim(Texto.DataField());
+    const QString texto = vb::Trim(Texto.Text());
+    mErrorValidacion = false;
+    if (campo.startsWith(QLatin1String("MP_"), Qt::CaseInsensitive))
+        return ValidarCampoPago(campo, texto);   // the payment cells' rules (_Edicion.cpp)
+    CajaLeida c{*this, Texto, campo, texto, LeerNumeroDeCaja(texto)};
+    // Each rule answers whether the box is one of its own; the first that does decides.
+    using Regla = bool (FrmMvVentasTotales::*)(CajaLeida&);
+    for (const Regla regla : {&FrmMvVentasTotales::ValidarTasa, &FrmMvVentasTotales::ValidarImporteDeImpuesto,
+                              &FrmMvVentasTotales::ValidarTotal, &FrmMvVentasTotales::ValidarImporteDescuento,
+                              &FrmMvVentasTotales::ValidarPorcentajeDescuento, &FrmMvVentasTotales::ValidarNeto,
+                              &FrmMvVentasTotales::ValidarParcial, &FrmMvVentasTotales::ValidarDescuentoEncadenado,
+                              &FrmMvVentasTotales::ValidarSubtotal})
+        if ((this->*regla)(c))
+            return;
+    // Any other field (SubTOTAL, ITC, the discount amounts shown, an empty one) is accepted as it is.
+}
+
+// VAT rates.
+bool FrmMvVentasTotales::ValidarTasa(CajaLeida& c) {
+    RegistroTotales& r = mRegistro;
     struct ReglaTasa {
         const char* campo;
         QString* miembro;
@@ -99,25 +128,29 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
         {"AlicIVA3", &r.pAlicIVA3, &mAntAlicIVA3, &mRecalcularIVA3, true, false},
     };
     for (const ReglaTasa& t : tasas) {
-        if (!Es(campo, t.campo))
+        if (!c.Es(t.campo))
             continue;
-        const std::optional<double> tasa = TasaDeTexto(texto);
+        const std::optional<double> tasa = TasaDeTexto(c.texto);
         if (!tasa)
-            return Rechazar(kNumericoTasa);
+            return c.Rechazo(kNumericoTasa);
         if (*tasa < 0 || *tasa > 100)
-            return Rechazar(kRangoTasa);
+            return c.Rechazo(kRangoTasa);
         const bool cambio = *tasa != TasaDeTexto(*t.anterior).value_or(0);
         if (t.siempre || cambio)
             *t.miembro = TextoDeTasa(*tasa);
         if (cambio) {
             *t.bandera = true;
-            *t.anterior = texto;
+            *t.anterior = c.texto;
             Recalcular(t.calcularIva, false);
         }
-        return;
+        return true;
     }
+    return false;
+}
 
-    // Tax amounts: stored; on a purchase a change recomputes.
+// Tax amounts: stored; on a purchase a change recomputes.
+bool FrmMvVentasTotales::ValidarImporteDeImpuesto(CajaLeida& c) {
+    RegistroTotales& r = mRegistro;
     struct ReglaImporte {
         const char* campo;
         Moneda* miembro;
@@ -134,190 +167,217 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
         {"PercepIb", &r.pPercepcionIBrutos, &kNumerico},
     };
     for (const ReglaImporte& i : importes) {
-        if (!Es(campo, i.campo))
+        if (!c.Es(i.campo))
             continue;
-        const std::optional<Moneda> valor = comoImporte();
+        const std::optional<Moneda> valor = c.Importe();
         if (!valor)
-            return Rechazar(*i.mensaje);
+            return c.Rechazo(*i.mensaje);
         // A change is against the amount the dialog last held, so typing back an earlier amount also
         // recomputes (against the text shown at load, the total kept the amount typed in between).
         const Moneda antes = *i.miembro;
         *i.miembro = *valor;
         if (r.pEsProveedores && *i.miembro != antes)
             Recalcular(false, false);
-        return;
+        return true;
     }
+    return false;
+}
 
-    if (Es(campo, "TOTAL")) {
-        if (!leido.EsNumero())
-            return Rechazar(QStringLiteral("Debe Ingresar un valor numérico."));
-        if (!Texto.Locked() && leido.valor < Moneda())
-            return Rechazar(QStringLiteral("Debe ingresar un positivo."));
-        Texto.Text(Fmt(leido.valor));
-        return;
+bool FrmMvVentasTotales::ValidarTotal(CajaLeida& c) {
+    if (!c.Es("TOTAL"))
+        return false;
+    if (!c.leido.EsNumero())
+        return c.Rechazo(QStringLiteral("Debe Ingresar un valor numérico."));
+    if (!c.caja.Locked() && c.leido.valor < Moneda())
+        return c.Rechazo(QStringLiteral("Debe ingresar un positivo."));
+    c.caja.Text(Fmt(c.leido.valor));
+    return true;
+}
+
+// The general discount typed as an amount: taken as the percentage it is of its base, and validated as
+// that percentage.
+bool FrmMvVentasTotales::ValidarImporteDescuento(CajaLeida& c) {
+    const RegistroTotales& r = mRegistro;
+    if (!c.Es("ImpDescuento"))
+        return false;
+    if (c.texto.isEmpty())
+        return true;
+    const std::optional<Moneda> valor = c.Importe();
+    if (!valor)
+        return c.Rechazo(kNumerico);
+    if (mAceptando || Fmt(*valor) == Fmt(r.pImporteDescuento))
+        return true;
+    // The amount as a percentage of what the general discount is taken from (the partial after the
+    // discounts of each kind of line); with nothing to take it from, the amount is refused.
+    const Moneda base = mBaseParcial - r.pImporteDescuento1 - r.pImporteDescuento2 - r.pImporteDescuento3;
+    const std::optional<double> porcentaje = PorcentajeDeSuBase(*valor, base);
+    if (!porcentaje)
+        throw ErrorVB(11, QStringLiteral("División por cero"));
+    TextBox& caja = Campo(QStringLiteral("PorcentDescuento"));
+    const QString antes = caja.Text();
+    // A percentage past what an amount holds is simply out of range.
+    caja.Text(std::abs(*porcentaje) < 1e12 ? Moneda::DesdeDouble(*porcentaje).ToString()
+                                           : QString::number(*porcentaje, 'g', 6));
+    // A refused amount leaves the percentage box as it was: it never shows a discount not applied.
+    try {
+        ValidarCampo(caja);
+    } catch (...) {
+        caja.Text(antes);
+        throw;
     }
+    if (mErrorValidacion)
+        caja.Text(antes);
+    return true;
+}
 
-    if (Es(campo, "ImpDescuento")) {
-        if (texto.isEmpty())
-            return;
-        const std::optional<Moneda> valor = comoImporte();
-        if (!valor)
-            return Rechazar(kNumerico);
-        if (mAceptando || Fmt(*valor) == Fmt(r.pImporteDescuento))
-            return;
-        // The amount as a percentage of what the general discount is taken from (the partial after the
-        // discounts of each kind of line); with nothing to take it from, the amount is refused.
-        const Moneda base = mBaseParcial - r.pImporteDescuento1 - r.pImporteDescuento2 - r.pImporteDescuento3;
-        const std::optional<double> porcentaje = PorcentajeDeSuBase(*valor, base);
-        if (!porcentaje)
-            throw ErrorVB(11, QStringLiteral("División por cero"));
-        TextBox& caja = Campo(QStringLiteral("PorcentDescuento"));
-        const QString antes = caja.Text();
-        // A percentage past what an amount holds is simply out of range.
-        caja.Text(std::abs(*porcentaje) < 1e12 ? Moneda::DesdeDouble(*porcentaje).ToString()
-                                               : QString::number(*porcentaje, 'g', 6));
-        // A refused amount leaves the percentage box as it was: it never shows a discount not applied.
-        try {
-            ValidarCampo(caja);
-        } catch (...) {
-            caja.Text(antes);
-            throw;
-        }
-        if (mErrorValidacion)
-            caja.Text(antes);
-        return;
-    }
-
-    // Discount percentages: the general one and those of each kind of line (services, articles, other
-    // concepts). On a sale the discount they give together is held to the maximum, and the whole amount
-    // needs the user's right; a refused percentage is not stored.
+// Discount percentages: the general one and those of each kind of line (services, articles, other
+// concepts). On a sale the discount they give together is held to the maximum, and the whole amount needs
+// the user's right; a refused percentage is not stored.
+bool FrmMvVentasTotales::ValidarPorcentajeDescuento(CajaLeida& c) {
+    RegistroTotales& r = mRegistro;
     const char* porcentajes[] = {"PorcentDescuento", "PorcentDescuento1", "PorcentDescuento2", "PorcentDescuento3"};
-    for (int k = 0; k < 4; ++k) {
-        if (!Es(campo, porcentajes[k]))
-            continue;
-        const std::optional<double> valor = porcentaje();
-        if (!valor)
-            return Rechazar(kNumerico);
-        if (std::isnan(*valor))
-            return Rechazar(kRangoPorcentaje);
-        if (!leido.exacto)
-            Texto.Text(Fmt(leido.valor));
-        double* miembros[4] = {&r.pDescuento, &r.pDescuento1, &r.pDescuento2, &r.pDescuento3};
-        QString* anteriores[4] = {&mAntPorcentDescuento, &mAntPorcentDescuento1, &mAntPorcentDescuento2,
-                                  &mAntPorcentDescuento3};
-        if (k > 0) {
-            const Moneda subtotales[3] = {mSubServicios, mSubArticulos, mSubOtrosConceptos};
-            const char* nombres[3] = {"Servicios", "Articulos", "Otros Conceptos"};
-            if (*valor > 0 && subtotales[k - 1].EsCero()) {
-                Texto.Text(Fmt(Moneda()));
-                return Rechazar(QStringLiteral("No puede descontar %1 porque el Importe es 0.00")
-                                    .arg(QString::fromLatin1(nombres[k - 1])));
-            }
+    int k = 0;
+    while (k < 4 && !c.Es(porcentajes[k]))
+        ++k;
+    if (k == 4)
+        return false;
+    const std::optional<double> valor = c.Porcentaje();
+    if (!valor)
+        return c.Rechazo(kNumerico);
+    if (std::isnan(*valor))
+        return c.Rechazo(kRangoPorcentaje);
+    if (!c.leido.exacto)
+        c.caja.Text(Fmt(c.leido.valor));
+    double* miembros[4] = {&r.pDescuento, &r.pDescuento1, &r.pDescuento2, &r.pDescuento3};
+    QString* anteriores[4] = {&mAntPorcentDescuento, &mAntPorcentDescuento1, &mAntPorcentDescuento2,
+                              &mAntPorcentDescuento3};
+    if (k > 0) {
+        const Moneda subtotales[3] = {mSubServicios, mSubArticulos, mSubOtrosConceptos};
+        const char* nombres[3] = {"Servicios", "Articulos", "Otros Conceptos"};
+        if (*valor > 0 && subtotales[k - 1].EsCero()) {
+            c.caja.Text(Fmt(Moneda()));
+            return c.Rechazo(QStringLiteral("No puede descontar %1 porque el Importe es 0.00")
+                                 .arg(QString::fromLatin1(nombres[k - 1])));
         }
-        if (!r.pEsProveedores && *valor > 0) {
-            double general = r.pDescuento;
-            std::array<double, 3> porClase = {r.pDescuento1, r.pDescuento2, r.pDescuento3};
-            (k == 0 ? general : porClase[k - 1]) = *valor;
-            const double efectivo = DescuentoEfectivo(general, porClase);
-            const double maximo = gMaxDto.ToDouble();
-            constexpr double kTolerancia = 1e-9;
-            if (efectivo >= 100 - kTolerancia && !mDerechoDescuentoTotal)
-                return Rechazar(QStringLiteral("No tiene permiso para otorgar un descuento del 100 %"));
-            if (efectivo > maximo + kTolerancia && efectivo < 100 - kTolerancia)
-                return Rechazar(QStringLiteral("No se puede ingresar un descuento mayor al ") + gMaxDto.ToString() +
-                                QStringLiteral(" %"));
-        }
-        const bool cambio = *valor != u.TextoADoble(*anteriores[k]);
-        *miembros[k] = *valor;
-        if (cambio) {
-            tres();
-            *anteriores[k] = texto;
-        }
-        if (k == 0)
-            Recalcular(true, true);
-        else
-            Recalcular(false, false);
-        return;
     }
-
-    if (Es(campo, "NetoGravado") || Es(campo, "NetoNoGravado")) {
-        if (!leido.EsNumero())
-            return Rechazar(kNumerico);
-        // Another box may still hold a text it refused: it counts as no amount here, never as a failure.
-        const auto caja = [&](const char* c) {
-            return u.ImporteCompleto(Campo(QString::fromLatin1(c)).Text()).value_or(Moneda());
-        };
-        const Moneda netos = caja("NetoGravado") + caja("NetoNoGravado") + caja("ImpuestoInt");
-        const bool discrepa = caja("SubTOTAL") != netos;
-        const Moneda importe = leido.valor;
-        // A net typed back to what makes the subtotal agree again still differs from the net the total
-        // was made of: it is taken and the total follows.
-        const Moneda miembro = Es(campo, "NetoGravado") ? r.pNetoGravado : r.pNetoNoGravado;
-        if ((!discrepa && importe == miembro) || Texto.Locked())
-            return;
-        if (Es(campo, "NetoGravado")) {
-            if (importe != u.TextoAImporte(Fmt(r.pNetoGravado))) {
-                tres();
-                r.pNetoGravado = mBaseNetoGravado = importe;
-                mBaseNetoGravado2 = r.pNetoGravado2;
-                mBaseNetoGravado3 = r.pNetoGravado3;
-            }
-            CalcularTotales(false, false);   // also while accepting
-        } else {
-            if (r.pNetoNoGravado != importe)
-                tres();
-            r.pNetoNoGravado = mBaseNetoNoGravado = importe;
-            Recalcular(false, false);
-        }
-        return;
+    if (!r.pEsProveedores && *valor > 0) {
+        double general = r.pDescuento;
+        std::array<double, 3> porClase = {r.pDescuento1, r.pDescuento2, r.pDescuento3};
+        (k == 0 ? general : porClase[k - 1]) = *valor;
+        const double efectivo = DescuentoEfectivo(general, porClase);
+        const double maximo = gMaxDto.ToDouble();
+        constexpr double kTolerancia = 1e-9;
+        if (efectivo >= 100 - kTolerancia && !mDerechoDescuentoTotal)
+            return c.Rechazo(QStringLiteral("No tiene permiso para otorgar un descuento del 100 %"));
+        if (efectivo > maximo + kTolerancia && efectivo < 100 - kTolerancia)
+            return c.Rechazo(QStringLiteral("No se puede ingresar un descuento mayor al ") + gMaxDto.ToString() +
+                             QStringLiteral(" %"));
     }
-
-    if (Es(campo, "Parcial")) {
-        if (!Texto.Enabled())
-            return;
-        const std::optional<Moneda> valor = comoImporte();
-        if (!valor)
-            return Rechazar(kNumerico);
-        const Moneda importe = *valor;
-        if (r.pParcial != importe)
-            tres();
-        r.pParcial = mBaseParcial = importe;
+    const bool cambio = *valor != gUtil().TextoADoble(*anteriores[k]);
+    *miembros[k] = *valor;
+    if (cambio) {
+        c.RecalcularIva();
+        *anteriores[k] = c.texto;
+    }
+    if (k == 0)
+        Recalcular(true, true);
+    else
         Recalcular(false, false);
-        return;
-    }
+    return true;
+}
 
+bool FrmMvVentasTotales::ValidarNeto(CajaLeida& c) {
+    RegistroTotales& r = mRegistro;
+    const bool gravado = c.Es("NetoGravado");
+    if (!gravado && !c.Es("NetoNoGravado"))
+        return false;
+    if (!c.leido.EsNumero())
+        return c.Rechazo(kNumerico);
+    // Another box may still hold a text it refused: it counts as no amount here, never as a failure.
+    const auto caja = [&](const char* nombre) {
+        return gUtil().ImporteCompleto(Campo(QString::fromLatin1(nombre)).Text()).value_or(Moneda());
+    };
+    const Moneda netos = caja("NetoGravado") + caja("NetoNoGravado") + caja("ImpuestoInt");
+    const bool discrepa = caja("SubTOTAL") != netos;
+    const Moneda importe = c.leido.valor;
+    // A net typed back to what makes the subtotal agree again still differs from the net the total
+    // was made of: it is taken and the total follows.
+    const Moneda miembro = gravado ? r.pNetoGravado : r.pNetoNoGravado;
+    if ((!discrepa && importe == miembro) || c.caja.Locked())
+        return true;
+    if (gravado) {
+        if (importe != gUtil().TextoAImporte(Fmt(r.pNetoGravado))) {
+            c.RecalcularIva();
+            r.pNetoGravado = mBaseNetoGravado = importe;
+            mBaseNetoGravado2 = r.pNetoGravado2;
+            mBaseNetoGravado3 = r.pNetoGravado3;
+        }
+        CalcularTotales(false, false);   // also while accepting
+    } else {
+        if (r.pNetoNoGravado != importe)
+            c.RecalcularIva();
+        r.pNetoNoGravado = mBaseNetoNoGravado = importe;
+        Recalcular(false, false);
+    }
+    return true;
+}
+
+bool FrmMvVentasTotales::ValidarParcial(CajaLeida& c) {
+    RegistroTotales& r = mRegistro;
+    if (!c.Es("Parcial"))
+        return false;
+    if (!c.caja.Enabled())
+        return true;
+    const std::optional<Moneda> valor = c.Importe();
+    if (!valor)
+        return c.Rechazo(kNumerico);
+    if (r.pParcial != *valor)
+        c.RecalcularIva();
+    r.pParcial = mBaseParcial = *valor;
+    Recalcular(false, false);
+    return true;
+}
+
+// A chained purchase discount is a percentage like any other: from 0 to 100 ("1.234,56" is not one).
+bool FrmMvVentasTotales::ValidarDescuentoEncadenado(CajaLeida& c) {
+    RegistroTotales& r = mRegistro;
+    double* miembros[5] = {&r.PorcMDescuento1, &r.PorcMDescuento2, &r.PorcMDescuento3, &r.PorcMDescuento4,
+                           &r.PorcMDescuento5};
     for (int i = 1; i <= 5; ++i) {
-        if (!Es(campo, QStringLiteral("PorcMDescuento%1").arg(i).toLatin1().constData()))
+        if (!c.Es(QStringLiteral("PorcMDescuento%1").arg(i).toLatin1().constData()))
             continue;
-        // A chained discount is a percentage like any other: from 0 to 100 ("1.234,56" is not one).
-        const std::optional<double> valor = porcentaje();
+        const std::optional<double> valor = c.Porcentaje();
         if (!valor)
-            return Rechazar(kNumerico);
+            return c.Rechazo(kNumerico);
         if (std::isnan(*valor))
-            return Rechazar(kRangoPorcentaje);
-        double* miembros[5] = {&r.PorcMDescuento1, &r.PorcMDescuento2, &r.PorcMDescuento3, &r.PorcMDescuento4,
-                               &r.PorcMDescuento5};
+            return c.Rechazo(kRangoPorcentaje);
         *miembros[i - 1] = *valor;
         Recalcular(true, false);
-        return;
+        return true;
     }
+    return false;
+}
 
+// The subtotal of each kind of line: typed only on a purchase.
+bool FrmMvVentasTotales::ValidarSubtotal(CajaLeida& c) {
+    RegistroTotales& r = mRegistro;
     const struct {
         const char* campo;
         Moneda* miembro;
     } subtotales[] = {{"SubServicios", &r.pServiciosSinIVA},
                       {"SubArticulos", &r.pRepuestosSinIVA},
                       {"SubOtrosConceptos", &r.pOtrosSinIVA}};
-    for (const auto& s : subtotales)
-        if (Es(campo, s.campo)) {
-            if (!r.pEsProveedores)
-                return;
-            // Typed on a purchase: an amount, or refused (never read as the 0 of a text that is none).
-            const std::optional<Moneda> valor = comoImporte();
-            if (!valor)
-                return Rechazar(kNumerico);
-            *s.miembro = *valor;
-            return;
-        }
-    // Any other field (SubTOTAL, ITC, the discount amounts shown, an empty one) is accepted as it is.
+    for (const auto& s : subtotales) {
+        if (!c.Es(s.campo))
+            continue;
+        if (!r.pEsProveedores)
+            return true;
+        // Typed on a purchase: an amount, or refused (never read as the 0 of a text that is none).
+        const std::optional<Moneda> valor = c.Importe();
+        if (!valor)
+            return c.Rechazo(kNumerico);
+        *s.miembro = *valor;
+        return true;
+    }
+    return false;
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
-
 Moneda MenosPorcentaje(Moneda importe, double porcentaje) {
     if (porcentaje == 0 || importe.EsCero())
         return importe;

@@ -96,6 +96,10 @@ struct RegistroTotales {
 
 // ---- rules the class and the dialog share on these values ----
 
+// A product or quotient taken in double precision "as an amount": rounded to four decimals, halves to
+// the even digit (Moneda::DesdeDouble), at the points where the rules name it.
+inline Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
+
 // A VAT rate typed or kept as text: the whole text a number, "." or "," as its decimal point, whatever
 // the workstation's locale ("10,5" and "10.5" are both 10.5; "100,5" is 100.5, never 100). Nothing for
 // a blank text or one that is not a number, so a wrong rate is refused rather than read as 0. A number

@@ -129,7 +129,8 @@ public:
 
     // The price of an article: price class `ClasePr` (0 cost, 1 to 8) of the list `IdLista` and type
     // `TipoLista`, or of the article master when `IdLista` is empty; the offer class instead while the list
-    // row's offer period covers `FechaCPte` (an empty one is set to the server's date and time); converted
+    // row's offer period covers `FechaCPte` (an empty one is set to the server's date and time: when that
+    // cannot be read it stays empty, no offer applies and a foreign price finds no rate); converted
     // to the local currency when several currencies are in use; taxes of final prices and VAT taken out as
     // the configuration says; on the purchase side, less the provider's conditions (grid columns 47-49 of
     // the current row in, 50-58 out) and plus the list's surcharges; finally plus `MPorcRecargo` percent.
@@ -153,8 +154,9 @@ public:
     static QString SqlFilasLista(int cantidad);
 
     // `Importe` converted with the rate of currency `Moneda` on the day of `Fecha` (a blank one is set to
-    // the server's date and time). `Cotizacion` -1 asks for the stored rate; any other value is used as
-    // given. A missing rate row shows a message, sets `lHayError` and gives 0. Errors reach the caller.
+    // the server's date and time; to look up a rate, never to the workstation's clock in its place, see
+    // FechaParaCotizacion). `Cotizacion` -1 asks for the stored rate; any other value is used as given. A
+    // missing rate row shows a message, sets `lHayError` and gives 0. Errors reach the caller.
     Moneda ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda, ::Moneda& Cotizacion,
                          qint32& IdCotizacion, QString& Fecha);
 

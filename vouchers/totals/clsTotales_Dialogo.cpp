@@ -17,7 +17,7 @@
 #include "platform/Pestanas.h"
 #include "platform/Vb.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
-#include "vouchers/totals/AtraparTotales.h"
+#include "vouchers/totals/ServicioTotales.h"
 
 namespace {
 
@@ -28,221 +28,262 @@ const char* const kCajasConDerecho[] = {"PorcentDescuento",  "ImpDescuento",    
                                          "AlicIva2",          "AlicIVA3",          "PorcentDescuento1", "PorcentDescuento2",
                                          "PorcentDescuento3", "TOTAL"};
 
+// One hand-over to the dialog: the steps in their order, and what they share (the dialog held for the
+// whole call, whether it was kept from an earlier call, whether this call has touched it yet).
+class Entrega {
+public:
+    Entrega(clsTotales& t, const QString& letra)
+        : t_(t),
+          r_(t.mRegistro),
+          decimalesLetra_(vb::IgualTexto(vb::Trim(letra), QStringLiteral("B")) ? 4 : DecimalesMoneda::Estacion) {}
+
+    // The dialog, made when the class holds none; held for the whole call, whatever the caller does with
+    // the member meanwhile.
+    void Crear();
+    // 1. The members, in order.
+    void Miembros();
+    // 2. The supplier's purchase condition.
+    void CondicionDeCompra(const QString& proveedor, const QString& condicion);
+    // 3. The user's discount right, on a sale: it opens or locks every discount, rate and total box.
+    void DerechoDeDescuento();
+    // 4. A purchase: the first rate as plain text, in the member and in its box.
+    void TasaDeCompra(double tasa1);
+    // 5. Only the payment tab: the totals tab hidden, the totals and the default payment row prepared.
+    void SoloPagos();
+    // 6. The display. A new dialog loads when it is shown, after these members are set.
+    void Mostrar(const QString& tcCtrol);
+    // 7. No display: the payment totals as the dialog holds them.
+    void TotalesSinMostrar();
+    // 8. The accepted values, read back in order.
+    void LeerAceptados();
+    // 9. Released, unless it holds payment rows: then it stays, hidden, for the next call. A cancel keeps
+    // the payment state of the last accepted display, so a kept dialog is never dropped by a cancel.
+    void Soltar(bool mostrado);
+
+private:
+    // The first touch of the dialog in this call: a new dialog loads, a kept one is refreshed.
+    void Tocar();
+    Moneda Letra(Moneda m) const { return u_.TextoAImporte(FmtMoneda(m, decimalesLetra_)); }
+    double LetraDoble(double p) const { return Letra(Moneda::DesdeDouble(p)).ToDouble(); }
+    Moneda Configurado(Moneda m) const { return u_.TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+
+    clsTotales& t_;
+    RegistroTotales& r_;
+    Utilidades& u_ = gUtil();
+    const int decimalesLetra_;
+    std::shared_ptr<FrmMvVentasTotales> dialogo_;
+    bool guardado_ = false;
+    bool tocado_ = false;
+};
+
+void Entrega::Crear() {
+    if (!t_.FrmMvVTotales)
+        t_.FrmMvVTotales = std::make_shared<FrmMvVentasTotales>(r_);
+    dialogo_ = t_.FrmMvVTotales;
+    guardado_ = dialogo_->Cargado();
+}
+
+void Entrega::Tocar() {
+    if (tocado_)
+        return;
+    tocado_ = true;
+    if (guardado_)
+        dialogo_->Refrescar();
+    else
+        dialogo_->Cargar();
+}
+
+void Entrega::Miembros() {
+    RegistroTotales& r = r_;
+    r.pParcial = Letra(r.pParcial);
+    r.pImpuestoInterno = Letra(r.pImpuestoInterno);
+    r.pimpuestoITC = Letra(r.pimpuestoITC);
+    r.pNetoGravado = Letra(r.pNetoGravado);
+    r.pNetoGravado1 = Letra(r.pNetoGravado1);
+    r.pNetoGravado2 = Letra(r.pNetoGravado2);
+    r.pNetoGravado3 = Letra(r.pNetoGravado3);
+    r.pNetoNoGravado = Letra(r.pNetoNoGravado);
+    r.pImporteIVA = Letra(r.pImporteIVA);
+    r.pImporteIVARec = Letra(r.pImporteIVARec);
+    r.pImporteIVA2 = Letra(r.pImporteIVA2);
+    r.pImporteIVA3 = Letra(r.pImporteIVA3);
+    r.pImporteFCAnticipo = Configurado(t_.mImporteFCAnticipo);
+    r.pDescuento = LetraDoble(t_.mDescuento);
+    r.pDescuento1 = LetraDoble(t_.mDescuento1);
+    r.pDescuento2 = LetraDoble(t_.mDescuento2);
+    r.pDescuento3 = LetraDoble(t_.mDescuento3);
+    r.pServiciosSinIVA = Configurado(r.pServiciosSinIVA);
+    r.pRepuestosSinIVA = Configurado(r.pRepuestosSinIVA);
+    r.pOtrosSinIVA = Configurado(r.pOtrosSinIVA);
+    r.pTieneTasaIVADiferencial = false;
+    r.pTotalCobrarComanda = t_.mTotalCobrarComanda > Moneda() ? t_.mTotalCobrarComanda : Moneda();
+}
+
+void Entrega::CondicionDeCompra(const QString& proveedor, const QString& condicion) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT PorDto1, PorDto2, PorDto3, PorDto4, PorDto5 FROM C_PROVEEDORES_CCOMPRA "
+                                             "WITH (NOLOCK) WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA = ?"),
+                              {proveedor, u_.AlinearCodigo(vb::Trim(condicion), 4)}, rs);
+    if (rs.HayFila()) {
+        double* destino[5] = {&t_.MPorcMDescuento1, &t_.MPorcMDescuento2, &t_.MPorcMDescuento3, &t_.MPorcMDescuento4,
+                              &t_.MPorcMDescuento5};
+        for (int i = 0; i < 5; ++i)
+            *destino[i] = u_.TextoAImporte(u_.ValorCampo(rs.Valor(i))).ToDouble();
+    }
+    gDatos().CerrarRecordset(rs);
+    r_.PorcMDescuento1 = t_.MPorcMDescuento1;
+    r_.PorcMDescuento2 = t_.MPorcMDescuento2;
+    r_.PorcMDescuento3 = t_.MPorcMDescuento3;
+    r_.PorcMDescuento4 = t_.MPorcMDescuento4;
+    r_.PorcMDescuento5 = t_.MPorcMDescuento5;
+}
+
+void Entrega::DerechoDeDescuento() {
+    Recordset rs;
+    if (!gDatos().ExisteValor(QStringLiteral("TA_Usuarios"), gUsuario, QStringLiteral("Nombre"), &rs))
+        return;
+    const QVariant derecho = rs.Valor(QStringLiteral("V_Descuentos"));
+    if (derecho.isNull())
+        return;
+    const bool puede = u_.TextoADoble(u_.ValorCampo(derecho)) != 0;
+    Tocar();
+    for (const char* c : kCajasConDerecho) dialogo_->Campo(QString::fromLatin1(c)).Enabled(puede);
+    dialogo_->TxtTot_Descuentos->Enabled(puede);
+}
+
+void Entrega::TasaDeCompra(double tasa1) {
+    // The slot's rate as the lines carry it, read through its text (a float slot would add digits).
+    const QString plano = vb::CStr(TasaDeTexto(TextoDeTasa(tasa1)).value_or(0));
+    r_.pAlicIVA = plano;
+    Tocar();
+    dialogo_->Campo(QStringLiteral("AlicIVA")).Text(plano);
+}
+
+void Entrega::SoloPagos() {
+    FrmMvVentasTotales& d = *dialogo_;
+    Tocar();
+    d.SSTab1->TabVisible(0, false);
+    d.CalcularTotales(true, true);
+    // A kept dialog keeps the payment rows it holds.
+    if (!(guardado_ && d.CargoMediosDePago())) {
+        d.InicializaGrids();
+        d.MediosPagoDefault();
+    }
+    d.SSTab1->TabVisible(0, false);
+}
+
+void Entrega::Mostrar(const QString& tcCtrol) {
+    if (guardado_)
+        Tocar();
+    r_.pTotalCobrarComanda = t_.mTotalCobrarComanda;
+    r_.pTotal = t_.mTotalCobrarComanda;
+    r_.YaPaso = true;
+    r_.TcCtrol = tcCtrol;
+    // Only a cancel or a completed accept of this display decides it.
+    r_.pAcepto = false;
+    dialogo_->Show(vb::vbModal);
+    t_.Aceptar = r_.pAcepto;
+}
+
+void Entrega::TotalesSinMostrar() {
+    Tocar();
+    dialogo_->ObtieneTotales();
+    t_.Aceptar = true;
+}
+
+void Entrega::LeerAceptados() {
+    clsTotales& t = t_;
+    const RegistroTotales& r = r_;
+    FrmMvVentasTotales& d = *dialogo_;
+    using C = clsTotales;
+    using R = RegistroTotales;
+    using De = std::pair<Moneda C::*, Moneda R::*>;
+    t.mDescuento = r.pDescuento;
+    t.mDescuento1 = r.pDescuento1;
+    t.mDescuento2 = r.pDescuento2;
+    t.mDescuento3 = r.pDescuento3;
+    t.mAlicIVA = r.pAlicIVA;
+    t.mAlicIVARec = r.pAlicIVARec;
+    t.mAlicIVA2 = r.pAlicIVA2;
+    t.mAlicIVA3 = r.pAlicIVA3;
+    // The amounts of the voucher at the letter's decimals; the totals at the configured ones.
+    for (const auto& [miembro, deRegistro] :
+         {De{&C::mImporteFCAnticipo, &R::pImporteFCAnticipo}, De{&C::mImporteDescuento, &R::pImporteDescuento},
+          De{&C::mImporteDescuento1, &R::pImporteDescuento1}, De{&C::mImporteDescuento2, &R::pImporteDescuento2},
+          De{&C::mImporteDescuento3, &R::pImporteDescuento3}, De{&C::mSubtotal, &R::pSubtotal},
+          De{&C::mImporteIVA, &R::pImporteIVA}, De{&C::mImporteIVARec, &R::pImporteIVARec},
+          De{&C::mImporteIVA2, &R::pImporteIVA2}, De{&C::mImporteIVA3, &R::pImporteIVA3},
+          De{&C::mPercepcionIVA, &R::pPercepcionIVA}, De{&C::mImpuestoInterno, &R::pImpuestoInterno},
+          De{&C::mImpuestoITC, &R::pimpuestoITC}, De{&C::mNetoGravado, &R::pNetoGravado},
+          De{&C::mNetoNoGravado, &R::pNetoNoGravado}})
+        t.*miembro = Letra(r.*deRegistro);
+    t.mPercepcionIBrutos = Letra(Configurado(r.pPercepcionIBrutos));
+    for (const auto& [miembro, deRegistro] :
+         {De{&C::mTotal, &R::pTotal}, De{&C::mServiciosSinIVA, &R::pServiciosSinIVA},
+          De{&C::mRepuestosSinIVA, &R::pRepuestosSinIVA}, De{&C::mOtrosSinIVA, &R::pOtrosSinIVA},
+          De{&C::mTotalRetGan, &R::mTotalRetGan}, De{&C::mTotalRetIB, &R::mTotalRetIB},
+          De{&C::mTotalRetIVA, &R::mTotalRetIVA}})
+        t.*miembro = Configurado(r.*deRegistro);
+    // The payment totals as their boxes show them.
+    const auto caja = [&](TextBox* c) { return Configurado(u_.TextoAImporte(c->Text())); };
+    t.mTotalDebitos = caja(d.TxtTot_Debitos);
+    t.mTotalCobrado = caja(d.TxtTot_Cobrado);
+    t.mTotalCreditos = caja(d.TxtTot_Creditos);
+    if (vb::Trim(d.TxtTot_Descuentos->Text()).isEmpty())
+        d.TxtTot_Descuentos->Text(QStringLiteral("0"));
+    t.mTotalDescuentos = caja(d.TxtTot_Descuentos);
+    t.mTotalAnticipo = caja(d.TxtAnticipo);
+    t.mTienePagos = r.pCargoMediosDePago;
+    t.mImprimirRecibo = r.pImprimirRecibo;
+    t.MPorcMDescuento1 = r.PorcMDescuento1;
+    t.MPorcMDescuento2 = r.PorcMDescuento2;
+    t.MPorcMDescuento3 = r.PorcMDescuento3;
+    t.MPorcMDescuento4 = r.PorcMDescuento4;
+    t.MPorcMDescuento5 = r.PorcMDescuento5;
+    t.MImpMDescuento1 = r.ImpMDescuento1;
+    t.MImpMDescuento2 = r.ImpMDescuento2;
+    t.MImpMDescuento3 = r.ImpMDescuento3;
+    t.MImpMDescuento4 = r.ImpMDescuento4;
+    t.MImpMDescuento5 = r.ImpMDescuento5;
+    t.MpNombreEfectivo = r.MpNombreEfectivo;
+    t.MpNombreTarjeta = r.MpNombreTarjeta;
+}
+
+void Entrega::Soltar(bool mostrado) {
+    if (mostrado)
+        dialogo_->Hide();
+    if (!t_.mTienePagos && t_.FrmMvVTotales == dialogo_)
+        t_.FrmMvVTotales.reset();
+}
+
 }  // namespace
 
 void clsTotales::EntregarAlDialogo(bool MuestraFormTotales, const QString& Letra, const QString& Proveedor,
                                    const QString& CondicionCpra, const QString& TcCtrol, double tasa1) {
-    using totales::Atrapar;
-    Utilidades& u = gUtil();
-    RegistroTotales& r = mRegistro;
-    const int decimalesLetra =
-        vb::IgualTexto(vb::Trim(Letra), QStringLiteral("B")) ? 4 : DecimalesMoneda::Estacion;
-    const auto letra = [&](Moneda m) { return u.TextoAImporte(FmtMoneda(m, decimalesLetra)); };
-    const auto configurado = [&](Moneda m) { return u.TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); };
-    const auto letraDoble = [&](double p) { return letra(Moneda::DesdeDouble(p)).ToDouble(); };
-
-    if (!Atrapar(kTotalizar, [&] {
-            if (!FrmMvVTotales)
-                FrmMvVTotales = std::make_shared<FrmMvVentasTotales>(r);
-        }))
+    const ServicioError servicio = totales::Servicio(kTotalizar);
+    Entrega e(*this, Letra);
+    // Without a dialog nothing follows, whatever the answer to its failure.
+    if (!EjecutarPasos({{[&] { e.Crear(); }}}, servicio) || !FrmMvVTotales)
         return;
-    // Held for the whole call, whatever the caller does with the member meanwhile.
-    const std::shared_ptr<FrmMvVentasTotales> dialogo = FrmMvVTotales;
-    FrmMvVentasTotales& d = *dialogo;
-    const bool guardado = d.Cargado();
-    bool tocado = false;
-    // The first touch of the dialog in this call: a new dialog loads, a kept one is refreshed.
-    const auto tocar = [&] {
-        if (tocado)
-            return;
-        tocado = true;
-        if (guardado)
-            d.Refrescar();
-        else
-            d.Cargar();
-    };
-
-    // 1. The members, in order.
-    if (!Atrapar(kTotalizar, [&] {
-            r.pParcial = letra(r.pParcial);
-            r.pImpuestoInterno = letra(r.pImpuestoInterno);
-            r.pimpuestoITC = letra(r.pimpuestoITC);
-            r.pNetoGravado = letra(r.pNetoGravado);
-            r.pNetoGravado1 = letra(r.pNetoGravado1);
-            r.pNetoGravado2 = letra(r.pNetoGravado2);
-            r.pNetoGravado3 = letra(r.pNetoGravado3);
-            r.pNetoNoGravado = letra(r.pNetoNoGravado);
-            r.pImporteIVA = letra(r.pImporteIVA);
-            r.pImporteIVARec = letra(r.pImporteIVARec);
-            r.pImporteIVA2 = letra(r.pImporteIVA2);
-            r.pImporteIVA3 = letra(r.pImporteIVA3);
-            r.pImporteFCAnticipo = configurado(mImporteFCAnticipo);
-            r.pDescuento = letraDoble(mDescuento);
-            r.pDescuento1 = letraDoble(mDescuento1);
-            r.pDescuento2 = letraDoble(mDescuento2);
-            r.pDescuento3 = letraDoble(mDescuento3);
-            r.pServiciosSinIVA = configurado(r.pServiciosSinIVA);
-            r.pRepuestosSinIVA = configurado(r.pRepuestosSinIVA);
-            r.pOtrosSinIVA = configurado(r.pOtrosSinIVA);
-            r.pTieneTasaIVADiferencial = false;
-            r.pTotalCobrarComanda = mTotalCobrarComanda > Moneda() ? mTotalCobrarComanda : Moneda();
-        }))
-        return;
-
-    // 2. The supplier's purchase condition.
+    std::vector<Paso> pasos = {{[&] { e.Miembros(); }}};
     if (mEsProveedores && !vb::IgualTexto(Proveedor, QStringLiteral("NOENVIADO")) &&
-        !vb::Trim(CondicionCpra).isEmpty() && mUsaMultiplesDescuentosCompras) {
-        if (!Atrapar(kTotalizar, [&] {
-                Recordset rs;
-                gDatos().ObtenerRecordset(
-                    QStringLiteral("SELECT PorDto1, PorDto2, PorDto3, PorDto4, PorDto5 FROM C_PROVEEDORES_CCOMPRA "
-                                   "WITH (NOLOCK) WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA = ?"),
-                    {Proveedor, u.AlinearCodigo(vb::Trim(CondicionCpra), 4)}, rs);
-                if (rs.HayFila()) {
-                    double* destino[5] = {&MPorcMDescuento1, &MPorcMDescuento2, &MPorcMDescuento3, &MPorcMDescuento4,
-                                          &MPorcMDescuento5};
-                    for (int i = 0; i < 5; ++i)
-                        *destino[i] = u.TextoAImporte(u.ValorCampo(rs.Valor(i))).ToDouble();
-                }
-                gDatos().CerrarRecordset(rs);
-                r.PorcMDescuento1 = MPorcMDescuento1;
-                r.PorcMDescuento2 = MPorcMDescuento2;
-                r.PorcMDescuento3 = MPorcMDescuento3;
-                r.PorcMDescuento4 = MPorcMDescuento4;
-                r.PorcMDescuento5 = MPorcMDescuento5;
-            }))
-            return;
-    }
-
+        !vb::Trim(CondicionCpra).isEmpty() && mUsaMultiplesDescuentosCompras)
+        pasos.push_back({[&] { e.CondicionDeCompra(Proveedor, CondicionCpra); }});
     if (MuestraFormTotales) {
-        // 3. The user's discount right, on a sale: it opens or locks every discount, rate and total box.
         if (!mEsProveedores && !vb::Trim(gUsuario).isEmpty())
-            if (!Atrapar(kTotalizar, [&] {
-                    Recordset rs;
-                    if (!gDatos().ExisteValor(QStringLiteral("TA_Usuarios"), gUsuario, QStringLiteral("Nombre"), &rs))
-                        return;
-                    const QVariant derecho = rs.Valor(QStringLiteral("V_Descuentos"));
-                    if (derecho.isNull())
-                        return;
-                    const bool puede = u.TextoADoble(u.ValorCampo(derecho)) != 0;
-                    tocar();
-                    for (const char* c : kCajasConDerecho) d.Campo(QString::fromLatin1(c)).Enabled(puede);
-                    d.TxtTot_Descuentos->Enabled(puede);
-                }))
-                return;
-        // 4. A purchase: the first rate as plain text, in the member and in its box.
+            pasos.push_back({[&] { e.DerechoDeDescuento(); }});
         if (mEsProveedores)
-            if (!Atrapar(kTotalizar, [&] {
-                    // The slot's rate as the lines carry it, read through its text (a float slot would add digits).
-                    const QString plano = vb::CStr(TasaDeTexto(TextoDeTasa(tasa1)).value_or(0));
-                    r.pAlicIVA = plano;
-                    tocar();
-                    d.Campo(QStringLiteral("AlicIVA")).Text(plano);
-                }))
-                return;
-        // 5. Only the payment tab: the totals tab hidden, the totals and the default payment row prepared.
+            pasos.push_back({[&] { e.TasaDeCompra(tasa1); }});
         if (mOcultarTotales)
-            if (!Atrapar(kTotalizar, [&] {
-                    tocar();
-                    d.SSTab1->TabVisible(0, false);
-                    d.CalcularTotales(true, true);
-                    // A kept dialog keeps the payment rows it holds.
-                    if (!(guardado && d.CargoMediosDePago())) {
-                        d.InicializaGrids();
-                        d.MediosPagoDefault();
-                    }
-                    d.SSTab1->TabVisible(0, false);
-                }))
-                return;
-        // 6. The display. A new dialog loads when it is shown, after these members are set.
-        if (!Atrapar(kTotalizar, [&] {
-                if (guardado)
-                    tocar();
-                r.pTotalCobrarComanda = mTotalCobrarComanda;
-                r.pTotal = mTotalCobrarComanda;
-                r.YaPaso = true;
-                r.TcCtrol = TcCtrol;
-                // Only a cancel or a completed accept of this display decides it.
-                r.pAcepto = false;
-                d.Show(vb::vbModal);
-                Aceptar = r.pAcepto;
-            }))
-            return;
+            pasos.push_back({[&] { e.SoloPagos(); }});
+        pasos.push_back({[&] { e.Mostrar(TcCtrol); }});
     } else {
-        // 7. No display: the payment totals as the dialog holds them.
-        if (!Atrapar(kTotalizar, [&] {
-                tocar();
-                d.ObtieneTotales();
-                Aceptar = true;
-            }))
-            return;
+        pasos.push_back({[&] { e.TotalesSinMostrar(); }});
     }
-
-    // 8. The accepted values, read back in order.
-    if (Aceptar)
-        if (!Atrapar(kTotalizar, [&] {
-                mDescuento = r.pDescuento;
-                mDescuento1 = r.pDescuento1;
-                mDescuento2 = r.pDescuento2;
-                mDescuento3 = r.pDescuento3;
-                mImporteFCAnticipo = letra(r.pImporteFCAnticipo);
-                mImporteDescuento = letra(r.pImporteDescuento);
-                mImporteDescuento1 = letra(r.pImporteDescuento1);
-                mImporteDescuento2 = letra(r.pImporteDescuento2);
-                mImporteDescuento3 = letra(r.pImporteDescuento3);
-                mSubtotal = letra(r.pSubtotal);
-                mAlicIVA = r.pAlicIVA;
-                mAlicIVARec = r.pAlicIVARec;
-                mAlicIVA2 = r.pAlicIVA2;
-                mAlicIVA3 = r.pAlicIVA3;
-                mImporteIVA = letra(r.pImporteIVA);
-                mImporteIVARec = letra(r.pImporteIVARec);
-                mImporteIVA2 = letra(r.pImporteIVA2);
-                mImporteIVA3 = letra(r.pImporteIVA3);
-                mPercepcionIVA = letra(r.pPercepcionIVA);
-                mPercepcionIBrutos = letra(configurado(r.pPercepcionIBrutos));
-                mImpuestoInterno = letra(r.pImpuestoInterno);
-                mImpuestoITC = letra(r.pimpuestoITC);
-                mNetoGravado = letra(r.pNetoGravado);
-                mNetoNoGravado = letra(r.pNetoNoGravado);
-                mTotal = configurado(r.pTotal);
-                mServiciosSinIVA = configurado(r.pServiciosSinIVA);
-                mRepuestosSinIVA = configurado(r.pRepuestosSinIVA);
-                mOtrosSinIVA = configurado(r.pOtrosSinIVA);
-                const auto caja = [&](TextBox* t) { return configurado(u.TextoAImporte(t->Text())); };
-                mTotalDebitos = caja(d.TxtTot_Debitos);
-                mTotalCobrado = caja(d.TxtTot_Cobrado);
-                mTotalCreditos = caja(d.TxtTot_Creditos);
-                if (vb::Trim(d.TxtTot_Descuentos->Text()).isEmpty())
-                    d.TxtTot_Descuentos->Text(QStringLiteral("0"));
-                mTotalDescuentos = caja(d.TxtTot_Descuentos);
-                mTotalRetGan = configurado(r.mTotalRetGan);
-                mTotalRetIB = configurado(r.mTotalRetIB);
-                mTotalRetIVA = configurado(r.mTotalRetIVA);
-                mTotalAnticipo = caja(d.TxtAnticipo);
-                mTienePagos = r.pCargoMediosDePago;
-                mImprimirRecibo = r.pImprimirRecibo;
-                MPorcMDescuento1 = r.PorcMDescuento1;
-                MPorcMDescuento2 = r.PorcMDescuento2;
-                MPorcMDescuento3 = r.PorcMDescuento3;
-                MPorcMDescuento4 = r.PorcMDescuento4;
-                MPorcMDescuento5 = r.PorcMDescuento5;
-                MImpMDescuento1 = r.ImpMDescuento1;
-                MImpMDescuento2 = r.ImpMDescuento2;
-                MImpMDescuento3 = r.ImpMDescuento3;
-                MImpMDescuento4 = r.ImpMDescuento4;
-                MImpMDescuento5 = r.ImpMDescuento5;
-                MpNombreEfectivo = r.MpNombreEfectivo;
-                MpNombreTarjeta = r.MpNombreTarjeta;
-            }))
-            return;
-
-    // 9. Released, unless it holds payment rows: then it stays, hidden, for the next call. A cancel keeps
-    // the payment state of the last accepted display, so a kept dialog is never dropped by a cancel.
-    Atrapar(kTotalizar, [&] {
-        if (MuestraFormTotales)
-            d.Hide();
-        if (!mTienePagos && FrmMvVTotales == dialogo)
-            FrmMvVTotales.reset();
-    });
+    pasos.push_back({[&] {
+        if (Aceptar)
+            e.LeerAceptados();
+    }});
+    pasos.push_back({[&] { e.Soltar(MuestraFormTotales); }});
+    EjecutarPasos(pasos, servicio);
 }

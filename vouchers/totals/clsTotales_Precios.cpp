@@ -166,9 +166,12 @@ struct PrecioLista {
 };
 
 // Converts the price from `moneda` at the voucher date's rate; with no rate the article has no price
-// (never a price of 0) and the operation returns.
+// (never a price of 0) and the operation returns. Without the voucher's day (the server's date could not
+// be read, and the error service said so) no rate is looked for: a blank date would take the
+// workstation's day.
 void AMonedaLocal(PrecioLista& e, const QString& moneda) {
-    const auto tasaCambio = TasaDeCambio(moneda, e.fechaCpte, e.t.mAvisarFaltaCotizacion);
+    const auto tasaCambio = e.fechaCpte.isEmpty() ? std::nullopt
+                                                  : TasaDeCambio(moneda, e.fechaCpte, e.t.mAvisarFaltaCotizacion);
     if (!tasaCambio) {
         e.precio = Moneda();
         e.t.mSinCotizacion = true;
@@ -180,7 +183,7 @@ void AMonedaLocal(PrecioLista& e, const QString& moneda) {
 
 void CompletarFecha(PrecioLista& e) {
     if (e.fechaCpte.isEmpty())
-        e.fechaCpte = TextoFechaHora(FechaServidor());
+        e.fechaCpte = TextoFechaHora(FechaParaCotizacion());
 }
 
 void TerminarSinCodigo(PrecioLista& e) {
@@ -516,12 +519,14 @@ QString clsTotales::SqlFilasLista(int cantidad) {
 
 Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda, ::Moneda& Cotizacion,
                                  qint32& IdCotizacion, QString& Fecha) {
-    if (vb::Trim(Fecha).isEmpty())
-        Fecha = TextoFechaHora(FechaServidor());
     const QString codigo = vb::Trim(Moneda);
     if (codigo == u"1")
         Cotizacion = ::Moneda::DesdeEntero(1);
-    if (codigo == u"1" || Cotizacion != ::Moneda::DesdeEntero(-1))
+    const bool leerTasa = codigo != u"1" && Cotizacion == ::Moneda::DesdeEntero(-1);
+    // The stored rate is the server's day's; when that cannot be had the error reaches the caller.
+    if (vb::Trim(Fecha).isEmpty())
+        Fecha = TextoFechaHora(leerTasa ? FechaParaCotizacion() : FechaServidor());
+    if (!leerTasa)
         return Importe * Cotizacion;
 
     // The rate row of that day (rows may carry a time of day on some databases).

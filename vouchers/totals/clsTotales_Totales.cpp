@@ -13,9 +13,10 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
-#include "vouchers/totals/AtraparTotales.h"
+#include "vouchers/totals/ServicioTotales.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,9 +28,6 @@ namespace O = GrillaOtrosConceptos;
 
 const QString kTotalizar = QStringLiteral("Totalizar");
 constexpr long kSinRegistro = 3021;
-using totales::Atrapar;
-
-Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
 
 // Formatted with the configured decimals, and read back: the amount as the voucher shows it.
 Moneda Formateado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
@@ -105,6 +103,18 @@ struct Sumas {
     void Exenta(Clase c, Moneda neto) {
         noGravado += neto;
         noGravadoClase[c] += neto;
+    }
+    // A line of its kind: its net into the partial and the kind's subtotal, then into the exempt sums, or
+    // with its VAT and surcharge into the taxed ones.
+    void Linea(Clase c, Moneda neto, bool exenta, Moneda ivaLinea, Moneda recargoLinea, double tasa) {
+        parcial += neto;
+        sinIva[c] += neto;
+        if (exenta) {
+            Exenta(c, neto);
+            return;
+        }
+        recargo += recargoLinea;
+        Gravada(c, neto, ivaLinea, tasa);
     }
     // The rate of a slot as the dialog is handed it (its text read back), so both take the same rate.
     double Tasa(int slot) const { return TasaDeTexto(TextoDeTasa(tasas.tasa[slot])).value_or(0); }
@@ -306,6 +316,251 @@ Moneda clsTotales::ImporteProporcionalPercep(FlexGrid& MSFlexGrid1, FlexGrid& MS
     return Moneda();
 }
 
+namespace {
+
+// One totalling of the three line grids, in named steps: services, articles, other concepts, perceptions,
+// and the record handed to the dialog. Every line is one step under the error service: a line that fails
+// is told, and the answer retries it, goes on with the next line or leaves the totalling. No window events
+// run here: the grids cannot change under the sums.
+class Totalizacion {
+public:
+    explicit Totalizacion(clsTotales& t) : t_(t), servicio_(totales::Servicio(kTotalizar)) {}
+
+    Sumas s;
+
+    // Each false when the answer to a failure was to leave.
+    bool Servicios(const LineasGrilla* g, bool exentas) {
+        return !g || CadaLinea(*g, [&](int f) { LineaServicio(*g, f, exentas); });
+    }
+    bool Articulos(const LineasGrilla* g, bool exentas);
+    bool Otros(const LineasGrilla* g, bool exentas) {
+        return !g || CadaLinea(*g, [&](int f) { LineaOtro(*g, f, exentas); });
+    }
+    bool Percepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal);
+    // What the dialog is handed (exact; the hand-over formats them for the letter).
+    void Registro(bool totalManual);
+    // The totals without the dialog: the sum of the parts as shown.
+    void TotalMostrado();
+
+private:
+    // Which unit totals the article lines add up (the units the configuration names).
+    struct Unidades {
+        bool m3, bl, kg;
+    };
+
+    bool CadaLinea(const LineasGrilla& g, const std::function<void(int)>& linea);
+    void LineaServicio(const LineasGrilla& g, int f, bool exentas);
+    void LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades);
+    void LineaOtro(const LineasGrilla& g, int f, bool exentas);
+    void SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal);
+    void SumarMostrado();
+
+    clsTotales& t_;
+    Utilidades& u_ = gUtil();
+    const ServicioError servicio_;
+};
+
+bool Totalizacion::CadaLinea(const LineasGrilla& g, const std::function<void(int)>& linea) {
+    int f = 1;
+    // The step is made once for the whole grid: a voucher may hold thousands of lines.
+    const std::vector<Paso> paso = {{[&] { linea(f); }}};
+    for (; f < g.Rows(); ++f)
+        if (!EjecutarPasos(paso, servicio_))
+            return false;
+    return true;
+}
+
+void Totalizacion::LineaServicio(const LineasGrilla& g, int f, bool exentas) {
+    if (vb::Trim(g.TextMatrix(f, T::Codigo)).isEmpty())
+        return;
+    const double tasaLinea = u_.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
+    const double tasa = tasaLinea != 0 ? tasaLinea : t_.gAlicIVA;
+    const Moneda P = u_.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
+    const double M = HoraAMinutos(g.TextMatrix(f, T::Cantidad), QString(), QString(), true);
+    const Moneda minutos = ComoImporte(M);
+    // Each product is taken exactly and rounded once: through a double a tie can lose its cent.
+    const Moneda base = clsTotales::ImporteDeProducto(P, minutos, 100, 60);
+    const bool exenta = exentas || vb::IgualTexto(vb::Trim(g.TextMatrix(f, T::AuxEsExento)), QStringLiteral("1"));
+    Moneda iva, recargo;
+    // No time, no VAT; a credit line (a price below 0) carries its VAT as an article's does.
+    if (!exenta && M > 0 && !P.EsCero()) {
+        iva = clsTotales::ImporteDeProducto(P, minutos, tasa, 60);
+        recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(P, ComoImporte(tasa / 2)), minutos, 100, 60);
+    }
+    s.Linea(kServicios, base, exenta, iva, recargo, tasa);
+}
+
+bool Totalizacion::Articulos(const LineasGrilla* g, bool exentas) {
+    if (!g)
+        return true;
+    const Unidades unidades{!gUnidadMedidaM3.isEmpty(), !gUnidadMedidaBL.isEmpty(), !gUnidadMedidaKG.isEmpty()};
+    return CadaLinea(*g, [&](int f) { LineaArticulo(*g, f, exentas, unidades); });
+}
+
+void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades) {
+    if (vb::Trim(g.TextMatrix(f, A::Articulo)).isEmpty())
+        return;
+    const bool exenta = exentas || vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
+    const Moneda cantidad = u_.TextoAImporte(g.TextMatrix(f, A::Cantidad));
+    Moneda lineaM3, lineaBL, lineaKG;
+    if (unidades.m3)
+        lineaM3 = u_.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadM3)));
+    if (unidades.bl) {
+        lineaBL = u_.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadBL)));
+        if (lineaBL.EsCero())
+            lineaBL = cantidad;
+    } else {
+        lineaBL = cantidad;
+    }
+    if (unidades.kg)
+        lineaKG = u_.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadKG)));
+    const Moneda N = t_.ImporteMenosPorcDto(u_.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA)),
+                                            u_.TextoADoble(g.TextMatrix(f, A::PorcDto)));
+    const Moneda impuesto = u_.TextoAImporte(g.TextMatrix(f, A::Impuestos));
+    const Moneda itcUnidad = u_.TextoAImporte(g.TextMatrix(f, A::ITC));
+    const double R = u_.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
+    Moneda iva, recargo;
+    if (!exenta) {
+        // The price with VAT is taken only from a list whose prices include it; any other line's VAT comes
+        // from its rate, so a stale or zero price with VAT loses none.
+        const Moneda conIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1")
+                                  ? u_.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA))
+                                  : Moneda();
+        iva = conIva.EsCero() ? clsTotales::ImporteDeProducto(N, cantidad, R != 0 ? R : t_.gAlicIVA)
+                              : clsTotales::ImporteDeProducto(conIva - N, cantidad);
+        recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(N, ComoImporte(R / 2)), cantidad);
+    }
+    const Moneda neto = clsTotales::ImporteDeProducto(N, cantidad);
+    const Moneda internos = clsTotales::ImporteDeProducto(impuesto, cantidad);
+    const Moneda itc = clsTotales::ImporteDeProducto(itcUnidad, cantidad);
+    // Every value of the line is ready: only now do the sums change, so a retried line adds once.
+    t_.mTotalM3 += lineaM3;
+    t_.mTotalBL += lineaBL;
+    t_.mTotalKG += lineaKG;
+    s.internos += internos;
+    s.itc += itc;
+    s.Linea(kArticulos, neto, exenta, iva, recargo, R != 0 ? R : t_.gAlicIVA);
+}
+
+// Other concepts: each at its own rate.
+void Totalizacion::LineaOtro(const LineasGrilla& g, int f, bool exentas) {
+    if (vb::Trim(g.TextMatrix(f, O::Detalle)).isEmpty())
+        return;
+    const Moneda importe = u_.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva));
+    const double tasaLinea = u_.TextoADoble(g.TextMatrix(f, O::TasaIVA));
+    const double tasa = tasaLinea != 0 ? tasaLinea : t_.gAlicIVA;
+    Moneda iva, recargo;
+    if (!exentas) {
+        iva = clsTotales::PorcentajeDe(importe, tasa);
+        recargo = t_.ImporteIVAREC(importe, Moneda());
+    }
+    s.Linea(kOtros, importe, exentas, iva, recargo, tasa);
+}
+
+bool Totalizacion::Percepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
+    return EjecutarPasos({{[&] { SumarPercepciones(idPercIva, idPercIb, sucursal); }}}, servicio_);
+}
+
+void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
+    s.IvaPorTasa();
+    t_.mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
+    if (t_.mEsProveedores)
+        return;
+    const Moneda gravadoAntes = s.gravado;
+    const Moneda adicionales = s.internos + s.itc;
+    Percepcion pIva, pIb;
+    if (!vb::Trim(idPercIva).isEmpty())
+        pIva = LeerPercepcion(idPercIva);
+    if (!vb::Trim(idPercIb).isEmpty())
+        pIb = LeerPercepcion(idPercIb);
+    // Each with its own minimum, on the whole base once the taxed net passes it.
+    const bool aplicaIva = pIva.existe && pIva.tasa > 0 && gravadoAntes > pIva.minimo;
+    const bool aplicaIb = pIb.existe && pIb.tasa > 0 && gravadoAntes > pIb.minimo;
+    s.percIva = aplicaIva ? PercepcionIva(gravadoAntes + adicionales, pIva.tasa) : Moneda();
+    s.percIb = aplicaIb ? PercepcionIb(gravadoAntes + adicionales, pIb.tasa) : Moneda();
+    if (aplicaIva)
+        t_.mPorcentajeRetIVA = Moneda::DesdeDouble(pIva.tasa);
+    if (aplicaIb)
+        t_.mPorcentajeRetIB = Moneda::DesdeDouble(pIb.tasa);
+    if (t_.PreciosFinales()) {
+        // Final prices: what each rate's lines were entered for already holds their VAT and every
+        // perception that applies, so each rate's net is derived from it once, with both perception
+        // rates; the untaxed net, the surcharge, the internal taxes and ITC stay as they are, once.
+        const double P = aplicaIva ? pIva.tasa : 0;
+        const bool derivaIb = aplicaIb && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(sucursal);
+        const double R = derivaIb ? pIb.tasa : 0;
+        if (P > 0 || R > 0)
+            DerivarDePreciosFinales(s, adicionales, P, R, aplicaIb && !derivaIb ? pIb.tasa : 0);
+    }
+    s.percIb = Formateado(s.percIb);
+    s.percIva = Formateado(s.percIva);
+}
+
+void Totalizacion::Registro(bool totalManual) {
+    clsTotales& t = t_;
+    RegistroTotales& r = t.mRegistro;
+    r.pTotalManual = totalManual;
+    r.pParcial = s.parcial;
+    r.pImpuestoInterno = s.internos;
+    r.pimpuestoITC = s.itc;
+    r.pNetoGravado = s.gravado;
+    r.pNetoGravado1 = s.tasas.neto[0];
+    r.pNetoGravado2 = s.tasas.neto[1];
+    r.pNetoGravado3 = s.tasas.neto[2];
+    r.pNetoNoGravado = s.noGravado;
+    r.pAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
+    r.pImporteIVA = s.ivaTasa[0];
+    r.pImporteIVARec = s.recargo;
+    r.pAlicIVA2 = TextoDeTasa(s.tasas.tasa[1]);
+    r.pImporteIVA2 = s.ivaTasa[1];
+    r.pAlicIVA3 = TextoDeTasa(s.tasas.tasa[2]);
+    r.pImporteIVA3 = s.ivaTasa[2];
+    r.pImporteFCAnticipo = t.mImporteFCAnticipo;
+    r.pDescuento = t.mDescuento;
+    r.pDescuento1 = t.mDescuento1;
+    r.pDescuento2 = t.mDescuento2;
+    r.pDescuento3 = t.mDescuento3;
+    r.pServiciosSinIVA = s.sinIva[kServicios];
+    r.pRepuestosSinIVA = s.sinIva[kArticulos];
+    r.pOtrosSinIVA = s.sinIva[kOtros];
+    r.pNoHabilitarMediosDePago = t.mNoMostrarMediosDePago;
+    r.pEsProveedores = t.mEsProveedores;
+    r.pEsFacturaContado = t.mEsFacturaContado;
+    r.pTieneTasaIVADiferencial = false;
+    r.pImporteIvaServicios = s.ivaClase[kServicios];
+    r.pNetoGravadoServicios = s.gravadoClase[kServicios];
+    r.pNetoNOGravadoServicios = s.noGravadoClase[kServicios];
+    r.pImporteIvaInsumos = s.ivaClase[kArticulos];
+    r.pNetoGravadoInsumos = s.gravadoClase[kArticulos];
+    r.pNetoNOGravadoInsumos = s.noGravadoClase[kArticulos];
+    r.pImporteIvaOtrosC = s.ivaClase[kOtros];
+    r.pNetoGravadoOtrosC = s.gravadoClase[kOtros];
+    r.pNetoNOGravadoOtrosC = s.noGravadoClase[kOtros];
+    r.pTotalCobrarComanda = t.mTotalCobrarComanda > Moneda() ? t.mTotalCobrarComanda : Moneda();
+    r.pPercepcionIVA = s.percIva;
+    r.pPercepcionIBrutos = s.percIb;
+    r.pNetoGravadoPorClaseYTasa = s.gravadoPorClaseYTasa;
+    t.mTasasExcedidas = !s.tasas.sobrantes.empty();
+}
+
+void Totalizacion::TotalMostrado() {
+    EjecutarPasos({{[&] { SumarMostrado(); }}}, servicio_);
+}
+
+void Totalizacion::SumarMostrado() {
+    // The sum of the parts as shown, as the dialog's total is: the voucher's printed parts add up to it.
+    t_.mTotal = Moneda();
+    for (Moneda parte : {s.gravado, s.noGravado, s.ivaTasa[0], s.recargo, s.ivaTasa[1], s.ivaTasa[2],
+                         s.ivaSinCasilla, s.internos, s.itc, s.percIva, s.percIb})
+        t_.mTotal += Formateado(parte);
+    t_.mServiciosSinIVA = Formateado(s.sinIva[kServicios]);
+    t_.mRepuestosSinIVA = Formateado(s.sinIva[kArticulos]);
+    t_.mOtrosSinIVA = Formateado(s.sinIva[kOtros]);
+    t_.mAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
+}
+
+}  // namespace
+
 // ---- voucher totals ----
 
 Moneda clsTotales::ObtieneImporte(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3,
@@ -351,9 +606,6 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
                                  const QString& Proveedor, const QString& CondicionCpra, bool SoloTotalizar,
                                  const QString& IDPercIB, const QString& IDPercIVA, bool Totalmanual,
                                  const QString& TcCtrol, const QString& Sucursal) {
-    Utilidades& u = gUtil();
-    Sumas s;
-
     // Reset. The payment state is left alone: only an accepted dialog changes it.
     mTotalM3 = mTotalBL = mTotalKG = Moneda();
     mPorcentajeRetGan = mPorcentajeRetIB = mPorcentajeRetIVA = Moneda();
@@ -361,234 +613,20 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
     mTasasExcedidas = false;
     mRegistro.pCondicionIVA = CondivaCliente;
 
-    // Services. No window events run here: the grids cannot change under the sums.
-    if (Servicios) {
-        const LineasGrilla& g = *Servicios;
-        for (int f = 1; f < g.Rows(); ++f) {
-            const bool sigue = Atrapar(kTotalizar, [&] {
-                if (vb::Trim(g.TextMatrix(f, T::Codigo)).isEmpty())
-                    return;
-                const double tasaLinea = u.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
-                const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
-                const Moneda P = u.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
-                const double M = HoraAMinutos(g.TextMatrix(f, T::Cantidad), QString(), QString(), true);
-                const Moneda minutos = ComoImporte(M);
-                // Each product is taken exactly and rounded once: through a double a tie can lose its cent.
-                const Moneda base = ImporteDeProducto(P, minutos, 100, 60);
-                const bool exenta =
-                    ExIvaServicios || vb::IgualTexto(vb::Trim(g.TextMatrix(f, T::AuxEsExento)), QStringLiteral("1"));
-                Moneda iva, recargo;
-                // No time, no VAT; a credit line (a price below 0) carries its VAT as an article's does.
-                if (!exenta && M > 0 && !P.EsCero()) {
-                    iva = ImporteDeProducto(P, minutos, tasa, 60);
-                    recargo = ImporteDeProducto(ImporteIVAREC(P, ComoImporte(tasa / 2)), minutos, 100, 60);
-                }
-                s.parcial += base;
-                s.sinIva[kServicios] += base;
-                if (exenta) {
-                    s.Exenta(kServicios, base);
-                    return;
-                }
-                s.recargo += recargo;
-                s.Gravada(kServicios, base, iva, tasa);
-            });
-            if (!sigue)
-                return;
-        }
-    }
-
-    // Articles.
-    if (Articulos) {
-        const LineasGrilla& g = *Articulos;
-        const bool m3 = !gUnidadMedidaM3.isEmpty(), bl = !gUnidadMedidaBL.isEmpty(), kg = !gUnidadMedidaKG.isEmpty();
-        for (int f = 1; f < g.Rows(); ++f) {
-            const bool sigue = Atrapar(kTotalizar, [&] {
-                if (vb::Trim(g.TextMatrix(f, A::Articulo)).isEmpty())
-                    return;
-                const bool exenta = ExIvaArticulos || vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
-                const Moneda cantidad = u.TextoAImporte(g.TextMatrix(f, A::Cantidad));
-                Moneda lineaM3, lineaBL, lineaKG;
-                if (m3)
-                    lineaM3 = u.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadM3)));
-                if (bl) {
-                    lineaBL = u.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadBL)));
-                    if (lineaBL.EsCero())
-                        lineaBL = cantidad;
-                } else {
-                    lineaBL = cantidad;
-                }
-                if (kg)
-                    lineaKG = u.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadKG)));
-                const Moneda N = ImporteMenosPorcDto(u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA)),
-                                                     u.TextoADoble(g.TextMatrix(f, A::PorcDto)));
-                const Moneda impuesto = u.TextoAImporte(g.TextMatrix(f, A::Impuestos));
-                const Moneda itcUnidad = u.TextoAImporte(g.TextMatrix(f, A::ITC));
-                const double R = u.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
-                Moneda iva, recargo;
-                if (!exenta) {
-                    // The price with VAT is taken only from a list whose prices include it; any other line's
-                    // VAT comes from its rate, so a stale or zero price with VAT loses none.
-                    const Moneda conIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1")
-                                              ? u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA))
-                                              : Moneda();
-                    iva = conIva.EsCero() ? ImporteDeProducto(N, cantidad, R != 0 ? R : gAlicIVA) : ImporteDeProducto(conIva - N, cantidad);
-                    recargo = ImporteDeProducto(ImporteIVAREC(N, ComoImporte(R / 2)), cantidad);
-                }
-                const Moneda neto = ImporteDeProducto(N, cantidad);
-                const Moneda internos = ImporteDeProducto(impuesto, cantidad);
-                const Moneda itc = ImporteDeProducto(itcUnidad, cantidad);
-                // Every value of the line is ready: only now do the sums change, so a retried line adds once.
-                mTotalM3 += lineaM3;
-                mTotalBL += lineaBL;
-                mTotalKG += lineaKG;
-                s.parcial += neto;
-                s.internos += internos;
-                s.itc += itc;
-                s.sinIva[kArticulos] += neto;
-                if (exenta) {
-                    s.Exenta(kArticulos, neto);
-                    return;
-                }
-                s.recargo += recargo;
-                s.Gravada(kArticulos, neto, iva, R != 0 ? R : gAlicIVA);
-            });
-            if (!sigue)
-                return;
-        }
-    }
-
-    // Other concepts: each at its own rate.
-    if (Otros) {
-        const LineasGrilla& g = *Otros;
-        for (int f = 1; f < g.Rows(); ++f) {
-            const bool sigue = Atrapar(kTotalizar, [&] {
-                if (vb::Trim(g.TextMatrix(f, O::Detalle)).isEmpty())
-                    return;
-                const Moneda importe = u.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva));
-                const double tasaLinea = u.TextoADoble(g.TextMatrix(f, O::TasaIVA));
-                const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
-                Moneda iva, recargo;
-                if (!ExIvaOtros) {
-                    iva = PorcentajeDe(importe, tasa);
-                    recargo = ImporteIVAREC(importe, Moneda());
-                }
-                s.sinIva[kOtros] += importe;
-                s.parcial += importe;
-                if (ExIvaOtros) {
-                    s.Exenta(kOtros, importe);
-                    return;
-                }
-                s.recargo += recargo;
-                s.Gravada(kOtros, importe, iva, tasa);
-            });
-            if (!sigue)
-                return;
-        }
-    }
-
-    // Perceptions.
-    const bool sigue = Atrapar(kTotalizar, [&] {
-        s.IvaPorTasa();
-        mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
-        if (mEsProveedores)
-            return;
-        const Moneda gravadoAntes = s.gravado;
-        const Moneda adicionales = s.internos + s.itc;
-        Percepcion pIva, pIb;
-        if (!vb::Trim(IDPercIVA).isEmpty())
-            pIva = LeerPercepcion(IDPercIVA);
-        if (!vb::Trim(IDPercIB).isEmpty())
-            pIb = LeerPercepcion(IDPercIB);
-        // Each with its own minimum, on the whole base once the taxed net passes it.
-        const bool aplicaIva = pIva.existe && pIva.tasa > 0 && gravadoAntes > pIva.minimo;
-        const bool aplicaIb = pIb.existe && pIb.tasa > 0 && gravadoAntes > pIb.minimo;
-        s.percIva = aplicaIva ? PercepcionIva(gravadoAntes + adicionales, pIva.tasa) : Moneda();
-        s.percIb = aplicaIb ? PercepcionIb(gravadoAntes + adicionales, pIb.tasa) : Moneda();
-        if (aplicaIva)
-            mPorcentajeRetIVA = Moneda::DesdeDouble(pIva.tasa);
-        if (aplicaIb)
-            mPorcentajeRetIB = Moneda::DesdeDouble(pIb.tasa);
-        if (mPreciosFinales) {
-            // Final prices: what each rate's lines were entered for already holds their VAT and every
-            // perception that applies, so each rate's net is derived from it once, with both perception
-            // rates; the untaxed net, the surcharge, the internal taxes and ITC stay as they are, once.
-            const double P = aplicaIva ? pIva.tasa : 0;
-            const bool derivaIb =
-                aplicaIb && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(Sucursal);
-            const double R = derivaIb ? pIb.tasa : 0;
-            if (P > 0 || R > 0)
-                DerivarDePreciosFinales(s, adicionales, P, R, aplicaIb && !derivaIb ? pIb.tasa : 0);
-        }
-        s.percIb = Formateado(s.percIb);
-        s.percIva = Formateado(s.percIva);
-    });
-    if (!sigue)
+    Totalizacion z(*this);
+    if (!z.Servicios(Servicios, ExIvaServicios) || !z.Articulos(Articulos, ExIvaArticulos) ||
+        !z.Otros(Otros, ExIvaOtros) || !z.Percepciones(IDPercIVA, IDPercIB, Sucursal))
         return;
-
-    // What the dialog is handed (exact; the hand-over formats them for the letter).
-    RegistroTotales& r = mRegistro;
-    r.pTotalManual = Totalmanual;
-    r.pParcial = s.parcial;
-    r.pImpuestoInterno = s.internos;
-    r.pimpuestoITC = s.itc;
-    r.pNetoGravado = s.gravado;
-    r.pNetoGravado1 = s.tasas.neto[0];
-    r.pNetoGravado2 = s.tasas.neto[1];
-    r.pNetoGravado3 = s.tasas.neto[2];
-    r.pNetoNoGravado = s.noGravado;
-    r.pAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
-    r.pImporteIVA = s.ivaTasa[0];
-    r.pImporteIVARec = s.recargo;
-    r.pAlicIVA2 = TextoDeTasa(s.tasas.tasa[1]);
-    r.pImporteIVA2 = s.ivaTasa[1];
-    r.pAlicIVA3 = TextoDeTasa(s.tasas.tasa[2]);
-    r.pImporteIVA3 = s.ivaTasa[2];
-    r.pImporteFCAnticipo = mImporteFCAnticipo;
-    r.pDescuento = mDescuento;
-    r.pDescuento1 = mDescuento1;
-    r.pDescuento2 = mDescuento2;
-    r.pDescuento3 = mDescuento3;
-    r.pServiciosSinIVA = s.sinIva[kServicios];
-    r.pRepuestosSinIVA = s.sinIva[kArticulos];
-    r.pOtrosSinIVA = s.sinIva[kOtros];
-    r.pNoHabilitarMediosDePago = mNoMostrarMediosDePago;
-    r.pEsProveedores = mEsProveedores;
-    r.pEsFacturaContado = mEsFacturaContado;
-    r.pTieneTasaIVADiferencial = false;
-    r.pImporteIvaServicios = s.ivaClase[kServicios];
-    r.pNetoGravadoServicios = s.gravadoClase[kServicios];
-    r.pNetoNOGravadoServicios = s.noGravadoClase[kServicios];
-    r.pImporteIvaInsumos = s.ivaClase[kArticulos];
-    r.pNetoGravadoInsumos = s.gravadoClase[kArticulos];
-    r.pNetoNOGravadoInsumos = s.noGravadoClase[kArticulos];
-    r.pImporteIvaOtrosC = s.ivaClase[kOtros];
-    r.pNetoGravadoOtrosC = s.gravadoClase[kOtros];
-    r.pNetoNOGravadoOtrosC = s.noGravadoClase[kOtros];
-    r.pTotalCobrarComanda = mTotalCobrarComanda > Moneda() ? mTotalCobrarComanda : Moneda();
-    r.pPercepcionIVA = s.percIva;
-    r.pPercepcionIBrutos = s.percIb;
-    r.pNetoGravadoPorClaseYTasa = s.gravadoPorClaseYTasa;
-    mTasasExcedidas = !s.tasas.sobrantes.empty();
-
+    z.Registro(Totalmanual);
     if (SoloTotalizar) {
-        Atrapar(kTotalizar, [&] {
-            // The sum of the parts as shown, as the dialog's total is: the voucher's printed parts add up to it.
-            mTotal = Moneda();
-            for (Moneda parte : {s.gravado, s.noGravado, s.ivaTasa[0], s.recargo, s.ivaTasa[1], s.ivaTasa[2],
-                                 s.ivaSinCasilla, s.internos, s.itc, s.percIva, s.percIb})
-                mTotal += Formateado(parte);
-            mServiciosSinIVA = Formateado(s.sinIva[kServicios]);
-            mRepuestosSinIVA = Formateado(s.sinIva[kArticulos]);
-            mOtrosSinIVA = Formateado(s.sinIva[kOtros]);
-            mAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
-        });
+        z.TotalMostrado();
         return;
     }
 
     Aceptar = false;
     if (mTasasExcedidas) {
         QStringList tasas;
-        for (float t : s.tasas.sobrantes) tasas << TextoDeTasa(t);
+        for (float t : z.s.tasas.sobrantes) tasas << TextoDeTasa(t);
         ServicioMensajes::MsgBox(
             QStringLiteral("El comprobante tiene más de tres alícuotas de IVA distintas; no entran: %1.\n"
                            "Separe esas líneas en otro comprobante.")
@@ -596,7 +634,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
             vb::vbCritical, QStringLiteral("Aviso al operador!!"));
         return;
     }
-    EntregarAlDialogo(MuestraFormTotales, Letra, Proveedor, CondicionCpra, TcCtrol, s.tasas.tasa[0]);
+    EntregarAlDialogo(MuestraFormTotales, Letra, Proveedor, CondicionCpra, TcCtrol, z.s.tasas.tasa[0]);
 }
 
 // ---- line totals ----
@@ -604,20 +642,21 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
 void clsTotales::TotalizaLineaTareas(FlexGrid& MSFlexGrid1, long Linea, const QString& Letra, const QString& IdTarea,
                                      bool TotalFinal, bool EsExentoDeIvaServicios) {
     const QString kNombre = QStringLiteral("TotalizaLineaTareas");
+    const ServicioError servicio = totales::Servicio(kNombre);
     Utilidades& u = gUtil();
     FlexGrid& g = MSFlexGrid1;
     const int f = static_cast<int>(Linea);
     double r = 0;
-    if (!Atrapar(kNombre, [&] {
+    if (!EjecutarPasos({{[&] {
             r = u.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
             if (r == 0)
                 r = gAlicIVA;
-        }))
+        }}}, servicio))
         return;
     if (!TotalFinal) {
         Moneda P;
         bool exenta = false;
-        const bool sigue = Atrapar(kNombre, [&] {
+        const bool sigue = EjecutarPasos({{[&] {
             P = u.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
             Recordset rs;
             gDatos().ObtenerRecordset(
@@ -630,16 +669,16 @@ void clsTotales::TotalizaLineaTareas(FlexGrid& MSFlexGrid1, long Linea, const QS
             g.TextMatrix(f, T::AuxEsExento, exenta ? QStringLiteral("1") : QStringLiteral("0"));
             const Moneda precio = EsLetraB(Letra) && !exenta && !EsExentoDeIvaServicios ? ImporteConIva(P, r) : P;
             g.TextMatrix(f, T::Importe, FmtMoneda(precio, DecimalesMoneda::Configurados));
-        });
+        }}}, servicio);
         if (!sigue)
             return;
     }
     // The minutes as the voucher totals take them: not rounded, so the lines add up to the voucher.
-    Atrapar(kNombre, [&] {
+    EjecutarPasos({{[&] {
         const double M = HoraAMinutos(vb::Trim(g.TextMatrix(f, T::Cantidad)), QString(), QString(), true);
         const Moneda total = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, T::Importe)), ComoImporte(M), 100, 60);
         g.TextMatrix(f, T::Total, FmtMoneda(total, DecimalesMoneda::Configurados));
-    });
+    }}}, servicio);
 }
 
 void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QString& Letra, const QString& IdArticulo,
@@ -648,6 +687,7 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
     (void)IdArticulo;
     (void)Compras;
     const QString kNombre = QStringLiteral("TotalizarLineaArticulos");
+    const ServicioError servicio = totales::Servicio(kNombre);
     Utilidades& u = gUtil();
     FlexGrid& g = MSFlexGrid2;
     const int f = static_cast<int>(Linea);
@@ -661,7 +701,7 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
     bool E = false;
     // The row's values are read whatever TotalFinal says: a final total keeps the shown price, and the
     // totals still follow the quantity and the discount.
-    if (!Atrapar(kNombre, [&] {
+    if (!EjecutarPasos({{[&] {
             r = u.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
             if (r == 0)
                 r = gAlicIVA;
@@ -671,14 +711,14 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
             D = ImportePorcentajeDto(N, u.TextoADoble(g.TextMatrix(f, A::PorcDto)));
             Q = u.TextoADoble(g.TextMatrix(f, A::Cantidad));
             E = vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
-        }))
+        }}}, servicio))
         return;
     const bool letraB = EsLetraB(Letra);
     const bool listaConIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1");
     // An exempt line has no VAT: neither on its price nor on its discount.
     const double tasaLinea = E || EsExentoDeIvaArticulos ? 0 : r;
     if (!TotalFinal) {
-        if (!Atrapar(kNombre, [&] {
+        if (!EjecutarPasos({{[&] {
                 QString importe;
                 if (!letraB || E)
                     importe = N.ToString();
@@ -696,10 +736,10 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
                     if (!letraB)
                         g.TextMatrix(f, A::AuxPrecioSinIVA, redondeado(g.TextMatrix(f, A::AuxPrecioSinIVA)));
                 }
-            }))
+            }}}, servicio))
             return;
     }
-    if (!Atrapar(kNombre, [&] {
+    if (!EjecutarPasos({{[&] {
             const Moneda cantidad = ComoImporte(Q);
             const Moneda descuento = ImporteDeProducto(D, cantidad);
             const Moneda bruto = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Importe)), cantidad);
@@ -716,23 +756,23 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
             if (!listaConIva || D > Moneda())
                 g.TextMatrix(f, A::AuxPrecioConIVA, ImporteConIva(N - D, tasaLinea).ToString());
             g.TextMatrix(f, A::AuxPrecioConIVA, u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA)).ToString());
-        }))
+        }}}, servicio))
         return;
-    if (!Atrapar(kNombre, [&] {
+    if (!EjecutarPasos({{[&] {
             const Moneda cantidad = ComoImporte(Q);
             const Moneda total = u.TextoAImporte(g.TextMatrix(f, A::Total)) +
                                  ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Impuestos)), cantidad) +
                                  ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::ITC)), cantidad);
             g.TextMatrix(f, A::TotalVisible, redondeadoM(total));
-        }))
+        }}}, servicio))
         return;
     if (mPreciosFinales)
-        Atrapar(kNombre, [&] {
+        EjecutarPasos({{[&] {
             const Moneda precio = u.TextoAImporte(g.TextMatrix(f, A::Importe)) +
                                   u.TextoAImporte(g.TextMatrix(f, A::Impuestos)) +
                                   u.TextoAImporte(g.TextMatrix(f, A::ITC));
             g.TextMatrix(f, A::Importe, redondeadoM(precio));
-        });
+        }}}, servicio);
 }
 
 void clsTotales::TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, const QString& Letra, bool TotalFinal,
@@ -744,7 +784,7 @@ void clsTotales::TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, 
     Utilidades& u = gUtil();
     FlexGrid& g = MSFlexGrid3;
     const int f = static_cast<int>(Linea);
-    Atrapar(QStringLiteral("TotalizaLineaOtrosConceptos"), [&] {
+    EjecutarPasos({{[&] {
         // The line's own rate, as the voucher totals take it (0: the general rate).
         const double tasaLinea = u.TextoADoble(g.TextMatrix(f, O::TasaIVA));
         const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
@@ -752,5 +792,5 @@ void clsTotales::TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, 
         g.TextMatrix(f, O::ImporteSinIva, FmtMoneda(importe, DecimalesMoneda::Configurados));
         g.TextMatrix(f, O::Importe,
                      FmtMoneda(ExentoIva ? importe : ImporteConIva(importe, tasa), DecimalesMoneda::Configurados));
-    });
+    }}}, totales::Servicio(QStringLiteral("TotalizaLineaOtrosConceptos")));
 }

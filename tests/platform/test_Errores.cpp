@@ -1,0 +1,68 @@
+// The steps of a trapped procedure and the service that only logs.
+#include "platform/Errores.h"
+#include "platform/Prompt.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// What the program writes to its log while it lives.
+class RegistroCapturado {
+public:
+    RegistroCapturado() {
+        lineas().clear();
+        anterior_ = qInstallMessageHandler(&RegistroCapturado::Anotar);
+    }
+    ~RegistroCapturado() { qInstallMessageHandler(anterior_); }
+    static QStringList& lineas() {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static void Anotar(QtMsgType, const QMessageLogContext&, const QString& m) { lineas() << m; }
+    QtMessageHandler anterior_ = nullptr;
+};
+
+TEST(SoloAlRegistro, CadaFalloQuedaEnElRegistroYSigueElPasoSiguiente) {
+    ServicioMensajes::Guionizar();
+    RegistroCapturado registro;
+    std::vector<int> corridos;
+    const bool completo = EjecutarPasos(
+        {
+            {[&] {
+                 corridos.push_back(1);
+                 throw ErrorVB(91, QStringLiteral("sin icono"));
+             }},
+            {[&] {
+                 corridos.push_back(2);
+                 throw std::runtime_error("sin panel");
+             }},
+            {[&] { corridos.push_back(3); }},
+        },
+        SoloAlRegistro(QStringLiteral("ConfigurarFormulario")));
+    EXPECT_TRUE(completo);
+    EXPECT_EQ(corridos, (std::vector<int>{1, 2, 3}));   // each failing step once, never retried
+    ASSERT_EQ(RegistroCapturado::lineas().size(), 2);
+    EXPECT_TRUE(RegistroCapturado::lineas()[0].contains(QStringLiteral("91")));
+    EXPECT_TRUE(RegistroCapturado::lineas()[0].contains(QStringLiteral("ConfigurarFormulario")));
+    EXPECT_TRUE(RegistroCapturado::lineas()[0].contains(QStringLiteral("sin icono")));
+    EXPECT_TRUE(RegistroCapturado::lineas()[1].contains(QStringLiteral("sin panel")));
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());   // nobody is asked
+    ServicioMensajes::DejarDeGuionizar();
+}
+
+TEST(SoloAlRegistro, SinFallosNoEscribeNada) {
+    RegistroCapturado registro;
+    int corridos = 0;
+    EXPECT_TRUE(EjecutarPasos({{[&] { ++corridos; }}, {[&] { ++corridos; }}}, SoloAlRegistro(QStringLiteral("X"))));
+    EXPECT_EQ(corridos, 2);
+    EXPECT_TRUE(RegistroCapturado::lineas().isEmpty());
+}
+
+}  // namespace
