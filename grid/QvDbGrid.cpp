@@ -33,8 +33,6 @@ QPixmap Icono(QStyle::StandardPixmap cual, int lado) {
 
 }  // namespace
 
-int QvDbGrid::PasarDeLargo(const ErrorVB&) { return RespuestaContinuar; }
-
 QvDbGrid::QvDbGrid(QWidget* padre, const QString& nombre, int indice) : ControlUsuario(padre, nombre, indice) {
     resize(TwipsAPixelesX(8265), TwipsAPixelesY(5370));
     CrearControles();

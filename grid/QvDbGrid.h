@@ -154,11 +154,9 @@ protected:
 private:
     friend struct QvDbGridAccesoPruebas;
 
-    // The error service of the steps that lay the control out, present a page and carry its settings
-    // (EjecutarPasos): each step sets one property, so a failed one leaves only that as it was, the next
-    // resize, page or load sets it again, and the rest still runs. Nothing is shown: a message at every
-    // resize or page would tell the user nothing to act on.
-    static int PasarDeLargo(const ErrorVB& error);
+    // The steps that lay the control out, present a page and carry its settings run with PasarDeLargo
+    // (platform/Errores.h): nothing is shown, as a message at every resize or page would tell the user
+    // nothing to act on.
 
     // children and layout (QvDbGrid.cpp)
     void CrearControles();

@@ -42,6 +42,14 @@ bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio
     return true;
 }
 
+int PasarDeLargo(const ErrorVB&) {
+    try {
+        throw;   // the step's exception, which EjecutarPasos is handling while it asks
+    } catch (const ErrorVB&) {
+        return RespuestaContinuar;
+    }
+}
+
 ServicioError SoloAlRegistro(const QString& donde) {
     return [donde](const ErrorVB& e) {
         qWarning("Error %ld en %s (se sigue): %s", e.Numero, qUtf8Printable(donde), qUtf8Printable(e.Descripcion));

@@ -51,5 +51,10 @@ bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio
 // of the components (Utilidades::Servicio) or of the connection instead.
 ServicioError SoloAlRegistro(const QString& donde);
 
+// The service for steps that each set one control or property and that the next resize, page, load or
+// start sets again: an ErrorVB is passed over without a report and the next step runs. Anything else (the
+// end of the process, a fault) goes on up to the caller's report.
+int PasarDeLargo(const ErrorVB& error);
+
 // Turns any exception that escapes a step into an ErrorVB.
 ErrorVB ComoErrorVB(std::exception_ptr ep);

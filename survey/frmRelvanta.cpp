@@ -41,14 +41,6 @@ constexpr int kAltoCampo = 315;
 
 }  // namespace
 
-int frmRelvanta::PasarDeLargo(const ErrorVB&) {
-    try {
-        throw;   // the step's exception, which EjecutarPasos is handling while it asks
-    } catch (const ErrorVB&) {
-        return RespuestaContinuar;
-    }
-}
-
 ServicioError frmRelvanta::ServicioClick(const QString& procedimiento) {
     return [procedimiento](const ErrorVB& e) {
         if (e.Numero == vb::ErrLlamadaNoValida)

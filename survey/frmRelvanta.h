@@ -317,12 +317,9 @@ public:
 private:
     friend struct frmRelvantaAccesoPruebas;
 
-    // The error services of the window's trapped steps (EjecutarPasos).
-    // PasarDeLargo: the step's error is passed over without a report. Each such step sets one control or
-    // frees what the next start frees again, so a failed one leaves only that as it was and the rest still
-    // runs. Anything that is no ErrorVB (the end of the process, a fault) goes on up to the handler's report.
-    static int PasarDeLargo(const ErrorVB& error);
-    // The load button's and the toolbar's: error 5 goes on with the next step without a report; any other
+    // The error services of the window's trapped steps (EjecutarPasos): PasarDeLargo (platform/Errores.h)
+    // for a step that sets one control or frees what the next start frees again, and ServicioClick for the
+    // load button's and the toolbar's steps: error 5 goes on with the next step without a report; any other
     // is reported with the procedure's name.
     static ServicioError ServicioClick(const QString& procedimiento);
 

@@ -52,14 +52,6 @@ bool BarraLotes::Pulsar(int Index) {
 
 namespace lotes {
 
-int PasarDeLargo(const ErrorVB&) {
-    try {
-        throw;   // the step's exception, which EjecutarPasos is handling while it asks
-    } catch (const ErrorVB&) {
-        return RespuestaContinuar;
-    }
-}
-
 void Aviso(const QString& texto) {
     ServicioMensajes::MsgBox(texto, vb::vbOKOnly | vb::vbCritical, kTituloAviso);
 }

@@ -44,10 +44,6 @@ inline const QString kTituloPregunta = QStringLiteral("Aviso al Operador!!!");
 inline const QChar kSeparadorPar = QChar(0xFF);
 inline const QString kPipe = QStringLiteral("|");
 
-// The error service of the dialogs' loading steps (EjecutarPasos): an ErrorVB ends its step without a
-// report and the next one runs. A step fills one part of the dialog from what is stored; nothing is written
-// by a load, and the accept checks every row it takes. Anything else (the end of the process) goes on up.
-int PasarDeLargo(const ErrorVB& error);
 
 // A critical message titled "Aviso al Operador".
 void Aviso(const QString& texto);

@@ -107,7 +107,7 @@ DialogoLotes::~DialogoLotes() = default;
 
 void DialogoLotes::Form_Load() {
     EjecutarPasos({{[this] { gUtil().PrepararFormulario(this, false); }}, {[this] { ConfigurarFormulario(this); }}},
-                  lotes::PasarDeLargo);
+                  PasarDeLargo);
 }
 
 ClsCmnCptes& DialogoLotes::Cmn() {

@@ -30,7 +30,7 @@ void FrmCargaLotesySeries::Form_Load() {
     DialogoLotes::Form_Load();
     EjecutarPasos({{[this] {
         mFormatoSerieAsterisco = vb::IgualTexto(Cfg(QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
-    }}}, lotes::PasarDeLargo);
+    }}}, PasarDeLargo);
 }
 
 void FrmCargaLotesySeries::Form_KeyDown(int& KeyCode, int) {
@@ -83,7 +83,7 @@ void FrmCargaLotesySeries::CargaDatos() {
             {[this] { VerificaExistenciasEnGrilla(); }},
             {[this] { AjustaAnchoColumnas(); }},
         },
-        lotes::PasarDeLargo);
+        PasarDeLargo);
 }
 
 void FrmCargaLotesySeries::InicializaGrid() {
@@ -209,7 +209,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
                 const Moneda tomada = lotes::CantidadDeCelda(i < cantidades.size() ? cantidades[i] : QString());
                 g.TextMatrix(f, kColStock, lotes::TextoCantidad(lotes::CantidadDeCelda(g.TextMatrix(f, kColStock)) - tomada));
             };
-            EjecutarPasos({{descontar}}, lotes::PasarDeLargo);
+            EjecutarPasos({{descontar}}, PasarDeLargo);
         }
     };
     EjecutarPasos({{descontarTomadas},
@@ -220,7 +220,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
                            g.TextMatrix(f, kColCantidad, QStringLiteral("0"));
                        ProponeCantidades();
                    }}},
-                  lotes::PasarDeLargo);
+                  PasarDeLargo);
 }
 
 // Rows are taken in the order of the stock query, each up to what it has available.

@@ -48,7 +48,7 @@ void FrmLoteyPosicion::CargaDatos() {
             }},
             {[this] { AjustaAnchoColumnas(); }},
         },
-        lotes::PasarDeLargo);
+        PasarDeLargo);
 }
 
 void FrmLoteyPosicion::InicializaGrid() {
