@@ -382,6 +382,29 @@ bool Configurar(sqlite3* db, int esperaOcupadoMs, QString* error) {
     return true;
 }
 
+bool EnWal(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    return wal;
+}
+
+sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error) {
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (error) *error = QString::fromUtf8(c ? sqlite3_errmsg(c) : "out of memory");
+        sqlite3_close(c);
+        return nullptr;
+    }
+    if (!Registrar(c, error) || !Configurar(c, 10000, error)) {
+        sqlite3_close(c);
+        return nullptr;
+    }
+    return c;
+}
+
 bool ActivarWal(sqlite3* db, QString* error) {
     QString modo;
     auto leer = [](void* destino, int, char** valores, char**) {

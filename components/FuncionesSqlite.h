@@ -20,6 +20,13 @@ bool RegistrarSqlServer(sqlite3* db);
 // texts, busy timeout, foreign keys on. The WAL journal is set by `ActivarWal`, which writes.
 bool Configurar(sqlite3* db, int esperaOcupadoMs = 10000, QString* error = nullptr);
 bool ActivarWal(sqlite3* db, QString* error = nullptr);
+// Whether the file's journal is WAL: only then does a reader on a connection of its own see what the
+// program's connection commits without holding up its writes.
+bool EnWal(sqlite3* db);
+// A read-only connection of its own on the file, with the program's functions and settings, for a reader
+// beside the program's connection (the grid's pages, the lookup's rows). nullptr when it cannot be
+// opened, with the reason in `error`.
+sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error = nullptr);
 
 // Compares two texts the way the SQLSRV collation does (<0, 0, >0): case ignored over Unicode,
 // trailing blanks ignored, leading blanks significant.

@@ -8,23 +8,10 @@
 #include <chrono>
 #include <exception>
 
-namespace {
-
-bool EnWal(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
-    sqlite3_finalize(st);
-    return wal;
-}
-
-}  // namespace
-
 std::optional<LecturaFondo::Pedido> LecturaFondo::Preparar(AccesoDatos& datos, const QString& sql,
                                                            const QVariantList& parametros) {
     sqlite3* db = datos.ManejadorSqlite();
-    if (!db || !sqlite3_get_autocommit(db) || !EnWal(db)) return std::nullopt;
+    if (!db || !sqlite3_get_autocommit(db) || !FuncionesSqlite::EnWal(db)) return std::nullopt;
     const char* archivo = sqlite3_db_filename(db, "main");
     if (!archivo || !*archivo) return std::nullopt;
     Pedido p;
@@ -61,11 +48,9 @@ int LecturaFondo::progreso(void* yo) {
 }
 
 void LecturaFondo::leer() {
-    sqlite3* c = nullptr;
-    int rc = sqlite3_open_v2(pedido_.archivo.constData(), &c, SQLITE_OPEN_READONLY, nullptr);
     QString e;
-    if (rc == SQLITE_OK && (!FuncionesSqlite::Registrar(c, &e) || !FuncionesSqlite::Configurar(c, 10000, &e)))
-        rc = SQLITE_ERROR;
+    sqlite3* c = FuncionesSqlite::AbrirSoloLectura(pedido_.archivo, &e);
+    int rc = c ? SQLITE_OK : SQLITE_CANTOPEN;
     if (rc == SQLITE_OK) {
         sqlite3_progress_handler(c, 1000, &LecturaFondo::progreso, this);
         // A scan read once, in order: a small page cache does, and leaves less behind.

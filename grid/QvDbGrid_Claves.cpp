@@ -164,16 +164,6 @@ private:
     bool abierta_ = false;
 };
 
-// Whether a reader on another connection sees what this one commits without holding up its writes.
-bool DiarioWal(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
-    sqlite3_finalize(st);
-    return wal;
-}
-
 // CPU time of the calling thread, in nanoseconds.
 qint64 TiempoHilo() {
     timespec t{};
@@ -231,9 +221,8 @@ struct QvDbGrid::LecturaFondo {
             std::unique_lock<std::mutex> l(m);
             cv.wait(l, [this] { return !retenida; });
         }
-        sqlite3* c = nullptr;
-        bool ok = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-                  FuncionesSqlite::Registrar(c) && FuncionesSqlite::Configurar(c);
+        sqlite3* c = FuncionesSqlite::AbrirSoloLectura(ruta);
+        bool ok = c != nullptr;
         if (ok)
             sqlite3_progress_handler(c, 1000, &LecturaFondo::Progreso, this);
         {
@@ -370,7 +359,7 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
 // connection, whose rows the reader could not see though they are counted as seen.
 bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada) {
     sqlite3* db = gDatos().ManejadorSqlite();
-    if (!db || lista.archivo.isEmpty() || !sqlite3_get_autocommit(db) || !DiarioWal(db))
+    if (!db || lista.archivo.isEmpty() || !sqlite3_get_autocommit(db) || !FuncionesSqlite::EnWal(db))
         return false;
     DescartarLectura();
     auto l = std::make_shared<LecturaFondo>();
@@ -758,9 +747,8 @@ struct ParteTabla {
     bool bien = false;
 
     void Leer() {
-        sqlite3* c = nullptr;
-        bool ok = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-                  FuncionesSqlite::Registrar(c) && FuncionesSqlite::Configurar(c);
+        sqlite3* c = FuncionesSqlite::AbrirSoloLectura(ruta);
+        bool ok = c != nullptr;
         sqlite3_stmt* st = nullptr;
         if (ok && sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK &&
             st && sqlite3_bind_parameter_count(st) == 3) {

@@ -339,6 +339,15 @@ protected:
         while (!condicion() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
         return condicion();
     }
+    // The invoices' lookup shown with a slow reader, once its first rows are there (or the wait is over).
+    std::unique_ptr<FrmConsComprobantes> AbrirMientrasLlega() {
+        Lento();
+        auto d = std::make_unique<FrmConsComprobantes>();
+        d->tc = QStringLiteral("FC");
+        d->show();
+        Hasta([&] { return d->ListView1->ListItems().Count() > 0; });
+        return d;
+    }
     // The whole list of invoices as the statement orders it, read with no pause.
     QStringList Todas() {
         auto d = Abrir(QStringLiteral("FC"));
@@ -383,11 +392,8 @@ TEST_F(LlenadoDeLaConsulta, LaVentanaSeMuestraAlInstanteYEscapeDetieneElLlenado)
 // order kept between equal dates. The reference sorts here by the dates it reads.
 TEST_F(LlenadoDeLaConsulta, UnOrdenDuranteElLlenadoUbicaLasFilasQueLlegan) {
     const QStringList todas = Todas();
-    Lento();
-    auto d = std::make_unique<FrmConsComprobantes>();
-    d->tc = QStringLiteral("FC");
-    d->show();
-    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    auto d = AbrirMientrasLlega();
+    ASSERT_GT(d->ListView1->ListItems().Count(), 0);
     ClicEncabezado(*d, 0);
     EXPECT_TRUE(d->Llenando());
     d->EsperarLlenado();
@@ -405,11 +411,8 @@ TEST_F(LlenadoDeLaConsulta, UnOrdenDuranteElLlenadoUbicaLasFilasQueLlegan) {
 // close box stops the fill and closes; a dialog released while its reader reads stops it first.
 TEST_F(LlenadoDeLaConsulta, BuscarCerrarYSoltarDuranteElLlenado) {
     const QStringList todas = Todas();
-    Lento();
-    auto d = std::make_unique<FrmConsComprobantes>();
-    d->tc = QStringLiteral("FC");
-    d->show();
-    ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
+    auto d = AbrirMientrasLlega();
+    ASSERT_GT(d->ListView1->ListItems().Count(), 0);
     d->CmdBuscar->Value(true);
     EXPECT_LT(d->ListView1->ListItems().Count(), todas.size());
     FrmConsComprobantes::PausaLecturaPrueba = nullptr;

@@ -1,6 +1,7 @@
 // The totals dialog pushed to its limits through its real widgets: values refused half way, amounts
 // beyond range, and what each box shows afterwards against the members and amounts worked out by hand.
 #include "ArnesComprobante.h"
+#include "ImportesPrueba.h"
 
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
@@ -12,8 +13,6 @@
 #include <memory>
 
 namespace {
-
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
 const QString kRangoPorcentaje = QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
 const QString kMaximo = QStringLiteral("No se puede ingresar un descuento mayor al 20 %");

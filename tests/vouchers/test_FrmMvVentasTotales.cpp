@@ -2,6 +2,7 @@
 // totals that follow against amounts worked out by hand, refusals and their messages, the keys moving
 // over the boxes with the focused row highlighted, the hand-typed total, the window's keys and the tabs.
 #include "ArnesComprobante.h"
+#include "ImportesPrueba.h"
 
 #include "components/CamposFormulario.h"
 #include "framework/Formatos.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
-
-const QString kAviso = QStringLiteral("Aviso al operador!!");
-const QString kRango = QStringLiteral("La Alicuota de Iva debe ser mayor a cero y menor o igual a 100");
-const QString kNumericoTasa = QStringLiteral("El campo debe ser numerico!!!");
 const QString kMaximo = QStringLiteral("No se puede ingresar un descuento mayor al 20 %");
 
 class DialogoTotales : public ArnesComprobante {
@@ -174,15 +170,15 @@ TEST_F(DialogoTotales, UnValorRechazadoSeAvisaNoSeGuardaYElFocoQueda) {
         QString mensaje;
     };
     const Caso casos[] = {
-        {"AlicIva", "100.01", kRango},
-        {"AlicIva", "-1", kRango},
-        {"AlicIva", "100,5", kRango},   // read whole: 100.5, not the 100 it begins with
+        {"AlicIva", "100.01", kRangoTasa},
+        {"AlicIva", "-1", kRangoTasa},
+        {"AlicIva", "100,5", kRangoTasa},   // read whole: 100.5, not the 100 it begins with
         {"AlicIva", "abc", kNumericoTasa},
         {"AlicIVARec", "abc", kNumericoTasa},
-        {"PorcentDescuento", "abc", QStringLiteral("El Campo debe ser numerico")},
+        {"PorcentDescuento", "abc", kNumerico},
         {"PorcentDescuento", "101", QStringLiteral("El Porcentaje debe ser >= 0 y <= 100")},
         {"PorcentDescuento", "20.5", kMaximo},
-        {"ImpDescuento", "x", QStringLiteral("El Campo debe ser numerico")},
+        {"ImpDescuento", "x", kNumerico},
         // 300 would be 30 % of the partial: over the maximum as well.
         {"ImpDescuento", "300", kMaximo},
     };

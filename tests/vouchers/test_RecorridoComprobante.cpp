@@ -1,6 +1,7 @@
 // The whole voucher road through the stand-in window, on one stored order: the lookup's choice, the load
 // with its printed-lines limit, the control totals, and the steps after them in the order a user takes.
 #include "ArnesComprobante.h"
+#include "ImportesPrueba.h"
 #include "PruebaLotes.h"
 
 #include "components/CamposFormulario.h"
@@ -308,8 +309,6 @@ TEST_F(RecorridoComprobante, LotesElegidosYLineasRecalculadas) {
     EXPECT_EQ(totales, (QStringList{"40", "50", "60"}));
     EXPECT_TRUE(TextosMostrados().isEmpty()) << TextosMostrados().join(" / ").toStdString();
 }
-
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
 // The totals dialog shown from the class on the recomputed lines: 150 net; 10 % off leaves 135, VAT 21 %
 // 28.35, total 163.35, paid in cash; the accept hands those back to the class's members.

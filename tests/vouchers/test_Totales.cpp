@@ -1,6 +1,7 @@
 // The voucher totals of the totals class: vouchers a person can check by hand (three line grids in, the
 // totals out), the tax amount helpers, and the switches the totals read.
 #include "ArnesComprobante.h"
+#include "ImportesPrueba.h"
 
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
@@ -21,8 +22,6 @@ namespace T = GrillaTareas;
 namespace A = GrillaArticulos;
 namespace O = GrillaOtrosConceptos;
 using Celdas = std::vector<std::pair<int, QString>>;
-
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
 class TotalesCpte : public ArnesComprobante {
 protected:

@@ -1,6 +1,7 @@
 // The totals dialog's accept (the VAT-rate check, the acceptance checks, the copy of the boxes, the turn to
 // the payment tab) and its numbering and accounting lookups, on the real dialog over a fresh database.
 #include "DialogoTotalesDeCien.h"
+#include "ImportesPrueba.h"
 
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
@@ -12,8 +13,6 @@
 namespace {
 
 using Dialogo = FrmMvVentasTotales;
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
-
 class AceptarTotales : public DialogoTotalesDeCien {
 protected:
     // Shown with its payment tab, the receipt ticked, and row 1 a VAT withholding of 5 as its checks leave it.

@@ -4,6 +4,7 @@
 // purchase discounts are percentages; a rate's row shows while it holds an amount; the dialog opens with
 // the focus in its first box.
 #include "ArnesComprobante.h"
+#include "ImportesPrueba.h"
 
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
-
-const QString kNumerico = QStringLiteral("El Campo debe ser numerico");
-const QString kNumericoTasa = QStringLiteral("El campo debe ser numerico!!!");
 const QString kRangoPorcentaje = QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
-const QString kRangoTasa = QStringLiteral("La Alicuota de Iva debe ser mayor a cero y menor o igual a 100");
 
 class TotalesAlSalir : public ArnesComprobante {
 protected:

@@ -1,6 +1,7 @@
 // The day a foreign price takes its rate for, when the caller gives none: the server's. When the server's
 // date cannot be read the failure is told and no rate is taken, never the rate of the workstation's day.
 #include "ArnesComprobante.h"
+#include "ImportesPrueba.h"
 
 #include "framework/ModGlobal.h"
 #include "platform/Vb.h"
@@ -10,8 +11,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
 class TotalesCotizacion : public ArnesComprobante {
 protected:

@@ -3,6 +3,7 @@
 // cancelled, accepted, kept with its payment rows and shown again. The dialog is the real one, driven
 // while it is shown modal; the database is a fresh one with the fixtures.
 #include "ArnesComprobante.h"
+#include "ImportesPrueba.h"
 
 #include "components/CamposFormulario.h"
 #include "framework/Formatos.h"
@@ -17,8 +18,6 @@ namespace {
 
 namespace A = GrillaArticulos;
 using Dialogo = FrmMvVentasTotales;
-
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 
 class EntregaTotales : public ArnesComprobante {
 protected:

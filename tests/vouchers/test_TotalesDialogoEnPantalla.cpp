@@ -3,6 +3,7 @@
 // class's record is read from the file the program writes after each round; how the dialog looks while it
 // shows (tab, focused box, a few boxes, captions cut) from the file it keeps up to date.
 #include <gtest/gtest.h>
+#include "ImportesPrueba.h"
 
 #include <QFile>
 
@@ -12,7 +13,6 @@ namespace {
 
 const QString kPagos = QStringLiteral("Totales - Carga de Medios de Pago");
 const QString kTotales = QStringLiteral("Totales");
-const QString kAviso = QStringLiteral("Aviso al operador!!");
 
 class TotalesDialogoEnPantalla : public SustitutoEnPantalla {
 protected:
@@ -25,6 +25,15 @@ protected:
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     QStringList Rondas() const { return Lineas(resultados); }
+    // Round `n`'s line once it is written ("" when it never comes).
+    QString Ronda(int n) const {
+        PantallaX::Esperar([&] { return Rondas().size() >= n; });
+        return Rondas().value(n - 1);
+    }
+    // The focused box's text selected and typed over with `teclas`.
+    void Sobreescribir(const QStringList& teclas, int pausaMs = PantallaX::kPausaPersona) {
+        x.Teclas(QStringList{QStringLiteral("Home"), QStringLiteral("shift+End")} + teclas, pausaMs);
+    }
     // F2 from the totals tab: with no payment row the dialog offers its payment tab twice and the third F2
     // closes it; each press waits for the round to end before the next.
     void AceptarConF2(PantallaX& x, int rondas) {
@@ -114,16 +123,14 @@ TEST_F(TotalesDialogoEnPantalla, DescuentoTasaRechazadaPestanasAceptarYCancelar)
 
     // F2 accepts.
     AceptarConF2(x, 1);
-    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00"));
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00"));
 
     // Round 2, as fast as a scanner sends keys: to the totals tab, a discount of 5, Enter, Escape. The
     // discount was taken before the cancel; the cancel reports no accept, and no message shows.
     ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
     ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1089.00"})) << Diagnostico().toStdString();
     x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("5"), QStringLiteral("Return"), QStringLiteral("Escape")}, 0);
-    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 2; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(1), QStringLiteral("RONDA 2 ACEPTO 0 DESCUENTO 5 ALICIVA 21.00 TOTAL 1149.50 NETO 1000.00"));
+    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 0 DESCUENTO 5 ALICIVA 21.00 TOTAL 1149.50 NETO 1000.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -146,8 +153,7 @@ TEST_F(TotalesDialogoEnPantalla, ImporteDeDescuentoRechazadoYLuegoTomado) {
     ASSERT_TRUE(EsperarEstado({"FOCO SubTOTAL", "PorcentDescuento 10.00", "ImpDescuento 100.00", "TOTAL 1089.00"}))
         << Diagnostico().toStdString();
     AceptarConF2(x, 1);
-    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00")) << Diagnostico().toStdString();
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00")) << Diagnostico().toStdString();
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -169,8 +175,7 @@ TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
              0);
     ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "TOTAL 1210.00"})) << Diagnostico().toStdString();
     AceptarConF2(x, 1);
-    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00"));
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -183,22 +188,20 @@ TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoAManoLlegaAlQueLlama) {
     ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO SubArticulos", "TOTAL 1210.00"})) << Diagnostico().toStdString();
     ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
     ASSERT_TRUE(EsperarEstado({"FOCO TOTAL"})) << Diagnostico().toStdString();
-    x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+    Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
               QStringLiteral("Tab")});
     ASSERT_TRUE(EsperarEstado({"TOTAL 1100.00", "NetoGravado 890.00"})) << Diagnostico().toStdString();
     AceptarConBoton(1);
-    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 1; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1100.00 NETO 890.00"));
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1100.00 NETO 890.00"));
 
     ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
     ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO SubArticulos", "TOTAL 1210.00"})) << Diagnostico().toStdString();
     ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
-    x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0"),
+    Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0"),
               QStringLiteral("F2")},
              0);
     AceptarConF2(x, 2);
-    ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= 2; })) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(1), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1150.00 NETO 940.00"));
+    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1150.00 NETO 940.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -215,7 +218,7 @@ TEST_F(TotalesDialogoEnPantalla, UnNetoRechazadoNoSeGuarda) {
                   QStringLiteral("Return")},
                  0);
         ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO NetoGravado"})) << Diagnostico().toStdString();
-        x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("minus")}, 0);
+        Sobreescribir({QStringLiteral("minus")}, 0);
         if (ronda == 1)
             x.Tecla(QStringLiteral("Tab"));
         else
@@ -224,7 +227,7 @@ TEST_F(TotalesDialogoEnPantalla, UnNetoRechazadoNoSeGuarda) {
         x.Tecla(QStringLiteral("Return"));
         ASSERT_TRUE(x.EsperarVentanaActiva(kTotales));
         ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "TOTAL 1210.00"})) << Diagnostico().toStdString();
-        x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("5"), QStringLiteral("Return")}, 0);
+        Sobreescribir({QStringLiteral("5"), QStringLiteral("Return")}, 0);
         ASSERT_TRUE(EsperarEstado({"NetoGravado 1000.00", "NetoNoGravado 5.00", "TOTAL 1215.00"}))
             << Diagnostico().toStdString();
         if (ronda == 1)

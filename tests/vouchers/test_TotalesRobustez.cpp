@@ -2,6 +2,7 @@
 // (offscreen through the totals class, and once through the X server), and the receipt number when the
 // database refuses half way or a kept dialog is cancelled after an accepted display.
 #include "DialogoTotalesDeCien.h"
+#include "ImportesPrueba.h"
 #include "SustitutoEnPantalla.h"
 
 #include "framework/ModGlobal.h"
@@ -20,8 +21,6 @@
 namespace {
 
 using Dialogo = FrmMvVentasTotales;
-Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
-
 class RobustezTotales : public DialogoTotalesDeCien {
 protected:
     long long Reservas() const { return Contar("V_MV_CTROL_CPTE WHERE TC = '  CB'"); }
@@ -264,7 +263,7 @@ TEST_F(RobustezEnPantalla, DescuentosOtorgadosQueNoSonImporteYLuegoCinco) {
 
     x.Teclas({QStringLiteral("ctrl+a"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("F2")},
              0);
-    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al operador!!"))) << Diagnostico().toStdString();
+    ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << Diagnostico().toStdString();
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(x.EsperarVentanaActiva(pagos)) << Diagnostico().toStdString();
     ASSERT_TRUE(EsperarEstado({"TAB 1", "TxtTot_Descuentos abc"})) << Diagnostico().toStdString();
