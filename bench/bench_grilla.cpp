@@ -170,6 +170,11 @@ void VistaInicial() {
     E().vista = 0;
 }
 
+// The first column of a query's rows as keys, read bare.
+std::vector<qint64> Claves(const QString& sql) {
+    return Claves(sql);
+}
+
 // The keys of view `i` in its order, read bare.
 std::vector<qint64> ClavesDe(int i) {
     const Vista& v = kVistas[i];
@@ -621,13 +626,7 @@ void BM_BuscarYOrdenar(benchmark::State& state) {
                                 .arg(kRelvanta)
                                 .arg(filtro, QString::fromUtf8(o.orden))
                                 .arg(kPorPagina);
-        const QByteArray texto = sql.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(E().cruda->Manejador(), texto.constData(), -1, &st, nullptr);
-        std::vector<qint64> ids;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ids.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
+        const std::vector<qint64> ids = Claves(sql);
         FlexGrid& f = *G().MsFlexGrid;
         const int id = ColumnaTitulada("ID");
         for (int r = 1; r < f.Rows(); ++r)

@@ -21,3 +21,7 @@ QString TextoVisible(const QString& texto, int maximo = 60);
 
 // The text with its blanks (spaces only) removed at both ends, as the program trims.
 QString SinBlancosExtremos(const QString& texto);
+
+// What no text column takes: a control character (C0, DEL, C1, the line and paragraph separators) or half
+// of a surrogate pair.
+bool ConControles(const QString& texto);

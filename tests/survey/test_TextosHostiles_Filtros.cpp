@@ -39,20 +39,6 @@ using namespace prueba_filtros;
 
 namespace {
 
-// A control character (C0, DEL, C1, the line and paragraph separators) or half of a surrogate pair: what no
-// text field takes.
-bool TieneControl(const QString& s) {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
-            return true;
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode()))
-            ++i;
-        else if (QChar::isSurrogate(c))
-            return true;
-    }
-    return false;
-}
 
 // Items of a code field as the dialog must hand them back.
 QStringList Codigos(const QString& texto) {
@@ -115,7 +101,7 @@ TEST_F(TextosHostilesFiltros, CodigosExactosORechazoConMensaje) {
     int vuelta = 0;
     for (const TextoHostil& t : TextosHostiles()) {
         SCOPED_TRACE(TextoVisible(t.texto).toStdString());
-        const bool control = TieneControl(t.texto);
+        const bool control = ConControles(t.texto);
         // The special field takes the text in every other round, so the code fields are also seen accepted
         // with a text the special field would refuse.
         const bool conEspecial = vuelta % 2 == 0;

@@ -43,20 +43,6 @@ constexpr int kAnchoCompetidor = 50;
 constexpr int kAnchoObservaciones = 250;
 constexpr int kAnchoComentario = 50;
 qsizetype Caracteres(const QString& t) { return SinBlancosExtremos(t).toUcs4().size(); }
-// What no text column takes: a control character (C0, DEL, C1, the line and paragraph separators) or half
-// of a surrogate pair.
-bool ConControles(const QString& t) {
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t.at(i).unicode();
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
-            return true;
-        if (QChar::isHighSurrogate(c) && i + 1 < t.size() && QChar::isLowSurrogate(t.at(i + 1).unicode()))
-            ++i;
-        else if (QChar::isSurrogate(c))
-            return true;
-    }
-    return false;
-}
 
 // The amount a price text means, as the program reads numbers (vb::NumeroCompleto: "." or "," as the
 // decimal point, grouping, an exponent, whitespace around); blank is 0. Nothing when it is no number.

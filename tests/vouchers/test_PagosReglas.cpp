@@ -703,6 +703,21 @@ TEST_F(PagosReglas, SecuenciasGeneradasGuardanLasReglas) {
             ServicioMensajes::LimpiarMostrados();
             int fila = 1 + uno(G().Rows() - 1);
             QString accion;
+            // A way out of the open cell, drawn from the seed: a key (Up only from an amount), a click on
+            // another cell of the grid or on another box.
+            const auto salir = [&](bool arriba) {
+                const int salida = uno(arriba ? 6 : 5);
+                accion += QStringLiteral(" salida %1").arg(salida);
+                switch (arriba || salida < 2 ? salida : salida + 1) {
+                case 0: Enter(); break;
+                case 1: Abajo(); break;
+                case 2: Arriba(); break;
+                case 3: Tab(); break;
+                case 4: ClicCelda(G(), 1 + uno(G().Rows() - 1), uno(9)); break;
+                default: ClicEn(d->TxtTot_Descuentos); break;
+                }
+                DoEvents();
+            };
             const int que = uno(10);
             // Amounts go mostly to rows with an account, where they count for something.
             if (que >= 4 && que < 8 && uno(4) != 0)
@@ -722,17 +737,7 @@ TEST_F(PagosReglas, SecuenciasGeneradasGuardanLasReglas) {
                 const bool abierto = E().Visible() && G().Row() == fila && G().Col() == kImporte;
                 if (abierto && texto.isEmpty()) E().Text(QString());
                 if (abierto) {
-                    const int salida = uno(6);
-                    accion += QStringLiteral(" salida %1").arg(salida);
-                    switch (salida) {
-                    case 0: Enter(); break;
-                    case 1: Abajo(); break;
-                    case 2: Arriba(); break;
-                    case 3: Tab(); break;
-                    case 4: ClicCelda(G(), 1 + uno(G().Rows() - 1), uno(9)); break;
-                    default: ClicEn(d->TxtTot_Descuentos); break;
-                    }
-                    DoEvents();
+                    salir(true);
                     // The refusals of a cell (the card window's own question is no refusal).
                     bool rechazado = false;
                     for (const MensajeMostrado& m : Mostrados())
@@ -754,18 +759,7 @@ TEST_F(PagosReglas, SecuenciasGeneradasGuardanLasReglas) {
                 Ir(fila, kCuenta);
                 prueba::Tecla(Qt::Key_Insert);
             }
-            if (que < 4) {
-                const int salida = uno(5);
-                accion += QStringLiteral(" salida %1").arg(salida);
-                switch (salida) {
-                case 0: Enter(); break;
-                case 1: Abajo(); break;
-                case 2: Tab(); break;
-                case 3: ClicCelda(G(), 1 + uno(G().Rows() - 1), uno(9)); break;
-                default: ClicEn(d->TxtTot_Descuentos); break;
-                }
-                DoEvents();
-            }
+            if (que < 4) salir(false);
             QApplication::setActiveWindow(d.get());
             DoEvents();
             if (E().Visible() && QApplication::focusWidget() == &E()) Escape();

@@ -75,6 +75,16 @@ protected:
             if (PantallaX::Esperar([&] { return Rondas().size() >= rondas; }, vez < 3 ? 3000 : 20000)) return;
         }
     }
+    // The dialog as it opens on a purchase (its payment tab), then the totals tab's taxed net reached
+    // by keys sent as fast as a scanner sends them.
+    void AlNetoGravado() {
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+        ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+        x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("Return"), QStringLiteral("Return"),
+                  QStringLiteral("Return")},
+                 0);
+        ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO NetoGravado"})) << Diagnostico().toStdString();
+    }
     QStringList Cortados() const { return Estado().filter(QRegularExpression(QStringLiteral("^CORTADO "))); }
     QString Diagnostico() { return Estado().join(QLatin1Char('\n')) + "\n" + x.SalidaPrograma(); }
 };
@@ -161,12 +171,7 @@ TEST_F(TotalesDialogoEnPantalla, ImporteDeDescuentoRechazadoYLuegoTomado) {
 // scanner sends keys; the total follows both times, and F2 hands back the total of the nets shown.
 TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("compra")}));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
-    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00"})) << Diagnostico().toStdString();
-    x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("Return"), QStringLiteral("Return"),
-              QStringLiteral("Return")},
-             0);
-    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO NetoGravado"})) << Diagnostico().toStdString();
+    ASSERT_NO_FATAL_FAILURE(AlNetoGravado());
     x.Escribir(QStringLiteral("500"), 0);
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "NetoGravado 500.00", "TOTAL 710.00"})) << Diagnostico().toStdString();
@@ -212,12 +217,7 @@ TEST_F(TotalesDialogoEnPantalla, UnNetoRechazadoNoSeGuarda) {
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("compra")}));
     for (int ronda = 1; ronda <= 2; ++ronda) {
         SCOPED_TRACE(ronda);
-        ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
-        ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00"})) << Diagnostico().toStdString();
-        x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("Return"), QStringLiteral("Return"),
-                  QStringLiteral("Return")},
-                 0);
-        ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO NetoGravado"})) << Diagnostico().toStdString();
+        ASSERT_NO_FATAL_FAILURE(AlNetoGravado());
         Sobreescribir({QStringLiteral("minus")}, 0);
         if (ronda == 1)
             x.Tecla(QStringLiteral("Tab"));

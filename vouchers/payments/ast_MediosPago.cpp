@@ -127,13 +127,19 @@ bool ValidaCuentaEfectivo(const QString& codigoOpcional, QString& descripcion, c
     return MedioEs(rs, {"EF", "RI", "RG", "RB"});
 }
 
+namespace {
+// The account by one of its codes when that code is given, else by the other: the short code first when
+// `opcionalPrimero`.
+bool LeerPorCodigos(bool opcionalPrimero, const QString& codigoOpcional, const QString& codigo, Recordset& rs) {
+    const bool porOpcional = opcionalPrimero ? !vb::Trim(codigoOpcional).isEmpty() : vb::Trim(codigo).isEmpty();
+    const QString& dado = porOpcional ? codigoOpcional : codigo;
+    return !vb::Trim(dado).isEmpty() && LeerCuenta(porOpcional, dado, rs);
+}
+}  // namespace
+
 bool ValidaCuentaBanco(const QString& codigoOpcional, QString& codigo, const QString&, QString& descripcion) {
     Recordset rs;
-    if (!vb::Trim(codigoOpcional).isEmpty()) {
-        if (!LeerCuenta(true, codigoOpcional, rs)) return false;
-    } else {
-        if (vb::Trim(codigo).isEmpty() || !LeerCuenta(false, codigo, rs)) return false;
-    }
+    if (!LeerPorCodigos(true, codigoOpcional, codigo, rs)) return false;
     descripcion = Campo(rs, QStringLiteral("Descripcion"));
     codigo = Campo(rs, QStringLiteral("Codigo"));
     return vb::IgualTexto(Campo(rs, QStringLiteral("TipoVista")), QStringLiteral("BC")) && MedioEs(rs, {"CH"});
@@ -142,11 +148,7 @@ bool ValidaCuentaBanco(const QString& codigoOpcional, QString& codigo, const QSt
 namespace {
 bool ValidaCuentaDeMedio(const QString& codigoOpcional, QString& descripcion, const QString& codigo, const char* medio) {
     Recordset rs;
-    if (!vb::Trim(codigo).isEmpty()) {
-        if (!LeerCuenta(false, codigo, rs)) return false;
-    } else {
-        if (vb::Trim(codigoOpcional).isEmpty() || !LeerCuenta(true, codigoOpcional, rs)) return false;
-    }
+    if (!LeerPorCodigos(false, codigoOpcional, codigo, rs)) return false;
     descripcion = Campo(rs, QStringLiteral("Descripcion"));
     return MedioEs(rs, {medio});
 }
