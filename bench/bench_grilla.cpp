@@ -191,6 +191,16 @@ std::vector<qint64> ClavesDe(int i) {
     return r;
 }
 
+// The first page of the relvanta under a filter (" AND ..." or empty) in an order, and the count of its rows.
+std::pair<QString, QString> PrimeraPaginaYCuenta(const QString& filtro, const char* orden) {
+    return {QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5")
+                .arg(QLatin1String(kColumnas))
+                .arg(kRelvanta)
+                .arg(filtro, QString::fromUtf8(orden))
+                .arg(kPorPagina),
+            QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(filtro)};
+}
+
 // The bare table filled with the rows of a query (every column as text) and painted.
 void LlenarTabla(const QString& sql) {
     QTableWidget& t = *E().tabla;
@@ -321,13 +331,9 @@ void BM_Aplicar(benchmark::State& state) {
     const int i = static_cast<int>(state.range(0));
     const Vista& v = kVistas[i];
     E();
-    const QString primera = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5")
-                                .arg(QLatin1String(kColumnas))
-                                .arg(kRelvanta)
-                                .arg(FiltroSql(v), QString::fromUtf8(v.orden))
-                                .arg(kPorPagina);
-    const QString cuenta =
-        QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(FiltroSql(v));
+    const auto consultas = PrimeraPaginaYCuenta(FiltroSql(v), v.orden);
+    const QString& primera = consultas.first;
+    const QString& cuenta = consultas.second;
     const qint64 tope = Acceso::TopeCuenta(G());
     Par par;
     int pendientes = 0, contadasBase = 0, vueltas = 0;
@@ -597,12 +603,9 @@ void BM_BuscarYOrdenar(benchmark::State& state) {
     const int orden = static_cast<int>(state.range(0));   // the view giving the order: 2 description, 3 brand
     const Vista& o = kVistas[orden];
     const QString filtro = QStringLiteral(" AND ") + QString::fromUtf8(kTodas);
-    const QString primera = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5")
-                                .arg(QLatin1String(kColumnas))
-                                .arg(kRelvanta)
-                                .arg(filtro, QString::fromUtf8(o.orden))
-                                .arg(kPorPagina);
-    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(filtro);
+    const auto consultas = PrimeraPaginaYCuenta(filtro, o.orden);
+    const QString& primera = consultas.first;
+    const QString& cuenta = consultas.second;
     const qint64 tope = Acceso::TopeCuenta(G());
     Par par;
     for (auto _ : state) {
