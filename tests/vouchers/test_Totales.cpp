@@ -426,6 +426,31 @@ TEST_F(TotalesCpte, UnaLineaQueDesbordaAMitadSeReintentaOSeOmiteEntera) {
     }
 }
 
+// Final prices with a perception: each rate's net is derived again from what its lines were entered for. When
+// that fails at the second rate (its two kinds of line are too large to share the net out) after the first rate
+// was derived, the answers before Ignore change nothing: Retry starts again from the sums the lines left, never
+// from nets already derived.
+TEST_F(TotalesCpte, PreciosFinalesQueFallanAMitadNoSeDerivanDosVeces) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+    Grillas({{{T::Codigo, "1"}, {T::Cantidad, "1:00"}, {T::ImporteSinIVA, "100"}},
+             {{T::Codigo, "2"}, {T::Cantidad, "1:00"}, {T::ImporteSinIVA, "100000000"}, {T::AuxTasaIVA, "10.5"}}},
+            {Articulo("A1", "1", "100000000", "10.5")}, {});
+    clsTotales& t = Totales();
+    std::vector<std::vector<std::pair<std::string, Moneda>>> fotos;
+    for (int reintentos = 0; reintentos <= 2; ++reintentos) {
+        SCOPED_TRACE(reintentos);
+        std::deque<int> respuestas(static_cast<size_t>(reintentos), vb::vbRetry);
+        respuestas.push_back(vb::vbIgnore);
+        Responder(respuestas);
+        t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B", "", "1");
+        ASSERT_EQ(Mostrados().size(), respuestas.size());
+        fotos.push_back(Foto(t));
+    }
+    EXPECT_EQ(fotos[1], fotos[0]);
+    EXPECT_EQ(fotos[2], fotos[0]);
+}
+
 // ---- tax amount helpers ----
 
 TEST_F(TotalesCpte, AyudantesDeImpuestos) {

@@ -354,7 +354,7 @@ private:
     void LineaServicio(const LineasGrilla& g, int f, bool exentas, Sumas& sumas);
     void LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades, Sumas& sumas);
     void LineaOtro(const LineasGrilla& g, int f, bool exentas, Sumas& sumas);
-    void SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal);
+    void SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal, Sumas& s);
     void SumarMostrado();
 
     clsTotales& t_;
@@ -473,10 +473,19 @@ void Totalizacion::LineaOtro(const LineasGrilla& g, int f, bool exentas, Sumas& 
 }
 
 bool Totalizacion::Percepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
-    return EjecutarPasos({{[&] { SumarPercepciones(idPercIva, idPercIb, sucursal); }}}, servicio_);
+    // On a copy of the sums, kept once the step went through whole: the final-price derivation changes the
+    // nets it starts from, so a retry must start again from the sums as the lines left them.
+    Sumas trabajo;
+    return EjecutarPasos({{[&] {
+                             trabajo = s;
+                             SumarPercepciones(idPercIva, idPercIb, sucursal, trabajo);
+                             std::swap(s, trabajo);
+                         }}},
+                         servicio_);
 }
 
-void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
+void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal,
+                                     Sumas& s) {
     s.IvaPorTasa();
     t_.mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
     if (t_.mEsProveedores)
