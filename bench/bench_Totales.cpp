@@ -1,6 +1,6 @@
 // Totalling a voucher of 1,000 and of 10,000 article lines (the totals-only path), beside a baseline that
-// reads the same cells, converts their texts to amounts the same way and adds the same sums, in the same
-// run. The two sizes alternate in one loop.
+// reads the same cells, converts their texts to amounts the same way, adds the same sums and takes each
+// rate's VAT on its net by the same rule, in the same run. The two sizes alternate in one loop.
 // Goals, checked in the summary: the cost per line at 10,000 lines within 1.3 times the cost per line at
 // 1,000 (median of the iterations' ratios of the process's CPU time, which other loads on the machine
 // stretch much less than the wall time); the program within 3 times the baseline at both sizes.
@@ -8,16 +8,19 @@
 
 #include "components/AccesoDatos.h"
 #include "components/Utilidades.h"
+#include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/totals/RegistroTotales.h"
 #include "vouchers/totals/clsTotales.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,18 +54,25 @@ void Llenar(FlexGrid& g, int n) {
     }
 }
 
-// The baseline: the same cells read and converted, the same sums, the same roundings, without the
-// slots, the error service or the record.
+// An amount as the voucher shows it: formatted with the configured decimals and read back.
+Moneda Mostrado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+
+// The baseline: the same cells read and converted, the same exact products and sums, the taxed nets kept by
+// rate (up to three rates, in the order they first appear), each rate's VAT by the one rule on its net and
+// the total as the sum of the parts as shown; without the error service, the kinds of line or the record.
 Moneda Base(const FlexGrid& g, double general) {
     Utilidades& u = gUtil();
-    Moneda parcial, gravado, noGravado, iva, internos, itc, bl;
+    Moneda parcial, gravado, noGravado, ivaLineas, internos, itc, bl;
+    std::array<float, 3> tasas{};
+    std::array<Moneda, 3> netos{};
+    int casillas = 0;
+    Moneda netoSinCasilla, ivaSinCasilla;
     for (int f = 1; f < g.Rows(); ++f) {
         if (vb::Trim(g.TextMatrix(f, A::Articulo)).isEmpty())
             continue;
         const bool exenta = vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
         const Moneda cantidad = u.TextoAImporte(g.TextMatrix(f, A::Cantidad));
         bl += cantidad;
-        const double Q = cantidad.ToDouble();
         Moneda N = u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA));
         const double d = u.TextoADoble(g.TextMatrix(f, A::PorcDto));
         if (d != 0 && !N.EsCero())
@@ -70,24 +80,48 @@ Moneda Base(const FlexGrid& g, double general) {
         const Moneda t = u.TextoAImporte(g.TextMatrix(f, A::Impuestos));
         const Moneda c = u.TextoAImporte(g.TextMatrix(f, A::ITC));
         const double R = u.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
-        const Moneda neto = Moneda::DesdeDouble(N.ToDouble() * Q);
+        const double tasa = R != 0 ? R : general;
+        const Moneda neto = clsTotales::ImporteDeProducto(N, cantidad);
         if (!exenta) {
             const Moneda conIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1")
                                       ? u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA))
                                       : Moneda();
-            iva += conIva.EsCero() ? Moneda::DesdeDouble(N.ToDouble() * (R != 0 ? R : general) / 100 * Q)
-                                   : Moneda::DesdeDouble((conIva - N).ToDouble() * Q);
+            const Moneda ivaLinea = conIva.EsCero() ? clsTotales::ImporteDeProducto(N, cantidad, tasa)
+                                                    : clsTotales::ImporteDeProducto(conIva - N, cantidad);
+            ivaLineas += ivaLinea;
             gravado += neto;
+            if (!neto.EsCero()) {
+                const float r = static_cast<float>(tasa);
+                int i = 0;
+                while (i < casillas && tasas[static_cast<size_t>(i)] != r) ++i;
+                if (i == casillas && casillas < 3)
+                    tasas[static_cast<size_t>(casillas++)] = r;
+                if (i < casillas) {
+                    netos[static_cast<size_t>(i)] += neto;
+                } else {
+                    netoSinCasilla += neto;
+                    ivaSinCasilla += ivaLinea;
+                }
+            }
         } else {
             noGravado += neto;
         }
         parcial += neto;
-        internos += Moneda::DesdeDouble(t.ToDouble() * Q);
-        itc += Moneda::DesdeDouble(c.ToDouble() * Q);
+        internos += clsTotales::ImporteDeProducto(t, cantidad);
+        itc += clsTotales::ImporteDeProducto(c, cantidad);
     }
     benchmark::DoNotOptimize(parcial);
     benchmark::DoNotOptimize(bl);
-    return (iva + gravado + noGravado + internos + itc).Redondear(2);
+    benchmark::DoNotOptimize(ivaLineas);
+    benchmark::DoNotOptimize(netoSinCasilla);
+    Moneda total = Mostrado(gravado) + Mostrado(noGravado) + Mostrado(ivaSinCasilla) + Mostrado(internos) +
+                   Mostrado(itc);
+    for (int i = 0; i < casillas; ++i) {
+        // The rate as its box shows it, read back, as the dialog takes it.
+        const double tasa = TasaDeTexto(TextoDeTasa(tasas[static_cast<size_t>(i)])).value_or(0);
+        total += Mostrado(IvaDeTasa(netos[static_cast<size_t>(i)], tasa));
+    }
+    return total;
 }
 
 struct Entorno {
@@ -144,7 +178,8 @@ BENCHMARK(BM_Totales)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
-        medicion::ImprimirResumen("Voucher totals (totals only) beside the same cells read, converted and added");
+        medicion::ImprimirResumen(
+            "Voucher totals (totals only) beside the same cells read, converted and added, VAT taken by rate");
         std::printf("\n");
         const auto& r = medicion::Resultados();
         for (const char* n : {"totales/1000", "totales/10000"}) {

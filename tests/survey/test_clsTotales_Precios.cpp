@@ -10,6 +10,9 @@
 
 #include <QDate>
 
+#include <deque>
+#include <tuple>
+
 using namespace prueba_precios;
 
 namespace {
@@ -342,6 +345,85 @@ const CasoCompra kCompras[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, ListaDeCompras, ::testing::ValuesIn(kCompras));
+
+// A price step that fails (error 6 on a percentage, 11 on a rate of -100 %) after it changed part of what it
+// fills: whatever the answers (Retry any number of times, then Ignore), the price, the price with VAT and the
+// list price are those of one run without that step's values, never one where part of the step (or the same
+// part twice) went in. One case per step that changes them bit by bit.
+TEST_F(PruebaPrecios, UnPasoQueFallaAMitadNoDejaNadaAMedias) {
+    const struct Caso {
+        const char* nombre;
+        QString lista, tipo;
+        bool proveedores;
+        QString falla;     // SQLite that makes the step fail half way
+        QString sinPaso;   // SQLite that takes the step's values out
+        QStringList grilla, grillaSinPaso;   // columns 47-49 of the line
+        double recargo, recargoSinPaso;
+        double tasa = 21;
+    } casos[] = {
+        {"descuentos de la linea", "C001", "C", true, "", "", {"10", "1000000000000000", "5"}, {"", "", ""}, 0, 0},
+        {"descuentos fechados", "C001", "C", true,
+         "UPDATE V_MA_PRECIOS SET Dto5 = 1000000000000000, Dto6 = 3 WHERE IDLISTA = 'C001';",
+         "UPDATE V_MA_PRECIOS SET Dto4 = NULL, Dto5 = NULL, Dto6 = NULL WHERE IDLISTA = 'C001';", {}, {}, 0, 0},
+        {"descuentos fijos", "C001", "C", true,
+         "UPDATE V_MA_PRECIOS SET Dto8 = 1000000000000000 WHERE IDLISTA = 'C001';",
+         "UPDATE V_MA_PRECIOS SET Dto7 = NULL, Dto8 = NULL WHERE IDLISTA = 'C001';", {}, {}, 0, 0},
+        {"recargos de la lista", "C001", "C", true,
+         "UPDATE V_MA_PRECIOS SET Rec2 = 1000000000000000 WHERE IDLISTA = 'C001';",
+         "UPDATE V_MA_PRECIOS SET Rec1 = NULL, Rec2 = NULL WHERE IDLISTA = 'C001';", {}, {}, 0, 0},
+        // 800000000000000 % on the price without VAT, 100, fits; on the price with VAT, 121, it does not.
+        {"recargo del pedido sobre el precio con IVA", "L001", "V", false, "", "", {}, {}, 8e14, 0},
+        // A rate of -100 %: the VAT cannot be taken out of the price (error 11); the price stays as read, and
+        // without VAT, as from a list whose prices do not include it.
+        {"IVA incluido que no se puede quitar", "L001", "V", false, "",
+         "UPDATE V_MA_PRECIOS SET coniva = 0 WHERE IDLISTA = 'L001';", {}, {}, 0, 0, -100},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Preparar({kFixture});
+        if (!c.falla.isEmpty())
+            Ejecutar(c.falla);
+        const auto precio = [&](const QStringList& celdas, double recargo, Moneda& conIva, Moneda& deLista,
+                                bool& tieneIva) {
+            FlexGrid grilla;
+            grilla.Cols(60);
+            grilla.Rows(3);
+            grilla.Row(2);
+            for (int i = 0; i < celdas.size(); ++i) grilla.TextMatrix(2, 47 + i, celdas[i]);
+            clsTotales t;
+            qint16 clase = 1;
+            QString articulo = QStringLiteral("A1"), fecha = QStringLiteral("10/01/2025"), codArtPro;
+            return t.ImporteLista(c.lista, clase, articulo, tieneIva, conIva, c.tipo, c.tasa, fecha, recargo,
+                                  QStringLiteral("1"), codArtPro, deLista, c.proveedores, &grilla, false);
+        };
+        std::vector<std::tuple<Moneda, Moneda, Moneda, bool>> obtenidos;
+        for (int reintentos = 0; reintentos <= 2; ++reintentos) {
+            std::deque<int> respuestas(static_cast<size_t>(reintentos), vb::vbRetry);
+            respuestas.push_back(vb::vbIgnore);
+            ServicioMensajes::Guionizar(respuestas);
+            Moneda conIva, deLista;
+            bool tieneIva = false;
+            const Moneda p = precio(c.grilla, c.recargo, conIva, deLista, tieneIva);
+            obtenidos.emplace_back(p, conIva, deLista, tieneIva);
+            ASSERT_EQ(Mensajes().size(), respuestas.size()) << reintentos;
+            EXPECT_TRUE(Mensajes()[0].texto.contains(QStringLiteral("ImporteLista"))) << Mensajes()[0].texto.toStdString();
+        }
+        if (!c.sinPaso.isEmpty())
+            Ejecutar(c.sinPaso);
+        ServicioMensajes::Guionizar();
+        Moneda conIva, deLista;
+        bool tieneIva = false;
+        const Moneda p = precio(c.grillaSinPaso, c.recargoSinPaso, conIva, deLista, tieneIva);
+        EXPECT_TRUE(Mensajes().empty());
+        for (size_t i = 0; i < obtenidos.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::get<0>(obtenidos[i]), p);
+            EXPECT_EQ(std::get<1>(obtenidos[i]), conIva);
+            EXPECT_EQ(std::get<2>(obtenidos[i]), deLista);
+            EXPECT_EQ(std::get<3>(obtenidos[i]), tieneIva);
+        }
+    }
+}
 
 // ---- ImporteMoneda ----
 

@@ -5,6 +5,8 @@
 
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
+#include "platform/Prompt.h"
+#include "vouchers/totals/LineasGrilla.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -287,6 +290,164 @@ TEST_F(TotalesCpte, UnaLineaQueFallaSeInformaYNuncaSeSumaDosVeces) {
         EXPECT_TRUE(Mostrados().empty()) << texto.toStdString();
     }
     EXPECT_EQ(Contar("V_TA_PERCEPCION"), 4);
+}
+
+// The cells of a grid with one cell that reads wrong: always, or only until the failure it causes has been
+// told (the user mends the line, then answers Retry).
+class LineasConUnaFalla final : public LineasGrilla {
+public:
+    LineasConUnaFalla(std::vector<Celdas> lineas, int fila = -1, int columna = -1, QString mala = {},
+                      bool hastaElAviso = false)
+        : fila_(fila), columna_(columna), mala_(std::move(mala)), hastaElAviso_(hastaElAviso) {
+        for (const Celdas& l : lineas) tabla_.Agregar(l);
+    }
+    int Rows() const override { return tabla_.Rows(); }
+    QString TextMatrix(int fila, int columna) const override {
+        if (fila == fila_ && columna == columna_ && (!hastaElAviso_ || ServicioMensajes::Mostrados().empty()))
+            return mala_;
+        return tabla_.TextMatrix(fila, columna);
+    }
+
+private:
+    TablaLineas tabla_;
+    int fila_, columna_;
+    QString mala_;
+    bool hastaElAviso_;
+};
+
+// Everything one totalling leaves: the total, the units, and the sums the dialog is handed.
+std::vector<std::pair<std::string, Moneda>> Foto(const clsTotales& t) {
+    const RegistroTotales& r = t.mRegistro;
+    return {{"total", t.mTotal},
+            {"m3", t.mTotalM3},
+            {"bl", t.mTotalBL},
+            {"kg", t.mTotalKG},
+            {"parcial", r.pParcial},
+            {"internos", r.pImpuestoInterno},
+            {"itc", r.pimpuestoITC},
+            {"gravado", r.pNetoGravado},
+            {"noGravado", r.pNetoNoGravado},
+            {"gravado1", r.pNetoGravado1},
+            {"gravado2", r.pNetoGravado2},
+            {"gravado3", r.pNetoGravado3},
+            {"iva1", r.pImporteIVA},
+            {"iva2", r.pImporteIVA2},
+            {"iva3", r.pImporteIVA3},
+            {"recargo", r.pImporteIVARec},
+            {"serviciosSinIva", r.pServiciosSinIVA},
+            {"repuestosSinIva", r.pRepuestosSinIVA},
+            {"otrosSinIva", r.pOtrosSinIVA},
+            {"ivaServicios", r.pImporteIvaServicios},
+            {"gravadoServicios", r.pNetoGravadoServicios},
+            {"noGravadoServicios", r.pNetoNOGravadoServicios},
+            {"ivaInsumos", r.pImporteIvaInsumos},
+            {"gravadoInsumos", r.pNetoGravadoInsumos},
+            {"noGravadoInsumos", r.pNetoNOGravadoInsumos},
+            {"ivaOtros", r.pImporteIvaOtrosC},
+            {"gravadoOtros", r.pNetoGravadoOtrosC},
+            {"noGravadoOtros", r.pNetoNOGravadoOtrosC}};
+}
+
+// A line whose cell makes one sum leave the amounts' range after others already took the line (error 6 half
+// way through the line). Mended before Retry, the line goes in once: the totals of one clean run of the mended
+// grid. Left wrong and passed over (after any number of Retry), the sums are those of the grid without that
+// line: nothing of it stays half added.
+TEST_F(TotalesCpte, UnaLineaQueDesbordaAMitadSeReintentaOSeOmiteEntera) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    gUnidadMedidaM3 = QStringLiteral("M3");
+    const Celdas conIva = {{A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, "1210"}};
+    const struct Caso {
+        const char* nombre;
+        int grilla;   // 0 services, 1 articles, 2 other concepts
+        std::vector<Celdas> tareas, articulos, otros;
+        int fila, columna;   // the cell that reads wrong (row from 1) and what it reads
+        const char* mala;
+    } casos[] = {
+        {"articulo: su IVA desborda tras el neto y las unidades", 1, {},
+         {Articulo("A1", "1", "1000", "", {{A::CantidadM3, "2"}}),
+          Articulo("A2", "3", "100", "", {{A::CantidadM3, "1.5"}, {A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, "121"}}),
+          Articulo("A3", "1", "10")},
+         {}, 2, A::AuxPrecioConIVA, "307445734561900"},
+        {"articulo: su impuesto interno desborda tras las unidades", 1, {},
+         {Articulo("A1", "1", "1000", "", {{A::Impuestos, "1000"}, {A::CantidadM3, "2"}}),
+          Articulo("A2", "2", "100", "", {{A::Impuestos, "5"}, {A::CantidadM3, "1"}}), Articulo("A3", "1", "10", "", conIva)},
+         {}, 2, A::Impuestos, "461168601842700"},
+        {"servicio: su IVA desborda tras el neto", 0,
+         {{{T::Codigo, "1"}, {T::Cantidad, "1:00"}, {T::ImporteSinIVA, "1000"}},
+          {{T::Codigo, "1"}, {T::Cantidad, "1:00"}, {T::ImporteSinIVA, "100"}},
+          {{T::Codigo, "2"}, {T::Cantidad, "0:30"}, {T::ImporteSinIVA, "10"}}},
+         {Articulo("A1", "1", "50")}, {}, 2, T::AuxTasaIVA, "922337203685400"},
+        {"otro concepto: el neto de su clase desborda tras el parcial", 2,
+         {{{T::Codigo, "1"}, {T::Cantidad, "1:00"}, {T::ImporteSinIVA, "-600000000000000"}}}, {},
+         {{{O::Detalle, "Flete"}, {O::ImporteSinIva, "600000000000000"}},
+          {{O::Detalle, "Seguro"}, {O::ImporteSinIva, "100"}, {O::TasaIVA, "10.5"}},
+          {{O::Detalle, "Otro"}, {O::ImporteSinIva, "7"}}},
+         2, O::ImporteSinIva, "600000000000000"},
+    };
+    clsTotales& t = Totales();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto totalizar = [&](const std::vector<Celdas>& quitar, int fila, bool hastaElAviso) {
+            std::vector<Celdas> grillas[] = {c.tareas, c.articulos, c.otros};
+            if (!quitar.empty())
+                grillas[c.grilla] = quitar;
+            const int f = fila;
+            const LineasConUnaFalla s(grillas[0], c.grilla == 0 ? f : -1, c.columna, c.mala, hastaElAviso);
+            const LineasConUnaFalla a(grillas[1], c.grilla == 1 ? f : -1, c.columna, c.mala, hastaElAviso);
+            const LineasConUnaFalla o(grillas[2], c.grilla == 2 ? f : -1, c.columna, c.mala, hastaElAviso);
+            t.ObtieneImporte(static_cast<const LineasGrilla*>(&s), &a, &o);
+            return Foto(t);
+        };
+        const std::vector<Celdas>& propia = c.grilla == 0 ? c.tareas : c.grilla == 1 ? c.articulos : c.otros;
+        std::vector<Celdas> sinLaLinea = propia;
+        sinLaLinea.erase(sinLaLinea.begin() + (c.fila - 1));
+
+        Responder({});
+        const auto limpia = totalizar({}, -1, false);
+        const auto sinElla = totalizar(sinLaLinea, -1, false);
+        ASSERT_TRUE(Mostrados().empty());
+        ASSERT_NE(limpia, sinElla);
+
+        // Mended, then Retry.
+        Responder({vb::vbRetry});
+        EXPECT_EQ(totalizar({}, c.fila, true), limpia);
+        EXPECT_EQ(Mostrados().size(), 1u);
+        // Left as it is: Retry any number of times, then Ignore.
+        for (int reintentos = 0; reintentos <= 2; ++reintentos) {
+            SCOPED_TRACE(reintentos);
+            std::deque<int> respuestas(static_cast<size_t>(reintentos), vb::vbRetry);
+            respuestas.push_back(vb::vbIgnore);
+            Responder(respuestas);
+            EXPECT_EQ(totalizar({}, c.fila, false), sinElla);
+            ASSERT_EQ(Mostrados().size(), respuestas.size());
+            EXPECT_TRUE(Mostrados()[0].texto.contains("Totalizar")) << Mostrados()[0].texto.toStdString();
+        }
+    }
+}
+
+// Final prices with a perception: each rate's net is derived again from what its lines were entered for. When
+// that fails at the second rate (its two kinds of line are too large to share the net out) after the first rate
+// was derived, the answers before Ignore change nothing: Retry starts again from the sums the lines left, never
+// from nets already derived.
+TEST_F(TotalesCpte, PreciosFinalesQueFallanAMitadNoSeDerivanDosVeces) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+    Grillas({{{T::Codigo, "1"}, {T::Cantidad, "1:00"}, {T::ImporteSinIVA, "100"}},
+             {{T::Codigo, "2"}, {T::Cantidad, "1:00"}, {T::ImporteSinIVA, "100000000"}, {T::AuxTasaIVA, "10.5"}}},
+            {Articulo("A1", "1", "100000000", "10.5")}, {});
+    clsTotales& t = Totales();
+    std::vector<std::vector<std::pair<std::string, Moneda>>> fotos;
+    for (int reintentos = 0; reintentos <= 2; ++reintentos) {
+        SCOPED_TRACE(reintentos);
+        std::deque<int> respuestas(static_cast<size_t>(reintentos), vb::vbRetry);
+        respuestas.push_back(vb::vbIgnore);
+        Responder(respuestas);
+        t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B", "", "1");
+        ASSERT_EQ(Mostrados().size(), respuestas.size());
+        fotos.push_back(Foto(t));
+    }
+    EXPECT_EQ(fotos[1], fotos[0]);
+    EXPECT_EQ(fotos[2], fotos[0]);
 }
 
 // ---- tax amount helpers ----

@@ -165,11 +165,11 @@ struct PrecioLista {
     bool condicionesVigentes = false;
 };
 
-// Converts the price from `moneda` at the voucher date's rate; with no rate the article has no price
+// Stores `precio`, converted from `moneda` at the voucher date's rate; with no rate the article has no price
 // (never a price of 0) and the operation returns. Without the voucher's day (the server's date could not
 // be read, and the error service said so) no rate is looked for: a blank date would take the
 // workstation's day.
-void AMonedaLocal(PrecioLista& e, const QString& moneda) {
+void AMonedaLocal(PrecioLista& e, const QString& moneda, Moneda precio) {
     const auto tasaCambio = e.fechaCpte.isEmpty() ? std::nullopt
                                                   : TasaDeCambio(moneda, e.fechaCpte, e.t.mAvisarFaltaCotizacion);
     if (!tasaCambio) {
@@ -178,7 +178,7 @@ void AMonedaLocal(PrecioLista& e, const QString& moneda) {
         e.fin = true;
         return;
     }
-    e.precio = e.precio * *tasaCambio;
+    e.precio = precio * *tasaCambio;
 }
 
 void CompletarFecha(PrecioLista& e) {
@@ -269,7 +269,7 @@ void LeerPrecio(PrecioLista& e) {
 void ConvertirMonedaFila(PrecioLista& e) {
     if (!e.hayFila || !gUsaMultilesMonedas || !e.monedaLocalCpte)
         return;
-    AMonedaLocal(e, gUtil().ValorCampo(e.fila->Valor(e.columnaMoneda)));
+    AMonedaLocal(e, gUtil().ValorCampo(e.fila->Valor(e.columnaMoneda)), e.precio);
 }
 
 void QuitarImpuestos(PrecioLista& e) {
@@ -279,8 +279,9 @@ void QuitarImpuestos(PrecioLista& e) {
 
 // The price read includes VAT: it is kept as the price with VAT and the VAT taken out.
 void QuitarIvaIncluido(PrecioLista& e) {
+    const Moneda sinIva = e.t.ImporteSinAlicIva(e.precio, e.tasa);
     e.precioConIva = e.precio;
-    e.precio = e.t.ImporteSinAlicIva(e.precio, e.tasa);
+    e.precio = sinIva;
     e.tieneIva = true;
 }
 
@@ -323,10 +324,12 @@ void TomarPrecioBase(PrecioLista& e) {
                                             "se tomaran los precios de la lista base"),
                              vb::vbOKOnly | vb::vbQuestion, kTituloAviso);
     const Moneda maestro = gUtil().TextoAImporte(gUtil().ValorCampo(e.fila->Valor(e.columna)));
-    e.precio = gUtil().TextoAImporte(FmtMoneda(maestro, DecimalesMoneda::Configurados, true));
+    const Moneda precio = gUtil().TextoAImporte(FmtMoneda(maestro, DecimalesMoneda::Configurados, true));
     const QString monedaMaestro = gUtil().ValorCampo(e.fila->Valor(QStringLiteral("Moneda")));
     if (gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1 && e.monedaLocalCpte)
-        AMonedaLocal(e, monedaMaestro);
+        AMonedaLocal(e, monedaMaestro, precio);
+    else
+        e.precio = precio;
 }
 
 void PrecioSinFila(PrecioLista& e) {
@@ -371,12 +374,17 @@ void GuardarPrecioLista(PrecioLista& e) {
         e.fin = true;
 }
 
+// The price steps below work on a copy and store it at their end: a step that fails half way (error 6
+// on a percentage) leaves the price as it was before it, so Retry starts again from there and Ignore
+// leaves out the whole step, never part of it.
 void DescuentosDeGrilla(PrecioLista& e) {
     if (!ConCondiciones(e) || !e.grilla)
         return;
     const int r = e.grilla->Row();
+    Moneda precio = e.precio;
     for (int c = 47; c <= 49; ++c)
-        e.precio -= e.t.ImportePorcentajeDto(e.precio, gUtil().TextoAImporte(e.grilla->TextMatrix(r, c)).ToDouble());
+        precio -= e.t.ImportePorcentajeDto(precio, gUtil().TextoAImporte(e.grilla->TextMatrix(r, c)).ToDouble());
+    e.precio = precio;
 }
 
 void VigenciaCondiciones(PrecioLista& e) {
@@ -397,22 +405,28 @@ void VigenciaCondiciones(PrecioLista& e) {
 void DescuentosVigentes(PrecioLista& e) {
     if (!ConCondiciones(e) || !e.condicionesVigentes)
         return;
+    Moneda precio = e.precio;
     for (const char* dto : {"Dto4", "Dto5", "Dto6"})
-        e.precio -= e.t.ImportePorcentajeDto(e.precio, Porcentaje(*e.fila, QString::fromLatin1(dto)));
+        precio -= e.t.ImportePorcentajeDto(precio, Porcentaje(*e.fila, QString::fromLatin1(dto)));
+    e.precio = precio;
 }
 
 void DescuentosFijos(PrecioLista& e) {
     if (!ConCondiciones(e))
         return;
+    Moneda precio = e.precio;
     for (const char* dto : {"Dto7", "Dto8", "Dto9"})
-        e.precio -= e.t.ImportePorcentajeDto(e.precio, Porcentaje(*e.fila, QString::fromLatin1(dto)));
+        precio -= e.t.ImportePorcentajeDto(precio, Porcentaje(*e.fila, QString::fromLatin1(dto)));
+    e.precio = precio;
 }
 
 void RecargosDeLista(PrecioLista& e) {
     if (!ConCondiciones(e))
         return;
+    Moneda precio = e.precio;
     for (const char* rec : {"Rec1", "Rec2", "Rec3"})
-        e.precio = clsTotales::ConPorcentaje(e.precio, Porcentaje(*e.fila, QString::fromLatin1(rec)));
+        precio = clsTotales::ConPorcentaje(precio, Porcentaje(*e.fila, QString::fromLatin1(rec)));
+    e.precio = precio;
 }
 
 void CondicionesAGrilla(PrecioLista& e) {
@@ -426,8 +440,11 @@ void CondicionesAGrilla(PrecioLista& e) {
 
 void RecargoPedido(PrecioLista& e) {
     if (e.porcRecargo > 0) {
-        e.precio += e.t.ImportePorcentajeDto(e.precio, e.porcRecargo);
-        e.precioConIva += e.t.ImportePorcentajeDto(e.precioConIva, e.porcRecargo);
+        // Both worked out before either is stored.
+        const Moneda precio = e.precio + e.t.ImportePorcentajeDto(e.precio, e.porcRecargo);
+        const Moneda conIva = e.precioConIva + e.t.ImportePorcentajeDto(e.precioConIva, e.porcRecargo);
+        e.precio = precio;
+        e.precioConIva = conIva;
     }
 }
 

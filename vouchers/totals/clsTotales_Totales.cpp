@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +84,7 @@ struct Sumas {
     Tasas tasas;                      // tasas.iva: the lines' own VAT of each slot (what they were entered for)
     std::array<Moneda, 3> ivaTasa{};  // the VAT of each slot by the one rule, on its net
     Moneda netoSinCasilla, ivaSinCasilla;   // lines of a rate no slot holds
+    Moneda m3, bl, kg;                      // the article lines' units
 
     // A taxed line: its net and VAT into the sums of its kind and, when it has a net, into the slot of its
     // effective rate, whatever the sign of its VAT. A line without a net carries no VAT.
@@ -330,11 +332,11 @@ public:
 
     // Each false when the answer to a failure was to leave.
     bool Servicios(const LineasGrilla* g, bool exentas) {
-        return !g || CadaLinea(*g, [&](int f) { LineaServicio(*g, f, exentas); });
+        return !g || CadaLinea(*g, [&](int f, Sumas& sumas) { LineaServicio(*g, f, exentas, sumas); });
     }
     bool Articulos(const LineasGrilla* g, bool exentas);
     bool Otros(const LineasGrilla* g, bool exentas) {
-        return !g || CadaLinea(*g, [&](int f) { LineaOtro(*g, f, exentas); });
+        return !g || CadaLinea(*g, [&](int f, Sumas& sumas) { LineaOtro(*g, f, exentas, sumas); });
     }
     bool Percepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal);
     // What the dialog is handed (exact; the hand-over formats them for the letter).
@@ -348,11 +350,11 @@ private:
         bool m3, bl, kg;
     };
 
-    bool CadaLinea(const LineasGrilla& g, const std::function<void(int)>& linea);
-    void LineaServicio(const LineasGrilla& g, int f, bool exentas);
-    void LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades);
-    void LineaOtro(const LineasGrilla& g, int f, bool exentas);
-    void SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal);
+    bool CadaLinea(const LineasGrilla& g, const std::function<void(int, Sumas&)>& linea);
+    void LineaServicio(const LineasGrilla& g, int f, bool exentas, Sumas& sumas);
+    void LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades, Sumas& sumas);
+    void LineaOtro(const LineasGrilla& g, int f, bool exentas, Sumas& sumas);
+    void SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal, Sumas& s);
     void SumarMostrado();
 
     clsTotales& t_;
@@ -360,17 +362,25 @@ private:
     const ServicioError servicio_;
 };
 
-bool Totalizacion::CadaLinea(const LineasGrilla& g, const std::function<void(int)>& linea) {
+bool Totalizacion::CadaLinea(const LineasGrilla& g, const std::function<void(int, Sumas&)>& linea) {
     int f = 1;
-    // The step is made once for the whole grid: a voucher may hold thousands of lines.
-    const std::vector<Paso> paso = {{[&] { linea(f); }}};
+    // A line adds into a copy of the sums, which takes their place only once the whole line went in: a
+    // line that fails half way (error 6 on one sum) leaves the sums as the lines before it left them, so
+    // Retry adds it once and Ignore leaves it out whole. The step is made once for the whole grid: a
+    // voucher may hold thousands of lines.
+    Sumas trabajo;
+    const std::vector<Paso> paso = {{[&] {
+        trabajo = s;
+        linea(f, trabajo);
+        std::swap(s, trabajo);
+    }}};
     for (; f < g.Rows(); ++f)
         if (!EjecutarPasos(paso, servicio_))
             return false;
     return true;
 }
 
-void Totalizacion::LineaServicio(const LineasGrilla& g, int f, bool exentas) {
+void Totalizacion::LineaServicio(const LineasGrilla& g, int f, bool exentas, Sumas& sumas) {
     if (vb::Trim(g.TextMatrix(f, T::Codigo)).isEmpty())
         return;
     const double tasaLinea = u_.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
@@ -387,17 +397,23 @@ void Totalizacion::LineaServicio(const LineasGrilla& g, int f, bool exentas) {
         iva = clsTotales::ImporteDeProducto(P, minutos, tasa, 60);
         recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(P, ComoImporte(tasa / 2)), minutos, 100, 60);
     }
-    s.Linea(kServicios, base, exenta, iva, recargo, tasa);
+    sumas.Linea(kServicios, base, exenta, iva, recargo, tasa);
 }
 
 bool Totalizacion::Articulos(const LineasGrilla* g, bool exentas) {
     if (!g)
         return true;
     const Unidades unidades{!gUnidadMedidaM3.isEmpty(), !gUnidadMedidaBL.isEmpty(), !gUnidadMedidaKG.isEmpty()};
-    return CadaLinea(*g, [&](int f) { LineaArticulo(*g, f, exentas, unidades); });
+    const bool sigue =
+        CadaLinea(*g, [&](int f, Sumas& sumas) { LineaArticulo(*g, f, exentas, unidades, sumas); });
+    // The units of the lines that went in, also when the answer to a failure was to leave.
+    t_.mTotalM3 = s.m3;
+    t_.mTotalBL = s.bl;
+    t_.mTotalKG = s.kg;
+    return sigue;
 }
 
-void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades) {
+void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades, Sumas& sumas) {
     if (vb::Trim(g.TextMatrix(f, A::Articulo)).isEmpty())
         return;
     const bool exenta = exentas || vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
@@ -433,17 +449,16 @@ void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Uni
     const Moneda neto = clsTotales::ImporteDeProducto(N, cantidad);
     const Moneda internos = clsTotales::ImporteDeProducto(impuesto, cantidad);
     const Moneda itc = clsTotales::ImporteDeProducto(itcUnidad, cantidad);
-    // Every value of the line is ready: only now do the sums change, so a retried line adds once.
-    t_.mTotalM3 += lineaM3;
-    t_.mTotalBL += lineaBL;
-    t_.mTotalKG += lineaKG;
-    s.internos += internos;
-    s.itc += itc;
-    s.Linea(kArticulos, neto, exenta, iva, recargo, R != 0 ? R : t_.gAlicIVA);
+    sumas.m3 += lineaM3;
+    sumas.bl += lineaBL;
+    sumas.kg += lineaKG;
+    sumas.internos += internos;
+    sumas.itc += itc;
+    sumas.Linea(kArticulos, neto, exenta, iva, recargo, R != 0 ? R : t_.gAlicIVA);
 }
 
 // Other concepts: each at its own rate.
-void Totalizacion::LineaOtro(const LineasGrilla& g, int f, bool exentas) {
+void Totalizacion::LineaOtro(const LineasGrilla& g, int f, bool exentas, Sumas& sumas) {
     if (vb::Trim(g.TextMatrix(f, O::Detalle)).isEmpty())
         return;
     const Moneda importe = u_.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva));
@@ -454,14 +469,23 @@ void Totalizacion::LineaOtro(const LineasGrilla& g, int f, bool exentas) {
         iva = clsTotales::PorcentajeDe(importe, tasa);
         recargo = t_.ImporteIVAREC(importe, Moneda());
     }
-    s.Linea(kOtros, importe, exentas, iva, recargo, tasa);
+    sumas.Linea(kOtros, importe, exentas, iva, recargo, tasa);
 }
 
 bool Totalizacion::Percepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
-    return EjecutarPasos({{[&] { SumarPercepciones(idPercIva, idPercIb, sucursal); }}}, servicio_);
+    // On a copy of the sums, kept once the step went through whole: the final-price derivation changes the
+    // nets it starts from, so a retry must start again from the sums as the lines left them.
+    Sumas trabajo;
+    return EjecutarPasos({{[&] {
+                             trabajo = s;
+                             SumarPercepciones(idPercIva, idPercIb, sucursal, trabajo);
+                             std::swap(s, trabajo);
+                         }}},
+                         servicio_);
 }
 
-void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
+void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal,
+                                     Sumas& s) {
     s.IvaPorTasa();
     t_.mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
     if (t_.mEsProveedores)
