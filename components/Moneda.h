@@ -63,6 +63,9 @@ public:
     // Amount times amount and amount over amount: exact, rounded half to even to four decimals.
     friend Moneda operator*(Moneda a, Moneda b);
     friend Moneda operator/(Moneda a, Moneda b);   // error 11 when b is zero
+    // (a * b) / c rounded where the two operators round, without holding the product to the range: a
+    // share of an amount in proportion (a part of b's whole c) needs only its result in range.
+    static Moneda Proporcional(Moneda a, Moneda b, Moneda c);
     // Times or over a double: computed in double precision, then taken as an amount (DesdeDouble).
     friend Moneda operator*(Moneda a, double d);
     friend Moneda operator*(double d, Moneda a) { return a * d; }

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -223,6 +224,36 @@ TEST(MonedaAritmetica, ProductosYCocientes) {
     }
     EXPECT_EQ(NumeroDeError([] { (void)(M("1") / Moneda()); }), vb::ErrDivisionPorCero);
     EXPECT_EQ(NumeroDeError([] { (void)(M("1") / 0.0); }), vb::ErrDivisionPorCero);
+}
+
+// A share in proportion, (a * b) / c, is what the two operators give whenever the product is in range, and
+// stays exact where only the product would leave it (two nets of 100,000,000 sharing a slot's net).
+TEST(MonedaAritmetica, ProporcionalComoLosDosOperadoresSinTopeEnElProducto) {
+    std::mt19937_64 azar(20261215);
+    const auto importe = [&](int64_t tope) {
+        const int64_t v = static_cast<int64_t>(azar() % static_cast<uint64_t>(tope));
+        return D(azar() % 2 ? v : -v);
+    };
+    int comparados = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t tope = int64_t{1} << (4 + static_cast<int>(azar() % 59));
+        const Moneda a = importe(tope), b = importe(tope), c = importe(tope);
+        if (c.EsCero())
+            continue;
+        try {
+            const Moneda esperado = (a * b) / c;
+            EXPECT_EQ(Moneda::Proporcional(a, b, c), esperado) << a << " * " << b << " / " << c;
+            ++comparados;
+        } catch (const ErrorVB&) {
+            // The operators left the range: the share may still be in it, or is error 6 too.
+        }
+    }
+    EXPECT_GT(comparados, 1000);
+    EXPECT_EQ(Moneda::Proporcional(M("100000000"), M("100000000"), M("200000000")), M("50000000"));
+    EXPECT_EQ(Moneda::Proporcional(M("100000000"), M("88105726.8722"), M("200000000")), M("44052863.4361"));
+    EXPECT_EQ(Moneda::Proporcional(Moneda::Maximo(), Moneda::Maximo(), Moneda::Maximo()), Moneda::Maximo());
+    EXPECT_EQ(NumeroDeError([] { (void)Moneda::Proporcional(Moneda::Maximo(), M("2"), M("1")); }), vb::ErrDesbordamiento);
+    EXPECT_EQ(NumeroDeError([] { (void)Moneda::Proporcional(M("1"), M("1"), Moneda()); }), vb::ErrDivisionPorCero);
 }
 
 TEST(MonedaAritmetica, PorDoubleComoImporte) {

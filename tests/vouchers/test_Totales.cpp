@@ -425,10 +425,11 @@ TEST_F(TotalesCpte, UnaLineaQueDesbordaAMitadSeReintentaOSeOmiteEntera) {
     }
 }
 
-// Final prices with a perception: each rate's net is derived again from what its lines were entered for. When
-// that fails at the second rate (its two kinds of line are too large to share the net out) after the first rate
-// was derived, the answers before Ignore change nothing: Retry starts again from the sums the lines left, never
-// from nets already derived.
+// Final prices with a perception: each rate's net is derived again from what its lines were entered for, and
+// the kinds of line in a rate share its net in proportion. Two kinds of 100,000,000 at one rate share it
+// without a message (their product would pass an amount's range; their share does not). When a rate fails
+// after the one before it was derived, Retry starts again from the sums the lines left, never from nets already
+// derived: Retry and then success gives the clean run, and any number of Retries before Ignore gives the same.
 TEST_F(TotalesCpte, PreciosFinalesQueFallanAMitadNoSeDerivanDosVeces) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
@@ -436,18 +437,39 @@ TEST_F(TotalesCpte, PreciosFinalesQueFallanAMitadNoSeDerivanDosVeces) {
              {{T::Codigo, "2"}, {T::Cantidad, "1:00"}, {T::ImporteSinIVA, "100000000"}, {T::AuxTasaIVA, "10.5"}}},
             {Articulo("A1", "1", "100000000", "10.5")}, {});
     clsTotales& t = Totales();
-    std::vector<std::vector<std::pair<std::string, Moneda>>> fotos;
-    for (int reintentos = 0; reintentos <= 2; ++reintentos) {
-        SCOPED_TRACE(reintentos);
-        std::deque<int> respuestas(static_cast<size_t>(reintentos), vb::vbRetry);
-        respuestas.push_back(vb::vbIgnore);
-        Responder(respuestas);
+    int ronda = 0;
+    const auto totalizar = [&](std::deque<int> respuestas) {
+        ++ronda;
+        const size_t preguntas = respuestas.size();
+        Responder(std::move(respuestas));
         t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B", "", "1");
-        ASSERT_EQ(Mostrados().size(), respuestas.size());
-        fotos.push_back(Foto(t));
+        EXPECT_EQ(Mostrados().size(), preguntas) << TextosMostrados().join(" / ").toStdString();
+        return Foto(t);
+    };
+    const auto limpia = totalizar({});
+    // What the lines were entered for: 121 at 21 % and 2 x 110,500,000 at 10.5 %.
+    EXPECT_EQ(t.mTotal, M("221000121"));
+
+    struct Quitar {
+        ~Quitar() { clsTotales::AlDerivarTasaPrueba = nullptr; }
+    } quitar;
+    // Each round's error told apart, so that the retries of one round never count for the next.
+    int fallos = 0;
+    clsTotales::AlDerivarTasaPrueba = [&](int tasa) {
+        if (tasa == 1 && fallos-- > 0)
+            throw ErrorVB(vb::ErrDesbordamiento, QStringLiteral("Desbordamiento (ronda %1)").arg(ronda));
+    };
+    std::vector<std::vector<std::pair<std::string, Moneda>>> omitidas;
+    for (int reintentos = 1; reintentos <= 3; ++reintentos) {
+        SCOPED_TRACE(reintentos);
+        fallos = reintentos;
+        EXPECT_EQ(totalizar(std::deque<int>(static_cast<size_t>(reintentos), vb::vbRetry)), limpia);
+        fallos = 1000;
+        std::deque<int> respuestas(static_cast<size_t>(reintentos - 1), vb::vbRetry);
+        respuestas.push_back(vb::vbIgnore);
+        omitidas.push_back(totalizar(std::move(respuestas)));
+        EXPECT_EQ(omitidas.back(), omitidas.front());
     }
-    EXPECT_EQ(fotos[1], fotos[0]);
-    EXPECT_EQ(fotos[2], fotos[0]);
 }
 
 // ---- tax amount helpers ----

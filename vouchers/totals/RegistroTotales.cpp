@@ -116,7 +116,7 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
         // (Slots whose prices cancel out leave no proportion: the last one takes it all.)
         const Moneda parte = s == ultima           ? reduccion - repartida
                              : sumaBrutos.EsCero() ? Moneda()
-                                                   : (reduccion * brutos[s]) / sumaBrutos;
+                                                   : Moneda::Proporcional(reduccion, brutos[s], sumaBrutos);
         repartida += parte;
         netos[s] = clsTotales::SinPorcentaje(brutos[s] - parte, tasas[s] + q);
     }

@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,9 @@ public:
     ~clsTotales();
     clsTotales(const clsTotales&) = delete;
     clsTotales& operator=(const clsTotales&) = delete;
+
+    // Tests: runs as each VAT slot's net is about to be derived from final prices (the slot, 0 to 2).
+    static inline std::function<void(int)> AlDerivarTasaPrueba;
 
     // ---- public members, in declaration order ----
     Moneda mTotalCobrarComanda;   // amount of an order to collect (input of the totals dialog)

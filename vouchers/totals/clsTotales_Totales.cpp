@@ -172,6 +172,8 @@ void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, d
         PartesDeTotalFinalPorTasa(brutos, tasas, adicionales, aparte, entrado, P, R, 0, sobreIb);
     Moneda gravado = s.netoSinCasilla;
     for (int i = 0; i < 3; ++i) {
+        if (clsTotales::AlDerivarTasaPrueba)
+            clsTotales::AlDerivarTasaPrueba(i);
         const Moneda antes = s.tasas.neto[i];
         const Moneda despues = p.neto[i];
         gravado += despues;
@@ -186,7 +188,7 @@ void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, d
             Moneda& parte = s.gravadoPorClaseYTasa[c][i];
             if (parte.EsCero())
                 continue;
-            const Moneda nueva = c == ultima ? despues - repartido : (parte * despues) / antes;
+            const Moneda nueva = c == ultima ? despues - repartido : Moneda::Proporcional(parte, despues, antes);
             repartido += nueva;
             s.gravadoClase[c] += nueva - parte;
             s.sinIva[c] += nueva - parte;
@@ -310,7 +312,7 @@ Moneda clsTotales::ImporteProporcionalPercep(FlexGrid& MSFlexGrid1, FlexGrid& MS
     Moneda repartido;
     for (size_t i = 0; i < lineas.size(); ++i) {
         const bool ultima = i + 1 == lineas.size();
-        const Moneda parte = ultima ? S - repartido : (S * lineas[i].total) / suma;
+        const Moneda parte = ultima ? S - repartido : Moneda::Proporcional(S, lineas[i].total, suma);
         if (lineas[i].grilla == &Grilla && lineas[i].fila == Linea)
             return parte;
         repartido += parte;
