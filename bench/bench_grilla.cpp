@@ -251,6 +251,14 @@ bool CuentaConTope(const QString& sql, qint64 topeNs) {
     return rc == SQLITE_ROW;
 }
 
+// The baseline's first page: the count taken as the program takes it (whether it was done within the
+// budget), then the page's rows in the bare table.
+bool PrimeraPaginaBase(const std::pair<QString, QString>& consultas, qint64 topeNs) {
+    const bool contada = CuentaConTope(consultas.second, topeNs);
+    LlenarTabla(consultas.first);
+    return contada;
+}
+
 QString ConsultaPorClaves(const std::vector<qint64>& claves, qint64 desde) {
     QString lista;
     for (qint64 i = desde; i < std::min<qint64>(desde + kPorPagina, static_cast<qint64>(claves.size())); ++i)
@@ -332,8 +340,6 @@ void BM_Aplicar(benchmark::State& state) {
     const Vista& v = kVistas[i];
     E();
     const auto consultas = PrimeraPaginaYCuenta(FiltroSql(v), v.orden);
-    const QString& primera = consultas.first;
-    const QString& cuenta = consultas.second;
     const qint64 tope = Acceso::TopeCuenta(G());
     Par par;
     int pendientes = 0, contadasBase = 0, vueltas = 0;
@@ -342,10 +348,7 @@ void BM_Aplicar(benchmark::State& state) {
         Pintar(*E().ventana);
         medicion::Iteracion(
             state, par,
-            [&] {
-                contadasBase += CuentaConTope(cuenta, tope) ? 1 : 0;
-                LlenarTabla(primera);
-            },
+            [&] { contadasBase += PrimeraPaginaBase(consultas, tope) ? 1 : 0; },
             [&] {
                 if (i == 0) {
                     // The SELECT's own order is applied by binding it: the window's load of a relvanta.
@@ -604,8 +607,6 @@ void BM_BuscarYOrdenar(benchmark::State& state) {
     const Vista& o = kVistas[orden];
     const QString filtro = QStringLiteral(" AND ") + QString::fromUtf8(kTodas);
     const auto consultas = PrimeraPaginaYCuenta(filtro, o.orden);
-    const QString& primera = consultas.first;
-    const QString& cuenta = consultas.second;
     const qint64 tope = Acceso::TopeCuenta(G());
     Par par;
     for (auto _ : state) {
@@ -613,10 +614,7 @@ void BM_BuscarYOrdenar(benchmark::State& state) {
         Pintar(*E().ventana);
         medicion::Iteracion(
             state, par,
-            [&] {
-                CuentaConTope(cuenta, tope);
-                LlenarTabla(primera);
-            },
+            [&] { PrimeraPaginaBase(consultas, tope); },
             [&] {
                 AplicarVista(6);   // find "77" over all columns
                 AplicarVista(orden);
