@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -61,9 +62,12 @@ private:
             const QPoint p = en(h->viewport(), QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
             t += QStringLiteral("ENCABEZADO %1 %2 %3\n").arg(c).arg(p.x()).arg(p.y());
         }
-        for (int i = 0; i < lista.ListItems().Count(); ++i) {
+        // Only the rows on screen, from the first one down: a pass over tens of thousands of rows at every
+        // tick would hold the window's own events up.
+        const int primera = std::max(0, lista.rowAt(0));
+        for (int i = primera; i < lista.ListItems().Count(); ++i) {
             const QRect r = lista.RectFila(i);
-            if (r.isEmpty()) continue;
+            if (r.isEmpty()) break;
             QStyleOptionViewItem opt;
             opt.initFrom(lista.viewport());
             opt.rect = QRect(r.left(), r.top(), lista.columnWidth(0), r.height());
