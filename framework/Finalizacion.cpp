@@ -58,7 +58,8 @@ void ConfigurarFormulario(QWidget* ventana) {
             if (auto* barra = qobject_cast<TulvaBar*>(control)) barra->Style(estilo);
             else control->setProperty("StyleBar", estilo);
         }});
-    pasos.push_back({[] { DoEvents(); }});
+    // The look applied and painted; keys typed meanwhile wait for the window (it may be opening from a key).
+    pasos.push_back({[] { DoEventsSinEntrada(); }});
     EjecutarPasos(pasos, cosmetico);
 }
 
