@@ -5,6 +5,7 @@
 // the accept leaves them. Then long sequences of edits generated from a fixed seed, checked after every
 // step against rules written from what a payment row is: the shown total is the sum of the rows, no row
 // holds another account's columns, no cell holds a whole card number, a refused text is never stored.
+#include "ImportesPrueba.h"
 #include "PruebaLotes.h"
 
 #include "components/Utilidades.h"
@@ -29,7 +30,6 @@ constexpr int kCuenta = 0, kDescripcion = 1, kBanco = 2, kSerie = 4, kNumero = 5
               kSocio = 9, kTipo = 15, kMoneda = 16, kCotizacion = 17;
 
 QString Fmt(const Moneda& m) { return FmtMoneda(m, DecimalesMoneda::Configurados); }
-Moneda M(const char* t) { return Moneda::DesdeTexto(QString::fromLatin1(t)); }
 
 void Teclear(const QString& texto) { prueba::Escribir(texto); }
 void Tab() { prueba::Tecla(Qt::Key_Tab, QStringLiteral("\t")); }
@@ -741,7 +741,7 @@ TEST_F(PagosReglas, SecuenciasGeneradasGuardanLasReglas) {
                     // The refusals of a cell (the card window's own question is no refusal).
                     bool rechazado = false;
                     for (const MensajeMostrado& m : Mostrados())
-                        rechazado = rechazado || m.titulo == QStringLiteral("Aviso al operador!!");
+                        rechazado = rechazado || m.titulo == kAviso;
                     const std::optional<Moneda> ref = ImporteReferencia(texto);
                     // Refused exactly when the reference refuses; a refused text never reaches its cell.
                     EXPECT_EQ(rechazado, !ref.has_value()) << accion.toStdString() << " "
