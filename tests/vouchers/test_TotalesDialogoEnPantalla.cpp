@@ -71,7 +71,10 @@ protected:
     // The accept button clicked until the round ends (the payment tab is offered twice first).
     void AceptarConBoton(int rondas) {
         for (int vez = 1; vez <= 3; ++vez) {
-            ClicEn(QStringLiteral("cmdAceptar"));
+            if (!ClicEn(QStringLiteral("cmdAceptar"))) {
+                ADD_FAILURE() << "the accept button was not clicked\n" << Diagnostico().toStdString();
+                return;
+            }
             if (PantallaX::Esperar([&] { return Rondas().size() >= rondas; }, vez < 3 ? 3000 : 20000)) return;
         }
     }
@@ -222,7 +225,7 @@ TEST_F(TotalesDialogoEnPantalla, UnNetoRechazadoNoSeGuarda) {
         if (ronda == 1)
             x.Tecla(QStringLiteral("Tab"));
         else
-            ClicEn(QStringLiteral("NetoNoGravado"));
+            ASSERT_TRUE(ClicEn(QStringLiteral("NetoNoGravado"))) << Diagnostico().toStdString();
         ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << Diagnostico().toStdString();
         x.Tecla(QStringLiteral("Return"));
         ASSERT_TRUE(x.EsperarVentanaActiva(kTotales));

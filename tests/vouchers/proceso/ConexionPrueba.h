@@ -4,6 +4,7 @@
 #include "components/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 
+#include <QSaveFile>
 #include <QString>
 
 inline bool ConectarBaseDePrueba(const char* archivo) {
@@ -16,4 +17,14 @@ inline bool ConectarBaseDePrueba(const char* archivo) {
     gUsuario = QStringLiteral("prueba");
     gUnidadNegocio = QStringLiteral("   1");
     return true;
+}
+
+// A report for the test replaced whole or not at all: a test reading it mid-write would see an empty
+// screen and miss the point it meant to click.
+inline void EscribirEntero(const QString& ruta, const QString& texto) {
+    QSaveFile f(ruta);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        f.write(texto.toUtf8());
+        f.commit();
+    }
 }

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <QHeaderView>
 #include <QStyle>
@@ -92,12 +91,7 @@ private:
         for (const QString& c : TextosCortados(&d)) t += QStringLiteral("CORTADO ") + c + u'\n';
         if (t == ultimo_) return;
         ultimo_ = t;
-        // Whole or not at all: a test reading it mid-write would see a screen without its lines.
-        QSaveFile f(ruta_);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            f.write(t.toUtf8());
-            f.commit();
-        }
+        EscribirEntero(ruta_, t);
     }
     QString ruta_, ultimo_;
 };
@@ -119,7 +113,7 @@ int main(int argc, char** argv) {
         FrmConsComprobantes::PausaLecturaPrueba = [pausa] { std::this_thread::sleep_for(std::chrono::microseconds(pausa)); };
     }
     ClsCmnCptes cptes;
-    for (const QString tipo : {QStringLiteral("OC"), QStringLiteral("RM/PENDIENTES"), QStringLiteral("FC")}) {
+    for (const QString& tipo : {QStringLiteral("OC"), QStringLiteral("RM/PENDIENTES"), QStringLiteral("FC")}) {
         QString numero, complemento, proveedor;
         cptes.ConsultaComprobante(tipo, numero, {}, complemento, proveedor);
         if (!salida.open(QIODevice::Append | QIODevice::Text)) return 4;

@@ -46,9 +46,7 @@ public:
                 const QPoint c = b->mapTo(barra->window(), b->rect().center());
                 texto += QStringLiteral("%1 %2 %3\n").arg(b->objectName().mid(6)).arg(c.x()).arg(c.y());
             }
-            QFile f(ruta_);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-                f.write(texto.toUtf8());
+            EscribirEntero(ruta_, texto);
         }
         return false;
     }

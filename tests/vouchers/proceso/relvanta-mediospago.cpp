@@ -30,8 +30,7 @@ public:
             return false;
         QString t;
         for (const QString& c : TextosCortados(v)) t += QStringLiteral("CORTADO ") + c + u'\n';
-        QFile f(ruta_ + u'.' + nombre);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) f.write(t.toUtf8());
+        EscribirEntero(ruta_ + u'.' + nombre, t);
         return false;
     }
 

@@ -36,7 +36,7 @@ namespace {
 class Observador : public QObject {
 public:
     Observador(FrmMvVentasTotales& d, QString ruta) : d_(d), ruta_(std::move(ruta)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
+    bool eventFilter(QObject*, QEvent* e) override {
         const auto t = e->type();
         const bool entrada = t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::MouseButtonRelease;
         if ((entrada || t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::FocusIn) && !pendiente_) {
@@ -91,8 +91,7 @@ public:
             if (w->isVisible())
                 for (const QString& c : TextosCortados(w)) cortados_.insert(c);
         for (const QString& c : cortados_) t += QStringLiteral("cortado ") + c + u'\n';
-        QFile f(ruta_);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) f.write(t.toUtf8());
+        EscribirEntero(ruta_, t);
     }
 
     void Cerrado() { cerrado_ = true; }

@@ -51,7 +51,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
@@ -134,12 +133,7 @@ private:
         for (const QString& c : cortados_) t += QStringLiteral("cortado ") + c + u'\n';
         if (t == ultimo_) return;
         ultimo_ = t;
-        // Whole or not at all: a test reading it mid-write would see a screen without its lines.
-        QSaveFile f(ruta_);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            f.write(t.toUtf8());
-            f.commit();
-        }
+        EscribirEntero(ruta_, t);
     }
     static void Consulta(FrmConsComprobantes& d, QString& t) {
         ListaConsulta& lista = *d.ListView1;

@@ -67,9 +67,7 @@ private:
         if (t == ultimo_)
             return;
         ultimo_ = t;
-        QFile f(ruta_);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            f.write(t.toUtf8());
+        EscribirEntero(ruta_, t);
     }
     QString ruta_, ultimo_;
     QPointer<FrmMvVentasTotales> d_;

@@ -104,8 +104,7 @@ struct Ventana : VentanaComprobanteEnPantalla {
         }
         for (const QString& c : TextosCortados(&forma)) t += QStringLiteral("cortado ") + c + QLatin1Char('\n');
         t += QStringLiteral("hechos %1\n").arg(hechos);
-        QFile f(salida);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) f.write(t.toUtf8());
+        EscribirEntero(salida, t);
     }
 };
 

@@ -37,9 +37,7 @@ public:
             const QPoint c = caja->mapTo(d, caja->rect().center());
             QString t = QStringLiteral("VISTO %1 %2\n").arg(c.x()).arg(c.y());
             for (const QString& texto : TextosCortados(d)) t += QStringLiteral("CORTADO ") + texto + u'\n';
-            QFile f(ruta_);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-                f.write(t.toUtf8());
+            EscribirEntero(ruta_, t);
         }
         return false;
     }
