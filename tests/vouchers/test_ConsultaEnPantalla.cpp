@@ -127,8 +127,9 @@ TEST_F(ConsultaEnPantalla, BuscarOrdenarMarcarAceptarYCancelar) {
 
     // The invoices: the window is on screen while its rows still come; after a moment it shows the fill's
     // progress. Escape stops the fill: the rows read stay, the window too. Home and Enter, typed ahead with
-    // no pause, choose the first row: the newest invoice.
-    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo));
+    // no pause, choose the first row: the newest invoice. While its rows come the window is never at rest
+    // for long, so only its title is awaited.
+    ASSERT_TRUE(PantallaX::Esperar([&] { return x.VentanaActiva() == kTitulo; }, 30000));
     ASSERT_TRUE(PantallaX::Esperar([&] { return Valor(QStringLiteral("LLENANDO")) == 1 && Valor(QStringLiteral("PROGRESO")) == 1; }))
         << Pantalla().join(u'\n').toStdString();
     EXPECT_GT(Valor(QStringLiteral("FILAS")), 0);
