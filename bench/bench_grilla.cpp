@@ -172,15 +172,6 @@ void VistaInicial() {
 
 // The first column of a query's rows as keys, read bare.
 std::vector<qint64> Claves(const QString& sql) {
-    return Claves(sql);
-}
-
-// The keys of view `i` in its order, read bare.
-std::vector<qint64> ClavesDe(int i) {
-    const Vista& v = kVistas[i];
-    const QString sql = QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2 ORDER BY %3")
-                            .arg(kRelvanta)
-                            .arg(FiltroSql(v), QString::fromUtf8(v.orden));
     const QByteArray texto = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(E().cruda->Manejador(), texto.constData(), -1, &st, nullptr);
@@ -189,6 +180,14 @@ std::vector<qint64> ClavesDe(int i) {
         r.push_back(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
     return r;
+}
+
+// The keys of view `i` in its order, read bare.
+std::vector<qint64> ClavesDe(int i) {
+    const Vista& v = kVistas[i];
+    return Claves(QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2 ORDER BY %3")
+                      .arg(kRelvanta)
+                      .arg(FiltroSql(v), QString::fromUtf8(v.orden)));
 }
 
 // The first page of the relvanta under a filter (" AND ..." or empty) in an order, and the count of its rows.
