@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace FuncionesSqlite {
@@ -404,6 +405,38 @@ sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error) {
     }
     return c;
 }
+
+sqlite3* LecturaCancelable::Abrir(const QByteArray& ruta, QString* error) {
+    sqlite3* c = AbrirSoloLectura(ruta, error);
+    if (!c)
+        return nullptr;
+    sqlite3_progress_handler(c, 1000, &LecturaCancelable::progreso, this);
+    std::lock_guard<std::mutex> l(m_);
+    if (Cancelada()) {
+        sqlite3_close(c);
+        return nullptr;
+    }
+    db_ = c;
+    return c;
+}
+
+void LecturaCancelable::Cerrar() {
+    sqlite3* c = nullptr;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        std::swap(c, db_);
+    }
+    sqlite3_close(c);
+}
+
+void LecturaCancelable::Cancelar() {
+    cancelada_.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> l(m_);
+    if (db_)
+        sqlite3_interrupt(db_);
+}
+
+int LecturaCancelable::progreso(void* yo) { return static_cast<LecturaCancelable*>(yo)->Cancelada() ? 1 : 0; }
 
 bool ActivarWal(sqlite3* db, QString* error) {
     QString modo;

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <mutex>
+
 struct sqlite3;
 class AccesoDatos;
 
@@ -27,6 +30,33 @@ bool EnWal(sqlite3* db);
 // beside the program's connection (the grid's pages, the lookup's rows). nullptr when it cannot be
 // opened, with the reason in `error`.
 sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error = nullptr);
+
+// Such a connection for a reader on a thread of its own, which any other thread may cancel at once: a
+// statement running is interrupted, and the flag is looked at all along by the connection's progress
+// handler (an interrupt reaches only a statement already running; the next first step clears it).
+class LecturaCancelable {
+public:
+    LecturaCancelable() = default;
+    ~LecturaCancelable() { Cerrar(); }
+    LecturaCancelable(const LecturaCancelable&) = delete;
+    LecturaCancelable& operator=(const LecturaCancelable&) = delete;
+
+    // On the reader's thread: the file opened by AbrirSoloLectura; nullptr when it cannot be (the reason in
+    // `error`) or the read was cancelled first.
+    sqlite3* Abrir(const QByteArray& ruta, QString* error = nullptr);
+    // On the reader's thread, once it is done with the connection: closes it, out of a cancel's reach.
+    void Cerrar();
+    // From any thread.
+    void Cancelar();
+    bool Cancelada() const { return cancelada_.load(std::memory_order_acquire); }
+
+private:
+    static int progreso(void* yo);
+
+    std::mutex m_;
+    sqlite3* db_ = nullptr;   // while open, so that a cancel can interrupt it
+    std::atomic<bool> cancelada_{false};
+};
 
 // Compares two texts the way the SQLSRV collation does (<0, 0, >0): case ignored over Unicode,
 // trailing blanks ignored, leading blanks significant.

@@ -31,35 +31,18 @@ LecturaFondo::~LecturaFondo() {
     Esperar();
 }
 
-void LecturaFondo::Cancelar() {
-    cancelada_.store(true, std::memory_order_release);
-    std::lock_guard<std::mutex> l(m_);
-    if (db_) sqlite3_interrupt(db_);
-}
+void LecturaFondo::Cancelar() { conexion_.Cancelar(); }
 
 void LecturaFondo::Esperar() {
     if (hilo_.joinable() && hilo_.get_id() != std::this_thread::get_id()) hilo_.join();
 }
 
-// An interrupt reaches only a statement already running (the first step clears an earlier one): the flag
-// is looked at all along.
-int LecturaFondo::progreso(void* yo) {
-    return static_cast<LecturaFondo*>(yo)->cancelada_.load(std::memory_order_acquire) ? 1 : 0;
-}
-
 void LecturaFondo::leer() {
     QString e;
-    sqlite3* c = FuncionesSqlite::AbrirSoloLectura(pedido_.archivo, &e);
+    sqlite3* c = conexion_.Abrir(pedido_.archivo, &e);
     int rc = c ? SQLITE_OK : SQLITE_CANTOPEN;
-    if (rc == SQLITE_OK) {
-        sqlite3_progress_handler(c, 1000, &LecturaFondo::progreso, this);
-        // A scan read once, in order: a small page cache does, and leaves less behind.
-        sqlite3_exec(c, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);
-    }
-    {
-        std::lock_guard<std::mutex> l(m_);
-        if (rc == SQLITE_OK && !Cancelada()) db_ = c;
-    }
+    // A scan read once, in order: a small page cache does, and leaves less behind.
+    if (rc == SQLITE_OK) sqlite3_exec(c, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     if (rc == SQLITE_OK && !Cancelada()) {
         rc = sqlite3_prepare_v2(c, pedido_.sql.constData(), static_cast<int>(pedido_.sql.size()), &st, nullptr);
@@ -98,11 +81,7 @@ void LecturaFondo::leer() {
         error_ = e.isEmpty() ? QString::fromUtf8(c ? sqlite3_errmsg(c) : sqlite3_errstr(rc)) : e;
     }
     sqlite3_finalize(st);
-    {
-        std::lock_guard<std::mutex> l(m_);
-        db_ = nullptr;
-    }
-    sqlite3_close(c);
+    conexion_.Cerrar();
     terminada_.store(true, std::memory_order_release);
     avisar_(true);
 }

@@ -9,19 +9,18 @@
 //
 // It sees what was committed when it starts: a caller with a transaction of its own open, whose rows the
 // reader could not see, reads on its own connection instead (Preparar gives nothing then).
+#include "components/FuncionesSqlite.h"
+
 #include <QString>
 #include <QVariantList>
 
 #include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 class AccesoDatos;
 class FilaSqlite;
-struct sqlite3;
 
 class LecturaFondo {
 public:
@@ -49,20 +48,17 @@ public:
     bool Terminada() const { return terminada_.load(std::memory_order_acquire); }
     // Once ended: every row read; or why not (a cancel leaves no error). SQLite's extended code.
     bool Completa() const { return completa_; }
-    bool Cancelada() const { return cancelada_.load(std::memory_order_acquire); }
+    bool Cancelada() const { return conexion_.Cancelada(); }
     const QString& Error() const { return error_; }
     int CodigoError() const { return codigo_; }
 
 private:
     void leer();
-    static int progreso(void* yo);
 
     Pedido pedido_;
     std::function<void(const FilaSqlite&)> porFila_;
     std::function<void(bool fin)> avisar_;
-    std::mutex m_;
-    sqlite3* db_ = nullptr;   // while it reads, so that a cancel can interrupt it
-    std::atomic<bool> cancelada_{false};
+    FuncionesSqlite::LecturaCancelable conexion_;
     std::atomic<bool> terminada_{false};
     bool completa_ = false;
     QString error_;

@@ -179,15 +179,12 @@ struct QvDbGrid::LecturaFondo {
     QByteArray ruta, texto;
     std::function<void()> prueba, inicio;
     std::thread hilo;
-    std::mutex m;
-    sqlite3* db = nullptr;   // while it reads, so that it can be interrupted
-    // An interrupt reaches only a statement already running: one that arrives before the first step is
-    // cleared by that step. The flag is looked at by the connection's progress handler all along.
-    std::atomic<bool> cancelada{false};
+    FuncionesSqlite::LecturaCancelable conexion;
     bool bien = false;
     std::atomic<bool> terminada{false};
     // Held before it begins while the page it is read for is taken in parts, so that those take the
     // processors first; let go by Soltar (a wait for it, a cancel).
+    std::mutex m;
     std::condition_variable cv;
     bool retenida = false;
 
@@ -197,14 +194,8 @@ struct QvDbGrid::LecturaFondo {
             hilo.join();
     }
     void Cancelar() {
-        cancelada.store(true, std::memory_order_release);
-        {
-            std::lock_guard<std::mutex> l(m);
-            if (db)
-                sqlite3_interrupt(db);
-            retenida = false;
-        }
-        cv.notify_all();
+        conexion.Cancelar();
+        Soltar();
     }
     void Soltar() {
         {
@@ -213,25 +204,13 @@ struct QvDbGrid::LecturaFondo {
         }
         cv.notify_all();
     }
-    static int Progreso(void* yo) {
-        return static_cast<LecturaFondo*>(yo)->cancelada.load(std::memory_order_acquire) ? 1 : 0;
-    }
     void Leer() {
         {
             std::unique_lock<std::mutex> l(m);
             cv.wait(l, [this] { return !retenida; });
         }
-        sqlite3* c = FuncionesSqlite::AbrirSoloLectura(ruta);
+        sqlite3* c = conexion.Abrir(ruta);
         bool ok = c != nullptr;
-        if (ok)
-            sqlite3_progress_handler(c, 1000, &LecturaFondo::Progreso, this);
-        {
-            std::lock_guard<std::mutex> l(m);
-            if (cancelada.load(std::memory_order_acquire))
-                ok = false;
-            else
-                db = c;
-        }
         std::vector<qint64> claves;
         if (ok) {
             sqlite3_stmt* st = nullptr;
@@ -248,13 +227,9 @@ struct QvDbGrid::LecturaFondo {
             ok = rc == SQLITE_DONE;
             sqlite3_finalize(st);
         }
-        {
-            std::lock_guard<std::mutex> l(m);
-            db = nullptr;
-        }
-        sqlite3_close(c);
+        conexion.Cerrar();
         lista.claves = std::move(claves);
-        bien = ok && !cancelada.load(std::memory_order_acquire);
+        bien = ok && !conexion.Cancelada();
         terminada.store(true, std::memory_order_release);
     }
 };

@@ -318,7 +318,7 @@ public:
         int imagen = 0;
         switch (r_.grupo) {
         case G::Interno:
-            for (const Campo c : {kID}) lote.Celda(texto(c));
+            lote.Celda(texto(kID));
             lote.Celda(fecha(kFecha));
             lote.Celda(texto(kIdComprobante));
             lote.Celda(texto(kIdComplemento));
@@ -730,9 +730,7 @@ void FrmConsComprobantes::leerSinHilo(quint64 corrida) {
         terminarLlenado(QString(), 0);
         return;
     }
-    QStringList nombres;
-    for (int i = 0; i < l.rs.FieldCount(); ++i) nombres << l.rs.Campo(i).Nombre;
-    l.armador.emplace(l.reglas, [&](const QString& n) { return IndiceEn(nombres, n); });
+    l.armador.emplace(l.reglas, [&](const QString& n) { return l.rs.IndiceCampo(n); });
     convertirSinHilo(corrida, false);
 }
 
