@@ -120,6 +120,14 @@ std::optional<Moneda> Moneda::LeerTexto(const QString& texto) {
     return DesdeDiezmilesimos(AEscala(*n));
 }
 
+std::optional<Moneda> Moneda::LeerTextoExacto(const QString& texto) {
+    auto n = vb::NumeroCompleto(texto);
+    // The digits carry no trailing zeros: an exponent below -4 is a fifth decimal that is not zero.
+    if (!n || (!n->EsCero() && n->exponente < -4))
+        return std::nullopt;
+    return DesdeDiezmilesimos(AEscala(*n));
+}
+
 Moneda Moneda::DesdeTexto(const QString& texto) {
     auto m = LeerTexto(texto);
     if (!m)

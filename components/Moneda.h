@@ -31,6 +31,9 @@ public:
     static Moneda DesdeTexto(const QString& texto);
     // As DesdeTexto, but nothing instead of error 13.
     static std::optional<Moneda> LeerTexto(const QString& texto);
+    // As LeerTexto, but nothing as well for a text of more than four decimals: what a column of amounts,
+    // quantities or entry numbers cannot keep is refused, never rounded without a word.
+    static std::optional<Moneda> LeerTextoExacto(const QString& texto);
     // The leading number of a text (vb::NumeroInicial: "." as decimal point, 0 when there is none), exactly.
     static Moneda DesdeNumeroInicial(const QString& texto);
 
