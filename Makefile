@@ -51,18 +51,20 @@ asan: deps
 		ctest --output-on-failure -j $(JOBS) --timeout 900
 
 # Each libFuzzer target runs FUZZ_TIME seconds from its seeds in fuzz/corpus/<name>/; new inputs go to the
-# build folder's corpus, a failing input to $(BUILD)-fuzz/fuzz_<name>-crash-*.
+# build folder's corpus, a failing input to $(BUILD)-fuzz/fuzz_<name>-crash-*. Every target runs; the run
+# fails after the last one when any of them failed, naming them.
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_all
-	@for f in $(FUZZERS); do \
+	@fallidos=""; for f in $(FUZZERS); do \
 		mkdir -p $(BUILD)-fuzz/corpus/$$f; \
 		echo "== fuzz_$$f ($(FUZZ_TIME) s)"; \
 		QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		$(BUILD)-fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_TIME) -print_final_stats=1 \
-			-artifact_prefix=$(BUILD)-fuzz/fuzz_$$f- $(BUILD)-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
-	done
+			-artifact_prefix=$(BUILD)-fuzz/fuzz_$$f- $(BUILD)-fuzz/corpus/$$f fuzz/corpus/$$f || fallidos="$$fallidos fuzz_$$f"; \
+	done; \
+	if [ -n "$$fallidos" ]; then echo "== failed:$$fallidos"; exit 1; fi; echo "== every fuzz target ran clean"
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #define RV_EXIGIR(cond, ...)                                                        \
     do {                                                                            \
@@ -113,10 +115,10 @@ inline QString CarpetaTemporal() {
     return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
 }
 
-// Every string literal of a SQL text, quotes included, in order; comments and quoted or bracketed
-// names are passed over. An unclosed literal at the end is left out.
-inline QStringList Literales(const QString& s) {
-    QStringList r;
+// Every string literal of a SQL text, quotes included, in order, with the place it starts at; comments and
+// quoted or bracketed names are passed over. An unclosed literal at the end is left out.
+inline std::vector<std::pair<qsizetype, QString>> LiteralesEnSuLugar(const QString& s) {
+    std::vector<std::pair<qsizetype, QString>> r;
     const qsizetype n = s.size();
     qsizetype i = 0;
     auto hasta = [&](QChar cierre) {
@@ -140,11 +142,35 @@ inline QStringList Literales(const QString& s) {
         } else if (c == u'\'' || c == u'"' || c == u'[') {
             const qsizetype fin = hasta(c == u'[' ? QChar(u']') : c);
             if (fin < 0) break;
-            if (c == u'\'') r << s.mid(i, fin - i);
+            if (c == u'\'') r.emplace_back(i, s.mid(i, fin - i));
             i = fin;
         } else {
             ++i;
         }
+    }
+    return r;
+}
+
+inline QStringList Literales(const QString& s) {
+    QStringList r;
+    for (const auto& l : LiteralesEnSuLugar(s)) r << l.second;
+    return r;
+}
+
+// The literals as they read once the pieces the rewriter joins by char(0) (a literal that holds a NUL,
+// which SQLite's tokenizer would end there) are put back together: 'a' || char(0) || 'b' is 'a<NUL>b'.
+inline QStringList LiteralesReunidos(const QString& s) {
+    static const QString kUnion = QStringLiteral(" || char(0) || ");
+    const auto ls = LiteralesEnSuLugar(s);
+    QStringList r;
+    for (size_t k = 0; k < ls.size(); ++k) {
+        QString l = ls[k].second;
+        while (k + 1 < ls.size() && ls[k + 1].first == ls[k].first + ls[k].second.size() + kUnion.size() &&
+               QStringView(s).mid(ls[k].first + ls[k].second.size(), kUnion.size()) == kUnion) {
+            ++k;
+            l = l.chopped(1) + QChar(0) + ls[k].second.mid(1);
+        }
+        r << l;
     }
     return r;
 }

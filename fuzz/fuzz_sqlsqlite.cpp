@@ -1,7 +1,8 @@
 // The SQL Server -> SQLite rewriter on any text: no crash, no sanitizer report, and
 //  - the token reader loses nothing: resolving "@admin_" to itself gives the text back;
 //  - a text whose literals, names and comments are closed is rewritten into one whose are too, and
-//    every string literal of the SQLite text is one of the text's own (nothing inside one is touched);
+//    every string literal of the SQLite text is one of the text's own (nothing inside one is touched), a
+//    literal holding a NUL written as its pieces joined by char(0), which put together give it back;
 //  - no SQLite text holds a "--" comment (SQLite ends it only at a line feed, SQL Server at a carriage
 //    return too, so it could swallow a WHERE or the ";" that follows it).
 // (Rewriting twice is not checked: a second TOP at one level, which is not SQL, keeps its TOP.)
@@ -38,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString texto = ReescribirTexto(sql, QStringLiteral("dbo."));
     if (LeerFinSql(sql).cerrado) {
         RV_EXIGIR(LeerFinSql(texto).cerrado, Mostrar("entrada", sql), Mostrar("salida", texto));
-        const QStringList propios = Literales(sql);
-        for (const QString& l : Literales(texto))
+        // The input may join pieces by char(0) itself: those read either way.
+        const QStringList propios = Literales(sql) + LiteralesReunidos(sql);
+        for (const QString& l : LiteralesReunidos(texto))
             RV_EXIGIR(propios.contains(l), Mostrar("entrada", sql), Mostrar("salida", texto), Mostrar("literal", l));
     }
 
