@@ -3,6 +3,8 @@
 #include "components/Recordset.h"
 #include "framework/ModGlobal.h"
 
+#include <algorithm>
+
 VentanaComprobante::VentanaComprobante() : FormularioVB(nullptr, QStringLiteral("FrmComprobante")) {
     SSTab1 = new Pestanas(this, QStringLiteral("SSTab1"), -1, 3);
     const QString titulos[] = {QStringLiteral("Servicios"), QStringLiteral("Artículos"),
@@ -82,6 +84,29 @@ void ArnesComprobante::CargarArticulos(const std::vector<Celdas>& lineas) {
     g.Rows(static_cast<int>(lineas.size()) + 1);
     for (int i = 0; i < static_cast<int>(lineas.size()); ++i)
         for (const auto& [columna, texto] : lineas[i]) g.TextMatrix(i + 1, columna, texto);
+}
+
+ArnesComprobante::Celdas ArnesComprobante::Linea(const QString& art, const QString& cant, Celdas mas) {
+    Celdas c{{GrillaArticulos::Articulo, art}, {GrillaArticulos::Descripcion, QStringLiteral("Desc ") + art},
+             {GrillaArticulos::Unidad, QStringLiteral("UN")}, {GrillaArticulos::UnidadBase, QStringLiteral("UN")},
+             {GrillaArticulos::Cantidad, cant}, {GrillaArticulos::AuxPideSerie, QStringLiteral("0")},
+             {GrillaArticulos::AuxPideTalle, QStringLiteral("0")}, {GrillaArticulos::Auxesperecedero, QStringLiteral("0")}};
+    for (const auto& [col, texto] : mas) {
+        auto it = std::find_if(c.begin(), c.end(), [&](const auto& x) { return x.first == col; });
+        if (it != c.end()) it->second = texto;
+        else c.emplace_back(col, texto);
+    }
+    return c;
+}
+
+QStringList ArnesComprobante::TextosGrilla(FlexGrid& g) {
+    QStringList r;
+    for (int f = 0; f < g.Rows(); ++f) {
+        QStringList fila;
+        for (int c = 0; c < g.Cols(); ++c) fila << g.TextMatrix(f, c);
+        r << fila.join(QLatin1Char('|'));
+    }
+    return r;
 }
 
 void ArnesComprobante::Responder(std::deque<int> respuestas) { ServicioMensajes::Guionizar(std::move(respuestas)); }

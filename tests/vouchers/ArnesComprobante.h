@@ -91,6 +91,11 @@ protected:
     // over an otherwise empty row; the grid gets exactly those lines.
     using Celdas = std::vector<std::pair<int, QString>>;
     void CargarArticulos(const std::vector<Celdas>& lineas);
+    // An article line as a voucher window leaves it: code, description, unit, base unit, quantity and the
+    // line's switches off (a blank one would read as on); `mas` adds cells or replaces these.
+    static Celdas Linea(const QString& art, const QString& cant, Celdas mas = {});
+    // Every cell of the grid, row by row, a row's cells joined by "|".
+    static QStringList TextosGrilla(FlexGrid& g);
 
     // Scripted answers of the next prompts (vb::vbYes, vb::vbRetry ...) and what was shown.
     void Responder(std::deque<int> respuestas);

@@ -3,8 +3,11 @@
 // whatever order the caller then runs them.
 #include "ArnesComprobante.h"
 
+#include "components/TitularReserva.h"
 #include "framework/ModGlobal.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Stock.h"
+#include "vouchers/numbering/ast.h"
 
 namespace A = GrillaArticulos;
 
@@ -93,6 +96,34 @@ TEST_F(NumeracionPosteo, PasaPorAltoLosNumerosReservadosOUsados) {
     EXPECT_EQ(NumerosPE("000100000001R"), "000100000043X");
     EXPECT_EQ(Valor("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'").toString(),
               "otra|juan|77");
+}
+
+// A number reserved by a run that was killed before its voucher was saved goes back at the next start: its
+// reservation row goes and its booklet offers it again, unless a later number was taken meanwhile (then it
+// stays a gap). Another workstation's reservation stays.
+TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
+    // This workstation and user, with no live run behind it.
+    const QString muerta = titular::DeEsteProceso(gUsuario).section(QLatin1Char('|'), 0, -2);
+    auto siguiente = [] {
+        QString suc = "0001", letra = "X";
+        return AsignarNumeroComprobante("PE", suc, letra);
+    };
+    ASSERT_FALSE(ComoTexto(Cptes(), "000100000001R").isEmpty());   // 42 reserved, never run
+    EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "'");
+    EjecutarSqlite("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('  PE', '0001', "
+                   "'00000050', 'X', 'otra|juan|77')");
+    EXPECT_EQ(siguiente(), "000100000043X");
+    EXPECT_EQ(LiberarNumerosAbandonados(), 1);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 1);
+    EXPECT_EQ(siguiente(), "000100000042X");
+    // Passed over by a later voucher: the reservation goes, the number stays a gap.
+    ASSERT_FALSE(ComoTexto(Cptes(), "000100000002R").isEmpty());   // 42
+    EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "' WHERE NUMERO = '00000042'");
+    ASSERT_FALSE(ComoTexto(Cptes(), "000100000003R").isEmpty());   // 43, this run's
+    EXPECT_EQ(LiberarNumerosAbandonados(), 1);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 0);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000043'"), 1);
+    EXPECT_EQ(siguiente(), "000100000044X");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/stock/PosteoStock.h"
 
@@ -120,30 +121,7 @@ protected:
     }
 
     // Every cell of the article grid, row by row.
-    QStringList Grilla() {
-        QStringList r;
-        FlexGrid& g = Articulos();
-        for (int f = 0; f < g.Rows(); ++f) {
-            QStringList fila;
-            for (int c = 0; c < g.Cols(); ++c) fila << g.TextMatrix(f, c);
-            r << fila.join(QLatin1Char('|'));
-        }
-        return r;
-    }
-
-    static Celdas Linea(const QString& art, const QString& cant, Celdas mas = {}) {
-        Celdas c{{A::Articulo, art}, {A::Descripcion, QStringLiteral("Desc ") + art}, {A::Unidad, QStringLiteral("UN")},
-                 {A::UnidadBase, QStringLiteral("UN")}, {A::Cantidad, cant},
-                 // the window sets the line's switches; a blank one would read as on
-                 {A::AuxPideSerie, QStringLiteral("0")}, {A::AuxPideTalle, QStringLiteral("0")},
-                 {A::Auxesperecedero, QStringLiteral("0")}};
-        for (const auto& [col, texto] : mas) {
-            auto it = std::find_if(c.begin(), c.end(), [&](const auto& x) { return x.first == col; });
-            if (it != c.end()) it->second = texto;
-            else c.emplace_back(col, texto);
-        }
-        return c;
-    }
+    QStringList Grilla() { return TextosGrilla(Articulos()); }
 };
 
 class PruebaPosteoStockModos : public PruebaPosteoStock, public ::testing::WithParamInterface<bool> {};
@@ -296,6 +274,7 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
         bool soloDirecto = false;   // statement-text mode leaves this failure to the caller's batch
         QString fecha = QStringLiteral("2026-12-14");
         QString destino;   // a transfer to it when set
+        QString loteFijo = {}, aduana = {};   // the caller's arguments
     };
     const QString sinAsientos = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'AsientosXStock'");
     const QString largo26 = QStringLiteral("L234567890123456789012345X");
@@ -374,6 +353,53 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
          {"UPDATE TA_CONFIGURACION SET VALOR = '3' WHERE CLAVE = 'MotivoStockRemito'"}, "no tiene cuenta contable"},
         {"artículos sin cuenta contable", "RM", "1", {Linea("LOTE1", "1", {{A::CostoUnitario, "5"}})},
          {"UPDATE V_MA_ARTICULOS SET cuentacontableC = NULL"}, "no tienen cuenta contable"},
+        // Refused after the components took their PE number: the number is given back.
+        {"motivo sin cuenta contable con insumos", "RM", "1",
+         {Linea("COMBO", "1", {{A::CostoUnitario, "40"}}), Linea("LOTE1", "1", {{A::CostoUnitario, "5"}})},
+         {"UPDATE TA_CONFIGURACION SET VALOR = '3' WHERE CLAVE = 'MotivoStockRemito'"}, "no tiene cuenta contable"},
+        // A lot or serial code never holds the pair separator or a NUL: it would come in whole and go out split.
+        {"lote con el separador de pares al entrar", "IR", "1",
+         {Linea("CAJA1", "1"), Linea("LOTE1", "1", {{A::AuxNroLote, "|A" + kFF + "B|"}})}, {},
+         "línea 2 (artículo LOTE1), la celda \"Lote\" tiene \"A" + kFF + "B\", con un carácter que un código de lote"},
+        {"lote con el carácter nulo al entrar", "IR", "1", {Linea("LOTE1", "1", {{A::AuxNroLote, "|L" + QString(QChar(0)) + "|"}})},
+         {}, "la celda \"Lote\" tiene \"L\\0\", con un carácter que un código de lote"},
+        {"lote con el carácter nulo al salir", "RM", "1",
+         {Linea("LOTE1", "1", {{A::AuxNroLote, "|L" + QString(QChar(0)) + kFF + "|"}, {A::AuxNroSerie, "|1|"}})}, {},
+         "la celda \"Lote\" tiene \"L\\0\", con un carácter que un código de lote"},
+        {"serie con el separador de pares al salir", "RM", "1",
+         {Linea("SERIE1", "1", {{A::AuxNroLote, "|LX" + kFF + "S3" + kFF + "B|"}, {A::AuxNroSerie, "|1|"}})}, {},
+         "la celda \"Serie\" tiene \"S3" + kFF + "B\""},
+        {"lote fijo con el separador de pares", "IR", "1", {Linea("CAJA1", "1")}, {},
+         "la celda \"Lote\" tiene \"F" + kFF + "1\"", false, "2026-12-14", "", "F" + kFF + "1"},
+        // Half a character passed by the caller.
+        {"medio carácter en el lote fijo", "IR", "1", {Linea("CAJA1", "1")}, {},
+         "el valor de lote fijo tiene medio carácter", false, "2026-12-14", "", "F" + QString(QChar(0xD83D))},
+        {"medio carácter en la aduana", "IR", "1", {Linea("CAJA1", "1")}, {}, "el valor de aduana tiene medio carácter",
+         false, "2026-12-14", "", "", "AD" + QString(QChar(0xDC00))},
+        // One reading of a quantity: the digits it keeps, for the line, its base unit and its lots.
+        {"cantidad de cinco decimales", "RM", "1", {Linea("CAJA1", "1.00005")}, {},
+         "línea 1 (artículo CAJA1), la celda \"Cant.\" tiene \"1.00005\", que tiene más de 4 decimales"},
+        {"cantidad de cinco decimales que redondea hacia arriba", "RM", "1", {Linea("CAJA1", "1.00006")}, {},
+         "la celda \"Cant.\" tiene \"1.00006\", que tiene más de 4 decimales"},
+        {"cantidad que redondea a cero", "RM", "1", {Linea("CAJA1", "0.00004")}, {},
+         "la celda \"Cant.\" tiene \"0.00004\", que tiene más de 4 decimales"},
+        {"cantidad en unidad base de cinco decimales", "RM", "1",
+         {Linea("CAJA1", "1", {{A::UsaCantidadUdBase, "-1"}, {A::CantidadUdBase, "12.00001"}})}, {},
+         "la cantidad en unidad base tiene \"12.00001\""},
+        {"lotes de cinco decimales", "RM", "1",
+         {Linea("LOTE1", "1", {{A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|0.50002|0.50002|"}})}, {},
+         "línea 1 (artículo LOTE1), el lote L1 tiene \"0.50002\", que tiene más de 4 decimales"},
+        {"cantidad de un lote que no es un número", "RM", "1",
+         {Linea("LOTE1", "2", {{A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|abc|2|"}})}, {},
+         "línea 1 (artículo LOTE1), el lote L1 tiene \"abc\", que no es un número"},
+        // A serial is one unit.
+        {"la misma serie dos veces al entrar", "IR", "1",
+         {Linea("SERIE1", "2", {{A::AuxPideSerie, "1"}, {A::AuxNroSerie, "|S9|S9|"}})}, {},
+         "línea 1 (artículo SERIE1), la celda \"Serie\" repite la serie \"S9\""},
+        {"la misma serie en dos líneas al salir", "RM", "1",
+         {Linea("SERIE1", "1", {{A::AuxPideSerie, "1"}, {A::AuxNroLote, "|" + kFF + "S1|"}, {A::AuxNroSerie, "|1|"}}),
+          Linea("SERIE1", "1", {{A::AuxPideSerie, "1"}, {A::AuxNroLote, "|" + kFF + "S1|"}, {A::AuxNroSerie, "|1|"}})},
+         {}, "línea 2 (artículo SERIE1), la celda \"Serie\" repite la serie \"S1\""},
     };
     for (bool texto : {false, true}) {
         for (const Caso& c : casos) {
@@ -390,16 +416,24 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
             p.fecha = c.fecha;
             p.destino = c.destino;
             p.transferencia = !c.destino.isEmpty();
+            p.loteFijo = c.loteFijo;
+            p.aduana = c.aduana;
             p.texto = texto;
             p.sql = QStringLiteral("UPDATE X SET Y = 1");
+            const long long reservas = Contar("V_MV_CTROL_CPTE");
             Postear(p);
             EXPECT_TRUE(p.error);
+            // No number is spent: none reserved, and the PE number a posting takes next is the one it took.
+            EXPECT_EQ(Contar("V_MV_CTROL_CPTE"), reservas);
+            {
+                QString suc = "0001", letra = "X";
+                EXPECT_EQ(AsignarNumeroComprobante("PE", suc, letra), "000100000042X");
+            }
             // The grid is left as it was, like the database.
             EXPECT_EQ(Grilla(), grilla);
             EXPECT_EQ(p.sql, "UPDATE X SET Y = 1");
             EXPECT_EQ(Contar("V_MV_STOCK"), antes);
             EXPECT_EQ(Contar("MV_ASIENTOS"), asientos);
-            EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 41);
             EXPECT_TRUE(TextosMostrados().join(" | ").contains(c.mensaje, Qt::CaseInsensitive))
                 << TextosMostrados().join(" | ").toStdString();
             TearDown();

@@ -5,6 +5,7 @@
 #include "framework/Configuracion.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
+#include "vouchers/numbering/ast.h"
 
 #include <cmath>
 
@@ -39,6 +40,14 @@ ClsCmnCptes::ClsCmnCptes() {
     mPIVARec = u.TextoAImporte(Cfg(QStringLiteral("PIVARec"))).ToDouble();
     mAsientosXStock = vb::IgualTexto(Cfg(QStringLiteral("AsientosXStock")), QStringLiteral("SI"));
     gLenDesc = LenDescripcionDeConfiguracion(Cfg(QStringLiteral("LenDescripcion")));
+    // The first voucher class of a run is its voucher window's start: what killed runs of this workstation
+    // and user left reserved goes back, as the survey's numbers do at its start. Nobody need be asked: a
+    // release that fails is tried again at the next start.
+    static bool liberadas = false;
+    if (!liberadas) {
+        liberadas = true;
+        EjecutarPasos({{[] { LiberarNumerosAbandonados(); }}}, SoloAlRegistro(QStringLiteral("LiberarNumerosAbandonados")));
+    }
 }
 
 ClsCmnCptes::~ClsCmnCptes() = default;

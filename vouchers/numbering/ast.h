@@ -49,6 +49,15 @@ using PropuestaNumero = std::function<bool(QString& sucursal, QString& numero, Q
 bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const PropuestaNumero& proponer,
                              QString& sucursal, QString& numero, QString& letra);
 
+// Gives back a number ReservarNumeroPropuesto took for this run and nothing used: its reservation row goes,
+// and its booklet (of V_TA_CPTE, or of TA_Comprobantes under `sistema`) offers it again while nobody took a
+// later one. `sucNroLetra` is the 13-character voucher number. One transaction.
+void DevolverNumeroReservado(const QString& tc, const QString& sistema, const QString& sucNroLetra);
+// At a start: every number reserved by a run of this workstation and user that is gone (killed while it
+// accepted a voucher) is given back as DevolverNumeroReservado gives one back, whatever its type; a number
+// a later voucher passed over already stays a gap. How many reservations were released.
+int LiberarNumerosAbandonados();
+
 // ---- letter and range validation, recording a used number ----
 
 // The letter is one of A, B, C, E, R, X, M (empty: "X") and the number lies in its booklet's range and

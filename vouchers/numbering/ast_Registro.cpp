@@ -3,6 +3,7 @@
 
 #include "components/AccesoDatos.h"
 #include "components/Recordset.h"
+#include "components/TitularReserva.h"
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "framework/Varios.h"
@@ -14,6 +15,8 @@
 
 #include <QDate>
 #include <QDateTime>
+
+#include <vector>
 
 using namespace talonarios;
 
@@ -293,6 +296,63 @@ bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const Pr
         return true;
     }
     return false;
+}
+
+namespace {
+// Deletes the reservation row of `titular` and, when it was there, moves the booklet's counter back to the
+// number while nobody took a later one (the counter is then one past it). `sistema` empty: the booklets of
+// TA_Comprobantes under any system.
+void Devolver(const QString& tc, const QString& sistema, const QString& sucNroLetra, const QString& titular) {
+    const QString tipo = TipoCpteSql(TcNumeracion(tc));
+    const QString letra = vb::Trim(sucNroLetra.mid(12, 1)).toUpper();
+    const qint64 sucursal = Numero(sucNroLetra.left(4)), n = Numero(sucNroLetra.mid(4, 8));
+    const QString contador = ColumnaLetra(letra, QStringLiteral("_ULTIMO_NRO"));
+    const QString colSucursal = ColumnaLetra(letra, QStringLiteral("_SUC_DEFAULT"));
+    TransaccionDatos t(gDatos());
+    long borradas = 0;
+    gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ") + tipo + QStringLiteral(" AND SUCURSAL = ") +
+                          Lit(Formato(sucursal, 4)) + QStringLiteral(" AND NUMERO = ") + Lit(Formato(n, 8)) +
+                          QStringLiteral(" AND LETRA = ") + Lit(letra) + QStringLiteral(" AND USUARIO = ") + Lit(titular),
+                      &borradas);
+    if (borradas > 0 && !contador.isEmpty()) {
+        const QString donde = QStringLiteral(" WHERE CODIGO = ") + tipo + QStringLiteral(" AND ") + contador +
+                              QStringLiteral(" = ") + QString::number(n + 1) + QStringLiteral(" AND ") + colSucursal +
+                              QStringLiteral(" = ") + QString::number(sucursal);
+        const QString volver = QStringLiteral(" SET ") + contador + QStringLiteral(" = ") + QString::number(n);
+        gDatos().Ejecutar(QStringLiteral("UPDATE V_TA_CPTE") + volver + donde);
+        gDatos().Ejecutar(QStringLiteral("UPDATE TA_Comprobantes") + volver + donde +
+                          (vb::Trim(sistema).isEmpty() ? QString()
+                                                       : QStringLiteral(" AND SISTEMA = ") + Lit(vb::Trim(sistema))));
+    }
+    t.Confirmar();
+}
+}  // namespace
+
+void DevolverNumeroReservado(const QString& tc, const QString& sistema, const QString& sucNroLetra) {
+    Devolver(tc, sistema, sucNroLetra, TitularReserva());
+}
+
+int LiberarNumerosAbandonados() {
+    const QString propio = TitularReserva();
+    struct Reserva {
+        QString tc, sucNroLetra, titular;
+    };
+    std::vector<Reserva> abandonadas;
+    {
+        Recordset rs;
+        Abrir(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA, USUARIO FROM V_MV_CTROL_CPTE WHERE USUARIO IS NOT NULL"),
+              rs);
+        for (; rs.HayFila(); rs.MoveNext()) {
+            const QString titular = gUtil().ValorCampo(rs.Valor(4));
+            if (!titular::Abandonada(titular, propio)) continue;
+            abandonadas.push_back({gUtil().ValorCampo(rs.Valor(0)),
+                                   Formato(Numero(rs.Valor(1)), 4) + Formato(Numero(rs.Valor(2)), 8) +
+                                       vb::Trim(gUtil().ValorCampo(rs.Valor(3))),
+                                   titular});
+        }
+    }
+    for (const Reserva& r : abandonadas) Devolver(r.tc, QString(), r.sucNroLetra, r.titular);
+    return static_cast<int>(abandonadas.size());
 }
 
 bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numero, QString& letra,

@@ -91,11 +91,13 @@ void EjecutarSentencias(const PosteoStock& p) {
 }
 }   // namespace
 
-PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios)
+PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios,
+                         NumerosReservados& reservados)
     : FilasEnlazadas(!args.GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite),
       c_(cptes),
       g_(grilla),
       cambios_(cambios),
+      reservados_(reservados),
       a_(std::move(args)) {
     reloj_.start();   // a posting shorter than the interval never stops to paint
 }
@@ -107,13 +109,24 @@ void PosteoStock::ceder() {
     reloj_.start();
 }
 
+std::optional<Moneda> PosteoStock::LeerCantidad(const QString& texto) { return Moneda::LeerTextoExacto(texto); }
+
+bool PosteoStock::rechazarCantidad(int fila, const QString& que, const QString& texto) {
+    const QString t = vb::Trim(texto);
+    const bool numero = vb::NumeroCompleto(t).has_value();
+    return rechazar(QStringLiteral("No se puede grabar el stock: en la ") + nombreLinea(fila) + QStringLiteral(", ") + que +
+                    QStringLiteral(" tiene \"%1\", que ").arg(t) +
+                    (numero ? QStringLiteral("tiene más de %1 decimales: la cantidad se guarda con %1.").arg(kDecimalesCantidad)
+                            : QStringLiteral("no es un número.")));
+}
+
 bool PosteoStock::rechazar(const QString& texto) {
     ServicioMensajes::MsgBox(texto, vb::vbCritical, kAviso);
     return false;
 }
 
 bool PosteoStock::Construir() {
-    if (!leerFecha()) return false;
+    if (!validarArgumentos() || !leerFecha()) return false;
     maestro_.Cargar(ArticulosDeGrilla(g_));
     if (!prepararArgumentos()) return false;
     if (!validarLineas()) return false;
@@ -128,6 +141,22 @@ bool PosteoStock::Construir() {
     a_.IdMotivoStock = motivo_;
     a_.TcOrigen = tcOrigen_.isEmpty() ? QString() : NormalizarTipoCpte(tcOrigen_);
     a_.ComprobanteOrigen = cpteOrigenNulo_ ? QStringLiteral("NULL") : litstock::Texto(cpteOrigen_);
+    return true;
+}
+
+bool PosteoStock::validarArgumentos() {
+    // The caller's texts reach the rows as they are: half of a character in one would be stored as "?".
+    const std::pair<const QString*, const char*> textos[] = {
+        {&a_.tc, "tipo de comprobante"}, {&a_.SucNroLetra, "número de comprobante"}, {&a_.IdComplemento, "complemento"},
+        {&a_.IdDeposito, "depósito"},    {&a_.IdDepositoDestino, "depósito de destino"}, {&a_.IdMotivoStock, "motivo"},
+        {&a_.TcOrigen, "tipo de origen"}, {&a_.ComprobanteOrigen, "comprobante de origen"}, {&a_.Cuenta, "cuenta"},
+        {&a_.IdTecnico, "técnico"},       {&a_.LoteFijo, "lote fijo"},   {&a_.Aduana, "aduana"},
+        {&a_.LoteOrigen, "origen del lote"}, {&a_.IdVendedor, "vendedor"}};
+    for (const auto& [texto, nombre] : textos)
+        if (lotes::TieneMedioCaracter(*texto))
+            return rechazar(QStringLiteral("No se puede grabar el stock: el valor de ") + QString::fromUtf8(nombre) +
+                            QStringLiteral(" tiene medio carácter (una mitad de un par UTF-16 sin la otra), que no se "
+                                           "puede guardar."));
     return true;
 }
 
@@ -192,11 +221,18 @@ bool PosteoStock::validarLineas() {
         auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
         if (recortada(A::Articulo).isEmpty()) continue;
         // A quantity that reads as no number would read as 0 and leave the line out without a word.
+        // One reading of a quantity for the line, its base unit and its lots: a number of the digits it keeps.
         const QString cantidad = recortada(A::Cantidad);
-        if (!cantidad.isEmpty() && !u.EsNumerico(cantidad))
-            return rechazarCelda(fila, QStringLiteral("Cant."),
-                                 QStringLiteral("tiene \"%1\", que no es un número").arg(cantidad));
+        if (!cantidad.isEmpty() && (!u.EsNumerico(cantidad) || !LeerCantidad(cantidad)))
+            return rechazarCantidad(fila, QStringLiteral("la celda \"Cant.\""), cantidad);
         if (numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad)).EsCero()) continue;
+        // The base unit's quantity, where the row stores it.
+        const bool usaUdBase = ValorLogico(recortada(A::UsaCantidadUdBase).isEmpty() ? QStringLiteral("0")
+                                                                                    : recortada(A::UsaCantidadUdBase),
+                                           true);
+        const int columnaUd = usaUdBase ? A::CantidadUdBase : confirmaEquivalencia_ ? A::CantEquiv : -1;
+        if (columnaUd >= 0 && !recortada(columnaUd).isEmpty() && !LeerCantidad(recortada(columnaUd)))
+            return rechazarCantidad(fila, QStringLiteral("la cantidad en unidad base"), recortada(columnaUd));
 
         // Half of a character would be stored as "?": the text that reaches the row is refused instead.
         const std::pair<int, const char*> textos[] = {{A::AuxNroLote, "Nro. Lote"},   {A::AuxNroSerie, "Nro. Serie"},
@@ -381,6 +417,21 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
     if (signo_ == -1 && vb::Trim(celda(A::AuxPideTalle)).isEmpty()) escribirCelda(fila, A::AuxPideTalle, QStringLiteral("0"));
     const bool talle = llave(A::AuxPideTalle);
     const bool serie = llave(A::AuxPideSerie);
+    // The item's own quantity, item `n` of the line's list of quantities: read as the line's is, and refused,
+    // naming the lot, when it is no quantity (read as 0 it would drop the lot without a word). An empty
+    // item moves nothing.
+    auto cantidadDeLista = [&](int n, const QString& lote, double& cantidad) {
+        const QString texto = listaSeries_(celda(A::AuxNroSerie), n);
+        cantidad = 0;
+        if (vb::Trim(texto).isEmpty()) return true;
+        const std::optional<Moneda> q = LeerCantidad(texto);
+        if (!q)
+            return rechazarCantidad(fila, QStringLiteral("el lote ") + (vb::Trim(lote).isEmpty() ? QString::number(n)
+                                                                                                : vb::Trim(lote)),
+                                    texto);
+        cantidad = q->ToDouble();
+        return true;
+    };
     qint32 items;
     if (signo_ == 1) {
         if (talle) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
@@ -426,7 +477,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
         itemDeLista_ = false;
         ceder();
         bool omitir = false;
-        bool cantidadDeLista = false;   // the item's quantity comes from the line's list of quantities
+        bool cantidadPropia = false;   // the item's quantity comes from the line's list of quantities
         if (signo_ == 1) {
             lote_ = u.AlinearCodigo(vb::Trim(listaLotes_(celda(A::AuxNroLote), n)), 25);
             serie_ = u.AlinearCodigo(vb::Trim(listaSeries_(celda(A::AuxNroSerie), n)), 25);
@@ -437,9 +488,9 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                 if (!vb::Trim(item).isEmpty()) {
                     lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
                     serie_.clear();
-                    cantidadItem_ = u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n));
+                    if (!cantidadDeLista(n, lote_, cantidadItem_)) return false;
                     itemDeLista_ = true;
-                    cantidadDeLista = true;
+                    cantidadPropia = true;
                     omitir = cantidadItem_ == 0;
                 }
             } else {
@@ -455,10 +506,10 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                         }
                         lote_ = u.AlinearCodigo(vb::Trim(lote_), 25);
                         serie_ = u.AlinearCodigo(vb::Trim(serie_), 25);
-                        cantidadItem_ =
-                            a_.EsTransferencia ? u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n)) : 1.0;
+                        cantidadItem_ = 1.0;
+                        if (a_.EsTransferencia && !cantidadDeLista(n, lote_, cantidadItem_)) return false;
                         itemDeLista_ = true;
-                        cantidadDeLista = a_.EsTransferencia;
+                        cantidadPropia = a_.EsTransferencia;
                         omitir = cantidadItem_ == 0;
                     }
                 }
@@ -468,13 +519,14 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
             serie_.clear();
             const QString item = listaLotes_(celda(A::AuxNroLote), n);
             if (!vb::Trim(item).isEmpty()) {
-                // The lot is what precedes CHR(255) (a lot-serial pair), split before it is aligned.
+                // The lot is what precedes CHR(255) (a lot-serial pair), split before it is aligned; a second
+                // CHR(255) stays in the serial, which refuses it as an incoming lot refuses one.
                 lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
                 if (!talle && item.contains(QChar(255)))
                     serie_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 1)), 25);
-                cantidadItem_ = u.TextoADoble(listaSeries_(celda(A::AuxNroSerie), n));
+                if (!cantidadDeLista(n, lote_, cantidadItem_)) return false;
                 itemDeLista_ = true;
-                cantidadDeLista = true;
+                cantidadPropia = true;
                 omitir = cantidadItem_ == 0;
             } else if (talle) {
                 omitir = true;   // a size line moves only the sizes it lists
@@ -483,7 +535,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
 
         // A lot's own quantity moves the line's way: one of the opposite sign would bring in what the line
         // takes out (or the reverse) while the sum still matches.
-        if (cantidadDeLista && !omitir && !(esOP_ && conSPNL_)) {
+        if (cantidadPropia && !omitir && !(esOP_ && conSPNL_)) {
             const int signoLinea = numeros_.Importe(A::Cantidad, celda(A::Cantidad)).Signo();
             if ((cantidadItem_ < 0 ? -1 : 1) != signoLinea)
                 return rechazar(QStringLiteral("No se puede grabar el stock: en la ") + nombreLinea(fila) +
@@ -573,12 +625,15 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     bool terminado = false;
     std::unique_ptr<PosteoStock> hecho;
     CeldasCambiadas cambios;
+    NumerosReservados reservados;
     const bool pasos = EjecutarPasosCpte(
         QStringLiteral("ActualizaStock"),
         {{[&] {
             terminado = false;
-            cambios.Deshacer(MSFlexGrid2);   // what a failed try left
-            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
+            // What a failed try left: its cells, and the numbers it reserved.
+            cambios.Deshacer(MSFlexGrid2);
+            reservados.Devolver();
+            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios, reservados);
             std::unique_ptr<TransaccionDatos> tx;
             // Only a transaction of its own shows the posting committed data alone, as kept reads must be
             // (SQLite alone tells when they may be kept; a server is not asked for its transaction count).
@@ -615,8 +670,9 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     if (MuestraCartel) gProgreso().Cerrar();
 
     if (!pasos || !terminado || !hecho) {
-        // Nothing was written: the grid goes back to what it held too.
+        // Nothing was written: the grid goes back to what it held too, and no number stays spent.
         cambios.Deshacer(MSFlexGrid2);
+        EjecutarPasosCpte(QStringLiteral("ActualizaStock"), {{[&] { reservados.Devolver(); }}}, ModoPasos::Escritura);
         HayError = true;
         return;
     }

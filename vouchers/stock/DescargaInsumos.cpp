@@ -100,6 +100,8 @@ bool DescargaInsumos::tomarNumeroPE() {
                                       : AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
     if (vb::Trim(nroPE_).isEmpty())
         return p_.rechazar(QStringLiteral("No se pudo obtener el número del comprobante interno de stock (PE)."));
+    // Reserved in a commit of its own: the posting gives it back unless it finishes.
+    if (p_.a_.GeneraSentenciaSQL) p_.reservados_.Agregar(QStringLiteral("PE"), QStringLiteral("STOCK"), nroPE_);
     return true;
 }
 

@@ -11,8 +11,10 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/TipoComprobante.h"
+#include "vouchers/numbering/ast.h"
 
 #include <cmath>
 
@@ -259,6 +261,18 @@ void CeldasCambiadas::Deshacer(FlexGrid& grilla) {
     for (auto it = celdas_.rbegin(); it != celdas_.rend(); ++it)
         if (it->fila < grilla.Rows() && it->columna < grilla.Cols()) grilla.TextMatrix(it->fila, it->columna, it->antes);
     celdas_.clear();
+}
+
+void NumerosReservados::Agregar(const QString& tc, const QString& sistema, const QString& sucNroLetra) {
+    numeros_.push_back({tc, sistema, sucNroLetra});
+}
+
+void NumerosReservados::Devolver() {
+    // Forgotten first: a number the database refuses to give back now is not given back twice, and its
+    // reservation stays for the next start to release.
+    const std::vector<Numero> numeros = std::move(numeros_);
+    numeros_.clear();
+    for (const Numero& n : numeros) DevolverNumeroReservado(n.tc, n.sistema, n.sucNroLetra);
 }
 
 void UltimoCodigo::alinear(const QString& codigo, int ancho) {
@@ -596,8 +610,18 @@ bool PosteoStock::agregarArticuloFila(int fila, const QString& articuloAlineado,
     f.Agregar(QStringLiteral("Descripcion"), Texto(recortada(A::Descripcion)));
     ceder();
     if (!validarCodigo(fila, QStringLiteral("Lote"), lote_, 25, {}, {}, {}) ||
-        !validarCodigo(fila, QStringLiteral("Serie"), serie_, 25, {}, {}, {}))
+        !validarCodigo(fila, QStringLiteral("Serie"), serie_, 25, {}, {}, {}) ||
+        !validarCodigoLote(fila, QStringLiteral("Lote"), lote_) || !validarCodigoLote(fila, QStringLiteral("Serie"), serie_))
         return false;
+    // A serial is one unit: named twice on serial lines going the same way in one posting, the second is
+    // refused.
+    if (!vb::Trim(serie_).isEmpty() && ValorLogico(recortada(A::AuxPideSerie), true) &&
+        !seriesPosteadas_.insert(QString::number(signo_) + QLatin1Char('|') + articuloAlineado.toUpper() +
+                                 QLatin1Char('|') + vb::Trim(serie_).toUpper())
+             .second)
+        return rechazarCelda(fila, QStringLiteral("Serie"),
+                             QStringLiteral("repite la serie \"%1\": una serie es una sola unidad y se mueve una vez")
+                                 .arg(vb::Trim(serie_)));
     f.Agregar(QStringLiteral("NroLote"), TextoONulo(lote_));
 
     QString controlado = recortada(A::ControladoPor);
@@ -610,6 +634,21 @@ bool PosteoStock::agregarArticuloFila(int fila, const QString& articuloAlineado,
     f.Agregar(QStringLiteral("NroSerie"), TextoONulo(serie_));
     const QString unidad = recortada(A::Unidad);
     f.Agregar(QStringLiteral("IdUnidad"), unidad.isEmpty() ? Nulo() : codigos_.unidad(unidad, 4));
+    return true;
+}
+
+// The separator of a lot-serial pair, or a NUL, inside a lot or serial code would read back as another code
+// (split in two, or cut); half of a character would be stored as "?".
+bool PosteoStock::validarCodigoLote(int fila, const QString& celda, const QString& codigo) {
+    if (codigo.contains(lotes::kSeparadorPar) || codigo.contains(QChar(0)))
+        return rechazarCelda(fila, celda,
+                             QStringLiteral("tiene \"%1\", con un carácter que un código de lote o serie no admite "
+                                            "(el separador de lote y serie o el carácter nulo)")
+                                 .arg(vb::Trim(QString(codigo).replace(QChar(0), QStringLiteral("\\0")))));
+    if (lotes::TieneMedioCaracter(codigo))
+        return rechazarCelda(fila, celda,
+                             QStringLiteral("tiene medio carácter (una mitad de un par UTF-16 sin la otra), que no se "
+                                            "puede guardar"));
     return true;
 }
 

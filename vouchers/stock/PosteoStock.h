@@ -17,6 +17,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -273,6 +275,22 @@ private:
     std::vector<Celda> celdas_;
 };
 
+// The numbers a posting reserved in a commit of their own (the PE voucher of statement text, taken for the
+// caller's batch): a posting that is refused or fails gives them back, so it leaves no number spent.
+class NumerosReservados {
+public:
+    void Agregar(const QString& tc, const QString& sistema, const QString& sucNroLetra);
+    // Gives back every number held (its reservation row, and its booklet's counter while nobody took a
+    // later number); the numbers are forgotten even when the database refuses.
+    void Devolver();
+
+private:
+    struct Numero {
+        QString tc, sistema, sucNroLetra;
+    };
+    std::vector<Numero> numeros_;
+};
+
 // What postings read and no posting writes: settings, the voucher type's sign and system, the stock motive's
 // account, the type's sub-journal, the units that exist. Kept from one direct posting to the next while the
 // connection's data mark (AccesoDatos::MarcaDatos) shows no commit in between but those postings' own, whose
@@ -318,7 +336,8 @@ public:
         double SecuenciaFija = 0;
     };
 
-    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios);
+    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios,
+                NumerosReservados& reservados);
 
     bool Construir();
 
@@ -348,6 +367,14 @@ private:
     bool rechazar(const QString& texto);
 
     // ---- what a posting refuses before it builds anything ----
+    // A quantity (a line's, its base unit's, a lot's) is a number of at most the decimals the posting keeps;
+    // nothing for any other text.
+    static constexpr int kDecimalesCantidad = 4;
+    static std::optional<Moneda> LeerCantidad(const QString& texto);
+    // "in the line 3 (article X), <que> has "<texto>", which is no number / has more decimals than kept".
+    bool rechazarCantidad(int fila, const QString& que, const QString& texto);
+    // The caller's text arguments: no half character.
+    bool validarArgumentos();
     // The movement date read once: refused when it is no date, kept in its ISO form.
     bool leerFecha();
     // Every line that counts: a quantity that is a number, a description that fits its column, units that
@@ -360,6 +387,8 @@ private:
     bool validarCodigo(int fila, const QString& celda, const QString& codigo, int ancho, const QString& tabla,
                        const QString& campo, const QString& nombreTabla);
     bool existeCodigo(const QString& tabla, const QString& campo, const QString& alineado);
+    // A lot or serial code the row stores: no pair separator, NUL or half character in it.
+    bool validarCodigoLote(int fila, const QString& celda, const QString& codigo);
     // Lets the window paint now and then while the posting runs (its input is blocked meanwhile).
     void ceder();
 
@@ -388,6 +417,7 @@ private:
     ClsCmnCptes& c_;
     FlexGrid& g_;
     CeldasCambiadas& cambios_;
+    NumerosReservados& reservados_;
     QElapsedTimer reloj_;
     Argumentos a_;
     MaestroArticulos maestro_;
@@ -407,6 +437,7 @@ private:
     QString cuentaMovimiento_;
     std::map<int, QString> depositoOrigenDeFila_;   // deposit each grid row left on the first pass
     double posteadoLinea_ = 0;   // what the rows of the current line move, in the line's unit
+    std::set<QString> seriesPosteadas_;   // "sign|article|serial" of every serial row built
 
     // codes of the rows, aligned once while they repeat
     struct {
