@@ -128,6 +128,13 @@ TEST_F(AccionComprobante, LoQueLaColumnaNoGuardaSeRechazaPorSuNombre) {
         {"FC", "A1", "-2147483649", "1", "complemento"},
         {"FC", "A1", "NaN", "1", "complemento"},
         {"FC", "A1", "0", "NaN", "no es un número"},
+        // Decimals the column does not keep are refused, not rounded away.
+        {"FC", "A1", "0", "1.00005", "asiento 1.00005 tiene más de 4 decimales"},
+        {"FC", "A1", "0", "0.00001", "más de 4 decimales"},
+        {"FC", "A1", "0", "1234567890.12345", "más de 4 decimales"},
+        {"FC", "", "0", "1", "El número de comprobante está vacío"},
+        {"FC", "   ", "0", "1", "El número de comprobante está vacío"},
+        {"FC", "0001\t00000010", "0", "1", "El número de comprobante tiene un carácter de control"},
         {" FCC ", "A000100000001", "2147483647", "922337203685477", nullptr},
         {"NC", "A000100000001", "-2147483648", "-922337203685477", nullptr},
         {"ND", "A000100000001", "0", "12345678901.2345", nullptr},
@@ -160,6 +167,39 @@ TEST_F(AccionComprobante, LoQueLaColumnaNoGuardaSeRechazaPorSuNombre) {
                           .arg(QString::fromLatin1(c.tc).trimmed().rightJustified(4, u' '), QString::fromLatin1(c.numero),
                                QString::fromLatin1(c.complemento), QString::fromLatin1(c.asiento)));
         }
+    }
+}
+
+// Texts are measured as the database measures them, in characters: a character outside the basic plane is
+// one; half of one (stored, it would read "?") is refused.
+TEST_F(AccionComprobante, AnchosEnCaracteresYMedioCaracterRechazado) {
+    const QString caja = QString::fromUtf8("\xF0\x9F\x93\xA6");   // one character, two UTF-16 units
+    const struct Caso {
+        QString tc, numero;
+        const char* nombrado;   // nullptr: stored
+    } casos[] = {
+        {"ABC" + caja, "A1", nullptr},
+        {"FC", "A00010000" + caja + caja + "11", nullptr},
+        {"FC", "0001" + QString(QChar(0xD83D)) + "00000010", "El número de comprobante tiene un carácter de control o medio"},
+        {"F" + QString(QChar(0xDC00)), "A1", "El tipo de comprobante tiene un carácter de control o medio"},
+        {"ABCD" + caja, "A1", "El tipo de comprobante \"ABCD" },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tc.toStdString() + " " + c.numero.toStdString());
+        ServicioMensajes::LimpiarMostrados();
+        Responder({vb::vbAbort});
+        EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        QString sql;
+        const bool hecho = Cptes().ActualizaBuchon(c.tc, c.numero, QStringLiteral("0"), true, false, false, sql, "1");
+        if (c.nombrado) {
+            EXPECT_FALSE(hecho);
+            ASSERT_EQ(Mostrados().size(), 1u);
+            EXPECT_TRUE(Mostrados()[0].texto.contains(QString::fromUtf8(c.nombrado))) << Mostrados()[0].texto.toStdString();
+            EXPECT_EQ(Contar(QStringLiteral("V_MV_CPTEACCIONES")), 0);
+            continue;
+        }
+        ASSERT_TRUE(hecho) << (Mostrados().empty() ? std::string() : Mostrados()[0].texto.toStdString());
+        EXPECT_EQ(Fila(QStringLiteral("trim(TC) || '|' || IdComprobante")), vb::Trim(c.tc) + "|" + c.numero);
     }
 }
 

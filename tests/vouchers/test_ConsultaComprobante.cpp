@@ -577,12 +577,14 @@ TEST_F(ConsultaComprobante, EnterRecorreLasCajasYLosItemsNoSeEditan) {
     Consultar(QStringLiteral("FC"), {}, [](FrmConsComprobantes& d) {
         EXPECT_TRUE(d.ListView1->hasFocus());
         d.TxtNombre->SetFocus();
-        EXPECT_EQ(d.TxtNombre->SelLength(), FrmConsComprobantes::kPromptNombre.size());
+        // The prompt goes with the focus; the number box's comes back when it is left empty.
+        EXPECT_EQ(d.TxtNombre->Text(), QString());
         prueba::Escribir(QStringLiteral("o'h"));
         prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_TRUE(d.TxtNumero->hasFocus());
         prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_TRUE(d.CmdBuscar->hasFocus());
+        EXPECT_EQ(d.TxtNumero->Text(), FrmConsComprobantes::kPromptNumero);
         prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
         d.EsperarLlenado();
         EXPECT_EQ(Columna(d, 1), QStringList{"A000100000002"});

@@ -1,6 +1,6 @@
 // The voucher lookup dialog on a real X server: a stand-in voucher window program asks for a purchase order,
 // then for a pending delivery note, then for an invoice among tens of thousands; a name is searched with
-// keys typed ahead as fast as a scanner, a header is clicked twice, three orders are ticked by click and by
+// keys typed ahead as fast as a scanner after a click on the name box, a header is clicked twice, three orders are ticked by click and by
 // Space, Enter accepts, Escape cancels; the invoices' window shows while its rows still come, shows how far
 // the fill has come, Escape stops it keeping what was read, and the first row is chosen by keys.
 // What came back is read from the file the program writes after each lookup; where things are drawn, and
@@ -92,9 +92,11 @@ TEST_F(ConsultaEnPantalla, BuscarOrdenarMarcarAceptarYCancelar) {
     ASSERT_TRUE(EsperarItems({"9", "7", "5", "16", "12"})) << Pantalla().join(u'\n').toStdString();
     EXPECT_TRUE(De(QStringLiteral("CORTADO")).isEmpty()) << Pantalla().join(u'\n').toStdString();
 
-    // From the list, Tab to the name box (its prompt selected, so typing replaces it); a name with an
-    // apostrophe, then Enter, Enter and Enter on Buscar, all typed ahead at once.
-    x.Teclas({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
+    // A click on the name box takes its prompt away (typing would go beside it); a name with an apostrophe,
+    // then Enter, Enter and Enter on Buscar, all typed ahead at once.
+    const QList<QStringList> nombre = De(QStringLiteral("NOMBRE"));
+    ASSERT_FALSE(nombre.isEmpty()) << Pantalla().join(u'\n').toStdString();
+    ASSERT_TRUE(Clic(nombre.first(), 1));
     x.Escribir(QStringLiteral("o'brien"));
     x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
     ASSERT_TRUE(EsperarItems({"9", "7", "5", "12"})) << Pantalla().join(u'\n').toStdString();

@@ -6,6 +6,7 @@
 #include "framework/EjecutorSql.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
+#include "platform/Controles.h"
 #include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
@@ -32,11 +33,12 @@ std::optional<qint32> Complemento(const QString& texto) {
 
 // The entry number: an empty text is 0; otherwise a number ("." or "," as decimal point) within the
 // amounts' range, nothing else.
+// A number of more decimals than the column keeps is refused too (read as nothing).
 std::optional<Moneda> Asiento(const QString& texto, bool& fueraDeRango) {
     fueraDeRango = false;
     if (vb::Trim(texto).isEmpty()) return Moneda();
     try {
-        return Moneda::LeerTexto(texto);
+        return Moneda::LeerTextoExacto(texto);
     } catch (const ErrorVB&) {
         fueraDeRango = true;
         return std::nullopt;
@@ -55,17 +57,30 @@ int CifrasSignificativas(const Moneda& m) {
 QString Rechazo(const QString& tipo, const QString& SucNroLetra, const QString& IdComplemento,
                 const std::optional<qint32>& complemento, const QString& NroAsiento,
                 const std::optional<Moneda>& asiento, bool asientoFueraDeRango) {
+    // Characters counted as the database counts them; a control character or half of one is kept by no column.
     const auto largo = [](const QString& campo, const QString& valor, int ancho) {
-        return QStringLiteral("%1 \"%2\" tiene %3 caracteres: el máximo es %4.").arg(campo, valor).arg(valor.size()).arg(ancho);
+        return QStringLiteral("%1 \"%2\" tiene %3 caracteres: el máximo es %4.")
+            .arg(campo, valor)
+            .arg(textos::Caracteres(valor))
+            .arg(ancho);
     };
-    if (tipo.size() > kAnchoTipo) return largo(QStringLiteral("El tipo de comprobante"), tipo, kAnchoTipo);
-    if (SucNroLetra.size() > kAnchoNumero)
+    const auto noAdmitidos = [](const QString& campo) {
+        return campo + QStringLiteral(" tiene un carácter de control o medio carácter, que no se puede guardar.");
+    };
+    if (textos::TieneNoAdmitidos(tipo)) return noAdmitidos(QStringLiteral("El tipo de comprobante"));
+    if (textos::Caracteres(tipo) > kAnchoTipo) return largo(QStringLiteral("El tipo de comprobante"), tipo, kAnchoTipo);
+    if (vb::Trim(SucNroLetra).isEmpty()) return QStringLiteral("El número de comprobante está vacío.");
+    if (textos::TieneNoAdmitidos(SucNroLetra)) return noAdmitidos(QStringLiteral("El número de comprobante"));
+    if (textos::Caracteres(SucNroLetra) > kAnchoNumero)
         return largo(QStringLiteral("El número de comprobante"), SucNroLetra, kAnchoNumero);
     if (!complemento)
         return QStringLiteral("El complemento del comprobante no es un número entero de la columna "
                               "(de -2147483648 a 2147483647): %1").arg(IdComplemento);
     if (asientoFueraDeRango)
         return QStringLiteral("El número de asiento %1 está fuera del rango de un importe.").arg(vb::Trim(NroAsiento));
+    if (!asiento && Moneda::LeerTexto(NroAsiento))
+        return QStringLiteral("El número de asiento %1 tiene más de 4 decimales: no se guardaría exacto.")
+            .arg(vb::Trim(NroAsiento));
     if (!asiento) return QStringLiteral("El número de asiento no es un número: %1").arg(NroAsiento);
     if (CifrasSignificativas(*asiento) > kCifrasAsiento)
         return QStringLiteral("El número de asiento %1 tiene más de %2 cifras: no se guardaría exacto.")

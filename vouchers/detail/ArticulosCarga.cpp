@@ -207,7 +207,8 @@ FilaArticulo ArmarFilaArticulo(const CamposRegistro& rs, const ContextoArticulo&
             f.Poner(A::Total, copia("TotalFinal"));
             // A line of no quantity has no unit price to work out: it keeps the stored one.
             if (almacenada != 0)
-                f.Poner(A::Importe, FmtMoneda(vb::CStr(u.TextoADoble(copia("TotalFinal")) / almacenada),
+                f.Poner(A::Importe, FmtMoneda((u.TextoAImporte(copia("TotalFinal")) / Moneda::DesdeDouble(almacenada))
+                                                  .ToString(),
                                               DecimalesMoneda::Configurados));
         }
     }
@@ -311,38 +312,42 @@ bool FusionLineas::Fusionar(const FilaArticulo& n) {
     auto it = filas_.constFind(Clave([&](int c) { return n.Texto(c); }));
     if (it == filas_.constEnd()) return false;
     const int i = *it;
-    ultima_ = i;
     auto& u = gUtil();
     auto di = [&](int c) { return u.TextoADoble(g_.TextMatrix(i, c)); };
     auto dn = [&](int c) { return u.TextoADoble(n.Texto(c)); };
     auto mi = [&](int c) { return u.TextoAImporte(g_.TextMatrix(i, c)); };
     auto mn = [&](int c) { return u.TextoAImporte(n.Texto(c)); };
+    // Every merged cell is worked out before the row is touched: a sum out of range leaves the earlier row
+    // as it was, so the line is left out whole and a retry merges it once.
+    FilaArticulo fusionada;
     const Moneda qi = mi(A::Cantidad), qn = mn(A::Cantidad), q = qi + qn;
     const double dqi = qi.ToDouble(), dqn = qn.ToDouble(), dq = q.ToDouble();
+    // An amount weighed by the two quantities, exact.
+    auto pesado = [&](int c) { return (mi(c) * qi + mn(c) * qn) / q; };
     // With quantities that cancel out there is nothing to weigh by: the earlier row's unit values stay.
-    if (dq != 0) {
+    if (!q.EsCero()) {
         const double largo = (di(A::AuxCoeficiente) * dqi + dn(A::AuxCoeficiente) * dqn) / dq;
-        g_.TextMatrix(i, A::AuxCoeficiente, vb::CStr(largo));
-        g_.TextMatrix(i, A::LargoAnt, u.TextoAImporte(vb::CStr(largo)).ToString());
-        const Moneda precio =
-            Moneda::DesdeDouble((mi(A::Importe) * qi + mn(A::Importe) * qn).ToDouble() / dq);
-        g_.TextMatrix(i, A::Importe, precio.ToString());
+        fusionada.Poner(A::AuxCoeficiente, vb::CStr(largo));
+        fusionada.Poner(A::LargoAnt, u.TextoAImporte(vb::CStr(largo)).ToString());
+        const Moneda precio = pesado(A::Importe);
+        fusionada.Poner(A::Importe, precio.ToString());
         // The VAT-inclusive price is weighed like the price it came from.
         if (!vb::Trim(g_.TextMatrix(i, A::AuxPrecioConIVA)).isEmpty() || n.Puesta(A::AuxPrecioConIVA))
-            g_.TextMatrix(i, A::AuxPrecioConIVA,
-                          Moneda::DesdeDouble((mi(A::AuxPrecioConIVA) * qi + mn(A::AuxPrecioConIVA) * qn).ToDouble() / dq)
-                              .ToString());
-        for (int c : {int(A::CostoUnitario), int(A::Impuestos), int(A::ITC)})
-            g_.TextMatrix(i, c, vb::CStr((mi(c) * qi + mn(c) * qn).ToDouble() / dq));
-        g_.TextMatrix(i, A::AuxPrecioSinIVA, precio.ToString());
+            fusionada.Poner(A::AuxPrecioConIVA, pesado(A::AuxPrecioConIVA).ToString());
+        for (int c : {int(A::CostoUnitario), int(A::Impuestos), int(A::ITC)}) fusionada.Poner(c, pesado(c).ToString());
+        fusionada.Poner(A::AuxPrecioSinIVA, precio.ToString());
     }
-    g_.TextMatrix(i, A::CantEquiv, (mn(A::CantEquiv) + mi(A::CantEquiv)).ToString());
-    g_.TextMatrix(i, A::Cantidad, q.ToString());
-    g_.TextMatrix(i, A::Total, (mn(A::Total) + mi(A::Total)).ToString());
-    g_.TextMatrix(i, A::TotalVisible, (mn(A::TotalVisible) + mi(A::TotalVisible)).ToString());
-    g_.TextMatrix(i, A::AuxRestoPorAplicar, vb::CStr(di(A::AuxRestoPorAplicar) + dn(A::AuxRestoPorAplicar)));
-    // The quantity in the base unit follows the merged quantity and length, as a single line's would.
+    fusionada.Poner(A::CantEquiv, (mn(A::CantEquiv) + mi(A::CantEquiv)).ToString());
+    fusionada.Poner(A::Cantidad, q.ToString());
+    fusionada.Poner(A::Total, (mn(A::Total) + mi(A::Total)).ToString());
+    fusionada.Poner(A::TotalVisible, (mn(A::TotalVisible) + mi(A::TotalVisible)).ToString());
+    fusionada.Poner(A::AuxRestoPorAplicar, vb::CStr(di(A::AuxRestoPorAplicar) + dn(A::AuxRestoPorAplicar)));
+    // The quantity in the base unit follows the fusionada quantity and length, as a single line's would.
     if (g_.TextMatrix(i, A::UsaCantidadUdBase) == QLatin1String("-1"))
-        g_.TextMatrix(i, A::CantidadUdBase, vb::CStr(dq * di(A::AuxCoeficiente)));
+        fusionada.Poner(A::CantidadUdBase,
+                     vb::CStr(dq * (fusionada.Puesta(A::AuxCoeficiente) ? u.TextoADoble(fusionada.Texto(A::AuxCoeficiente))
+                                                                      : di(A::AuxCoeficiente))));
+    fusionada.Escribir(g_, i);
+    ultima_ = i;
     return true;
 }

@@ -16,12 +16,6 @@ namespace {
 
 bool Usada(const FlexGrid& g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
 
-int Reintentos() { return ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100; }
-
-ServicioError Manejador(const QString& nombre) {
-    return [nombre](const ErrorVB& e) { return gDatos().ManejarError(e, nombre); };
-}
-
 // A count that must stay within its width: one more, or error 6.
 template <typename T>
 void Uno(T& n, const char* origen) {
@@ -62,7 +56,7 @@ bool ClsCmnCptes::ValidaCantidadLineasCpte(const QString& tc, const QString& Let
     pasos.push_back({[&] {
         if (!sinLimite) resultado = static_cast<qint64>(CantLineasUsadas) + Agragarle <= CantLineas;
     }});
-    if (!EjecutarPasos(pasos, Manejador(QStringLiteral("ValidaCantidadLineasCpte")), Reintentos())) return false;
+    if (!EjecutarPasosCpte(QStringLiteral("ValidaCantidadLineasCpte"), pasos)) return false;
     return resultado;
 }
 
@@ -70,8 +64,7 @@ qint32 ClsCmnCptes::CuentaItems(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, Fl
                                 qint32& CantTareas, qint32& CantArticulos, qint32& CantOtrosConceptos,
                                 qint32& TotUnidades) {
     auto& u = gUtil();
-    const ServicioError servicio = Manejador(QStringLiteral("CuentaItems&"));
-    const int reintentos = Reintentos();
+    const QString procedimiento = QStringLiteral("CuentaItems&");
     Moneda unidades;
     int r = 0;
     // Every row is its own steps: a failing row is retried from what the rows before it left, or passed
@@ -80,11 +73,10 @@ qint32 ClsCmnCptes::CuentaItems(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, Fl
         if (!g) return true;
         const std::vector<Paso> fila = {{[&] { Uno(n, "CuentaItems"); }}};
         for (r = 1; r < g->Rows(); ++r)
-            if (Usada(*g, r) && !EjecutarPasos(fila, servicio, reintentos)) return false;
+            if (Usada(*g, r) && !EjecutarPasosCpte(procedimiento, fila)) return false;
         return true;
     };
-    if (!EjecutarPasos({{[&] { CantTareas = CantArticulos = CantOtrosConceptos = TotUnidades = 0; }}}, servicio,
-                       reintentos) ||
+    if (!EjecutarPasosCpte(procedimiento, {{[&] { CantTareas = CantArticulos = CantOtrosConceptos = TotUnidades = 0; }}}) ||
         !contar(MSFlexGrid1, CantTareas))
         return 0;
     if (MSFlexGrid2) {
@@ -95,15 +87,14 @@ qint32 ClsCmnCptes::CuentaItems(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, Fl
             {[&] { unidades = unidades + u.TextoAImporte(vb::Trim(MSFlexGrid2->TextMatrix(r, 7))); }},
         };
         for (r = 1; r < MSFlexGrid2->Rows(); ++r)
-            if (Usada(*MSFlexGrid2, r) && !EjecutarPasos(articulo, servicio, reintentos)) return 0;
-        if (!EjecutarPasos({{[&] {
+            if (Usada(*MSFlexGrid2, r) && !EjecutarPasosCpte(procedimiento, articulo)) return 0;
+        if (!EjecutarPasosCpte(procedimiento, {{[&] {
                                const double total = std::nearbyint(unidades.ToDouble());
                                if (total < std::numeric_limits<qint32>::min() ||
                                    total > std::numeric_limits<qint32>::max())
                                    vb::LanzarDesbordamiento(QStringLiteral("CuentaItems"));
                                TotUnidades = static_cast<qint32>(total);
-                           }}},
-                           servicio, reintentos))
+                           }}}))
             return 0;
     }
     if (!contar(MSFlexGrid3, CantOtrosConceptos)) return 0;

@@ -14,10 +14,6 @@ namespace {
 
 QString Celda(const FlexGrid& g, int fila, int columna) { return vb::Trim(g.TextMatrix(fila, columna)); }
 
-// The error service of the helpers that only describe or paint (EjecutarPasos): an error ends its one step
-// unreported, and EjecutarPasos' false says so. They never stop their caller; the next row move describes or
-// paints again.
-int SinAviso(const ErrorVB&) { return 0; }   // neither a retry (4) nor the next step (5): the step's end
 
 bool Repetida(const FlexGrid& g, const QString& codigo, qint32 FilaIgnorar, qint32& FilaEncontrada) {
     const QString buscado = vb::Trim(codigo);
@@ -51,12 +47,17 @@ void ClsCmnCptes::MuestraDetalleOtrosConceptos(FlexGrid& MSFlexGrid3, BarraEstad
 
 void ClsCmnCptes::MuestraDetalleArticulos(FlexGrid& MSFlexGrid2, BarraEstado& StatB, qint32 Columna) {
     namespace A = GrillaArticulos;
+    // These helpers only describe or paint: an error is passed over without a word, and the next row move
+    // describes or paints again. A description that could not be made shows as none.
     QString detalle;
-    const bool armado = EjecutarPasos({{[&] {
+    EjecutarPasos({{[&] {
         const int r = MSFlexGrid2.Row();
         detalle = Celda(MSFlexGrid2, r, A::Articulo) + QStringLiteral(" - ") + Celda(MSFlexGrid2, r, A::Descripcion);
-    }}}, SinAviso);
-    EjecutarPasos({{[&] { MuestraDetalle(armado ? detalle : QString(), StatB, Columna); }}}, SinAviso);
+    }}}, [&](const ErrorVB& e) {
+        detalle.clear();
+        return PasarDeLargo(e);
+    });
+    EjecutarPasos({{[&] { MuestraDetalle(detalle, StatB, Columna); }}}, PasarDeLargo);
     EjecutarPasos({{[&] {
         Paneles& paneles = StatB.Panels();
         const int n = paneles.Count();
@@ -67,7 +68,7 @@ void ClsCmnCptes::MuestraDetalleArticulos(FlexGrid& MSFlexGrid2, BarraEstado& St
             paneles.Item(b).Text(QStringLiteral("Stock: ") + vb::CStr(stock));
             break;
         }
-    }}}, SinAviso);
+    }}}, PasarDeLargo);
 }
 
 void ClsCmnCptes::PintarFila(qint32 Fila, FlexGrid& MsFlexGrid, qint32 Color) {
@@ -83,8 +84,9 @@ void ClsCmnCptes::PintarFila(qint32 Fila, FlexGrid& MsFlexGrid, qint32 Color) {
 
 void ClsCmnCptes::PintarColuma(qint32 Columna, FlexGrid& MsFlexGrid, qint32 FilaDesde, qint32 FilaHasta,
                                qint32 Color) {
-    int fila = 0;
-    if (!EjecutarPasos({{[&] { fila = MsFlexGrid.Row(); }}}, SinAviso)) return;
+    int fila = -1;
+    EjecutarPasos({{[&] { fila = MsFlexGrid.Row(); }}}, PasarDeLargo);
+    if (fila < 0) return;
     const qint64 desde = FilaDesde == -1 ? 0 : FilaDesde;
     const qint64 hasta = FilaHasta == -1 ? static_cast<qint64>(MsFlexGrid.Rows()) - 1 : FilaHasta;
     // A row outside the grid could only fail and be skipped: the loop keeps to the grid's rows, so a
@@ -96,8 +98,8 @@ void ClsCmnCptes::PintarColuma(qint32 Columna, FlexGrid& MsFlexGrid, qint32 Fila
             MsFlexGrid.Row(static_cast<int>(r));
             MsFlexGrid.Col(Columna);
             MsFlexGrid.CellBackColor(Color);
-        }}}, SinAviso);
-    EjecutarPasos({{[&] { MsFlexGrid.Row(fila); }}}, SinAviso);
+        }}}, PasarDeLargo);
+    EjecutarPasos({{[&] { MsFlexGrid.Row(fila); }}}, PasarDeLargo);
 }
 
 bool ClsCmnCptes::TareaRepetida(FlexGrid& MSFlexGrid1, const QString& Tarea, qint32 FilaIgnorar,

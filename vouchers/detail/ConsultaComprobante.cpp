@@ -501,11 +501,20 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* padre) : FormularioVB(padre, Q
     CmdAceptar->Click = [this] { Aceptar(); };
     CmdCancelar->Click = [this] { CmdCancelar_Click(); };
     ListView1->AlAceptar = [this] { Aceptar(); };
-    for (TextBox* caja : {TxtNombre, TxtNumero})
-        caja->GotFocus = [caja] {
+    // A box's prompt is no search: it goes when the box takes the focus (by key or by click, which would
+    // place the caret inside a selected prompt), and comes back when the box is left empty.
+    for (const auto& [cajaPrompt, textoPrompt] : {std::pair{TxtNombre, kPromptNombre}, std::pair{TxtNumero, kPromptNumero}}) {
+        TextBox* caja = cajaPrompt;
+        const QString prompt = textoPrompt;
+        caja->GotFocus = [caja, prompt] {
+            if (caja->Text() == prompt) caja->Text(QString());
             caja->SelStart(0);
             caja->SelLength(static_cast<int>(vb::Trim(caja->Text()).size()));
         };
+        caja->LostFocus = [caja, prompt] {
+            if (vb::Trim(caja->Text()).isEmpty()) caja->Text(prompt);
+        };
+    }
     TxtNombre->KeyDown = [this](int& KeyCode, int Shift) {
         if (KeyCode == vb::vbKeyReturn && Shift == 0) {
             KeyCode = 0;
