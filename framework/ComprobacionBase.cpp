@@ -63,14 +63,11 @@ Comprobacion& C() {
 // check reads them, and every index's entries against its table's rows (a row missing from an index, or an
 // entry with no row, which the quick check does not see).
 QString Comprobar(const QByteArray& ruta) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString e = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no se pudo abrir");
-        sqlite3_close(db);
-        return e;
-    }
-    sqlite3_busy_timeout(db, 10000);
-    FuncionesSqlite::Registrar(db);   // the collation the text columns declare
+    // Read-only, with the collation the text columns declare, as every reader behind opens the file.
+    QString error;
+    sqlite3* db = FuncionesSqlite::AbrirSoloLectura(ruta, &error);
+    if (!db)
+        return error.isEmpty() ? QStringLiteral("no se pudo abrir") : error;
     {
         std::lock_guard<std::mutex> l(C().m);
         C().db = db;
