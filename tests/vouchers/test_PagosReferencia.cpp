@@ -104,7 +104,8 @@ Exacto Redondear(Exacto v, int n) {
     return negativo ? -a : a;
 }
 
-Exacto Producto(Exacto a, Exacto b) { return a * b / kUno; }   // exact for six decimals by six
+// Exact for six decimals by six; the whole part apart, so that fifteen whole digits by four do not overflow.
+Exacto Producto(Exacto a, Exacto b) { return a / kUno * b + a % kUno * b / kUno; }
 
 std::string Texto(Exacto v) {
     const bool negativo = v < 0;
@@ -152,10 +153,11 @@ QStringList CadenasDeDigitos(const QString& texto) {
     return cadenas;
 }
 
-// The text holds the number whole, in whatever spelling.
+// The text holds the number, or thirteen of its digits in a row (a card number still), in whatever spelling.
 bool TieneNumeroEntero(const QString& texto, const QString& numero) {
     for (const QString& cadena : CadenasDeDigitos(texto))
-        if (cadena.contains(numero)) return true;
+        for (qsizetype i = 0; i + 13 <= numero.size(); ++i)
+            if (cadena.contains(numero.mid(i, 13))) return true;
     return false;
 }
 
@@ -450,7 +452,8 @@ protected:
         for (const QString& t : textos)
             for (const QString& n : s.numeros)
                 if (TieneNumeroEntero(t, n)) {
-                    Anotar(s, "tarjeta", momento + ": el número " + n.toStdString() + " entero en \"" + t.toStdString() + "\"");
+                    Anotar(s, "tarjeta", momento + ": el número " + n.toStdString() + " (o trece de sus dígitos seguidos) en \"" +
+                                            t.toStdString() + "\"");
                     return;
                 }
     }
@@ -489,8 +492,15 @@ protected:
         CerrarEditor();
         if (!tomada) return;
         FilaTecleada& f = s.filas[r - 1];
-        // A new account takes nothing of the one before it: what was typed for that one goes.
-        if (!antes.isEmpty()) f = FilaTecleada();
+        // A new account takes nothing of the one before it: what was typed for that one goes. A row that
+        // had none keeps the amount typed into it.
+        if (!antes.isEmpty()) {
+            f = FilaTecleada();
+        } else if (f.importe && ImporteDe(r) != f.importe) {
+            Anotar(s, "tecleado", "fila " + std::to_string(r) + ": la cuenta tecleada en una fila sin cuenta se llevó su importe " +
+                                      Texto(*f.importe));
+            f.importe.reset();
+        }
         f.cuenta = codigo;
     }
 
@@ -512,7 +522,7 @@ protected:
         int decCot = 0, decCant = 0;
         const auto cot = LeerExacto(p.cajaCotizacion, &decCot);
         const auto cant = LeerExacto(p.cajaCantidad, &decCant);
-        if ((p.cajaCotizacion != cotizacion || p.cajaCantidad != cantidad) && !p.mensajes)
+        if ((cot != LeerExacto(cotizacion) || cant != LeerExacto(cantidad)) && !p.mensajes)
             Anotar(s, "cotizacion", "la ventana cambió lo tecleado sin decirlo: cotización '" + p.cajaCotizacion.toStdString() +
                                         "', cantidad '" + p.cajaCantidad.toStdString() + "'");
         if (!p.aceptado) {
@@ -564,8 +574,13 @@ protected:
         if (tomado) s.filas[r - 1].importe = LeerExacto(texto).value_or(0);
     }
 
-    // A row without an account inserted below row r, and an amount typed into it.
-    void PasoFilaSinCuenta(Secuencia& s, int r, const QString& texto) {
+    // A row without an account inserted below row r, and an amount typed into it: now and then the open
+    // balance as the tab shows it, which leaves nothing for the cash proposal to take.
+    void PasoFilaSinCuenta(Secuencia& s, int r, QString texto) {
+        if (Uno(s.azar, 3) == 0) {
+            const auto cobrado = LeerExacto(d->TxtTot_Cobrado->Text());
+            if (cobrado && s.debitos - *cobrado > 0) texto = QString::fromStdString(Texto(s.debitos - *cobrado));
+        }
         Paso(s, "insertar bajo la fila " + std::to_string(r));
         Ir(r, kCuenta);
         prueba::Tecla(Qt::Key_Insert);
@@ -641,8 +656,10 @@ protected:
     void PasoTarjetaEnCelda(Secuencia& s, int r, int c) {
         const QString numero = NumeroDeTarjeta(s.azar);
         std::string forma;
-        const QString texto = Grafia(numero, s.azar, forma);
+        QString texto = Grafia(numero, s.azar, forma);
         s.numeros << numero;
+        // A reader that sends the number alone: digits only, half the time in an amount cell.
+        if (c == kImporte && Uno(s.azar, 2) == 0) texto = numero;
         if (c == kImporte) return PasoImporte(s, r, texto);
         Paso(s, "tarjeta " + numero.toStdString() + " (" + forma + ") '" + texto.toStdString() + "' en la celda (" +
                     std::to_string(r) + ", " + std::to_string(c) + ")");
