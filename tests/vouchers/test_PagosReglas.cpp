@@ -663,6 +663,17 @@ TEST_F(PagosReglas, UnImporteSinCuentaNoCuentaNiSePisa) {
         EXPECT_FALSE(reg.pAcepto);
         EXPECT_EQ(G().Row(), 2);
         EXPECT_EQ(Celda(2, kImporte), Fmt(Moneda::DesdeTexto(QString::fromLatin1(tecleado))));
+        // The row taken away, the accept goes through.
+        QApplication::setActiveWindow(d.get());
+        DoEvents();
+        Ir(2, kCuenta);
+        prueba::Tecla(Qt::Key_Delete);
+        DoEvents();
+        EXPECT_EQ(G().Rows(), 3) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-")
+                                 << " editor " << E().Visible();
+        ServicioMensajes::LimpiarMostrados();
+        Aceptar();
+        EXPECT_TRUE(reg.pAcepto) << TextosMostrados().join(" / ").toStdString();
         d.reset();
     }
 }

@@ -648,8 +648,10 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
     // What the row held, put back if the currency window is cancelled.
     QStringList antes;
     for (int c = 0; c < g.Cols(); ++c) antes << g.TextMatrix(fila, c);
-    // A new account takes nothing of the old one's (bank, cheque, card, type, currency).
-    if (!vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColCuenta)), texto))
+    // A new account takes nothing of the old one's (bank, cheque, card, type, currency). A row that had
+    // none keeps what was typed into it (its amount).
+    const QString anterior = vb::Trim(g.TextMatrix(fila, kColCuenta));
+    if (!anterior.isEmpty() && !vb::IgualTexto(anterior, texto))
         BlanqueaFila(g, fila, kColDescripcion);
     // The row is this account's from now on: a proposal made below must not take it for an empty one.
     g.TextMatrix(fila, kColCuenta, texto);
@@ -877,10 +879,6 @@ bool FrmMvVentasTotales::PagosValidos() {
         if (!DejarEditor())
             return false;
     }
-    if (!DescuentosOtorgadosValidos()) {
-        Enfocar(TxtTot_Descuentos);
-        return false;
-    }
     for (int f = 1; f < g.Rows() && !mErrorValidacion; ++f) {
         if (vb::Trim(g.TextMatrix(f, kColCuenta)).isEmpty()) {
             // An amount with no account pays nothing: counted by no total, and refused here.
@@ -909,6 +907,11 @@ bool FrmMvVentasTotales::PagosValidos() {
                 break;
             }
         }
+    }
+    // The discounts granted once the rows stand: the balance they may not exceed is the rows'.
+    if (!mErrorValidacion && !DescuentosOtorgadosValidos()) {
+        Enfocar(TxtTot_Descuentos);
+        return false;
     }
     if (!mErrorValidacion) {
         if (const int f = FilaFueraDeRango(); f > 0) {
