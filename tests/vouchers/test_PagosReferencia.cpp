@@ -590,16 +590,20 @@ protected:
         PasoImporte(s, r + 1, texto);
     }
 
-    void PasoSuprimir(Secuencia& s, int r) {
-        Paso(s, "suprimir la fila " + std::to_string(r));
+    // Delete on row r: the row goes, or is blanked when it is the only one.
+    void Suprimir(Secuencia& s, int r) {
         const int antes = Filas();
         Ir(r, kCuenta);
         prueba::Tecla(Qt::Key_Delete);
         DoEvents();
-        if (antes > 1)
+        if (antes > 1 && r - 1 < static_cast<int>(s.filas.size()))
             s.filas.erase(s.filas.begin() + (r - 1));
-        else
+        else if (!s.filas.empty())
             s.filas[0] = FilaTecleada();
+    }
+    void PasoSuprimir(Secuencia& s, int r) {
+        Paso(s, "suprimir la fila " + std::to_string(r));
+        Suprimir(s, r);
     }
 
     void PasoInsertar(Secuencia& s, int r) {
@@ -608,6 +612,15 @@ protected:
         prueba::Tecla(Qt::Key_Insert);
         DoEvents();
         s.filas.insert(s.filas.begin() + r, FilaTecleada());
+    }
+
+    // The discounts granted box given the text and left with Enter.
+    void Descuentos(const QString& texto) {
+        Activar();
+        d->TxtTot_Descuentos->SetFocus();
+        d->TxtTot_Descuentos->Text(texto);
+        Enter();
+        DoEvents();
     }
 
     // The discounts granted typed and left with Enter.
@@ -626,11 +639,7 @@ protected:
         QString texto = QString::fromStdString(Texto(valor));
         if (Uno(s.azar, 3) == 0) texto.replace(u'.', u',');
         Paso(s, "descuentos otorgados '" + texto.toStdString() + "' (saldo " + Texto(saldo) + ")");
-        Activar();
-        d->TxtTot_Descuentos->SetFocus();
-        d->TxtTot_Descuentos->Text(texto);
-        Enter();
-        DoEvents();
+        Descuentos(texto);
         const bool rechazado = !TextosMostrados().isEmpty();
         const auto despues = SumaConCuenta();
         if (!rechazado) {
@@ -643,11 +652,7 @@ protected:
             if (valor <= saldo)
                 Anotar(s, "descuento", "descuentos otorgados " + Texto(valor) + " rechazados dentro del saldo " + Texto(saldo));
             // The refused text taken away: the box empty, nothing granted.
-            Activar();
-            d->TxtTot_Descuentos->SetFocus();
-            d->TxtTot_Descuentos->Text(QString());
-            Enter();
-            DoEvents();
+            Descuentos(QString());
             s.descuento.reset();
         }
     }
@@ -710,10 +715,7 @@ protected:
         // Another row holding the same cheque, as the reference tells one.
         bool repetido = false;
         for (int o = 1; o <= Filas(); ++o)
-            if (o != r && Celda(o, kCuenta).trimmed() == "3" && Celda(o, kBanco).trimmed() == banco &&
-                Celda(o, kSerie).trimmed().compare(serie, Qt::CaseInsensitive) == 0 &&
-                SinCerosAdelante(Celda(o, kNumero)) == SinCerosAdelante(numero))
-                repetido = true;
+            repetido = repetido || (o != r && ChequeDeFila(o) == ClaveCheque(banco, serie, numero));
         FilaTecleada& f = s.filas[r - 1];
         const QString antes = Celda(r, kCuenta).trimmed();
         if (!TeclearCelda(r, kCuenta, QStringLiteral("3"))) return CerrarEditor();
@@ -751,6 +753,23 @@ protected:
 
     // ---- the accept ----
 
+    // A customer's cheque as the reference tells one: bank, series without regard to case, number without
+    // its leading zeros.
+    static QString ClaveCheque(const QString& banco, const QString& serie, const QString& numero) {
+        return banco.trimmed() + u'|' + serie.trimmed().toUpper() + u'|' + SinCerosAdelante(numero);
+    }
+    // Row r's customer cheque (account 3 with its bank and number), empty when it holds none.
+    QString ChequeDeFila(int r) {
+        if (Celda(r, kCuenta).trimmed() != "3" || Celda(r, kBanco).trimmed().isEmpty() ||
+            Celda(r, kNumero).trimmed().isEmpty())
+            return {};
+        return ClaveCheque(Celda(r, kBanco), Celda(r, kSerie), Celda(r, kNumero));
+    }
+    bool ChequeIncompleto(int r) {
+        return Celda(r, kCuenta).trimmed() == "3" &&
+               (ChequeDeFila(r).isEmpty() || Celda(r, kVencimiento).trimmed().isEmpty());
+    }
+
     // Why the reference refuses the grid as it stands ("" when it takes it): rows named by number.
     std::string MotivoDeRechazo(Secuencia& s, int* filaSinCuenta, bool* soloSinCuenta) {
         std::string motivo;
@@ -772,15 +791,11 @@ protected:
                 motivo += "fila " + std::to_string(r) + " sin importe; ";
             }
             if (Celda(r, kCuenta).trimmed() == "3") {
-                if (Celda(r, kBanco).trimmed().isEmpty() || Celda(r, kNumero).trimmed().isEmpty() ||
-                    Celda(r, kVencimiento).trimmed().isEmpty()) {
+                if (ChequeIncompleto(r)) {
                     otros = true;
                     motivo += "fila " + std::to_string(r) + " cheque incompleto; ";
                 } else {
-                    const std::string clave = (Celda(r, kBanco).trimmed() + u'|' + Celda(r, kSerie).trimmed().toUpper() +
-                                               u'|' + SinCerosAdelante(Celda(r, kNumero)))
-                                                  .toStdString();
-                    if (!cheques.insert(clave).second) {
+                    if (!cheques.insert(ChequeDeFila(r).toStdString()).second) {
                         otros = true;
                         motivo += "fila " + std::to_string(r) + " cheque repetido; ";
                     }
@@ -830,32 +845,13 @@ protected:
             const auto v = ImporteDe(r);
             const bool conImporte = !v || *v != 0;
             bool quitar = TieneCuenta(r) ? !v || !conImporte : conImporte;
-            if (TieneCuenta(r) && Celda(r, kCuenta).trimmed() == "3") {
-                if (Celda(r, kBanco).trimmed().isEmpty() || Celda(r, kNumero).trimmed().isEmpty() ||
-                    Celda(r, kVencimiento).trimmed().isEmpty())
-                    quitar = true;
-                for (int o = 1; o < r && !quitar; ++o)
-                    quitar = Celda(o, kCuenta).trimmed() == "3" && Celda(o, kBanco).trimmed() == Celda(r, kBanco).trimmed() &&
-                             Celda(o, kSerie).trimmed().compare(Celda(r, kSerie).trimmed(), Qt::CaseInsensitive) == 0 &&
-                             SinCerosAdelante(Celda(o, kNumero)) == SinCerosAdelante(Celda(r, kNumero));
-            }
-            if (!quitar) continue;
-            const int antes = Filas();
-            Ir(r, kCuenta);
-            prueba::Tecla(Qt::Key_Delete);
-            DoEvents();
-            if (antes > 1 && r - 1 < static_cast<int>(s.filas.size()))
-                s.filas.erase(s.filas.begin() + (r - 1));
-            else if (!s.filas.empty())
-                s.filas[0] = FilaTecleada();
+            quitar = quitar || ChequeIncompleto(r);
+            for (int o = 1; o < r && !quitar; ++o) quitar = !ChequeDeFila(r).isEmpty() && ChequeDeFila(o) == ChequeDeFila(r);
+            if (quitar) Suprimir(s, r);
         }
         const auto suma = SumaConCuenta();
         if (s.descuento && suma && *s.descuento > std::max<Exacto>(0, s.debitos - *suma)) {
-            Activar();
-            d->TxtTot_Descuentos->SetFocus();
-            d->TxtTot_Descuentos->Text(QString());
-            Enter();
-            DoEvents();
+            Descuentos(QString());
             s.descuento.reset();
         }
         CerrarEditor();
