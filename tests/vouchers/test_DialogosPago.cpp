@@ -69,8 +69,19 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
         // A negative rate used to pass (-350 by 1000 gave -350,000.00): it is refused now.
         {"cotización negativa", "2", hoy, "350", "DÓLARES", "-350", "1000", false, "",
          {"La cotización debe ser mayor que cero"}},
-        {"cotización demasiado grande", "2", hoy, "350", "DÓLARES", "999999999999999", "1", false, "",
+        {"cotización demasiado grande", "2", hoy, "350", "DÓLARES", "99999999999999999999", "1", false, "",
          {"La cotización excede el máximo admitido"}},
+        // Quantity x rate to the cent, rounded once on the exact product (1.00500049 is 1.01, not 1.00).
+        {"el producto exacto al centavo", "2", hoy, "350", "DÓLARES", "1,0049", "1,0001", true, Importe("1", "01"), {}},
+        {"350,1234 por mil", "2", hoy, "350", "DÓLARES", "350,1234", "1000", true, Importe("350123", "40"), {}},
+        {"1,0001 por un millón", "2", hoy, "350", "DÓLARES", "1.0001", "1000000", true, Importe("1000100", "00"), {}},
+        // More decimals than the rate or the quantity keeps: refused, never cut.
+        {"cinco decimales en la cotización", "2", hoy, "350", "DÓLARES", "350.12345", "1000", false, "",
+         {"La cotización admite hasta 4 decimales"}},
+        {"seis decimales en la cantidad", "2", hoy, "350", "DÓLARES", "-", "2,000001", false, "",
+         {"La cantidad admite hasta 4 decimales"}},
+        {"un número de tarjeta como cantidad", "2", hoy, "350", "DÓLARES", "-", "378282246310005", false, "",
+         {"Un número de tarjeta no es una cotización ni una cantidad: no se guardó"}},
         // Read as the amount cell reads an amount: no thousands separators.
         {"cotización con separador de miles", "2", hoy, "350", "DÓLARES", "1.234,56", "1", false, "",
          {"El campo cotización debe ser numérico"}},
@@ -81,7 +92,7 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
          {"El campo cotización debe ser numérico"}},
         {"cantidad con letras", "2", hoy, "350", "DÓLARES", "-", "tres", false, "",
          {"El campo cantidad debe ser numérico"}},
-        {"producto fuera de rango", "2", hoy, "350", "DÓLARES", "-", "900000000000000", false, "",
+        {"producto fuera de rango", "2", hoy, "350", "DÓLARES", "999999", "999999999999", false, "",
          {"El importe de la cantidad por la cotización excede el máximo admitido"}},
     };
     for (const Caso& c : casos) {
@@ -116,7 +127,8 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
             EXPECT_EQ(importeAntes, c.importe);   // Enter in the quantity computed it
             EXPECT_EQ(importe, c.importe);
             EXPECT_EQ(moneda, c.moneda);
-            EXPECT_EQ(cotizacion, c.cotizacion == "-" ? c.propuesta : c.cotizacion);
+            // The rate the amount was computed with, in its one plain form.
+            EXPECT_EQ(cotizacion, Moneda::DesdeTexto(c.cotizacion == "-" ? c.propuesta : c.cotizacion).ToString());
             EXPECT_EQ(cantidad, c.cantidad);
         } else {
             // Refused, the window stayed open; the hook's end cancelled it: nothing changed.
@@ -127,6 +139,27 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
             EXPECT_EQ(cantidad, "");
         }
     }
+}
+
+// The proposed rate is chosen as the window opens: a rate typed straight away replaces it (before, 360
+// typed over the proposed 350 gave 350360).
+TEST_F(DialogosPago, LaCotizacionPropuestaSeReemplazaAlTeclear) {
+    QString cotizacion, importe;
+    AlMostrar<FrmCotiz>([&](FrmCotiz& d) {
+        ASSERT_TRUE(d.TxtCotiz->hasFocus());
+        EscribirCaracteres(QStringLiteral("360"));
+        Enter();
+        EscribirCaracteres(QStringLiteral("2"));
+        Enter();
+        cotizacion = d.TxtCotiz->Text();
+        importe = d.TxtImporte->Text();
+        d.CmdOK->click();
+    });
+    QString moneda = QStringLiteral("2"), c, cantidad, i, fecha;
+    EXPECT_TRUE(PideCotizacion(moneda, c, cantidad, i, fecha));
+    EXPECT_EQ(cotizacion, "360");
+    EXPECT_EQ(importe, Importe("720", "00"));
+    EXPECT_EQ(c, "360");
 }
 
 TEST_F(DialogosPago, EnterEnLaCotizacionNoRecalculaYCancelarNoCambiaNada) {
@@ -404,6 +437,19 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
         {";4509123456789012=28121010000", "450912******9012"},
         {"1234567890123", "123456***0123"},
         {"123456789012", "123456789012"},   // twelve digits: no card number
+        // Any spelling: separators of up to three characters, any script's digits.
+        {"4509.1234.5678.9012", "450912******9012"},
+        {"4509/1234/5678/9012", "450912******9012"},
+        {"4509  1234  5678  9012", "450912******9012"},
+        {"4509 - 1234 - 5678 - 9012", "450912******9012"},
+        {"4509_1234_5678_9012", "450912******9012"},
+        {"4509,1234,5678,9012", "450912******9012"},
+        {"４５０９１２３４５６７８９０１２", "450912******9012"},
+        {"٤٥٠٩١٢٣٤٥٦٧٨٩٠١٢", "450912******9012"},
+        {"𝟒𝟓𝟎𝟗𝟏𝟐𝟑𝟒𝟓𝟔𝟕𝟖𝟗𝟎𝟏𝟐", "450912******9012"},
+        {"nota: 4509.1234.5678.9012, gracias", "nota: 450912******9012, gracias"},
+        {"4509 1234 5678    9012", "4509 1234 5678    9012"},   // four blanks part it: 12 and 4 digits
+        {"12/10/2026", "12/10/2026"},
         {"77", "77"},
         {"50%b", "50%b"},
         {"cuotas;3", "cuotas;3"},
@@ -415,15 +461,54 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
     }
 }
 
+// The card window's other boxes keep no card number whole in any spelling, typed into any of them.
+TEST_F(DialogosPago, NingunaGrafiaDeUnNumeroDeTarjetaVuelveEntera) {
+    const QStringList grafias = {"4509.1234.5678.9012", "4509/1234/5678/9012", "4509  1234  5678  9012",
+                                 "4509 - 1234 - 5678 - 9012", QString::fromUtf8("４５０９１２３４５６７８９０１２"),
+                                 QString::fromUtf8("٤٥٠٩١٢٣٤٥٦٧٨٩٠١٢"), "4509_1234_5678_9012", "4509,1234,5678,9012"};
+    // Digits of any script as 0-9, everything else dropped.
+    const auto digitos = [](const QString& s) {
+        QString r;
+        for (char32_t c : s.toUcs4())
+            if (QChar::isDigit(c)) r += QChar(u'0' + QChar::digitValue(c));
+        return r;
+    };
+    for (const QString& grafia : grafias)
+        for (const char* campo : {"CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES", "SOCIO"}) {
+            SCOPED_TRACE(grafia.toStdString() + " en " + campo);
+            QString vista;
+            AlMostrar<FrmDatosTarjeta>([&](FrmDatosTarjeta& d) {
+                for (const char* otro : {"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION"})
+                    d.Campo(QString::fromLatin1(otro)).Text(QStringLiteral("7"));
+                d.Campo(QString::fromLatin1(campo)).SetFocus();
+                d.Campo(QString::fromLatin1(campo)).Text(QString());
+                EscribirCaracteres(grafia);
+                prueba::Tecla(Qt::Key_Tab);
+                DoEvents();
+                vista = d.Campo(QString::fromLatin1(campo)).Text();
+                d.CmdAceptar->click();
+            });
+            DatosTarjeta t;
+            t.Pedir();
+            EXPECT_FALSE(digitos(vista).contains("4509123456789012")) << vista.toStdString();
+            for (const QString& texto : t.Tarjeta())
+                EXPECT_FALSE(digitos(texto).contains("4509123456789012")) << texto.toStdString();
+        }
+}
+
 // The one reading of a typed amount, rate or quantity.
 TEST_F(DialogosPago, UnaSolaLecturaDeLoTecleado) {
     using E = ImporteTecleado::Estado;
     const std::tuple<const char*, E, const char*> casos[] = {
         {"350", E::Valido, "350"},          {" -12,5 ", E::Valido, "-12.5"},     {".5", E::Valido, "0.5"},
         {"5.", E::Valido, "5"},             {"0", E::Valido, "0"},               {"1.23456", E::Valido, "1.2346"},
-        {"922337203685477.5807", E::Valido, "922337203685477.5807"},
-        {"922337203685477.5808", E::FueraDeRango, ""},
-        {"1234567890123456", E::FueraDeRango, ""},
+        {"92233720.5477", E::Valido, "92233720.5477"},
+        // Thirteen to nineteen digits are a card number, whatever else the text is.
+        {"922337203685477.5807", E::NumeroDeTarjeta, ""},
+        {"1234567890123456", E::NumeroDeTarjeta, ""},
+        {"378282246310005", E::NumeroDeTarjeta, ""},
+        {"4509 1234 5678 9012", E::NumeroDeTarjeta, ""},
+        {"123456789012", E::Valido, "123456789012"},
         {"12345678901234567890", E::FueraDeRango, ""},
         {"0000000000000000000001", E::Valido, "1"},
         {"1e309", E::NoEsNumero, ""},       {"3.5e2", E::NoEsNumero, ""},        {"1.234,56", E::NoEsNumero, ""},

@@ -243,6 +243,89 @@ TEST_F(PagosEnPantalla, FilaVaciaEnDolaresCeldasDejadasConUnClicYAceptar) {
     EXPECT_EQ(Lineas("cortado"), QStringList());
 }
 
+// At a scanner's pace: an amount typed on a row with no account pays nothing and stays (the balance goes
+// to a row of its own, the accept names the row); a card reader's number sent into an amount cell is
+// refused and kept nowhere; then the row made a card payment, and card numbers in other spellings typed
+// into the card window's other boxes come back only in their safe form.
+TEST_F(PagosEnPantalla, SinCuentaNoPagaYUnNumeroDeTarjetaNoEsImporte) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
+    Rafaga({"Return", "6", "0", "Return"});
+    ASSERT_TRUE(Esperar([&] { return Filas() == 2 && Celda(2, 7) == "40.00"; })) << Estado();
+    // The proposed row removed, an empty row put under row 1, 30 typed into its amount, no account.
+    x.Tecla("Delete");
+    ASSERT_TRUE(Esperar([&] { return Filas() == 1; })) << Estado();
+    x.Tecla("Insert");
+    ASSERT_TRUE(Esperar([&] { return Filas() == 2; })) << Estado();
+    ASSERT_TRUE(ClicCelda(2, 7));
+    Rafaga({"3", "0", "Return"});
+    ASSERT_TRUE(Esperar([&] { return Filas() == 3 && Celda(3, 7) == "40.00"; })) << Estado();
+    EXPECT_EQ(Celda(2, 0), "");
+    EXPECT_EQ(Celda(2, 7), "30.00");
+    EXPECT_EQ(Fila(3).mid(0, 2), QStringList({"1", "CAJA EFECTIVO"}));
+    EXPECT_EQ(Lineas("cajas").value(0), "100.00|100.00|0.00||0.00");
+    int antes = static_cast<int>(Lineas("mensaje").size());
+    x.Tecla("F2");
+    ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() > antes; })) << Estado();
+    EXPECT_EQ(Lineas("mensaje").value(antes), "Fila 2: Debe informar el Medio de Pago");
+    EXPECT_EQ(x.VentanaActiva(), kTitulo);
+
+    // A reader that sends only the number, into row 2's amount.
+    ASSERT_TRUE(ClicCelda(2, 7));
+    antes = static_cast<int>(Lineas("mensaje").size());
+    QStringList teclas;
+    for (QChar c : QStringLiteral("378282246310005")) teclas << QString(c);
+    Rafaga(teclas << QStringLiteral("Return"));
+    ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() > antes; })) << Estado();
+    EXPECT_EQ(Lineas("mensaje").mid(antes),
+              QStringList({"Campo Importe: un número de tarjeta no es un importe: no se guardó"}));
+    EXPECT_EQ(Lineas("editor").value(0), "1 MP_Importe|");
+    EXPECT_EQ(Celda(2, 7), "30.00");
+    EXPECT_FALSE(Texto().contains("378282246310005"));
+    x.Tecla("Escape");
+    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
+
+    // Row 2 the card account 5, its 30 confirmed: the card window, a number in every box.
+    ASSERT_TRUE(ClicCelda(2, 0));
+    x.Escribir("5");
+    x.Tecla("Return");
+    ASSERT_TRUE(Esperar([&] { return Celda(2, 15) == "TJ" && Lineas("actual").value(0) == "2 7"; })) << Estado();
+    x.Tecla("Return");   // opens the amount with its text
+    x.Tecla("Return");
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTarjeta)) << Estado();
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Escribir("4509.1234.5678.9012", 0);
+    x.Tecla("Return");   // on to the observations
+    x.Escribir("pago 4509 - 1234 - 5678 - 9012", 0);
+    x.Tecla("Tab");
+    x.Escribir("4509/1234/5678/9012", 0);
+    x.Tecla("Return");
+    x.Escribir("4509_1234_5678_9012", 0);
+    x.Tecla("Return");
+    x.Escribir("4509,1234,5678,9012", 0);
+    x.Tecla("Return");
+    x.Tecla("alt+a");
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo)) << Estado();
+    ASSERT_TRUE(Esperar([&] { return !Celda(2, 9).isEmpty(); })) << Estado();
+    const auto digitos = [](const QString& t) {
+        QString r;
+        for (QChar c : t)
+            if (c.isDigit()) r += c;
+        return r;
+    };
+    for (int c = 9; c <= 13; ++c) EXPECT_FALSE(digitos(Celda(2, c)).contains("4509123456789012")) << c;
+    EXPECT_EQ(Celda(2, 9), "450912******9012");
+    EXPECT_EQ(Celda(2, 13), "pago 450912******9012");
+    EXPECT_EQ(Celda(2, 7), "30.00");
+    // 60 + 30 + 40: the change (-30) was proposed on a row of its own; the accept takes the rows.
+    x.Tecla("F2");
+    ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
+    EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1"));
+    EXPECT_FALSE(digitos(Texto()).contains("4509123456789012"));
+    EXPECT_FALSE(Texto().contains("378282246310005"));
+}
+
 // A card swiped with the focus in each box of the card window, at a scanner's pace: wherever it lands,
 // the number goes only in its safe form to the number box, the holder to the observations, and the box it
 // landed in is emptied for its own data. No cell and nothing written back holds a whole number.

@@ -15,6 +15,7 @@
 #include "vouchers/payments/FrmCotiz.h"
 #include "vouchers/payments/FrmDatosTarjeta.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
+#include "vouchers/payments/ModMediosDePago.h"
 
 #include <QRegularExpression>
 
@@ -142,49 +143,58 @@ TEST_F(PagosReglas, UnaCuentaExtranjeraEnUnaFilaVaciaSeQuedaConSuPago) {
 // ---------------------------------------------------------------------------------------------------
 // Sums beyond the range of an amount
 
-// 900000000000000 on two cash rows: the second is refused where it is typed; put into its cell some other
-// way, the accept is refused, naming the row, and the boxes show no total. Before, the second was left out
-// of the sum without a word, the total showed 100.00 and the accept went through.
+// Typed amounts stop short of card numbers (twelve whole digits), so it takes hundreds of rows to leave
+// the range of an amount: 922 cash rows of 999999999999 put there by a caller, and the same typed into row
+// 923 is refused where it is typed; put into its cell some other way, the accept is refused, naming the
+// row, and the boxes show no total. The same with a withholding sum, the collected one kept in range.
 TEST_F(PagosReglas, UnImporteQueDesbordaElTotalSeRechazaNombrandoLaFila) {
     Abrir();
-    const QString enorme = QStringLiteral("900000000000000");
-    Enter();
-    Teclear(enorme);
-    Enter();
-    ASSERT_EQ(Celda(1, kImporte), "900000000000000.00");
-    ASSERT_EQ(Celda(2, kCuenta), "1");   // the rest proposed on row 2
-    const QString antes = Celda(2, kImporte);
-    Abrir(2, kImporte, enorme);
+    Escape();
+    const QString enorme = QStringLiteral("999999999999");
+    G().Rows(924);
+    for (int r = 1; r <= 923; ++r)
+        for (const auto& [c, t] : std::vector<std::pair<int, QString>>{
+                 {kCuenta, "1"}, {kDescripcion, "CAJA EFECTIVO"}, {kTipo, "EF"}, {kMoneda, "1"}, {kCotizacion, "1"}})
+            G().TextMatrix(r, c, t);
+    for (int r = 1; r <= 922; ++r) G().TextMatrix(r, kImporte, enorme);
+    d->ObtieneTotales();
+    ASSERT_NE(d->TxtTot_Cobrado->Text(), "");
+    ServicioMensajes::LimpiarMostrados();
+    Abrir(923, kImporte, enorme);
     Enter();
     EXPECT_EQ(TextosMostrados(), QStringList({"Campo Importe: con este importe el total de los medios de pago excede "
                                               "el máximo admitido"}));
     EXPECT_TRUE(E().Visible());
     Escape();
-    EXPECT_EQ(Celda(2, kImporte), antes);
+    EXPECT_NE(Celda(923, kImporte), enorme + ".00");
 
     // Put there by other means (a caller, a stored voucher): no total is shown, and the accept names it.
     ServicioMensajes::LimpiarMostrados();
-    G().TextMatrix(2, kImporte, enorme);
+    G().TextMatrix(923, kImporte, enorme);
     d->ObtieneTotales();
     EXPECT_EQ(d->TxtTot_Cobrado->Text(), "");
     Aceptar();
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(reg.pAcepto);
-    EXPECT_EQ(TextosMostrados(), QStringList({"Fila 2: el total de los medios de pago excede el máximo admitido"}));
+    EXPECT_EQ(TextosMostrados(), QStringList({"Fila 923: el total de los medios de pago excede el máximo admitido"}));
 
-    // The same with the withholdings: two VAT withholdings whose own sum leaves the range.
+    // The withholdings: VAT withholdings on the odd rows, each paid back by a negative cash row after it.
     ServicioMensajes::LimpiarMostrados();
-    for (int r : {1, 2}) {
-        G().TextMatrix(r, kCuenta, QStringLiteral("7"));
-        G().TextMatrix(r, kDescripcion, QStringLiteral("RETENCIONES DE IVA SUFRIDAS"));
-        G().TextMatrix(r, kTipo, QStringLiteral("RI"));
-    }
-    G().Rows(4);
-    G().TextMatrix(3, kCuenta, QStringLiteral("1"));
-    G().TextMatrix(3, kImporte, QStringLiteral("-899999999999900"));
+    G().Rows(1 + 2 * 923);
+    for (int k = 0; k < 923; ++k)
+        for (const auto& [r, cuenta, descripcion, tipo, importe] :
+             {std::tuple<int, QString, QString, QString, QString>{1 + 2 * k, "7", "RETENCIONES DE IVA SUFRIDAS", "RI", enorme},
+              {2 + 2 * k, "1", "CAJA EFECTIVO", "EF", "-" + enorme}}) {
+            G().TextMatrix(r, kCuenta, cuenta);
+            G().TextMatrix(r, kDescripcion, descripcion);
+            G().TextMatrix(r, kTipo, tipo);
+            G().TextMatrix(r, kMoneda, QStringLiteral("1"));
+            G().TextMatrix(r, kCotizacion, QStringLiteral("1"));
+            G().TextMatrix(r, kImporte, importe);
+        }
     Aceptar();
     EXPECT_FALSE(reg.pAcepto);
-    EXPECT_EQ(TextosMostrados(), QStringList({"Fila 2: el total de los medios de pago excede el máximo admitido"}));
+    EXPECT_EQ(TextosMostrados(), QStringList({"Fila 1845: el total de los medios de pago excede el máximo admitido"}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -483,8 +493,8 @@ TEST_F(ChequesPropios, UnChequeEmitidoDesdeCualquieraDeLasDosCuentasDelBanco) {
 TEST_F(PagosReglas, LosDescuentosOtorgadosNoSonNegativosNiMayoresQueLosComprobantes) {
     const std::pair<const char*, const char*> casos[] = {
         {"-50", "Importe Descuentos Otorgados: el importe no puede ser negativo"},
-        {"999999", "Importe Descuentos Otorgados: el importe no puede superar el de los comprobantes (121.00)"},
-        {"121.01", "Importe Descuentos Otorgados: el importe no puede superar el de los comprobantes (121.00)"},
+        {"999999", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (121.00)"},
+        {"121.01", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (121.00)"},
         {"abc", "El Campo debe ser numerico"},
         {"1e3", "El Campo debe ser numerico"},
     };
@@ -520,6 +530,62 @@ TEST_F(PagosReglas, LosDescuentosOtorgadosNoSonNegativosNiMayoresQueLosComproban
     d->TxtTot_Descuentos->Text(QStringLiteral("50"));
     Enter();
     EXPECT_EQ(d->TxtTot_Cobrado->Text(), "50.00");
+}
+
+// A discount granted is at most what is still owed: with the whole 100 proposed in cash nothing is owed,
+// and 50 would have become an advance of 50 nobody paid. Whichever way the box is left.
+TEST_F(PagosReglas, UnDescuentoNoSuperaElSaldo) {
+    struct Caso {
+        const char* efectivo;   // typed over the proposed 100 ("": left as proposed); the rest deleted
+        const char* descuento;
+        const char* mensaje;    // nullptr: taken
+    };
+    const Caso casos[] = {
+        {"", "50", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (0.00)"},
+        {"", "0.01", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (0.00)"},
+        {"60", "40.01", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (40.00)"},
+        {"60", "40", nullptr},
+        {"60", "10", nullptr},
+        {"150", "1", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (0.00)"},
+    };
+    enum class Modo { Enter, Tab, F2 };
+    for (Modo modo : {Modo::Enter, Modo::Tab, Modo::F2}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(modo)) + " " + c.efectivo + " " + c.descuento);
+            Abrir();
+            if (*c.efectivo) {
+                Enter();
+                Teclear(QString::fromLatin1(c.efectivo));
+                Enter();
+                if (G().Rows() > 2) {
+                    Ir(2, kCuenta);
+                    prueba::Tecla(Qt::Key_Delete);
+                }
+            } else {
+                Escape();
+            }
+            ASSERT_EQ(G().Rows(), 2);
+            ServicioMensajes::LimpiarMostrados();
+            d->TxtTot_Descuentos->SetFocus();
+            d->TxtTot_Descuentos->Text(QString::fromLatin1(c.descuento));
+            if (modo == Modo::Enter) Enter();
+            if (modo == Modo::Tab) Tab();
+            if (modo == Modo::F2) Aceptar();
+            DoEvents();
+            const Moneda efectivo = Moneda::DesdeTexto(*c.efectivo ? QString::fromLatin1(c.efectivo) : QStringLiteral("100"));
+            if (c.mensaje) {
+                ASSERT_FALSE(TextosMostrados().isEmpty());
+                EXPECT_EQ(TextosMostrados().front(), QString::fromUtf8(c.mensaje));
+                EXPECT_FALSE(reg.pAcepto);
+                EXPECT_EQ(d->TxtTot_Cobrado->Text(), Fmt(efectivo));
+            } else {
+                const Moneda total = efectivo + Moneda::DesdeTexto(QString::fromLatin1(c.descuento));
+                if (modo != Modo::F2) EXPECT_EQ(d->TxtTot_Cobrado->Text(), Fmt(total));
+                EXPECT_EQ(d->TxtAnticipo->Text(), "0.00");
+            }
+            d.reset();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -561,12 +627,189 @@ TEST_F(PagosReglas, LaCotizacionYElImporteSeLeenIgual) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// A row pays only with its account; what is typed stays
+
+// Cash 60 on row 1, an empty row inserted below it and an amount typed there with no account: no total
+// counts it, the balance (40) is proposed on a row of its own, the typed amount stays, and the accept
+// refuses the row, naming it. Before, the 40 counted as paid and F2 accepted; the 30 was overwritten by
+// the cash proposal (10).
+TEST_F(PagosReglas, UnImporteSinCuentaNoCuentaNiSePisa) {
+    for (const char* tecleado : {"30", "40", "150"}) {
+        SCOPED_TRACE(tecleado);
+        Abrir();
+        Enter();
+        Teclear(QStringLiteral("60"));
+        Enter();
+        ASSERT_EQ(Celda(2, kImporte), "40.00");
+        Ir(2, kCuenta);
+        prueba::Tecla(Qt::Key_Delete);
+        ASSERT_EQ(G().Rows(), 2);
+        Ir(1, kCuenta);
+        prueba::Tecla(Qt::Key_Insert);
+        ASSERT_EQ(G().Rows(), 3);
+        ServicioMensajes::LimpiarMostrados();
+        Abrir(2, kImporte, QString::fromLatin1(tecleado));
+        Enter();
+        EXPECT_EQ(TextosMostrados(), QStringList());
+        EXPECT_EQ(Celda(2, kCuenta), "");
+        EXPECT_EQ(Celda(2, kImporte), Fmt(Moneda::DesdeTexto(QString::fromLatin1(tecleado))));
+        ASSERT_EQ(G().Rows(), 4);
+        EXPECT_EQ(Fila(3).mid(0, 2), QStringList({"1", "CAJA EFECTIVO"}));
+        EXPECT_EQ(Celda(3, kImporte), "40.00");
+        EXPECT_EQ(d->TxtTot_Cobrado->Text(), "100.00");
+        EXPECT_EQ(d->TxtAnticipo->Text(), "0.00");
+        Aceptar();
+        EXPECT_EQ(TextosMostrados(), QStringList({"Fila 2: Debe informar el Medio de Pago"}));
+        EXPECT_FALSE(reg.pAcepto);
+        EXPECT_EQ(G().Row(), 2);
+        EXPECT_EQ(Celda(2, kImporte), Fmt(Moneda::DesdeTexto(QString::fromLatin1(tecleado))));
+        // The row taken away, the accept goes through.
+        QApplication::setActiveWindow(d.get());
+        DoEvents();
+        Ir(2, kCuenta);
+        prueba::Tecla(Qt::Key_Delete);
+        DoEvents();
+        EXPECT_EQ(G().Rows(), 3) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-")
+                                 << " editor " << E().Visible();
+        ServicioMensajes::LimpiarMostrados();
+        Aceptar();
+        EXPECT_TRUE(reg.pAcepto) << TextosMostrados().join(" / ").toStdString();
+        d.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A card number is no amount
+
+// A card reader that sends only the number into an amount cell (or a box that takes an amount): refused
+// with a message, nothing of it kept in the editor, the cell or the box; the totals as they were. Before,
+// 378282246310005 became a cash payment and the change row its negative.
+TEST_F(PagosReglas, UnNumeroDeTarjetaNoEsUnImporte) {
+    const QString mensaje = QStringLiteral("Campo Importe: un número de tarjeta no es un importe: no se guardó");
+    const QStringList tarjetas = {"378282246310005", "4509123456789012", "4509 1234 5678 9012", "4509.1234.5678.9012",
+                                  QString::fromUtf8("４５０９１２３４５６７８９０１２")};
+    for (const QString& t : tarjetas) {
+        SCOPED_TRACE(t.toStdString());
+        Abrir();
+        Enter();
+        ServicioMensajes::LimpiarMostrados();
+        Teclear(t);
+        Enter();
+        EXPECT_EQ(TextosMostrados(), QStringList({mensaje}));
+        EXPECT_TRUE(E().Visible());
+        EXPECT_EQ(E().Text(), "");
+        EXPECT_EQ(Celda(1, kImporte), "100.00");
+        EXPECT_EQ(G().Rows(), 2);
+        EXPECT_EQ(d->TxtTot_Cobrado->Text(), "100.00");
+        Escape();
+        // Put there other than by typing: the accept refuses it, naming the row, and empties the cell.
+        G().TextMatrix(1, kImporte, t);
+        ServicioMensajes::LimpiarMostrados();
+        Aceptar();
+        EXPECT_EQ(TextosMostrados(), QStringList({"Fila 1: " + mensaje}));
+        EXPECT_FALSE(reg.pAcepto);
+        EXPECT_EQ(Celda(1, kImporte), Fmt(Moneda()));
+        d.reset();
+        // The discounts granted.
+        Abrir();
+        Escape();
+        ServicioMensajes::LimpiarMostrados();
+        d->TxtTot_Descuentos->SetFocus();
+        d->TxtTot_Descuentos->Text(t);
+        Enter();
+        EXPECT_EQ(TextosMostrados(), QStringList({"Importe Descuentos Otorgados: un número de tarjeta no es un importe: no se guardó"}));
+        EXPECT_EQ(d->TxtTot_Descuentos->Text(), "");
+        d.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// One cheque pays once
+
+// A customer's cheque (account 3, bank 0011, series A) typed twice on one sale, "123" and "0123": the
+// second is refused naming the first; stored that way by the caller, the accept refuses the later row.
+TEST_F(PagosReglas, UnChequeNoPagaDosVecesUnaVenta) {
+    Abrir();
+    Escape();
+    const auto cheque = [&](int fila, const QString& numero) {
+        if (G().Rows() <= fila) G().Rows(fila + 1);
+        ServicioMensajes::LimpiarMostrados();
+        Abrir(fila, kCuenta, QStringLiteral("3"));
+        Enter();   // on to the bank
+        Teclear(QStringLiteral("0011"));
+        Enter();   // on to the series
+        Teclear(QStringLiteral("A"));
+        Enter();
+        Teclear(numero);
+        Enter();
+    };
+    cheque(1, QStringLiteral("123"));
+    ASSERT_EQ(TextosMostrados(), QStringList());
+    ASSERT_EQ(Celda(1, kNumero), "123");
+    for (const char* numero : {"123", "0123", "000123"}) {
+        SCOPED_TRACE(numero);
+        cheque(2, QString::fromLatin1(numero));
+        EXPECT_EQ(TextosMostrados(), QStringList({"El Cheque Informado Ya fue Cargado en la Fila 1"}));
+        Escape();
+        EXPECT_EQ(Celda(2, kNumero), "");
+    }
+    // Another series, or another number: another cheque.
+    cheque(2, QStringLiteral("124"));
+    EXPECT_EQ(TextosMostrados(), QStringList());
+    d.reset();
+
+    Abrir();
+    Escape();
+    G().Rows(3);
+    for (int c = 0; c < G().Cols(); ++c) G().TextMatrix(1, c, QString());
+    for (int f : {1, 2})
+        for (const auto& [c, t] : std::vector<std::pair<int, const char*>>{
+                 {kCuenta, "3"}, {kBanco, "0011"}, {kSerie, "A"}, {6, "31/12/2099"}, {kImporte, "50"}})
+            G().TextMatrix(f, c, QString::fromLatin1(t));
+    G().TextMatrix(1, kNumero, QStringLiteral("123"));
+    G().TextMatrix(2, kNumero, QStringLiteral("0123"));
+    ServicioMensajes::LimpiarMostrados();
+    Aceptar();
+    EXPECT_EQ(TextosMostrados(), QStringList({"Fila 2: El Cheque Informado Ya fue Cargado en la Fila 1"}));
+    EXPECT_FALSE(reg.pAcepto);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Errors reach the user
+
+// A read that fails while the dialog proposes its cash row, or while the currency window lists its
+// currencies, is told (in fixed words); before, both were passed over in silence.
+TEST_F(PagosReglas, UnaLecturaFallidaSeLeDiceAlUsuario) {
+    EjecutarSqlite(QStringLiteral("ALTER TABLE MA_CUENTAS RENAME COLUMN TipoVista TO TipoVistaOtra;"));
+    Abrir();
+    bool dicho = false;
+    for (const QString& t : TextosMostrados())
+        dicho = dicho || t == "No se pudo completar la operación (MediosPagoDefault). Reintente, o avise al "
+                              "administrador del sistema.";
+    EXPECT_TRUE(dicho) << TextosMostrados().join(" / ").toStdString();
+    d.reset();
+
+    EjecutarSqlite(QStringLiteral("ALTER TABLE TA_MONEDAS RENAME TO TA_MONEDAS_OTRA;"));
+    ServicioMensajes::LimpiarMostrados();
+    AlMostrar<FrmCotiz>([](FrmCotiz& c) { c.CmdCancelar->click(); });
+    QString moneda = QStringLiteral("2"), cotizacion, cantidad, importe, fecha;
+    PideCotizacion(moneda, cotizacion, cantidad, importe, fecha);
+    ASSERT_FALSE(TextosMostrados().isEmpty());
+    EXPECT_EQ(TextosMostrados().front(),
+              "No se pudo completar la operación (CargarMonedas). Reintente, o avise al administrador del sistema.");
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Generated sequences
 
 // A reference reading of a typed amount, written from what the amount cell takes: a leading minus, the
 // digits, one decimal sign ("." or ","), nothing else; 0 is no amount. The generator types at most two
 // decimals.
 std::optional<Moneda> ImporteReferencia(const QString& texto) {
+    // A card number (13 to 19 digits) is never an amount.
+    qsizetype digitos = 0;
+    for (QChar c : texto) digitos += c.isDigit() ? 1 : 0;
+    if (digitos >= 13 && digitos <= 19) return std::nullopt;
     static const QRegularExpression re(QStringLiteral("^\\s*(-?)([0-9]+)(?:[.,]([0-9]{0,2}))?\\s*$"));
     const QRegularExpressionMatch m = re.match(texto);
     if (!m.hasMatch()) return std::nullopt;
@@ -659,12 +902,15 @@ TEST_F(PagosReglas, SecuenciasGeneradasGuardanLasReglas) {
             else if (importe == Fmt(Moneda()))
                 m = Moneda();
             ASSERT_TRUE(m.has_value()) << "fila " << r << " importe " << importe.toStdString();
-            suma += *m;
             const QString codigo = Celda(r, kCuenta).trimmed();
             const QString tipo = Celda(r, kTipo).trimmed().toUpper();
-            if (tipo == "RI") iva += *m;
-            if (tipo == "RB") brutos += *m;
-            if (tipo == "RG") ganancias += *m;
+            // A row pays only with its account.
+            if (!codigo.isEmpty()) {
+                suma += *m;
+                if (tipo == "RI") iva += *m;
+                if (tipo == "RB") brutos += *m;
+                if (tipo == "RG") ganancias += *m;
+            }
             // No row holds another account's columns.
             if (codigo.isEmpty()) {
                 for (int c : {kDescripcion, kTipo, kMoneda, kCotizacion})
@@ -695,7 +941,9 @@ TEST_F(PagosReglas, SecuenciasGeneradasGuardanLasReglas) {
     };
 
     const QStringList importes = {"10", "25,5", "-7", "0.25", "1000", "3.1", "abc", "1-2-3", "1e309",
-                                  "12345678901234567890", "1.234,56", "", "0", "+5", "--5", "99,99"};
+                                  "12345678901234567890", "1.234,56", "", "0", "+5", "--5", "99,99",
+                                  "378282246310005", "4509.1234.5678.9012"};
+    tarjetas << QStringLiteral("378282246310005") << QStringLiteral("4509123456789012");
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         Abrir(QStringLiteral("%1").arg(100 + 37 * vuelta));
         Escape();
@@ -778,8 +1026,11 @@ TEST_F(PagosReglas, SecuenciasGeneradasGuardanLasReglas) {
         // their cheque): the caller gets the rows as they stand.
         for (int r = G().Rows() - 1; r >= 1; --r) {
             QApplication::setActiveWindow(d.get());
-            if (Celda(r, kCuenta) == "3" || (Celda(r, kCuenta) != "" && Celda(r, kImporte) == Fmt(Moneda()) &&
-                                             Celda(r, kMoneda) != "1")) {
+            // A row with an amount and no account pays nothing: the accept would refuse it.
+            const bool sinCuentaConImporte = Celda(r, kCuenta) == "" && Celda(r, kImporte) != Fmt(Moneda()) &&
+                                             Celda(r, kImporte) != "";
+            if (sinCuentaConImporte || Celda(r, kCuenta) == "3" ||
+                (Celda(r, kCuenta) != "" && Celda(r, kImporte) == Fmt(Moneda()) && Celda(r, kMoneda) != "1")) {
                 Ir(r, kCuenta);
                 prueba::Tecla(Qt::Key_Delete);
             } else if (Celda(r, kCuenta) != "" && Celda(r, kImporte) == Fmt(Moneda())) {

@@ -17,20 +17,8 @@
 
 #include <QApplication>
 
-namespace {
-
-// A handler's work: nothing it throws reaches the window system.
-template <class F>
-void Protegido(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar la operación."), vb::vbCritical,
-                                 FrmCotiz::kTituloAviso);
-    }
-}
-
-}  // namespace
+#include <algorithm>
+#include <cstdint>
 
 FrmCotiz::FrmCotiz(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmCotiz")) {
     Caption(kTitulo);
@@ -78,7 +66,7 @@ FrmCotiz::FrmCotiz(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmCoti
     CmdCancelar->TabIndex(5);
 
     Load = [this] { Form_Load(); };
-    CmbMoneda->Click = [this] { Protegido([&] { CargarCotizacionMoneda(CmbMoneda->ListIndex() + 1); }); };
+    CmbMoneda->Click = [this] { AtraparEnPagos(QStringLiteral("CargarCotizacionMoneda"), [&] { CargarCotizacionMoneda(CmbMoneda->ListIndex() + 1); }); };
     CmbMoneda->KeyDown = [](int& KeyCode, int) {
         if (gFormularios().EsTeclaAvance(KeyCode)) gFormularios().AvanzarFoco(vb::vbKeyReturn);
         KeyCode = 0;
@@ -87,7 +75,7 @@ FrmCotiz::FrmCotiz(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmCoti
     TxtCantidad->KeyDown = [this](int& KeyCode, int) {
         if (!gFormularios().EsTeclaAvance(KeyCode)) return;
         KeyCode = 0;
-        Protegido([&] {
+        AtraparEnPagos(QStringLiteral("TxtCantidad_KeyDown"), [&] {
             ObtieneTxtImporte();
             gFormularios().AvanzarFoco(vb::vbKeyReturn);
         });
@@ -98,38 +86,41 @@ FrmCotiz::FrmCotiz(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmCoti
         gFormularios().AvanzarFoco(vb::vbKeyReturn);
     };
     for (TextBox* caja : {TxtCotiz, TxtCantidad}) {
-        caja->GotFocus = [this, caja] { Resaltar(caja, true); };
+        // The text chosen as the box takes the focus: what is typed replaces the proposed rate, not
+        // added to it.
+        caja->GotFocus = [this, caja] {
+            Resaltar(caja, true);
+            caja->selectAll();
+        };
         caja->LostFocus = [this, caja] { Resaltar(caja, false); };
     }
-    CmdOK->Click = [this] { Protegido([&] { CmdOK_Click(); }); };
+    CmdOK->Click = [this] { AtraparEnPagos(QStringLiteral("CmdOK_Click"), [&] { CmdOK_Click(); }); };
     CmdCancelar->Click = [this] { CmdCancelar_Click(); };
 }
 
 FrmCotiz::~FrmCotiz() = default;
 
 void FrmCotiz::Form_Load() {
-    try {
-        gUtil().PrepararFormulario(this, false);
-    } catch (const std::exception&) {
-    }
-    CargarMonedas();
-    Cancelar = false;
+    EjecutarPasos({{[this] { gUtil().PrepararFormulario(this, false); }},
+                   {[this] { CargarMonedas(); }},
+                   {[this] { Cancelar = false; }}},
+                  ServicioMediosDePago(QStringLiteral("Form_Load")));
 }
 
 void FrmCotiz::CargarMonedas() {
     CmbMoneda->Clear();
     mCodigos.clear();
-    try {
-        Recordset rs;
-        gDatos().ObtenerRecordset(QStringLiteral("SELECT CODIGO, Descripcion FROM TA_MONEDAS with(nolock) ORDER BY CODIGO"),
-                                  rs, 0, 1);
-        for (; rs.HayFila(); rs.MoveNext()) {
-            CmbMoneda->AddItem(vb::Trim(gUtil().ValorCampo(rs.Valor(QStringLiteral("Descripcion")))));
-            mCodigos << vb::Trim(gUtil().ValorCampo(rs.Valor(QStringLiteral("CODIGO"))));
-        }
-    } catch (const std::exception&) {
-        // The list keeps what was read so far.
-    }
+    // A failed read is told; the list keeps what was read so far.
+    EjecutarPasos({{[this] {
+                      Recordset rs;
+                      gDatos().ObtenerRecordset(
+                          QStringLiteral("SELECT CODIGO, Descripcion FROM TA_MONEDAS with(nolock) ORDER BY CODIGO"), rs, 0, 1);
+                      for (; rs.HayFila(); rs.MoveNext()) {
+                          CmbMoneda->AddItem(vb::Trim(gUtil().ValorCampo(rs.Valor(QStringLiteral("Descripcion")))));
+                          mCodigos << vb::Trim(gUtil().ValorCampo(rs.Valor(QStringLiteral("CODIGO"))));
+                      }
+                  }}},
+                  ServicioMediosDePago(QStringLiteral("CargarMonedas")));
     if (CmbMoneda->ListCount() > 0) {
         CmbMoneda->ListIndex(0);
         CargarCotizacionMoneda(1);
@@ -146,20 +137,43 @@ int FrmCotiz::PosicionDeCodigo(const QString& codigo) const {
     return -1;
 }
 
+std::optional<::Moneda> FrmCotiz::ImporteLocal(const QString& cantidadTexto, const QString& cotizacionTexto) {
+    // The boxes read as the payment grid reads an amount: what one refuses the other refuses too. Only
+    // what a box keeps (four decimals) is multiplied, and the product is rounded once, to the decimals
+    // the amount is shown with.
+    const ImporteTecleado cantidad = LeerImporteTecleado(cantidadTexto);
+    const ImporteTecleado cotizacion = LeerImporteTecleado(cotizacionTexto);
+    if (!cantidad.Valida() || !cotizacion.Valida() || cantidad.decimales > kDecimales ||
+        cotizacion.decimales > kDecimales)
+        return std::nullopt;
+    return ProductoRedondeado(cantidad.valor, cotizacion.valor);
+}
+
+std::optional<::Moneda> FrmCotiz::ProductoRedondeado(::Moneda a, ::Moneda b) {
+    // The decimals amounts are shown with, as FmtMoneda counts them.
+    const QString cero = FmtMoneda(::Moneda(), DecimalesMoneda::Configurados, true);
+    const qsizetype punto = cero.indexOf(u'.');
+    const int decimales = punto < 0 ? 0 : std::min(4, static_cast<int>(cero.size() - punto - 1));
+    // The exact product counts hundred-millionths; rounded once, halves to the even digit.
+    using i128 = __int128;
+    i128 divisor = 1;
+    for (int i = decimales; i < 8; ++i) divisor *= 10;
+    const i128 p = static_cast<i128>(a.Diezmilesimos()) * b.Diezmilesimos();
+    i128 q = p / divisor;
+    const i128 resto = p % divisor;
+    const i128 doble = (resto < 0 ? -resto : resto) * 2;
+    if (doble > divisor || (doble == divisor && q % 2 != 0)) q += p < 0 ? -1 : 1;
+    i128 diezmilesimos = q;
+    for (int i = decimales; i < 4; ++i) diezmilesimos *= 10;
+    // Beyond what an amount holds: no amount, and the accept tells the user so.
+    if (diezmilesimos > INT64_MAX || diezmilesimos < INT64_MIN) return std::nullopt;
+    return ::Moneda::DesdeDiezmilesimos(static_cast<int64_t>(diezmilesimos));
+}
+
 bool FrmCotiz::ObtieneTxtImporte() {
-    // The boxes read as the payment grid reads an amount: what one refuses the other refuses too.
-    const ImporteTecleado cantidad = LeerImporteTecleado(TxtCantidad->Text());
-    const ImporteTecleado cotizacion = LeerImporteTecleado(TxtCotiz->Text());
-    if (cantidad.Valida() && cotizacion.Valida()) {
-        try {
-            TxtImporte->Text(FmtMoneda(cantidad.valor * cotizacion.valor, -1));
-            return true;
-        } catch (const std::exception&) {
-            // beyond what an amount holds
-        }
-    }
-    TxtImporte->Text(QString());
-    return false;
+    const std::optional<::Moneda> importe = ImporteLocal(TxtCantidad->Text(), TxtCotiz->Text());
+    TxtImporte->Text(importe ? FmtMoneda(*importe, DecimalesMoneda::Configurados) : QString());
+    return importe.has_value();
 }
 
 void FrmCotiz::Resaltar(TextBox* caja, bool conFoco) {
@@ -170,18 +184,22 @@ void FrmCotiz::Resaltar(TextBox* caja, bool conFoco) {
 void FrmCotiz::Rechazar(TextBox* caja, const QString& mensaje) {
     ServicioMensajes::MsgBox(mensaje, vb::vbCritical, kTituloAviso);
     // The box to correct takes the focus with its text chosen, so typing replaces it.
-    if (isVisible() && caja->isEnabled()) {
-        try {
-            caja->SetFocus();
-            caja->selectAll();
-        } catch (const std::exception&) {
-        }
-    }
+    if (isVisible() && caja->isEnabled())
+        EjecutarPasos({{[caja] { caja->SetFocus(); }}, {[caja] { caja->selectAll(); }}}, PasarDeLargo);
 }
 
 void FrmCotiz::CmdOK_Click() {
     const bool calculado = ObtieneTxtImporte();
+    // A card number typed (or read by a card reader) into a box: nothing of it is kept.
+    for (TextBox* caja : {TxtCotiz, TxtCantidad, TxtImporte})
+        if (LeerImporteTecleado(caja->Text()).estado == ImporteTecleado::NumeroDeTarjeta) {
+            caja->Text(QString());
+            TxtImporte->Text(QString());
+            return Rechazar(caja, QStringLiteral("Un número de tarjeta no es una cotización ni una cantidad: no se guardó"));
+        }
     const ImporteTecleado tasa = LeerImporteTecleado(TxtCotiz->Text());
+    if (tasa.Valida() && tasa.decimales > kDecimales)
+        return Rechazar(TxtCotiz, QStringLiteral("La cotización admite hasta %1 decimales").arg(kDecimales));
     if (tasa.estado == ImporteTecleado::FueraDeRango)
         return Rechazar(TxtCotiz, QStringLiteral("La cotización excede el máximo admitido"));
     if (!tasa.Valida()) return Rechazar(TxtCotiz, QStringLiteral("El campo cotización debe ser numérico"));
@@ -193,6 +211,8 @@ void FrmCotiz::CmdOK_Click() {
     if (cantidad.estado == ImporteTecleado::FueraDeRango)
         return Rechazar(TxtCantidad, QStringLiteral("La cantidad excede el máximo admitido"));
     if (!cantidad.Valida()) return Rechazar(TxtCantidad, QStringLiteral("El campo cantidad debe ser numérico"));
+    if (cantidad.decimales > kDecimales)
+        return Rechazar(TxtCantidad, QStringLiteral("La cantidad admite hasta %1 decimales").arg(kDecimales));
     if (!calculado)
         return Rechazar(TxtCantidad, QStringLiteral("El importe de la cantidad por la cotización excede el máximo admitido"));
     const int posicion = CmbMoneda->ListIndex();

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <optional>
+
 class ComboBox;
 
 class FrmCotiz : public FormularioVB {
@@ -48,8 +50,17 @@ public:
     void CargarMonedas();
     void CargarCotizacionMoneda(int Indice);
     // The amount box = quantity x rate with the configured decimals; false (the box emptied) when either
-    // box is no number (LeerImporteTecleado) or the product lies beyond what an amount holds.
+    // box is no number (LeerImporteTecleado) or has more decimals than it keeps, or the product lies
+    // beyond what an amount holds.
     bool ObtieneTxtImporte();
+    // The local amount of a quantity at a rate: the exact product rounded once to the configured decimals;
+    // none when ObtieneTxtImporte empties the box.
+    static std::optional<::Moneda> ImporteLocal(const QString& cantidad, const QString& cotizacion);
+    // a x b rounded once, on the exact product, to the configured decimals of amounts (at most four);
+    // none beyond what an amount holds.
+    static std::optional<::Moneda> ProductoRedondeado(::Moneda a, ::Moneda b);
+    // The decimals a rate or a quantity keeps (as the row's rate and the accepted Cotizacion keep it).
+    static constexpr int kDecimales = 4;
     // The list position of a stored currency code (compared trimmed); -1 when no currency has it.
     int PosicionDeCodigo(const QString& codigo) const;
     void CmdOK_Click();

@@ -22,21 +22,6 @@ bool EsAvance(int KeyCode) {
     return KeyCode == vb::vbKeyReturn || KeyCode == vb::vbKeyUp || KeyCode == vb::vbKeyDown;
 }
 
-void Aviso() {
-    ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar la operación."), vb::vbCritical,
-                             FrmDatosTarjeta::kTitulo);
-}
-
-// A handler's work: nothing it throws reaches the window system.
-template <class F>
-void Protegido(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        Aviso();
-    }
-}
-
 }  // namespace
 
 FrmDatosTarjeta::FrmDatosTarjeta(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmDatosTarjeta")) {
@@ -89,7 +74,7 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* padre) : FormularioVB(padre, QStringLi
             caja.BackColor(vb::vbWhite);
             caja.ForeColor(vb::vbBlack);
             // Typing is over once a box is left: from then on no box shows a whole card number.
-            Protegido([&] { LimpiarCaja(caja); });
+            AtraparEnPagos(QStringLiteral("txtFields_LostFocus"), [&] { LimpiarCaja(caja); });
         };
         t->Validate = [this, &caja, indice](bool&) {
             if (mValidar[indice]) CampoValida(caja);
@@ -110,7 +95,7 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* padre) : FormularioVB(padre, QStringLi
     CmdCancelar->CausesValidation(false);
 
     Load = [this] { Form_Load(); };
-    CmdAceptar->Click = [this] { Protegido([&] { CmdAceptar_Click(); }); };
+    CmdAceptar->Click = [this] { AtraparEnPagos(QStringLiteral("CmdAceptar_Click"), [&] { CmdAceptar_Click(); }); };
     CmdCancelar->Click = [this] { CmdCancelar_Click(); };
 }
 
@@ -121,15 +106,11 @@ TextBox& FrmDatosTarjeta::Campo(const QString& dataField) const {
 }
 
 void FrmDatosTarjeta::Form_Load() {
-    for (auto paso : {+[](FrmDatosTarjeta* f) { gUtil().PrepararFormulario(f, false); },
-                      +[](FrmDatosTarjeta* f) { ConfigurarFormulario(f); }}) {
-        try {
-            paso(this);
-        } catch (const std::exception&) {
-        }
-    }
-    lblTarjeta->Caption(pCodigoCta + QStringLiteral(" - ") + pDescripcionCta);
-    AsignarDatos();
+    EjecutarPasos({{[this] { gUtil().PrepararFormulario(this, false); }},
+                   {[this] { ConfigurarFormulario(this); }},
+                   {[this] { lblTarjeta->Caption(pCodigoCta + QStringLiteral(" - ") + pDescripcionCta); }},
+                   {[this] { AsignarDatos(); }}},
+                  ServicioMediosDePago(QStringLiteral("Form_Load")));
 }
 
 void FrmDatosTarjeta::AsignarDatos() {
@@ -202,7 +183,7 @@ void FrmDatosTarjeta::TeclaCampo(TextBox& caja, int& KeyCode, int) {
     const int tecla = KeyCode;
     // No window events run in here: keys a reader typed ahead wait for the box the focus moves to.
     KeyCode = 0;
-    try {
+    AtraparEnPagos(QStringLiteral("txtFields_KeyDown"), [&] {
         const bool socio = vb::IgualTexto(vb::Trim(caja.DataField()), kSocio);
         const QString texto = vb::Trim(caja.Text());
         if (socio) {
@@ -218,9 +199,7 @@ void FrmDatosTarjeta::TeclaCampo(TextBox& caja, int& KeyCode, int) {
         CampoValida(caja);
         mValidar[caja.Index()] = false;
         if (!vb::IgualTexto(vb::Trim(caja.DataField()), kObservaciones)) gFormularios().AvanzarFoco(tecla);
-    } catch (const std::exception&) {
-        Aviso();
-    }
+    });
 }
 
 void FrmDatosTarjeta::CmdAceptar_Click() {

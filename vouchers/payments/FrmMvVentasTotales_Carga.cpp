@@ -302,36 +302,37 @@ void FrmMvVentasTotales::Form_KeyDown(int& KeyCode, int Shift) {
 }
 
 void FrmMvVentasTotales::SSTab1_Click(int /*PreviousTab*/) {
-    // Each statement on its own: one that fails is reported and the next one runs.
-    const auto paso = [this](const std::function<void()>& f) { Atrapar(QStringLiteral("SSTab1_Click"), f); };
-    paso([this] { mUsaMultiplesDescuentosCompras = EsSi(QStringLiteral("UsaMultiplesDescuentosCompras")); });
-    paso([this] {
-        FrameTot->Width(5795);
-        Width(5895);
-    });
-    paso([this] {
-        const bool multiples = mUsaMultiplesDescuentosCompras && mRegistro.pEsProveedores;
-        Frame1->Visible(multiples);
-        if (SSTab1->Tab() == 0) {
-            Caption(QStringLiteral("Totales"));
-            if (multiples) {
+    const std::vector<Paso> pasos = {
+        {[this] { mUsaMultiplesDescuentosCompras = EsSi(QStringLiteral("UsaMultiplesDescuentosCompras")); }},
+        {[this] {
+            FrameTot->Width(5795);
+            Width(5895);
+        }},
+        {[this] {
+            const bool multiples = mUsaMultiplesDescuentosCompras && mRegistro.pEsProveedores;
+            Frame1->Visible(multiples);
+            if (SSTab1->Tab() == 0) {
+                Caption(QStringLiteral("Totales"));
+                if (multiples) {
+                    Width(9495);
+                    FrameTot->Width(9255);
+                }
+            } else {
                 Width(9495);
-                FrameTot->Width(9255);
+                Caption(QStringLiteral("Totales - Carga de Medios de Pago"));
             }
-        } else {
-            Width(9495);
-            Caption(QStringLiteral("Totales - Carga de Medios de Pago"));
-        }
-    });
-    paso([this] { gUtil().PrepararFormulario(this, false); });
-    paso([this] {
-        if (SSTab1->Tab() == 1) {
-            Enfocar(MSFlexGrid2);
-            MSFlexGrid2->Col(0);
-        } else if (SSTab1->Tab() == 0) {
-            Enfocar(&txtFields(1));
-        }
-    });
+        }},
+        {[this] { gUtil().PrepararFormulario(this, false); }},
+        {[this] {
+            if (SSTab1->Tab() == 1) {
+                Enfocar(MSFlexGrid2);
+                MSFlexGrid2->Col(0);
+            } else if (SSTab1->Tab() == 0) {
+                Enfocar(&txtFields(1));
+            }
+        }},
+    };
+    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("SSTab1_Click")); });
 }
 
 void FrmMvVentasTotales::cmdCancelar_Click() {
@@ -351,14 +352,8 @@ void FrmMvVentasTotales::CmdConsulta_Click() {
 }
 
 void FrmMvVentasTotales::InicializaGrids() {
-    // Each step on its own: a failure is passed over.
-    try {
-        InicializaGridsMP(*MSFlexGrid2, *this);
-    } catch (const std::exception&) {
-    }
-    try {
-        MSFlexGrid2->Refresh();
-    } catch (const std::exception&) {
-    }
-    txtEdit2->Visible(false);
+    EjecutarPasos({{[this] { InicializaGridsMP(*MSFlexGrid2, *this); }},
+                   {[this] { MSFlexGrid2->Refresh(); }},
+                   {[this] { txtEdit2->Visible(false); }}},
+                  [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("InicializaGrids")); });
 }

@@ -146,21 +146,6 @@ private:
     std::function<void()> f_;
 };
 
-// Runs a handler's body: nothing escapes it. A failure is told with a fixed text (a database's own words
-// go to the program's log only) and the dialog goes on.
-void Proteger(const QString& procedimiento, const std::function<void()>& cuerpo) {
-    try {
-        cuerpo();
-    } catch (const std::exception& e) {
-        const auto* ev = dynamic_cast<const ErrorVB*>(&e);
-        qWarning().noquote() << procedimiento << "error" << (ev ? ev->Descripcion : QString::fromLocal8Bit(e.what()));
-        ServicioMensajes::MsgBox(QStringLiteral("No se pudo completar la operación (%1). Reintente, o avise al "
-                                                "administrador del sistema.")
-                                     .arg(procedimiento),
-                                 vb::vbCritical, QStringLiteral("Aviso al Operador"));
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -169,9 +154,9 @@ void Proteger(const QString& procedimiento, const std::function<void()>& cuerpo)
 void FrmMvVentasTotales::ConectarPagos() {
     FlexGrid& g = *MSFlexGrid2;
     TextBox& e = *txtEdit2;
-    g.EnterCell = [this] { Proteger(QStringLiteral("MSFlexGrid2_EnterCell"), [this] { EnlazarEditor(); }); };
+    g.EnterCell = [this] { AtraparEnPagos(QStringLiteral("MSFlexGrid2_EnterCell"), [this] { EnlazarEditor(); }); };
     g.LeaveCell = [this, &g, &e] {
-        Proteger(QStringLiteral("MSFlexGrid2_LeaveCell"), [&] {
+        AtraparEnPagos(QStringLiteral("MSFlexGrid2_LeaveCell"), [&] {
             if (!e.Visible())
                 return;
             // A move the check itself makes: the text it is checking goes into its cell.
@@ -186,7 +171,7 @@ void FrmMvVentasTotales::ConectarPagos() {
         });
     };
     g.GotFocus = [this, &g, &e] {
-        Proteger(QStringLiteral("MSFlexGrid2_GotFocus"), [&] {
+        AtraparEnPagos(QStringLiteral("MSFlexGrid2_GotFocus"), [&] {
             EnlazarEditor();
             // Taken by a click: the press itself comes next and is checked before the grid moves.
             if (QGuiApplication::mouseButtons() != Qt::NoButton)
@@ -199,7 +184,7 @@ void FrmMvVentasTotales::ConectarPagos() {
     // keeps the click from moving anywhere.
     auto* raton = new AntesDelRaton(this, [this, &e] {
         bool sigue = true;
-        Proteger(QStringLiteral("MSFlexGrid2_MouseDown"), [&] { sigue = !e.Visible() || DejarEditor(); });
+        AtraparEnPagos(QStringLiteral("MSFlexGrid2_MouseDown"), [&] { sigue = !e.Visible() || DejarEditor(); });
         if (!sigue)
             Enfocar(&e);
         return sigue;
@@ -212,7 +197,7 @@ void FrmMvVentasTotales::ConectarPagos() {
     // The focus leaving the editor for another control (Tab, a click, a mnemonic): the same check, and a
     // refusal keeps the focus in the editor. Into the grid the grid's own events check it.
     e.Validate = [this, &g, &e](bool& Cancel) {
-        Proteger(QStringLiteral("txtEdit2_Validate"), [&] {
+        AtraparEnPagos(QStringLiteral("txtEdit2_Validate"), [&] {
             // Into the grid its own events check it; the cancel button and a cancelled dialog keep nothing.
             QWidget* foco = QApplication::focusWidget();
             if (foco && (foco == &e || g.isAncestorOf(foco) || foco == cmdCancelar))
@@ -226,7 +211,7 @@ void FrmMvVentasTotales::ConectarPagos() {
     // The discounts granted: checked when the box is left and at the accept; the totals follow them.
     TextBox& descuentos = *TxtTot_Descuentos;
     descuentos.Validate = [this](bool& Cancel) {
-        Proteger(QStringLiteral("TxtTot_Descuentos_Validate"), [&] {
+        AtraparEnPagos(QStringLiteral("TxtTot_Descuentos_Validate"), [&] {
             if (QApplication::focusWidget() == cmdCancelar || mCancelado || !isVisible())
                 return;
             if (DescuentosOtorgadosValidos())
@@ -240,7 +225,7 @@ void FrmMvVentasTotales::ConectarPagos() {
             return;
         const int tecla = KeyCode;
         KeyCode = 0;
-        Proteger(QStringLiteral("TxtTot_Descuentos_KeyDown"), [&] {
+        AtraparEnPagos(QStringLiteral("TxtTot_Descuentos_KeyDown"), [&] {
             if (!DescuentosOtorgadosValidos())
                 return;
             ObtieneTotales();
@@ -248,46 +233,46 @@ void FrmMvVentasTotales::ConectarPagos() {
         });
     };
     g.KeyPress = [this, &g, &e](int& KeyAscii) {
-        Proteger(QStringLiteral("MSFlexGrid2_KeyPress"), [&] {
+        AtraparEnPagos(QStringLiteral("MSFlexGrid2_KeyPress"), [&] {
             EnlazarEditor();
             MsflexGridEdt(g, e, KeyAscii);
             gFormularios().FiltrarTecla(e, KeyAscii);
         });
     };
     g.DblClick = [this, &g, &e] {
-        Proteger(QStringLiteral("MSFlexGrid2_DblClick"), [&] {
+        AtraparEnPagos(QStringLiteral("MSFlexGrid2_DblClick"), [&] {
             MsflexGridEdt(g, e, vb::vbKeySpace);
             EnlazarEditor();
         });
     };
     g.KeyDown = [this, &g, &e](int& KeyCode, int /*Shift*/) {
-        Proteger(QStringLiteral("MSFlexGrid2_KeyDown"), [&] {
+        AtraparEnPagos(QStringLiteral("MSFlexGrid2_KeyDown"), [&] {
             MsflexKey(g, KeyCode);
             EnlazarEditor();
             e.Text(vb::Trim(e.Text()));
         });
     };
     e.GotFocus = [this, &e] {
-        Proteger(QStringLiteral("txtEdit2_GotFocus"), [&] {
+        AtraparEnPagos(QStringLiteral("txtEdit2_GotFocus"), [&] {
             e.BackColor(gColorFondo);
             e.ForeColor(gColorLetra);
             EnlazarEditor();
         });
     };
     e.LostFocus = [this, &e] {
-        Proteger(QStringLiteral("txtEdit2_LostFocus"), [&] {
+        AtraparEnPagos(QStringLiteral("txtEdit2_LostFocus"), [&] {
             e.BackColor(vb::vbWhite);
             e.ForeColor(vb::vbBlack);
         });
     };
     e.KeyPress = [this, &e](int& KeyAscii) {
-        Proteger(QStringLiteral("txtEdit2_KeyPress"), [&] {
+        AtraparEnPagos(QStringLiteral("txtEdit2_KeyPress"), [&] {
             EnlazarEditor();
             gFormularios().FiltrarTecla(e, KeyAscii);
         });
     };
     e.KeyDown = [this](int& KeyCode, int Shift) {
-        Proteger(QStringLiteral("txtEdit2_KeyDown"), [&] { txtEdit2_KeyDown(KeyCode, Shift); });
+        AtraparEnPagos(QStringLiteral("txtEdit2_KeyDown"), [&] { txtEdit2_KeyDown(KeyCode, Shift); });
     };
 }
 
@@ -396,11 +381,12 @@ void FrmMvVentasTotales::SiguienteFila(FlexGrid& MsFlexGrid) {
 namespace {
 // The current cell kept in view: the grid scrolls down one row when the cell's bottom is out of it.
 void MantenerALaVista(FlexGrid& g) {
-    try {
-        if (g.Height() < g.CellTop() + g.CellHeight() && g.TopRow() + 1 < g.Rows())
-            g.TopRow(g.TopRow() + 1);
-    } catch (const ErrorVB&) {
-    }
+    // One property, set again by the next move.
+    EjecutarPasos({{[&] {
+                      if (g.Height() < g.CellTop() + g.CellHeight() && g.TopRow() + 1 < g.Rows())
+                          g.TopRow(g.TopRow() + 1);
+                  }}},
+                  PasarDeLargo);
 }
 }  // namespace
 
@@ -426,7 +412,7 @@ void FrmMvVentasTotales::AbrirEditor(FlexGrid& MsFlexGrid, TextBox& Edt, int Key
 
 void FrmMvVentasTotales::MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyAscii) {
     FlexGrid& g = MsFlexGrid;
-    Proteger(QStringLiteral("MSFLEXGRIDEDT"), [&] {
+    AtraparEnPagos(QStringLiteral("MSFLEXGRIDEDT"), [&] {
         if (g.Row() < g.FixedRows())
             return;
         if (EsGrillaPagos(g)) {
@@ -471,7 +457,7 @@ void FrmMvVentasTotales::MsflexGridEdt(FlexGrid& MsFlexGrid, TextBox& Edt, int K
 
 void FrmMvVentasTotales::EditKeyCode(FlexGrid& MsFlexGrid, TextBox& Edt, int KeyCode, int /*Shift*/) {
     FlexGrid& g = MsFlexGrid;
-    Proteger(QStringLiteral("EditKeyCode"), [&] {
+    AtraparEnPagos(QStringLiteral("EditKeyCode"), [&] {
         switch (KeyCode) {
         case vb::vbKeyReturn: {
             // Written back here, not by the grid's focus event: no window events run in a key's handling.
@@ -542,7 +528,7 @@ void FrmMvVentasTotales::EditKeyCode(FlexGrid& MsFlexGrid, TextBox& Edt, int Key
 
 void FrmMvVentasTotales::MsflexKey(FlexGrid& MsFlexGrid, int& KeyCode) {
     FlexGrid& g = MsFlexGrid;
-    Proteger(QStringLiteral("MSFlexGrid1_KeyDown"), [&] {
+    AtraparEnPagos(QStringLiteral("MSFlexGrid1_KeyDown"), [&] {
         if (g.Row() < g.FixedRows())
             return;
         if (KeyCode == vb::vbKeyDelete) {
@@ -568,6 +554,22 @@ void FrmMvVentasTotales::ValidarCampoPago(const QString& campo, const QString& t
     // A failure on the way (the database, a lookup) refuses the value with a fixed text; the detail goes to
     // the program's log only.
     try {
+        // A card number in any cell (a card reader sends only the number, wherever the editor is): refused,
+        // and nothing of it stays, in the editor or in the cell.
+        const bool importe = Es(campo, "MP_Importe");
+        const auto tarjeta = [&](const QString& t) {
+            return importe ? LeerImporteTecleado(t).estado == ImporteTecleado::NumeroDeTarjeta : TieneNumeroDeTarjeta(t);
+        };
+        if (tarjeta(texto)) {
+            FlexGrid& g = *MSFlexGrid2;
+            txtEdit2->Text(QString());
+            for (int c = 0; c <= kUltimaColumnaPagos; ++c)
+                if (Es(QString::fromLatin1(EnlaceDeColumna(c).campo), campo.toLatin1().constData()) &&
+                    tarjeta(g.TextMatrix(g.Row(), c)))
+                    g.TextMatrix(g.Row(), c, QString());
+            return RechazarPago(importe ? QStringLiteral("Campo Importe: ") + kTarjetaNoEsImporte
+                                                         : QStringLiteral("Un número de tarjeta no se guarda en esta celda"));
+        }
         if (Es(campo, "MP_Cuenta"))
             return ValidarCuentaPago(texto);
         if (Es(campo, "MP_Importe"))
@@ -646,8 +648,10 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
     // What the row held, put back if the currency window is cancelled.
     QStringList antes;
     for (int c = 0; c < g.Cols(); ++c) antes << g.TextMatrix(fila, c);
-    // A new account takes nothing of the old one's (bank, cheque, card, type, currency).
-    if (!vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColCuenta)), texto))
+    // A new account takes nothing of the old one's (bank, cheque, card, type, currency). A row that had
+    // none keeps what was typed into it (its amount).
+    const QString anterior = vb::Trim(g.TextMatrix(fila, kColCuenta));
+    if (!anterior.isEmpty() && !vb::IgualTexto(anterior, texto))
         BlanqueaFila(g, fila, kColDescripcion);
     // The row is this account's from now on: a proposal made below must not take it for an empty one.
     g.TextMatrix(fila, kColCuenta, texto);
@@ -698,6 +702,8 @@ void FrmMvVentasTotales::ValidarImportePago(const QString& texto) {
     case ImporteTecleado::NoEsNumero: return RechazarPago(QStringLiteral("Campo Importe: Se requiere un valor numerico"));
     case ImporteTecleado::FueraDeRango:
         return RechazarPago(QStringLiteral("Campo Importe: el importe excede el máximo admitido"));
+    case ImporteTecleado::NumeroDeTarjeta:   // refused before, by every cell's rule
+        return RechazarPago(QStringLiteral("Campo Importe: ") + kTarjetaNoEsImporte);
     case ImporteTecleado::Valido: break;
     }
     // A row with an account pays something: 0 is no amount.
@@ -758,8 +764,6 @@ void FrmMvVentasTotales::ValidarNumeroPago(const QString& texto) {
         g.TextMatrix(fila, kColNumero, numero);
         txtEdit2->Text(numero);
     };
-    if (!mRegistro.pEsProveedores)
-        return tomar();
     Recordset rs;
     if (!ExisteRegistro(QStringLiteral("ma_cuentas"), vb::Trim(cuenta), QStringLiteral("CodigoOpcional"), &rs) ||
         !rs.HayFila())
@@ -770,6 +774,20 @@ void FrmMvVentasTotales::ValidarNumeroPago(const QString& texto) {
     const QString banco = vb::Trim(g.TextMatrix(fila, kColBanco));
     const QString serie = vb::Trim(g.TextMatrix(fila, kColSerie));
     const QString serieNumero = serie + QStringLiteral("-") + numero;
+    // One cheque pays once on a voucher, a sale's too. While accepting, the later of two equal rows is the
+    // one refused.
+    const auto duplicado = [&] {
+        int enFila = 0;
+        if (!FilaConCheque(banco, serie, numero, enFila) || (mAceptando && enFila > fila))
+            return false;
+        RechazarPago(QStringLiteral("El Cheque Informado Ya fue Cargado en la Fila ") + QString::number(enFila));
+        return true;
+    };
+    if (!mRegistro.pEsProveedores) {
+        if (!duplicado())
+            tomar();
+        return;
+    }
     if (Es(vb::Trim(rs.Texto(QStringLiteral("TipoVista"))), "BC")) {
         if (!ValidaChequera(banco, serie, numero.toDouble(), true))
             return RechazarPago(QStringLiteral("El Numero informado no es valido, verifique el control de Chequeras"));
@@ -779,10 +797,9 @@ void FrmMvVentasTotales::ValidarNumeroPago(const QString& texto) {
             if (!vb::Trim(cuentaBanco).isEmpty() && ExisteChequeFirmado(cuentaBanco, serieNumero))
                 return RechazarPago(QStringLiteral("El Numero de Cheque ya se encuentra registrado"));
         }
-        int enFila = 0;
-        if (FilaConCheque(banco, serie, numero, enFila))
-            return RechazarPago(QStringLiteral("El Cheque Informado Ya fue Cargado en la Fila ") + QString::number(enFila));
-        return tomar();
+        if (!duplicado())
+            tomar();
+        return;
     }
     Recordset cartera;
     if (!ExisteChequeEnCartera(banco, serieNumero, cartera))
@@ -862,13 +879,17 @@ bool FrmMvVentasTotales::PagosValidos() {
         if (!DejarEditor())
             return false;
     }
-    if (!DescuentosOtorgadosValidos()) {
-        Enfocar(TxtTot_Descuentos);
-        return false;
-    }
     for (int f = 1; f < g.Rows() && !mErrorValidacion; ++f) {
-        if (vb::Trim(g.TextMatrix(f, kColCuenta)).isEmpty())
+        if (vb::Trim(g.TextMatrix(f, kColCuenta)).isEmpty()) {
+            // An amount with no account pays nothing: counted by no total, and refused here.
+            const ImporteTecleado importe = LeerImporteTecleado(g.TextMatrix(f, kColImporte));
+            if (importe.estado != ImporteTecleado::Vacio && !(importe.Valida() && importe.valor.EsCero())) {
+                g.Row(f);
+                g.Col(kColCuenta);
+                RechazarPago(QStringLiteral("Debe informar el Medio de Pago"));
+            }
             continue;
+        }
         g.Row(f);
         g.Col(kColCuenta);
         // The account, its columns, the number, the amount (as its cell holds it) and the due date.
@@ -886,6 +907,11 @@ bool FrmMvVentasTotales::PagosValidos() {
                 break;
             }
         }
+    }
+    // The discounts granted once the rows stand: the balance they may not exceed is the rows'.
+    if (!mErrorValidacion && !DescuentosOtorgadosValidos()) {
+        Enfocar(TxtTot_Descuentos);
+        return false;
     }
     if (!mErrorValidacion) {
         if (const int f = FilaFueraDeRango(); f > 0) {

@@ -22,13 +22,9 @@ namespace {
 constexpr int kColCuenta = 0, kColDescripcion = 1, kColBanco = 2, kColSerie = 4, kColNumero = 5, kColImporte = 7,
               kColMedioDePago = 15, kColMoneda = 16, kColCotizacion = 17;
 
-// A step that fails is passed over and the next one runs.
-void Saltando(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+// A row pays only with its account: an amount in a row without one counts in no total (the accept
+// refuses it, naming the row).
+bool ConCuenta(const FlexGrid& g, int r) { return !vb::Trim(g.TextMatrix(r, kColCuenta)).isEmpty(); }
 
 // The amount of a payment cell or box, read as it is typed (LeerImporteTecleado): an empty text is 0;
 // none for a text that is no amount, or one beyond the range.
@@ -62,36 +58,44 @@ void FrmMvVentasTotales::ObtieneTotales() {
         const std::optional<Moneda> importe = ImporteDeCelda(g.TextMatrix(r, kColImporte));
         if (!importe)
             continue;
-        if (mFilaFueraDeRango == 0)
+        if (mFilaFueraDeRango == 0 && ConCuenta(g, r))
             cobrado += *importe;
         g.TextMatrix(r, kColImporte, FmtMoneda(*importe, DecimalesMoneda::Configurados));
     }
+    const ServicioError servicio = ServicioMediosDePago(QStringLiteral("ObtieneTotales"));
     if (mFilaFueraDeRango != 0) {
-        TxtTot_Cobrado->Text(QString());
-        TxtAnticipo->Text(QString());
-        Saltando([&] { TxtTot_Creditos->Text(FmtMoneda(creditos, DecimalesMoneda::Configurados)); });
+        EjecutarPasos({{[&] { TxtTot_Cobrado->Text(QString()); }},
+                       {[&] { TxtAnticipo->Text(QString()); }},
+                       {[&] { TxtTot_Creditos->Text(FmtMoneda(creditos, DecimalesMoneda::Configurados)); }}},
+                      servicio);
         return;
     }
-    // Only discounts that can be granted count: a refused text in the box is not taken.
-    Saltando([&] {
-        if (const std::optional<Moneda> d = DescuentosOtorgados())
-            cobrado += *d;
-    });
-    Saltando([&] { TxtTot_Cobrado->Text(FmtMoneda(cobrado, DecimalesMoneda::Configurados)); });
-    Saltando([&] { TxtTot_Creditos->Text(FmtMoneda(creditos, DecimalesMoneda::Configurados)); });
-    Saltando([&] {
-        Moneda anticipo = cobrado + creditos - u.TextoAImporte(TxtTot_Debitos->Text());
-        if (anticipo < Moneda())
-            anticipo = Moneda();
-        TxtAnticipo->Text(FmtMoneda(anticipo, DecimalesMoneda::Configurados));
-    });
-    Saltando([&] { Tot_Retenciones(); });
+    EjecutarPasos(
+        {
+            // Only discounts that can be granted count: a refused text in the box is not taken.
+            {[&] {
+                if (const std::optional<Moneda> d = DescuentosOtorgados())
+                    cobrado += *d;
+            }},
+            {[&] { TxtTot_Cobrado->Text(FmtMoneda(cobrado, DecimalesMoneda::Configurados)); }},
+            {[&] { TxtTot_Creditos->Text(FmtMoneda(creditos, DecimalesMoneda::Configurados)); }},
+            {[&] {
+                Moneda anticipo = cobrado + creditos - u.TextoAImporte(TxtTot_Debitos->Text());
+                if (anticipo < Moneda())
+                    anticipo = Moneda();
+                TxtAnticipo->Text(FmtMoneda(anticipo, DecimalesMoneda::Configurados));
+            }},
+            {[&] { Tot_Retenciones(); }},
+        },
+        servicio);
 }
 
 int FrmMvVentasTotales::FilaFueraDeRango(int fila, const Moneda* importe) const {
     const FlexGrid& g = *MSFlexGrid2;
     Moneda cobrado, iva, brutos, ganancias;
     for (int r = 1; r < g.Rows(); ++r) {
+        if (!ConCuenta(g, r))
+            continue;
         std::optional<Moneda> m = r == fila && importe ? std::optional<Moneda>(*importe)
                                                        : ImporteDeCelda(g.TextMatrix(r, kColImporte));
         if (!m)
@@ -128,8 +132,9 @@ void FrmMvVentasTotales::Tot_Retenciones() {
                        : tipo == QLatin1String("RB") ? &brutos
                        : tipo == QLatin1String("RG") ? &ganancias
                                                      : nullptr;
-        // Read as the payment totals read it: a cell that is no amount counts in neither.
-        if (suma)
+        // Read as the payment totals read it: a cell that is no amount, or a row without its account,
+        // counts in neither.
+        if (suma && ConCuenta(g, r))
             if (const std::optional<Moneda> m = ImporteDeCelda(g.TextMatrix(r, kColImporte)))
                 *suma += *m;
     }
@@ -145,12 +150,15 @@ void FrmMvVentasTotales::MediosPagoDefault() {
     FlexGrid& g = *MSFlexGrid2;
     Utilidades& u = gUtil();
     RegistroTotales& r = mRegistro;
-    Saltando([&] { ObtieneTotales(); });
+    const ServicioError servicio = ServicioMediosDePago(QStringLiteral("MediosPagoDefault"));
+    ObtieneTotales();
     // Payments beyond the range show no total: there is no balance to propose.
     if (mFilaFueraDeRango != 0)
         return;
     Moneda saldo;
-    Saltando([&] { saldo = u.TextoAImporte(TxtTot_Debitos->Text()) - u.TextoAImporte(TxtTot_Cobrado->Text()); });
+    if (!EjecutarPasos({{[&] { saldo = u.TextoAImporte(TxtTot_Debitos->Text()) - u.TextoAImporte(TxtTot_Cobrado->Text()); }}},
+                       servicio))
+        return;
     if (r.pTotalCobrarComanda > Moneda() && !r.YaPaso) {
         saldo = r.pTotalCobrarComanda;
         TxtTot_Debitos->Text(TextoPlano(r.pTotalCobrarComanda));
@@ -158,13 +166,25 @@ void FrmMvVentasTotales::MediosPagoDefault() {
     if (saldo.EsCero() || r.pEsProveedores || vb::Trim(mCuentaContado).isEmpty())
         return;
 
-    // The row: the current one when its account is empty, else the next one when that is empty, else
-    // (the current row being the last) a new row at the end.
+    // The row: the current one when it is free, else the next one when that is free, else (the current
+    // row being the last) a new row at the end. A row is free only when nothing was typed in it: an amount
+    // typed without its account stays, and the balance goes to a row of its own.
+    const auto libre = [&](int f) {
+        for (int c = 0; c < g.Cols(); ++c) {
+            const QString t = vb::Trim(g.TextMatrix(f, c));
+            if (t.isEmpty())
+                continue;
+            const std::optional<Moneda> m = c == kColImporte ? ImporteDeCelda(t) : std::nullopt;
+            if (!m || !m->EsCero())
+                return false;
+        }
+        return true;
+    };
     const int actual = g.Row();
     int fila = actual;
-    if (!g.TextMatrix(actual, kColCuenta).isEmpty()) {
+    if (!libre(actual)) {
         if (actual < g.Rows() - 1) {
-            if (!g.TextMatrix(actual + 1, kColCuenta).isEmpty())
+            if (!libre(actual + 1))
                 return;
             fila = actual + 1;
         } else {
@@ -174,33 +194,34 @@ void FrmMvVentasTotales::MediosPagoDefault() {
         g.Row(fila);
     }
 
-    // Nothing of what the row held before stays: a stale type or currency would count or lock it.
     BlanqueaFila(g, fila, 0);
     g.TextMatrix(fila, kColCuenta, mCuentaContado);
     Recordset rs;
-    bool hallada = false;
-    Saltando([&] {
-        hallada = ExisteRegistro(QStringLiteral("ma_cuentas"), vb::Trim(mCuentaContado), QStringLiteral("CodigoOpcional"),
-                                 &rs);
-    });
-    if (!hallada || !rs.HayFila())
+    // ExisteRegistro tells the user of a read that fails.
+    if (!ExisteRegistro(QStringLiteral("ma_cuentas"), vb::Trim(mCuentaContado), QStringLiteral("CodigoOpcional"), &rs) ||
+        !rs.HayFila())
         return;
-    Saltando([&] { g.TextMatrix(fila, kColDescripcion, rs.Texto(QStringLiteral("Descripcion"))); });
-    Saltando([&] { g.TextMatrix(fila, kColMedioDePago, rs.Texto(QStringLiteral("MedioDePago"))); });
-    Saltando([&] {
-        g.TextMatrix(fila, kColMoneda, rs.Texto(QStringLiteral("Moneda")));
-        g.TextMatrix(fila, kColCotizacion, QStringLiteral("1"));
-    });
-    Saltando([&] {
-        if (vb::IgualTexto(vb::Trim(rs.Texto(QStringLiteral("TipoVista"))), QStringLiteral("BC")))
-            g.TextMatrix(fila, kColBanco,
-                         BancoDeCuenta(rs.Texto(QStringLiteral("Codigo")), QStringLiteral("NOENVIADA"), false));
-    });
-    g.TextMatrix(fila, kColImporte, TextoPlano(saldo));
-    Saltando([&] { PintarImportes(); });
-    Saltando([&] { ObtieneTotales(); });
-    Saltando([&] { g.Col(kColCuenta); });
-    Saltando([&] { Enfocar(&g); });
+    EjecutarPasos(
+        {
+            {[&] { g.TextMatrix(fila, kColDescripcion, rs.Texto(QStringLiteral("Descripcion"))); }},
+            {[&] { g.TextMatrix(fila, kColMedioDePago, rs.Texto(QStringLiteral("MedioDePago"))); }},
+            {[&] {
+                g.TextMatrix(fila, kColMoneda, rs.Texto(QStringLiteral("Moneda")));
+                g.TextMatrix(fila, kColCotizacion, QStringLiteral("1"));
+            }},
+            {[&] {
+                if (vb::IgualTexto(vb::Trim(rs.Texto(QStringLiteral("TipoVista"))), QStringLiteral("BC")))
+                    g.TextMatrix(fila, kColBanco,
+                                 BancoDeCuenta(rs.Texto(QStringLiteral("Codigo")), QStringLiteral("NOENVIADA"), false));
+            }},
+            {[&] { g.TextMatrix(fila, kColImporte, TextoPlano(saldo)); }},
+            {[&] { PintarImportes(); }},
+            {[&] { ObtieneTotales(); }},
+            {[&] { g.Col(kColCuenta); }},
+            // The grid is not shown yet while the dialog loads: the focus goes there once it is.
+            {[&] { Enfocar(&g); }},
+        },
+        servicio);
 }
 
 bool FrmMvVentasTotales::PagoCpteMPDuplicado(const QString& /*Tco*/, const QString& Banco, const QString& Cheque,
@@ -267,57 +288,75 @@ void FrmMvVentasTotales::PintarImportes() {
         bool negativo = false;
         if (const std::optional<Moneda> m = ImporteDeCelda(g.TextMatrix(r, kColImporte)))
             negativo = *m < Moneda();
-        Saltando([&] {
-            g.Col(kColImporte);
-            g.Row(r);
-            g.CellBackColor(negativo ? vb::vbRed : vb::vbWhite);
-            g.CellForeColor(negativo ? vb::vbWhite : vb::vbBlack);
-        });
+        // Colours only, painted again by the next repaint of the amounts.
+        EjecutarPasos({{[&] {
+                          g.Col(kColImporte);
+                          g.Row(r);
+                          g.CellBackColor(negativo ? vb::vbRed : vb::vbWhite);
+                          g.CellForeColor(negativo ? vb::vbWhite : vb::vbBlack);
+                      }}},
+                      PasarDeLargo);
     }
-    Saltando([&] {
-        if (fila >= 1 && fila < g.Rows()) {
-            g.Row(fila);
-            g.Col(columna);
-        }
-    });
+    EjecutarPasos({{[&] {
+                      if (fila >= 1 && fila < g.Rows()) {
+                          g.Row(fila);
+                          g.Col(columna);
+                      }
+                  }}},
+                  ServicioMediosDePago(QStringLiteral("PintarImportes")));
 }
 
 namespace {
 
-// Why the discounts granted cannot be taken ("" when they can): an amount, not below 0, not above what
-// the vouchers ask.
-QString MotivoDescuentos(const QString& texto, const QString& comprobantesTexto) {
+
+// Why the discounts granted cannot be taken ("" when they can): an amount, not below 0, not above the
+// balance still open (the vouchers less what the rows with an account pay): a discount is never an
+// advance.
+QString MotivoDescuentos(const QString& texto, const QString& comprobantesTexto, const FlexGrid& g) {
     const QString caja = QStringLiteral("Importe Descuentos Otorgados: ");
     const ImporteTecleado d = LeerImporteTecleado(texto);
     switch (d.estado) {
     case ImporteTecleado::Vacio: return QString();   // none granted
     case ImporteTecleado::NoEsNumero: return QStringLiteral("El Campo debe ser numerico");
     case ImporteTecleado::FueraDeRango: return caja + QStringLiteral("el importe excede el máximo admitido");
+    case ImporteTecleado::NumeroDeTarjeta: return caja + kTarjetaNoEsImporte;
     case ImporteTecleado::Valido: break;
     }
-    Moneda comprobantes;
-    Saltando([&] { comprobantes = gUtil().TextoAImporte(comprobantesTexto); });
-    comprobantes = std::max(comprobantes, Moneda());
     if (d.valor < Moneda())
         return caja + QStringLiteral("el importe no puede ser negativo");
-    if (d.valor > comprobantes)
-        return caja + QStringLiteral("el importe no puede superar el de los comprobantes (") +
-               FmtMoneda(comprobantes, DecimalesMoneda::Configurados) + QStringLiteral(")");
+    Moneda saldo;
+    // A sum of the rows beyond what an amount holds leaves no balance (the accept names that row).
+    EjecutarPasos({{[&] {
+                      Moneda pagado;
+                      for (int r = 1; r < g.Rows(); ++r)
+                          if (ConCuenta(g, r))
+                              if (const std::optional<Moneda> m = ImporteDeCelda(g.TextMatrix(r, kColImporte)))
+                                  pagado += *m;
+                      saldo = gUtil().TextoAImporte(comprobantesTexto) - pagado;
+                  }}},
+                  [](const ErrorVB& e) { return e.Numero == 6 ? 0 : ServicioMediosDePago(QStringLiteral("DescuentosOtorgados"))(e); });
+    saldo = std::max(saldo, Moneda());
+    if (d.valor > saldo)
+        return caja + QStringLiteral("el importe no puede superar el saldo a cobrar (") +
+               FmtMoneda(saldo, DecimalesMoneda::Configurados) + QStringLiteral(")");
     return QString();
 }
 
 }  // namespace
 
 std::optional<Moneda> FrmMvVentasTotales::DescuentosOtorgados() const {
-    if (!MotivoDescuentos(TxtTot_Descuentos->Text(), TxtTot_Debitos->Text()).isEmpty())
+    if (!MotivoDescuentos(TxtTot_Descuentos->Text(), TxtTot_Debitos->Text(), *MSFlexGrid2).isEmpty())
         return std::nullopt;
     return ImporteDeCelda(TxtTot_Descuentos->Text());
 }
 
 bool FrmMvVentasTotales::DescuentosOtorgadosValidos() {
-    const QString motivo = MotivoDescuentos(TxtTot_Descuentos->Text(), TxtTot_Debitos->Text());
+    const QString motivo = MotivoDescuentos(TxtTot_Descuentos->Text(), TxtTot_Debitos->Text(), *MSFlexGrid2);
     if (motivo.isEmpty())
         return true;
+    // Nothing of a card number stays in the box.
+    if (LeerImporteTecleado(TxtTot_Descuentos->Text()).estado == ImporteTecleado::NumeroDeTarjeta)
+        TxtTot_Descuentos->Text(QString());
     Rechazar(motivo);
     return false;
 }

@@ -14,11 +14,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 
-namespace {
-
-// The error service of these procedures: the user sees a fixed text (never a database's own words),
-// the detail goes to the program's log. Retry and Ignore as everywhere; unattended, never a loop.
-ServicioError ServicioFijo(const QString& procedimiento) {
+ServicioError ServicioMediosDePago(const QString& procedimiento) {
     return [procedimiento, reintentos = 0](const ErrorVB& error) mutable -> int {
         qWarning().noquote() << procedimiento << "error" << error.Numero << error.Descripcion;
         const int r = ServicioMensajes::MsgBox(
@@ -31,30 +27,49 @@ ServicioError ServicioFijo(const QString& procedimiento) {
     };
 }
 
-}  // namespace
-
-QString NumeroTarjetaSeguro(const QString& texto) {
-    QString t = vb::Trim(texto);
-    if (t.startsWith(QStringLiteral("%b"), Qt::CaseInsensitive)) {
-        t = t.mid(2);
-        if (const qsizetype k = t.indexOf(u'&'); k >= 0) t = t.left(k);
-    }
-    t = gUtil().QuitarEspacios(t);
-    if (t.size() <= 10) return t;
-    return t.left(6) + QString(t.size() - 10, u'*') + t.right(4);
+bool AtraparEnPagos(const QString& procedimiento, const std::function<void()>& cuerpo) {
+    return EjecutarPasos({{cuerpo}}, ServicioMediosDePago(procedimiento));
 }
 
 namespace {
 
-// The safe form of a run of digits with blanks or dashes between them: its digits only, the first six and
-// the last four kept.
-QString CorridaSegura(const QString& corrida) {
-    QString digitos;
-    for (QChar c : corrida)
-        if (c.isDigit()) digitos += c;
+// A digit in a card number as 0-9.
+QChar DigitoAscii(char32_t c) { return QChar(u'0' + QChar::digitValue(c)); }
+
+// The safe form of a card number's digits: the first six and the last four kept.
+QString DigitosSeguros(const QString& digitos) {
     if (digitos.size() <= 10) return digitos;
     return digitos.left(6) + QString(digitos.size() - 10, u'*') + digitos.right(4);
 }
+
+// A run of digits the card rule joins: from the first digit to the last (code point positions), and its
+// digits as 0-9.
+struct Corrida {
+    qsizetype desde = 0, hasta = 0;   // [desde, hasta)
+    QString digitos;
+};
+
+// The runs of digits of a text as the card rule joins them: a digit followed by at most three characters
+// that are no digits and another digit belongs to the same run.
+std::vector<Corrida> Corridas(const std::u32string& t) {
+    std::vector<Corrida> r;
+    qsizetype ultimo = -1;   // position of the last digit of the open run
+    for (qsizetype i = 0; i < static_cast<qsizetype>(t.size()); ++i) {
+        if (!QChar::isDigit(t[i])) continue;
+        if (ultimo < 0 || i - ultimo - 1 > 3) r.push_back({i, i, QString()});
+        r.back().hasta = i + 1;
+        r.back().digitos += DigitoAscii(t[i]);
+        ultimo = i;
+    }
+    return r;
+}
+
+std::u32string Ucs4(const QString& s) {
+    const QList<uint> u = s.toUcs4();
+    return std::u32string(u.begin(), u.end());
+}
+
+QString DeUcs4(const std::u32string& s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Where reader text begins in a text: "%b" or "%B" followed by a digit (the family's readers), or a
 // card's second track, ";" and a card number ended by "=".
@@ -64,6 +79,23 @@ const QRegularExpression& InicioLector() {
 }
 
 }  // namespace
+
+QString NumeroTarjetaSeguro(const QString& texto) {
+    QString t = vb::Trim(texto);
+    if (t.startsWith(QStringLiteral("%b"), Qt::CaseInsensitive)) {
+        t = t.mid(2);
+        if (const qsizetype k = t.indexOf(u'&'); k >= 0) t = t.left(k);
+    }
+    t = gUtil().QuitarEspacios(SinNumeroDeTarjeta(t));
+    if (t.size() <= 10) return t;
+    return t.left(6) + QString(t.size() - 10, u'*') + t.right(4);
+}
+
+bool TieneNumeroDeTarjeta(const QString& texto) {
+    for (const Corrida& c : Corridas(Ucs4(texto)))
+        if (c.digitos.size() >= 13 && c.digitos.size() <= 19) return true;
+    return false;
+}
 
 qsizetype InicioTextoDeLector(const QString& texto) {
     const QRegularExpressionMatch m = InicioLector().match(texto);
@@ -76,27 +108,41 @@ QString SinNumeroDeTarjeta(const QString& texto) {
     if (const QRegularExpressionMatch m = InicioLector().match(t); m.hasMatch()) {
         const qsizetype inicio = m.capturedEnd();
         qsizetype fin = inicio;
-        while (fin < t.size() && (t[fin].isDigit() || t[fin] == u' ' || t[fin] == u'-')) ++fin;
-        t = t.left(m.capturedStart()) + CorridaSegura(t.mid(inicio, fin - inicio));
+        QString digitos;
+        while (fin < t.size() && (t[fin].isDigit() || t[fin] == u' ' || t[fin] == u'-')) {
+            if (t[fin].isDigit()) digitos += QChar(u'0' + t[fin].digitValue());
+            ++fin;
+        }
+        t = t.left(m.capturedStart()) + DigitosSeguros(digitos);
     }
-    static const QRegularExpression corrida(QStringLiteral("[0-9](?:[ -]?[0-9]){12,}"));
-    QString r;
+    // A run longer than a card is masked too: any thirteen of its digits could be one.
+    const std::u32string u = Ucs4(t);
+    std::u32string r;
     qsizetype desde = 0;
-    for (auto it = corrida.globalMatch(t); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        r += t.mid(desde, m.capturedStart() - desde) + CorridaSegura(m.captured());
-        desde = m.capturedEnd();
+    for (const Corrida& c : Corridas(u)) {
+        if (c.digitos.size() < 13) continue;
+        r += u.substr(desde, c.desde - desde);
+        r += Ucs4(DigitosSeguros(c.digitos));
+        desde = c.hasta;
     }
-    return r + t.mid(desde);
+    r += u.substr(desde);
+    return DeUcs4(r);
 }
 
 ImporteTecleado LeerImporteTecleado(const QString& texto) {
     ImporteTecleado r;
     const QString t = vb::Trim(texto);
     if (t.isEmpty()) return r;
-    r.estado = ImporteTecleado::NoEsNumero;
     static const QRegularExpression re(QStringLiteral("^-?([0-9]*)(?:[.,]([0-9]*))?$"));
     const QRegularExpressionMatch m = re.match(t);
+    // In a number, its whole part alone is taken for a card number ("999999999999.00" is an amount);
+    // in anything else, the whole text.
+    const qsizetype entero = m.capturedLength(1);
+    if (m.hasMatch() ? entero >= 13 && entero <= 19 : TieneNumeroDeTarjeta(t)) {
+        r.estado = ImporteTecleado::NumeroDeTarjeta;
+        return r;
+    }
+    r.estado = ImporteTecleado::NoEsNumero;
     if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) == 0)) return r;
     QString entera = m.captured(1);
     while (entera.startsWith(u'0')) entera.remove(0, 1);
@@ -108,8 +154,10 @@ ImporteTecleado LeerImporteTecleado(const QString& texto) {
         const std::optional<Moneda> v = Moneda::LeerTexto(t);
         if (!v) return r;
         r.valor = *v;
+        r.decimales = static_cast<int>(m.capturedLength(2));
         r.estado = ImporteTecleado::Valido;
     } catch (const ErrorVB&) {
+        // Error 6 of the reading: the text is refused as too large, nothing else is lost.
         r.estado = ImporteTecleado::FueraDeRango;
     }
     return r;
@@ -163,10 +211,11 @@ bool PideCotizacion(QString& moneda, QString& cotizacion, QString& cantidad, QSt
              if (seguir) f.Show(vb::vbModal);
          }},
     };
-    if (!EjecutarPasos(pasos, ServicioFijo(QStringLiteral("PideCotizacion"))) || !seguir || !f.Aceptado())
+    if (!EjecutarPasos(pasos, ServicioMediosDePago(QStringLiteral("PideCotizacion"))) || !seguir || !f.Aceptado())
         return false;
     cantidad = f.TxtCantidad->Text();
-    cotizacion = vb::Trim(f.TxtCotiz->Text());
+    // The rate the amount was computed with, in its one plain form.
+    cotizacion = f.Cotizacion.ToString();
     importe = f.TxtImporte->Text();
     moneda = f.Moneda;
     return true;
@@ -197,6 +246,6 @@ bool PideDatosTarjetaCredito(QString& codigoCuenta, QString& descripcionCuenta, 
              observaciones = SinNumeroDeTarjeta(f.Observaciones);
          }},
     };
-    const bool completo = EjecutarPasos(pasos, ServicioFijo(QStringLiteral("PideDatosTarjetaCredito")));
+    const bool completo = EjecutarPasos(pasos, ServicioMediosDePago(QStringLiteral("PideDatosTarjetaCredito")));
     return completo && f.Aceptado();
 }

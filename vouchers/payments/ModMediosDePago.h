@@ -4,8 +4,11 @@
 // safe form of a card number that every cell, member and message keeps, and the one reader of what is
 // typed as an amount, a rate or a quantity.
 #include "components/Moneda.h"
+#include "platform/Errores.h"
 
 #include <QString>
+
+#include <functional>
 
 // The currency window for an account's currency. In: `moneda` (the account's currency code, as stored in
 // TA_MONEDAS.CODIGO), `cantidad` and `importe` shown, `fecha` the entry date whose stored rate is proposed
@@ -22,14 +25,20 @@ bool PideDatosTarjetaCredito(QString& codigoCuenta, QString& descripcionCuenta, 
                              QString& cuotas, QString& autorizacion, QString& observaciones);
 
 // What may be kept of a card number: a card reader's "%b" and whatever follows its first "&" dropped,
-// blanks removed, and of a text longer than ten characters only the first six and the last four, the ones
-// between replaced by "*". A text of ten characters or fewer (a coupon-like number, "1") stays as it is.
+// every card number in its safe form (SinNumeroDeTarjeta), blanks removed, and of a text longer than ten
+// characters only the first six and the last four, the ones between replaced by "*". A text of ten
+// characters or fewer (a coupon-like number, "1") stays as it is.
 QString NumeroTarjetaSeguro(const QString& texto);
 
+// The one rule of what is a card number, for every box and cell: 13 to 19 digits (any script's decimal
+// digits, full-width ones included), each separated from the next by at most three characters that are
+// no digits (blanks, dots, slashes, dashes, underscores, commas, letters). TieneNumeroDeTarjeta: the text
+// holds one.
+bool TieneNumeroDeTarjeta(const QString& texto);
 // Every card number in a text kept only in its safe form: a card reader's text (InicioTextoDeLector, to
-// the end) becomes the safe form of the number it carries, and any other run of
-// thirteen or more digits (single blanks or dashes between them allowed) becomes its first six and last
-// four digits with "*" between. The rest of the text stays as it is.
+// the end) becomes the safe form of the number it carries, and any run of digits as the rule above joins
+// them, of thirteen digits or more, becomes its first six and last four digits (as 0-9) with "*" between.
+// The rest of the text stays as it is.
 QString SinNumeroDeTarjeta(const QString& texto);
 // Where a card reader's text begins in a text ("%b" or "%B" followed by a digit, or a second track: ";",
 // a card number and "="); -1 when it holds none.
@@ -38,16 +47,29 @@ qsizetype InicioTextoDeLector(const QString& texto);
 // What a typed amount, rate or quantity reads as. One reader for the amount cells of the payment grid, the
 // currency window's boxes and the discounts granted, so that a text one of them takes is taken by all.
 struct ImporteTecleado {
-    enum Estado { Vacio, NoEsNumero, FueraDeRango, Valido };
+    enum Estado { Vacio, NoEsNumero, FueraDeRango, NumeroDeTarjeta, Valido };
     Estado estado = Vacio;
-    Moneda valor;   // when Valido
+    Moneda valor;        // when Valido
+    int decimales = 0;   // when Valido: the decimals typed (trailing zeros included)
     bool Valida() const { return estado == Valido; }
 };
-// Blanks around are trimmed. A number is an optional "-" in front, the digits 0-9 with at most one decimal
-// sign ("." or ","), at least one digit; no "+", no thousands separators, no exponent, nothing else. One
-// with more than fifteen whole digits, or beyond what an amount holds, is FueraDeRango; more than four
-// decimals round half to even. The text is read digit by digit, never through a double.
+// Blanks around are trimmed. A card number is NumeroDeTarjeta: it is no amount, and whoever reads it keeps
+// nothing of it; in a text written as a number its whole part is the card number when it has 13 to 19
+// digits, in any other text the card rule (TieneNumeroDeTarjeta) decides. A number is an optional
+// "-" in front, the digits 0-9 with at most one decimal sign ("." or ","), at least one digit; no "+", no
+// thousands separators, no exponent, nothing else. One with more than fifteen whole digits, or beyond what
+// an amount holds, is FueraDeRango; more than four decimals round half to even. The text is read digit by
+// digit, never through a double.
 ImporteTecleado LeerImporteTecleado(const QString& texto);
+// What a box or cell that reads an amount says of a card number typed into it.
+inline const QString kTarjetaNoEsImporte = QStringLiteral("un número de tarjeta no es un importe: no se guardó");
+
+// The error service of the payment windows and of the payment tab's handlers: the user is told in fixed
+// words which procedure failed (never a database's own words: those go to the program's log) and answers
+// Abort, Retry or Ignore as everywhere; unattended, a retry is never a loop.
+ServicioError ServicioMediosDePago(const QString& procedimiento);
+// A handler's body run as one step under that service; false when the user left it.
+bool AtraparEnPagos(const QString& procedimiento, const std::function<void()>& cuerpo);
 
 // A currency code names a foreign currency: its leading number (0 when it has none) is above 1. Read from
 // its digits, whatever their count.
