@@ -9,7 +9,9 @@
 // the rows as they are, as the offset did. This connection's own writes are told by its connection; those
 // of other connections (another workstation's save) by the change log QV_CAMBIOS, which the schema's
 // triggers fill for the tables the grid shows. A table without it, or more rows than a few, read the list
-// again. The count follows the list: every page served from a list read or moved again shows its count.
+// again, behind, the pages coming by their offset query meanwhile. The count follows the list: every page
+// served from a list read or moved again shows its count; a page that comes by its offset query, and Next,
+// Last and the selector, first count again what was written since the count was taken.
 //
 // Reading the list sorts the whole view (seconds on a million rows), so a new order or find does not
 // wait for it: its count and its pages near the start are taken by COUNT(*) and the offset query (SQLite
@@ -796,8 +798,10 @@ void QvDbGrid::VigilarCuentaPendiente() {
 // over every column): seconds on a million rows. The table is cut instead into ranges of row ids, each
 // read on a read-only connection of its own on a thread of its own (the rows up to the page's end in the
 // view's order, within its range), and the page is then taken from those few rows on the program's
-// connection, the condition and the find applied to them once more. Nothing of it is kept: the list read
-// behind still gives the pages after.
+// connection, the condition and the find applied to them once more. Each part reads at a moment of its own:
+// the page load takes the page again by its offset query when another connection committed meanwhile. The
+// parts use half the machine's processors at most. Nothing of it is kept: the list read behind still gives
+// the pages after.
 
 namespace {
 
