@@ -361,7 +361,8 @@ bool QvDbGrid::CargarGridInterno() {
          {[&] {
              const PedidoPagina p = ArmarPedido(orderBy_);
              // In an order of its own (not the key's), a page near the start goes through the whole table:
-             // it is taken in parts, and the list read behind for the pages after waits until it is.
+             // it is taken in parts, and the list read behind for the pages after waits until it is. A page
+             // further on comes by its offset query while the list is read (parts would each sort up to it).
              bool enPartes = false;
              for (const QString& t : TerminosOrden(orderBy_))
                  enPartes = enPartes || !(vb::IgualTexto(t, p.clave) || vb::IgualTexto(t, QStringLiteral("rowid")));
@@ -376,7 +377,7 @@ bool QvDbGrid::CargarGridInterno() {
              versionAntes = VersionDeDatos();
              consulta = ConsultaPorClaves(p, lista);
              retenerLectura_ = false;
-             if (consulta.isEmpty() && lectura_ && enPartes)
+             if (consulta.isEmpty() && lectura_ && enPartes && AlAlcance(p.pagina, p.tamano))
                  consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
              variasLecturas = !consulta.isEmpty();
              if (consulta.isEmpty())
