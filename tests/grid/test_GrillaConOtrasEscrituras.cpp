@@ -21,6 +21,7 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <ctime>
 
 #include <algorithm>
 #include <iostream>
@@ -44,6 +45,12 @@ const QStringList kPalabras = {QStringLiteral("ARBOL"), QStringLiteral("MESA"), 
                                QStringLiteral("LAMPARA"), QStringLiteral("CAMA")};
 const QStringList kColores = {QStringLiteral("ROJO"), QStringLiteral("VERDE"), QStringLiteral("AZUL"),
                               QStringLiteral("NEGRO")};
+
+qint64 CpuHiloNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
 
 double CpuSegundos() {
     rusage u{};
@@ -204,6 +211,8 @@ protected:
             otras_.push_back(Insertar(8, FilaAlAzar()));
         escritor_->Ejecutar(QStringLiteral("COMMIT"));
         ASSERT_TRUE(base_->Conectar(gDatos()));
+        // Nor what the grid's connection commits: what is seen is the subject here, not what survives.
+        sqlite3_exec(gDatos().ManejadorSqlite(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         grilla_ = std::make_unique<QvDbGrid>(nullptr);
         grilla_->ReadProperties(AjustesEncuesta());
         grilla_->PaginaCargada = [this](int&) { ++cargas_; };
@@ -598,7 +607,8 @@ protected:
         case Accion::Buscar:
             vista_.busquedas << palabra;
             BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), palabra);
-            return {1, false, "find \"" + palabra.toStdString() + "\"" + desde};
+            // Counted again, the page kept (the last one when there are fewer).
+            return {antes, false, "find \"" + palabra.toStdString() + "\"" + desde};
         case Accion::Ordenar: {
             static const char* const campos[] = {nullptr, "IdArticulo", "DescripcionArticulo", "Marca", "Precio", "Relvanta1"};
             const char* campo = campos[Azar(6)];
@@ -657,17 +667,23 @@ protected:
             reloj.start();
             const double cpu = CpuSegundos();
             Cuentas c;
+            qint64 nsEscribir = 0, nsActuar = 0, nsComparar = 0;
+            qint64 parte = 0;
             for (int lote = 1; lote <= t.lotes; ++lote) {
                 std::string hecho;
                 // Another workstation's batch, and now and then the grid's own writes before or after it.
                 const int propias = Azar(100);
                 const bool propiasAntes = Probable(50);
                 auto propiasAhora = [&] {
+                    std::string p;
                     if (propias < 12)
-                        hecho += "; " + EscriturasPropias();
+                        p = EscriturasPropias();
                     else if (propias < 17)
-                        hecho += "; " + TransaccionDeshecha();
+                        p = TransaccionDeshecha();
+                    if (!p.empty())
+                        hecho = propiasAntes ? p + "; then " : hecho + "; then " + p;
                 };
+                parte = CpuHiloNs();
                 try {
                     if (propiasAntes)
                         propiasAhora();
@@ -683,9 +699,9 @@ protected:
                         Operacion();
                     if (juntas)
                         escritor_->Ejecutar(QStringLiteral("COMMIT"));
-                    hecho = std::to_string(tamanos[k]) + " operations by another connection" +
-                            (juntas ? " in one transaction" : ", each committed") + hecho;
-                    if (Probable(3)) {
+                    hecho += std::to_string(tamanos[k]) + " operations by another connection" +
+                             (juntas ? " in one transaction" : ", each committed");
+                    if (conRegistro && Azar(1000) < 15) {
                         PasarLaPoda();
                         hecho += ", then enough writes to pass the change log's pruning";
                     }
@@ -702,8 +718,13 @@ protected:
                 Hecha h{1, false, "?"};
                 cargas_ = 0;
                 try {
+                    nsEscribir += CpuHiloNs() - parte;
+                    parte = CpuHiloNs();
                     h = Actuar();
+                    nsActuar += CpuHiloNs() - parte;
+                    parte = CpuHiloNs();
                     d = Comparar(vista_, h.esperada, h.libre, cargas_ > 0);
+                    nsComparar += CpuHiloNs() - parte;
                 } catch (const ErrorVB& e) {
                     gDatos().Errores().Clear();
                     d.push_back({"error", std::string("error ") + e.what()});
@@ -719,7 +740,7 @@ protected:
                         tipos.insert(x.tipo);
                     for (const std::string& x : tipos)
                         ++c.porTipo[x];
-                    if (c.detalles.size() < 6) {
+                    if (c.detalles.size() < 8) {
                         std::string det = "seed " + std::to_string(semilla) + ", " + std::to_string(t.filas) + " rows " +
                                           (conRegistro ? "with" : "without") + " the change log, batch " +
                                           std::to_string(lote) + " (" + hecho + "), " + antes.Texto() + ", action: " + h.texto + ":";
@@ -729,6 +750,8 @@ protected:
                     }
                 }
             }
+            std::cout << "[ time     ] CPU of the test's thread: writes " << nsEscribir / 1e9 << " s, actions " << nsActuar / 1e9 << " s, reference "
+                      << nsComparar / 1e9 << " s" << std::endl;
             std::string porTipo;
             for (const auto& [tipo, n] : c.porTipo)
                 porTipo += " " + tipo + " " + std::to_string(n);
@@ -955,7 +978,7 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
     std::cout << "[ cases    ] " << desacuerdos << " of " << 2 * casos.size() << " cases disagree" << std::endl;
 }
 
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 300}, {5000, 2000}, {100000, 60}};
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 300}, {5000, 2000}, {100000, 100}};
 
 TEST_F(GrillaConOtrasEscrituras, ConElRegistroDeCambios) { Correr(true, kTramos); }
 
