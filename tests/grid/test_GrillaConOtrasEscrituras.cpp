@@ -13,6 +13,7 @@
 #include "PruebaGrilla.h"
 
 #include "components/FuncionesSqlite.h"
+#include "support/FilaSqlite.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,19 +103,8 @@ public:
             }
         }
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            std::vector<QVariant> fila;
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_NULL: fila.emplace_back(); break;
-                case SQLITE_INTEGER: fila.emplace_back(static_cast<qint64>(sqlite3_column_int64(s, c))); break;
-                case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(s, c)); break;
-                default:
-                    fila.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
-                }
-            }
-            r.push_back(std::move(fila));
-        }
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            r.push_back(FilaSqlite(s));
         if (rc != SQLITE_DONE)
             ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(db_);
         sqlite3_reset(s);
