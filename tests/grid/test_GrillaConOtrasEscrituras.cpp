@@ -25,11 +25,14 @@
 #include <ctime>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace prueba_grilla;
 
@@ -846,6 +849,7 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
         std::function<void()> escribir;
         std::function<Hecha()> accion;
         int pagina, paginas;   // what the action must show
+        bool retenida = false;   // a list the action reads behind is held a while (a large survey's read)
     };
     auto nada = [] {};
     auto aLaPaginaQuince = [this] {
@@ -915,6 +919,20 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
              }
          },
          [this] { return Recargar(); }, 1, 6},
+        {"another workstation types 3 prices into 50 rows, a save a cell; ordered by the first competitor's price, "
+         "Refresh",
+         200, Simple, [this] { Ordenar(QStringLiteral("Relvanta1")); Asentar(); },
+         [this] {
+             for (int i = 0; i < 50; ++i)
+                 for (int c = 1; c <= 3; ++c)
+                     escritor_->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta%1 = ? WHERE ID = ?").arg(c),
+                                         {(i * 3 + c) / 10.0, vivas_[i]});
+         },
+         [this] {
+             Acceso::Actualizar(G());
+             return Hecha{1, false, "Refresh"};
+         },
+         1, 10},
         {"45 rows added to an empty view, Next", 0, Simple, nada, [this] { Agregar(45, false); },
          [this] { return Siguiente(); }, 2, 3},
         {"45 rows added to an empty view, Last", 0, Simple, nada, [this] { Agregar(45, true); },
@@ -935,6 +953,16 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
          [this] { return Recargar(); }, 1, 19},
         {"80 rows added to 300, Last", 300, Simple, [this] { Asentar(); }, [this] { Agregar(80, true); },
          [this] { return Ultima(); }, 19, 19},
+        {"80 rows added to 300, reload and Last while the list is read again behind", 300, Simple,
+         [this] { Asentar(); }, [this] { Agregar(80, true); },
+         [this] {
+             G().CargarGrid();
+             Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
+             return Hecha{1 << 20, false, "reload, then Last"};
+         },
+         19, 19, true},
+        {"80 rows added to 300, reload while the list is read again behind", 300, Simple, [this] { Asentar(); },
+         [this] { Agregar(80, true); }, [this] { return Recargar(); }, 1, 19, true},
         {"80 rows added to 300 by the grid's own connection, Last", 300, Simple, [this] { Asentar(); },
          ochentaPropias, [this] { return Ultima(); }, 19, 19},
         {"80 rows added to 300 by the grid's own connection, Next from page 15", 300, Simple, aLaPaginaQuince,
@@ -951,6 +979,14 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
             c.escribir();
             cargas_ = 0;
             ServicioMensajes::LimpiarMostrados();
+            // Held on its own thread until the action has been checked, or for a second and a half at most
+            // (a grid that waits for it is only slower). The hook shares the flag with each read that copied it.
+            const auto suelta = std::make_shared<std::atomic<bool>>(false);
+            if (c.retenida)
+                Acceso::PruebaLectura(G(), [suelta] {
+                    for (int i = 0; i < 300 && !suelta->load(); ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                });
             const Hecha h = c.accion();
             std::vector<std::string> r;
             for (const Desacuerdo& d : Comparar(vista_, h.esperada, h.libre, cargas_ > 0))
@@ -958,6 +994,8 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
             if (G().PaginaActual() != c.pagina || Paginas(Cuenta(vista_)) != c.paginas)
                 r.push_back("page " + std::to_string(G().PaginaActual()) + " of " + std::to_string(Paginas(Cuenta(vista_))) +
                             " rows' pages; " + std::to_string(c.pagina) + " of " + std::to_string(c.paginas) + " expected");
+            suelta->store(true);
+            Acceso::PruebaLectura(G(), {});
             if (r.empty())
                 r = TodasLasPaginas();
             for (const std::string& x : r)
