@@ -529,6 +529,28 @@ void BM_TrasEscritura(benchmark::State& state) {
     medicion::Informar(state, par, std::string("tras-escritura/") + kVistas[i].nombre + "/" + cual[tipo]);
 }
 
+// One iteration of a move: the baseline's query into the bare table, then the grid moved to `pagina`, painted.
+void MoverComparado(benchmark::State& state, Par& par, const QString& base, int pagina) {
+    medicion::Iteracion(
+        state, par, [&] { LlenarTabla(base); },
+        [&] {
+            int p = pagina;
+            G().CargarPagina(p);
+            Pintar(*E().ventana);
+        });
+    if (G().PaginaActual() != pagina)
+        state.SkipWithError("page not reached");
+}
+
+// After the writes: the page shown and the count are those of view `i`, as read afresh.
+void ComprobarTrasEscrituras(benchmark::State& state, int i) {
+    E().claves = ClavesDe(i);
+    if (!PaginaComoLaVista())
+        state.SkipWithError("the grid's rows differ from the view's after the writes");
+    if (G().UltimaPagina() != static_cast<int>((E().claves.size() + kPorPagina - 1) / kPorPagina))
+        state.SkipWithError("the page count differs from the view's after the writes");
+}
+
 // The page shown after another connection's write (another workstation's save: a price stored, a row
 // added, a row deleted, committed on the bare connection), alternated with the same write made on the grid's
 // own connection (the window's save). Each iteration moves to the other of two neighbouring pages, as a user
@@ -572,22 +594,9 @@ void BM_TrasEscrituraAjena(benchmark::State& state) {
         E().claves = ClavesDe(i);   // untimed: the baseline's keys of the view as it now is
         const QString base = ConsultaPorClaves(E().claves, static_cast<qint64>(pagina - 1) * kPorPagina);
         Par& par = deOtra ? ajena : propia;
-        medicion::Iteracion(
-            state, par, [&] { LlenarTabla(base); },
-            [&] {
-                int p = pagina;
-                G().CargarPagina(p);
-                Pintar(*E().ventana);
-            });
-        if (G().PaginaActual() != pagina)
-            state.SkipWithError("page not reached");
+        MoverComparado(state, par, base, pagina);
     }
-    // The page shown and the count are the view's, as read afresh.
-    E().claves = ClavesDe(i);
-    if (!PaginaComoLaVista())
-        state.SkipWithError("the grid's rows differ from the view's after the writes");
-    if (G().UltimaPagina() != static_cast<int>((E().claves.size() + kPorPagina - 1) / kPorPagina))
-        state.SkipWithError("the page count differs from the view's after the writes");
+    ComprobarTrasEscrituras(state, i);
     const char* cual[] = {"precio", "alta", "baja"};
     medicion::Informar(state, propia, std::string("tras-escritura-propia-alternada/") + kVistas[i].nombre + "/" + cual[tipo]);
     medicion::Informar(state, ajena, std::string("tras-escritura-ajena/") + kVistas[i].nombre + "/" + cual[tipo]);
@@ -638,26 +647,14 @@ void BM_TrasEscrituraGrande(benchmark::State& state) {
                                  .arg(v.campo ? FiltroSql(v) : QString(), QString::fromUtf8(v.orden))
                                  .arg(kPorPagina)
                                  .arg(static_cast<qint64>(pagina - 1) * kPorPagina);
-        medicion::Iteracion(
-            state, par, [&] { LlenarTabla(base); },
-            [&] {
-                int p = pagina;
-                G().CargarPagina(p);
-                Pintar(*E().ventana);
-            });
-        if (G().PaginaActual() != pagina)
-            state.SkipWithError("page not reached");
+        MoverComparado(state, par, base, pagina);
         // Untimed: the list read behind ends and is taken, as it is while the user reads the page.
         state.PauseTiming();
         Acceso::EsperarLista(G());
         G().CargarGrid();
         state.ResumeTiming();
     }
-    E().claves = ClavesDe(i);
-    if (!PaginaComoLaVista())
-        state.SkipWithError("the grid's rows differ from the view's after the writes");
-    if (G().UltimaPagina() != static_cast<int>((E().claves.size() + kPorPagina - 1) / kPorPagina))
-        state.SkipWithError("the page count differs from the view's after the writes");
+    ComprobarTrasEscrituras(state, i);
     const char* cual[] = {"65", "5000", "propias-y-una"};
     medicion::Informar(state, par, std::string("tras-escritura-grande/") + v.nombre + "/" + cual[caso]);
 }

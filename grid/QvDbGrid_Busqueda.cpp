@@ -39,13 +39,9 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
 void QvDbGrid::AgregarFiltro(const QString& condicion) {
     if (!IniciarCarga())
         return;
-    if (!vb::Trim(condicion).isEmpty()) {
+    if (!vb::Trim(condicion).isEmpty())
         filtro_ = vb::Trim(filtro_).isEmpty() ? QStringLiteral("(") + condicion.trimmed() + QLatin1Char(')')
                                               : filtro_ + QStringLiteral(" AND (") + condicion.trimmed() + QLatin1Char(')');
-        // The rows found are shown from their first page: the number of the page shown before names
-        // nothing among them.
-        paginaActual_ = 1;
-    }
     RecontarYTerminar();
 }
 

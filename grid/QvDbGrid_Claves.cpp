@@ -43,7 +43,9 @@
 #include <thread>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 using namespace QvDbGridSql;
 
@@ -215,6 +217,8 @@ struct QvDbGrid::LecturaClaves {
             std::unique_lock<std::mutex> l(m);
             cv.wait(l, [this] { return !retenida; });
         }
+        // Behind the window's own work: on a busy machine the page asked for meanwhile comes first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         sqlite3* c = conexion.Abrir(ruta);
         bool ok = c != nullptr;
         std::vector<qint64> claves;
