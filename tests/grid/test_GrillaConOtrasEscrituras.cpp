@@ -8,6 +8,12 @@
 // 20 a page; the page count ceil(COUNT(*) / 20), at least 1. The page label is read in `lblPaginas`
 // ("Página P de N"), the count in `UltimaPagina()` and in the page selector's entries.
 //
+// The page each action must show, of the rows there are at that moment: a reload, the host's recount, a new
+// order, a find and Refresh keep the page (the last one when there are fewer); Next the next page and Last
+// the last one (when there is none beyond, they may load nothing); a page chosen in the selector that page
+// (the last one when there are fewer). A find is kept until Refresh; only a find whose view has no row left
+// may be dropped.
+//
 // A run is repeated from its seed: RV_SEMILLA=<seed> in the environment (the timing of the grid's readers
 // behind may still differ).
 #include "PruebaGrilla.h"
