@@ -8,6 +8,12 @@
 // 20 a page; the page count ceil(COUNT(*) / 20), at least 1. The page label is read in `lblPaginas`
 // ("Página P de N"), the count in `UltimaPagina()` and in the page selector's entries.
 //
+// The page each action must show, of the rows there are at that moment: a reload, the host's recount, a new
+// order, a find and Refresh keep the page (the last one when there are fewer); Next the next page and Last
+// the last one (when there is none beyond, they may load nothing); a page chosen in the selector that page
+// (the last one when there are fewer). A find is kept until Refresh; only a find whose view has no row left
+// may be dropped.
+//
 // A run is repeated from its seed: RV_SEMILLA=<seed> in the environment (the timing of the grid's readers
 // behind may still differ).
 #include "PruebaGrilla.h"
@@ -870,15 +876,20 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
         G().CargarGrid();
         gDatos().DeshacerTransaccion();
     };
+    // Another workstation types the three competitors' prices into the first 50 rows, row by row, each cell
+    // committed as the survey saves it.
+    auto tresPrecios = [this] {
+        for (int i = 0; i < 50; ++i)
+            for (int c = 1; c <= 3; ++c)
+                escritor_->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta%1 = ? WHERE ID = ?").arg(c),
+                                    {(i * 3 + c) / 10.0, vivas_[i]});
+    };
     const std::vector<Caso> casos = {
         {"another workstation types 3 prices into 50 rows, a save a cell, then deletes one and adds 20; ordered by "
          "the first competitor's price, reload",
          200, Simple, [this] { Ordenar(QStringLiteral("Relvanta1")); Asentar(); },
-         [this] {
-             for (int i = 0; i < 50; ++i)
-                 for (int c = 1; c <= 3; ++c)
-                     escritor_->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta%1 = ? WHERE ID = ?").arg(c),
-                                         {(i * 3 + c) / 10.0, vivas_[i]});
+         [&, this] {
+             tresPrecios();
              escritor_->Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = ?"), {vivas_[100]});
              Quitar(vivas_, vivas_[100]);
              Agregar(20, false, 1000);
@@ -922,12 +933,7 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
         {"another workstation types 3 prices into 50 rows, a save a cell; ordered by the first competitor's price, "
          "Refresh",
          200, Simple, [this] { Ordenar(QStringLiteral("Relvanta1")); Asentar(); },
-         [this] {
-             for (int i = 0; i < 50; ++i)
-                 for (int c = 1; c <= 3; ++c)
-                     escritor_->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta%1 = ? WHERE ID = ?").arg(c),
-                                         {(i * 3 + c) / 10.0, vivas_[i]});
-         },
+         tresPrecios,
          [this] {
              Acceso::Actualizar(G());
              return Hecha{1, false, "Refresh"};
