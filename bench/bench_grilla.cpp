@@ -33,8 +33,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <limits>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -527,6 +529,28 @@ void BM_TrasEscritura(benchmark::State& state) {
     medicion::Informar(state, par, std::string("tras-escritura/") + kVistas[i].nombre + "/" + cual[tipo]);
 }
 
+// One iteration of a move: the baseline's query into the bare table, then the grid moved to `pagina`, painted.
+void MoverComparado(benchmark::State& state, Par& par, const QString& base, int pagina) {
+    medicion::Iteracion(
+        state, par, [&] { LlenarTabla(base); },
+        [&] {
+            int p = pagina;
+            G().CargarPagina(p);
+            Pintar(*E().ventana);
+        });
+    if (G().PaginaActual() != pagina)
+        state.SkipWithError("page not reached");
+}
+
+// After the writes: the page shown and the count are those of view `i`, as read afresh.
+void ComprobarTrasEscrituras(benchmark::State& state, int i) {
+    E().claves = ClavesDe(i);
+    if (!PaginaComoLaVista())
+        state.SkipWithError("the grid's rows differ from the view's after the writes");
+    if (G().UltimaPagina() != static_cast<int>((E().claves.size() + kPorPagina - 1) / kPorPagina))
+        state.SkipWithError("the page count differs from the view's after the writes");
+}
+
 // The page shown after another connection's write (another workstation's save: a price stored, a row
 // added, a row deleted, committed on the bare connection), alternated with the same write made on the grid's
 // own connection (the window's save). Each iteration moves to the other of two neighbouring pages, as a user
@@ -570,25 +594,75 @@ void BM_TrasEscrituraAjena(benchmark::State& state) {
         E().claves = ClavesDe(i);   // untimed: the baseline's keys of the view as it now is
         const QString base = ConsultaPorClaves(E().claves, static_cast<qint64>(pagina - 1) * kPorPagina);
         Par& par = deOtra ? ajena : propia;
-        medicion::Iteracion(
-            state, par, [&] { LlenarTabla(base); },
-            [&] {
-                int p = pagina;
-                G().CargarPagina(p);
-                Pintar(*E().ventana);
-            });
-        if (G().PaginaActual() != pagina)
-            state.SkipWithError("page not reached");
+        MoverComparado(state, par, base, pagina);
     }
-    // The page shown and the count are the view's, as read afresh.
-    E().claves = ClavesDe(i);
-    if (!PaginaComoLaVista())
-        state.SkipWithError("the grid's rows differ from the view's after the writes");
-    if (G().UltimaPagina() != static_cast<int>((E().claves.size() + kPorPagina - 1) / kPorPagina))
-        state.SkipWithError("the page count differs from the view's after the writes");
+    ComprobarTrasEscrituras(state, i);
     const char* cual[] = {"precio", "alta", "baja"};
     medicion::Informar(state, propia, std::string("tras-escritura-propia-alternada/") + kVistas[i].nombre + "/" + cual[tipo]);
     medicion::Informar(state, ajena, std::string("tras-escritura-ajena/") + kVistas[i].nombre + "/" + cual[tipo]);
+}
+
+// The page after a write the list of keys cannot follow row by row, as the user pages on: 65 or 5,000 rows
+// written by another connection in one statement, or 70 saves of the grid's own connection (each followed by
+// the page loaded again, as the window does) and then one save of another connection. The write is untimed;
+// the move to the neighbouring page is timed until painted (the list is then read again behind, never
+// inside the click, and the page comes by its offset query meanwhile). Baseline: one ranked page query
+// (ORDER BY ... LIMIT 20 OFFSET k) of the same page into the bare table. Between iterations, untimed, the
+// list read behind is let end and taken. After the run the page and the count are checked against the view.
+void BM_TrasEscrituraGrande(benchmark::State& state) {
+    const int i = static_cast<int>(state.range(0));
+    const int caso = static_cast<int>(state.range(1));   // 0: 65 rows, 1: 5,000 rows, 2: 70 own saves then one
+    const Vista& v = kVistas[i];
+    Preparar(i);
+    const int media = (G().UltimaPagina() + 1) / 2;
+    int pagina = media;
+    G().CargarPagina(pagina);
+    static int vez = 5000;
+    Par par;
+    for (auto _ : state) {
+        ++vez;
+        const int filas = caso == 1 ? 5000 : 65;
+        const QString tocar = QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARTICULO ' || ID || ' %1', "
+                                             "Marca = 'MARCA ' || ((ID + %1) % 7) WHERE ID IN (SELECT ID FROM V_MV_RELVANTA "
+                                             "WHERE IdRelvanta = %2 ORDER BY ID LIMIT %3 OFFSET %4)")
+                                  .arg(vez)
+                                  .arg(kRelvanta)
+                                  .arg(filas)
+                                  .arg((vez * 7919) % (kFilas - filas));
+        if (caso == 2) {
+            for (int k = 0; k < 70; ++k) {
+                gDatos().Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta1 = %1 WHERE ID = %2")
+                                      .arg(vez % 100 + k)
+                                      .arg(1 + (vez * 131 + k * 977) % kFilas));
+                G().CargarGrid();
+            }
+            E().cruda->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = %1 WHERE ID = %2").arg(vez % 90).arg(1 + vez % kFilas));
+        } else {
+            E().cruda->Ejecutar(tocar);
+        }
+        pagina = pagina == media ? media + 1 : media;
+        const QString base = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
+                                 .arg(QLatin1String(kColumnas))
+                                 .arg(kRelvanta)
+                                 .arg(v.campo ? FiltroSql(v) : QString(), QString::fromUtf8(v.orden))
+                                 .arg(kPorPagina)
+                                 .arg(static_cast<qint64>(pagina - 1) * kPorPagina);
+        MoverComparado(state, par, base, pagina);
+        // Untimed: the list read behind ends and is taken, as it is while the user reads the page.
+        state.PauseTiming();
+        Acceso::EsperarLista(G());
+        G().CargarGrid();
+        state.ResumeTiming();
+    }
+    ComprobarTrasEscrituras(state, i);
+    const char* cual[] = {"65", "5000", "propias-y-una"};
+    medicion::Informar(state, par, std::string("tras-escritura-grande/") + v.nombre + "/" + cual[caso]);
+}
+
+void ArgsEscriturasGrandes(benchmark::internal::Benchmark* b) {
+    for (int i : {2, 0})   // a text order (description) and the SELECT's own
+        for (int c = 0; c < 3; ++c)
+            b->Args({i, c});
 }
 
 void ArgsEscriturasAjenas(benchmark::internal::Benchmark* b) {
@@ -603,6 +677,17 @@ void ArgsEscriturasAjenas(benchmark::internal::Benchmark* b) {
 void BM_BuscarYOrdenar(benchmark::State& state) {
     E();
     const int orden = static_cast<int>(state.range(0));   // the view giving the order: 2 description, 3 brand
+    // 1: half the machine's processors kept busy by other work (a thread each, spinning) the whole run.
+    const bool ocupada = state.range(1) == 1;
+    std::atomic<bool> parar{false};
+    std::vector<std::thread> ocupantes;
+    if (ocupada)
+        for (unsigned n = 0; n < std::max(1u, std::thread::hardware_concurrency() / 2); ++n)
+            ocupantes.emplace_back([&parar] {
+                volatile unsigned long x = 0;
+                while (!parar.load(std::memory_order_relaxed))
+                    x = x + 1;
+            });
     const Vista& o = kVistas[orden];
     const QString filtro = QStringLiteral(" AND ") + QString::fromUtf8(kTodas);
     const auto consultas = PrimeraPaginaYCuenta(filtro, o.orden);
@@ -635,8 +720,11 @@ void BM_BuscarYOrdenar(benchmark::State& state) {
                 break;
             }
     }
+    parar = true;
+    for (std::thread& t : ocupantes)
+        t.join();
     Acceso::EsperarLista(G());
-    medicion::Informar(state, par, std::string("buscar-todas-y-ordenar/") + o.nombre);
+    medicion::Informar(state, par, std::string("buscar-todas-y-ordenar/") + o.nombre + (ocupada ? "/ocupada" : ""));
 }
 
 void ArgsEscrituras(benchmark::internal::Benchmark* b) {
@@ -707,7 +795,8 @@ BENCHMARK(BM_Pagina)->Apply(ArgsPaginas)->MinTime(0.2)->UseManualTime()->Unit(be
 BENCHMARK(BM_UltimaSobrePrimera)->DenseRange(0, kCantVistas - 1)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrasEscritura)->Apply(ArgsEscrituras)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrasEscrituraAjena)->Apply(ArgsEscriturasAjenas)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuscarYOrdenar)->Arg(2)->Arg(3)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrasEscrituraGrande)->Apply(ArgsEscriturasGrandes)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuscarYOrdenar)->ArgsProduct({{2, 3}, {0, 1}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Selector)->Arg(0)->Arg(1)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recuento)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -743,10 +832,23 @@ int main(int argc, char** argv) {
                 if (const std::string n = "tras-escritura-ajena/" + std::string(v.nombre) + "/" + cual; ms(n) >= 0)
                     medicion::Meta("page after another connection's write (" + std::string(cual) + "), " + v.nombre, ms(n),
                                    kMetaPaginaEscrita, " ms");
+        // After a write the list cannot follow (any size, by anyone): the page on screen within 100 ms at
+        // 100,000 rows; at 1,000,000 within 1.2x one ranked page query of the same page.
+        for (const Vista& v : kVistas)
+            for (const char* cual : {"65", "5000", "propias-y-una"})
+                if (const std::string n = "tras-escritura-grande/" + std::string(v.nombre) + "/" + cual; ms(n) >= 0) {
+                    const std::string que = std::string("page after a write the list cannot follow (") + cual + "), " + v.nombre;
+                    if (kFilas > 100000)
+                        medicion::Meta(que + ", over one ranked page query", r.at(n).Ratio(), 1.2);
+                    else
+                        medicion::Meta(que, ms(n), 100.0, " ms");
+                }
         for (const char* o : {"descripcion", "marca"})
-            if (const std::string n = std::string("buscar-todas-y-ordenar/") + o; ms(n) >= 0)
-                medicion::Meta(std::string("find on all columns, then order by ") + o + ", first page", ms(n), kMetaAplicar,
-                               " ms");
+            for (const char* carga : {"", "/ocupada"})
+                if (const std::string n = std::string("buscar-todas-y-ordenar/") + o + carga; ms(n) >= 0)
+                    medicion::Meta(std::string("find on all columns, then order by ") + o + ", first page" +
+                                       (*carga ? ", half the processors busy" : ", quiet"),
+                                   ms(n), kMetaAplicar, " ms");
         if (const auto it = r.find("selector/10000-contra-10"); it != r.end())
             medicion::Meta("page selector at 10,000 pages over 10 pages", it->second.Ratio(), 1.2);
     });

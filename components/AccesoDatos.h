@@ -233,12 +233,13 @@ public:
     struct MarcaCambios {
         quint64 secuencia = 0;
         qint64 totales = -1;   // SQLite's count of changed rows at that point
+        quint64 deshechas = 0;  // transactions that wrote and were rolled back, up to that point
     };
     MarcaCambios MarcarCambios() const;
     // The row ids of table `tabla` of schema `esquema` written since `desde` (repeats possible; writes of
     // other tables left out). False when that cannot be told row by row: the log dropped its oldest rows,
     // or some change was not reported one row at a time (a trigger's, a cascade's, a whole table
-    // emptied at once, a statement undone by its failure).
+    // emptied at once, a statement undone by its failure, a transaction rolled back after writing).
     bool FilasCambiadasDesde(const MarcaCambios& desde, const QByteArray& esquema, const QByteArray& tabla,
                              std::vector<qint64>& filas) const;
     struct RegistroCambios;   // the log itself (AccesoDatos_Cambios.h)

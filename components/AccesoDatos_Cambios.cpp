@@ -11,10 +11,23 @@ void anotarCambio(void* registro, int, const char* esquema, const char* tabla, s
     static_cast<AccesoDatos::RegistroCambios*>(registro)->Anotar(esquema, tabla, rowid);
 }
 
+int alConfirmar(void* registro) {
+    static_cast<AccesoDatos::RegistroCambios*>(registro)->escribiendo = false;
+    return 0;
+}
+
+void alDeshacer(void* registro) {
+    auto* r = static_cast<AccesoDatos::RegistroCambios*>(registro);
+    if (r->escribiendo)
+        ++r->deshechas;
+    r->escribiendo = false;
+}
+
 }  // namespace
 
 void AccesoDatos::RegistroCambios::Anotar(const char* esquema, const char* tabla, qint64 rowid) {
     ++secuencia;
+    escribiendo = true;
     if (filas.size() >= kMaximo) {
         filas.clear();
         base = secuencia;
@@ -36,8 +49,12 @@ void AccesoDatos::seguirCambios(bool seguir) {
     if (seguir) {
         cambios_ = std::make_unique<RegistroCambios>();
         sqlite3_update_hook(sqlite_, anotarCambio, cambios_.get());
+        sqlite3_commit_hook(sqlite_, alConfirmar, cambios_.get());
+        sqlite3_rollback_hook(sqlite_, alDeshacer, cambios_.get());
     } else {
         sqlite3_update_hook(sqlite_, nullptr, nullptr);
+        sqlite3_commit_hook(sqlite_, nullptr, nullptr);
+        sqlite3_rollback_hook(sqlite_, nullptr, nullptr);
         cambios_.reset();
     }
 }
@@ -45,14 +62,15 @@ void AccesoDatos::seguirCambios(bool seguir) {
 AccesoDatos::MarcaCambios AccesoDatos::MarcarCambios() const {
     if (!sqlite_)
         return {};
-    return {cambios_ ? cambios_->secuencia : 0, static_cast<qint64>(sqlite3_total_changes64(sqlite_))};
+    return {cambios_ ? cambios_->secuencia : 0, static_cast<qint64>(sqlite3_total_changes64(sqlite_)),
+            cambios_ ? cambios_->deshechas : 0};
 }
 
 bool AccesoDatos::FilasCambiadasDesde(const MarcaCambios& desde, const QByteArray& esquema, const QByteArray& tabla,
                                       std::vector<qint64>& filas) const {
     filas.clear();
     if (!sqlite_ || !cambios_ || desde.totales < 0 || desde.secuencia < cambios_->base ||
-        desde.secuencia > cambios_->secuencia)
+        desde.secuencia > cambios_->secuencia || desde.deshechas != cambios_->deshechas)
         return false;
     // SQLite counts the rows each statement changed itself; the hook saw every row it wrote. Equal counts:
     // no row changed unseen (an emptied table is counted and not seen) nor seen and then undone with its

@@ -21,6 +21,9 @@ struct AccesoDatos::RegistroCambios {
     std::vector<Fila> filas;
     quint64 base = 0;        // the sequence number of filas[0]
     quint64 secuencia = 0;   // the next one: always base + filas.size()
+    // Transactions rolled back after writing: the rows they wrote are back as they were, unseen by the hook.
+    quint64 deshechas = 0;
+    bool escribiendo = false;   // rows written since the last commit or rollback
 
     void Anotar(const char* esquema, const char* tabla, qint64 rowid);
 };

@@ -419,9 +419,10 @@ CREATE INDEX IX_V_MV_RELVANTA_IdRelvanta_ID ON V_MV_RELVANTA (IdRelvanta, ID);
 -- The rows every connection writes into the tables the paged grid shows, one entry per row written: the
 -- grid places the few rows another workstation changed instead of sorting its whole view again. Only the
 -- latest entries are kept (a grid further behind reads its view again). Entries follow one another without
--- gaps: a grid tells from them whether any it needs was pruned.
+-- gaps: a grid tells from them whether any it needs was pruned. AUTOINCREMENT: a log emptied never gives
+-- its numbers again, so a grid's point in it never names a later entry.
 CREATE TABLE QV_CAMBIOS (
-    Secuencia   INTEGER PRIMARY KEY,
+    Secuencia   INTEGER PRIMARY KEY AUTOINCREMENT,
     Tabla       TEXT COLLATE SQLSRV NOT NULL,
     Fila        INTEGER NOT NULL
 );

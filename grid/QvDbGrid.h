@@ -218,9 +218,10 @@ private:
     // Whether page `pagina` of `tamano` rows lies near enough to the start for its offset query.
     bool AlAlcance(qint64 pagina, qint64 tamano) const;
     // The list read on its own thread: taken when it answers the key query on the data as they are.
-    struct LecturaFondo;
+    struct LecturaClaves;
     struct ListaClaves;
-    bool LanzarLectura(ListaClaves&& lista, const QString& preparada);
+    // `relectura`: the list of the same query read again after writes it could not follow (never waited for).
+    bool LanzarLectura(ListaClaves&& lista, const QString& preparada, bool relectura = false);
     void TomarLectura(const QString& consulta, qint64 version, bool esperar);
     void DescartarLectura();
     void EsperarLectura();
@@ -236,8 +237,24 @@ private:
     // Takes the rows out of the list and puts back those still in the view where its order places them.
     static constexpr size_t kMaximoColocadas = 64;
     bool ColocarFilas(std::vector<qint64> filas);
-    // The count known follows the list's size `filas` (pages, selector, label).
+    // The count known follows the list's size `filas` (pages, selector, label); a page beyond the new last
+    // one becomes the last.
     void SeguirCuenta(qint64 filas);
+    // The data as this connection sees them: other connections' commits, its own writes. A count taken
+    // keeps the seal of the moment before it; one that no longer matches is taken again before it is used.
+    struct Sello {
+        qint64 version = -1;
+        AccesoDatos::MarcaCambios marca;
+    };
+    Sello SelloAhora() const;
+    bool CuentaAlDia() const;
+    // The count brought up to date with what was written since it was taken (`antes`: the seal now), from
+    // the list when it is at hand, else by COUNT(*).
+    void SeguirCuentaSinLista(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
+    // COUNT(*) of the request's rows, whole, errors through the error service. False when it failed.
+    bool ContarEntera(const QvDbGridSql::PedidoPagina& p, qint64& filas);
+    // Other connections' commits so far (PRAGMA data_version); -1 when not on SQLite.
+    qint64 VersionDeDatos() const;
     // The page by the row ids of its slice; empty when the page lies beyond them or they cannot be read.
     QString ConsultaPorClaves(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
@@ -366,6 +383,9 @@ private:
         QByteArray esquema, tabla;
         QString entreDos;        // the view's rows among two row ids, in the view's order
         qint64 secuencia = -1;   // the change log's last entry when read; -1: the table has no log
+        // Rows of a transaction of this connection not committed yet are in it: its rollback (a change of
+        // marca.deshechas) puts them back where the list does not know.
+        bool enTransaccion = false;
         std::vector<qint64> claves;
     };
     ListaClaves claves_;
@@ -374,8 +394,8 @@ private:
     int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind
     qint64 filasPorParte_ = 50000;   // rows of a part; a table with fewer takes one query
     bool retenerLectura_ = false;    // a read launched now waits to begin until let go
-    std::shared_ptr<LecturaFondo> lectura_;                // the list being read behind, if any
-    std::vector<std::shared_ptr<LecturaFondo>> dejadas_;   // reads no longer wanted, left to end
+    std::shared_ptr<LecturaClaves> lectura_;                // the list being read behind, if any
+    std::vector<std::shared_ptr<LecturaClaves>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
     std::function<void()> pruebaInicio_;    // tests: run there with its statement prepared, before its first step
@@ -384,6 +404,9 @@ private:
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
+    Sello selloCuenta_;              // the data the count known answers
+    int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
+    int hilosEnPartes_ = 0;          // the most threads a page in parts used
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;

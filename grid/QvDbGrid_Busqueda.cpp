@@ -23,6 +23,8 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
         if (!IniciarCarga())
             return;
         filtro_.clear();
+        // What the user asks to see afresh is read afresh: the list of keys too (read behind).
+        OlvidarClaves();
         RecontarYTerminar();
     } else if (vb::IgualTexto(clave, QStringLiteral("AJUSTACOL"))) {
         AjustarColumnas();

@@ -212,6 +212,7 @@ bool QvDbGrid::ArmarPaginas(bool recontar) {
     if (Cancelado())
         return false;
     const bool buscaba = !vb::Trim(filtro_).isEmpty();
+    const Sello antesPagina = SelloAhora();
     if (!CargarGridInterno())
         return false;
     if (cuentaPendiente_) {
@@ -221,10 +222,12 @@ bool QvDbGrid::ArmarPaginas(bool recontar) {
             return ArmarPaginas(true);
         }
         // Page 1 not full holds every row; else the list may be here already.
-        if (filasPagina_ >= 0 && filasPagina_ < pageSize_)
+        if (filasPagina_ >= 0 && filasPagina_ < pageSize_) {
             FijarCuenta(filasPagina_);
-        else
+            selloCuenta_ = antesPagina;
+        } else {
             CompletarCuenta(false);
+        }
     }
     return true;
 }
@@ -245,6 +248,8 @@ bool QvDbGrid::Contar() {
     const QString orden = porClaves ? OrdenPrevisto() : QString();
     bool pendiente = false;
     cuentaPendiente_ = false;
+    selloCuenta_ = {};
+    const Sello antes = SelloAhora();
     auto contar = [&](const QString& filtro) {
         filas = 0;
         pendiente = false;
@@ -293,6 +298,8 @@ bool QvDbGrid::Contar() {
     cantRegistros_ = filas;
     contado_ = !pendiente && filas > 0;
     cuentaPendiente_ = pendiente;
+    if (!pendiente)
+        selloCuenta_ = antes;
     relecturasCuenta_ = 0;
     if (pendiente)
         VigilarCuentaPendiente();
@@ -333,6 +340,11 @@ bool QvDbGrid::CargarGridInterno() {
 
     QString lista;
     QString consulta;
+    // A page made of several reads (the list of keys brought up to date, the parts, then its rows) is of one
+    // moment only when no other connection committed meanwhile; else it is taken again by its offset query,
+    // one statement.
+    qint64 versionAntes = -1;
+    bool variasLecturas = false;
     const bool seguir = EjecutarPasos(
         {{[&] {
              ArmarOrden();
@@ -349,7 +361,8 @@ bool QvDbGrid::CargarGridInterno() {
          {[&] {
              const PedidoPagina p = ArmarPedido(orderBy_);
              // In an order of its own (not the key's), a page near the start goes through the whole table:
-             // it is taken in parts, and the list read behind for the pages after waits until it is.
+             // it is taken in parts, and the list read behind for the pages after waits until it is. A page
+             // further on comes by its offset query while the list is read (parts would each sort up to it).
              bool enPartes = false;
              for (const QString& t : TerminosOrden(orderBy_))
                  enPartes = enPartes || !(vb::IgualTexto(t, p.clave) || vb::IgualTexto(t, QStringLiteral("rowid")));
@@ -361,10 +374,12 @@ bool QvDbGrid::CargarGridInterno() {
                  }
              } retencion{this};
              retenerLectura_ = enPartes;
+             versionAntes = VersionDeDatos();
              consulta = ConsultaPorClaves(p, lista);
              retenerLectura_ = false;
-             if (consulta.isEmpty() && lectura_ && enPartes)
+             if (consulta.isEmpty() && lectura_ && enPartes && AlAlcance(p.pagina, p.tamano))
                  consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
+             variasLecturas = !consulta.isEmpty();
              if (consulta.isEmpty())
                  consulta = ConsultaPagina(ArmarPedido(orderBy_), lista);
          }}},
@@ -383,6 +398,12 @@ bool QvDbGrid::CargarGridInterno() {
     for (;;) {
         try {
             gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+            if (variasLecturas && (versionAntes < 0 || VersionDeDatos() != versionAntes)) {
+                variasLecturas = false;
+                ++paginasRehechas_;
+                consulta = ConsultaPagina(ArmarPedido(orderBy_), lista);
+                gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+            }
             abierto = true;
             break;
         } catch (...) {

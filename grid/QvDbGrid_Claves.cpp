@@ -9,7 +9,9 @@
 // the rows as they are, as the offset did. This connection's own writes are told by its connection; those
 // of other connections (another workstation's save) by the change log QV_CAMBIOS, which the schema's
 // triggers fill for the tables the grid shows. A table without it, or more rows than a few, read the list
-// again. The count follows the list: every page served from a list read or moved again shows its count.
+// again, behind, the pages coming by their offset query meanwhile. The count follows the list: every page
+// served from a list read or moved again shows its count; a page that comes by its offset query, and Next,
+// Last and the selector, first count again what was written since the count was taken.
 //
 // Reading the list sorts the whole view (seconds on a million rows), so a new order or find does not
 // wait for it: its count and its pages near the start are taken by COUNT(*) and the offset query (SQLite
@@ -37,10 +39,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 using namespace QvDbGridSql;
 
@@ -174,8 +179,11 @@ qint64 TiempoHilo() {
 }  // namespace
 
 // The list read on a read-only connection of its own, on its own thread.
-struct QvDbGrid::LecturaFondo {
+struct QvDbGrid::LecturaClaves {
     ListaClaves lista;   // what it answers (filled when asked for); its keys once read
+    // Read again after writes the list at hand could not follow: never waited for, the pages come by their
+    // offset query meanwhile.
+    bool relectura = false;
     QByteArray ruta, texto;
     std::function<void()> prueba, inicio;
     std::thread hilo;
@@ -188,7 +196,7 @@ struct QvDbGrid::LecturaFondo {
     std::condition_variable cv;
     bool retenida = false;
 
-    ~LecturaFondo() {
+    ~LecturaClaves() {
         Cancelar();
         if (hilo.joinable())
             hilo.join();
@@ -209,6 +217,8 @@ struct QvDbGrid::LecturaFondo {
             std::unique_lock<std::mutex> l(m);
             cv.wait(l, [this] { return !retenida; });
         }
+        // Behind the window's own work: on a busy machine the page asked for meanwhile comes first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         sqlite3* c = conexion.Abrir(ruta);
         bool ok = c != nullptr;
         std::vector<qint64> claves;
@@ -275,7 +285,7 @@ void QvDbGrid::DescartarLectura() {
         lectura_.reset();
     }
     dejadas_.erase(std::remove_if(dejadas_.begin(), dejadas_.end(),
-                                  [](const std::shared_ptr<LecturaFondo>& l) {
+                                  [](const std::shared_ptr<LecturaClaves>& l) {
                                       return l->terminada.load(std::memory_order_acquire);
                                   }),
                    dejadas_.end());
@@ -321,7 +331,7 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
     lectura_->Soltar();
     if (lectura_->hilo.joinable())
         lectura_->hilo.join();
-    std::shared_ptr<LecturaFondo> l = std::move(lectura_);
+    std::shared_ptr<LecturaClaves> l = std::move(lectura_);
     lectura_.reset();
     if (!l->bien || version < 0 || l->lista.conexion != gDatos().ManejadorSqlite())
         return;
@@ -332,19 +342,20 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
 // Starts reading `lista` (described, not yet read) behind; false when that cannot be: a file with no
 // name, a journal that would make the reader hold up writes, or an open transaction of this
 // connection, whose rows the reader could not see though they are counted as seen.
-bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada) {
+bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada, bool relectura) {
     sqlite3* db = gDatos().ManejadorSqlite();
     if (!db || lista.archivo.isEmpty() || !sqlite3_get_autocommit(db) || !FuncionesSqlite::EnWal(db))
         return false;
     DescartarLectura();
-    auto l = std::make_shared<LecturaFondo>();
+    auto l = std::make_shared<LecturaClaves>();
     l->lista = std::move(lista);
     l->ruta = l->lista.archivo.toUtf8();
     l->texto = preparada.toUtf8();
     l->prueba = pruebaLectura_;
     l->inicio = pruebaInicio_;
     l->retenida = retenerLectura_;
-    LecturaFondo* f = l.get();
+    l->relectura = relectura;
+    LecturaClaves* f = l.get();
     l->hilo = std::thread([f] { f->Leer(); });
     lectura_ = std::move(l);
     return true;
@@ -358,20 +369,34 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     const qint64 version = VersionDatos(db);
     const char* nombre = sqlite3_db_filename(db, "main");
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
+    if (lectura_ && lectura_->relectura && lectura_->lista.consulta == consulta)
+        basta = true;
     TomarLectura(consulta, version, !basta);
+    // The list of this query was at hand: when what was written since cannot be followed, it is read again
+    // behind, and no page waits for it.
+    bool teniaLista = false;
     if (version >= 0 && claves_.version >= 0 && claves_.conexion == db && claves_.archivo == archivo &&
         claves_.consulta == consulta) {
-        if (claves_.version == version) {
-            // Nothing written since: neither counted nor seen (a statement undone by its failure is seen only).
-            const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
-            if (claves_.marca.totales == ahora.totales && claves_.marca.secuencia == ahora.secuencia)
-                return &claves_.claves;
-            if (SeguirEscrituras())
+        teniaLista = true;
+        const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
+        const bool deshecha = claves_.marca.deshechas != ahora.deshechas;
+        // Out of any transaction with none rolled back since: what the list holds is committed.
+        if (!deshecha && sqlite3_get_autocommit(db))
+            claves_.enTransaccion = false;
+        // A transaction of this connection whose rows the list holds, rolled back: read again.
+        if (!(deshecha && claves_.enTransaccion)) {
+            if (claves_.version == version) {
+                // Nothing written since: neither counted nor seen (a statement undone by its failure is seen only).
+                if (claves_.marca.totales == ahora.totales && claves_.marca.secuencia == ahora.secuencia)
+                    return &claves_.claves;
+                if (SeguirEscrituras())
+                    return &claves_.claves;
+            }
+            // Another connection committed (or this one's writes could not be told): the log tells the rows.
+            if (SeguirRegistro(version))
                 return &claves_.claves;
         }
-        // Another connection committed (or this one's writes could not be told): the log tells the rows.
-        if (SeguirRegistro(version))
-            return &claves_.claves;
+        basta = true;
     }
     if (basta && lectura_)
         return nullptr;   // still being read for this query
@@ -386,6 +411,7 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
         return nullptr;
     }
     ListaClaves nueva;
+    nueva.enTransaccion = !sqlite3_get_autocommit(db);
     nueva.consulta = consulta;
     nueva.conexion = db;
     nueva.archivo = archivo;
@@ -413,7 +439,7 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
-    if (basta && version >= 0 && LanzarLectura(std::move(nueva), preparada)) {
+    if (basta && version >= 0 && LanzarLectura(std::move(nueva), preparada, teniaLista)) {
         sqlite3_finalize(st);
         return nullptr;
     }
@@ -440,6 +466,14 @@ bool QvDbGrid::SeguirEscrituras() {
     if (!ColocarFilas(std::move(filas)))
         return false;
     claves_.marca = marca;
+    // The log's entries after the list's point are then this connection's own (no other connection committed
+    // since the list's data version, read before its point): once committed, the point passes them, so that
+    // they are not read and placed again when another connection writes.
+    if (claves_.secuencia >= 0 && sqlite3_get_autocommit(db)) {
+        const qint64 ultimo = UltimoCambio(db, claves_.esquema);
+        if (ultimo >= claves_.secuencia && VersionDatos(db) == claves_.version)
+            claves_.secuencia = ultimo;
+    }
     return true;
 }
 
@@ -447,6 +481,9 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     sqlite3* db = gDatos().ManejadorSqlite();
     if (!db || claves_.tabla.isEmpty() || claves_.secuencia < 0)
         return false;
+    // Inside a transaction of this connection the log holds its own entries not committed yet, whose numbers a
+    // rollback gives to the next commits: the rows are placed, the point and the version stay.
+    const bool confirmadas = sqlite3_get_autocommit(db) != 0;
     const LecturaUnica una(db);
     // A log emptied, or pruned past the list's point, cannot tell every row written since.
     const QByteArray esquema = QByteArray(claves_.esquema).replace('"', "\"\"");
@@ -468,7 +505,7 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     std::vector<qint64> filas;
     if (maximo > claves_.secuencia) {
         const QByteArray sql = "SELECT Fila FROM \"" + esquema +
-                               "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2 AND Tabla = ?3 LIMIT ?4";
+                               "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2 AND Tabla = ?3";
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
             return false;
@@ -476,20 +513,27 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
         sqlite3_bind_int64(st, 1, claves_.secuencia);
         sqlite3_bind_int64(st, 2, maximo);
         sqlite3_bind_text(st, 3, claves_.tabla.constData(), static_cast<int>(claves_.tabla.size()), SQLITE_TRANSIENT);
-        // An update that moves a row logs two: a few more entries than rows still fit.
-        sqlite3_bind_int64(st, 4, static_cast<qint64>(kMaximoColocadas) * 2 + 1);
+        // Every entry after the point is read: a row written again and again counts once, and more rows than
+        // can be placed read the list again.
+        std::set<qint64> vistas;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            filas.push_back(sqlite3_column_int64(st, 0));
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            vistas.insert(sqlite3_column_int64(st, 0));
+            if (vistas.size() > kMaximoColocadas)
+                break;
+        }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
             return false;
+        filas.assign(vistas.begin(), vistas.end());
     }
     // This connection's own writes, committed or not, are in the log as well (it reads its own).
     if (!ColocarFilas(std::move(filas)))
         return false;
-    claves_.secuencia = maximo;
-    claves_.version = version;
+    if (confirmadas) {
+        claves_.secuencia = maximo;
+        claves_.version = version;
+    }
     claves_.marca = marca;
     ++seguidasRegistro_;
     return true;
@@ -505,6 +549,8 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
         return false;   // beyond a few rows, reading the list again costs less
     if (filas.empty())
         return true;
+    if (!sqlite3_get_autocommit(db))
+        claves_.enTransaccion = true;
     std::vector<qint64>& v = claves_.claves;
     const QByteArray texto = gDatos().PrepararSql(claves_.entreDos).toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -559,10 +605,16 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
 QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista) {
     if (!PaginaPorClaves())
         return {};
+    const Sello antes = SelloAhora();
     const std::vector<qint64>* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano));
-    if (!claves)
+    if (!claves) {
+        // The page comes by its offset query: its number within the pages there are now.
+        SeguirCuentaSinLista(p, antes);
         return {};
+    }
     SeguirCuenta(static_cast<qint64>(claves->size()));
+    if (!cuentaPendiente_)
+        selloCuenta_ = antes;
     const qint64 desde = (static_cast<qint64>(std::max(1, paginaActual_)) - 1) * p.tamano;
     if (desde < 0 || desde >= static_cast<qint64>(claves->size()))
         return {};
@@ -579,6 +631,45 @@ QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista)
 // selector "1" and "...", and the count (with the selector's entries) comes from the list being read behind
 // for the same view. A page 1 that is not full gives the count itself. Any other page, the last one, the
 // "..." entry and UltimaPagina() wait for the list.
+
+qint64 QvDbGrid::VersionDeDatos() const {
+    sqlite3* db = PaginaPorClaves() ? gDatos().ManejadorSqlite() : nullptr;
+    return db ? VersionDatos(db) : -1;
+}
+
+QvDbGrid::Sello QvDbGrid::SelloAhora() const {
+    return {VersionDeDatos(), gDatos().MarcarCambios()};
+}
+
+bool QvDbGrid::CuentaAlDia() const {
+    const Sello ahora = SelloAhora();
+    return selloCuenta_.version >= 0 && selloCuenta_.version == ahora.version &&
+           selloCuenta_.marca.secuencia == ahora.marca.secuencia && selloCuenta_.marca.totales == ahora.marca.totales &&
+           selloCuenta_.marca.deshechas == ahora.marca.deshechas;
+}
+
+void QvDbGrid::SeguirCuentaSinLista(const PedidoPagina& p, const Sello& antes) {
+    // Only a count taken for these rows (not one pending, nor one never taken) is followed.
+    if (cuentaPendiente_ || selloCuenta_.version < 0 || CuentaAlDia())
+        return;
+    qint64 filas = 0;
+    if (!ContarEntera(p, filas))
+        return;
+    SeguirCuenta(filas);
+    selloCuenta_ = antes;
+}
+
+bool QvDbGrid::ContarEntera(const PedidoPagina& p, qint64& filas) {
+    filas = 0;
+    Recordset rs;
+    return EjecutarPasos({{[&] {
+                              gDatos().ObtenerRecordset(ConsultaCuenta(p.tabla, p.condicion, p.filtro), rs, 0, 1);
+                              if (rs.HayFila())
+                                  filas = rs.Valor(0).toLongLong();
+                          }},
+                          {[&] { gDatos().CerrarRecordset(rs); }}},
+                         gUtil().Servicio());
+}
 
 QvDbGrid::Cuenta QvDbGrid::ContarConTope(const PedidoPagina& p, qint64& filas) {
     sqlite3* db = gDatos().ManejadorSqlite();
@@ -618,10 +709,12 @@ bool QvDbGrid::CompletarCuenta(bool esperar) {
     if (!cuentaPendiente_)
         return true;
     const PedidoPagina p = ArmarPedido(orderBy_);
+    const Sello sello = SelloAhora();
     if (PaginaPorClaves()) {
-        const LecturaFondo* antes = lectura_.get();
+        const LecturaClaves* antes = lectura_.get();
         if (const auto* claves = LeerClaves(p, !esperar)) {
             FijarCuenta(static_cast<qint64>(claves->size()));
+            selloCuenta_ = sello;
             return true;
         }
         // A list read again and again (overtaken by other connections' commits, or failing) is not
@@ -631,34 +724,28 @@ bool QvDbGrid::CompletarCuenta(bool esperar) {
     }
     // The list cannot be had: the count is taken as before.
     qint64 filas = 0;
-    Recordset rs;
-    const bool hecho = EjecutarPasos({{[&] {
-                                          gDatos().ObtenerRecordset(ConsultaCuenta(p.tabla, p.condicion, p.filtro), rs, 0, 1);
-                                          if (rs.HayFila())
-                                              filas = rs.Valor(0).toLongLong();
-                                      }},
-                                      {[&] { gDatos().CerrarRecordset(rs); }}},
-                                     gUtil().Servicio());
-    if (!hecho)
+    if (!ContarEntera(p, filas))
         return false;
     FijarCuenta(filas);
+    selloCuenta_ = sello;
     return true;
 }
 
 // Waits for a pending count before a move that needs it (another page, the last one). A count known is
-// brought up to date first when another connection committed since the list was read, so that the rows it
-// added can be reached.
+// brought up to date first when anything was written since it was taken (another connection's commit, the
+// grid's own connection's writes), so that the rows added can be reached and no page beyond the last is.
 void QvDbGrid::EsperarCuentaPendiente() {
     if (cargando_)
         return;
     if (!cuentaPendiente_) {
-        if (contado_ && PaginaPorClaves() && claves_.version >= 0 && !claves_.consulta.isEmpty()) {
-            sqlite3* db = gDatos().ManejadorSqlite();
-            if (db && VersionDatos(db) != claves_.version) {
-                const PedidoPagina p = ArmarPedido(orderBy_);
-                if (ConsultaClaves(p) == claves_.consulta)
-                    if (const auto* claves = LeerClaves(p))
-                        SeguirCuenta(static_cast<qint64>(claves->size()));
+        if (PaginaPorClaves() && selloCuenta_.version >= 0 && !CuentaAlDia()) {
+            const Sello antes = SelloAhora();
+            const PedidoPagina p = ArmarPedido(orderBy_);
+            if (const auto* claves = LeerClaves(p, true)) {
+                SeguirCuenta(static_cast<qint64>(claves->size()));
+                selloCuenta_ = antes;
+            } else {
+                SeguirCuentaSinLista(p, antes);
             }
         }
         return;
@@ -670,12 +757,17 @@ void QvDbGrid::EsperarCuentaPendiente() {
 // A count already known follows the list's size: the pages, the selector and the label; a page beyond the
 // new last one becomes the last.
 void QvDbGrid::SeguirCuenta(qint64 filas) {
-    if (cuentaPendiente_ || !contado_ || filas == cantRegistros_ || filas <= 0)
+    if (cuentaPendiente_ || filas < 0)
+        return;
+    const qint64 paginas = std::min<qint64>(CantidadPaginas(filas, pageSize_), std::numeric_limits<int>::max());
+    // None still shows page 1 of 1.
+    const int ultima = static_cast<int>(std::max<qint64>(1, paginas));
+    if (filas == cantRegistros_ && ultimaPagina_ == ultima && paginaActual_ <= ultima)
         return;
     cantRegistros_ = filas;
-    const qint64 paginas = std::min<qint64>(CantidadPaginas(filas, pageSize_), std::numeric_limits<int>::max());
+    contado_ = filas > 0;
     LlenarSelector(paginas);
-    ultimaPagina_ = static_cast<int>(paginas);
+    ultimaPagina_ = ultima;
     if (paginaActual_ > ultimaPagina_)
         paginaActual_ = ultimaPagina_;
     MostrarPagina();
@@ -710,8 +802,10 @@ void QvDbGrid::VigilarCuentaPendiente() {
 // over every column): seconds on a million rows. The table is cut instead into ranges of row ids, each
 // read on a read-only connection of its own on a thread of its own (the rows up to the page's end in the
 // view's order, within its range), and the page is then taken from those few rows on the program's
-// connection, the condition and the find applied to them once more. Nothing of it is kept: the list read
-// behind still gives the pages after.
+// connection, the condition and the find applied to them once more. Each part reads at a moment of its own:
+// the page load takes the page again by its offset query when another connection committed meanwhile. The
+// parts use half the machine's processors at most. Nothing of it is kept: the list read behind still gives
+// the pages after.
 
 namespace {
 
@@ -744,9 +838,11 @@ struct ParteTabla {
 
 QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) {
     sqlite3* db = gDatos().ManejadorSqlite();
-    const unsigned nucleos = std::thread::hardware_concurrency();
+    // Half the machine's processors at most (the calling thread included): the other half is left to
+    // whatever else runs on it, as a workstation runs other programs.
+    const unsigned hilosMaximos = std::min(8u, std::thread::hardware_concurrency() / 2);
     // Other connections would not see this one's rows not committed yet.
-    if (!PaginaPorClaves() || !db || !sqlite3_get_autocommit(db) || nucleos < 2 || p.tamano < 1 || p.pagina < 1)
+    if (!PaginaPorClaves() || !db || !sqlite3_get_autocommit(db) || hilosMaximos < 2 || p.tamano < 1 || p.pagina < 1)
         return {};
     const char* nombre = sqlite3_db_filename(db, "main");
     if (!nombre || !*nombre)
@@ -772,7 +868,8 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
                                               (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                                               QStringLiteral("rowid BETWEEN ?1 AND ?2 ") + p.orden + QStringLiteral(" LIMIT ?3"))
                                  .toUtf8();
-    const int cuantas = static_cast<int>(std::min<qint64>(std::min(8u, nucleos), (maximo - minimo) / filasPorParte_ + 1));
+    const int cuantas = static_cast<int>(std::min<qint64>(hilosMaximos, (maximo - minimo) / filasPorParte_ + 1));
+    hilosEnPartes_ = std::max(hilosEnPartes_, cuantas);
     std::vector<ParteTabla> partes(static_cast<size_t>(cuantas));
     const qint64 paso = (maximo - minimo) / cuantas + 1;
     for (int i = 0; i < cuantas; ++i) {

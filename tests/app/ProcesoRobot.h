@@ -19,6 +19,7 @@
 
 #include "components/FuncionesSqlite.h"
 #include "support/AplicacionPrueba.h"
+#include "support/FilaSqlite.h"
 
 namespace proceso_robot {
 
@@ -148,19 +149,8 @@ public:
             ADD_FAILURE() << sql.toStdString() << ": " << error_.toStdString();
             return r;
         }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<QVariant> fila;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_NULL: fila.emplace_back(); break;
-                case SQLITE_INTEGER: fila.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(st, c))); break;
-                case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(st, c)); break;
-                default:
-                    fila.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
-                }
-            }
-            r.push_back(std::move(fila));
-        }
+        while (sqlite3_step(st) == SQLITE_ROW)
+            r.push_back(FilaSqlite(st));
         sqlite3_finalize(st);
         return r;
     }

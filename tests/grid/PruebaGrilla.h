@@ -51,6 +51,9 @@ struct QvDbGridAccesoPruebas {
     static size_t ClavesLeidas(QvDbGrid& g) { return g.claves_.claves.size(); }
     static int SeguidasPorRegistro(QvDbGrid& g) { return g.seguidasRegistro_; }
     static int PaginasEnPartes(QvDbGrid& g) { return g.paginasEnPartes_; }
+    static int HilosEnPartes(QvDbGrid& g) { return g.hilosEnPartes_; }
+    // Pages made of several reads that another connection's commit overtook, taken again by their offset.
+    static int PaginasRehechas(QvDbGrid& g) { return g.paginasRehechas_; }
     static void FilasPorParte(QvDbGrid& g, qint64 filas) { g.filasPorParte_ = filas; }
     static int LecturasDeClaves(QvDbGrid& g) { return g.lecturasClaves_; }
     // The list being read behind: waited for (taken on the next page load), its reach, and a step run on

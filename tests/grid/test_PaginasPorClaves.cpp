@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -896,6 +898,385 @@ TEST_F(LecturaCancelada, SeDetieneEnSusPrimerosPasos) {
     const auto tardo = cerrada - Reloj::time_point(Reloj::duration(soltada.load()));
     EXPECT_LT(tardo * 4, sola) << "closed " << ms(tardo) << " ms after the read was let go, a whole read "
                                << ms(sola) << " ms";
+}
+
+}  // namespace
+
+namespace {
+
+// What a clerk sees after other workstations' writes (and the grid's own): each page as the offset query
+// gives it at that moment, and the count, label, selector and last page of the rows there are.
+class TrasOtrasEscrituras : public PaginasPorClaves {
+protected:
+    // The relvanta's rows laid again by another connection: IDs 1 to `hasta` (the other relvanta's 101 to
+    // 104 left out), as the fixture lays its 45.
+    void FilasHasta(int hasta) {
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta <> 8;\n"
+                           "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta, "
+                           "Fechacarga) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "SELECT i, 'A' || i, 'Articulo ' || i, 'M' || ((i * 7) % 4), (i * 13) % 10, 7, '2024-05-01' "
+                           "FROM n WHERE i NOT BETWEEN 101 AND 104;")
+                .arg(hasta)));
+    }
+
+    // The rows of relvanta `relvanta_` under the grid's find, as the file holds them now.
+    qint64 FilasDeLaVista() {
+        Recordset rs;
+        const QString filtro = Acceso::Filtro(G());
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE (IdRelvanta = %1)").arg(relvanta_) +
+                                      (filtro.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ") + filtro),
+                                  rs);
+        return rs.Valor(0).toLongLong();
+    }
+
+    // The page shown is its offset query's; the label, the selector and the last page count the rows there are.
+    void Comprobar(const std::string& caso) {
+        PaginaComoPorDesplazamiento(caso);
+        const int paginas = static_cast<int>(std::max<qint64>(1, (FilasDeLaVista() + G().PageSize() - 1) / G().PageSize()));
+        EXPECT_EQ(Acceso::Etiqueta(G())->Caption(),
+                  QStringLiteral("        Página        %1 de %2").arg(G().PaginaActual()).arg(paginas))
+            << caso;
+        EXPECT_EQ(Acceso::Selector(G())->ListCount(), paginas) << caso;
+        EXPECT_EQ(G().UltimaPagina(), paginas) << caso;
+    }
+
+    void Recorrer(const std::string& caso) {
+        TodasLasPaginas([&] { Comprobar(caso + ", walking the pages"); });
+    }
+
+    // The list of the view at hand: read and taken.
+    void ListaALaMano() {
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
+    }
+
+    void Siguiente() { Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click(); }
+    void Ultima() { Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click(); }
+    void PorMarca() {
+        Grilla().Col(3);
+        G().ImgOrdenAsc_Click();
+    }
+
+    int relvanta_ = 7;
+};
+
+const QString kSelectCompetidores = QStringLiteral(
+    "SELECT IdArticulo, DescripcionArticulo, Marca, Precio, Relvanta1, Relvanta2, Relvanta3, ID FROM V_MV_RELVANTA "
+    "WHERE IdRelvanta = 7");
+
+TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
+    LecturaRetenida retenida(G());
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;   // the view, the page, the list at hand
+        std::function<void()> escribir;   // the writes, by another connection or the grid's own
+        std::function<void()> accion;     // what the clerk does then
+        std::function<void(const std::string&)> despues;   // what is checked beyond Comprobar
+    };
+    const std::vector<Caso> casos = {
+        {"three competitor prices saved one by one into 50 rows by another workstation, then a row deleted and one added",
+         [&] {
+             FilasHasta(124);
+             G().PageSize(20);
+             Cargar(kSelectCompetidores);
+             Grilla().Col(5);
+             G().ImgOrdenAsc_Click();
+             ListaALaMano();
+         },
+         [&] {
+             QString sql;
+             for (int fila = 1; fila <= 50; ++fila)
+                 for (int c = 1; c <= 3; ++c)
+                     sql += QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta%1 = %2 WHERE ID = %3;\n").arg(c).arg(fila % 9 + c).arg(fila);
+             sql += QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = 90;\n"
+                                   "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, Relvanta1, IdRelvanta) VALUES (130, 'A130', 4, 7);");
+             ASSERT_TRUE(base_->EjecutarSqlite(sql));
+         },
+         [&] { G().CargarGrid(); },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 1) << caso;
+             Recorrer(caso);
+         }},
+        {"a find of 214 rows on page 5, 170 of them moved out of it by another workstation in one statement",
+         [&] {
+             FilasHasta(264);
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID <= 218 THEN 'ARBOL ' ELSE 'Roble ' END || ID "
+                 "WHERE IdRelvanta = 7;")));
+             G().PageSize(20);
+             Cargar();
+             BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+             ListaALaMano();
+             int cinco = 5;
+             G().CargarPagina(cinco);
+             ASSERT_EQ(G().PaginaActual(), 5);
+         },
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble' WHERE ID IN (SELECT ID FROM V_MV_RELVANTA "
+                 "WHERE IdRelvanta = 7 AND DescripcionArticulo LIKE 'ARBOL%' ORDER BY ID LIMIT 170);")));
+         },
+         [&] { G().CargarGrid(); },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 3) << caso << ": the page within the pages there are";
+             EXPECT_FALSE(Acceso::Filtro(G()).trimmed().isEmpty()) << caso << ": the find kept";
+             EXPECT_EQ(FilasDeLaVista(), 44) << caso;
+             Recorrer(caso);
+         }},
+        {"a view empty at load, 45 rows added by another workstation",
+         [&] {
+             relvanta_ = 9;
+             G().PageSize(20);
+             Cargar(QStringLiteral("SELECT IdArticulo, DescripcionArticulo, Marca, Precio, ID FROM V_MV_RELVANTA "
+                                   "WHERE IdRelvanta = 9"));
+             ListaALaMano();
+         },
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 45) "
+                 "SELECT 'V' || i, 'Vacia ' || i, 'M1', 9 FROM n;")));
+         },
+         [&] { Siguiente(); },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 2) << caso << ": Next reaches the rows added";
+             Comprobar(caso);
+             Ultima();
+             EXPECT_EQ(G().PaginaActual(), 3) << caso;
+             Recorrer(caso);
+         }},
+        {"every row of the view deleted by another workstation",
+         [&] {
+             G().PageSize(20);
+             Cargar();
+             ListaALaMano();
+         },
+         [&] { ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta = 7;"))); },
+         [&] { Siguiente(); },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 1) << caso << ": Next finds no page after the first";
+             EXPECT_EQ(G().UltimaPagina(), 1) << caso;
+             G().CargarGrid();
+         }},
+        {"80 rows added to 300 by another workstation, the page reloaded while the list is read again",
+         [&] {
+             FilasHasta(304);
+             G().PageSize(20);
+             Cargar();
+             PorMarca();
+             ListaALaMano();
+         },
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+                 "SELECT 'N' || i, 'Nueva ' || i, 'M' || (i % 4), 7 FROM n;")));
+         },
+         [&] {
+             retenida.Armar();
+             G().CargarGrid();
+         },
+         [&](const std::string& caso) {
+             EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso << ": read again behind";
+             Comprobar(caso + ", while the list is read");
+             Ultima();
+             EXPECT_EQ(G().PaginaActual(), 19) << caso << ": Last reaches the last page at once";
+             Comprobar(caso + ", the last page while the list is read");
+             retenida.Soltar();
+             ListaALaMano();
+             Recorrer(caso);
+         }},
+        {"the grid's own connection adds a page while the last one is shown",
+         [&] {
+             Cargar();
+             ListaALaMano();
+             int ultima = G().UltimaPagina();
+             G().CargarPagina(ultima);
+             ASSERT_EQ(G().PaginaActual(), 7);
+         },
+         [&] {
+             for (int i = 0; i < 7; ++i)
+                 gDatos().Ejecutar(QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, IdRelvanta) VALUES ('P%1', 7)").arg(i));
+         },
+         [&] { Siguiente(); },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 8) << caso << ": Next reaches the grid's own rows";
+             Recorrer(caso);
+         }},
+        {"a row moved inside the grid's own transaction, then rolled back",
+         [&] {
+             Cargar();
+             PorMarca();
+             ListaALaMano();
+         },
+         [&] {
+             gDatos().IniciarTransaccion();
+             gDatos().Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'A0' WHERE ID = 40"));
+             G().CargarGrid();
+             PaginaComoPorDesplazamiento("inside the transaction");
+             gDatos().DeshacerTransaccion();
+         },
+         [&] { G().CargarGrid(); },
+         [&](const std::string& caso) { Recorrer(caso); }},
+        {"the log's numbers of the grid's rolled-back transaction taken by another workstation's commit",
+         [&] {
+             Cargar();
+             PorMarca();
+             ListaALaMano();
+         },
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M2' WHERE ID = 5;")));
+             gDatos().IniciarTransaccion();
+             gDatos().Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'A1' WHERE ID IN (41, 42, 43)"));
+             G().CargarGrid();
+             PaginaComoPorDesplazamiento("inside the transaction");
+             gDatos().DeshacerTransaccion();
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'A2' WHERE ID IN (20, 21, 22);")));
+         },
+         [&] { G().CargarGrid(); },
+         [&](const std::string& caso) { Recorrer(caso); }},
+        {"70 saves of the grid's own, each followed, then one by another workstation",
+         [&] {
+             FilasHasta(124);
+             Cargar();
+             PorMarca();
+             ListaALaMano();
+         },
+         [&] {
+             for (int i = 1; i <= 70; ++i) {
+                 gDatos().Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = %1 WHERE ID = %2").arg(50 + i).arg(i));
+                 G().CargarGrid();
+             }
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M3' WHERE ID = 2;")));
+         },
+         [&] {
+             const int lecturas = Acceso::LecturasDeClaves(G());
+             G().CargarGrid();
+             EXPECT_EQ(Acceso::LecturasDeClaves(G()), lecturas) << "the list read again";
+             EXPECT_FALSE(Acceso::LecturaEnCurso(G())) << "the list read again behind";
+         },
+         [&](const std::string& caso) { Recorrer(caso); }},
+        {"65 rows written by another workstation, then a page beyond the offset's reach",
+         [&] {
+             FilasHasta(124);
+             Cargar();
+             PorMarca();
+             ListaALaMano();
+             Acceso::Alcance(G(), 14);
+         },
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET Marca = 'M' || (ID % 3) WHERE ID IN (SELECT ID FROM V_MV_RELVANTA "
+                 "WHERE IdRelvanta = 7 ORDER BY ID DESC LIMIT 65);")));
+         },
+         [&] {
+             // The list read again is slow to begin: the page must not wait for it.
+             Acceso::PruebaInicio(G(), [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+             int cinco = 5;
+             G().CargarPagina(cinco);
+             Acceso::PruebaInicio(G(), {});
+         },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 5) << caso;
+             EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso << ": the list read again inside the click";
+             ListaALaMano();
+             Recorrer(caso);
+             Acceso::Alcance(G(), 1000);
+         }},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        relvanta_ = 7;
+        G().PageSize(7);
+        G().OrdenSent(0);
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        c.preparar();
+        if (HasFatalFailure())
+            return;
+        c.escribir();
+        if (HasFatalFailure())
+            return;
+        c.accion();
+        Comprobar(caso);
+        c.despues(caso);
+        retenida.Soltar();
+    }
+}
+
+// While another workstation commits all the time, a first page taken in parts (each part read on a
+// connection of its own, at a moment of its own) is still the page of one moment. Each save moves a row to
+// the top of the description order and stamps the save's number in its price: the first page of any one
+// moment holds the rows of the last 20 saves, their numbers one after another.
+TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
+    FilasHasta(404);
+    G().PageSize(20);
+    Acceso::FilasPorParte(G(), 40);
+    Cargar();
+    ListaALaMano();
+    std::vector<int> ids;
+    for (int i = 1; i <= 404; ++i)
+        if (i < 101 || i > 104)
+            ids.push_back(i);
+    std::atomic<bool> parar{false};
+    std::atomic<int> guardadas{0};
+    const QByteArray ruta = base_->Ruta().toUtf8();
+    std::thread escritor([&] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        for (int k = 1; !parar.load(); ++k) {
+            const int id = ids[static_cast<size_t>(k * 37) % ids.size()];
+            const QByteArray sql = QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('!%08d', %1), "
+                                                  "Precio = %2 WHERE ID = %3")
+                                       .arg(100000000 - k)
+                                       .arg(k)
+                                       .arg(id)
+                                       .toUtf8();
+            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                guardadas.store(k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        sqlite3_close(db);
+    });
+    while (guardadas.load() < 40)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int enPartes = 0;
+    for (int vez = 0; vez < 40 && !HasFailure(); ++vez) {
+        G().OrdenSent(0);
+        G().CargarGrid();
+        const int antes = Acceso::PaginasEnPartes(G());
+        Grilla().Col(2);
+        G().ImgOrdenAsc_Click();
+        enPartes += Acceso::PaginasEnPartes(G()) - antes;
+        std::vector<int> numeros;
+        for (int f = 1; f < Grilla().Rows(); ++f)
+            numeros.push_back(static_cast<int>(Grilla().TextMatrix(f, 4).toDouble()));
+        std::sort(numeros.rbegin(), numeros.rend());
+        ASSERT_EQ(numeros.size(), 20u);
+        for (size_t i = 1; i < numeros.size(); ++i)
+            EXPECT_EQ(numeros[i], numeros[0] - static_cast<int>(i)) << "time " << vez << ": a save missing from the first page";
+    }
+    parar = true;
+    escritor.join();
+    RecordProperty("paginas_en_partes", enPartes);
+}
+
+// The parts of a page read on half the machine's processors at most.
+TEST_F(TrasOtrasEscrituras, LasPartesUsanLaMitadDeLosProcesadores) {
+    Acceso::FilasPorParte(G(), 2);   // the 45 rows in as many parts as allowed
+    Cargar();
+    ListaALaMano();
+    PorMarca();
+    const int permitidos = static_cast<int>(std::thread::hardware_concurrency() / 2);
+    EXPECT_LE(Acceso::HilosEnPartes(G()), permitidos);
+    if (permitidos >= 2) {
+        EXPECT_GT(Acceso::PaginasEnPartes(G()), 0);
+    }
+    PaginaComoPorDesplazamiento("page 1 in parts");
 }
 
 }  // namespace
