@@ -48,6 +48,18 @@ protected:
         ASSERT_TRUE(x.EsperarReposo());
     }
 
+    // From the header's last box: to the load button, which loads relvanta `numero`; then article 1001 typed
+    // into row 1 and stored. `fila` receives the FROM and WHERE that read that row.
+    void CargarYFila1001(int numero, QString& fila) {
+        x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas(Numero8(numero)) == 1; })) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(x.EsperarReposo());
+        x.Escribir(QStringLiteral("1001"));
+        x.Tecla(QStringLiteral("Return"));
+        fila = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1 AND trim(IdArticulo) = '1001'").arg(numero);
+        ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + fila, 1));
+    }
+
     // The refusal's box is shown and answered, back to `ventana`; false when none came.
     bool Rechazo(const QString& ventana = kPrincipal) {
         const bool vino = x.EsperarVentanaActiva(TextoRechazo(), 10000);
@@ -98,15 +110,9 @@ TEST_F(PegadoReal, LoQueNoCabeOTieneControlesSeRechazaEnteroYLoQueCabeSeGuardaEn
     // The rest of the header, and the load button.
     x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
     x.Escribir(QStringLiteral("Vea"));
-    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-    ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas(Numero8(numero)) == 1; })) << x.VentanaActiva().toStdString();
-    ASSERT_TRUE(x.EsperarReposo());
-
+    QString fila;
+    ASSERT_NO_FATAL_FAILURE(CargarYFila1001(numero, fila));
     // Row 1: an article, then its comment cell (two to the left of the first competitor's price).
-    x.Escribir(QStringLiteral("1001"));
-    x.Tecla(QStringLiteral("Return"));
-    const QString fila = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1 AND trim(IdArticulo) = '1001'").arg(numero);
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + fila, 1));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT hex(Competidor2)") + fila).toString(), Hex(nombre));
     ASSERT_TRUE(x.EsperarReposo());
     x.Teclas({QStringLiteral("Left"), QStringLiteral("Left")});
@@ -168,15 +174,9 @@ TEST_F(PegadoReal, ElPegarDelMenuPasaPorLaMismaComprobacion) {
     x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
     x.Escribir(QStringLiteral("   ") + QString(50, QLatin1Char('v')), 0);
     ASSERT_TRUE(SinAviso()) << x.VentanaActiva().toStdString();
-    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-    ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas(Numero8(numero)) == 1; })) << x.VentanaActiva().toStdString();
-    ASSERT_TRUE(x.EsperarReposo());
-
+    QString fila;
+    ASSERT_NO_FATAL_FAILURE(CargarYFila1001(numero, fila));
     // Row 1's comment: typed, then pasted onto from the editor's menu.
-    x.Escribir(QStringLiteral("1001"));
-    x.Tecla(QStringLiteral("Return"));
-    const QString fila = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1 AND trim(IdArticulo) = '1001'").arg(numero);
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + fila, 1));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT Competidor2") + fila).toString(), QStringLiteral("Disco"));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT Competidor3") + fila).toString(), QString(50, QLatin1Char('v')));
     ASSERT_TRUE(x.EsperarReposo());
