@@ -10,9 +10,9 @@
 #include "framework/EjecutorSql.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
+#include "platform/Errores.h"
 #include "platform/Prompt.h"
 #include "platform/Salida.h"
-#include "platform/Errores.h"
 #include "platform/Vb.h"
 
 #include <utility>

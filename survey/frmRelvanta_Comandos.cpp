@@ -461,7 +461,11 @@ bool frmRelvanta::GuardarEdicionSinAvisos() {
                       auto columna = DatosRelvanta::ColumnaPorDataField(editor.DataField());
                       if (!columna)
                           columna = ColumnaDeCelda(g.Col());
-                      if (!columna || *columna == DatosRelvanta::ColumnaEditable::IdArticulo) {
+                      if (!columna) {
+                          motivo = QStringLiteral("la celda no es de las que se guardan");
+                          return;
+                      }
+                      if (*columna == DatosRelvanta::ColumnaEditable::IdArticulo) {
                           motivo = QStringLiteral("un código de artículo se guarda solo tras su validación");
                           return;
                       }
