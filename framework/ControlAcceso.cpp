@@ -10,9 +10,12 @@
 #include "framework/EjecutorSql.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
+#include "platform/Errores.h"
 #include "platform/Prompt.h"
 #include "platform/Salida.h"
 #include "platform/Vb.h"
+
+#include <utility>
 
 namespace {
 
@@ -38,6 +41,12 @@ qint64 BuscarEntrada(AccesoDatos& datos, const QString& maquina, const QString& 
                                AccesoDatos::ValorSql(ingreso, MarcaSql::Texto) + QStringLiteral(" AND EGRESO IS NULL"),
                            rs, 0, 1);
     return rs.HayFila() ? rs.Valor(0).toLongLong() : 0;
+}
+
+// The entry of this run that has no row to close (it could not be written), for the exit's log line.
+QString& IngresoSinFila() {
+    static QString fila;
+    return fila;
 }
 
 }  // namespace
@@ -97,63 +106,97 @@ void ControlAcceso(const QString& proceso) {
     // Entry row. Every value is an outside text (names from the system, the login, the database): stored
     // as it is, apostrophes doubled, so gUsuario keeps the login as typed.
     gIdControlAcceso = 0;
-    try {
-        QStringList sentencias{QString()};
-        const QString texto = MarcaSql::Texto;
-        const QString maquina = vb::UCase(vb::Trim(gTerminal().NombreEquipo()));
-        const QString ingreso = FechaHoraRegistro();
-        AgregaCampoTexto(QStringLiteral("Maquina"), maquina, texto, true);
-        AgregaCampoTexto(QStringLiteral("Usuario"), vb::UCase(vb::Trim(gUsuario)), texto, false);
-        AgregaCampoTexto(QStringLiteral("Formulario"), vb::UCase(vb::Trim(nombreProceso)), texto, false);
-        AgregaCampoTexto(QStringLiteral("Tarea"), vb::UCase(vb::Trim(tarea)), texto, false);
-        AgregaCampoTexto(QStringLiteral("Ingreso"), ingreso, texto, false);
-        AgregaCampoTexto(QStringLiteral("NombreUsuario"), gUsuario, texto, false);
-        QString condicion;
-        ArmaSentenciaSql(gListaCampos, sentencias, QStringLiteral("Control_Acceso"), false, condicion, false);
+    IngresoSinFila().clear();
+    const QString texto = MarcaSql::Texto;
+    const QString maquina = vb::UCase(vb::Trim(gTerminal().NombreEquipo()));
+    const QString ingreso = FechaHoraRegistro();
+    const QString usuario = vb::UCase(vb::Trim(gUsuario));
+    const QString formulario = vb::UCase(vb::Trim(nombreProceso));
+    const QString tareaFila = vb::UCase(vb::Trim(tarea));
+    // What the row holds, for the log when it is not written: the run's entry, and later its exit, are lost.
+    const QString fila = QStringLiteral("Maquina \"%1\", Usuario \"%2\", Formulario \"%3\", Tarea \"%4\", Ingreso %5")
+                             .arg(maquina, usuario, formulario, tareaFila, ingreso);
+    const QString perdida = QStringLiteral("ControlAcceso; no se registró el ingreso (%1)").arg(fila);
+    bool ocupada = false;
+    bool escrita = false;
+    QString fallo;
+    EjecutarPasos(
+        {{[&] {
+            QStringList sentencias{QString()};
+            AgregaCampoTexto(QStringLiteral("Maquina"), maquina, texto, true);
+            AgregaCampoTexto(QStringLiteral("Usuario"), usuario, texto, false);
+            AgregaCampoTexto(QStringLiteral("Formulario"), formulario, texto, false);
+            AgregaCampoTexto(QStringLiteral("Tarea"), tareaFila, texto, false);
+            AgregaCampoTexto(QStringLiteral("Ingreso"), ingreso, texto, false);
+            AgregaCampoTexto(QStringLiteral("NombreUsuario"), gUsuario, texto, false);
+            QString condicion;
+            ArmaSentenciaSql(gListaCampos, sentencias, QStringLiteral("Control_Acceso"), false, condicion, false);
 
-        bool fallo = false;
-        qint32 numeroError = 0;
-        QString lote, descripcion;
-        qint64 id = 0;
-        // The key of this very insert; Oracle gives none back, so there the row is found again by what
-        // was just written into it.
-        const bool conClave = datos.Motor() != MotorDatos::Oracle;
-        // Another workstation holding the database is waited for; any other failure is shown.
-        for (int intento = 1;; ++intento) {
-            // Written before the window first shows: its sync to the disk does not hold the window.
-            FuncionesSqlite::EscribirSinEsperarDisco(datos.ManejadorSqlite(), [&] {
-                GActualizarDatoScript(sentencias, fallo, numeroError, false, false, lote, descripcion, false,
-                                      conClave ? &id : nullptr);
-            });
-            if (!fallo || numeroError != NativoBaseOcupada)
-                break;
-            if (intento >= IntentosBaseOcupada) {
-                ServicioMensajes::MsgBox(MensajeBaseOcupadaAlIniciar, vb::vbCritical | vb::vbOKOnly,
-                                         QStringLiteral("ATENCION!"));
-                TerminarProceso(CodigoSalidaBaseOcupada);
+            bool falla = false;
+            qint32 numeroError = 0;
+            QString lote, descripcion;
+            qint64 id = 0;
+            // The key of this very insert; Oracle gives none back, so there the row is found again by what
+            // was just written into it.
+            const bool conClave = datos.Motor() != MotorDatos::Oracle;
+            // Another workstation holding the database is waited for; any other failure is shown.
+            for (int intento = 1;; ++intento) {
+                // Written before the window first shows: its sync to the disk does not hold the window.
+                FuncionesSqlite::EscribirSinEsperarDisco(datos.ManejadorSqlite(), [&] {
+                    GActualizarDatoScript(sentencias, falla, numeroError, false, false, lote, descripcion, false,
+                                          conClave ? &id : nullptr);
+                });
+                if (!falla || numeroError != NativoBaseOcupada)
+                    break;
+                if (intento >= IntentosBaseOcupada) {
+                    ocupada = true;
+                    return;
+                }
+            }
+            if (falla) {
+                if (!vb::Trim(descripcion).isEmpty())
+                    ServicioMensajes::MsgBox(descripcion, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
+                fallo = QStringLiteral("error %1: %2").arg(numeroError).arg(vb::Trim(descripcion));
                 return;
             }
-        }
-        if (fallo && !vb::Trim(descripcion).isEmpty())
-            ServicioMensajes::MsgBox(descripcion, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
-        if (!fallo && !conClave)
-            id = BuscarEntrada(datos, maquina, gUsuario, ingreso);
-        gIdControlAcceso = fallo ? 0 : id;
-    } catch (...) {
-        gIdControlAcceso = 0;
+            escrita = true;
+            if (!conClave)
+                id = BuscarEntrada(datos, maquina, gUsuario, ingreso);
+            gIdControlAcceso = id;
+        }}},
+        SoloAlRegistro(perdida, vb::vbAbort));
+    if (ocupada) {
+        ServicioMensajes::MsgBox(MensajeBaseOcupadaAlIniciar, vb::vbCritical | vb::vbOKOnly, QStringLiteral("ATENCION!"));
+        TerminarProceso(CodigoSalidaBaseOcupada);
+        return;
     }
+    if (!fallo.isEmpty())
+        qWarning("%s: %s", qUtf8Printable(perdida), qUtf8Printable(QString(fallo).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    // Without the row's key its exit cannot be written either: the exit says so in the log.
+    if (gIdControlAcceso <= 0)
+        IngresoSinFila() = escrita ? fila + QStringLiteral(" (escrita, sin su clave)") : fila;
 }
 
 void RegistraEgresoAcceso() {
-    // Only the row this run inserted, and only while it is open; without one there is nothing to close.
-    if (gIdControlAcceso <= 0)
+    // Only the row this run inserted, and only while it is open; without one there is nothing to close, and
+    // the exit time of a run whose entry was lost goes to the log beside it.
+    const QString egreso = FechaHoraRegistro();
+    if (gIdControlAcceso <= 0) {
+        if (!IngresoSinFila().isEmpty())
+            qWarning("RegistraEgresoAcceso; no se registró la salida %s del ingreso sin fila (%s)", qUtf8Printable(egreso),
+                     qUtf8Printable(std::exchange(IngresoSinFila(), QString())));
         return;
-    try {
-        gDatos().Ejecutar(QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ") +
-                          AccesoDatos::ValorSql(FechaHoraRegistro(), MarcaSql::Texto) +
-                          QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") +
-                          QString::number(gIdControlAcceso));
-    } catch (...) {
-        ServicioMensajes::MsgBox(ComoErrorVB(std::current_exception()).Descripcion, vb::vbOKOnly);
     }
+    EjecutarPasos({{[&] {
+                      gDatos().Ejecutar(QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ") +
+                                        AccesoDatos::ValorSql(egreso, MarcaSql::Texto) +
+                                        QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") +
+                                        QString::number(gIdControlAcceso));
+                  }}},
+                  [&](const ErrorVB& e) {
+                      qWarning("RegistraEgresoAcceso; no se registró la salida %s de la fila %lld de Control_Acceso: %s",
+                               qUtf8Printable(egreso), static_cast<long long>(gIdControlAcceso), qUtf8Printable(e.Descripcion));
+                      ServicioMensajes::MsgBox(e.Descripcion, vb::vbOKOnly);
+                      return vb::vbAbort;
+                  });
 }

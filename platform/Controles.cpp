@@ -3,6 +3,7 @@
 #include "platform/ControlesFormulario.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
+#include "platform/Vb.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -52,6 +53,8 @@ qsizetype Caracteres(const QString& t) {
     }
     return c;
 }
+
+qsizetype CaracteresGuardados(const QString& t) { return Caracteres(vb::Trim(t)); }
 
 bool TieneNoAdmitidos(const QString& t) {
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -112,40 +115,50 @@ QString TextBox::NombreCampo() const {
     return DataField().isEmpty() ? objectName() : DataField();
 }
 
-// Only what grows a fault is refused: a text code put in longer than the limit can still be shortened, and
-// one that holds a control character can be edited elsewhere.
+// Every change that code did not make is the person's, whatever brought it: the box's menu runs its Paste
+// from the menu's own event, not the box's. Only what grows a fault is refused: a text code put in longer
+// than the limit can still be shortened, and one that holds a control character can be edited elsewhere.
 bool TextBox::Admite(const QString& propuesto) {
-    if (enEvento_ == 0 || codigo_ > 0 || propuesto == anterior_)
+    if (codigo_ > 0 || propuesto == anterior_)
         return true;
     QString aviso;
     if (textos::TieneNoAdmitidos(propuesto) && !textos::TieneNoAdmitidos(anterior_)) {
         aviso = textos::AvisoNoAdmitidos(NombreCampo());
     } else if (maxLength_ > 0) {
-        const qsizetype n = textos::Caracteres(propuesto);
-        if (n > maxLength_ && n > textos::Caracteres(anterior_))
+        const qsizetype n = textos::CaracteresGuardados(propuesto);
+        if (n > maxLength_ && n > textos::CaracteresGuardados(anterior_))
             aviso = textos::AvisoLargo(NombreCampo(), n, maxLength_);
     }
     if (aviso.isEmpty())
         return true;
-    if (rechazo_.isEmpty())
+    if (rechazo_.isEmpty()) {
         rechazo_ = aviso;
+        // Brought by another object's event (the menu): told once that event is over.
+        if (enEvento_ == 0)
+            QMetaObject::invokeMethod(this, [this] { DecirRechazo(); }, Qt::QueuedConnection);
+    }
     return false;
+}
+
+void TextBox::DecirRechazo() {
+    if (rechazo_.isEmpty())
+        return;
+    const QString aviso = std::exchange(rechazo_, QString());
+    ServicioMensajes::MsgBox(aviso, vb::vbOKOnly | vb::vbExclamation, TituloRechazo);
 }
 
 bool TextBox::event(QEvent* e) {
     ++enEvento_;
     const bool r = ControlQt<QLineEdit>::event(e);
     --enEvento_;
-    if (enEvento_ == 0 && !rechazo_.isEmpty()) {
-        const QString aviso = std::exchange(rechazo_, QString());
-        ServicioMensajes::MsgBox(aviso, vb::vbOKOnly | vb::vbExclamation, TituloRechazo);
-    }
+    if (enEvento_ == 0)
+        DecirRechazo();
     return r;
 }
 
 void TextBox::Text(const QString& t) {
     ++codigo_;
-    setText(t);
+    QLineEdit::setText(t);
     --codigo_;
 }
 

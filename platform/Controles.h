@@ -18,6 +18,9 @@ class QValidator;
 // emoji) is one, as it is there.
 namespace textos {
 qsizetype Caracteres(const QString& t);
+// The characters a save stores of a typed text: it trims the blanks at both ends, then the column counts the
+// rest (Caracteres). The one count of a box's limit and of the save's width check.
+qsizetype CaracteresGuardados(const QString& t);
 // A control character (C0, DEL, C1, the line and paragraph separators) or half of a surrogate pair: no
 // column of the program takes one.
 bool TieneNoAdmitidos(const QString& t);
@@ -26,16 +29,19 @@ QString AvisoLargo(const QString& campo, qsizetype caracteres, int maximo);
 QString AvisoNoAdmitidos(const QString& campo);
 }  // namespace textos
 
-// What a person types, pastes, drops or composes into the box is checked whole before it enters: a text
-// that would pass MaxLength, or that holds a control character or half a character, is refused as a whole
-// (the box keeps what it had, nothing is cut) and a message naming the field says why. Text put in by code
-// is taken as it is.
+// What a person types, pastes, drops or composes into the box is checked whole before it enters, whichever
+// way it comes (keys, the clipboard's keys, the middle button, a drop, the box's own menu, an input method):
+// a text that would pass MaxLength (counted as the save counts, textos::CaracteresGuardados), or that holds
+// a control character or half a character, is refused as a whole (the box keeps what it had, nothing is cut)
+// and a message naming the field says why. Text put in by code (Text, SelText, setText) is taken as it is.
 class TextBox : public ControlQt<QLineEdit> {
 public:
     explicit TextBox(QWidget* padre, const QString& nombre = {}, int indice = -1);
 
     QString Text() const { return text(); }
     void Text(const QString& t);   // raises Change when the text changes; not checked, as typing is
+    // Code that reaches for the line edit's own setter puts text in as code too.
+    void setText(const QString& t) { Text(t); }
     int MaxLength() const { return maxLength_; }
     void MaxLength(int n);   // 0: no limit; counted in characters (textos::Caracteres)
     // The field's name in the message of a refused entry; when empty, the DataField, else the control's name.
@@ -69,14 +75,15 @@ protected:
 private:
     friend class ValidadorTextBox;
     // Whether the box takes `propuesto` in place of what it holds; a refusal is told once the event that
-    // brought it is over.
+    // brought it is over (the box's own, or the menu's whose Paste brought it).
     bool Admite(const QString& propuesto);
+    void DecirRechazo();
     int maxLength_ = 0;
     QString passwordChar_;
     QString nombreCampo_;
     QString anterior_;          // the text last taken
-    int enEvento_ = 0;          // inside the box's own events: what changes the text now is the person's
-    int codigo_ = 0;            // ... unless code sets it (Text, SelText), as a handler run from them may
+    int enEvento_ = 0;          // inside the box's own events: a refusal waits for their end to be told
+    int codigo_ = 0;            // code sets the text (Text, SelText): taken as it is; any other change is the person's
     QString rechazo_;           // the message of a refusal not told yet
 };
 

@@ -50,9 +50,10 @@ int PasarDeLargo(const ErrorVB&) {
     }
 }
 
-ServicioError SoloAlRegistro(const QString& donde) {
-    return [donde](const ErrorVB& e) {
-        qWarning("Error %ld en %s (se sigue): %s", e.Numero, qUtf8Printable(donde), qUtf8Printable(e.Descripcion));
-        return RespuestaContinuar;
+ServicioError SoloAlRegistro(const QString& donde, int respuesta) {
+    return [donde, respuesta](const ErrorVB& e) {
+        qWarning("Error %ld en %s (%s): %s", e.Numero, qUtf8Printable(donde),
+                 respuesta == RespuestaContinuar ? "se sigue" : "se deja", qUtf8Printable(e.Descripcion));
+        return respuesta;
     };
 }

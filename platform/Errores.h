@@ -47,9 +47,10 @@ bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio
 // The service for steps whose failure nobody need be asked about: a cosmetic step (a window's icon, a
 // panel's text), an optional part whose absence the caller looks at next (the statistics connection), the
 // clean-up of a process that is ending. The error is written to the program's log under `donde` (as
-// every reported error is) and the next step runs. Any step a person must hear of uses the error service
-// of the components (Utilidades::Servicio) or of the connection instead.
-ServicioError SoloAlRegistro(const QString& donde);
+// every reported error is) and the next step runs, or, given another `respuesta`, that answer is given (a
+// procedure with nobody to ask that must not go on past a failed step: it leaves). Any step a person must
+// hear of uses the error service of the components (Utilidades::Servicio) or of the connection instead.
+ServicioError SoloAlRegistro(const QString& donde, int respuesta = RespuestaContinuar);
 
 // The service for steps that each set one control or property and that the next resize, page, load or
 // start sets again: an ErrorVB is passed over without a report and the next step runs. Anything else (the

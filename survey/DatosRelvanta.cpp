@@ -11,6 +11,7 @@
 #include "platform/Vb.h"
 #include "survey/frmRelvanta.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -74,22 +75,49 @@ struct Importes {
     Moneda precio, r1, r2, r3;
 };
 
-// Reads the price cell of `columna`; refuses with a message when it is not a number.
-bool LeerCeldaImporte(const FilaGrilla& f, ColumnaEditable columna, Moneda& destino) {
+// Reads the price cell of `columna`; refuses with a message naming the column's caption when it is no price.
+// `tecleado`: the cell holds what the clerk just typed (LeerPrecioTecleado); otherwise it is read as the grid
+// holds it (LeerImporte).
+bool LeerCeldaImporte(const FilaGrilla& f, ColumnaEditable columna, const EncabezadoRelvanta& e, bool tecleado,
+                      Moneda& destino) {
     const QString texto = f.Celda(Def(columna).grilla);
-    const auto m = LeerImporte(texto);
-    if (!m) {
-        const QString aviso = vb::IsNumeric(texto)
-                                  ? QStringLiteral("El importe de %1 es demasiado grande: \"%2\" (el máximo es %3).")
-                                        .arg(QLatin1String(Def(columna).nombre), vb::Trim(texto))
-                                        .arg(QStringLiteral("99999999999.9999"))
-                                  : QStringLiteral("El importe de %1 no es un número válido: \"%2\".")
-                                        .arg(QLatin1String(Def(columna).nombre), vb::Trim(texto));
-        Avisar(aviso + QStringLiteral("\r\nNo se guardó la fila."), vb::vbExclamation);
-        return false;
+    PrecioTecleado p;
+    if (tecleado) {
+        p = LeerPrecioTecleado(texto);
+    } else if (const auto m = LeerImporte(texto)) {
+        p.Valor = *m;
+    } else {
+        p.Estado = vb::IsNumeric(texto) ? PrecioTecleado::FueraDeRango : PrecioTecleado::NoEsNumero;
     }
-    destino = *m;
-    return true;
+    if (p.Estado == PrecioTecleado::Valido) {
+        destino = p.Valor;
+        return true;
+    }
+    const QString titulo = TituloImporte(columna, e);
+    const QString t = vb::Trim(texto);
+    QString aviso;
+    switch (p.Estado) {
+    case PrecioTecleado::FueraDeRango:
+        aviso = QStringLiteral("El importe de \"%1\" es demasiado grande: \"%2\" (el máximo es 99999999999.9999).")
+                    .arg(titulo, t);
+        break;
+    case PrecioTecleado::Negativo:
+        aviso = QStringLiteral("El importe de \"%1\" no puede ser negativo: \"%2\".").arg(titulo, t);
+        break;
+    case PrecioTecleado::Ambiguo: {
+        const qsizetype k = t.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+        const QString entera = t.left(k), fraccion = t.mid(k + 1);
+        aviso = QStringLiteral("El importe de \"%1\" es ambiguo: \"%2\" puede ser %3 o %4.\r\n"
+                               "Escríbalo sin separador de miles (%3) o con cuatro decimales (%4).")
+                    .arg(titulo, t, entera + fraccion, entera + t.at(k) + fraccion + QLatin1Char('0'));
+        break;
+    }
+    default:
+        aviso = QStringLiteral("El importe de \"%1\" no es un número válido: \"%2\".").arg(titulo, t);
+        break;
+    }
+    Avisar(aviso + QStringLiteral("\r\nNo se guardó la fila."), vb::vbExclamation);
+    return false;
 }
 
 ServicioError ServicioOPorDefecto(const ServicioError& servicio, const QString& procedimiento) {
@@ -294,7 +322,7 @@ QString AvisoTextoLargo(const QString& campo, const QString& texto, int ancho) {
         return QStringLiteral("%1 tiene caracteres de control (tabulación, salto de línea, NUL...) o caracteres "
                               "incompletos.\r\nNo se guardó; corríjalo.")
             .arg(campo);
-    const qsizetype largo = textos::Caracteres(vb::Trim(texto));
+    const qsizetype largo = textos::CaracteresGuardados(texto);
     if (largo <= ancho)
         return QString();
     return QStringLiteral("%1 tiene %2 caracteres: el máximo es %3.\r\nNo se guardó; acórtelo.")
@@ -332,6 +360,77 @@ std::optional<Moneda> LeerImporte(const QString& texto) {
     return m;
 }
 
+PrecioTecleado LeerPrecioTecleado(const QString& texto) {
+    PrecioTecleado r;
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty())
+        return r;
+    r.Estado = PrecioTecleado::NoEsNumero;
+    static const QRegularExpression forma(QStringLiteral("^([-+]?)([0-9.,]*[0-9][0-9.,]*)$"));
+    const QRegularExpressionMatch m = forma.match(t);
+    if (!m.hasMatch())
+        return r;
+    const bool negativo = m.captured(1) == QLatin1String("-");
+    const QString cuerpo = m.captured(2);
+    const qsizetype puntos = cuerpo.count(u'.'), comas = cuerpo.count(u',');
+    QChar decimal, grupo;
+    if (puntos > 0 && comas > 0) {
+        decimal = cuerpo.lastIndexOf(u'.') > cuerpo.lastIndexOf(u',') ? QChar(u'.') : QChar(u',');
+        grupo = decimal == u'.' ? QChar(u',') : QChar(u'.');
+        if (cuerpo.count(decimal) != 1)
+            return r;
+    } else if (puntos + comas > 1) {
+        grupo = puntos > 0 ? QChar(u'.') : QChar(u',');
+    } else if (puntos + comas == 1) {
+        decimal = puntos > 0 ? QChar(u'.') : QChar(u',');
+    }
+    QString entera = cuerpo, fraccion;
+    if (!decimal.isNull()) {
+        const qsizetype k = cuerpo.indexOf(decimal);
+        entera = cuerpo.left(k);
+        fraccion = cuerpo.mid(k + 1);
+    }
+    // A group may stand where a thousand's does: 1 to 3 digits not starting with 0.
+    const auto primerGrupo = [](const QString& g) { return !g.isEmpty() && g.size() <= 3 && g.at(0) != u'0'; };
+    if (!grupo.isNull()) {
+        if (fraccion.contains(grupo))
+            return r;
+        const QStringList grupos = entera.split(grupo);
+        if (!primerGrupo(grupos.front()))
+            return r;
+        for (qsizetype i = 1; i < grupos.size(); ++i)
+            if (grupos.at(i).size() != 3)
+                return r;
+        entera = grupos.join(QString());
+    } else if (!decimal.isNull() && fraccion.size() == 3 && primerGrupo(entera)) {
+        r.Estado = PrecioTecleado::Ambiguo;
+        return r;
+    }
+    const QString digitos = entera + fraccion;
+    if (negativo && digitos.contains(QRegularExpression(QStringLiteral("[1-9]")))) {
+        r.Estado = PrecioTecleado::Negativo;
+        return r;
+    }
+    const auto valor = LeerImporte((entera.isEmpty() ? QStringLiteral("0") : entera) +
+                                   (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion));
+    if (!valor) {
+        r.Estado = PrecioTecleado::FueraDeRango;
+        return r;
+    }
+    r.Estado = PrecioTecleado::Valido;
+    r.Valor = *valor;
+    return r;
+}
+
+QString TituloImporte(ColumnaEditable columna, const EncabezadoRelvanta& e) {
+    switch (columna) {
+    case ColumnaEditable::Relvanta1: return TituloCompetidor(1, e.Competidor1);
+    case ColumnaEditable::Relvanta2: return TituloCompetidor(2, e.Competidor2);
+    case ColumnaEditable::Relvanta3: return TituloCompetidor(3, e.Competidor3);
+    default: return QStringLiteral("Precio");
+    }
+}
+
 std::optional<ListaDeFila> ListaParaFilaNueva(AccesoDatos& datos, const EntradaListaPrecios& lista) {
     if (lista.EsLista())
         return ListaDeFila{lista.CodigoListaAlineado(), QString()};
@@ -349,9 +448,11 @@ namespace {
 
 // What the save of a new row refuses, in its order, before any SQL: the message is shown and the refusal given
 // back; otherwise the row's amounts are read into `imp`. Without `conEncabezado` the header's and the list's
-// checks are left out (passed already for an earlier row under the same header).
+// checks are left out (passed already for an earlier row under the same header). `tecleada`: the price
+// column that holds what the clerk just typed, if any.
 std::optional<EstadoGuardado> NegativaFilaNueva(const EncabezadoRelvanta& e, const EntradaListaPrecios& lista,
-                                                const FilaGrilla& f, bool conEncabezado, Importes& imp) {
+                                                const FilaGrilla& f, bool conEncabezado, Importes& imp,
+                                                std::optional<ColumnaEditable> tecleada = std::nullopt) {
     QString largo;
     if (conEncabezado)
         largo = AvisoEncabezadoLargo(e);
@@ -377,7 +478,7 @@ std::optional<EstadoGuardado> NegativaFilaNueva(const EncabezadoRelvanta& e, con
               {ColumnaEditable::Relvanta1, &imp.r1},
               {ColumnaEditable::Relvanta2, &imp.r2},
               {ColumnaEditable::Relvanta3, &imp.r3}}})
-        if (!LeerCeldaImporte(f, c, *destino))
+        if (!LeerCeldaImporte(f, c, e, c == tecleada, *destino))
             return EstadoGuardado::ImporteInvalido;
     return std::nullopt;
 }
@@ -412,12 +513,15 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     const QString valor = vb::Trim(texto);
     const qint64 id = fila.IdGuardado();
     const bool nueva = id <= 0;
+    // A price the clerk typed is read as typed; the cell's own text (left as it was) as the grid holds it.
+    const bool tecleado = texto != fila.Celda(ColumnaDeGrilla(columna));
 
     // Refusals come before any SQL: a text longer than its column is never cut (the engine would refuse it),
     // and a text that is not a number never reaches a statement.
     Importes imp;
     if (nueva) {
-        if (const auto negativa = NegativaFilaNueva(encabezado, lista, f, true, imp))
+        if (const auto negativa =
+                NegativaFilaNueva(encabezado, lista, f, true, imp, tecleado ? std::optional(columna) : std::nullopt))
             return {*negativa, 0};
     } else {
         if (columna == ColumnaEditable::Comentario) {
@@ -429,12 +533,13 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
         }
         const bool conArticulo = columna == ColumnaEditable::IdArticulo && !valor.isEmpty();
         if ((columna == ColumnaEditable::Precio || conArticulo) &&
-            !LeerCeldaImporte(f, ColumnaEditable::Precio, imp.precio))
+            !LeerCeldaImporte(f, ColumnaEditable::Precio, encabezado, tecleado && columna == ColumnaEditable::Precio,
+                              imp.precio))
             return {EstadoGuardado::ImporteInvalido, 0};
         const std::array<std::pair<ColumnaEditable, Moneda*>, 3> competidores{
             {{ColumnaEditable::Relvanta1, &imp.r1}, {ColumnaEditable::Relvanta2, &imp.r2}, {ColumnaEditable::Relvanta3, &imp.r3}}};
         for (const auto& [c, destino] : competidores)
-            if (columna == c && !LeerCeldaImporte(f, c, *destino))
+            if (columna == c && !LeerCeldaImporte(f, c, encabezado, tecleado, *destino))
                 return {EstadoGuardado::ImporteInvalido, 0};
     }
 

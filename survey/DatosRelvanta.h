@@ -169,10 +169,28 @@ QString AvisoTextoLargo(const QString& campo, const QString& texto, int ancho);
 // The first refusal among the header texts a new row stores (competitors, observations); "" when all fit.
 QString AvisoEncabezadoLargo(const EncabezadoRelvanta& encabezado);
 
-// A price cell's text as an amount: blank is 0; nothing when it is not a number (or out of range: the
-// amount must stay below ImporteMaximo in size, so that its fifteen digits survive any engine's column).
+// A price cell's text as the grid holds it (written by the program, or a typed text a save already took) as
+// an amount: blank is 0; nothing when it is not a number (or out of range: the amount must stay below
+// ImporteMaximo in size, so that its fifteen digits survive any engine's column).
 constexpr qint64 ImporteMaximo = 100000000000;   // 10^11
 std::optional<Moneda> LeerImporte(const QString& texto);
+
+// A price as the clerk types or pastes it, read so that no text is taken for a price a thousand times off:
+// blanks around trimmed, blank is 0; an optional sign, then digits with "." and "," only. With both signs
+// the last one is the decimal point and the other groups thousands; one sign written more than once groups
+// thousands; either way the groups must be well formed (1 to 3 digits, not starting with 0, then groups of
+// exactly 3) and none may follow the decimal point. One sign written once is the decimal point, unless it
+// stands after 1 to 3 digits (not starting with 0) and before exactly 3: "1.234" or "12,500" may mean
+// either, whatever the workstation's settings, and is refused as Ambiguo (1234, 1.234,0 or 1.2340 say it).
+// A price below 0 is Negativo; no exponent, no blank inside.
+struct PrecioTecleado {
+    enum Clase { Valido, NoEsNumero, FueraDeRango, Negativo, Ambiguo };
+    Clase Estado = Valido;
+    Moneda Valor;   // when Valido
+};
+PrecioTecleado LeerPrecioTecleado(const QString& texto);
+// The caption the clerk sees over a price column: "Precio", or the competitor's (TituloCompetidor).
+QString TituloImporte(ColumnaEditable columna, const EncabezadoRelvanta& encabezado);
 
 // The IdLista and Grupo a new row stores for a selector entry: a list gives its code right-aligned to 4 and
 // no group; a group gives one sale list of the group (the lowest code, right-aligned to 4; "" when the group

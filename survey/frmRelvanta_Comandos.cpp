@@ -374,6 +374,9 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
         DoEventsSinEntrada();
         break;
     case EstadoGuardado::Actualizada:
+        // The cell shows what is stored before the ordinals give the grid the focus: the grid taking it closes
+        // the editor, and an editor that still differs from its cell would be saved a second time.
+        g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), texto);
         break;
     case EstadoGuardado::ArticuloRepetido:
         g.TextMatrix(fila, Col::IdArticulo, QString());
@@ -438,28 +441,54 @@ bool frmRelvanta::GuardarEdicionSinAvisos() {
         return false;
     TextBox& editor = *QvDbGrid1->TxtEdit;
     FlexGrid& g = *QvDbGrid1->MsFlexGrid;
-    try {
-        auto columna = DatosRelvanta::ColumnaPorDataField(editor.DataField());
-        if (!columna)
-            columna = ColumnaDeCelda(g.Col());
-        if (!columna || *columna == DatosRelvanta::ColumnaEditable::IdArticulo)
-            return false;
-        const int fila = g.Row();
-        // A refusal's message and a failed write's box would wait for nobody: kept, then dropped.
-        DatosRelvanta::AvisosRetenidos retenidos;
-        const ServicioError sinCaja = [](const ErrorVB&) { return 3; };   // leave
-        const DatosRelvanta::ResultadoGuardado r =
-            DatosRelvanta::UpdateaCampo(gDatos(), EncabezadoVentana(), ListaElegida(), DatosRelvanta::LeerFilaGrilla(g, fila),
-                                        *columna, editor.Text(), sinCaja);
-        if (r.Estado != EstadoGuardado::Actualizada && r.Estado != EstadoGuardado::Insertada)
-            return false;
-        g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), editor.Text());
-        if (r.Estado == EstadoGuardado::Insertada)
-            g.TextMatrix(fila, Col::Id, QString::number(r.Id));
-        return true;
-    } catch (...) {
-        return false;
-    }
+    const QString texto = editor.Text();
+    // Nobody is there to be told: what is not stored goes to the log, with where it was typed.
+    QString donde = QStringLiteral("Cierre por señal; no se guardó \"%1\" de la Relvanta %2")
+                        .arg(texto, Campo(QStringLiteral("idRelvanta")).Text());
+    EjecutarPasos({{[&] {
+                      donde = QStringLiteral("Cierre por señal; no se guardó \"%1\" en la columna \"%2\" de la fila %3 "
+                                             "(artículo \"%4\") de la Relvanta %5")
+                                  .arg(texto, g.TextMatrix(0, g.Col()), QString::number(g.Row()),
+                                       vb::Trim(g.TextMatrix(g.Row(), Col::IdArticulo)),
+                                       Campo(QStringLiteral("idRelvanta")).Text());
+                  }}},
+                  PasarDeLargo);
+    // A failed step is logged and the save left: it must not go on past a check it could not make.
+    const ServicioError alRegistro = SoloAlRegistro(donde, vb::vbAbort);
+    QString motivo;
+    bool guardada = false;
+    EjecutarPasos({{[&] {
+                      auto columna = DatosRelvanta::ColumnaPorDataField(editor.DataField());
+                      if (!columna)
+                          columna = ColumnaDeCelda(g.Col());
+                      if (!columna) {
+                          motivo = QStringLiteral("la celda no es de las que se guardan");
+                          return;
+                      }
+                      if (*columna == DatosRelvanta::ColumnaEditable::IdArticulo) {
+                          motivo = QStringLiteral("un código de artículo se guarda solo tras su validación");
+                          return;
+                      }
+                      const int fila = g.Row();
+                      // A refusal's message and a failed write's box would wait for nobody: kept for the log.
+                      DatosRelvanta::AvisosRetenidos retenidos;
+                      const DatosRelvanta::ResultadoGuardado r = DatosRelvanta::UpdateaCampo(
+                          gDatos(), EncabezadoVentana(), ListaElegida(), DatosRelvanta::LeerFilaGrilla(g, fila), *columna,
+                          texto, alRegistro);
+                      if (!r.Guardada()) {
+                          motivo = retenidos.Textos().isEmpty() ? QStringLiteral("la grabación no se completó")
+                                                                : retenidos.Textos().join(QLatin1Char(' '));
+                          return;
+                      }
+                      guardada = true;
+                      g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), texto);
+                      if (r.Estado == EstadoGuardado::Insertada)
+                          g.TextMatrix(fila, Col::Id, QString::number(r.Id));
+                  }}},
+                  alRegistro);
+    if (!motivo.isEmpty())
+        qWarning("%s: %s", qUtf8Printable(donde), qUtf8Printable(QString(motivo).replace(kCrLf, QStringLiteral(" "))));
+    return guardada;
 }
 
 bool frmRelvanta::GuardarCeldaEditada() {

@@ -4,6 +4,7 @@
 #include "framework/ControlAcceso.h"
 #include "platform/Salida.h"
 #include "platform/Vb.h"
+#include "support/RegistroCapturado.h"
 
 #include <QRegularExpression>
 
@@ -201,16 +202,54 @@ TEST_F(ControlDeAcceso, SinFilaDeEntradaLaSalidaNoCierraNingunaOtra) {
     EXPECT_EQ(Entradas(), 2);
 }
 
+// An entry row the database refuses, with no error row to keep its statement either: the refusal is shown,
+// and what the row held goes to the log; the exit time, which then has no row to go into, goes to the log
+// beside it, once.
+TEST_F(ControlDeAcceso, UnaEntradaPerdidaQuedaEnElRegistroConSuSalida) {
+    Preparar(kMenu + QStringLiteral("DROP TABLE AUX_ERR; CREATE TRIGGER PRUEBA_SIN_ENTRADAS BEFORE INSERT ON "
+                                    "Control_Acceso BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;"));
+    RegistroCapturado registro;
+    SalidaInterceptada salida(false);
+    ControlAcceso();
+    EXPECT_FALSE(salida.Termino());
+    EXPECT_EQ(gIdControlAcceso, 0);
+    EXPECT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    const QString maquina = vb::UCase(vb::Trim(gTerminal().NombreEquipo()));
+    const QStringList ingreso =
+        RegistroCapturado::Con({QStringLiteral("no se registró el ingreso"), maquina, QStringLiteral("\"JUAN\""),
+                                QStringLiteral("\"RELVANTA\""), QStringLiteral("CARGA DE RELVANTA"), QStringLiteral("disco lleno")});
+    ASSERT_EQ(ingreso.size(), 1) << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
+    const QString cuando = QRegularExpression(QStringLiteral(R"(Ingreso (\d{4}-\d\d-\d\d \d\d:\d\d:00))"))
+                               .match(ingreso[0])
+                               .captured(1);
+    EXPECT_FALSE(cuando.isEmpty()) << ingreso[0].toStdString();
+
+    RegistraEgresoAcceso();
+    const QStringList egreso = RegistroCapturado::Con({QStringLiteral("no se registró la salida"), QStringLiteral("\"JUAN\""), cuando});
+    EXPECT_EQ(egreso.size(), 1) << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
+    const qsizetype lineas = RegistroCapturado::lineas().size();
+    RegistraEgresoAcceso();
+    EXPECT_EQ(RegistroCapturado::lineas().size(), lineas);
+    EXPECT_EQ(Entradas(), 2);
+}
+
 TEST_F(ControlDeAcceso, UnaSalidaQueFallaSeMuestra) {
     Preparar(kMenu);
     SalidaInterceptada salida(false);
     ControlAcceso();
     ASSERT_GT(gIdControlAcceso, 0);
     gDatos().Ejecutar(QStringLiteral("DROP TABLE Control_Acceso"));
+    RegistroCapturado registro;
     RegistraEgresoAcceso();
     ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
     EXPECT_FALSE(ServicioMensajes::Mostrados()[0].texto.isEmpty());
     EXPECT_EQ(ServicioMensajes::Mostrados()[0].estilo, vb::vbOKOnly);
+    // The exit time that was not written, and the row it belonged to, are in the log.
+    EXPECT_EQ(RegistroCapturado::Con({QStringLiteral("no se registró la salida"),
+                                      QStringLiteral("fila %1 ").arg(gIdControlAcceso)})
+                  .size(),
+              1)
+        << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
 }
 
 // Another workstation holds the database while the entry row is written. Released while the run waits

@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -304,16 +305,19 @@ TEST_F(Ventana, MaxLengthLimitaLoEscritoYCeroEsSinLimite) {
 }
 
 // What a person types, pastes or drops into a box is taken whole or refused whole, with one message naming
-// the field: never cut. Characters count as the schema's width check counts them (code points, trailing
-// blanks left out); control characters and half characters are refused. Checked on texts generated from a
-// fixed seed against that rule written here, typed key by key, pasted from the clipboard and dropped.
+// the field: never cut. Characters count as the save stores them (blanks at both ends trimmed) and as the
+// schema's width check counts them (code points); control characters and half characters are refused.
+// Checked on texts generated from a fixed seed against that rule written here, typed key by key, pasted
+// from the clipboard, dropped, and pasted from the box's own menu (opened by the mouse or the menu key).
 namespace {
 qsizetype CaracteresComoCheck(const QString& t) {
     const QList<uint> u = t.toUcs4();
-    qsizetype n = u.size();
+    qsizetype n = u.size(), i = 0;
     while (n > 0 && u[n - 1] == ' ')
         --n;
-    return n;
+    while (i < n && u[i] == ' ')
+        ++i;
+    return n - i;
 }
 bool ConNoAdmitidos(const QString& t) {
     for (uint c : t.toUcs4())
@@ -324,6 +328,20 @@ bool ConNoAdmitidos(const QString& t) {
 void Pegar(const QString& texto) {
     QApplication::clipboard()->setText(texto);
     prueba::Tecla(Qt::Key_V, {}, Qt::ControlModifier);
+}
+// The box's context menu, opened as the right button or the menu key opens it, and its Paste chosen with
+// its access key; the menu runs it from its own event, after the box's.
+void PegarDelMenu(QWidget* w, const QString& texto, bool conTeclado) {
+    QApplication::clipboard()->setText(texto);
+    const QPoint punto(w->width() / 2, w->height() / 2);
+    QContextMenuEvent abre(conTeclado ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse, punto, w->mapToGlobal(punto));
+    QApplication::sendEvent(w, &abre);
+    DoEvents();
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    prueba::Tecla(Qt::Key_P, QStringLiteral("p"), Qt::NoModifier, menu);
+    DoEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 void Soltar(QWidget* w, const QString& texto) {
     QMimeData datos;
@@ -355,7 +373,7 @@ TEST_F(Ventana, LoQueNoCabeSeRechazaEnteroConAvisoNuncaSeCorta) {
         const int n1 = static_cast<int>(azar() % 9), n2 = 1 + static_cast<int>(azar() % 8);
         for (int i = 0; i < n1; ++i)
             previo += piezas[azar() % 5];
-        const int via = caso % 3;   // 0 typed (letters, blanks, ñ), 1 pasted, 2 dropped (anything)
+        const int via = caso % 4;   // 0 typed (letters, blanks, ñ), 1 pasted, 2 dropped, 3 the menu's Paste (anything)
         for (int i = 0; i < n2; ++i)
             agregado += piezas[azar() % (via == 0 ? 4 : std::size(piezas))];
         t.Text(previo);
@@ -365,8 +383,10 @@ TEST_F(Ventana, LoQueNoCabeSeRechazaEnteroConAvisoNuncaSeCorta) {
             prueba::Escribir(agregado);
         else if (via == 1)
             Pegar(agregado);
-        else
+        else if (via == 2)
             Soltar(&t, agregado);
+        else
+            PegarDelMenu(&t, agregado, caso % 8 == 3);
         DoEvents();
         // Typed, every key is one edit; pasted or dropped, the whole text is one.
         QString esperado = previo;

@@ -1,6 +1,7 @@
 // The steps of a trapped procedure and the service that only logs.
 #include "platform/Errores.h"
 #include "platform/Prompt.h"
+#include "support/RegistroCapturado.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,24 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-// What the program writes to its log while it lives.
-class RegistroCapturado {
-public:
-    RegistroCapturado() {
-        lineas().clear();
-        anterior_ = qInstallMessageHandler(&RegistroCapturado::Anotar);
-    }
-    ~RegistroCapturado() { qInstallMessageHandler(anterior_); }
-    static QStringList& lineas() {
-        static QStringList l;
-        return l;
-    }
-
-private:
-    static void Anotar(QtMsgType, const QMessageLogContext&, const QString& m) { lineas() << m; }
-    QtMessageHandler anterior_ = nullptr;
-};
 
 TEST(SoloAlRegistro, CadaFalloQuedaEnElRegistroYSigueElPasoSiguiente) {
     ServicioMensajes::Guionizar();
@@ -55,6 +38,22 @@ TEST(SoloAlRegistro, CadaFalloQuedaEnElRegistroYSigueElPasoSiguiente) {
     EXPECT_TRUE(RegistroCapturado::lineas()[1].contains(QStringLiteral("sin panel")));
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());   // nobody is asked
     ServicioMensajes::DejarDeGuionizar();
+}
+
+// Given another answer, the failure is logged and the procedure leaves: no later step runs.
+TEST(SoloAlRegistro, ConOtraRespuestaSeAnotaYSeDeja) {
+    RegistroCapturado registro;
+    std::vector<int> corridos;
+    EXPECT_FALSE(EjecutarPasos({{[&] {
+                                    corridos.push_back(1);
+                                    throw ErrorVB(3021, QStringLiteral("sin fila"));
+                                }},
+                                {[&] { corridos.push_back(2); }}},
+                               SoloAlRegistro(QStringLiteral("Cierre; no se guardó \"77\""), RespuestaContinuar + 1)));
+    EXPECT_EQ(corridos, std::vector<int>{1});
+    ASSERT_EQ(RegistroCapturado::lineas().size(), 1);
+    EXPECT_TRUE(RegistroCapturado::lineas()[0].contains(QStringLiteral("no se guardó \"77\"")));
+    EXPECT_TRUE(RegistroCapturado::lineas()[0].contains(QStringLiteral("sin fila")));
 }
 
 TEST(SoloAlRegistro, SinFallosNoEscribeNada) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegularExpression>
 
 #include <map>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <vector>
 
 #include "components/AccesoDatos.h"
@@ -413,6 +415,137 @@ TEST(DatosRelvantaImporte, LeerImporte) {
                           Caso{"12abc", std::nullopt}, Caso{"0 --", std::nullopt}, Caso{"abc", std::nullopt},
                           Caso{"1e400", std::nullopt}, Caso{"99999999999999999999", std::nullopt}})
         EXPECT_EQ(LeerImporte(QString::fromUtf8(c.texto)), c.esperado) << c.texto;
+}
+
+// A price as the clerk types or pastes it: separators grouping thousands only in groups of three, one
+// decimal sign, never a sign that may be either; no price below 0.
+TEST(DatosRelvantaImporte, LeerPrecioTecleado) {
+    using P = PrecioTecleado;
+    struct Caso {
+        const char* texto;
+        P::Clase estado;
+        const char* valor;   // when Valido
+    };
+    const Caso casos[] = {
+        {"", P::Valido, "0"},           {"  ", P::Valido, "0"},          {" 12.5 ", P::Valido, "12.5"},
+        {"12,5", P::Valido, "12.5"},    {"1234", P::Valido, "1234"},     {"+7", P::Valido, "7"},
+        {"-0", P::Valido, "0"},         {"0.123", P::Valido, "0.123"},   {"0,125", P::Valido, "0.125"},
+        {".123", P::Valido, "0.123"},   {"12.", P::Valido, "12"},        {"1.23", P::Valido, "1.23"},
+        {"1.2340", P::Valido, "1.234"}, {"1234.567", P::Valido, "1234.567"},
+        {"1.234,5", P::Valido, "1234.5"}, {"1,234.5", P::Valido, "1234.5"}, {"1.234,0", P::Valido, "1234"},
+        {"1.234.567", P::Valido, "1234567"}, {"1,234,567.89", P::Valido, "1234567.89"},
+        {"0.00015", P::Valido, "0.0002"},
+        {"1.234", P::Ambiguo, ""},      {"1,234", P::Ambiguo, ""},       {"12.345", P::Ambiguo, ""},
+        {"123,456", P::Ambiguo, ""},    {"-1.234", P::Ambiguo, ""},
+        {"-3", P::Negativo, ""},        {"-0,5", P::Negativo, ""},       {"-1.234.567", P::Negativo, ""},
+        {"1,2,3", P::NoEsNumero, ""},   {"12.34.567", P::NoEsNumero, ""}, {"1234.567.890", P::NoEsNumero, ""},
+        {"0.123.456", P::NoEsNumero, ""}, {"1.234,5,6", P::NoEsNumero, ""}, {"1,5.234", P::NoEsNumero, ""},
+        {"1.234,56.7", P::NoEsNumero, ""}, {"1e3", P::NoEsNumero, ""},   {"12 34", P::NoEsNumero, ""},
+        {".", P::NoEsNumero, ""},       {"abc", P::NoEsNumero, ""},      {"- 5", P::NoEsNumero, ""},
+        {"99999999999.9999", P::Valido, "99999999999.9999"},
+        {"100000000000", P::FueraDeRango, ""}, {"100.000.000.000", P::FueraDeRango, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const P p = LeerPrecioTecleado(QString::fromUtf8(c.texto));
+        EXPECT_EQ(p.Estado, c.estado);
+        if (c.estado == P::Valido)
+            EXPECT_EQ(p.Valor, Moneda::DesdeTexto(QString::fromLatin1(c.valor)));
+    }
+}
+
+// Whatever way a clerk writes an amount (plain or with thousands grouped, "." or "," as the decimal sign),
+// the reader gives that amount or refuses the text: never another one. It refuses only a text that may
+// mean two amounts (one sign after 1 to 3 digits and before exactly 3).
+TEST(DatosRelvantaImporte, UnPrecioTecleadoNuncaSeLeeComoOtro) {
+    std::mt19937_64 azar(52);
+    const QRegularExpression ambigua(QStringLiteral("^[1-9][0-9]{0,2}[.,][0-9]{3}$"));
+    int tomados = 0, rechazados = 0;
+    for (int caso = 0; caso < 4000; ++caso) {
+        const int decimales = static_cast<int>(azar() % 5);
+        const qint64 entera = static_cast<qint64>(azar() % (azar() % 2 ? 1000 : 10000000000LL));
+        QString fraccion;
+        for (int i = 0; i < decimales; ++i)
+            fraccion += QChar(u'0' + static_cast<char16_t>(azar() % 10));
+        const Moneda esperado = Moneda::DesdeTexto(QString::number(entera) + (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion));
+        const bool puntoDecimal = azar() % 2;
+        const QChar decimal = puntoDecimal ? u'.' : u',', miles = puntoDecimal ? u',' : u'.';
+        QString digitos = QString::number(entera);
+        if (azar() % 2)   // thousands grouped
+            for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
+                digitos.insert(i, miles);
+        const QString texto = digitos + (fraccion.isEmpty() ? QString() : decimal + fraccion);
+        const PrecioTecleado p = LeerPrecioTecleado(texto);
+        SCOPED_TRACE(texto.toStdString());
+        if (p.Estado == PrecioTecleado::Valido) {
+            EXPECT_EQ(p.Valor, esperado);
+            ++tomados;
+        } else {
+            EXPECT_EQ(p.Estado, PrecioTecleado::Ambiguo);
+            EXPECT_TRUE(ambigua.match(texto).hasMatch());
+            ++rechazados;
+        }
+    }
+    EXPECT_GT(tomados, 3000);
+    EXPECT_GT(rechazados, 20);
+}
+
+// A typed price the reader refuses is refused before any SQL, its message naming the column as the clerk
+// sees it (the competitor's name, "Relvanta 3" when it has none); what the program itself put in a cell (an
+// own price with three decimals) is read as it is.
+TEST_F(DatosRelvantaPrueba, PreciosTecleadosRechazadosNombranSuColumna) {
+    const struct {
+        ColumnaEditable columna;
+        const char* texto;
+        const char* columnaGuardada;
+        const char* guardado;   // what the column holds afterwards
+        const char* titulo;     // in the message; nullptr when none
+        const char* motivo;
+    } casos[] = {
+        {ColumnaEditable::Relvanta2, "-5", "Relvanta2", "20", "\"null\"", "negativo"},
+        {ColumnaEditable::Relvanta3, "1.234", "Relvanta3", "30", "\"Relvanta 3\"", "ambiguo"},
+        {ColumnaEditable::Relvanta1, "1,2,3", "Relvanta1", "10", "O'Brien", "no es un número válido"},
+        {ColumnaEditable::Relvanta1, "1.234,5", "Relvanta1", "1234.5", nullptr, nullptr},
+        {ColumnaEditable::Relvanta3, "1.2340", "Relvanta3", "1.234", nullptr, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        ServicioMensajes::Guionizar();
+        FilaGrilla f = FilaGuardada(100);
+        const ResultadoGuardado r = UpdateaCampo(gDatos(), Encabezado(), kListaUno, f, c.columna, QString::fromUtf8(c.texto));
+        EXPECT_EQ(Guardado(100, QString::fromLatin1(c.columnaGuardada)), QString::fromLatin1(c.guardado));
+        if (!c.titulo) {
+            EXPECT_EQ(r.Estado, EstadoGuardado::Actualizada);
+            EXPECT_TRUE(Mensajes().empty());
+            continue;
+        }
+        EXPECT_EQ(r.Estado, EstadoGuardado::ImporteInvalido);
+        ASSERT_EQ(Mensajes().size(), 1u);
+        EXPECT_TRUE(Mensajes()[0].texto.startsWith(QStringLiteral("El importe de "))) << Mensajes()[0].texto.toStdString();
+        EXPECT_TRUE(Mensajes()[0].texto.contains(QString::fromUtf8(c.titulo))) << Mensajes()[0].texto.toStdString();
+        EXPECT_TRUE(Mensajes()[0].texto.contains(QString::fromUtf8(c.motivo))) << Mensajes()[0].texto.toStdString();
+        EXPECT_FALSE(Mensajes()[0].texto.contains(QStringLiteral("Relvanta1")));
+    }
+    // A new row: the own price the program wrote as "1.234" is stored as such; a typed "1.234" is refused.
+    ServicioMensajes::Guionizar();
+    FilaGrilla nueva = FilaNueva();
+    nueva.Precio = QStringLiteral("1.234");
+    EXPECT_EQ(UpdateaCampo(gDatos(), Encabezado(), kListaUno, nueva, ColumnaEditable::Relvanta1, QStringLiteral("1.500"))
+                  .Estado,
+              EstadoGuardado::ImporteInvalido);
+    const ResultadoGuardado r =
+        UpdateaCampo(gDatos(), Encabezado(), kListaUno, nueva, ColumnaEditable::Relvanta1, QStringLiteral("1500"));
+    ASSERT_EQ(r.Estado, EstadoGuardado::Insertada);
+    EXPECT_EQ(Guardado(r.Id, QStringLiteral("Precio")), QStringLiteral("1.234"));
+    EXPECT_EQ(Guardado(r.Id, QStringLiteral("Relvanta1")), QStringLiteral("1500"));
+    // Left as the cell holds it, a stored price is saved again as it reads.
+    FilaGrilla guardada = FilaGuardada(r.Id);
+    guardada.Precio = QStringLiteral("1.234");
+    EXPECT_EQ(UpdateaCampo(gDatos(), Encabezado(), kListaUno, guardada, ColumnaEditable::Precio, QStringLiteral("1.234"))
+                  .Estado,
+              EstadoGuardado::Actualizada);
+    EXPECT_EQ(Guardado(r.Id, QStringLiteral("Precio")), QStringLiteral("1.234"));
+    EXPECT_EQ(Mensajes().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -14,8 +14,9 @@
 //     ("Articulo inexistente"), nothing stored.
 //   Grid, comment (50): stored trimmed (blank: NULL); longer, or with a control character, refused with a
 //     message.
-//   Grid, competitor prices: a plain decimal number is stored as that amount; anything else refused
-//     ("El importe de ... no es un número válido"), the stored price kept.
+//   Grid, competitor prices: a number with one decimal sign and thousands grouped in threes is stored as that
+//     amount; anything else (a sign that may be read two ways, below 0, an exponent, too large) refused
+//     ("El importe de ..."), the stored price kept.
 #include "PruebaRelvanta.h"
 
 #include <QRegularExpression>
@@ -46,25 +47,40 @@ qsizetype Caracteres(const QString& t) { return SinBlancosExtremos(t).toUcs4().s
 
 // The amount a price text means, as the program reads numbers (vb::NumeroCompleto: "." or "," as the
 // decimal point, grouping, an exponent, whitespace around); blank is 0. Nothing when it is no number.
+// A typed price, as the survey takes one: an optional sign, digits, one decimal sign ("." or ","), thousands
+// grouped in threes only by the other sign; refused when it may be read two ways ("1.234"), below 0, with an
+// exponent, or beyond 10^11 in size (fifteen digits, what a double column keeps exactly).
 std::optional<QString> ImporteEsperado(const QString& texto) {
-    if (vb::Trim(texto).isEmpty())
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty())
         return QStringLiteral("0");
-    std::optional<Moneda> m;
+    static const QRegularExpression simple(QStringLiteral("^([+-]?)([0-9]*)(?:([.,])([0-9]*))?$"));
+    static const QRegularExpression puntos(QStringLiteral("^([+-]?)([1-9][0-9]{0,2}(?:\\.[0-9]{3})+)(?:(,)([0-9]*))?$"));
+    static const QRegularExpression comas(QStringLiteral("^([+-]?)([1-9][0-9]{0,2}(?:,[0-9]{3})+)(?:(\\.)([0-9]*))?$"));
+    static const QRegularExpression ambigua(QStringLiteral("^[+-]?[1-9][0-9]{0,2}[.,][0-9]{3}$"));
+    QRegularExpressionMatch m;
+    for (const QRegularExpression* r : {&simple, &puntos, &comas})
+        if ((m = r->match(t)).hasMatch())
+            break;
+    if (!m.hasMatch() || ambigua.match(t).hasMatch())
+        return std::nullopt;
+    QString entera = m.captured(2);
+    entera.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    if (entera.isEmpty() && m.captured(4).isEmpty())
+        return std::nullopt;
+    std::optional<Moneda> v;
     try {
-        m = Moneda::LeerTexto(texto);
+        v = Moneda::LeerTexto((entera.isEmpty() ? QStringLiteral("0") : entera) + QLatin1Char('.') + m.captured(4) +
+                              QLatin1Char('0'));
     } catch (const ErrorVB&) {
-        return std::nullopt;   // out of range
+        return std::nullopt;   // beyond any amount
     }
-    if (!m)
+    if (!v)
         return std::nullopt;
-    // Prices stay below 10^11 in size: fifteen digits, what a double column keeps exactly.
     const Moneda limite = Moneda::DesdeEntero(100000000000LL);
-    if (!(*m < limite) || !(Moneda() - *m < limite))
+    if (!(*v < limite) || (m.captured(1) == QLatin1String("-") && Moneda() < *v))
         return std::nullopt;
-    // What passes as a number holds nothing but a sign, digits, separators and an exponent.
-    static const QRegularExpression forma(QStringLiteral("^[+-]? *[0-9.,]+([eE][+-]?[0-9]+)?$"));
-    EXPECT_TRUE(forma.match(texto.trimmed()).hasMatch()) << TextoVisible(texto).toStdString();
-    return m->ToString();
+    return v->ToString();
 }
 
 class TextosHostilesRelvanta : public PruebaRelvanta {

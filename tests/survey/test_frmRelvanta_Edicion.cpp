@@ -5,9 +5,15 @@
 // box cleared when it is refused or the batch fails.
 #include "PruebaRelvanta.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <csignal>
+
 #include "grid/QvDbGrid.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
+#include "support/RegistroCapturado.h"
 #include "survey/DatosRelvanta.h"
 
 using namespace prueba_relvanta;
@@ -120,6 +126,85 @@ TEST_F(Edicion, CargarUnArticuloSusPreciosYFinalizar) {
     v.ChkFinalizar->Value(vb::vbUnchecked);
     ASSERT_EQ(Textos().size(), 1u);
     EXPECT_EQ(Textos()[0], QStringLiteral("La Relvanta: 00000003 Ya esta finalizado\r\nNO puede modificar"));
+}
+
+// One save per edit: a row's code and its three competitor prices, each typed into the editor and stored
+// with Enter, are four writes of the row, and four entries in the change log that the other workstations'
+// grids follow.
+TEST_F(Edicion, CadaCeldaSeGuardaUnaSolaVez) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    ServicioMensajes::Guionizar();
+    IrA(1, Col::IdArticulo);
+    Escribir(QStringLiteral("1001"));
+    ASSERT_EQ(G().Col(), Col::Relvanta1);
+    for (const char* precio : {"950", "900", "1000"}) {
+        ASSERT_TRUE(v.isActiveWindow());
+        Escribir(QString::fromLatin1(precio));
+    }
+    EXPECT_TRUE(Textos().empty());
+    const qint64 id = Valor(QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 3")).toLongLong();
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT Relvanta3 FROM V_MV_RELVANTA WHERE ID = %1").arg(id)).toDouble(), 1000);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM QV_CAMBIOS WHERE Tabla = 'V_MV_RELVANTA' AND Fila = %1").arg(id)), 4);
+}
+
+// A signal closes the window while a competitor price waits in the editor: nobody is there to be told, so a
+// text that is not stored (refused, or its write failed) goes to the log with the column, row and relvanta
+// it was typed in; one that is stored leaves no line.
+TEST_F(Edicion, AlCerrarPorSenalLoQueNoSeGuardaQuedaEnElRegistro) {
+    const struct {
+        const char* texto;
+        bool falla;            // the database refuses every change of the row
+        double guardado;       // Relvanta2 afterwards
+        const char* motivo;    // in the log; nullptr when nothing is logged
+    } casos[] = {
+        {"77", false, 77, nullptr},
+        {"999999999999", false, 0, "demasiado grande"},
+        {"-5", false, 0, "negativo"},
+        {"88", true, 0, "disco lleno"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Preparar();
+        frmRelvanta& v = Abrir();
+        CargarNueva();
+        IrA(1, Col::IdArticulo);
+        Escribir(QStringLiteral("1001"));
+        IrA(1, Col::Relvanta2);
+        int tecla = '1';
+        v.QvDbGrid1_MSFlexGridKeyPress(tecla);
+        ASSERT_TRUE(Editor().Visible());
+        Editor().Text(QString::fromLatin1(c.texto));
+        if (c.falla)
+            Ejecutar(QStringLiteral("CREATE TRIGGER PRUEBA_LLENO BEFORE UPDATE ON V_MV_RELVANTA BEGIN "
+                                    "SELECT RAISE(ABORT, 'disco lleno'); END;"));
+        ServicioMensajes::Guionizar();
+        RegistroCapturado registro;
+        CerrarAlRecibirSenal(&v);
+        ::raise(SIGTERM);
+        for (int i = 0; i < 200 && !v.Descargada(); ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        CerrarAlRecibirSenal(nullptr);
+        ASSERT_TRUE(v.Descargada());
+        EXPECT_TRUE(Textos().empty());
+        EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT Relvanta2 FROM V_MV_RELVANTA WHERE IdRelvanta = 3")).toDouble(),
+                         c.guardado);
+        const QStringList perdido = RegistroCapturado::Con(
+            {QStringLiteral("no se guardó \"%1\"").arg(QString::fromLatin1(c.texto)), QStringLiteral("\"Relvanta 2\""),
+             QStringLiteral("fila 1"), QStringLiteral("1001"), QStringLiteral("00000003")});
+        if (!c.motivo) {
+            EXPECT_TRUE(perdido.isEmpty()) << perdido.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_FALSE(RegistroCapturado::Con({QStringLiteral("no se guardó \"%1\"").arg(QString::fromLatin1(c.texto)),
+                                                 QString::fromUtf8(c.motivo)})
+                             .isEmpty())
+                << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(perdido.isEmpty()) << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
+        }
+        ventana_.reset();
+        RestablecerValoresGlobales();
+    }
 }
 
 // Unknown, lent-out and repeated codes are refused with their message: nothing stored, the editor kept open.

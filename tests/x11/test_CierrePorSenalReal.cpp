@@ -1,6 +1,6 @@
 // A termination signal (a service manager's stop, a shutdown) while a competitor price waits in the grid's
 // editor, typed without Enter: the shipped program on a real X server stores a valid one as leaving the cell
-// would, drops one it would refuse without waiting for anybody, and ends.
+// would, drops one it would refuse without waiting for anybody (saying in its log what it dropped), and ends.
 #include <csignal>
 
 #include "ProgramaEnPantalla.h"
@@ -43,9 +43,13 @@ TEST_F(CierrePorSenalReal, UnPrecioEnElEditorSeGuardaSiEsValido) {
 
         ::kill(static_cast<pid_t>(x.Programa().processId()), SIGTERM);
         ASSERT_TRUE(x.ProgramaTerminado(30000)) << x.SalidaPrograma().toStdString();
+        const QString salida = x.SalidaPrograma();
         EXPECT_EQ(x.Programa().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(x.Programa().exitCode(), 0) << x.SalidaPrograma().toStdString();
+        EXPECT_EQ(x.Programa().exitCode(), 0) << salida.toStdString();
         EXPECT_EQ(db.Valor(QStringLiteral("SELECT Relvanta2") + fila).toDouble(), c.guardado.toDouble());
+        // A dropped price is in the program's log, with the column it was typed in.
+        const QString perdido = QStringLiteral("no se guardó \"%1\" en la columna \"Disco\"").arg(QLatin1String(c.tecleado));
+        EXPECT_EQ(salida.contains(perdido), c.guardado.toDouble() == 0) << salida.toStdString();
         EXPECT_EQ(db.Valor(QStringLiteral("SELECT Relvanta1") + fila).toDouble(), 2500.0);
         // Its number released, its access row closed.
         EXPECT_EQ(Reservas(Numero8(numero)), 0);
