@@ -87,6 +87,13 @@ struct FrmMvVentasTotales::CajaLeida {
             return std::nullopt;
         if (leido.estado == NumeroDeCaja::Desborda || leido.valor < Moneda() || leido.valor > Moneda(100))
             return std::numeric_limits<double>::quiet_NaN();
+        // The range is the number's as typed, before it is taken to four decimals (100.00001 is out).
+        if (!leido.exacto) {
+            const auto n = vb::NumeroCompleto(texto);
+            const double d = n ? n->ADouble() : 0;
+            if (d < 0 || d > 100)
+                return std::numeric_limits<double>::quiet_NaN();
+        }
         return leido.valor.ToDouble();
     }
 };
@@ -139,6 +146,8 @@ bool FrmMvVentasTotales::ValidarTasa(CajaLeida& c) {
         if (t.siempre || cambio)
             *t.miembro = TextoDeTasa(*tasa);
         if (cambio) {
+            if (t.miembro == &r.pAlicIVARec)
+                mRecargoTecleado = true;   // a rate of its own: on the whole taxed net from now on
             *t.bandera = true;
             *t.anterior = c.texto;
             Recalcular(t.calcularIva, false);
@@ -246,8 +255,9 @@ bool FrmMvVentasTotales::ValidarPorcentajeDescuento(CajaLeida& c) {
         return c.Rechazo(kNumerico);
     if (std::isnan(*valor))
         return c.Rechazo(kRangoPorcentaje);
+    // Kept as typed, to the four decimals a percentage is taken to (never to the configured decimals).
     if (!c.leido.exacto)
-        c.caja.Text(Fmt(c.leido.valor));
+        c.caja.Text(TextoDePorcentaje(*valor));
     double* miembros[4] = {&r.pDescuento, &r.pDescuento1, &r.pDescuento2, &r.pDescuento3};
     QString* anteriores[4] = {&mAntPorcentDescuento, &mAntPorcentDescuento1, &mAntPorcentDescuento2,
                               &mAntPorcentDescuento3};
