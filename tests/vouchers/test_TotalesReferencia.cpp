@@ -31,8 +31,8 @@
 //   discount amount; the discount percentage is the one given (the one the shown amounts come from).
 #include "ArnesComprobante.h"
 
-#include "components/CamposFormulario.h"
 #include "framework/ModGlobal.h"
+#include "platform/Dialogos.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
 #include <QElapsedTimer>
@@ -403,16 +403,14 @@ struct Fallas {
     struct Grupo {
         int cuantas = 0;
         std::map<std::string, int> porClase;
-        std::vector<std::string> ejemplos;
+        std::vector<std::string> ejemplos;   // the first two of each kind of voucher
     };
     std::map<std::string, Grupo> grupos;
     void Agregar(const std::string& control, const Comprobante& c, const std::string& detalle) {
         Grupo& g = grupos[control];
         ++g.cuantas;
-        ++g.porClase[c.clase];
-        if (g.ejemplos.size() < 4) g.ejemplos.push_back(detalle + "\n      " + Describir(c));
+        if (++g.porClase[c.clase] <= 2) g.ejemplos.push_back(detalle + "\n      " + Describir(c));
     }
-    bool Vacias() const { return grupos.empty(); }
     void Informar() const {
         for (const auto& [control, g] : grupos) {
             std::string clases;
@@ -436,7 +434,6 @@ protected:
         ASSERT_TRUE(finales->PreciosFinales());
     }
     void TearDown() override {
-        gAceptarAutomatico = false;
         dialogo.reset();
         normales.reset();
         finales.reset();
@@ -447,10 +444,11 @@ protected:
     static QString QS(const std::string& s) { return QString::fromStdString(s); }
 
     // What a box shows, as an amount.
-    Q Caja(const char* campo) const {
-        return Q::DeMoneda(Moneda::DesdeTexto(dialogo->Campo(QString::fromLatin1(campo)).Text()));
+    static Q Caja(const FrmMvVentasTotales& d, const char* campo) {
+        return Q::DeMoneda(Moneda::DesdeTexto(d.Campo(QString::fromLatin1(campo)).Text()));
     }
-    Mostrado Cajas() const {
+    static Mostrado Cajas(const FrmMvVentasTotales& d) {
+        const auto Caja = [&](const char* campo) { return TotalesReferencia::Caja(d, campo); };
         Mostrado m;
         m.gravado = Caja("NetoGravado");
         m.noGravado = Caja("NetoNoGravado");
@@ -482,10 +480,10 @@ protected:
         return m;
     }
     // Which parts differ, named; empty when none does.
-    static std::string Diferencias(const Mostrado& visto, const Mostrado& ref) {
+    static std::string Diferencias(const Mostrado& visto, const Mostrado& ref, const char* contra = "referencia") {
         std::string d;
         const auto par = [&](const char* nombre, Q a, Q b) {
-            if (a != b) d += std::string(" ") + nombre + " " + a.Txt() + " (referencia " + b.Txt() + ")";
+            if (a != b) d += std::string(" ") + nombre + " " + a.Txt() + " (" + contra + " " + b.Txt() + ")";
         };
         par("TOTAL", visto.total, ref.total);
         par("neto", visto.gravado, ref.gravado);
@@ -589,7 +587,8 @@ protected:
             p.itc = Q::DeMoneda(registro.pimpuestoITC);
             ref = Calcular(p, c.entradas);
         }
-        if (esperadoDialogo && ref.total != Q::Texto(esperadoDialogo))
+        // (A final price's own parts are the class's, checked above.)
+        if (esperadoDialogo && (!c.finales || !c.entradas.Ninguna()) && ref.total != Q::Texto(esperadoDialogo))
             fallas.Agregar("referencia: a mano", c, "total " + ref.total.Txt() + " (a mano " + esperadoDialogo + ")");
 
         // The dialog, new or kept, on the record with the dialog's inputs.
@@ -609,27 +608,29 @@ protected:
             enDialogo = conEntradas;
             dialogo->Refrescar();
         }
-        const Mostrado visto = Cajas();
-        const std::string control = nuevo ? "dialogo nuevo" : "dialogo guardado";
+        const Mostrado visto = Cajas(*dialogo);
+        const std::string control = std::string(nuevo ? "dialogo nuevo" : "dialogo guardado") +
+                                    (c.entradas.Ninguna() ? " sin descuentos ni anticipo" : "");
         const std::string d = Diferencias(visto, ref);
         if (!d.empty()) fallas.Agregar(control, c, d);
 
         // Its accept hands back what it showed.
-        const Q impDescuento = Caja("ImpDescuento");
+        const Q impDescuento = Caja(*dialogo, "ImpDescuento");
         dialogo->cmdAceptar_Click();
         if (!enDialogo.pAcepto || dialogo->isVisible()) {
             fallas.Agregar("aceptar: no cierra", c, TextosMostrados().join(QStringLiteral(" / ")).toStdString());
         } else {
             Mostrado dado = DelRegistro(enDialogo);
             dado.total = Q::DeMoneda(enDialogo.pTotal);
-            std::string e = Diferencias(dado, visto);
+            std::string e = Diferencias(dado, visto, "mostrado");
             if (Q::DeMoneda(enDialogo.pImporteDescuento) != impDescuento)
                 e += " importe del descuento " + Q::DeMoneda(enDialogo.pImporteDescuento).Txt() + " (mostrado " +
                      impDescuento.Txt() + ")";
-            if (Moneda::DesdeDouble(enDialogo.pDescuento) != c.entradas.general.ComoMoneda())
-                e += " descuento " + Moneda::DesdeDouble(enDialogo.pDescuento).ToString().toStdString() + " (dado " +
-                     c.entradas.general.Txt() + ")";
             if (!e.empty()) fallas.Agregar("aceptar: lo devuelto no es lo mostrado", c, e);
+            if (Moneda::DesdeDouble(enDialogo.pDescuento) != c.entradas.general.ComoMoneda())
+                fallas.Agregar("aceptar: el descuento devuelto no es el dado", c,
+                               Moneda::DesdeDouble(enDialogo.pDescuento).ToString().toStdString() + " (dado " +
+                                   c.entradas.general.Txt() + ")");
         }
 
         // The class's own hand-over: the dialog shown over the class's record, accepted, read back.
@@ -640,15 +641,25 @@ protected:
             t.mDescuento3 = conEntradas.pDescuento3;
             t.mImporteFCAnticipo = conEntradas.pImporteFCAnticipo;
             t.mNoMostrarMediosDePago = true;
-            gAceptarAutomatico = true;
-            t.TotalizarLineas(&s, &a, &o, condicion, QString(QLatin1Char(entrega)), false, false, false, true,
-                              QStringLiteral("NOENVIADO"), QString(), false, percIb, percIva, false,
-                              QStringLiteral("FC"), QString());
-            gAceptarAutomatico = false;
+            std::optional<Mostrado> enPantalla;
+            {
+                // Whoever sits at the screen reads the boxes and presses accept.
+                GanchoDialogoTemporal gancho([&](QDialog& q) {
+                    auto* d = dynamic_cast<FrmMvVentasTotales*>(&q);
+                    if (!d) return;
+                    enPantalla = Cajas(*d);
+                    d->cmdAceptar_Click();
+                });
+                t.TotalizarLineas(&s, &a, &o, condicion, QString(QLatin1Char(entrega)), false, false, false, true,
+                                  QStringLiteral("NOENVIADO"), QString(), false, percIb, percIva, false,
+                                  QStringLiteral("FC"), QString());
+            }
             const std::string control2 = std::string("entrega letra ") + entrega;
-            if (!t.Aceptar) {
+            if (!enPantalla || !t.Aceptar) {
                 fallas.Agregar(control2 + ": no aceptada", c, TextosMostrados().join(QStringLiteral(" / ")).toStdString());
             } else {
+                const std::string d2 = Diferencias(*enPantalla, ref);
+                if (!d2.empty()) fallas.Agregar(control2 + ": lo mostrado", c, d2);
                 const auto q = [](Moneda m) { return Mos(Q::DeMoneda(m)); };
                 Mostrado leido;
                 leido.gravado = q(t.mNetoGravado);
@@ -660,11 +671,12 @@ protected:
                 leido.percIva = q(t.mPercepcionIVA);
                 leido.percIb = q(t.mPercepcionIBrutos);
                 leido.total = Q::DeMoneda(t.mTotal);
-                std::string e = Diferencias(leido, ref);
+                const std::string e = Diferencias(leido, *enPantalla, "mostrado");
+                if (!e.empty()) fallas.Agregar(control2 + ": lo devuelto no es lo mostrado", c, e);
                 if (Moneda::DesdeDouble(t.mDescuento) != c.entradas.general.ComoMoneda())
-                    e += " descuento " + Moneda::DesdeDouble(t.mDescuento).ToString().toStdString() + " (dado " +
-                         c.entradas.general.Txt() + ")";
-                if (!e.empty()) fallas.Agregar(control2, c, e);
+                    fallas.Agregar(control2 + ": el descuento devuelto no es el dado", c,
+                                   Moneda::DesdeDouble(t.mDescuento).ToString().toStdString() + " (dado " +
+                                       c.entradas.general.Txt() + ")");
             }
             t.mDescuento = t.mDescuento1 = t.mDescuento2 = t.mDescuento3 = 0;
             t.mImporteFCAnticipo = Moneda();
@@ -959,10 +971,12 @@ private:
         if (Prob(35)) c.entradas.general = Prob(60) ? ConDecimales(Prob(80) ? 30 : 100)
                                                     : Uno(std::vector<Q>{Q(5), Q(10), Q::Texto("12.345"), Q(50), Q(100)});
         if (!c.finales && Prob(20)) {
-            // Only on kinds that have lines: a kind without any refuses its discount.
-            const bool hay[3] = {!c.servicios.empty(), !c.articulos.empty(), !c.otros.empty()};
-            for (int k = 0; k < 3; ++k)
-                if (hay[k] && Prob(60)) c.entradas.porClase[k] = Prob(70) ? ConDecimales(40) : Q(100);
+            // Only on kinds whose lines add up to something: the dialog refuses a discount on nothing.
+            const Partes p = PartesDe(c);
+            for (int k = 0; k < 3; ++k) {
+                const Q subtotal = p.gravado[k][0] + p.gravado[k][1] + p.gravado[k][2] + p.noGravado[k];
+                if (!subtotal.EsCero() && Prob(60)) c.entradas.porClase[k] = Prob(70) ? ConDecimales(40) : Q(100);
+            }
         }
         if (Prob(18)) c.entradas.anticipo = Importe(Prob(50) ? 200 : 3000);
     }
@@ -1000,7 +1014,7 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
         }
         conDecimales += c.entradas.general != c.entradas.general.Redondeo(2);
         anticipos += !c.entradas.anticipo.EsCero();
-        const char entrega = i % 20 == 0 ? (i % 40 == 0 ? 'A' : 'B') : 0;
+        const char entrega = i % 10 == 0 ? (i % 20 == 0 ? 'A' : 'B') : 0;
         entregas += entrega != 0;
         Probar(c, i % 50 == 0, entrega, fallas);
     }
