@@ -461,22 +461,30 @@ protected:
         m.total = Caja("TOTAL");
         return m;
     }
-    // The parts a record holds, as they would be shown.
-    static Mostrado DelRegistro(const RegistroTotales& r) {
-        const auto q = [](Moneda m) { return Mos(Q::DeMoneda(m)); };
+    // Parts held as amounts (taxed and untaxed net, the three VATs, surcharge, internal taxes, ITC, the two
+    // perceptions), as they would be shown, and their sum.
+    static Mostrado AlCentavo(const std::array<Moneda, 10>& v) {
+        const auto q = [&](int i) { return Mos(Q::DeMoneda(v[static_cast<size_t>(i)])); };
         Mostrado m;
-        m.netos = {Q::DeMoneda(r.pNetoGravado1), Q::DeMoneda(r.pNetoGravado2), Q::DeMoneda(r.pNetoGravado3)};
-        m.netoGravado = Q::DeMoneda(r.pNetoGravado);
-        m.gravado = q(r.pNetoGravado);
-        m.noGravado = q(r.pNetoNoGravado);
-        m.iva = {q(r.pImporteIVA), q(r.pImporteIVA2), q(r.pImporteIVA3)};
-        m.recargo = q(r.pImporteIVARec);
-        m.internos = q(r.pImpuestoInterno);
-        m.itc = q(r.pimpuestoITC);
-        m.percIva = q(r.pPercepcionIVA);
-        m.percIb = q(r.pPercepcionIBrutos);
+        m.netoGravado = Q::DeMoneda(v[0]);
+        m.gravado = q(0);
+        m.noGravado = q(1);
+        m.iva = {q(2), q(3), q(4)};
+        m.recargo = q(5);
+        m.internos = q(6);
+        m.itc = q(7);
+        m.percIva = q(8);
+        m.percIb = q(9);
         m.total = m.gravado + m.noGravado + m.iva[0] + m.iva[1] + m.iva[2] + m.recargo + m.internos + m.itc +
                   m.percIva + m.percIb;
+        return m;
+    }
+    // The parts a record holds.
+    static Mostrado DelRegistro(const RegistroTotales& r) {
+        Mostrado m = AlCentavo({r.pNetoGravado, r.pNetoNoGravado, r.pImporteIVA, r.pImporteIVA2, r.pImporteIVA3,
+                                r.pImporteIVARec, r.pImpuestoInterno, r.pimpuestoITC, r.pPercepcionIVA,
+                                r.pPercepcionIBrutos});
+        m.netos = {Q::DeMoneda(r.pNetoGravado1), Q::DeMoneda(r.pNetoGravado2), Q::DeMoneda(r.pNetoGravado3)};
         return m;
     }
     // Which parts differ, named; empty when none does.
@@ -614,6 +622,13 @@ protected:
         const std::string d = Diferencias(visto, ref);
         if (!d.empty()) fallas.Agregar(control, c, d);
 
+        // The general discount handed back on an accept: the one given, from which the shown amounts come.
+        const auto descuentoDado = [&](const std::string& control, double devuelto) {
+            if (Moneda::DesdeDouble(devuelto) != c.entradas.general.ComoMoneda())
+                fallas.Agregar(control + ": el descuento devuelto no es el dado", c,
+                               Moneda::DesdeDouble(devuelto).ToString().toStdString() + " (dado " +
+                                   c.entradas.general.Txt() + ")");
+        };
         // Its accept hands back what it showed.
         const Q impDescuento = Caja(*dialogo, "ImpDescuento");
         dialogo->cmdAceptar_Click();
@@ -627,10 +642,7 @@ protected:
                 e += " importe del descuento " + Q::DeMoneda(enDialogo.pImporteDescuento).Txt() + " (mostrado " +
                      impDescuento.Txt() + ")";
             if (!e.empty()) fallas.Agregar("aceptar: lo devuelto no es lo mostrado", c, e);
-            if (Moneda::DesdeDouble(enDialogo.pDescuento) != c.entradas.general.ComoMoneda())
-                fallas.Agregar("aceptar: el descuento devuelto no es el dado", c,
-                               Moneda::DesdeDouble(enDialogo.pDescuento).ToString().toStdString() + " (dado " +
-                                   c.entradas.general.Txt() + ")");
+            descuentoDado("aceptar", enDialogo.pDescuento);
         }
 
         // The class's own hand-over: the dialog shown over the class's record, accepted, read back.
@@ -660,23 +672,13 @@ protected:
             } else {
                 const std::string d2 = Diferencias(*enPantalla, ref);
                 if (!d2.empty()) fallas.Agregar(control2 + ": lo mostrado", c, d2);
-                const auto q = [](Moneda m) { return Mos(Q::DeMoneda(m)); };
-                Mostrado leido;
-                leido.gravado = q(t.mNetoGravado);
-                leido.noGravado = q(t.mNetoNoGravado);
-                leido.iva = {q(t.mImporteIVA), q(t.mImporteIVA2), q(t.mImporteIVA3)};
-                leido.recargo = q(t.mImporteIVARec);
-                leido.internos = q(t.mImpuestoInterno);
-                leido.itc = q(t.mImpuestoITC);
-                leido.percIva = q(t.mPercepcionIVA);
-                leido.percIb = q(t.mPercepcionIBrutos);
+                Mostrado leido = AlCentavo({t.mNetoGravado, t.mNetoNoGravado, t.mImporteIVA, t.mImporteIVA2,
+                                            t.mImporteIVA3, t.mImporteIVARec, t.mImpuestoInterno, t.mImpuestoITC,
+                                            t.mPercepcionIVA, t.mPercepcionIBrutos});
                 leido.total = Q::DeMoneda(t.mTotal);
                 const std::string e = Diferencias(leido, *enPantalla, "mostrado");
                 if (!e.empty()) fallas.Agregar(control2 + ": lo devuelto no es lo mostrado", c, e);
-                if (Moneda::DesdeDouble(t.mDescuento) != c.entradas.general.ComoMoneda())
-                    fallas.Agregar(control2 + ": el descuento devuelto no es el dado", c,
-                                   Moneda::DesdeDouble(t.mDescuento).ToString().toStdString() + " (dado " +
-                                       c.entradas.general.Txt() + ")");
+                descuentoDado(control2, t.mDescuento);
             }
             t.mDescuento = t.mDescuento1 = t.mDescuento2 = t.mDescuento3 = 0;
             t.mImporteFCAnticipo = Moneda();
