@@ -570,6 +570,10 @@ TEST_F(TotalesCpte, ReglasCompartidasConElDialogo) {
     const PartesDeTotal c = PartesDeTotalFinal(M("1291.5"), M("50"), 21, 3, 0);
     EXPECT_EQ(c.neto, M("1000"));
     EXPECT_EQ(c.percepcionIva, M("31.5"));
+    // Taken apart in exact amounts: a total past what a double holds to the ten-thousandth keeps its digits.
+    const PartesDeTotal e = PartesDeTotalFinal(M("800000000000000.0001"), Moneda(), 21);
+    EXPECT_EQ(e.neto, M("661157024793388.4298"));
+    EXPECT_EQ(e.neto + e.iva, M("800000000000000.0001"));
     // A discount amount is a percentage of its own base; no base, no percentage.
     EXPECT_EQ(PorcentajeDeSuBase(M("100"), M("1000")), 10.0);
     EXPECT_EQ(PorcentajeDeSuBase(M("100"), Moneda()), std::nullopt);
