@@ -39,10 +39,15 @@ void FrmMvVentasTotales::Recalcular(bool CalcularIVA, bool ReCalcularNeto) {
 double FrmMvVentasTotales::DescuentoEfectivo(double general, const std::array<double, 3>& porClase) const {
     if (mBaseParcial <= Moneda())
         return std::max({general, porClase[0], porClase[1], porClase[2]});
-    const Moneda subtotales[3] = {mSubServicios, mSubArticulos, mSubOtrosConceptos};
-    Moneda descontado;
-    for (int k = 0; k < 3; ++k) descontado += ImportePorcentajeDto(subtotales[k], porClase[k]);
-    descontado += ImportePorcentajeDto(mBaseParcial - descontado, general);
+    // The discounts as the totals' one rule takes them, with these percentages.
+    EntradasTotales e;
+    e.parcial = mBaseParcial;
+    e.subtotalClase = {mSubServicios, mSubArticulos, mSubOtrosConceptos};
+    e.descuentoClase = porClase;
+    e.descuento = general;
+    e.descontarNetos = false;
+    const PartesTotales p = PartesDelTotal(mRegistro, e);
+    const Moneda descontado = p.descuentoClase[0] + p.descuentoClase[1] + p.descuentoClase[2] + p.descuento;
     return descontado.ToDouble() * 100 / mBaseParcial.ToDouble();
 }
 
