@@ -267,7 +267,8 @@ TEST_F(DialogoTotales, ElMaximoValeParaElDescuentoEfectivo) {
     EXPECT_EQ(Texto("TOTAL"), "977.08");
 }
 
-// The advance already invoiced comes off the nets, and no VAT is charged on it.
+// The advance already invoiced comes off the nets, and no VAT is charged on it; the subtotal takes off what
+// the nets took (an advance above them shows no subtotal below 0).
 TEST_F(DialogoTotales, ElAnticipoSaleDeLosNetosSinIva) {
     struct Caso {
         const char* anticipo;
@@ -276,7 +277,7 @@ TEST_F(DialogoTotales, ElAnticipoSaleDeLosNetosSinIva) {
     const Caso casos[] = {
         {"300", "700.00", "200.00", "147.00", "900.00", "1047.00"},
         {"1100", "0.00", "100.00", "0.00", "100.00", "100.00"},
-        {"1300", "0.00", "0.00", "0.00", "-100.00", "0.00"},
+        {"1300", "0.00", "0.00", "0.00", "0.00", "0.00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.anticipo);
@@ -375,21 +376,24 @@ TEST_F(DialogoTotales, LasTeclasDeLaVentana) {
     EXPECT_DOUBLE_EQ(r.pDescuento, 10);
 }
 
-// A total typed by hand: the focus starts on the articles' subtotal, which unlocks the total; the taxed
-// net is then what the total leaves after the other amounts, never below zero.
+// A total typed by hand: the total is unlocked and the focus starts on the first box that takes typing (the
+// articles' subtotal is locked on a sale); the taxed net is then what the total leaves after the other
+// amounts, never below zero, and the total shown is what the parts add up to.
 TEST_F(DialogoTotales, ElTotalTecleadoAManoDaElNetoGravado) {
     ASSERT_NO_FATAL_FAILURE(Abrir([](RegistroTotales& r) { r.pTotalManual = true; }, {}, true));
     EXPECT_EQ(d->SSTab1->Tab(), 0);
-    EXPECT_EQ(Foco(), "SubArticulos");
+    EXPECT_EQ(Foco(), "PorcentDescuento");
     EXPECT_FALSE(Caja("TOTAL").Locked());
     struct Caso {
         const char* total;
         const char* gravado;
+        const char* mostrado;
     };
-    for (const Caso& c : {Caso{"1100", "890.00"}, Caso{"1210", "1000.00"}, Caso{"150", "0.00"}}) {
+    for (const Caso& c : {Caso{"1100", "890.00", "1100.00"}, Caso{"1210", "1000.00", "1210.00"},
+                          Caso{"150", "0.00", "210.00"}}) {
         SCOPED_TRACE(c.total);
         Teclear("TOTAL", QString::fromLatin1(c.total));
-        EXPECT_EQ(Texto("TOTAL"), FmtMoneda(QString::fromLatin1(c.total), 2));
+        EXPECT_EQ(Texto("TOTAL"), c.mostrado);
         EXPECT_EQ(Texto("NetoGravado"), c.gravado);
         EXPECT_EQ(QApplication::focusWidget(), d->cmdAceptar);
     }

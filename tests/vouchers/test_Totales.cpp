@@ -7,6 +7,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
 #include "vouchers/totals/LineasGrilla.h"
+#include "vouchers/totals/PartesTotales.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -569,6 +570,10 @@ TEST_F(TotalesCpte, ReglasCompartidasConElDialogo) {
     const PartesDeTotal c = PartesDeTotalFinal(M("1291.5"), M("50"), 21, 3, 0);
     EXPECT_EQ(c.neto, M("1000"));
     EXPECT_EQ(c.percepcionIva, M("31.5"));
+    // Taken apart in exact amounts: a total past what a double holds to the ten-thousandth keeps its digits.
+    const PartesDeTotal e = PartesDeTotalFinal(M("800000000000000.0001"), Moneda(), 21);
+    EXPECT_EQ(e.neto, M("661157024793388.4298"));
+    EXPECT_EQ(e.neto + e.iva, M("800000000000000.0001"));
     // A discount amount is a percentage of its own base; no base, no percentage.
     EXPECT_EQ(PorcentajeDeSuBase(M("100"), M("1000")), 10.0);
     EXPECT_EQ(PorcentajeDeSuBase(M("100"), Moneda()), std::nullopt);
@@ -580,22 +585,30 @@ TEST_F(TotalesCpte, ElIvaSigueALosNetosQueSeMuestran) {
     Grillas({{{T::Codigo, "1"}, {T::Cantidad, "1"}, {T::ImporteSinIVA, "100"}}}, {Articulo("A1", "9", "100")}, {});
     clsTotales& t = Totales();
     t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos());
-    auto n = NetosPorTasa(t.mRegistro, {21, 0, 0}, {10, 0, 0}, 0, Moneda());
-    EXPECT_EQ(n[0].neto, M("990"));
-    EXPECT_EQ(n[0].iva, M("207.9"));
+    EntradasTotales e = EntradasDelComprobante(t.mRegistro);
+    e.descuentoClase = {10, 0, 0};
+    PartesTotales p = PartesDelTotal(t.mRegistro, e);
+    EXPECT_EQ(p.netoTasa[0], M("990"));
+    EXPECT_EQ(p.iva[0], M("207.9"));
     // Taxed 1000 at 21, an advance of 300: the VAT of 700.
     Grillas({}, {Articulo("A1", "10", "100"), Articulo("E1", "1", "200", "", {{A::AuxEsExento, "-1"}})}, {});
     t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos());
-    n = NetosPorTasa(t.mRegistro, {21, 0, 0}, {0, 0, 0}, 0, M("300"));
-    EXPECT_EQ(n[0].neto, M("700"));
-    EXPECT_EQ(n[0].iva, M("147"));
+    e = EntradasDelComprobante(t.mRegistro);
+    e.anticipo = M("300");
+    p = PartesDelTotal(t.mRegistro, e);
+    EXPECT_EQ(p.netoTasa[0], M("700"));
+    EXPECT_EQ(p.iva[0], M("147"));
+    EXPECT_EQ(p.total, M("1047"));
     // Two slots: the advance takes the first one first, never below 0.
     Grillas({}, {Articulo("A1", "1", "100"), Articulo("A2", "1", "1000", "10.5")}, {});
     t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos());
-    n = NetosPorTasa(t.mRegistro, {21, 10.5, 0}, {0, 0, 0}, 10, M("150"));
-    EXPECT_EQ(n[0].neto, Moneda());
-    EXPECT_EQ(n[1].neto, M("840"));
-    EXPECT_EQ(n[1].iva, M("88.2"));
+    e = EntradasDelComprobante(t.mRegistro);
+    e.descuento = 10;
+    e.anticipo = M("150");
+    p = PartesDelTotal(t.mRegistro, e);
+    EXPECT_EQ(p.netoTasa[0], Moneda());
+    EXPECT_EQ(p.netoTasa[1], M("840"));
+    EXPECT_EQ(p.iva[1], M("88.2"));
 }
 
 // ---- without any window system ----

@@ -187,29 +187,33 @@ TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
-// A sale whose total is typed by hand: the caller gets the typed total and the net it leaves, the box
-// left by Tab and the dialog accepted with its button, or accepted with F2 straight from the box (the
-// keys as fast as a scanner sends them).
+// A sale whose total is typed by hand: the dialog opens with the focus on the first box that takes typing
+// (the articles' subtotal is locked on a sale), so digits typed at open, as fast as a scanner sends them,
+// are taken; the caller gets the typed total and the net it leaves, the box left by Tab and the dialog
+// accepted with its button, or accepted with F2 straight from the box.
 TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoAManoLlegaAlQueLlama) {
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("manual")}));
     ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
-    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO SubArticulos", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    x.Teclas({QStringLiteral("5"), QStringLiteral("Return")}, 0);
+    ASSERT_TRUE(EsperarEstado({"PorcentDescuento 5.00", "ImpDescuento 50.00", "FOCO ImpDescuento"}))
+        << Diagnostico().toStdString();
     ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
     ASSERT_TRUE(EsperarEstado({"FOCO TOTAL"})) << Diagnostico().toStdString();
     Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
               QStringLiteral("Tab")});
     ASSERT_TRUE(EsperarEstado({"TOTAL 1100.00", "NetoGravado 890.00"})) << Diagnostico().toStdString();
     AceptarConBoton(1);
-    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1100.00 NETO 890.00"));
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1100.00 NETO 890.00"));
 
     ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
-    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO SubArticulos", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1210.00"})) << Diagnostico().toStdString();
     ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
     Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0"),
               QStringLiteral("F2")},
              0);
     AceptarConF2(x, 2);
-    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1150.00 NETO 940.00"));
+    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1150.00 NETO 940.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 

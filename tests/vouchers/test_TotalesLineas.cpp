@@ -6,6 +6,7 @@
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 
+#include <deque>
 #include <map>
 
 namespace {
@@ -203,6 +204,38 @@ TEST_F(TotalesLineas, ComprobanteDeLaCargaFilaPorFila) {
         EXPECT_EQ(Articulos().TextMatrix(f.fila, A::AuxPrecioConIVA), f.conIvaDespues);
     }
     EXPECT_TRUE(Mostrados().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A step of an article line that fails half way (its price with VAT past an amount's range) writes none of
+// its cells: Ignore, Retry then Ignore, and two Retries then Ignore all leave the row as a run without that
+// step leaves it (the old discount, total and price with VAT; the shown total from the old total), never a
+// new total beside an old price.
+TEST_F(TotalesLineas, UnPasoQueFallaNoDejaLaFilaAMedias) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const std::map<int, QString> fila = {{A::Articulo, "A1"},           {A::Cantidad, "0.0001"},
+                                         {A::AuxPrecioSinIVA, "800000000000000"}, {A::AuxTasaIVA, "21"},
+                                         {A::Total, "7"},               {A::AuxImporteDescuentoArticulo, "3"},
+                                         {A::AuxPrecioConIVA, "5"}};
+    for (int reintentos = 0; reintentos <= 2; ++reintentos) {
+        SCOPED_TRACE(reintentos);
+        Fila(Articulos(), fila);
+        std::deque<int> respuestas(static_cast<size_t>(reintentos), vb::vbRetry);
+        respuestas.push_back(vb::vbIgnore);
+        Responder(std::move(respuestas));
+        const size_t antes = Mostrados().size();
+        QString letra = QStringLiteral("A");
+        Totales().TotalizaLineaArticulos(Articulos(), 1, letra, QStringLiteral("A1"));
+        EXPECT_EQ(Mostrados().size() - antes, static_cast<size_t>(reintentos + 1));
+        Igual(Articulos(), {{A::Total, "7"},
+                            {A::AuxImporteDescuentoArticulo, "3"},
+                            {A::AuxPrecioConIVA, "5"},
+                            {A::TotalVisible, F("7")},
+                            {A::Importe, F("800000000000000")}});
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"
+#include "vouchers/totals/PartesTotales.h"
 #include "vouchers/totals/RegistroTotales.h"
 
 #include <QString>
@@ -166,17 +167,14 @@ private:
     void ValidarAlSalir(TextBox& caja);   // the check every way out of a box runs
     bool ValidarCajaConFoco();            // that check on the focused box, for the accept; false: refused
     void EnfocarPrimeraCaja();            // the focus on the current tab's first box, once shown
-    // The recomputation (FrmMvVentasTotales_Calculo.cpp): CalcularTotales runs these steps in order, each
-    // writing the boxes later ones read.
-    struct CalculoTotales;
-    void DescuentosEncadenados(CalculoTotales& c);
-    void DescuentosGenerales();
-    void NetosGravados(CalculoTotales& c, bool ReCalcularNeto);
-    void NetosDeLasPartes(CalculoTotales& c, Moneda gravadoInicial);
-    void NetosDescontados(CalculoTotales& c, Moneda gravadoInicial, bool hayPartes);
-    void NetoNoGravado(CalculoTotales& c);
-    void ImportesDeIva(const CalculoTotales& c, bool CalcularIVA);
-    void TotalMostrado();
+    // The recomputation (FrmMvVentasTotales_Calculo.cpp): the boxes and state read into the totals
+    // engine's inputs, and its parts shown.
+    EntradasTotales Entradas(bool CalcularIVA, bool ReCalcularNeto);
+    void Mostrar(const EntradasTotales& e, const PartesTotales& p);
+    // The hand-typed total mode: the total box opened and the partial rebuilt from the kinds' subtotals
+    // (_Campos.cpp); at activation the focus then goes to the first box that takes typing.
+    void PrepararTotalManual();
+    void EnfocarTotalManual();
     // Validation (FrmMvVentasTotales_Validacion.cpp): ValidarCampo reads the box once and hands it to its
     // rule; each rule answers whether the box is one of its own.
     struct CajaLeida;
@@ -250,6 +248,8 @@ private:
     Moneda mBaseParcial;
     Moneda mBaseNetoGravado, mBaseNetoGravado2, mBaseNetoGravado3, mBaseNetoNoGravado;
     Moneda mSubServicios, mSubArticulos, mSubOtrosConceptos;
+    std::optional<Moneda> mTotalTecleado;   // the total typed by hand and taken (hand-typed total mode)
+    bool mRecargoTecleado = false;          // the surcharge rate was typed: it applies to the whole taxed net
     TextBox* mControlActivo = nullptr;
     int mFilaEditor = 0, mColEditor = 0;   // the cell the open editor covers
     bool mChequeandoCelda = false;         // a payment cell's check is running (its own moves write nothing)

@@ -107,7 +107,8 @@ void FrmMvVentasTotales::CargarValores() {
     Utilidades& u = gUtil();
     const auto texto = [this](const char* c) { return Campo(QString::fromLatin1(c)).Text(); };
     const auto importe = [&](const char* c) { return u.TextoAImporte(texto(c)); };
-    const auto numero = [&](const char* c) { return u.TextoADoble(texto(c)); };
+    // A percentage as its box shows it, to the four decimals it was applied with.
+    const auto numero = [&](const char* c) { return TasaDeTexto(texto(c)).value_or(0); };
     r.pParcial = importe("Parcial");
     r.pDescuento = numero("PorcentDescuento");
     r.pDescuento1 = numero("PorcentDescuento1");
@@ -144,6 +145,8 @@ void FrmMvVentasTotales::Refrescar() {
                 r.pAlicIVARec = QStringLiteral("0");
             }
             mAceptando = false;
+            mTotalTecleado.reset();
+            mRecargoTecleado = false;
             const QString condicion = vb::Trim(r.pCondicionIVA);
             if (condicion != QLatin1String("2") && condicion != QLatin1String("6"))
                 r.pAlicIVARec = QStringLiteral("0");

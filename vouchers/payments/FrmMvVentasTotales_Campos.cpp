@@ -7,9 +7,12 @@
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
+#include "platform/Pestanas.h"
 #include "platform/Vb.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -110,23 +113,14 @@ bool FrmMvVentasTotales::ValidarCajaConFoco() {
 }
 
 void FrmMvVentasTotales::DerivarNetoDeTotal() {
-    Utilidades& u = gUtil();
-    // The other boxes as shown (one still holding a text it refused counts as no amount).
-    const auto importe = [&](const char* c) {
-        return u.ImporteCompleto(Campo(QString::fromLatin1(c)).Text()).value_or(Moneda());
-    };
-    const Moneda total = importe("TOTAL");
-    Moneda neto = total;
-    for (const char* c : {"PercepIb", "PercepIVA", "ITC", "ImpuestoInt", "ImpIVA3", "ImpIVA2", "ImpIVARec", "ImporteIVA",
-                          "NetoNoGravado"})
-        neto -= importe(c);
-    if (neto < Moneda())
-        neto = Moneda();
-    Campo(QStringLiteral("NetoGravado")).Text(FmtMoneda(neto, DecimalesMoneda::Configurados));
-    // Kept in the record as well: whatever recomputes afterwards (the accept's own check of the discount
-    // among them) starts from the typed total's net, never from the one the lines gave.
-    mRegistro.pNetoGravado = u.TextoAImporte(Campo(QStringLiteral("NetoGravado")).Text());
-    mRegistro.pTotal = total;
+    // The total typed is taken as an input of the totals: the taxed net is what it leaves over the other
+    // parts as shown, and whatever recomputes afterwards (the accept's own check of the discount among
+    // them) derives it again from this total.
+    const auto total = gUtil().ImporteCompleto(Campo(QStringLiteral("TOTAL")).Text());
+    if (!total)
+        return;
+    mTotalTecleado = *total;
+    CalcularTotales(false, false);
 }
 
 void FrmMvVentasTotales::Resalta(int lIndex, bool Resaltado) {
@@ -171,20 +165,47 @@ void FrmMvVentasTotales::Resalta(int lIndex, bool Resaltado) {
         }
     }
     const bool categoria = (lIndex >= 14 && lIndex <= 16) || (lIndex >= 29 && lIndex <= 34);
-    if (categoria && r.pTotalManual) {
-        Campo(QStringLiteral("TOTAL")).Locked(false);
-        // The kinds' discounts stay as last accepted: a refused percentage left in its box is never taken;
-        // nor is a subtotal whose box holds no amount.
-        const auto importe = [&](const char* c, Moneda anterior) {
-            return u.ImporteCompleto(Campo(QString::fromLatin1(c)).Text()).value_or(anterior);
-        };
-        mSubServicios = importe("SubServicios", mSubServicios);
-        mSubArticulos = importe("SubArticulos", mSubArticulos);
-        mSubOtrosConceptos = importe("SubOtrosConceptos", mSubOtrosConceptos);
-        r.pParcial = mSubServicios + mSubArticulos + mSubOtrosConceptos;
-        mBaseParcial = r.pParcial;
-        Campo(QStringLiteral("Parcial")).Text(r.pParcial.ToString());
-        Campo(QStringLiteral("NetoGravado")).Text(r.pNetoGravado.ToString());
-        CalcularTotales(false, false);
-    }
+    if (categoria && r.pTotalManual)
+        PrepararTotalManual();
+}
+
+void FrmMvVentasTotales::PrepararTotalManual() {
+    RegistroTotales& r = mRegistro;
+    Utilidades& u = gUtil();
+    Campo(QStringLiteral("TOTAL")).Locked(false);
+    // The kinds' discounts stay as last accepted: a refused percentage left in its box is never taken;
+    // nor is a subtotal whose box holds no amount.
+    const auto importe = [&](const char* c, Moneda anterior) {
+        return u.ImporteCompleto(Campo(QString::fromLatin1(c)).Text()).value_or(anterior);
+    };
+    mSubServicios = importe("SubServicios", mSubServicios);
+    mSubArticulos = importe("SubArticulos", mSubArticulos);
+    mSubOtrosConceptos = importe("SubOtrosConceptos", mSubOtrosConceptos);
+    r.pParcial = mSubServicios + mSubArticulos + mSubOtrosConceptos;
+    mBaseParcial = r.pParcial;
+    Campo(QStringLiteral("Parcial")).Text(r.pParcial.ToString());
+    Campo(QStringLiteral("NetoGravado")).Text(r.pNetoGravado.ToString());
+    CalcularTotales(false, false);
+}
+
+void FrmMvVentasTotales::EnfocarTotalManual() {
+    // The mode prepared as the subtotal of the articles would prepare it on taking the focus; the focus
+    // itself goes to that box only when it takes typing (a purchase), else to the first box of the tab
+    // that does: on a locked box the digits typed at open would be lost.
+    // The box is selected whole once the recomputation has rewritten it, so what is typed replaces it.
+    PrepararTotalManual();
+    const auto enfocar = [this](TextBox& c) {
+        if (c.Locked() || !Enfocar(&c))
+            return false;
+        gFormularios().SeleccionarTexto(c, true);
+        return true;
+    };
+    if (enfocar(Campo(QStringLiteral("SubArticulos"))))
+        return;
+    std::vector<TextBox*> cajas = txtFields.Elementos();
+    std::sort(cajas.begin(), cajas.end(), [](TextBox* a, TextBox* b) { return a->TabIndex() < b->TabIndex(); });
+    QWidget* pagina = SSTab1->Pagina(0);
+    for (TextBox* c : cajas)
+        if (pagina && pagina->isAncestorOf(c) && enfocar(*c))
+            return;
 }

@@ -243,7 +243,7 @@ void FrmMvVentasTotales::Form_Activate() {
             // The boxes are on the totals tab: brought to the front, or the focus could not go there.
             if (SSTab1->Tab() != 0 && SSTab1->TabVisible(0))
                 SSTab1->Tab(0);
-            Enfocar(&Campo(QStringLiteral("SubArticulos")));
+            EnfocarTotalManual();
         }
         if (gAceptarAutomatico) {
             int tecla = vb::vbKeyF2;

@@ -39,10 +39,15 @@ void FrmMvVentasTotales::Recalcular(bool CalcularIVA, bool ReCalcularNeto) {
 double FrmMvVentasTotales::DescuentoEfectivo(double general, const std::array<double, 3>& porClase) const {
     if (mBaseParcial <= Moneda())
         return std::max({general, porClase[0], porClase[1], porClase[2]});
-    const Moneda subtotales[3] = {mSubServicios, mSubArticulos, mSubOtrosConceptos};
-    Moneda descontado;
-    for (int k = 0; k < 3; ++k) descontado += ImportePorcentajeDto(subtotales[k], porClase[k]);
-    descontado += ImportePorcentajeDto(mBaseParcial - descontado, general);
+    // The discounts as the totals' one rule takes them, with these percentages.
+    EntradasTotales e;
+    e.parcial = mBaseParcial;
+    e.subtotalClase = {mSubServicios, mSubArticulos, mSubOtrosConceptos};
+    e.descuentoClase = porClase;
+    e.descuento = general;
+    e.descontarNetos = false;
+    const PartesTotales p = PartesDelTotal(mRegistro, e);
+    const Moneda descontado = p.descuentoClase[0] + p.descuentoClase[1] + p.descuentoClase[2] + p.descuento;
     return descontado.ToDouble() * 100 / mBaseParcial.ToDouble();
 }
 
@@ -87,6 +92,13 @@ struct FrmMvVentasTotales::CajaLeida {
             return std::nullopt;
         if (leido.estado == NumeroDeCaja::Desborda || leido.valor < Moneda() || leido.valor > Moneda(100))
             return std::numeric_limits<double>::quiet_NaN();
+        // The range is the number's as typed, before it is taken to four decimals (100.00001 is out).
+        if (!leido.exacto) {
+            const auto n = vb::NumeroCompleto(texto);
+            const double d = n ? n->ADouble() : 0;
+            if (d < 0 || d > 100)
+                return std::numeric_limits<double>::quiet_NaN();
+        }
         return leido.valor.ToDouble();
     }
 };
@@ -139,6 +151,8 @@ bool FrmMvVentasTotales::ValidarTasa(CajaLeida& c) {
         if (t.siempre || cambio)
             *t.miembro = TextoDeTasa(*tasa);
         if (cambio) {
+            if (t.miembro == &r.pAlicIVARec)
+                mRecargoTecleado = true;   // a rate of its own: on the whole taxed net from now on
             *t.bandera = true;
             *t.anterior = c.texto;
             Recalcular(t.calcularIva, false);
@@ -246,8 +260,9 @@ bool FrmMvVentasTotales::ValidarPorcentajeDescuento(CajaLeida& c) {
         return c.Rechazo(kNumerico);
     if (std::isnan(*valor))
         return c.Rechazo(kRangoPorcentaje);
+    // Kept as typed, to the four decimals a percentage is taken to (never to the configured decimals).
     if (!c.leido.exacto)
-        c.caja.Text(Fmt(c.leido.valor));
+        c.caja.Text(TextoDePorcentaje(*valor));
     double* miembros[4] = {&r.pDescuento, &r.pDescuento1, &r.pDescuento2, &r.pDescuento3};
     QString* anteriores[4] = {&mAntPorcentDescuento, &mAntPorcentDescuento1, &mAntPorcentDescuento2,
                               &mAntPorcentDescuento3};

@@ -4,21 +4,16 @@
 #include "framework/Formatos.h"
 #include "platform/Errores.h"
 #include "platform/Vb.h"
+#include "vouchers/totals/PartesTotales.h"
 #include "vouchers/totals/clsTotales.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
 
-Moneda MenosPorcentaje(Moneda importe, double porcentaje) {
-    if (porcentaje == 0 || importe.EsCero())
-        return importe;
-    return importe - clsTotales::PorcentajeDe(importe, porcentaje);
-}
-
-// An amount as the totals boxes show it: rounded to the configured decimals.
-Moneda Mostrado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+Moneda Mostrado(Moneda m) { return ImporteMostrado(m); }
 
 }  // namespace
 
@@ -72,19 +67,32 @@ Moneda PercepcionIb(Moneda base, double R) {
 
 QString TextoDeTasa(double tasa) { return FmtMoneda(Moneda::DesdeDouble(tasa), DecimalesMoneda::Configurados); }
 
+double PorcentajeTomado(double porcentaje) {
+    if (!std::isfinite(porcentaje) || std::abs(porcentaje) >= 1e12)
+        return porcentaje;
+    return Moneda::DesdeDouble(porcentaje).ToDouble();
+}
+
+QString TextoDePorcentaje(double porcentaje) {
+    if (!std::isfinite(porcentaje) || std::abs(porcentaje) >= 1e12)
+        return QString::number(porcentaje, 'g', 6);
+    const Moneda m = Moneda::DesdeDouble(porcentaje);
+    const QString texto = FmtMoneda(m, DecimalesMoneda::Configurados);
+    return Mostrado(m) == m ? texto : m.ToString();
+}
+
 PartesDeTotal PartesDeTotalFinal(Moneda total, Moneda adicionales, double iva, double percepcionIva,
                                  double percepcionIb) {
     const double p = percepcionIva > 0 ? percepcionIva : 0;
     const double r = percepcionIb > 0 ? percepcionIb : 0;
     PartesDeTotal partes;
-    const Moneda fijo = ComoImporte(adicionales.ToDouble() * (1 + p / 100 + r / 100));
-    partes.neto = ComoImporte((total - fijo).ToDouble() / (1 + iva / 100 + p / 100 + r / 100));
-    partes.iva = ComoImporte(partes.neto.ToDouble() * (iva / 100 + 1)) - partes.neto;
+    // Exact quotients of amounts, rounded once each (never through a double).
+    const Moneda fijo = clsTotales::ConPorcentaje(adicionales, p + r);
+    partes.neto = clsTotales::SinPorcentaje(total - fijo, iva + p + r);
+    partes.iva = clsTotales::ConPorcentaje(partes.neto, iva) - partes.neto;
     const Moneda base = partes.neto + adicionales;
-    if (p > 0)
-        partes.percepcionIva = ComoImporte(base.ToDouble() * p / 100);
-    if (r > 0)
-        partes.percepcionIb = ComoImporte(ComoImporte(base.ToDouble() * r).ToDouble() / 100);
+    partes.percepcionIva = PercepcionIva(base, p);
+    partes.percepcionIb = PercepcionIb(base, r);
     return partes;
 }
 
@@ -158,6 +166,21 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
             if (m == objetivo)
                 return r;
         }
+    // No net does: the cent lands on the last slot's VAT, which becomes an amount as shown, so the parts as
+    // shown add back to the price entered and the customer never pays more than it.
+    Moneda resto = objetivo - mostrado;
+    const Moneda centavo = Mostrado(Moneda::DesdeDiezmilesimos(100)) == Moneda::DesdeDiezmilesimos(100)
+                               ? Moneda::DesdeDiezmilesimos(100)
+                               : Moneda::DesdeDiezmilesimos(10000);
+    for (int s = ultima; s >= 0 && !resto.EsCero(); --s) {
+        if (brutos[s].EsCero())
+            continue;
+        // Each rate's VAT takes at most one of the cents (the last rate's the rest), so each stays its rate
+        // on its net to within a cent.
+        const Moneda paso = s == 0 || resto.Abs() <= centavo ? resto : (resto > Moneda() ? centavo : -centavo);
+        p.iva[s] = Mostrado(p.iva[s]) + paso;
+        resto -= paso;
+    }
     return p;
 }
 
@@ -165,28 +188,6 @@ std::optional<double> PorcentajeDeSuBase(Moneda importe, Moneda base) {
     if (base.EsCero())
         return std::nullopt;
     return importe.ToDouble() * 100 / base.ToDouble();
-}
-
-std::array<NetoDeTasa, 3> NetosPorTasa(const RegistroTotales& r, const std::array<double, 3>& tasas,
-                                       const std::array<double, 3>& descuentosPorClase, double descuentoGeneral,
-                                       Moneda anticipo, Moneda* anticipoRestante) {
-    std::array<NetoDeTasa, 3> netos{};
-    Moneda restante = anticipo > Moneda() ? anticipo : Moneda();
-    for (size_t s = 0; s < 3; ++s) {
-        Moneda neto;
-        for (size_t k = 0; k < 3; ++k) neto += MenosPorcentaje(r.pNetoGravadoPorClaseYTasa[k][s], descuentosPorClase[k]);
-        neto = MenosPorcentaje(neto, descuentoGeneral);
-        if (neto > Moneda() && restante > Moneda()) {
-            const Moneda quita = std::min(neto, restante);
-            neto -= quita;
-            restante -= quita;
-        }
-        netos[s].neto = neto;
-        netos[s].iva = IvaDeTasa(neto, tasas[s]);
-    }
-    if (anticipoRestante)
-        *anticipoRestante = restante;
-    return netos;
 }
 
 bool TieneNetosPorTasa(const RegistroTotales& r) {

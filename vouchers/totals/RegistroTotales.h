@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 struct RegistroTotales {
     bool pNoHabilitarMediosDePago = false;   // the payment tab is hidden
@@ -92,6 +93,31 @@ struct RegistroTotales {
     // Beyond the dialog's own members: the taxed net of each kind of line (services, articles, other
     // concepts) in each rate slot, so that a discount of one kind lowers only its own share of a slot.
     std::array<std::array<Moneda, 3>, 3> pNetoGravadoPorClaseYTasa{};
+    // The surcharge the lines owe, by kind of line, rate slot (3: a rate no slot holds) and surcharge rate
+    // (half the line's VAT rate, or the configured one): each group's surcharge is its rate on its share
+    // of the slot's net shown. Empty when the customer owes none.
+    struct GrupoRecargo {
+        int clase = 0, casilla = 0;
+        double tasa = 0;
+        Moneda neto;
+    };
+    std::vector<GrupoRecargo> pRecargoPorGrupo;
+    // Lines of a rate no slot holds: their taxed net (inside pNetoGravado) and their VAT, as they came.
+    Moneda pNetoSinCasilla, pIvaSinCasilla;
+    // The perceptions of the voucher's codes (a sale): rate (0: none, the amount handed stays as it is) and
+    // non-taxable minimum; `fuera`: a final price whose net, once the perception was taken out of it, did
+    // not pass the minimum, so the price holds none.
+    struct PercepcionDeCodigo {
+        double tasa = 0;
+        Moneda minimo;
+        bool fuera = false;
+    };
+    PercepcionDeCodigo pCodigoPercepcionIva, pCodigoPercepcionIb;
+    // A final-price voucher: each slot's net as its price gave it and the VAT that goes with that net (the
+    // cent that makes the parts as shown add back to the price entered lands on the last slot's VAT).
+    bool pPreciosFinales = false;
+    std::array<Moneda, 3> pNetoPrecioFinal{}, pIvaPrecioFinal{};
+    std::array<double, 3> pTasaPrecioFinal{};
 };
 
 // ---- rules the class and the dialog share on these values ----
@@ -107,6 +133,10 @@ inline Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
 std::optional<double> TasaDeTexto(const QString& texto);
 // A rate as the rate boxes show it: its value with the configured decimals (never an SQL literal).
 QString TextoDeTasa(double tasa);
+// A discount percentage as its box shows it and as it is taken: to four decimals, shown with the
+// configured decimals or with as many more as it holds, so the box reads back the percentage applied.
+double PorcentajeTomado(double porcentaje);
+QString TextoDePorcentaje(double porcentaje);
 
 // A number typed into a totals box, read once for its test, its range and the value kept: not a number,
 // a number no amount can hold (its sign kept), or the amount it is taken for (four decimals, halves to
@@ -148,7 +178,8 @@ Moneda PercepcionIb(Moneda base, double R);
 // none) are on the nets plus the additional taxes; the perceptions that apply on top of the price
 // (`sobreIva`, `sobreIb`) likewise, added after. Each VAT follows IvaDeTasa. Of the nets within a few
 // ten-thousandths of the quotient, the last slot's is the one nearest it whose shown parts add back to
-// the price entered, as shown (no cent lost or gained by rounding each part); without one, the quotient.
+// the price entered, as shown (no cent lost or gained by rounding each part); without one, the quotient,
+// and the last slot's VAT takes the cent that makes them add back (an amount as shown).
 struct PartesPorTasa {
     std::array<Moneda, 3> neto{}, iva{};
     Moneda percepcionIva, percepcionIb;
@@ -160,17 +191,6 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
 // A discount amount as a percentage of the base it is taken from; nothing when that base is 0.
 std::optional<double> PorcentajeDeSuBase(Moneda importe, Moneda base);
 
-// The taxed net and VAT of each rate slot once the discounts of each kind of line (services, articles,
-// other concepts), the general discount and the advance are taken off: a kind's discount lowers only
-// that kind's share of a slot, and the advance lowers the slots whose net is above 0 in order, never
-// below 0 (what is left of it comes back in `anticipoRestante`). The VAT of a slot is IvaDeTasa on the
-// net it shows.
-struct NetoDeTasa {
-    Moneda neto, iva;
-};
-std::array<NetoDeTasa, 3> NetosPorTasa(const RegistroTotales& r, const std::array<double, 3>& tasas,
-                                       const std::array<double, 3>& descuentosPorClase, double descuentoGeneral,
-                                       Moneda anticipo, Moneda* anticipoRestante = nullptr);
 // Whether the record carries the taxed net of each rate slot (as the totals class always hands it): only
 // a record without them leaves the first slot's VAT to be taken on the whole taxed net.
 bool TieneNetosPorTasa(const RegistroTotales& r);

@@ -183,6 +183,9 @@ public:
     double ImporteIVA(Moneda Importe, double TasaIVA = 0) const;
     Moneda ImporteProporcionalPercep(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3);
     Moneda ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC = Moneda());
+    // The surcharge rate ImporteIVAREC takes for `AlicuotaIREC` (the configured one for 0 or less);
+    // nothing when the customer owes no surcharge.
+    std::optional<double> TasaRecargo(Moneda AlicuotaIREC) const;
     void Totalizar(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, FlexGrid* MSFlexGrid3, const QString& CondivaCliente,
                    const QString& Letra, bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros,
                    bool MuestraFormTotales, const QString& Proveedor, const QString& CondicionCpra, bool SoloTotalizar,

@@ -64,7 +64,6 @@ private:
     // The first touch of the dialog in this call: a new dialog loads, a kept one is refreshed.
     void Tocar();
     Moneda Letra(Moneda m) const { return u_.TextoAImporte(FmtMoneda(m, decimalesLetra_)); }
-    double LetraDoble(double p) const { return Letra(Moneda::DesdeDouble(p)).ToDouble(); }
     Moneda Configurado(Moneda m) const { return u_.TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
 
     clsTotales& t_;
@@ -107,11 +106,13 @@ void Entrega::Miembros() {
     r.pImporteIVARec = Letra(r.pImporteIVARec);
     r.pImporteIVA2 = Letra(r.pImporteIVA2);
     r.pImporteIVA3 = Letra(r.pImporteIVA3);
-    r.pImporteFCAnticipo = Configurado(t_.mImporteFCAnticipo);
-    r.pDescuento = LetraDoble(t_.mDescuento);
-    r.pDescuento1 = LetraDoble(t_.mDescuento1);
-    r.pDescuento2 = LetraDoble(t_.mDescuento2);
-    r.pDescuento3 = LetraDoble(t_.mDescuento3);
+    // The caller's advance and discounts as given (to the four decimals of an amount), never rounded to
+    // the letter's or the configured decimals: the dialog applies them and shows what it applied.
+    r.pImporteFCAnticipo = t_.mImporteFCAnticipo;
+    r.pDescuento = PorcentajeTomado(t_.mDescuento);
+    r.pDescuento1 = PorcentajeTomado(t_.mDescuento1);
+    r.pDescuento2 = PorcentajeTomado(t_.mDescuento2);
+    r.pDescuento3 = PorcentajeTomado(t_.mDescuento3);
     r.pServiciosSinIVA = Configurado(r.pServiciosSinIVA);
     r.pRepuestosSinIVA = Configurado(r.pRepuestosSinIVA);
     r.pOtrosSinIVA = Configurado(r.pOtrosSinIVA);

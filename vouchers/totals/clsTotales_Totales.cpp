@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/totals/PartesTotales.h"
 #include "vouchers/totals/ServicioTotales.h"
 
 #include <array>
@@ -30,8 +31,6 @@ namespace O = GrillaOtrosConceptos;
 const QString kTotalizar = QStringLiteral("Totalizar");
 constexpr long kSinRegistro = 3021;
 
-// Formatted with the configured decimals, and read back: the amount as the voucher shows it.
-Moneda Formateado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
 
 bool EsLetraB(const QString& letra) { return vb::IgualTexto(vb::Trim(letra), QStringLiteral("B")); }
 
@@ -78,17 +77,22 @@ enum Clase { kServicios = 0, kArticulos = 1, kOtros = 2 };
 
 // The running sums of one call.
 struct Sumas {
-    Moneda parcial, gravado, noGravado, iva, recargo, internos, itc, percIva, percIb;
+    Moneda parcial, gravado, noGravado, iva, recargo, internos, itc;
     std::array<Moneda, 3> sinIva{}, ivaClase{}, gravadoClase{}, noGravadoClase{};
     std::array<std::array<Moneda, 3>, 3> gravadoPorClaseYTasa{};
     Tasas tasas;                      // tasas.iva: the lines' own VAT of each slot (what they were entered for)
     std::array<Moneda, 3> ivaTasa{};  // the VAT of each slot by the one rule, on its net
     Moneda netoSinCasilla, ivaSinCasilla;   // lines of a rate no slot holds
     Moneda m3, bl, kg;                      // the article lines' units
+    std::vector<RegistroTotales::GrupoRecargo> gruposRecargo;
+    // The perceptions of the codes, and a final price's slots as its derivation left them.
+    RegistroTotales::PercepcionDeCodigo codigoIva, codigoIb;
+    bool preciosFinales = false;
 
     // A taxed line: its net and VAT into the sums of its kind and, when it has a net, into the slot of its
-    // effective rate, whatever the sign of its VAT. A line without a net carries no VAT.
-    void Gravada(Clase c, Moneda neto, Moneda ivaLinea, double tasa) {
+    // effective rate, whatever the sign of its VAT, and into its surcharge group when the customer owes
+    // one. A line without a net carries no VAT.
+    void Gravada(Clase c, Moneda neto, Moneda ivaLinea, double tasa, std::optional<double> tasaRecargo) {
         gravado += neto;
         gravadoClase[c] += neto;
         ivaClase[c] += ivaLinea;
@@ -101,6 +105,15 @@ struct Sumas {
             netoSinCasilla += neto;
             ivaSinCasilla += ivaLinea;
         }
+        if (tasaRecargo) {
+            const int casilla = slot >= 0 ? slot : 3;
+            for (auto& g : gruposRecargo)
+                if (g.clase == c && g.casilla == casilla && g.tasa == *tasaRecargo) {
+                    g.neto += neto;
+                    return;
+                }
+            gruposRecargo.push_back({c, casilla, *tasaRecargo, neto});
+        }
     }
     void Exenta(Clase c, Moneda neto) {
         noGravado += neto;
@@ -108,7 +121,8 @@ struct Sumas {
     }
     // A line of its kind: its net into the partial and the kind's subtotal, then into the exempt sums, or
     // with its VAT and surcharge into the taxed ones.
-    void Linea(Clase c, Moneda neto, bool exenta, Moneda ivaLinea, Moneda recargoLinea, double tasa) {
+    void Linea(Clase c, Moneda neto, bool exenta, Moneda ivaLinea, Moneda recargoLinea, double tasa,
+               std::optional<double> tasaRecargo) {
         parcial += neto;
         sinIva[c] += neto;
         if (exenta) {
@@ -116,7 +130,7 @@ struct Sumas {
             return;
         }
         recargo += recargoLinea;
-        Gravada(c, neto, ivaLinea, tasa);
+        Gravada(c, neto, ivaLinea, tasa, tasaRecargo);
     }
     // The rate of a slot as the dialog is handed it (its text read back), so both take the same rate.
     double Tasa(int slot) const { return TasaDeTexto(TextoDeTasa(tasas.tasa[slot])).value_or(0); }
@@ -167,7 +181,7 @@ void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, d
     }
     Moneda aparte;
     for (Moneda m : {s.noGravado, s.recargo, s.internos, s.itc, s.ivaSinCasilla})
-        aparte += Formateado(m);
+        aparte += ImporteMostrado(m);
     const PartesPorTasa p =
         PartesDeTotalFinalPorTasa(brutos, tasas, adicionales, aparte, entrado, P, R, 0, sobreIb);
     Moneda gravado = s.netoSinCasilla;
@@ -200,8 +214,7 @@ void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, d
     s.parcial += gravado - s.gravado;
     s.gravado = gravado;
     s.iva = s.ivaSinCasilla + s.ivaTasa[0] + s.ivaTasa[1] + s.ivaTasa[2];
-    s.percIva = p.percepcionIva;
-    s.percIb = p.percepcionIb;
+    s.preciosFinales = true;
 }
 
 }  // namespace
@@ -235,10 +248,16 @@ double clsTotales::ImporteIVA(Moneda Importe, double TasaIVA) const {
     return Importe.ToDouble() * r / 100;
 }
 
-Moneda clsTotales::ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC) {
+std::optional<double> clsTotales::TasaRecargo(Moneda AlicuotaIREC) const {
     // The customer's condition as the dialog keeps it, compared trimmed as the dialog does.
     const QString condicion = vb::Trim(mRegistro.pCondicionIVA);
     if (condicion != QLatin1String("2") && condicion != QLatin1String("6"))
+        return std::nullopt;
+    return AlicuotaIREC > Moneda() ? AlicuotaIREC.ToDouble() : gAlicIvaRec;
+}
+
+Moneda clsTotales::ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC) {
+    if (!TasaRecargo(AlicuotaIREC))
         return Moneda();
     if (AlicuotaIREC > Moneda())
         return (Importe * AlicuotaIREC) / Moneda(100);
@@ -362,6 +381,7 @@ private:
     clsTotales& t_;
     Utilidades& u_ = gUtil();
     const ServicioError servicio_;
+    PartesTotales partes_;
 };
 
 bool Totalizacion::CadaLinea(const LineasGrilla& g, const std::function<void(int, Sumas&)>& linea) {
@@ -399,7 +419,7 @@ void Totalizacion::LineaServicio(const LineasGrilla& g, int f, bool exentas, Sum
         iva = clsTotales::ImporteDeProducto(P, minutos, tasa, 60);
         recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(P, ComoImporte(tasa / 2)), minutos, 100, 60);
     }
-    sumas.Linea(kServicios, base, exenta, iva, recargo, tasa);
+    sumas.Linea(kServicios, base, exenta, iva, recargo, tasa, t_.TasaRecargo(ComoImporte(tasa / 2)));
 }
 
 bool Totalizacion::Articulos(const LineasGrilla* g, bool exentas) {
@@ -456,7 +476,7 @@ void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Uni
     sumas.kg += lineaKG;
     sumas.internos += internos;
     sumas.itc += itc;
-    sumas.Linea(kArticulos, neto, exenta, iva, recargo, R != 0 ? R : t_.gAlicIVA);
+    sumas.Linea(kArticulos, neto, exenta, iva, recargo, R != 0 ? R : t_.gAlicIVA, t_.TasaRecargo(ComoImporte(R / 2)));
 }
 
 // Other concepts: each at its own rate.
@@ -469,9 +489,10 @@ void Totalizacion::LineaOtro(const LineasGrilla& g, int f, bool exentas, Sumas& 
     Moneda iva, recargo;
     if (!exentas) {
         iva = clsTotales::PorcentajeDe(importe, tasa);
-        recargo = t_.ImporteIVAREC(importe, Moneda());
+        recargo = t_.ImporteIVAREC(importe, ComoImporte(tasa / 2));
     }
-    sumas.Linea(kOtros, importe, exentas, iva, recargo, tasa);
+    // Its surcharge at half its rate, as every other line's.
+    sumas.Linea(kOtros, importe, exentas, iva, recargo, tasa, t_.TasaRecargo(ComoImporte(tasa / 2)));
 }
 
 bool Totalizacion::Percepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
@@ -492,34 +513,40 @@ void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& id
     t_.mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
     if (t_.mEsProveedores)
         return;
-    const Moneda gravadoAntes = s.gravado;
-    const Moneda adicionales = s.internos + s.itc;
-    Percepcion pIva, pIb;
+    // Each code's rate and minimum: the perception is charged on the taxed net shown once that net passes
+    // the minimum (PartesDelTotal), so it follows the net after any discount too.
     if (!vb::Trim(idPercIva).isEmpty())
-        pIva = LeerPercepcion(idPercIva);
+        if (const Percepcion p = LeerPercepcion(idPercIva); p.existe && p.tasa > 0)
+            s.codigoIva = {p.tasa, p.minimo, false};
     if (!vb::Trim(idPercIb).isEmpty())
-        pIb = LeerPercepcion(idPercIb);
-    // Each with its own minimum, on the whole base once the taxed net passes it.
-    const bool aplicaIva = pIva.existe && pIva.tasa > 0 && gravadoAntes > pIva.minimo;
-    const bool aplicaIb = pIb.existe && pIb.tasa > 0 && gravadoAntes > pIb.minimo;
-    s.percIva = aplicaIva ? PercepcionIva(gravadoAntes + adicionales, pIva.tasa) : Moneda();
-    s.percIb = aplicaIb ? PercepcionIb(gravadoAntes + adicionales, pIb.tasa) : Moneda();
-    if (aplicaIva)
-        t_.mPorcentajeRetIVA = Moneda::DesdeDouble(pIva.tasa);
-    if (aplicaIb)
-        t_.mPorcentajeRetIB = Moneda::DesdeDouble(pIb.tasa);
-    if (t_.PreciosFinales()) {
-        // Final prices: what each rate's lines were entered for already holds their VAT and every
-        // perception that applies, so each rate's net is derived from it once, with both perception
-        // rates; the untaxed net, the surcharge, the internal taxes and ITC stay as they are, once.
-        const double P = aplicaIva ? pIva.tasa : 0;
-        const bool derivaIb = aplicaIb && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(sucursal);
-        const double R = derivaIb ? pIb.tasa : 0;
-        if (P > 0 || R > 0)
-            DerivarDePreciosFinales(s, adicionales, P, R, aplicaIb && !derivaIb ? pIb.tasa : 0);
+        if (const Percepcion p = LeerPercepcion(idPercIb); p.existe && p.tasa > 0)
+            s.codigoIb = {p.tasa, p.minimo, false};
+    if (!t_.PreciosFinales())
+        return;
+    // Final prices: what each rate's lines were entered for already holds their VAT and every perception
+    // that applies, so each rate's net is derived from it once, with the perception rates; the untaxed
+    // net, the surcharge, the internal taxes and ITC stay as they are, once. A perception whose minimum
+    // the net so derived does not pass is not in the price: the nets are derived again without it.
+    const Moneda adicionales = s.internos + s.itc;
+    const bool derivaIb =
+        s.codigoIb.tasa > 0 && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(sucursal);
+    const Sumas lineas = s;
+    for (;;) {
+        const double P = s.codigoIva.tasa > 0 && !s.codigoIva.fuera ? s.codigoIva.tasa : 0;
+        const double R = derivaIb && !s.codigoIb.fuera ? s.codigoIb.tasa : 0;
+        // Without a perception inside, the price is still taken apart, so its parts add back to it.
+        DerivarDePreciosFinales(s, adicionales, P, R, s.codigoIb.tasa > 0 && !derivaIb ? s.codigoIb.tasa : 0);
+        const bool fueraIva = P > 0 && !(ImporteMostrado(s.gravado) > s.codigoIva.minimo);
+        const bool fueraIb = R > 0 && !(ImporteMostrado(s.gravado) > s.codigoIb.minimo);
+        if (!fueraIva && !fueraIb)
+            return;
+        auto codigoIva = s.codigoIva, codigoIb = s.codigoIb;
+        codigoIva.fuera = codigoIva.fuera || fueraIva;
+        codigoIb.fuera = codigoIb.fuera || fueraIb;
+        s = lineas;
+        s.codigoIva = codigoIva;
+        s.codigoIb = codigoIb;
     }
-    s.percIb = Formateado(s.percIb);
-    s.percIva = Formateado(s.percIva);
 }
 
 void Totalizacion::Registro(bool totalManual) {
@@ -536,7 +563,6 @@ void Totalizacion::Registro(bool totalManual) {
     r.pNetoNoGravado = s.noGravado;
     r.pAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
     r.pImporteIVA = s.ivaTasa[0];
-    r.pImporteIVARec = s.recargo;
     r.pAlicIVA2 = TextoDeTasa(s.tasas.tasa[1]);
     r.pImporteIVA2 = s.ivaTasa[1];
     r.pAlicIVA3 = TextoDeTasa(s.tasas.tasa[2]);
@@ -563,10 +589,31 @@ void Totalizacion::Registro(bool totalManual) {
     r.pNetoGravadoOtrosC = s.gravadoClase[kOtros];
     r.pNetoNOGravadoOtrosC = s.noGravadoClase[kOtros];
     r.pTotalCobrarComanda = t.mTotalCobrarComanda > Moneda() ? t.mTotalCobrarComanda : Moneda();
-    r.pPercepcionIVA = s.percIva;
-    r.pPercepcionIBrutos = s.percIb;
     r.pNetoGravadoPorClaseYTasa = s.gravadoPorClaseYTasa;
+    r.pRecargoPorGrupo = s.gruposRecargo;
+    r.pNetoSinCasilla = s.netoSinCasilla;
+    r.pIvaSinCasilla = s.ivaSinCasilla;
+    r.pCodigoPercepcionIva = s.codigoIva;
+    r.pCodigoPercepcionIb = s.codigoIb;
+    r.pPreciosFinales = s.preciosFinales;
+    r.pNetoPrecioFinal = s.tasas.neto;
+    r.pIvaPrecioFinal = s.ivaTasa;
+    r.pTasaPrecioFinal = {s.Tasa(0), s.Tasa(1), s.Tasa(2)};
+    r.pImporteIVARec = Moneda();
+    r.pPercepcionIVA = r.pPercepcionIBrutos = Moneda();
     t.mTasasExcedidas = !s.tasas.sobrantes.empty();
+    // The voucher's own parts, by the rule the dialog shows them by.
+    partes_ = PartesDelTotal(r, EntradasDelComprobante(r));
+    r.pImporteIVA = partes_.iva[0];
+    r.pImporteIVA2 = partes_.iva[1];
+    r.pImporteIVA3 = partes_.iva[2];
+    r.pImporteIVARec = partes_.recargo;
+    r.pPercepcionIVA = partes_.percepcionIva;
+    r.pPercepcionIBrutos = partes_.percepcionIb;
+    if (partes_.aplicaPercepcionIva)
+        t.mPorcentajeRetIVA = Moneda::DesdeDouble(s.codigoIva.tasa);
+    if (partes_.aplicaPercepcionIb)
+        t.mPorcentajeRetIB = Moneda::DesdeDouble(s.codigoIb.tasa);
 }
 
 void Totalizacion::TotalMostrado() {
@@ -575,13 +622,10 @@ void Totalizacion::TotalMostrado() {
 
 void Totalizacion::SumarMostrado() {
     // The sum of the parts as shown, as the dialog's total is: the voucher's printed parts add up to it.
-    t_.mTotal = Moneda();
-    for (Moneda parte : {s.gravado, s.noGravado, s.ivaTasa[0], s.recargo, s.ivaTasa[1], s.ivaTasa[2],
-                         s.ivaSinCasilla, s.internos, s.itc, s.percIva, s.percIb})
-        t_.mTotal += Formateado(parte);
-    t_.mServiciosSinIVA = Formateado(s.sinIva[kServicios]);
-    t_.mRepuestosSinIVA = Formateado(s.sinIva[kArticulos]);
-    t_.mOtrosSinIVA = Formateado(s.sinIva[kOtros]);
+    t_.mTotal = partes_.total;
+    t_.mServiciosSinIVA = ImporteMostrado(s.sinIva[kServicios]);
+    t_.mRepuestosSinIVA = ImporteMostrado(s.sinIva[kArticulos]);
+    t_.mOtrosSinIVA = ImporteMostrado(s.sinIva[kOtros]);
     t_.mAlicIVA = TextoDeTasa(s.tasas.tasa[0]);
 }
 
@@ -743,6 +787,9 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
     const bool listaConIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1");
     // An exempt line has no VAT: neither on its price nor on its discount.
     const double tasaLinea = E || EsExentoDeIvaArticulos ? 0 : r;
+    // Each step works out every cell it writes first and writes them all at its end: a step that fails half
+    // way leaves the row as it found it, so Retry starts again from that and Ignore leaves the step out
+    // whole (never a new total beside an old price).
     if (!TotalFinal) {
         if (!EjecutarPasos({{[&] {
                 QString importe;
@@ -756,12 +803,14 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
                     importe = redondeadoM(ImporteConIva(N, r));
                 else
                     importe = ImporteConIva(N, r).ToString();
-                g.TextMatrix(f, A::Importe, importe);
+                QString sinIva = g.TextMatrix(f, A::AuxPrecioSinIVA);
                 if (!gMaderera) {
-                    g.TextMatrix(f, A::Importe, redondeado(g.TextMatrix(f, A::Importe)));
+                    importe = redondeado(importe);
                     if (!letraB)
-                        g.TextMatrix(f, A::AuxPrecioSinIVA, redondeado(g.TextMatrix(f, A::AuxPrecioSinIVA)));
+                        sinIva = redondeado(sinIva);
                 }
+                g.TextMatrix(f, A::Importe, importe);
+                g.TextMatrix(f, A::AuxPrecioSinIVA, sinIva);
             }}}, servicio))
             return;
     }
@@ -769,19 +818,21 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
             const Moneda cantidad = ComoImporte(Q);
             const Moneda descuento = ImporteDeProducto(D, cantidad);
             const Moneda bruto = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Importe)), cantidad);
+            Moneda descuentoLinea, total;
             if (letraB && !EsExentoDeIvaArticulos) {
-                const Moneda descuentoConIva = ImporteConIva(descuento, tasaLinea);
-                g.TextMatrix(f, A::AuxImporteDescuentoArticulo, descuentoConIva.ToString());
-                g.TextMatrix(f, A::Total, (D.EsCero() ? bruto : bruto - descuentoConIva).ToString());
+                descuentoLinea = ImporteConIva(descuento, tasaLinea);
+                total = D.EsCero() ? bruto : bruto - descuentoLinea;
             } else {
-                g.TextMatrix(f, A::AuxImporteDescuentoArticulo, descuento.ToString());
-                g.TextMatrix(f, A::Total, (bruto - descuento).ToString());
+                descuentoLinea = descuento;
+                total = bruto - descuento;
             }
             // The unit price with VAT after the discount, at the line's effective rate, on every letter;
             // a list price that includes VAT is kept while no discount changes it.
-            if (!listaConIva || D > Moneda())
-                g.TextMatrix(f, A::AuxPrecioConIVA, ImporteConIva(N - D, tasaLinea).ToString());
-            g.TextMatrix(f, A::AuxPrecioConIVA, u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA)).ToString());
+            const Moneda conIva = !listaConIva || D > Moneda() ? ImporteConIva(N - D, tasaLinea)
+                                                               : u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA));
+            g.TextMatrix(f, A::AuxImporteDescuentoArticulo, descuentoLinea.ToString());
+            g.TextMatrix(f, A::Total, total.ToString());
+            g.TextMatrix(f, A::AuxPrecioConIVA, conIva.ToString());
         }}}, servicio))
         return;
     if (!EjecutarPasos({{[&] {

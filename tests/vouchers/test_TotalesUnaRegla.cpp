@@ -1,0 +1,267 @@
+// One rule for every part of a total: vouchers worked out by hand, totalled by the totals class and shown by
+// the totals dialog on the class's record, then edited (discounts, the advance), accepted, and what came
+// back read: the surcharge of each line at half its rate on the net shown, perceptions that follow the net
+// they are charged on, a final price never charged above the price entered, the accepted values those
+// shown, and the focus of the hand-typed total mode. Two decimals, VAT 21 %, surcharge 10.5 %.
+#include "ArnesComprobante.h"
+#include "ImportesPrueba.h"
+
+#include "framework/ModGlobal.h"
+#include "platform/Dialogos.h"
+#include "platform/Prompt.h"
+#include "vouchers/payments/FrmMvVentasTotales.h"
+#include "framework/Formatos.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+namespace A = GrillaArticulos;
+
+// An amount as the boxes show it (two decimals).
+Moneda Mostrado(Moneda m) { return Moneda::DesdeTexto(FmtMoneda(m, 2)); }
+
+class TotalesUnaRegla : public ArnesComprobante {
+protected:
+    void TearDown() override {
+        d.reset();
+        ArnesComprobante::TearDown();
+    }
+    void Abrir() {
+        ASSERT_NO_FATAL_FAILURE(
+            Preparar({"vouchers_totales.sql", "vouchers_totales_dialogo.sql"}, {}, QStringLiteral("nulo")));
+        gCantidadDecimales = QStringLiteral("2");
+        gMaxDto = Moneda(50);
+    }
+    static Celdas Articulo(const char* codigo, const char* precio, const char* tasa = "", Celdas mas = {}) {
+        Celdas c = {{A::Articulo, codigo}, {A::Cantidad, "1"}, {A::AuxPrecioSinIVA, precio}, {A::AuxTasaIVA, tasa}};
+        c.insert(c.end(), mas.begin(), mas.end());
+        return c;
+    }
+    // A line entered for its final price `precio` (its net `neto`, its own VAT the rest).
+    static Celdas Final(const char* neto, const char* precio) {
+        return Articulo("F1", neto, "", {{A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, precio}});
+    }
+    // The voucher totalled by the class (totals only), then its record shown by a new dialog.
+    Moneda Totalizar(const std::vector<Celdas>& lineas, const char* condicion = "1", const char* percIva = "") {
+        CargarArticulos(lineas);
+        const Moneda total = Totales().ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(),
+                                                      QString::fromLatin1(condicion), QStringLiteral("A"), QString(),
+                                                      QString::fromLatin1(percIva));
+        return total;
+    }
+    void Mostrar() {
+        RegistroTotales& r = Totales().mRegistro;
+        r.pNoHabilitarMediosDePago = true;
+        d = std::make_unique<FrmMvVentasTotales>(r);
+        d->Show();
+        QApplication::processEvents();
+    }
+    void Escribir(const char* campo, const char* texto) {
+        TextBox& t = d->Campo(QString::fromLatin1(campo));
+        t.Text(QString::fromLatin1(texto));
+        d->CampoValida(t);
+    }
+    QString Caja(const char* campo) const { return d->Campo(QString::fromLatin1(campo)).Text(); }
+    void Aceptar() {
+        int k = vb::vbKeyF2;
+        d->Form_KeyDown(k, 0);
+    }
+    std::unique_ptr<FrmMvVentasTotales> d;
+};
+
+// A surcharge customer (condition 2): each line's surcharge is half its rate, on the net the voucher shows;
+// a discount lowers it with the net, never the configured rate on the whole taxed net.
+TEST_F(TotalesUnaRegla, ElRecargoDeCadaLineaSigueAlNetoMostrado) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    // 200 + VAT 10.50 + 21 + surcharge 5.25 + 10.50.
+    EXPECT_EQ(Totalizar({Articulo("A1", "100", "10.5"), Articulo("A2", "100", "21")}, "2"), M("247.25"));
+    ASSERT_NO_FATAL_FAILURE(Mostrar());
+    EXPECT_EQ(Caja("TOTAL"), "247.25");
+    EXPECT_EQ(Caja("ImpIVARec"), "15.75");
+    // 10 %: net 180, VAT 9.45 + 18.90, surcharge 4.725 + 9.45 shown as 14.18.
+    Escribir("PorcentDescuento", "10");
+    EXPECT_EQ(Caja("NetoGravado"), "180.00");
+    EXPECT_EQ(Caja("ImpIVARec"), "14.18");
+    EXPECT_EQ(Caja("TOTAL"), "222.53");
+    // No discount and an advance of 80 off the first rate's net: 120 + VAT 2.10 + 21 + surcharge 1.05 + 10.50.
+    Escribir("PorcentDescuento", "0");
+    Totales().mRegistro.pImporteFCAnticipo = M("80");
+    d->CalcularTotales(true, true);
+    EXPECT_EQ(Caja("ImpIVARec"), "11.55");
+    EXPECT_EQ(Caja("TOTAL"), "154.65");
+    Aceptar();
+    EXPECT_TRUE(Totales().mRegistro.pAcepto);
+    EXPECT_EQ(Totales().mRegistro.pImporteIVARec, M("11.55"));
+    EXPECT_EQ(Totales().mRegistro.pTotal, M("154.65"));
+}
+
+// A perception follows the net it is charged on: its minimum judged on the net shown after a discount, and
+// its amount on that net.
+TEST_F(TotalesUnaRegla, LasPercepcionesSiguenAlNetoDescontado) {
+    struct Caso {
+        const char* nombre;
+        std::vector<Celdas> lineas;
+        bool finales;
+        const char* percIva;
+        const char* total;      // as totalled
+        const char* descuento;
+        const char* descontado;   // the total after the discount
+        const char* percepcion;
+    } casos[] = {
+        // 3 % over a minimum of 100: 100.01 pays it, 99.01 after 1 % does not.
+        {"minimo", {Articulo("A1", "100.01")}, false, "1", "124.01", "1", "119.80", "0.00"},
+        // Final prices 3 x 100 and an exempt 40: net 241.93 + 50.81 + 7.26 + 40; 10 % off, the perception on
+        // the discounted net: 217.74 + 45.73 + 6.53 + 36.
+        {"precios finales",
+         {Final("82.6446", "100"), Final("82.6446", "100"), Final("82.6446", "100"),
+          Articulo("E1", "40", "", {{A::AuxEsExento, "-1"}})},
+         true, "1", "340.00", "10", "306.00", "6.53"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        if (c.finales)
+            Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+        EXPECT_EQ(Totalizar(c.lineas, "1", c.percIva), M(c.total));
+        ASSERT_NO_FATAL_FAILURE(Mostrar());
+        EXPECT_EQ(Caja("TOTAL"), QString::fromLatin1(c.total));
+        Escribir("PorcentDescuento", c.descuento);
+        EXPECT_EQ(Caja("PercepIVA"), QString::fromLatin1(c.percepcion));
+        EXPECT_EQ(Caja("TOTAL"), QString::fromLatin1(c.descontado));
+        Aceptar();
+        EXPECT_EQ(Totales().mRegistro.pPercepcionIVA, M(c.percepcion));
+        EXPECT_EQ(Totales().mRegistro.pTotal, M(c.descontado));
+        TearDown();
+        SetUp();
+    }
+}
+
+// A final price with a VAT perception of 3 % inside it is never charged above the price entered: when no net
+// makes the parts as shown add back to it, the cent lands on the last rate's VAT. And a perception whose
+// minimum the net shown does not pass is not in the price.
+TEST_F(TotalesUnaRegla, UnPrecioFinalNoSeCobraUnCentavoDeMas) {
+    struct Caso {
+        const char* nombre;
+        Celdas linea;
+        const char* percIva;
+        const char* neto, *iva, *percepcion;
+    } casos[] = {
+        // 121.02 / 1.24 = 97.5968: 97.60 + 20.50 + 2.93 is 121.03, and no net near it gives 121.02.
+        {"el centavo en el IVA", Final("100", "121.02"), "3", "97.5968", "20.49", "2.93"},
+        {"otro precio sin red exacta", Final("100", "122.02"), "3", "98.4032", "20.67", "2.95"},
+        // A minimum of 100: the net inside the price would be 97.60, so the price holds no perception.
+        {"el minimo sobre el neto mostrado", Final("100.0165", "121.02"), "1", "100.0165", "21.0035", "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+        const Moneda precio = c.linea[5].second.isEmpty() ? Moneda() : Moneda::DesdeTexto(c.linea[5].second);
+        EXPECT_EQ(Totalizar({c.linea}, "1", c.percIva), precio);
+        const RegistroTotales& r = Totales().mRegistro;
+        EXPECT_EQ(r.pNetoGravado, M(c.neto));
+        EXPECT_EQ(Mostrado(r.pImporteIVA), Mostrado(M(c.iva)));
+        EXPECT_EQ(r.pPercepcionIVA, M(c.percepcion));
+        // The dialog shows the same parts and the same total.
+        ASSERT_NO_FATAL_FAILURE(Mostrar());
+        EXPECT_EQ(Caja("TOTAL"), precio.ToString(2));
+        EXPECT_EQ(Moneda::DesdeTexto(Caja("ImporteIVA")), Mostrado(M(c.iva)));
+        TearDown();
+        SetUp();
+    }
+}
+
+// What the caller receives is what the dialog showed: the caller's percentage, with more decimals than the
+// configured ones, is applied as given (never rounded to the letter's decimals), shown as it is applied
+// and handed back as shown, on either letter.
+TEST_F(TotalesUnaRegla, ElAceptarDevuelveLoMostrado) {
+    struct Caso {
+        const char* letra;
+        const char* caja;      // the discount box
+        double descuento;      // handed back
+        const char* total, *neto;
+    } casos[] = {
+        {"B", "12.345", 12.345, "1060.63", "876.55"},
+        {"A", "12.345", 12.345, "1060.63", "876.55"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.letra);
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        CargarArticulos({Articulo("A1", "1000")});
+        clsTotales& t = Totales();
+        t.mDescuento = 12.345;
+        t.mNoMostrarMediosDePago = true;
+        QString caja, total;
+        EncolarGanchoDialogo([&](QDialog& q) {
+            auto& dialogo = dynamic_cast<FrmMvVentasTotales&>(q);
+            caja = dialogo.Campo(QStringLiteral("PorcentDescuento")).Text();
+            total = dialogo.Campo(QStringLiteral("TOTAL")).Text();
+            int k = vb::vbKeyF2;
+            dialogo.Form_KeyDown(k, 0);
+        });
+        t.Totalizar(&Tareas(), &Articulos(), &OtrosConceptos(), QStringLiteral("1"), QString::fromLatin1(c.letra),
+                    false, false, false, true, QStringLiteral("NOENVIADO"), QString(), false, QString(), QString(),
+                    false, QStringLiteral("FC"), QStringLiteral("0001"));
+        LimpiarGanchosDialogo();
+        EXPECT_EQ(caja, QString::fromLatin1(c.caja));
+        EXPECT_EQ(total, QString::fromLatin1(c.total));
+        EXPECT_TRUE(t.Aceptar);
+        EXPECT_EQ(t.mDescuento, c.descuento);
+        EXPECT_EQ(t.mTotal, M(c.total));
+        EXPECT_EQ(t.mNetoGravado, M(c.neto));
+        TearDown();
+        SetUp();
+    }
+}
+
+// A typed percentage is kept to the four decimals it is taken to, never rounded to the configured ones; the
+// range is the number's as typed.
+TEST_F(TotalesUnaRegla, ElPorcentajeTecleadoSeGuardaComoSeTecleo) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Totalizar({Articulo("A1", "1000")});
+    ASSERT_NO_FATAL_FAILURE(Mostrar());
+    Escribir("PorcentDescuento", "12.3456");
+    EXPECT_FALSE(d->ErrorValidacion());
+    EXPECT_EQ(Caja("PorcentDescuento"), "12.3456");
+    EXPECT_EQ(Caja("ImpDescuento"), "123.46");
+    Escribir("PorcentDescuento", "100.00001");
+    EXPECT_TRUE(d->ErrorValidacion());
+    EXPECT_EQ(TextosMostrados().value(0), QStringLiteral("El Porcentaje debe ser >= 0 y <= 100"));
+    Escribir("PorcentDescuento", "12.3456");
+    Aceptar();
+    EXPECT_EQ(Totales().mRegistro.pDescuento, 12.3456);
+    EXPECT_EQ(Totales().mRegistro.pTotal, M("1060.61"));
+}
+
+// A credit note with an advance: its nets, below 0, take none of it, and neither does the subtotal shown.
+TEST_F(TotalesUnaRegla, UnaNotaDeCreditoNoTomaElAnticipo) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Totalizar({Celdas{{A::Articulo, "A1"}, {A::Cantidad, "-1"}, {A::AuxPrecioSinIVA, "100"}}});
+    Totales().mRegistro.pImporteFCAnticipo = M("50");
+    ASSERT_NO_FATAL_FAILURE(Mostrar());
+    EXPECT_EQ(Caja("NetoGravado"), "-100.00");
+    EXPECT_EQ(Caja("SubTOTAL"), "-100.00");
+    EXPECT_EQ(Caja("TOTAL"), "-121.00");
+}
+
+// The hand-typed total mode opens with the focus on a box that takes typing (the articles' subtotal is
+// locked on a sale), with the total box opened.
+TEST_F(TotalesUnaRegla, ElTotalAManoAbreEnUnaCajaQueTomaLoTecleado) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Totalizar({Articulo("A1", "1000")});
+    Totales().mRegistro.pTotalManual = true;
+    ASSERT_NO_FATAL_FAILURE(Mostrar());
+    d->activateWindow();
+    d->Form_Activate();
+    QApplication::processEvents();
+    auto* foco = dynamic_cast<TextBox*>(QApplication::focusWidget());
+    ASSERT_NE(foco, nullptr);
+    EXPECT_FALSE(foco->Locked()) << foco->DataField().toStdString();
+    EXPECT_EQ(foco->DataField(), QStringLiteral("PorcentDescuento"));
+    EXPECT_FALSE(d->Campo(QStringLiteral("TOTAL")).Locked());
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "vouchers/totals/PartesTotales.h"
+
+#include "components/Utilidades.h"
+#include "framework/Formatos.h"
+#include "vouchers/totals/clsTotales.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The percentage p of an amount, as an amount (0 for a zero amount or percentage).
+Moneda Porcentaje(Moneda importe, double p) {
+    if (p == 0 || importe.EsCero())
+        return Moneda();
+    return clsTotales::PorcentajeDe(importe, p);
+}
+
+Moneda Menos(Moneda importe, double p) { return importe - Porcentaje(importe, p); }
+
+bool TienePartes(const RegistroTotales& v) {
+    for (const auto& clase : v.pNetoGravadoPorClaseYTasa)
+        for (const Moneda& m : clase)
+            if (!m.EsCero())
+                return true;
+    return false;
+}
+
+// The advance off a net above 0 only (a credit's net is never raised by it).
+Moneda QuitarAnticipo(Moneda& neto, Moneda& restante) {
+    if (neto <= Moneda() || restante <= Moneda())
+        return Moneda();
+    const Moneda quita = std::min(neto, restante);
+    neto -= quita;
+    restante -= quita;
+    return quita;
+}
+
+// The surcharge of the lines: each group's rate on its share of the net its slot shows, the slot's net
+// split in proportion to what each group's lines come to after their kind's discount (the last group
+// takes what rounding leaves). A slot of a single group: its rate on the slot's net.
+Moneda RecargoDeLasLineas(const RegistroTotales& v, const EntradasTotales& e, const std::array<Moneda, 3>& netos) {
+    Moneda recargo;
+    for (int casilla = 0; casilla < 4; ++casilla) {
+        const Moneda netoCasilla = casilla < 3 ? netos[static_cast<size_t>(casilla)] : v.pNetoSinCasilla;
+        std::vector<std::pair<const RegistroTotales::GrupoRecargo*, Moneda>> grupos;
+        Moneda suma;
+        for (const auto& g : v.pRecargoPorGrupo) {
+            if (g.casilla != casilla)
+                continue;
+            const Moneda peso = casilla < 3 ? Menos(g.neto, e.descuentoClase[static_cast<size_t>(g.clase)]) : g.neto;
+            grupos.emplace_back(&g, peso);
+            suma += peso;
+        }
+        // The shares of one surcharge rate are added before the rate is taken: one rounding per rate.
+        Moneda repartido;
+        std::vector<std::pair<double, Moneda>> porTasa;
+        for (size_t i = 0; i < grupos.size(); ++i) {
+            const bool ultimo = i + 1 == grupos.size();
+            const Moneda parte = ultimo          ? netoCasilla - repartido
+                                 : suma.EsCero() ? Moneda()
+                                                 : Moneda::Proporcional(netoCasilla, grupos[i].second, suma);
+            repartido += parte;
+            const double tasa = grupos[i].first->tasa;
+            auto it = std::find_if(porTasa.begin(), porTasa.end(), [&](const auto& t) { return t.first == tasa; });
+            if (it == porTasa.end())
+                porTasa.emplace_back(tasa, parte);
+            else
+                it->second += parte;
+        }
+        for (const auto& [tasa, neto] : porTasa) recargo += Porcentaje(neto, tasa);
+    }
+    return recargo;
+}
+
+}  // namespace
+
+Moneda ImporteMostrado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+
+EntradasTotales EntradasDelComprobante(const RegistroTotales& v) {
+    EntradasTotales e;
+    e.parcial = v.pParcial;
+    e.subtotalClase = {v.pServiciosSinIVA, v.pRepuestosSinIVA, v.pOtrosSinIVA};
+    e.netoGravado = v.pNetoGravado;
+    e.netoNoGravado = v.pNetoNoGravado;
+    e.netoTasa = {v.pNetoGravado1, v.pNetoGravado2, v.pNetoGravado3};
+    e.desdeRecibidos = !v.pEsProveedores;
+    e.tasas = {TasaDeTexto(v.pAlicIVA).value_or(0), TasaDeTexto(v.pAlicIVA2).value_or(0),
+               TasaDeTexto(v.pAlicIVA3).value_or(0)};
+    // The surcharge only as the lines owe it (the rate box belongs to the dialog).
+    e.tasaRecargo = 0;
+    e.esVenta = !v.pEsProveedores;
+    return e;
+}
+
+PartesTotales PartesDelTotal(const RegistroTotales& v, const EntradasTotales& e) {
+    PartesTotales p;
+    const auto& partes = v.pNetoGravadoPorClaseYTasa;
+    const bool hayPartes = TienePartes(v);
+
+    // The chained purchase discounts: each amount rounded as shown, the nets down the same chain.
+    Moneda gravado = e.netoGravado, noGravado = e.netoNoGravado;
+    std::array<Moneda, 3> netos = e.netoTasa;
+    if (e.encadenados) {
+        Moneda descontado, parcial = e.parcial;
+        for (size_t i = 0; i < 5; ++i) {
+            const double porc = e.porcEncadenados[i];
+            p.descuentoEncadenado[i] = ImporteMostrado(Porcentaje(parcial, porc));
+            descontado += p.descuentoEncadenado[i];
+            parcial = e.parcial - descontado;
+            p.subtotalEncadenado[i] = parcial;
+            gravado = Menos(gravado, porc);
+            noGravado = Menos(noGravado, porc);
+            for (Moneda& n : netos) n = Menos(n, porc);
+        }
+        p.netoGravadoCadena = gravado;
+        p.netoNoGravadoCadena = noGravado;
+        p.netoTasaCadena = netos;
+    }
+
+    // The discounts of each kind on the subtotals as received, the general one on what they leave.
+    p.parcial = e.parcial;
+    for (size_t k = 0; k < 3; ++k) {
+        p.descuentoClase[k] = Porcentaje(e.subtotalClase[k], e.descuentoClase[k]);
+        p.parcial -= p.descuentoClase[k];
+    }
+    p.descuento = Porcentaje(p.parcial, e.descuento);
+
+    // Taxed nets: a kind's discount lowers only that kind's share of each rate, the general one each
+    // rate's net, and the advance the rates' nets above 0, in slot order.
+    const Moneda anticipo = e.anticipo > Moneda() ? e.anticipo : Moneda();
+    Moneda restante = anticipo;
+    const bool algunaClase = e.descuentoClase[0] != 0 || e.descuentoClase[1] != 0 || e.descuentoClase[2] != 0;
+    if (e.descontarNetos && e.desdeRecibidos && hayPartes) {
+        // The taxed net is the rates' nets and what lines of a rate no slot holds left as it came (never
+        // the hand-over's rounding of the taxed net: the dialog and the class take the same net).
+        gravado = v.pNetoSinCasilla;
+        for (size_t s = 0; s < 3; ++s) {
+            Moneda neto;
+            for (size_t k = 0; k < 3; ++k) neto += Menos(partes[k][s], e.descuentoClase[k]);
+            neto = Menos(neto, e.descuento);
+            QuitarAnticipo(neto, restante);
+            netos[s] = neto;
+            gravado += neto;
+        }
+    } else if (e.descontarNetos) {
+        const Moneda gravadoInicial = gravado;
+        const Moneda gravadoClase[3] = {v.pNetoGravadoServicios, v.pNetoGravadoInsumos, v.pNetoGravadoOtrosC};
+        for (size_t k = 0; k < 3; ++k)
+            if (e.descuentoClase[k] != 0 && !gravado.EsCero())
+                gravado -= Porcentaje(gravadoClase[k], e.descuentoClase[k]);
+        if (algunaClase)
+            for (size_t s = 0; s < 3; ++s) {
+                if (netos[s].EsCero())
+                    continue;
+                if (hayPartes) {
+                    netos[s] = Moneda();
+                    for (size_t k = 0; k < 3; ++k) netos[s] += Menos(partes[k][s], e.descuentoClase[k]);
+                } else if (!gravadoInicial.EsCero()) {
+                    // Without the shares, in the proportion the taxed net was lowered.
+                    netos[s] = Moneda::Proporcional(netos[s], gravado, gravadoInicial);
+                }
+            }
+        gravado = Menos(gravado, e.descuento);
+        for (Moneda& n : netos)
+            if (!n.EsCero())
+                n = Menos(n, e.descuento);
+        Moneda resto = QuitarAnticipo(gravado, restante);
+        for (Moneda& n : netos) QuitarAnticipo(n, resto);
+    }
+    p.netoTasa = netos;
+
+    // Untaxed net, whatever the switches say; then what is left of the advance. A sale starts from the
+    // untaxed nets of each kind as the lines gave them (never the hand-over's rounding of their sum).
+    const Moneda noGravadoClase[3] = {v.pNetoNOGravadoServicios, v.pNetoNOGravadoInsumos, v.pNetoNOGravadoOtrosC};
+    const Moneda noGravadoLineas = noGravadoClase[0] + noGravadoClase[1] + noGravadoClase[2];
+    if (e.desdeRecibidos && !noGravadoLineas.EsCero())
+        noGravado = noGravadoLineas;
+    for (size_t k = 0; k < 3; ++k)
+        if (e.descuentoClase[k] != 0 && !noGravado.EsCero())
+            noGravado -= Porcentaje(noGravadoClase[k], e.descuentoClase[k]);
+    noGravado = Menos(noGravado, e.descuento);
+    QuitarAnticipo(noGravado, restante);
+    p.netoNoGravado = noGravado;
+    // The subtotal takes off the advance the nets took: none on a credit note, whose nets are below 0.
+    p.subtotal = p.parcial - p.descuento - (anticipo - restante);
+
+    // VAT: each rate's on its own net (a record that never carried the rates' nets: on the taxed net). A
+    // final price's slot whose net and rate are still those its price gave keeps the VAT that went with it.
+    const bool sinNetosPorTasa = !TieneNetosPorTasa(v);
+    const Moneda recibidos[3] = {v.pImporteIVA, v.pImporteIVA2, v.pImporteIVA3};
+    for (size_t s = 0; s < 3; ++s) {
+        p.iva[s] = recibidos[s];
+        if (s == 0 && e.ivaPorClase) {
+            p.iva[0] = Menos(v.pImporteIvaServicios, e.descuentoClase[0]) +
+                       Menos(v.pImporteIvaInsumos, e.descuentoClase[1]) +
+                       Menos(v.pImporteIvaOtrosC, e.descuentoClase[2]);
+            if (e.esVenta)
+                p.iva[0] = Menos(p.iva[0], e.descuento);
+        }
+        if (!e.recalcularIva[s])
+            continue;
+        const Moneda base = sinNetosPorTasa ? gravado : netos[s];
+        if (v.pPreciosFinales && !base.EsCero() && base == v.pNetoPrecioFinal[s] && e.tasas[s] == v.pTasaPrecioFinal[s])
+            p.iva[s] = v.pIvaPrecioFinal[s];
+        else
+            p.iva[s] = IvaDeTasa(base, e.tasas[s]);
+    }
+    p.ivaSinCasilla = v.pIvaSinCasilla;
+
+    // Surcharge: each line's own rate on the net shown; a rate typed in its box, on the whole taxed net.
+    p.recargo = v.pImporteIVARec;
+    if (e.recalcularRecargo)
+        p.recargo = e.recargoDeLasLineas && !v.pRecargoPorGrupo.empty() ? RecargoDeLasLineas(v, e, netos)
+                                                                        : IvaDeTasa(gravado, e.tasaRecargo);
+
+    // Perceptions follow the net they are charged on: its minimum judged on the taxed net as shown, the
+    // perception on that net plus internal taxes and ITC. Without the code's rate, as the voucher holds them.
+    p.internos = v.pImpuestoInterno;
+    p.itc = v.pimpuestoITC;
+    const Moneda base = gravado + p.internos + p.itc;
+    const auto percepcion = [&](const RegistroTotales::PercepcionDeCodigo& c, Moneda recibida, bool& aplica,
+                                Moneda (*regla)(Moneda, double)) {
+        if (c.tasa <= 0)
+            return recibida;
+        aplica = !c.fuera && ImporteMostrado(gravado) > c.minimo;
+        return aplica ? ImporteMostrado(regla(base, c.tasa)) : Moneda();
+    };
+    p.percepcionIva = percepcion(v.pCodigoPercepcionIva, v.pPercepcionIVA, p.aplicaPercepcionIva, &PercepcionIva);
+    p.percepcionIb = percepcion(v.pCodigoPercepcionIb, v.pPercepcionIBrutos, p.aplicaPercepcionIb, &PercepcionIb);
+
+    // A total typed by hand: the taxed net is what it leaves over the other parts as shown, never below 0.
+    const Moneda otros = ImporteMostrado(noGravado) + ImporteMostrado(p.iva[0]) + ImporteMostrado(p.recargo) +
+                         ImporteMostrado(p.iva[1]) + ImporteMostrado(p.iva[2]) + ImporteMostrado(p.ivaSinCasilla) +
+                         ImporteMostrado(p.internos) + ImporteMostrado(p.itc) + ImporteMostrado(p.percepcionIva) +
+                         ImporteMostrado(p.percepcionIb);
+    if (e.totalTecleado)
+        gravado = std::max(ImporteMostrado(*e.totalTecleado) - otros, Moneda());
+    p.netoGravado = gravado;
+    p.total = ImporteMostrado(gravado) + otros;
+    return p;
+}
