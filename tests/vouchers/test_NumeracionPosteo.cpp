@@ -100,7 +100,7 @@ TEST_F(NumeracionPosteo, PasaPorAltoLosNumerosReservadosOUsados) {
 
 // A number reserved by a run that was killed before its voucher was saved goes back at the next start: its
 // reservation row goes and its booklet offers it again, unless a later number was taken meanwhile (then it
-// stays a gap). Another workstation's reservation stays.
+// stays a gap, its row kept). Another workstation's reservation stays.
 TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
     // This workstation and user, with no live run behind it.
     const QString muerta = titular::DeEsteProceso(gUsuario).section(QLatin1Char('|'), 0, -2);
@@ -116,12 +116,12 @@ TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
     EXPECT_EQ(LiberarNumerosAbandonados(), 1);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 1);
     EXPECT_EQ(siguiente(), "000100000042X");
-    // Passed over by a later voucher: the reservation goes, the number stays a gap.
+    // Passed over by a later voucher: the number stays a gap, and its row with it.
     ASSERT_FALSE(ComoTexto(Cptes(), "000100000002R").isEmpty());   // 42
     EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "' WHERE NUMERO = '00000042'");
     ASSERT_FALSE(ComoTexto(Cptes(), "000100000003R").isEmpty());   // 43, this run's
-    EXPECT_EQ(LiberarNumerosAbandonados(), 1);
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 0);
+    EXPECT_EQ(LiberarNumerosAbandonados(), 0);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 1);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000043'"), 1);
     EXPECT_EQ(siguiente(), "000100000044X");
 }
