@@ -126,4 +126,18 @@ TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
     EXPECT_EQ(siguiente(), "000100000044X");
 }
 
+// A number goes back to the booklet that gave it: one of the same type in the other table of booklets, whose
+// counter happens to stand one past it, keeps its counter.
+TEST_F(NumeracionPosteo, UnNumeroVuelveSoloASuTalonario) {
+    EjecutarSqlite("INSERT INTO TA_Comprobantes (CODIGO, SISTEMA, TALONARIO, X_SUC_DEFAULT, X_ULTIMO_NRO, X_NRO_DESDE, "
+                   "X_NRO_HASTA) VALUES ('  PE', 'STOCK', 1, 1, 43, 1, 1000)");
+    QString suc = "0001", letra = "X";
+    const QString pe = TomarNumeroComprobanteStock("PE", suc, letra);
+    ASSERT_EQ(pe, "000100000042X");
+    DevolverNumeroReservado("PE", "STOCK", pe);
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 42);
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = '  PE'").toInt(), 43);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
+}
+
 }  // namespace

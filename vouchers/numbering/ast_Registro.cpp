@@ -346,16 +346,22 @@ bool Devolver(const QString& tc, const QString& sistema, const QString& sucNroLe
     const QString donde = QStringLiteral(" WHERE CODIGO = ") + tipo + QStringLiteral(" AND ") + contador +
                           QStringLiteral(" = ") + QString::number(n + 1) + QStringLiteral(" AND ") + colSucursal +
                           QStringLiteral(" = ") + QString::number(sucursal);
-    const QString dondeSistema =
-        vb::Trim(sistema).isEmpty() ? QString() : QStringLiteral(" AND SISTEMA = ") + Lit(vb::Trim(sistema));
     TransaccionDatos t(gDatos());
+    // The booklet that gave the number, as the recording chose it: V_TA_CPTE when it has the type, else
+    // TA_Comprobantes (under `sistema`). One of the same type in the other table keeps its counter.
+    QString talonarios = QStringLiteral("V_TA_CPTE") + donde;
+    {
+        Recordset rs;
+        Abrir(QStringLiteral("SELECT CODIGO FROM V_TA_CPTE WHERE CODIGO = ") + tipo, rs);
+        if (!rs.HayFila())
+            talonarios = QStringLiteral("TA_Comprobantes") + donde +
+                         (vb::Trim(sistema).isEmpty() ? QString()
+                                                      : QStringLiteral(" AND SISTEMA = ") + Lit(vb::Trim(sistema)));
+    }
     if (soloLibre) {
         if (contador.isEmpty()) return false;
         Recordset rs;
-        Abrir(QStringLiteral("SELECT CODIGO FROM V_TA_CPTE") + donde + QStringLiteral(" UNION ALL SELECT CODIGO FROM "
-                                                                                     "TA_Comprobantes") +
-                  donde + dondeSistema,
-              rs);
+        Abrir(QStringLiteral("SELECT CODIGO FROM ") + talonarios, rs);
         if (!rs.HayFila() || NumeroUsado(TcNumeracion(tc), Formato(sucursal, 4) + Formato(n, 8) + letra)) {
             t.Confirmar();
             return false;
@@ -367,9 +373,9 @@ bool Devolver(const QString& tc, const QString& sistema, const QString& sucNroLe
                           QStringLiteral(" AND LETRA = ") + Lit(letra) + QStringLiteral(" AND USUARIO = ") + Lit(titular),
                       &borradas);
     if (borradas > 0 && !contador.isEmpty()) {
-        const QString volver = QStringLiteral(" SET ") + contador + QStringLiteral(" = ") + QString::number(n);
-        gDatos().Ejecutar(QStringLiteral("UPDATE V_TA_CPTE") + volver + donde);
-        gDatos().Ejecutar(QStringLiteral("UPDATE TA_Comprobantes") + volver + donde + dondeSistema);
+        const QString tabla = talonarios.section(QLatin1Char(' '), 0, 0);
+        gDatos().Ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + contador + QStringLiteral(" = ") +
+                          QString::number(n) + talonarios.mid(tabla.size()));
     }
     t.Confirmar();
     return borradas > 0;
