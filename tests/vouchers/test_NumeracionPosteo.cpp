@@ -100,7 +100,7 @@ TEST_F(NumeracionPosteo, PasaPorAltoLosNumerosReservadosOUsados) {
 
 // A number reserved by a run that was killed before its voucher was saved goes back at the next start: its
 // reservation row goes and its booklet offers it again, unless a later number was taken meanwhile (then it
-// stays a gap). Another workstation's reservation stays.
+// stays a gap, its row kept). Another workstation's reservation stays.
 TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
     // This workstation and user, with no live run behind it.
     const QString muerta = titular::DeEsteProceso(gUsuario).section(QLatin1Char('|'), 0, -2);
@@ -116,14 +116,28 @@ TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
     EXPECT_EQ(LiberarNumerosAbandonados(), 1);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 1);
     EXPECT_EQ(siguiente(), "000100000042X");
-    // Passed over by a later voucher: the reservation goes, the number stays a gap.
+    // Passed over by a later voucher: the number stays a gap, and its row with it.
     ASSERT_FALSE(ComoTexto(Cptes(), "000100000002R").isEmpty());   // 42
     EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "' WHERE NUMERO = '00000042'");
     ASSERT_FALSE(ComoTexto(Cptes(), "000100000003R").isEmpty());   // 43, this run's
-    EXPECT_EQ(LiberarNumerosAbandonados(), 1);
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 0);
+    EXPECT_EQ(LiberarNumerosAbandonados(), 0);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 1);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000043'"), 1);
     EXPECT_EQ(siguiente(), "000100000044X");
+}
+
+// A number goes back to the booklet that gave it: one of the same type in the other table of booklets, whose
+// counter happens to stand one past it, keeps its counter.
+TEST_F(NumeracionPosteo, UnNumeroVuelveSoloASuTalonario) {
+    EjecutarSqlite("INSERT INTO TA_Comprobantes (CODIGO, SISTEMA, TALONARIO, X_SUC_DEFAULT, X_ULTIMO_NRO, X_NRO_DESDE, "
+                   "X_NRO_HASTA) VALUES ('  PE', 'STOCK', 1, 1, 43, 1, 1000)");
+    QString suc = "0001", letra = "X";
+    const QString pe = TomarNumeroComprobanteStock("PE", suc, letra);
+    ASSERT_EQ(pe, "000100000042X");
+    DevolverNumeroReservado("PE", "STOCK", pe);
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 42);
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = '  PE'").toInt(), 43);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
 }
 
 }  // namespace

@@ -239,6 +239,8 @@ TEST_F(PruebaPosteoStock, CadaLineaSePosteaConSuCantidadExacta) {
         // A returned line: every lot's quantity has the line's sign, and each comes back in.
         {"una linea negativa con sus lotes negativos", "RM",
          Linea("LOTE1", "-3", {{A::AuxNroLote, "|L1|L2|"}, {A::AuxNroSerie, "|-1|-2|"}}), {"L1 1 1", "L2 2 2"}},
+        // Without lots it comes back in the base unit as well, not as nothing.
+        {"una linea negativa sin lotes", "RM", Linea("CAJA1", "-2"), {"- 2 2"}},
         // A character beyond the basic plane is a whole pair of halves: stored as it is.
         {"un lote con un caracter fuera del plano basico", "RM",
          Linea("LOTE1", "1", {{A::AuxNroLote, QString::fromUtf8("|L\xF0\x9F\x93\xA6|")}, {A::AuxNroSerie, "|1|"}}),

@@ -227,4 +227,42 @@ TEST_F(RegistroNumero, TomaElSiguienteLibre) {
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE USUARIO = 'otra|juan'"), 1);
 }
 
+// A number a run took and a voucher then used is that voucher's: when the run is gone, the next start gives
+// it back neither to the booklet nor out of the reservations, wherever the voucher lies and under whichever
+// type numbered by the same booklet; one nobody used goes back.
+TEST_F(RegistroNumero, LaSiguienteCorridaNoDevuelveUnNumeroUsado) {
+    EjecutarSqlite("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NUM_DEV', 'CMV')");
+    const QString muerta = titular::DeEsteProceso(gUsuario).section(QLatin1Char('|'), 0, -2);
+    const struct {
+        const char* como;
+        const char* guardar;   // %1 the type, %2 branch, %3 number, %4 letter
+        const char* tipo;
+    } casos[] = {
+        {"sin usar", "", "CMV"},
+        {"venta", "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA) VALUES ('%1', '%2%3%4', '%2', '%3', '%4')", "CMV"},
+        {"compra", "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, SUCURSAL, NUMERO, LETRA) VALUES ('%1', '%2%3%4', 'X', '%2', '%3', '%4')", "CMV"},
+        {"stock", "INSERT INTO V_MV_STOCK (TC, IdComprobante) VALUES ('%1', '%2%3%4')", "CMV"},
+        {"viaje", "INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('%1', '%2%3%4')", "CMV"},
+        {"otro tipo del talonario", "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA) VALUES ('%1', '%2%3%4', '%2', '%3', '%4')", "DEV"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        QString suc, num, letra = "X";
+        ASSERT_TRUE(TomarNumeroComprobante("CMV", suc, num, letra, ""));
+        const qint64 contador = ContadorX("V_TA_CPTE", "CMV");
+        if (*c.guardar)
+            EjecutarSqlite(QString::fromUtf8(c.guardar).arg(QString::fromUtf8(c.tipo).rightJustified(4), suc, num, letra));
+        EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "' WHERE NUMERO = '" + num + "'");
+        const bool usado = *c.guardar != 0;
+        EXPECT_EQ(LiberarNumerosAbandonados(), usado ? 0 : 1);
+        EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = ' CMV' AND NUMERO = '" + num + "'"), usado ? 1 : 0);
+        EXPECT_EQ(ContadorX("V_TA_CPTE", "CMV"), usado ? contador : contador - 1);
+        QString suc2, num2, letra2 = "X";
+        ASSERT_TRUE(TomarNumeroComprobante("CMV", suc2, num2, letra2, ""));
+        EXPECT_EQ(num2 == num, !usado) << num.toStdString();
+        // The next case starts from a number nobody holds.
+        EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = 'otra|juan' WHERE NUMERO = '" + num2 + "'");
+    }
+}
+
 }  // namespace

@@ -299,37 +299,91 @@ bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const Pr
 }
 
 namespace {
+// Whether a voucher already holds the number: in a voucher table, under the numbering type or a type the
+// configuration numbers with it (NUM_<type>). Its reservation row is then that voucher's record.
+bool NumeroUsado(const QString& tcNumeracion, const QString& sucNroLetra) {
+    const QString propio = vb::Trim(tcNumeracion);
+    QStringList tipos{TipoCpteSql(propio)};
+    {
+        Recordset rs;
+        Abrir(QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE LIKE 'NUM%'"), rs);
+        for (; rs.HayFila(); rs.MoveNext()) {
+            const QString clave = vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
+            if (clave.size() > 4 && clave.startsWith(QStringLiteral("NUM_"), Qt::CaseInsensitive) &&
+                vb::IgualTexto(vb::Trim(gUtil().ValorCampo(rs.Valor(1))), propio))
+                tipos << TipoCpteSql(clave.mid(4));
+        }
+    }
+    const QString enTipos = QStringLiteral(" WHERE TC IN (") + tipos.join(QLatin1Char(',')) + QStringLiteral(") AND ");
+    const QString id = Lit(sucNroLetra);
+    const QString consultas[] = {
+        QStringLiteral("SELECT TC FROM V_MV_CPTE") + enTipos + QStringLiteral("IDCOMPROBANTE = ") + id,
+        QStringLiteral("SELECT TC FROM C_MV_CPTE") + enTipos + QStringLiteral("IDCOMPROBANTE = ") + id,
+        QStringLiteral("SELECT TC FROM V_MV_STOCK") + enTipos + QStringLiteral("IdComprobante = ") + id,
+        QStringLiteral("SELECT TC FROM MV_VIAJES") + enTipos + QStringLiteral("IDCOMPROBANTE = ") + id,
+        QStringLiteral("SELECT TC FROM MV_ASIENTOS") + enTipos + QStringLiteral("SUCURSAL = ") + Lit(sucNroLetra.left(4)) +
+            QStringLiteral(" AND NUMERO = ") + Lit(sucNroLetra.mid(4, 8)) + QStringLiteral(" AND LETRA = ") +
+            Lit(vb::Trim(sucNroLetra.mid(12, 1)).toUpper())};
+    for (const QString& sql : consultas) {
+        Recordset rs;
+        Abrir(sql, rs);
+        if (rs.HayFila()) return true;
+    }
+    return false;
+}
+
 // Deletes the reservation row of `titular` and, when it was there, moves the booklet's counter back to the
 // number while nobody took a later one (the counter is then one past it). `sistema` empty: the booklets of
-// TA_Comprobantes under any system.
-void Devolver(const QString& tc, const QString& sistema, const QString& sucNroLetra, const QString& titular) {
+// TA_Comprobantes under any system. `soloLibre`: a number some voucher holds, or one a later number passed
+// over, keeps its row (the voucher's record, or a gap that stays one); nothing is done. Whether it went back.
+bool Devolver(const QString& tc, const QString& sistema, const QString& sucNroLetra, const QString& titular,
+              bool soloLibre) {
     const QString tipo = TipoCpteSql(TcNumeracion(tc));
     const QString letra = vb::Trim(sucNroLetra.mid(12, 1)).toUpper();
     const qint64 sucursal = Numero(sucNroLetra.left(4)), n = Numero(sucNroLetra.mid(4, 8));
     const QString contador = ColumnaLetra(letra, QStringLiteral("_ULTIMO_NRO"));
     const QString colSucursal = ColumnaLetra(letra, QStringLiteral("_SUC_DEFAULT"));
+    const QString donde = QStringLiteral(" WHERE CODIGO = ") + tipo + QStringLiteral(" AND ") + contador +
+                          QStringLiteral(" = ") + QString::number(n + 1) + QStringLiteral(" AND ") + colSucursal +
+                          QStringLiteral(" = ") + QString::number(sucursal);
     TransaccionDatos t(gDatos());
+    // The booklet that gave the number, as the recording chose it: V_TA_CPTE when it has the type, else
+    // TA_Comprobantes (under `sistema`). One of the same type in the other table keeps its counter.
+    QString talonarios = QStringLiteral("V_TA_CPTE") + donde;
+    {
+        Recordset rs;
+        Abrir(QStringLiteral("SELECT CODIGO FROM V_TA_CPTE WHERE CODIGO = ") + tipo, rs);
+        if (!rs.HayFila())
+            talonarios = QStringLiteral("TA_Comprobantes") + donde +
+                         (vb::Trim(sistema).isEmpty() ? QString()
+                                                      : QStringLiteral(" AND SISTEMA = ") + Lit(vb::Trim(sistema)));
+    }
+    if (soloLibre) {
+        if (contador.isEmpty()) return false;
+        Recordset rs;
+        Abrir(QStringLiteral("SELECT CODIGO FROM ") + talonarios, rs);
+        if (!rs.HayFila() || NumeroUsado(TcNumeracion(tc), Formato(sucursal, 4) + Formato(n, 8) + letra)) {
+            t.Confirmar();
+            return false;
+        }
+    }
     long borradas = 0;
     gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ") + tipo + QStringLiteral(" AND SUCURSAL = ") +
                           Lit(Formato(sucursal, 4)) + QStringLiteral(" AND NUMERO = ") + Lit(Formato(n, 8)) +
                           QStringLiteral(" AND LETRA = ") + Lit(letra) + QStringLiteral(" AND USUARIO = ") + Lit(titular),
                       &borradas);
     if (borradas > 0 && !contador.isEmpty()) {
-        const QString donde = QStringLiteral(" WHERE CODIGO = ") + tipo + QStringLiteral(" AND ") + contador +
-                              QStringLiteral(" = ") + QString::number(n + 1) + QStringLiteral(" AND ") + colSucursal +
-                              QStringLiteral(" = ") + QString::number(sucursal);
-        const QString volver = QStringLiteral(" SET ") + contador + QStringLiteral(" = ") + QString::number(n);
-        gDatos().Ejecutar(QStringLiteral("UPDATE V_TA_CPTE") + volver + donde);
-        gDatos().Ejecutar(QStringLiteral("UPDATE TA_Comprobantes") + volver + donde +
-                          (vb::Trim(sistema).isEmpty() ? QString()
-                                                       : QStringLiteral(" AND SISTEMA = ") + Lit(vb::Trim(sistema))));
+        const QString tabla = talonarios.section(QLatin1Char(' '), 0, 0);
+        gDatos().Ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + contador + QStringLiteral(" = ") +
+                          QString::number(n) + talonarios.mid(tabla.size()));
     }
     t.Confirmar();
+    return borradas > 0;
 }
 }  // namespace
 
 void DevolverNumeroReservado(const QString& tc, const QString& sistema, const QString& sucNroLetra) {
-    Devolver(tc, sistema, sucNroLetra, TitularReserva());
+    Devolver(tc, sistema, sucNroLetra, TitularReserva(), false);
 }
 
 int LiberarNumerosAbandonados() {
@@ -351,8 +405,12 @@ int LiberarNumerosAbandonados() {
                                    titular});
         }
     }
-    for (const Reserva& r : abandonadas) Devolver(r.tc, QString(), r.sucNroLetra, r.titular);
-    return static_cast<int>(abandonadas.size());
+    // A run that was killed may have saved its voucher before it died, and a run that ended well leaves the
+    // rows of the numbers it used: only a number no voucher holds, and the last its booklet gave, goes back.
+    int devueltas = 0;
+    for (const Reserva& r : abandonadas)
+        if (Devolver(r.tc, QString(), r.sucNroLetra, r.titular, true)) ++devueltas;
+    return devueltas;
 }
 
 bool TomarNumeroComprobante(const QString& tc, QString& sucursal, QString& numero, QString& letra,

@@ -664,7 +664,9 @@ double PosteoStock::agregarCantidadFila(int fila, bool hayLoteOSerie, FilaSql& f
         if (ValorLogico(recortada(A::AuxPideTalle), true) || vb::Trim(lote_).isEmpty() || !vb::Trim(serie_).isEmpty() ||
             itemDeLista_)
             cantidad = cantidadItem_;
-    } else if (cantidadItem_ > 0 || hayLoteOSerie) {
+    } else if (cantidadItem_ != 0 || hayLoteOSerie) {
+        // A returned line (a negative quantity) keeps its base-unit quantity as a line going out does: left
+        // unwritten, the row would store it beside a base-unit quantity of nothing.
         const QString factorTexto = recortada(A::AuxCoeficiente);
         const double factor = factorTexto.isEmpty() ? 1.0 : u.TextoADoble(factorTexto);
         const bool otraUnidad = !vb::IgualTexto(recortada(A::Unidad), recortada(A::UnidadBase)) && factor != 1.0;
