@@ -247,6 +247,8 @@ private:
     QString mAntImporteIVA, mAntImpIVARec, mAntImpIVA2, mAntImpIVA3, mAntImpuestoInt, mAntPercepIVA, mAntPercepIb;
     Moneda mBaseParcial;
     Moneda mBaseNetoGravado, mBaseNetoGravado2, mBaseNetoGravado3, mBaseNetoNoGravado;
+    // The nets' texts as the last recomputation showed them (discounts and advance already off).
+    QString mNetoGravadoMostrado, mNetoNoGravadoMostrado;
     Moneda mSubServicios, mSubArticulos, mSubOtrosConceptos;
     std::optional<Moneda> mTotalTecleado;   // the total typed by hand and taken (hand-typed total mode)
     bool mRecargoTecleado = false;          // the surcharge rate was typed: it applies to the whole taxed net

@@ -126,8 +126,10 @@ void FrmMvVentasTotales::Mostrar(const EntradasTotales& e, const PartesTotales& 
     Poner(*this, "ImpDescuento2", Fmt(p.descuentoClase[1]));
     Poner(*this, "ImpDescuento3", Fmt(p.descuentoClase[2]));
     Poner(*this, "SubTOTAL", Fmt(p.subtotal));
-    Poner(*this, "NetoGravado", Fmt(p.netoGravado));
-    Poner(*this, "NetoNoGravado", Fmt(p.netoNoGravado));
+    mNetoGravadoMostrado = Fmt(p.netoGravado);
+    mNetoNoGravadoMostrado = Fmt(p.netoNoGravado);
+    Poner(*this, "NetoGravado", mNetoGravadoMostrado);
+    Poner(*this, "NetoNoGravado", mNetoNoGravadoMostrado);
 
     // The VAT amounts; the plain text of each one the rule gave is what a later edit tells a change by.
     Moneda* ivas[3] = {&r.pImporteIVA, &r.pImporteIVA2, &r.pImporteIVA3};

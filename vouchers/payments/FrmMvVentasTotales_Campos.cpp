@@ -152,8 +152,10 @@ void FrmMvVentasTotales::Resalta(int lIndex, bool Resaltado) {
     }
     // A purchase's nets follow their boxes, but only a text their own check takes: a refused text (not a
     // number, or one no amount holds) never reaches the record, not even as the 0 or the leading digits a
-    // plain conversion would read in it.
-    if (r.pEsProveedores && (lIndex == 10 || lIndex == 11)) {
+    // plain conversion would read in it. Nor a net as the recomputation showed it: that one already has
+    // the discounts and the advance off, and taken as the base again they would come off twice.
+    const QString& mostrado = lIndex == 10 ? mNetoGravadoMostrado : mNetoNoGravadoMostrado;
+    if (r.pEsProveedores && (lIndex == 10 || lIndex == 11) && txtFields(lIndex).Text() != mostrado) {
         if (const auto importe = u.ImporteCompleto(txtFields(lIndex).Text())) {
             if (lIndex == 10) {
                 r.pNetoGravado = *importe;

@@ -320,6 +320,10 @@ bool FrmMvVentasTotales::ValidarNeto(CajaLeida& c) {
     const Moneda miembro = gravado ? r.pNetoGravado : r.pNetoNoGravado;
     if ((!discrepa && importe == miembro) || c.caja.Locked())
         return true;
+    // The net as the last recomputation showed it was not typed: its discounts and advance are already
+    // off, and taken as the base again they would come off twice.
+    if (c.caja.Text() == (gravado ? mNetoGravadoMostrado : mNetoNoGravadoMostrado))
+        return true;
     if (gravado) {
         if (importe != gUtil().TextoAImporte(Fmt(r.pNetoGravado))) {
             c.RecalcularIva();
