@@ -727,6 +727,23 @@ TEST_F(PagosReglas, UnNumeroDeTarjetaNoEsUnImporte) {
     }
 }
 
+// A card number left in the discounts granted when the dialog is cancelled (the cancel runs no check): the
+// dialog stays loaded and its caller reads the box again without showing it, so nothing of it stays.
+TEST_F(PagosReglas, CancelarNoDejaUnNumeroDeTarjetaEnLosDescuentos) {
+    for (const char* t : {"378282246310005", "4509 1234 5678 9012"}) {
+        SCOPED_TRACE(t);
+        Abrir();
+        Escape();
+        d->TxtTot_Descuentos->SetFocus();
+        d->TxtTot_Descuentos->Text(QString::fromLatin1(t));
+        d->cmdCancelar->click();
+        DoEvents();
+        EXPECT_FALSE(reg.pAcepto);
+        EXPECT_EQ(d->TxtTot_Descuentos->Text(), "");
+        d.reset();
+    }
+}
+
 // An amount with more decimals than amounts keep would be rounded by the next total (99.995 became 100.00,
 // three rows of 33.335 paid 100.02): the cell and the discounts granted refuse it; trailing zeros are no
 // decimals.
