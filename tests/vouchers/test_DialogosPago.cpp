@@ -80,6 +80,12 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
          {"La cotización admite hasta 4 decimales"}},
         {"seis decimales en la cantidad", "2", hoy, "350", "DÓLARES", "-", "2,000001", false, "",
          {"La cantidad admite hasta 4 decimales"}},
+        // An amount of 0 pays nothing (and a foreign row's amount cannot be typed over).
+        {"cantidad cero", "2", hoy, "350", "DÓLARES", "-", "0", false, "",
+         {"La cantidad por la cotización da un importe de Cero (0)"}},
+        {"un producto que redondea a cero", "2", hoy, "350", "DÓLARES", "0.0001", "0,0049", false, "",
+         {"La cantidad por la cotización da un importe de Cero (0)"}},
+        {"cantidad negativa: un vuelto en la moneda", "2", hoy, "350", "DÓLARES", "-", "-2", true, Importe("-700", "00"), {}},
         {"un número de tarjeta como cantidad", "2", hoy, "350", "DÓLARES", "-", "378282246310005", false, "",
          {"Un número de tarjeta no es una cotización ni una cantidad: no se guardó"}},
         // Read as the amount cell reads an amount: no thousands separators.
@@ -447,6 +453,10 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
         {"４５０９１２３４５６７８９０１２", "450912******9012"},
         {"٤٥٠٩١٢٣٤٥٦٧٨٩٠١٢", "450912******9012"},
         {"𝟒𝟓𝟎𝟗𝟏𝟐𝟑𝟒𝟓𝟔𝟕𝟖𝟗𝟎𝟏𝟐", "450912******9012"},
+        {"4509१२३४5678９０１２", "450912******9012"},
+        // Digits that are no decimal digits but still read as one: superscripts, circled ones.
+        {"⁴⁵⁰⁹¹²³⁴⁵⁶⁷⁸⁹⁰¹²", "450912******9012"},
+        {"④⑤⓪⑨ ①②③④ ⑤⑥⑦⑧ ⑨⓪①②", "450912******9012"},
         {"nota: 4509.1234.5678.9012, gracias", "nota: 450912******9012, gracias"},
         {"4509 1234 5678    9012", "4509 1234 5678    9012"},   // four blanks part it: 12 and 4 digits
         {"12/10/2026", "12/10/2026"},
@@ -509,6 +519,14 @@ TEST_F(DialogosPago, UnaSolaLecturaDeLoTecleado) {
         {"378282246310005", E::NumeroDeTarjeta, ""},
         {"4509 1234 5678 9012", E::NumeroDeTarjeta, ""},
         {"123456789012", E::Valido, "123456789012"},
+        // A number's decimals are digits of a card too: twelve whole digits and four decimals are sixteen.
+        {"450912345678.9012", E::NumeroDeTarjeta, ""},
+        {"4509123456,789012", E::NumeroDeTarjeta, ""},
+        {"-0.4509123456789012", E::NumeroDeTarjeta, ""},
+        {"999999999999.00", E::Valido, "999999999999"},
+        {"999999999999.0000000", E::Valido, "999999999999"},
+        {"123456789012.5", E::NumeroDeTarjeta, ""},
+        {"12345678901.2", E::Valido, "12345678901.2"},
         {"12345678901234567890", E::FueraDeRango, ""},
         {"0000000000000000000001", E::Valido, "1"},
         {"1e309", E::NoEsNumero, ""},       {"3.5e2", E::NoEsNumero, ""},        {"1.234,56", E::NoEsNumero, ""},

@@ -617,6 +617,8 @@ TEST_F(PagosReglas, LaCotizacionYElImporteSeLeenIgual) {
         // The amount cell of a cash row.
         G().TextMatrix(1, kCuenta, QStringLiteral("1"));
         G().TextMatrix(1, kMoneda, QStringLiteral("1"));
+        // Empty, so that a first blank (which opens the editor on the cell's text) adds to nothing.
+        G().TextMatrix(1, kImporte, QString());
         ServicioMensajes::LimpiarMostrados();
         Abrir(1, kImporte, texto);
         Enter();
@@ -687,7 +689,9 @@ TEST_F(PagosReglas, UnImporteSinCuentaNoCuentaNiSePisa) {
 TEST_F(PagosReglas, UnNumeroDeTarjetaNoEsUnImporte) {
     const QString mensaje = QStringLiteral("Campo Importe: un número de tarjeta no es un importe: no se guardó");
     const QStringList tarjetas = {"378282246310005", "4509123456789012", "4509 1234 5678 9012", "4509.1234.5678.9012",
-                                  QString::fromUtf8("４５０９１２３４５６７８９０１２")};
+                                  QString::fromUtf8("４５０９１２３４５６７８９０１２"),
+                                  // Written as a number: its decimals are digits of the card too.
+                                  "450912345678.9012", "4509123456,789012", "-37828224631.0005"};
     for (const QString& t : tarjetas) {
         SCOPED_TRACE(t.toStdString());
         Abrir();
@@ -719,6 +723,70 @@ TEST_F(PagosReglas, UnNumeroDeTarjetaNoEsUnImporte) {
         Enter();
         EXPECT_EQ(TextosMostrados(), QStringList({"Importe Descuentos Otorgados: un número de tarjeta no es un importe: no se guardó"}));
         EXPECT_EQ(d->TxtTot_Descuentos->Text(), "");
+        d.reset();
+    }
+}
+
+// A card number left in the discounts granted when the dialog is cancelled (the cancel runs no check): the
+// dialog stays loaded and its caller reads the box again without showing it, so nothing of it stays.
+TEST_F(PagosReglas, CancelarNoDejaUnNumeroDeTarjetaEnLosDescuentos) {
+    for (const char* t : {"378282246310005", "4509 1234 5678 9012"}) {
+        SCOPED_TRACE(t);
+        Abrir();
+        Escape();
+        d->TxtTot_Descuentos->SetFocus();
+        d->TxtTot_Descuentos->Text(QString::fromLatin1(t));
+        d->cmdCancelar->click();
+        DoEvents();
+        EXPECT_FALSE(reg.pAcepto);
+        EXPECT_EQ(d->TxtTot_Descuentos->Text(), "");
+        d.reset();
+    }
+}
+
+// An amount with more decimals than amounts keep would be rounded by the next total (99.995 became 100.00,
+// three rows of 33.335 paid 100.02): the cell and the discounts granted refuse it; trailing zeros are no
+// decimals.
+TEST_F(PagosReglas, UnImporteConMasDecimalesDeLosQueGuardaSeRechaza) {
+    struct Caso {
+        const char* texto;
+        const char* celda;   // "": refused
+    };
+    const Caso casos[] = {{"99.995", ""}, {"99,9951", ""}, {"10.00001", ""}, {"0.001", ""},
+                          {"10.500", "10.50"}, {"10,5", "10.50"}, {"10.0000000", "10.00"}};
+    const QString mensaje = QStringLiteral("Campo Importe: el importe admite hasta 2 decimales");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Abrir();
+        Enter();
+        ServicioMensajes::LimpiarMostrados();
+        Teclear(QString::fromLatin1(c.texto));
+        Enter();
+        if (*c.celda) {
+            EXPECT_EQ(TextosMostrados(), QStringList());
+            EXPECT_EQ(Celda(1, kImporte), c.celda);
+        } else {
+            EXPECT_EQ(TextosMostrados(), QStringList({mensaje}));
+            EXPECT_TRUE(E().Visible());
+            EXPECT_EQ(Celda(1, kImporte), "100.00");
+            EXPECT_EQ(d->TxtTot_Cobrado->Text(), "100.00");
+            Escape();
+        }
+        d.reset();
+        // The discounts granted, with the whole balance open (the proposed row deleted).
+        Abrir();
+        Escape();
+        Ir(1, kCuenta);
+        prueba::Tecla(Qt::Key_Delete);
+        DoEvents();
+        ASSERT_EQ(Celda(1, kCuenta), "");
+        ServicioMensajes::LimpiarMostrados();
+        d->TxtTot_Descuentos->SetFocus();
+        d->TxtTot_Descuentos->Text(QString::fromLatin1(c.texto));
+        Enter();
+        EXPECT_EQ(TextosMostrados(), *c.celda ? QStringList()
+                                              : QStringList({"Importe Descuentos Otorgados: el importe admite hasta 2 decimales"}));
+        EXPECT_EQ(d->TxtTot_Cobrado->Text(), *c.celda ? QString::fromLatin1(c.celda) : Fmt(Moneda()));
         d.reset();
     }
 }

@@ -150,10 +150,7 @@ std::optional<::Moneda> FrmCotiz::ImporteLocal(const QString& cantidadTexto, con
 }
 
 std::optional<::Moneda> FrmCotiz::ProductoRedondeado(::Moneda a, ::Moneda b) {
-    // The decimals amounts are shown with, as FmtMoneda counts them.
-    const QString cero = FmtMoneda(::Moneda(), DecimalesMoneda::Configurados, true);
-    const qsizetype punto = cero.indexOf(u'.');
-    const int decimales = punto < 0 ? 0 : std::min(4, static_cast<int>(cero.size() - punto - 1));
+    const int decimales = DecimalesDeImportes();
     // The exact product counts hundred-millionths; rounded once, halves to the even digit.
     using i128 = __int128;
     i128 divisor = 1;
@@ -215,6 +212,10 @@ void FrmCotiz::CmdOK_Click() {
         return Rechazar(TxtCantidad, QStringLiteral("La cantidad admite hasta %1 decimales").arg(kDecimales));
     if (!calculado)
         return Rechazar(TxtCantidad, QStringLiteral("El importe de la cantidad por la cotización excede el máximo admitido"));
+    // An amount of 0 pays nothing, and the row's amount cannot be typed over: the accept would refuse the
+    // row with no way to mend it but the account again.
+    if (ImporteLocal(TxtCantidad->Text(), TxtCotiz->Text())->EsCero())
+        return Rechazar(TxtCantidad, QStringLiteral("La cantidad por la cotización da un importe de Cero (0)"));
     const int posicion = CmbMoneda->ListIndex();
     if (posicion < 0 || posicion >= mCodigos.size()) return Rechazar(TxtCotiz, QStringLiteral("No hay moneda elegida"));
     Moneda = mCodigos[posicion];

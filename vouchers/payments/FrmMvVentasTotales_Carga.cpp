@@ -11,6 +11,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
 #include "platform/Vb.h"
+#include "vouchers/payments/ModMediosDePago.h"
 #include "vouchers/totals/clsTotales.h"
 
 #include <QAbstractButton>
@@ -340,6 +341,10 @@ void FrmMvVentasTotales::cmdCancelar_Click() {
     mRegistro.pImprimirRecibo = false;
     mRegistro.pAcepto = false;
     mCancelado = true;
+    // The dialog stays loaded for its caller, who may read its boxes again without showing it: nothing of
+    // a card number left unchecked in the discounts granted stays there.
+    if (LeerImporteTecleado(TxtTot_Descuentos->Text()).estado == ImporteTecleado::NumeroDeTarjeta)
+        TxtTot_Descuentos->Text(QString());
     Hide();
     // A receipt number reserved for this display is not used by a cancelled voucher; one an earlier
     // accept closed with stays with the voucher that was accepted.

@@ -706,6 +706,9 @@ void FrmMvVentasTotales::ValidarImportePago(const QString& texto) {
         return RechazarPago(QStringLiteral("Campo Importe: ") + kTarjetaNoEsImporte);
     case ImporteTecleado::Valido: break;
     }
+    // More decimals than an amount keeps would be rounded away by the next total: refused, never cut.
+    if (leido.cifrasDecimales > DecimalesDeImportes())
+        return RechazarPago(QStringLiteral("Campo Importe: el importe admite hasta %1 decimales").arg(DecimalesDeImportes()));
     // A row with an account pays something: 0 is no amount.
     if (leido.valor.EsCero())
         return RechazarPago(QStringLiteral("Debe informar el Importe"));

@@ -324,6 +324,8 @@ QString MotivoDescuentos(const QString& texto, const QString& comprobantesTexto,
     }
     if (d.valor < Moneda())
         return caja + QStringLiteral("el importe no puede ser negativo");
+    if (d.cifrasDecimales > DecimalesDeImportes())
+        return caja + QStringLiteral("el importe admite hasta %1 decimales").arg(DecimalesDeImportes());
     Moneda saldo;
     // A sum of the rows beyond what an amount holds leaves no balance (the accept names that row).
     EjecutarPasos({{[&] {

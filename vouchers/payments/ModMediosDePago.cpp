@@ -4,6 +4,7 @@
 
 #include "components/Utilidades.h"
 #include "framework/Cotizacion.h"
+#include "framework/Formatos.h"
 #include "platform/ControlesLista.h"
 #include "platform/Errores.h"
 #include "platform/Prompt.h"
@@ -13,6 +14,8 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 ServicioError ServicioMediosDePago(const QString& procedimiento) {
     return [procedimiento, reintentos = 0](const ErrorVB& error) mutable -> int {
@@ -32,6 +35,12 @@ bool AtraparEnPagos(const QString& procedimiento, const std::function<void()>& c
 }
 
 namespace {
+
+// A character that reads as one digit, in any script and any form (full-width, superscript, circled).
+bool EsDigito(char32_t c) {
+    const int v = QChar::digitValue(c);
+    return v >= 0 && v <= 9;
+}
 
 // A digit in a card number as 0-9.
 QChar DigitoAscii(char32_t c) { return QChar(u'0' + QChar::digitValue(c)); }
@@ -55,7 +64,7 @@ std::vector<Corrida> Corridas(const std::u32string& t) {
     std::vector<Corrida> r;
     qsizetype ultimo = -1;   // position of the last digit of the open run
     for (qsizetype i = 0; i < static_cast<qsizetype>(t.size()); ++i) {
-        if (!QChar::isDigit(t[i])) continue;
+        if (!EsDigito(t[i])) continue;
         if (ultimo < 0 || i - ultimo - 1 > 3) r.push_back({i, i, QString()});
         r.back().hasta = i + 1;
         r.back().digitos += DigitoAscii(t[i]);
@@ -135,10 +144,15 @@ ImporteTecleado LeerImporteTecleado(const QString& texto) {
     if (t.isEmpty()) return r;
     static const QRegularExpression re(QStringLiteral("^-?([0-9]*)(?:[.,]([0-9]*))?$"));
     const QRegularExpressionMatch m = re.match(t);
-    // In a number, its whole part alone is taken for a card number ("999999999999.00" is an amount);
-    // in anything else, the whole text.
+    // In a number, its whole part is a card number, and so are its digits with the decimals that are not
+    // trailing zeros ("450912345678.9012" is a card, "999999999999.00" an amount); in anything else, the
+    // whole text.
     const qsizetype entero = m.capturedLength(1);
-    if (m.hasMatch() ? entero >= 13 && entero <= 19 : TieneNumeroDeTarjeta(t)) {
+    const QString decimales = m.captured(2);
+    qsizetype cifras = entero + decimales.size();
+    while (cifras > entero && decimales[cifras - entero - 1] == u'0') --cifras;
+    const auto esTarjeta = [](qsizetype n) { return n >= 13 && n <= 19; };
+    if (m.hasMatch() ? esTarjeta(entero) || (entero < 13 && esTarjeta(cifras)) : TieneNumeroDeTarjeta(t)) {
         r.estado = ImporteTecleado::NumeroDeTarjeta;
         return r;
     }
@@ -154,13 +168,20 @@ ImporteTecleado LeerImporteTecleado(const QString& texto) {
         const std::optional<Moneda> v = Moneda::LeerTexto(t);
         if (!v) return r;
         r.valor = *v;
-        r.decimales = static_cast<int>(m.capturedLength(2));
+        r.decimales = static_cast<int>(decimales.size());
+        r.cifrasDecimales = static_cast<int>(cifras - entero);
         r.estado = ImporteTecleado::Valido;
     } catch (const ErrorVB&) {
         // Error 6 of the reading: the text is refused as too large, nothing else is lost.
         r.estado = ImporteTecleado::FueraDeRango;
     }
     return r;
+}
+
+int DecimalesDeImportes() {
+    const QString cero = FmtMoneda(Moneda(), DecimalesMoneda::Configurados, true);
+    const qsizetype punto = cero.indexOf(u'.');
+    return punto < 0 ? 0 : std::min(4, static_cast<int>(cero.size() - punto - 1));
 }
 
 bool MonedaExtranjera(const QString& codigo) {

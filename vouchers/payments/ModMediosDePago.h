@@ -30,10 +30,10 @@ bool PideDatosTarjetaCredito(QString& codigoCuenta, QString& descripcionCuenta, 
 // characters or fewer (a coupon-like number, "1") stays as it is.
 QString NumeroTarjetaSeguro(const QString& texto);
 
-// The one rule of what is a card number, for every box and cell: 13 to 19 digits (any script's decimal
-// digits, full-width ones included), each separated from the next by at most three characters that are
-// no digits (blanks, dots, slashes, dashes, underscores, commas, letters). TieneNumeroDeTarjeta: the text
-// holds one.
+// The one rule of what is a card number, for every box and cell: 13 to 19 digits (any character that
+// reads as one digit: any script's, full-width, superscript, circled), each separated from the next by
+// at most three characters that are no digits (blanks, dots, slashes, dashes, underscores, commas,
+// letters). TieneNumeroDeTarjeta: the text holds one.
 bool TieneNumeroDeTarjeta(const QString& texto);
 // Every card number in a text kept only in its safe form: a card reader's text (InicioTextoDeLector, to
 // the end) becomes the safe form of the number it carries, and any run of digits as the rule above joins
@@ -51,16 +51,21 @@ struct ImporteTecleado {
     Estado estado = Vacio;
     Moneda valor;        // when Valido
     int decimales = 0;   // when Valido: the decimals typed (trailing zeros included)
+    int cifrasDecimales = 0;   // when Valido: the decimals typed but the trailing zeros
     bool Valida() const { return estado == Valido; }
 };
 // Blanks around are trimmed. A card number is NumeroDeTarjeta: it is no amount, and whoever reads it keeps
-// nothing of it; in a text written as a number its whole part is the card number when it has 13 to 19
-// digits, in any other text the card rule (TieneNumeroDeTarjeta) decides. A number is an optional
+// nothing of it; a text written as a number is a card number when its whole part has 13 to 19 digits, or
+// its whole part and its decimals but the trailing zeros do; in any other text the card rule
+// (TieneNumeroDeTarjeta) decides. A number is an optional
 // "-" in front, the digits 0-9 with at most one decimal sign ("." or ","), at least one digit; no "+", no
 // thousands separators, no exponent, nothing else. One with more than fifteen whole digits, or beyond what
 // an amount holds, is FueraDeRango; more than four decimals round half to even. The text is read digit by
 // digit, never through a double.
 ImporteTecleado LeerImporteTecleado(const QString& texto);
+// The decimals an amount is shown and kept with (the configured ones, as FmtMoneda writes them): an amount
+// typed with more would be rounded by the next total, so the amount cells and boxes refuse it.
+int DecimalesDeImportes();
 // What a box or cell that reads an amount says of a card number typed into it.
 inline const QString kTarjetaNoEsImporte = QStringLiteral("un número de tarjeta no es un importe: no se guardó");
 
