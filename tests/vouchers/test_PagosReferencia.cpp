@@ -14,6 +14,7 @@
 //   - a customer's cheque (account, bank, series, number without leading zeros) pays once per sale.
 // Every rule is checked after every step. A failing rule is told once per sequence, with the seed and the
 // steps that led there; RV_PAGOS_SEMILLA=<seed> runs that one sequence alone.
+#include "ArnesPagos.h"
 #include "ImportesPrueba.h"
 #include "PruebaLotes.h"
 
@@ -299,18 +300,8 @@ struct Informe {
 
 // ---------------------------------------------------------------------------------------------------
 
-class PagosReferencia : public ArnesComprobante {
+class PagosReferencia : public ArnesPagos {
 protected:
-    void SetUp() override {
-        ArnesComprobante::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Preparar({QStringLiteral("vouchers_pagos.sql")}));
-        Configurar(QStringLiteral("MedioDePagoContado"), QStringLiteral("1"));
-    }
-    void TearDown() override {
-        d.reset();
-        LimpiarGanchosDialogo();
-        ArnesComprobante::TearDown();
-    }
 
     FlexGrid& G() { return *d->MSFlexGrid2; }
     TextBox& E() { return *d->txtEdit2; }
@@ -1074,8 +1065,6 @@ protected:
         }
     }
 
-    RegistroTotales reg;
-    std::unique_ptr<FrmMvVentasTotales> d;
     std::map<std::string, Informe> informe_;
     int hechas_ = 0;
 };

@@ -5,6 +5,7 @@
 // the accept leaves them. Then long sequences of edits generated from a fixed seed, checked after every
 // step against rules written from what a payment row is: the shown total is the sum of the rows, no row
 // holds another account's columns, no cell holds a whole card number, a refused text is never stored.
+#include "ArnesPagos.h"
 #include "ImportesPrueba.h"
 #include "PruebaLotes.h"
 
@@ -43,18 +44,8 @@ void ClicEn(QWidget* w) {
     DoEvents();
 }
 
-class PagosReglas : public ArnesComprobante {
+class PagosReglas : public ArnesPagos {
 protected:
-    void SetUp() override {
-        ArnesComprobante::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Preparar({QStringLiteral("vouchers_pagos.sql")}));
-        Configurar(QStringLiteral("MedioDePagoContado"), QStringLiteral("1"));
-    }
-    void TearDown() override {
-        d.reset();
-        LimpiarGanchosDialogo();
-        ArnesComprobante::TearDown();
-    }
     // The dialog for a voucher of `neto` untaxed (no VAT), shown on its payment tab.
     void Abrir(const QString& neto = QStringLiteral("100"), bool proveedores = false) {
         reg = RegistroTotales();
@@ -97,8 +88,6 @@ protected:
         d->Form_KeyDown(k, 0);
         DoEvents();
     }
-    RegistroTotales reg;
-    std::unique_ptr<FrmMvVentasTotales> d;
 };
 
 // The currency window accepted with a rate and a quantity typed.
