@@ -10,7 +10,6 @@
 #include "framework/Varios.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
-#include "vouchers/numbering/Talonarios.h"
 #include "vouchers/numbering/ast.h"
 
 namespace {
@@ -79,22 +78,7 @@ void FrmMvVentasTotales::LiberarNumeroRecibo() {
     if (!mReciboReservado || mReciboAceptado)
         return;
     const std::vector<Paso> pasos = {{[&] {
-        const QString tipo = gUtil().AlinearCodigo(vb::Trim(TcNumeracion(FNTC())), 4);
-        const QString letra = vb::Trim(LetraRecibo).toUpper();
-        const QString contador = talonarios::ColumnaLetra(letra, QStringLiteral("_ULTIMO_NRO"));
-        const QString sucursal = talonarios::ColumnaLetra(letra, QStringLiteral("_SUC_DEFAULT"));
-        const qint64 n = talonarios::Numero(NumeroRecibo);
-        TransaccionDatos t(gDatos());
-        long borradas = 0;
-        gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
-                                         "AND LETRA = ? AND USUARIO = ?"),
-                          {tipo, SucursalRecibo, NumeroRecibo, letra, talonarios::TitularReserva()}, &borradas);
-        // The booklet offers the number again only while nobody took a later one.
-        if (borradas > 0 && !contador.isEmpty())
-            gDatos().Ejecutar(QStringLiteral("UPDATE V_TA_CPTE SET ") + contador + QStringLiteral(" = ? WHERE CODIGO = ? AND ") +
-                                  contador + QStringLiteral(" = ? AND ") + sucursal + QStringLiteral(" = ?"),
-                              {n, tipo, n + 1, talonarios::Numero(SucursalRecibo)});
-        t.Confirmar();
+        DevolverNumeroReservado(FNTC(), QString(), SucursalRecibo + NumeroRecibo + vb::Trim(LetraRecibo).toUpper());
         OlvidarNumeroRecibo();
     }}};
     EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("LiberarNumeroRecibo")); });
