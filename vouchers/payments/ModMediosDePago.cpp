@@ -45,7 +45,7 @@ bool EsDigito(char32_t c) {
 // A digit in a card number as 0-9.
 QChar DigitoAscii(char32_t c) { return QChar(u'0' + QChar::digitValue(c)); }
 
-// The safe form of a card number's digits: the first six and the last four kept.
+// The safe form of a card number: the first six and the last four characters kept.
 QString DigitosSeguros(const QString& digitos) {
     if (digitos.size() <= 10) return digitos;
     return digitos.left(6) + QString(digitos.size() - 10, u'*') + digitos.right(4);
@@ -95,9 +95,7 @@ QString NumeroTarjetaSeguro(const QString& texto) {
         t = t.mid(2);
         if (const qsizetype k = t.indexOf(u'&'); k >= 0) t = t.left(k);
     }
-    t = gUtil().QuitarEspacios(SinNumeroDeTarjeta(t));
-    if (t.size() <= 10) return t;
-    return t.left(6) + QString(t.size() - 10, u'*') + t.right(4);
+    return DigitosSeguros(gUtil().QuitarEspacios(SinNumeroDeTarjeta(t)));
 }
 
 bool TieneNumeroDeTarjeta(const QString& texto) {
