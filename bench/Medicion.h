@@ -14,6 +14,8 @@
 #include "platform/Prompt.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <QFile>
 #include <QString>
@@ -202,6 +204,7 @@ struct Par {
     double programa = 0, base = 0, programaCpu = 0, baseCpu = 0;
     qint64 iteraciones = 0;
     qint64 elementos = 1;   // items per iteration (articles, rows): the per-item figures divide by it
+    double retencionMs = -1;   // the longest the window's events waited in any iteration (-1: not measured)
     double ProgramaMs() const { return iteraciones ? programa * 1e3 / iteraciones : 0; }
     double BaseMs() const { return iteraciones ? base * 1e3 / iteraciones : 0; }
     double ProgramaCpuMs() const { return iteraciones ? programaCpu * 1e3 / iteraciones : 0; }
@@ -232,6 +235,27 @@ inline void Iteracion(benchmark::State& state, Par& par, const std::function<voi
     par.programaCpu += cpu;
     ++par.iteraciones;
     state.SetIterationTime(p);
+}
+
+// Runs `f` on the window's thread and notes in `par` the longest its events waited meanwhile: a timer due
+// every millisecond notes each gap between its runs, from the start and to the end.
+inline void Retenida(Par& par, const std::function<void()>& f) {
+    QElapsedTimer reloj;
+    qint64 ultimo = 0, maximo = 0;
+    QTimer t;
+    t.setTimerType(Qt::PreciseTimer);
+    t.setInterval(1);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        const qint64 ahora = reloj.nsecsElapsed();
+        maximo = std::max(maximo, ahora - ultimo);
+        ultimo = ahora;
+    });
+    reloj.start();
+    t.start();
+    f();
+    t.stop();
+    maximo = std::max(maximo, reloj.nsecsElapsed() - ultimo);
+    par.retencionMs = std::max(par.retencionMs, static_cast<double>(maximo) / 1e6);
 }
 
 // Ratios of two figures timed in the same iterations, one ratio per iteration, the two alternated (which
@@ -280,6 +304,8 @@ inline void Informar(benchmark::State& state, const Par& par, const std::string&
     state.counters["programa_cpu_ms"] = par.ProgramaCpuMs();
     state.counters["ratio"] = par.Ratio();
     state.counters["ratio_cpu"] = par.RatioCpu();
+    if (par.retencionMs >= 0)
+        state.counters["retencion_max_ms"] = par.retencionMs;
     if (par.elementos > 1) {
         state.counters["programa_us_por_item"] = par.ProgramaMs() * 1e3 / par.elementos;
         state.SetItemsProcessed(state.iterations() * par.elementos);

@@ -534,9 +534,11 @@ void MoverComparado(benchmark::State& state, Par& par, const QString& base, int 
     medicion::Iteracion(
         state, par, [&] { LlenarTabla(base); },
         [&] {
-            int p = pagina;
-            G().CargarPagina(p);
-            Pintar(*E().ventana);
+            medicion::Retenida(par, [&] {
+                int p = pagina;
+                G().CargarPagina(p);
+                Pintar(*E().ventana);
+            });
         });
     if (G().PaginaActual() != pagina)
         state.SkipWithError("page not reached");
@@ -700,8 +702,10 @@ void BM_BuscarYOrdenar(benchmark::State& state) {
             state, par,
             [&] { PrimeraPaginaBase(consultas, tope); },
             [&] {
-                AplicarVista(6);   // find "77" over all columns
-                AplicarVista(orden);
+                medicion::Retenida(par, [&] {
+                    AplicarVista(6);   // find "77" over all columns
+                    AplicarVista(orden);
+                });
             });
         E().vista = -1;
     }
@@ -842,6 +846,7 @@ int main(int argc, char** argv) {
                         medicion::Meta(que + ", over one ranked page query", r.at(n).Ratio(), 1.2);
                     else
                         medicion::Meta(que, ms(n), 100.0, " ms");
+                    medicion::Meta(que + ", the window's events held at most", r.at(n).retencionMs, 100.0, " ms");
                 }
         for (const char* o : {"descripcion", "marca"})
             for (const char* carga : {"", "/ocupada"})
@@ -849,6 +854,12 @@ int main(int argc, char** argv) {
                     medicion::Meta(std::string("find on all columns, then order by ") + o + ", first page" +
                                        (*carga ? ", half the processors busy" : ", quiet"),
                                    ms(n), kMetaAplicar, " ms");
+        for (const char* o : {"descripcion", "marca"})
+            for (const char* carga : {"", "/ocupada"})
+                if (const std::string n = std::string("buscar-todas-y-ordenar/") + o + carga; ms(n) >= 0)
+                    medicion::Meta(std::string("find on all columns, then order by ") + o +
+                                       (*carga ? ", half the processors busy" : ", quiet") + ", the window's events held at most",
+                                   r.at(n).retencionMs, 100.0, " ms");
         if (const auto it = r.find("selector/10000-contra-10"); it != r.end())
             medicion::Meta("page selector at 10,000 pages over 10 pages", it->second.Ratio(), 1.2);
     });

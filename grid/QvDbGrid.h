@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CommandButton;
@@ -248,6 +249,9 @@ private:
     };
     Sello SelloAhora() const;
     bool CuentaAlDia() const;
+    // More rows written than can be placed: the count still follows from the list and the rows written
+    // (`filas`, every one since the list's point): those it held go, those the view holds now come.
+    void CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sello);
     // The count brought up to date with what was written since it was taken (`antes`: the seal now), from
     // the list when it is at hand, else by COUNT(*).
     void SeguirCuentaSinLista(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
@@ -255,8 +259,28 @@ private:
     bool ContarEntera(const QvDbGridSql::PedidoPagina& p, qint64& filas);
     // Other connections' commits so far (PRAGMA data_version); -1 when not on SQLite.
     qint64 VersionDeDatos() const;
+    // Whether the count known must be taken again before it is used (written since; not pending, taken once).
+    bool CuentaPorSeguir() const;
     // The page by the row ids of its slice; empty when the page lies beyond them or they cannot be read.
-    QString ConsultaPorClaves(const QvDbGridSql::PedidoPagina& p, const QString& lista);
+    // With no list at hand the count follows first, or, given `cuentaDiferida`, is left there (its seal)
+    // for the caller to take together with the page.
+    QString ConsultaPorClaves(const QvDbGridSql::PedidoPagina& p, const QString& lista, Sello* cuentaDiferida = nullptr,
+                              bool* diferida = nullptr);
+    // The page by its offset query, its row ids read behind (and the count to follow, given its seal, at
+    // the same time), the rows then taken by those ids; empty when that cannot be done.
+    QString PaginaAparte(const QvDbGridSql::PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida);
+
+    // reads behind the window (QvDbGrid_Detras.cpp)
+    // Runs `trabajo` on a thread of its own while the window keeps its events (painting, the cancel
+    // button; the clerk's other input is held off as during a load); after a moment the grid says it is
+    // reading. `cancelar` interrupts it from the window's thread; it is always let end. False: cancelled.
+    bool HacerDetras(const std::function<void()>& trabajo, const std::function<void()>& cancelar);
+    // Whether a read-only connection of its own sees what the program's connection sees: a named file in
+    // WAL mode, no transaction of the program's open.
+    bool LecturaAparteValida() const;
+    // The first column of each query's rows, the queries read at once behind, each on a connection of its
+    // own. False when one failed or the clerk cancelled.
+    bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores);
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
     // once on threads of their own, the page taken from the rows they give. Empty when it cannot be had
     // that way (a small table, this connection's own transaction open ...): the page's offset query then.
@@ -276,7 +300,10 @@ private:
     bool CompletarCuenta(bool esperar);
     // The count known: the pages, the selector and the label follow it.
     void FijarCuenta(qint64 filas);
-    void EsperarCuentaPendiente();
+    // `diferible`: the move asked for lies within the count known, so a count to be taken again by COUNT(*)
+    // is left to the page load, which takes it with the page.
+    void EsperarCuentaPendiente(bool diferible = false);
+    struct CuentaConLaPagina;
     // Looks for the pending count now and then, between loads.
     void VigilarCuentaPendiente();
 
@@ -382,6 +409,7 @@ private:
         // write of the connection reads the list again.
         QByteArray esquema, tabla;
         QString entreDos;        // the view's rows among two row ids, in the view's order
+        QString cuantasEntre;    // how many of the rows listed after it ("%1") the view holds
         qint64 secuencia = -1;   // the change log's last entry when read; -1: the table has no log
         // Rows of a transaction of this connection not committed yet are in it: its rollback (a change of
         // marca.deshechas) puts them back where the list does not know.
@@ -400,6 +428,7 @@ private:
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
     std::function<void()> pruebaInicio_;    // tests: run there with its statement prepared, before its first step
     std::function<void(int)> pruebaCampo_;  // tests: run as each field of the field list has been read
+    std::function<void()> pruebaDetras_;    // tests: run on the thread of a count or page read behind, before it
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
@@ -408,6 +437,9 @@ private:
     int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
     int hilosEnPartes_ = 0;          // the most threads a page in parts used
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival
+    bool detras_ = false;            // a read behind is being waited for
+    int lecturasDetras_ = 0;         // waits for reads behind so far
+    int cuentasPorRegistro_ = 0;     // counts followed through the change log past the rows it could place
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;
     int contArriba_ = 0;

@@ -50,7 +50,7 @@ int ValorEntero(const QString& texto) {
 // One load at a time
 
 bool QvDbGrid::IniciarCarga() {
-    if (cargando_)
+    if (cargando_ || detras_)
         return false;
     cargando_ = true;
     cancelarCarga_ = false;
@@ -361,8 +361,8 @@ bool QvDbGrid::CargarGridInterno() {
          {[&] {
              const PedidoPagina p = ArmarPedido(orderBy_);
              // In an order of its own (not the key's), a page near the start goes through the whole table:
-             // it is taken in parts, and the list read behind for the pages after waits until it is. A page
-             // further on comes by its offset query while the list is read (parts would each sort up to it).
+             // it is taken in parts. A page further on comes by its offset query (parts would each sort up
+             // to it). A list read behind for the pages after waits until the page's reads are done.
              bool enPartes = false;
              for (const QString& t : TerminosOrden(orderBy_))
                  enPartes = enPartes || !(vb::IgualTexto(t, p.clave) || vb::IgualTexto(t, QStringLiteral("rowid")));
@@ -373,12 +373,22 @@ bool QvDbGrid::CargarGridInterno() {
                      g->SoltarLectura();
                  }
              } retencion{this};
-             retenerLectura_ = enPartes;
+             retenerLectura_ = true;
              versionAntes = VersionDeDatos();
-             consulta = ConsultaPorClaves(p, lista);
+             Sello cuenta;
+             bool diferida = false;
+             consulta = ConsultaPorClaves(p, lista, &cuenta, &diferida);
              retenerLectura_ = false;
-             if (consulta.isEmpty() && lectura_ && enPartes && AlAlcance(p.pagina, p.tamano))
+             const bool partes = consulta.isEmpty() && lectura_ && enPartes && AlAlcance(p.pagina, p.tamano);
+             if (diferida && partes) {
+                 diferida = false;
+                 SeguirCuentaSinLista(ArmarPedido(orderBy_), cuenta);
+             }
+             if (partes && !cancelarCarga_)
                  consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
+             // Anything else comes by its offset query, its rows read behind with the count it waits for.
+             if (consulta.isEmpty() && !cancelarCarga_)
+                 consulta = PaginaAparte(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr);
              variasLecturas = !consulta.isEmpty();
              if (consulta.isEmpty())
                  consulta = ConsultaPagina(ArmarPedido(orderBy_), lista);
@@ -540,8 +550,20 @@ void QvDbGrid::MoverAPagina(int pagina) {
     TerminarCarga(MostrarPagina() && CargarGridInterno());
 }
 
+// A move within the count known takes the count again (when written since) together with its page, and a
+// list read again meanwhile waits until the page is read: the page asked for has the processors first.
+struct QvDbGrid::CuentaConLaPagina {
+    QvDbGrid* g;
+    CuentaConLaPagina(QvDbGrid* grilla, bool diferible) : g(grilla) {
+        g->retenerLectura_ = diferible;
+        g->EsperarCuentaPendiente(diferible);
+        g->retenerLectura_ = false;
+    }
+    ~CuentaConLaPagina() { g->SoltarLectura(); }
+};
+
 void QvDbGrid::CargarPagina(int& Cual) {
-    EsperarCuentaPendiente();
+    CuentaConLaPagina cuenta(this, Cual >= 1 && Cual <= ultimaPagina_);
     if (cargando_ || Cual < 1 || Cual > ultimaPagina_)
         return;
     MoverAPagina(Cual);
@@ -558,7 +580,8 @@ void QvDbGrid::cmdAnterior_Click() {
 }
 
 void QvDbGrid::cmdSiguiente_Click() {
-    EsperarCuentaPendiente();
+    // On the last page known, the rows added since are counted before: Next reaches them.
+    CuentaConLaPagina cuenta(this, paginaActual_ < ultimaPagina_);
     if (!cargando_ && paginaActual_ < ultimaPagina_)
         MoverAPagina(paginaActual_ + 1);
 }

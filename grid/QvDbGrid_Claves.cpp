@@ -329,8 +329,16 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
     if (!esperar && !lectura_->terminada.load(std::memory_order_acquire))
         return;
     lectura_->Soltar();
-    if (lectura_->hilo.joinable())
-        lectura_->hilo.join();
+    if (lectura_->hilo.joinable()) {
+        LecturaClaves* l = lectura_.get();
+        if (!l->terminada.load(std::memory_order_acquire) &&
+            !HacerDetras([l] { l->hilo.join(); }, [l] { l->Cancelar(); })) {
+            DescartarLectura();   // cancelled by the clerk
+            return;
+        }
+        if (l->hilo.joinable())
+            l->hilo.join();
+    }
     std::shared_ptr<LecturaClaves> l = std::move(lectura_);
     lectura_.reset();
     if (!l->bien || version < 0 || l->lista.conexion != gDatos().ManejadorSqlite())
@@ -372,6 +380,8 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     if (lectura_ && lectura_->relectura && lectura_->lista.consulta == consulta)
         basta = true;
     TomarLectura(consulta, version, !basta);
+    if (cancelarCarga_)
+        return nullptr;
     // The list of this query was at hand: when what was written since cannot be followed, it is read again
     // behind, and no page waits for it.
     bool teniaLista = false;
@@ -439,6 +449,9 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
+    nueva.cuantasEntre = QStringLiteral("SELECT count(*) FROM ") + p.tabla +
+                         (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                         QStringLiteral("rowid IN (%1)");
     if (basta && version >= 0 && LanzarLectura(std::move(nueva), preparada, teniaLista)) {
         sqlite3_finalize(st);
         return nullptr;
@@ -484,6 +497,7 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     // Inside a transaction of this connection the log holds its own entries not committed yet, whose numbers a
     // rollback gives to the next commits: the rows are placed, the point and the version stay.
     const bool confirmadas = sqlite3_get_autocommit(db) != 0;
+    const Sello sello = SelloAhora();
     const LecturaUnica una(db);
     // A log emptied, or pruned past the list's point, cannot tell every row written since.
     const QByteArray esquema = QByteArray(claves_.esquema).replace('"', "\"\"");
@@ -514,17 +528,19 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
         sqlite3_bind_int64(st, 2, maximo);
         sqlite3_bind_text(st, 3, claves_.tabla.constData(), static_cast<int>(claves_.tabla.size()), SQLITE_TRANSIENT);
         // Every entry after the point is read: a row written again and again counts once, and more rows than
-        // can be placed read the list again.
+        // can be placed read the list again (the count follows them still).
         std::set<qint64> vistas;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             vistas.insert(sqlite3_column_int64(st, 0));
-            if (vistas.size() > kMaximoColocadas)
-                break;
-        }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
             return false;
+        if (vistas.size() > kMaximoColocadas) {
+            if (confirmadas)
+                CuentaPorRegistro(vistas, sello);
+            return false;
+        }
         filas.assign(vistas.begin(), vistas.end());
     }
     // This connection's own writes, committed or not, are in the log as well (it reads its own).
@@ -537,6 +553,42 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     claves_.marca = marca;
     ++seguidasRegistro_;
     return true;
+}
+
+void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sello) {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    // Only a count known for the list's rows as they were is followed (not one pending, nor one taken since).
+    if (!db || filas.empty() || claves_.cuantasEntre.isEmpty() || cuentaPendiente_ || selloCuenta_.version < 0)
+        return;
+    // Those the list held: a bit per row id over the rows written (row ids far apart: looked up).
+    const qint64 menor = *filas.begin(), mayor = *filas.rbegin();
+    qint64 tenia = 0;
+    if (mayor - menor < (qint64{1} << 26)) {
+        std::vector<bool> escrita(static_cast<size_t>(mayor - menor + 1));
+        for (const qint64 f : filas)
+            escrita[static_cast<size_t>(f - menor)] = true;
+        for (const qint64 k : claves_.claves)
+            tenia += k >= menor && k <= mayor && escrita[static_cast<size_t>(k - menor)];
+    } else {
+        for (const qint64 k : claves_.claves)
+            tenia += filas.count(k) > 0;
+    }
+    QString lista;
+    lista.reserve(static_cast<qsizetype>(filas.size()) * 8);
+    for (const qint64 f : filas)
+        lista += (lista.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(f);
+    const QByteArray texto = gDatos().PrepararSql(claves_.cuantasEntre.arg(lista)).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    qint64 tiene = -1;
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
+        sqlite3_step(st) == SQLITE_ROW)
+        tiene = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (tiene < 0)
+        return;
+    SeguirCuenta(static_cast<qint64>(claves_.claves.size()) - tenia + tiene);
+    selloCuenta_ = sello;
+    ++cuentasPorRegistro_;
 }
 
 bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
@@ -602,14 +654,21 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
     return bien;
 }
 
-QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista) {
+QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista, Sello* cuentaDiferida, bool* diferida) {
+    if (diferida)
+        *diferida = false;
     if (!PaginaPorClaves())
         return {};
     const Sello antes = SelloAhora();
     const std::vector<qint64>* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano));
     if (!claves) {
         // The page comes by its offset query: its number within the pages there are now.
-        SeguirCuentaSinLista(p, antes);
+        if (cuentaDiferida && diferida && CuentaPorSeguir()) {
+            *cuentaDiferida = antes;
+            *diferida = true;
+        } else if (!cancelarCarga_) {
+            SeguirCuentaSinLista(p, antes);
+        }
         return {};
     }
     SeguirCuenta(static_cast<qint64>(claves->size()));
@@ -648,9 +707,13 @@ bool QvDbGrid::CuentaAlDia() const {
            selloCuenta_.marca.deshechas == ahora.marca.deshechas;
 }
 
+// Only a count taken for these rows (not one pending, nor one never taken) is followed.
+bool QvDbGrid::CuentaPorSeguir() const {
+    return !(cuentaPendiente_ || selloCuenta_.version < 0 || CuentaAlDia());
+}
+
 void QvDbGrid::SeguirCuentaSinLista(const PedidoPagina& p, const Sello& antes) {
-    // Only a count taken for these rows (not one pending, nor one never taken) is followed.
-    if (cuentaPendiente_ || selloCuenta_.version < 0 || CuentaAlDia())
+    if (!CuentaPorSeguir())
         return;
     qint64 filas = 0;
     if (!ContarEntera(p, filas))
@@ -661,6 +724,17 @@ void QvDbGrid::SeguirCuentaSinLista(const PedidoPagina& p, const Sello& antes) {
 
 bool QvDbGrid::ContarEntera(const PedidoPagina& p, qint64& filas) {
     filas = 0;
+    // Behind the window when a connection of its own sees the same rows; a count that fails there is taken
+    // again here, where its error is shown.
+    if (LecturaAparteValida()) {
+        std::vector<std::vector<qint64>> v;
+        if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro)}, v) && v[0].size() == 1) {
+            filas = v[0][0];
+            return true;
+        }
+        if (cancelarCarga_)
+            return false;
+    }
     Recordset rs;
     return EjecutarPasos({{[&] {
                               gDatos().ObtenerRecordset(ConsultaCuenta(p.tabla, p.condicion, p.filtro), rs, 0, 1);
@@ -734,8 +808,8 @@ bool QvDbGrid::CompletarCuenta(bool esperar) {
 // Waits for a pending count before a move that needs it (another page, the last one). A count known is
 // brought up to date first when anything was written since it was taken (another connection's commit, the
 // grid's own connection's writes), so that the rows added can be reached and no page beyond the last is.
-void QvDbGrid::EsperarCuentaPendiente() {
-    if (cargando_)
+void QvDbGrid::EsperarCuentaPendiente(bool diferible) {
+    if (cargando_ || detras_)
         return;
     if (!cuentaPendiente_) {
         if (PaginaPorClaves() && selloCuenta_.version >= 0 && !CuentaAlDia()) {
@@ -744,7 +818,7 @@ void QvDbGrid::EsperarCuentaPendiente() {
             if (const auto* claves = LeerClaves(p, true)) {
                 SeguirCuenta(static_cast<qint64>(claves->size()));
                 selloCuenta_ = antes;
-            } else {
+            } else if (!diferible || !LecturaAparteValida()) {
                 SeguirCuentaSinLista(p, antes);
             }
         }
@@ -787,7 +861,7 @@ void QvDbGrid::VigilarCuentaPendiente() {
         QObject::connect(esperaCuenta_, &QTimer::timeout, this, [this] {
             if (!cuentaPendiente_)
                 esperaCuenta_->stop();
-            else if (!cargando_)
+            else if (!cargando_ && !detras_)
                 CompletarCuenta(false);
         });
     }
@@ -814,9 +888,10 @@ struct ParteTabla {
     qint64 desde = 0, hasta = 0, limite = 0;
     std::vector<qint64> filas;
     bool bien = false;
+    FuncionesSqlite::LecturaCancelable conexion;
 
     void Leer() {
-        sqlite3* c = FuncionesSqlite::AbrirSoloLectura(ruta);
+        sqlite3* c = conexion.Abrir(ruta);
         bool ok = c != nullptr;
         sqlite3_stmt* st = nullptr;
         if (ok && sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK &&
@@ -830,7 +905,8 @@ struct ParteTabla {
             bien = rc == SQLITE_DONE;
         }
         sqlite3_finalize(st);
-        sqlite3_close(c);
+        conexion.Cerrar();
+        bien = bien && !conexion.Cancelada();
     }
 };
 
@@ -880,14 +956,21 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
         t.hasta = i + 1 == cuantas ? maximo : t.desde + paso - 1;
         t.limite = hasta;
     }
-    {
-        std::vector<std::thread> hilos;
-        for (size_t i = 1; i < partes.size(); ++i)
-            hilos.emplace_back([&t = partes[i]] { t.Leer(); });
-        partes[0].Leer();
-        for (std::thread& h : hilos)
-            h.join();
-    }
+    const bool seguir = HacerDetras(
+        [&] {
+            std::vector<std::thread> hilos;
+            for (size_t i = 1; i < partes.size(); ++i)
+                hilos.emplace_back([&t = partes[i]] { t.Leer(); });
+            partes[0].Leer();
+            for (std::thread& h : hilos)
+                h.join();
+        },
+        [&] {
+            for (ParteTabla& t : partes)
+                t.conexion.Cancelar();
+        });
+    if (!seguir)
+        return {};
     QString candidatas;
     for (const ParteTabla& t : partes) {
         if (!t.bien)

@@ -66,6 +66,11 @@ struct QvDbGridAccesoPruebas {
     static void PruebaInicio(QvDbGrid& g, std::function<void()> f) { g.pruebaInicio_ = std::move(f); }
     // A step run as CargarCampos has read each field (its index in the SELECT).
     static void PruebaCampo(QvDbGrid& g, std::function<void(int)> f) { g.pruebaCampo_ = std::move(f); }
+    // A step run on the thread of a count or page read behind the window, before its statement; and how
+    // many waits for such reads there were.
+    static void PruebaDetras(QvDbGrid& g, std::function<void()> f) { g.pruebaDetras_ = std::move(f); }
+    static int LecturasDetras(QvDbGrid& g) { return g.lecturasDetras_; }
+    static int CuentasPorRegistro(QvDbGrid& g) { return g.cuentasPorRegistro_; }
     // The reads no longer wanted: how many there are, how many have not ended, and the rows the ended read.
     static size_t Dejadas(QvDbGrid& g) { return g.dejadas_.size(); }
     static size_t DejadasEnCurso(QvDbGrid& g) { return g.DejadasEnCurso(); }

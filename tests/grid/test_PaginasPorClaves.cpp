@@ -6,6 +6,7 @@
 #include "components/Recordset.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -1277,6 +1278,82 @@ TEST_F(TrasOtrasEscrituras, LasPartesUsanLaMitadDeLosProcesadores) {
         EXPECT_GT(Acceso::PaginasEnPartes(G()), 0);
     }
     PaginaComoPorDesplazamiento("page 1 in parts");
+}
+
+// A page read behind after writes the list cannot follow (its count follows the change log): while it is
+// read the window keeps its events (a timer runs), says that it is reading and offers Cancelar; the page
+// that comes is its offset query's. Cancelled, the read stops and the next page load shows the right page.
+TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
+    FilasHasta(404);
+    G().PageSize(20);
+    Acceso::Alcance(G(), 40);   // pages 3 on are not near the start: never taken in parts
+    Cargar();
+    Grilla().Col(2);
+    G().ImgOrdenAsc_Click();
+    ListaALaMano();
+    int pagina = 5;
+    G().CargarPagina(pagina);
+    ASSERT_EQ(G().PaginaActual(), 5);
+
+    // Held on its thread until the window has shown that it reads (or, cancelling, until Cancelar is pressed).
+    struct Estado {
+        std::mutex m;
+        std::condition_variable cv;
+        bool leyendo = false, cancelar = false, cancelado = false;
+    };
+    auto e = std::make_shared<Estado>();
+    Acceso::PruebaDetras(G(), [e] {
+        std::unique_lock<std::mutex> l(e->m);
+        e->cv.wait_for(l, std::chrono::seconds(20), [&] { return e->leyendo && (!e->cancelar || e->cancelado); });
+    });
+    QTimer mirador;
+    int vueltas = 0;
+    bool conCancelar = false;
+    QObject::connect(&mirador, &QTimer::timeout, [&] {
+        ++vueltas;
+        if (Acceso::Etiqueta(G())->Caption().trimmed() != QStringLiteral("Leyendo..."))
+            return;
+        conCancelar = !Acceso::Cancelar(G())->isHidden();
+        std::lock_guard<std::mutex> l(e->m);
+        if (e->cancelar && !e->cancelado && conCancelar) {
+            Acceso::Cancelar(G())->click();
+            e->cancelado = true;
+        }
+        e->leyendo = true;
+        e->cv.notify_all();
+    });
+    mirador.start(5);
+    const auto escribir = [&](int vez) {
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 400) WHERE ID <= 100;")
+                .arg(vez)));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(escribir(1));
+    const int antes = Acceso::LecturasDetras(G());
+    Siguiente();
+    EXPECT_GT(Acceso::LecturasDetras(G()), antes) << "the page and its count were not read behind";
+    EXPECT_TRUE(e->leyendo) << "the window's events did not run while the page was read";
+    EXPECT_TRUE(conCancelar) << "no way to cancel while reading";
+    EXPECT_GT(Acceso::CuentasPorRegistro(G()), 0) << "the count did not follow the log";
+    EXPECT_GT(vueltas, 0);
+    EXPECT_EQ(G().PaginaActual(), 6);
+    Comprobar("Next after 100 rows moved by another workstation");
+
+    // Cancelled half way: the load stops; the page loaded again is its offset query's.
+    {
+        std::lock_guard<std::mutex> l(e->m);
+        e->leyendo = false;
+        e->cancelar = true;
+    }
+    ASSERT_NO_FATAL_FAILURE(escribir(2));
+    Siguiente();
+    EXPECT_TRUE(e->cancelado);
+    Acceso::PruebaDetras(G(), {});
+    mirador.stop();
+    G().CargarGrid();
+    Comprobar("the page loaded again after a cancelled read");
+    Recorrer("after a cancelled read");
 }
 
 }  // namespace

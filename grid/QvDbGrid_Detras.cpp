@@ -1,0 +1,199 @@
+// Reads that may take long, run behind the window.
+//
+// A count or a page taken by its offset query after writes the list of keys cannot follow, the list
+// itself when a page waits for it, and the parts of a page near the start sort or count the whole view:
+// a second and more on a million rows. They run on threads of their own, on read-only connections of
+// their own, while the window keeps its events: it paints, the cancel button answers, and after a moment
+// the grid says it is reading. The clerk's other input is held off, as during any load, so nothing asked
+// meanwhile finds the grid half way. A connection of its own sees what the program's sees only out of
+// the program's own transactions, on a named file in WAL mode: otherwise the read stays where it was.
+#include "grid/QvDbGrid.h"
+
+#include "components/AccesoDatos.h"
+#include "components/FuncionesSqlite.h"
+#include "platform/Controles.h"
+#include "platform/Eventos.h"
+
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <sqlite3.h>
+
+using namespace QvDbGridSql;
+
+namespace {
+
+// The first column of every row of one statement, as integers.
+struct LecturaAparte {
+    QByteArray ruta, texto;
+    std::vector<qint64> valores;
+    bool bien = false;
+    FuncionesSqlite::LecturaCancelable conexion;
+    std::function<void()> prueba;
+
+    void Leer() {
+        sqlite3* c = conexion.Abrir(ruta);
+        int rc = SQLITE_ERROR;
+        if (c && prueba)
+            prueba();
+        if (c) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st) {
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                    valores.push_back(sqlite3_column_int64(st, 0));
+            }
+            sqlite3_finalize(st);
+        }
+        conexion.Cerrar();
+        bien = rc == SQLITE_DONE && !conexion.Cancelada();
+    }
+};
+
+}  // namespace
+
+bool QvDbGrid::LecturaAparteValida() const {
+    sqlite3* db = PaginaPorClaves() ? gDatos().ManejadorSqlite() : nullptr;
+    if (!db || !sqlite3_get_autocommit(db) || !FuncionesSqlite::EnWal(db))
+        return false;
+    const char* nombre = sqlite3_db_filename(db, "main");
+    return nombre && *nombre;
+}
+
+bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::function<void()>& cancelar) {
+    // Outside a load a cancel answers this wait only.
+    if (!cargando_)
+        cancelarCarga_ = false;
+    if (cancelarCarga_)
+        return false;
+    std::mutex m;
+    std::condition_variable cv;
+    bool hecho = false;
+    std::thread hilo([&] {
+        trabajo();
+        {
+            std::lock_guard<std::mutex> l(m);
+            hecho = true;
+        }
+        cv.notify_all();
+    });
+    // Outside a load (Next waiting for its count) nothing else holds the clerk's input off.
+    std::unique_ptr<BloqueoEntrada> propio;
+    if (!bloqueo_)
+        propio = std::make_unique<BloqueoEntrada>(std::initializer_list<QWidget*>{}, std::initializer_list<QWidget*>{CmdCancel});
+    const bool antes = detras_;
+    detras_ = true;
+    QElapsedTimer reloj;
+    reloj.start();
+    bool avisado = false, cancelado = false, cancelVisible = false;
+    QString leyenda;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> l(m);
+            if (cv.wait_for(l, std::chrono::milliseconds(4), [&] { return hecho; }))
+                break;
+        }
+        if (!avisado && reloj.elapsed() >= 60) {
+            avisado = true;
+            leyenda = lblPaginas->Caption();
+            lblPaginas->Caption(QStringLiteral("        Leyendo..."));
+            cancelVisible = CmdCancel->isVisible();
+            CmdCancel->Visible(true);
+        }
+        DoEvents();
+        if (cancelarCarga_ && !cancelado) {
+            cancelado = true;
+            cancelar();
+        }
+    }
+    hilo.join();
+    detras_ = antes;
+    if (!cargando_)
+        cancelarCarga_ = false;
+    if (avisado) {
+        lblPaginas->Caption(leyenda);
+        if (!cancelVisible && !bloqueo_)
+            CmdCancel->Visible(false);
+    }
+    ++lecturasDetras_;
+    return !cancelado;
+}
+
+bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores) {
+    valores.assign(consultas.size(), {});
+    if (consultas.empty() || !LecturaAparteValida())
+        return false;
+    const QByteArray ruta = sqlite3_db_filename(gDatos().ManejadorSqlite(), "main");
+    std::vector<std::unique_ptr<LecturaAparte>> lecturas;
+    for (const QString& c : consultas) {
+        auto l = std::make_unique<LecturaAparte>();
+        l->ruta = ruta;
+        l->texto = gDatos().PrepararSql(c).toUtf8();
+        l->prueba = pruebaDetras_;
+        lecturas.push_back(std::move(l));
+    }
+    const bool seguir = HacerDetras(
+        [&] {
+            std::vector<std::thread> hilos;
+            for (size_t i = 1; i < lecturas.size(); ++i)
+                hilos.emplace_back([l = lecturas[i].get()] { l->Leer(); });
+            lecturas[0]->Leer();
+            for (std::thread& h : hilos)
+                h.join();
+        },
+        [&] {
+            for (auto& l : lecturas)
+                l->conexion.Cancelar();
+        });
+    if (!seguir)
+        return false;
+    for (size_t i = 0; i < lecturas.size(); ++i) {
+        if (!lecturas[i]->bien)
+            return false;
+        valores[i] = std::move(lecturas[i]->valores);
+    }
+    return true;
+}
+
+QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista, const Sello* cuentaDiferida) {
+    if (!LecturaAparteValida()) {
+        if (cuentaDiferida)
+            SeguirCuentaSinLista(pedido, *cuentaDiferida);
+        return {};
+    }
+    PedidoPagina p = pedido;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
+        std::vector<QString> consultas{ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde)};
+        if (cuentaDiferida)
+            consultas.push_back(ConsultaCuenta(p.tabla, p.condicion, p.filtro));
+        std::vector<std::vector<qint64>> v;
+        if (!LeerAparte(consultas, v)) {
+            if (cuentaDiferida && !cancelarCarga_)
+                SeguirCuentaSinLista(p, *cuentaDiferida);
+            return {};
+        }
+        if (cuentaDiferida) {
+            const Sello sello = *cuentaDiferida;
+            cuentaDiferida = nullptr;
+            if (v[1].size() == 1) {
+                SeguirCuenta(v[1][0]);
+                selloCuenta_ = sello;
+            }
+            // A page beyond the new last one became the last: that one is read.
+            if (std::max(1, paginaActual_) != p.pagina) {
+                p.pagina = std::max(1, paginaActual_);
+                continue;
+            }
+        }
+        if (v[0].empty())
+            return {};
+        return ConsultaPaginaPorClaves(p.tabla, lista, v[0].data(), static_cast<qsizetype>(v[0].size()));
+    }
+    return {};
+}
