@@ -48,7 +48,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     // The header typed field by field; Enter on the load button loads (and reserves the number).
     EncabezadoNuevo();
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
-    ASSERT_TRUE(x.EsperarReposo());   // the grid's load drops the keys that come meanwhile
+    ASSERT_TRUE(EsperarQuieto());   // the grid's load drops the keys that come meanwhile
 
     // F6 with the focus in the grid just after the load opens the filter dialog once; Escape leaves it.
     x.Tecla(QStringLiteral("F6"));
@@ -142,7 +142,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     ASSERT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta +
                        QStringLiteral(" AND ID = %1 AND trim(IdArticulo) IN ('1001', '1011', '1243')").arg(borrada)).toInt(), 0);
     x.Tecla(QStringLiteral("Prior"));
-    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(EsperarQuieto());
     ASSERT_NO_FATAL_FAILURE(BorrarFila({QStringLiteral("Down"), QStringLiteral("Down")}));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(borrada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
@@ -238,13 +238,13 @@ TEST_F(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
 
     x.Escribir(QString::number(numero));
     x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(EsperarQuieto());
     int mx = 0, my = 0, ma = 0, mh = 0;
     ASSERT_TRUE(x.MarcoVentanaActiva(mx, my, ma, mh));
     x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
     x.Tecla(QStringLiteral("Right"));   // the description column
     x.ClicEnVentana(ImagenOrden(mh, kDescendente).x(), ImagenOrden(mh, kDescendente).y());
-    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.EsperarReposo());   // not EsperarQuieto: the selector is chosen while the list is read
     ASSERT_NO_FATAL_FAILURE(BorrarPrimeraDeLaUltimaPagina(mh));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(esperada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 1499);
@@ -274,13 +274,13 @@ TEST_F(RecorridoReal, UnaBusquedaEnTodasLasColumnasMuestraSuUltimaPagina) {
 
     x.Escribir(QString::number(numero));
     x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(x.EsperarReposo(60000));
+    ASSERT_TRUE(EsperarQuieto(60000));
     int mx = 0, my = 0, ma = 0, mh = 0;
     ASSERT_TRUE(x.MarcoVentanaActiva(mx, my, ma, mh));
     x.ClicEnVentana(kBuscar.x(), kBuscar.y());
     x.Escribir(QStringLiteral("ZQ"));
     x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.EsperarReposo());   // not EsperarQuieto: the count may still be pending
     ASSERT_NO_FATAL_FAILURE(BorrarPrimeraDeLaUltimaPagina(mh));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(esperada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 299999);
