@@ -4,14 +4,16 @@
 #include <QStandardPaths>
 #include <QPoint>
 
-#include "ProgramaEnPantalla.h"
+#include "GrillaEnPantalla.h"
 
 namespace {
+
+using namespace grilla_en_pantalla;
 
 const QString kFiltros = QStringLiteral("Filtros de Carga");
 const QString kAvisoOperador = QStringLiteral("Aviso al Operador");
 
-class RecorridoReal : public ProgramaEnPantalla {
+class RecorridoReal : public GrillaEnPantalla {
 protected:
     // The competitor prices of the relvanta's rows in grid order, as "code:p1/p2/p3".
     QStringList Precios(int relvanta) {
@@ -22,50 +24,15 @@ protected:
             r << QStringLiteral("%1:%2/%3/%4").arg(f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString());
         return r;
     }
-    // After `teclas`, Delete on the grid's current row, the question answered Yes with Alt+S.
-    void BorrarFila(const QStringList& teclas = {}) {
-        x.Teclas(teclas + QStringList{QStringLiteral("Delete")});
-        ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
-        x.Tecla(QStringLiteral("alt+s"));
-        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
-    }
-    // The last page chosen in the page selector (clicked open, End, Enter), then Delete on its first row.
-    void BorrarPrimeraDeLaUltimaPagina(int altoMarco);
 };
 
-// Places on the maximized window, in pixels of its client area, from the design's twips (15 to a pixel
-// at the server's 96 dots an inch) and the window's layout rule.
-constexpr int Px(int twips) { return twips / 15; }
+// The "Proxima Fila" box of the maximized window's header.
 QPoint ProximaFila(int anchoVentana) {
     const int pie = anchoVentana * 15 - 200, completar = pie - 990, actualizar = completar - 990 - 800;
     return {Px(actualizar) - 6, Px(2520 + 105)};   // the end of its caption: the box is as wide as it
 }
-// The grid's page selector, in the command bar under the inner grid. The grid reaches down to the foot
-// frame, which the form places from its height; the form's height counts the window manager's frame.
-QPoint SelectorPagina(int altoMarco) {
-    const int grilla = altoMarco * 15 - 800 - 345 - 2775;      // the grid control's height
-    const int comandos = 2775 + grilla - 1000 - 255 + 400;     // the command bar's top: the inner grid leaves
-                                                               // 1000 and the status bar, the bar takes 400
-    return {Px(60 + 4500 + 540), Px(comandos + 180 + 157)};
-}
-// The first row under the grid's header, in its code column (a click there only makes it current).
-const QPoint kPrimeraFila(Px(45) + 50, Px(2775 + 465) + 25);
 const QPoint kFinalizar(Px(150) + 8, Px(600 + 1425 + 127));
 const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the focus, keeps its current cell
-// The export button, last of the grid's tool bar (which starts at 45 + 4350 twips and is as wide as its
-// four buttons).
-// The grid's find box, after the tool bar (which may push it a little to the right).
-const QPoint kBuscar(Px(45 + 5955) + 80, Px(2775 - 60 + 165 + 157));
-const QPoint kExportar(Px(45 + 4350) + 103, Px(2775 - 60 + 150 + 165));
-
-void RecorridoReal::BorrarPrimeraDeLaUltimaPagina(int altoMarco) {
-    x.ClicEnVentana(SelectorPagina(altoMarco).x(), SelectorPagina(altoMarco).y());
-    ASSERT_TRUE(x.EsperarDesplegable(true));
-    x.Teclas({QStringLiteral("End"), QStringLiteral("Return")});
-    ASSERT_TRUE(x.EsperarDesplegable(false));
-    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
-    ASSERT_NO_FATAL_FAILURE(BorrarFila());
-}
 
 TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     proceso_robot::Sqlite db(base);
@@ -81,7 +48,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     // The header typed field by field; Enter on the load button loads (and reserves the number).
     EncabezadoNuevo();
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
-    ASSERT_TRUE(x.EsperarReposo());   // the grid's load drops the keys that come meanwhile
+    ASSERT_TRUE(EsperarQuieto());   // the grid's load drops the keys that come meanwhile
 
     // F6 with the focus in the grid just after the load opens the filter dialog once; Escape leaves it.
     x.Tecla(QStringLiteral("F6"));
@@ -175,7 +142,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     ASSERT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta +
                        QStringLiteral(" AND ID = %1 AND trim(IdArticulo) IN ('1001', '1011', '1243')").arg(borrada)).toInt(), 0);
     x.Tecla(QStringLiteral("Prior"));
-    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(EsperarQuieto());
     ASSERT_NO_FATAL_FAILURE(BorrarFila({QStringLiteral("Down"), QStringLiteral("Down")}));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(borrada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
@@ -254,13 +221,6 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     EXPECT_GE(db.Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")).toInt(), 1);
 }
 
-// The grid's ordering image (the arrows in the command bar, `arriba` twips from its top).
-QPoint ImagenOrden(int altoMarco, int arriba) {
-    const int grilla = altoMarco * 15 - 800 - 345 - 2775;
-    const int comandos = 2775 + grilla - 1000 - 255 + 400;
-    return {Px(60 + 6285 + 90), Px(comandos + arriba + 90)};
-}
-
 // A stored relvanta of 1,500 rows opened by its number and ordered by description, descending, from the
 // ordering image: its first page comes at once; the last page, chosen in the page selector, lies past the
 // first pages the offset query gives, so the grid waits for its list of rows read meanwhile. Delete on
@@ -268,16 +228,8 @@ QPoint ImagenOrden(int altoMarco, int arriba) {
 // ignoring it).
 TEST_F(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
     proceso_robot::Sqlite db(base);
-    const int numero = ProximoNumero();
+    const int numero = RelvantaGuardada(1500);
     const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
-    ASSERT_TRUE(db.Ejecutar(
-        QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Precio, Relvanta1, "
-                       "IdRelvanta, Fechacarga, IdLista, Finalizado, Usuario, Competidor1, Observaciones) "
-                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-                       "SELECT printf('%25s', 'G' || i), CASE WHEN i % 2 THEN 'ARTICULO ' ELSE 'articulo ' END || "
-                       "printf('%04d', (i * 37) % 1500), 'UN', 'MARCA', 100, 0, %1, '2026-12-01', '0001', 0, 'demo', "
-                       "'Coto', '' FROM n;")
-            .arg(numero)));
     // Descending, the last page (75 of 75) begins with the 1,481st row: description number 19.
     const qlonglong esperada =
         db.Valor(QStringLiteral("SELECT ID") + deLaRelvanta + QStringLiteral(" AND substr(DescripcionArticulo, 10) = '0019'"))
@@ -286,13 +238,13 @@ TEST_F(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
 
     x.Escribir(QString::number(numero));
     x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(EsperarQuieto());
     int mx = 0, my = 0, ma = 0, mh = 0;
     ASSERT_TRUE(x.MarcoVentanaActiva(mx, my, ma, mh));
     x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
     x.Tecla(QStringLiteral("Right"));   // the description column
-    x.ClicEnVentana(ImagenOrden(mh, 330).x(), ImagenOrden(mh, 330).y());
-    ASSERT_TRUE(x.EsperarReposo());
+    x.ClicEnVentana(ImagenOrden(mh, kDescendente).x(), ImagenOrden(mh, kDescendente).y());
+    ASSERT_TRUE(x.EsperarReposo());   // not EsperarQuieto: the selector is chosen while the list is read
     ASSERT_NO_FATAL_FAILURE(BorrarPrimeraDeLaUltimaPagina(mh));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(esperada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 1499);
@@ -322,13 +274,13 @@ TEST_F(RecorridoReal, UnaBusquedaEnTodasLasColumnasMuestraSuUltimaPagina) {
 
     x.Escribir(QString::number(numero));
     x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(x.EsperarReposo(60000));
+    ASSERT_TRUE(EsperarQuieto(60000));
     int mx = 0, my = 0, ma = 0, mh = 0;
     ASSERT_TRUE(x.MarcoVentanaActiva(mx, my, ma, mh));
     x.ClicEnVentana(kBuscar.x(), kBuscar.y());
     x.Escribir(QStringLiteral("ZQ"));
     x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.EsperarReposo());   // not EsperarQuieto: the count may still be pending
     ASSERT_NO_FATAL_FAILURE(BorrarPrimeraDeLaUltimaPagina(mh));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(esperada), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), 299999);
