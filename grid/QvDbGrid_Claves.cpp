@@ -502,7 +502,9 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     // A log emptied, or pruned past the list's point, cannot tell every row written since.
     const QByteArray esquema = QByteArray(claves_.esquema).replace('"', "\"\"");
     sqlite3_stmt* st = nullptr;
-    const QByteArray limites = "SELECT min(Secuencia), max(Secuencia) FROM \"" + esquema + "\".QV_CAMBIOS";
+    // Each end by a query of its own: read from the key's ends, not by a pass over the log.
+    const QByteArray limites = "SELECT (SELECT min(Secuencia) FROM \"" + esquema + "\".QV_CAMBIOS), (SELECT max(Secuencia) FROM \"" +
+                               esquema + "\".QV_CAMBIOS)";
     qint64 minimo = 0, maximo = 0;
     bool leido = false;
     if (sqlite3_prepare_v2(db, limites.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
@@ -925,7 +927,12 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
         return {};
     qint64 minimo = 0, maximo = -1;
     {
-        const QByteArray texto = gDatos().PrepararSql(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + p.tabla).toUtf8();
+        // One aggregate per query: SQLite reads min() or max() of the row id from the table's ends only when
+        // it is the query's one aggregate; both in one query scan the whole table.
+        const QByteArray texto = gDatos()
+                                     .PrepararSql(QStringLiteral("SELECT (SELECT min(rowid) FROM ") + p.tabla +
+                                                  QStringLiteral("), (SELECT max(rowid) FROM ") + p.tabla + QStringLiteral(")"))
+                                     .toUtf8();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
             sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
