@@ -1012,7 +1012,7 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
     std::cout << "[ cases    ] " << desacuerdos << " of " << 2 * casos.size() << " cases disagree" << std::endl;
 }
 
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 300}, {5000, 2000}, {100000, 100}};
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 300}, {5000, 2000}, {100000, 300}};
 
 TEST_F(GrillaConOtrasEscrituras, ConElRegistroDeCambios) { Correr(true, kTramos); }
 
