@@ -236,7 +236,7 @@ private:
     // `version` is the data version now. False: the list must be read again.
     bool SeguirRegistro(qint64 version);
     // Takes the rows out of the list and puts back those still in the view where its order places them.
-    static constexpr size_t kMaximoColocadas = 64;
+    static constexpr size_t kMaximoColocadas = 512;
     bool ColocarFilas(std::vector<qint64> filas);
     // The count known follows the list's size `filas` (pages, selector, label); a page beyond the new last
     // one becomes the last.
@@ -409,7 +409,8 @@ private:
         // write of the connection reads the list again.
         QByteArray esquema, tabla;
         QString entreDos;        // the view's rows among two row ids, in the view's order
-        QString cuantasEntre;    // how many of the rows listed after it ("%1") the view holds
+        QString ordenEntre;      // which of the rows listed ("%1") the view holds, in its order
+        QString cuantasEntre;    // how many of the rows listed ("%1") the view holds
         qint64 secuencia = -1;   // the change log's last entry when read; -1: the table has no log
         // Rows of a transaction of this connection not committed yet are in it: its rollback (a change of
         // marca.deshechas) puts them back where the list does not know.

@@ -449,6 +449,9 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
+    nueva.ordenEntre = QStringLiteral("SELECT rowid FROM ") + p.tabla +
+                       (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                       QStringLiteral("rowid IN (%1) ") + p.orden;
     nueva.cuantasEntre = QStringLiteral("SELECT count(*) FROM ") + p.tabla +
                          (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                          QStringLiteral("rowid IN (%1)");
@@ -600,12 +603,33 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
     std::sort(filas.begin(), filas.end());
     filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
     if (filas.size() > kMaximoColocadas)
-        return false;   // beyond a few rows, reading the list again costs less
+        return false;   // beyond a few hundred rows, reading the list again costs less
     if (filas.empty())
         return true;
     if (!sqlite3_get_autocommit(db))
         claves_.enTransaccion = true;
     std::vector<qint64>& v = claves_.claves;
+    // The written rows the view holds now, in its order: one query.
+    std::vector<qint64> enVista;
+    {
+        QString lista;
+        lista.reserve(static_cast<qsizetype>(filas.size()) * 8);
+        for (const qint64 f : filas)
+            lista += (lista.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(f);
+        const QByteArray texto = gDatos().PrepararSql(claves_.ordenEntre.arg(lista)).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        int rc = SQLITE_ERROR;
+        if (!claves_.ordenEntre.isEmpty() &&
+            sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                enVista.push_back(sqlite3_column_int64(st, 0));
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            claves_ = {};
+            return false;
+        }
+    }
     const QByteArray texto = gDatos().PrepararSql(claves_.entreDos).toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st ||
@@ -625,17 +649,15 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
     };
     v.erase(std::remove_if(v.begin(), v.end(), [&](qint64 k) { return std::binary_search(filas.begin(), filas.end(), k); }),
             v.end());
+    // The rows left are in the view's order: each written row goes before the first of them that follows it.
+    // Taken in the view's order, their places never go back, so each search starts at the last place and all
+    // go in at once.
+    std::vector<size_t> lugares;
+    lugares.reserve(enVista.size());
     bool bien = true;
-    for (const qint64 r : filas) {
-        const qint64 esta = primera(r, r);
-        if (esta != r) {
-            bien = esta == 0;   // not in the view (deleted, or out of the condition or the find)
-            if (!bien)
-                break;
-            continue;
-        }
-        // The rows left are in the view's order: the written row goes before the first that follows it.
-        size_t desde = 0, hasta = v.size();
+    size_t desde = 0;
+    for (const qint64 r : enVista) {
+        size_t hasta = v.size();
         while (bien && desde < hasta) {
             const size_t medio = desde + (hasta - desde) / 2;
             const qint64 p = primera(v[medio], r);
@@ -648,12 +670,24 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
         }
         if (!bien)
             break;
-        v.insert(v.begin() + static_cast<std::ptrdiff_t>(desde), r);
+        lugares.push_back(desde);
     }
     sqlite3_finalize(st);
-    if (!bien)
-        claves_ = {};   // half moved: of no use
-    return bien;
+    if (!bien) {
+        claves_ = {};   // the list no longer matches the view: of no use
+        return false;
+    }
+    std::vector<qint64> nueva;
+    nueva.reserve(v.size() + enVista.size());
+    size_t i = 0;
+    for (size_t k = 0; k < enVista.size(); ++k) {
+        nueva.insert(nueva.end(), v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(lugares[k]));
+        i = lugares[k];
+        nueva.push_back(enVista[k]);
+    }
+    nueva.insert(nueva.end(), v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
+    v = std::move(nueva);
+    return true;
 }
 
 QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista, Sello* cuentaDiferida, bool* diferida) {

@@ -245,9 +245,10 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
     Cargar();
     struct Caso {
         const char* nombre;
-        QString sql;     // "": a run of 70 rows added one by one
+        QString sql;     // "": a run of `corrida` rows added one by one
         bool seguida;    // followed row by row
         bool falla = false;
+        int corrida = 0;
     };
     const std::vector<Caso> casos = {
         {"brand changed, the row moves", "UPDATE V_MV_RELVANTA SET Marca = 'M9' WHERE ID = 10", true},
@@ -265,7 +266,8 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
         // Undone with its statement: the change log, undone with it, tells that nothing changed.
         {"a write undone half way", "UPDATE V_MV_RELVANTA SET Marca = 'M8', Comentario = CASE WHEN ID = 40 "
                                     "THEN printf('%060d', 1) ELSE 'x' END WHERE IdRelvanta = 7", true, true},
-        {"a run of rows added", "", false},
+        {"a run of 70 rows added", "", true, false, 70},
+        {"a run of 600 rows added", "", false, false, 600},
         {"the table emptied at once", "DELETE FROM V_MV_RELVANTA", false},
     };
     for (const bool busqueda : {false, true}) {
@@ -282,9 +284,9 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
                 EXPECT_THROW(gDatos().Ejecutar(c.sql), ErrorVB) << caso;
                 gDatos().Errores().Clear();
             } else if (c.sql.isEmpty()) {
-                for (int i = 0; i < 70; ++i)
+                for (int i = 0; i < c.corrida; ++i)
                     gDatos().Ejecutar(QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, "
-                                                     "IdRelvanta) VALUES ('R%1', 'ARBOL %1', 'M%2', 7)").arg(i).arg(i % 3));
+                                                     "IdRelvanta) VALUES ('R%1', 'ARBOL %1', 'M%2', 7)").arg(i + c.corrida).arg(i % 3));
             } else {
                 gDatos().Ejecutar(c.sql);
             }
@@ -373,10 +375,12 @@ TEST_F(PaginasPorClaves, LoQueEscribeOtraConexionSeUbicaYLaCuentaLoSigue) {
         QString sql;
         bool seguida;
     };
-    QString muchas;
-    for (int i = 0; i < 80; ++i)
-        muchas += QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
-                                 "VALUES ('S%1', 'ARBOL S%1', 'M%2', 7);\n").arg(i).arg(i % 3);
+    QString ochenta, seiscientas;
+    for (int i = 0; i < 600; ++i)
+        (i < 80 ? ochenta : seiscientas) += QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, "
+                                                           "IdRelvanta) VALUES ('S%1', 'ARBOL S%1', 'M%2', 7);\n")
+                                                .arg(i)
+                                                .arg(i % 3);
     QString nuevas;
     for (int i = 0; i < 9; ++i)
         nuevas += QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta) "
@@ -389,7 +393,8 @@ TEST_F(PaginasPorClaves, LoQueEscribeOtraConexionSeUbicaYLaCuentaLoSigue) {
         {"row of another relvanta added",
          QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, Marca, IdRelvanta) VALUES ('O1', 'M3', 8)"), true},
         {"description now found", QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'arbusto' WHERE ID = 16"), true},
-        {"eighty rows added", muchas, false},
+        {"eighty rows added", ochenta, true},
+        {"520 rows more added", seiscientas, false},
         {"the log pruned past the list",
          QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M0' WHERE ID = 20;\n"
                         "UPDATE V_MV_RELVANTA SET Marca = 'M2' WHERE ID = 22;\n"
@@ -1060,7 +1065,7 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              EXPECT_EQ(G().UltimaPagina(), 1) << caso;
              G().CargarGrid();
          }},
-        {"80 rows added to 300 by another workstation, the page reloaded while the list is read again",
+        {"600 rows added to 300 by another workstation, the page reloaded while the list is read again",
          [&] {
              FilasHasta(304);
              G().PageSize(20);
@@ -1071,7 +1076,7 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
          [&] {
              ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
                  "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
                  "SELECT 'N' || i, 'Nueva ' || i, 'M' || (i % 4), 7 FROM n;")));
          },
          [&] {
@@ -1082,7 +1087,7 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso << ": read again behind";
              Comprobar(caso + ", while the list is read");
              Ultima();
-             EXPECT_EQ(G().PaginaActual(), 19) << caso << ": Last reaches the last page at once";
+             EXPECT_EQ(G().PaginaActual(), 45) << caso << ": Last reaches the last page at once";
              Comprobar(caso + ", the last page while the list is read");
              retenida.Soltar();
              ListaALaMano();
@@ -1158,9 +1163,9 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              EXPECT_FALSE(Acceso::LecturaEnCurso(G())) << "the list read again behind";
          },
          [&](const std::string& caso) { Recorrer(caso); }},
-        {"65 rows written by another workstation, then a page beyond the offset's reach",
+        {"520 rows written by another workstation, then a page beyond the offset's reach",
          [&] {
-             FilasHasta(124);
+             FilasHasta(624);
              Cargar();
              PorMarca();
              ListaALaMano();
@@ -1169,7 +1174,7 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
          [&] {
              ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
                  "UPDATE V_MV_RELVANTA SET Marca = 'M' || (ID % 3) WHERE ID IN (SELECT ID FROM V_MV_RELVANTA "
-                 "WHERE IdRelvanta = 7 ORDER BY ID DESC LIMIT 65);")));
+                 "WHERE IdRelvanta = 7 ORDER BY ID DESC LIMIT 520);")));
          },
          [&] {
              // The list read again is slow to begin: the page must not wait for it.
@@ -1284,7 +1289,7 @@ TEST_F(TrasOtrasEscrituras, LasPartesUsanLaMitadDeLosProcesadores) {
 // read the window keeps its events (a timer runs), says that it is reading and offers Cancelar; the page
 // that comes is its offset query's. Cancelled, the read stops and the next page load shows the right page.
 TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
-    FilasHasta(404);
+    FilasHasta(1204);
     G().PageSize(20);
     Acceso::Alcance(G(), 40);   // pages 3 on are not near the start: never taken in parts
     Cargar();
@@ -1325,7 +1330,7 @@ TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
     mirador.start(5);
     const auto escribir = [&](int vez) {
         ASSERT_TRUE(base_->EjecutarSqlite(
-            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 400) WHERE ID <= 100;")
+            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 1200) WHERE ID <= 600;")
                 .arg(vez)));
     };
 
@@ -1338,7 +1343,7 @@ TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
     EXPECT_GT(Acceso::CuentasPorRegistro(G()), 0) << "the count did not follow the log";
     EXPECT_GT(vueltas, 0);
     EXPECT_EQ(G().PaginaActual(), 6);
-    Comprobar("Next after 100 rows moved by another workstation");
+    Comprobar("Next after 600 rows moved by another workstation");
 
     // Cancelled half way: the load stops; the page loaded again is its offset query's.
     {
