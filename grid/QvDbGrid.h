@@ -409,8 +409,9 @@ private:
         // write of the connection reads the list again.
         QByteArray esquema, tabla;
         QString entreDos;        // the view's rows among two row ids, in the view's order
-        QString ordenEntre;      // which of the rows listed ("%1") the view holds, in its order
-        QString cuantasEntre;    // how many of the rows listed ("%1") the view holds
+        // Which of the rows listed between the two halves the view holds, in its order; and how many. Kept
+        // apart, never a text with a place marker: the condition and the find are the clerk's text.
+        std::pair<QString, QString> ordenEntre, cuantasEntre;
         qint64 secuencia = -1;   // the change log's last entry when read; -1: the table has no log
         // Rows of a transaction of this connection not committed yet are in it: its rollback (a change of
         // marca.deshechas) puts them back where the list does not know.

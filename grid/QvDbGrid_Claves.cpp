@@ -449,12 +449,10 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
-    nueva.ordenEntre = QStringLiteral("SELECT rowid FROM ") + p.tabla +
-                       (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                       QStringLiteral("rowid IN (%1) ") + p.orden;
-    nueva.cuantasEntre = QStringLiteral("SELECT count(*) FROM ") + p.tabla +
-                         (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                         QStringLiteral("rowid IN (%1)");
+    const QString deLaVista = p.tabla + (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                              QStringLiteral("rowid IN (");
+    nueva.ordenEntre = {QStringLiteral("SELECT rowid FROM ") + deLaVista, QStringLiteral(") ") + p.orden};
+    nueva.cuantasEntre = {QStringLiteral("SELECT count(*) FROM ") + deLaVista, QStringLiteral(")")};
     if (basta && version >= 0 && LanzarLectura(std::move(nueva), preparada, teniaLista)) {
         sqlite3_finalize(st);
         return nullptr;
@@ -563,7 +561,7 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
 void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sello) {
     sqlite3* db = gDatos().ManejadorSqlite();
     // Only a count known for the list's rows as they were is followed (not one pending, nor one taken since).
-    if (!db || filas.empty() || claves_.cuantasEntre.isEmpty() || cuentaPendiente_ || selloCuenta_.version < 0)
+    if (!db || filas.empty() || claves_.cuantasEntre.first.isEmpty() || cuentaPendiente_ || selloCuenta_.version < 0)
         return;
     // Those the list held: a bit per row id over the rows written (row ids far apart: looked up).
     const qint64 menor = *filas.begin(), mayor = *filas.rbegin();
@@ -582,7 +580,7 @@ void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sel
     lista.reserve(static_cast<qsizetype>(filas.size()) * 8);
     for (const qint64 f : filas)
         lista += (lista.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(f);
-    const QByteArray texto = gDatos().PrepararSql(claves_.cuantasEntre.arg(lista)).toUtf8();
+    const QByteArray texto = gDatos().PrepararSql(claves_.cuantasEntre.first + lista + claves_.cuantasEntre.second).toUtf8();
     sqlite3_stmt* st = nullptr;
     qint64 tiene = -1;
     if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
@@ -616,10 +614,10 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
         lista.reserve(static_cast<qsizetype>(filas.size()) * 8);
         for (const qint64 f : filas)
             lista += (lista.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(f);
-        const QByteArray texto = gDatos().PrepararSql(claves_.ordenEntre.arg(lista)).toUtf8();
+        const QByteArray texto = gDatos().PrepararSql(claves_.ordenEntre.first + lista + claves_.ordenEntre.second).toUtf8();
         sqlite3_stmt* st = nullptr;
         int rc = SQLITE_ERROR;
-        if (!claves_.ordenEntre.isEmpty() &&
+        if (!claves_.ordenEntre.first.isEmpty() &&
             sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st) {
             while ((rc = sqlite3_step(st)) == SQLITE_ROW)
                 enVista.push_back(sqlite3_column_int64(st, 0));

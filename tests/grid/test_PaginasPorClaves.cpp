@@ -965,6 +965,7 @@ protected:
     }
 
     int relvanta_ = 7;
+    int cuentasPorRegistro_ = 0;
 };
 
 const QString kSelectCompetidores = QStringLiteral(
@@ -1002,6 +1003,37 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
          [&] { G().CargarGrid(); },
          [&](const std::string& caso) {
              EXPECT_EQ(G().PaginaActual(), 1) << caso;
+             Recorrer(caso);
+         }},
+        // The find's condition holds "%1" (LIKE '%1%'): the rows placed and the count that follows the log are
+        // read with it as written.
+        {"a find of \"1\" over all columns, 200 and then 600 rows moved in and out of it by another workstation",
+         [&] {
+             FilasHasta(1204);
+             G().PageSize(20);
+             Cargar();
+             BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+             ListaALaMano();
+             int tres = 3;
+             G().CargarPagina(tres);
+         },
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble', IdArticulo = 'R', Marca = 'M0', Precio = 0 "
+                 "WHERE ID BETWEEN 200 AND 399;")));
+             G().CargarGrid();
+             Comprobar("200 rows moved out of the find");
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE 'Pino 1' END, "
+                 "IdArticulo = 'R', Marca = 'M0', Precio = 0 WHERE ID BETWEEN 400 AND 999;")));
+         },
+         [&] {
+             cuentasPorRegistro_ = Acceso::CuentasPorRegistro(G());
+             Siguiente();
+         },
+         [&](const std::string& caso) {
+             EXPECT_GT(Acceso::CuentasPorRegistro(G()), cuentasPorRegistro_) << caso << ": the count followed the log";
+             EXPECT_EQ(G().PaginaActual(), 4) << caso;
              Recorrer(caso);
          }},
         {"a find of 214 rows on page 5, 170 of them moved out of it by another workstation in one statement",
