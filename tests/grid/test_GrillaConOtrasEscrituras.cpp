@@ -686,8 +686,8 @@ protected:
                 try {
                     if (propiasAntes)
                         propiasAhora();
-                    static const int tamanos[] = {1, 10, 63, 64, 65, 500, 512, 513, 1500};
-                    static const int pesosTamano[] = {15, 15, 10, 10, 10, 10, 10, 10, 10};
+                    static const int tamanos[] = {1, 10, 63, 64, 65, 500, 512, 513, 700};
+                    static const int pesosTamano[] = {20, 15, 10, 10, 10, 10, 10, 10, 5};
                     int r = Azar(100), k = 0;
                     while (r >= pesosTamano[k])
                         r -= pesosTamano[k++];
