@@ -330,12 +330,16 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
         return;
     lectura_->Soltar();
     if (lectura_->hilo.joinable()) {
-        LecturaClaves* l = lectura_.get();
+        // Held here while it is waited for: nothing let go meanwhile can end it under the wait.
+        const std::shared_ptr<LecturaClaves> l = lectura_;
         if (!l->terminada.load(std::memory_order_acquire) &&
             !HacerDetras([l] { l->hilo.join(); }, [l] { l->Cancelar(); })) {
-            DescartarLectura();   // cancelled by the clerk
+            if (lectura_ == l)
+                DescartarLectura();   // cancelled by the clerk
             return;
         }
+        if (lectura_ != l)
+            return;   // let go meanwhile
         if (l->hilo.joinable())
             l->hilo.join();
     }
