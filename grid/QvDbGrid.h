@@ -193,6 +193,9 @@ private:
     bool MostrarPagina();
     bool SeleccionarPagina(int indice);
     void MoverAPagina(int pagina);
+    // Loads the page chosen (its number already shown); when it is not loaded, the number goes back to
+    // `anterior`, the page whose rows are still shown.
+    bool CargarOVolver(int anterior);
     void ActualizarControles();
     void cboPagSelect_Click();
     void cmdPrimero_Click();
@@ -248,6 +251,8 @@ private:
         AccesoDatos::MarcaCambios marca;
     };
     Sello SelloAhora() const;
+    // Nothing written between the two seals' moments.
+    static bool MismoSello(const Sello& a, const Sello& b);
     bool CuentaAlDia() const;
     // More rows written than can be placed: the count still follows from the list and the rows written
     // (`filas`, every one since the list's point): those it held go, those the view holds now come.
@@ -429,6 +434,7 @@ private:
     std::function<void()> pruebaInicio_;    // tests: run there with its statement prepared, before its first step
     std::function<void(int)> pruebaCampo_;  // tests: run as each field of the field list has been read
     std::function<void()> pruebaDetras_;    // tests: run on the thread of a count or page read behind, before it
+    std::function<void()> pruebaTrasDetras_;   // tests: run there once its statement has ended
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)

@@ -702,11 +702,13 @@ QvDbGrid::Sello QvDbGrid::SelloAhora() const {
     return {VersionDeDatos(), gDatos().MarcarCambios()};
 }
 
+bool QvDbGrid::MismoSello(const Sello& a, const Sello& b) {
+    return a.version == b.version && a.marca.secuencia == b.marca.secuencia && a.marca.totales == b.marca.totales &&
+           a.marca.deshechas == b.marca.deshechas;
+}
+
 bool QvDbGrid::CuentaAlDia() const {
-    const Sello ahora = SelloAhora();
-    return selloCuenta_.version >= 0 && selloCuenta_.version == ahora.version &&
-           selloCuenta_.marca.secuencia == ahora.marca.secuencia && selloCuenta_.marca.totales == ahora.marca.totales &&
-           selloCuenta_.marca.deshechas == ahora.marca.deshechas;
+    return selloCuenta_.version >= 0 && MismoSello(selloCuenta_, SelloAhora());
 }
 
 // Only a count taken for these rows (not one pending, nor one never taken) is followed.

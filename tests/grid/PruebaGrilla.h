@@ -69,6 +69,7 @@ struct QvDbGridAccesoPruebas {
     // A step run on the thread of a count or page read behind the window, before its statement; and how
     // many waits for such reads there were.
     static void PruebaDetras(QvDbGrid& g, std::function<void()> f) { g.pruebaDetras_ = std::move(f); }
+    static void PruebaTrasDetras(QvDbGrid& g, std::function<void()> f) { g.pruebaTrasDetras_ = std::move(f); }
     static int LecturasDetras(QvDbGrid& g) { return g.lecturasDetras_; }
     static int CuentasPorRegistro(QvDbGrid& g) { return g.cuentasPorRegistro_; }
     // The reads no longer wanted: how many there are, how many have not ended, and the rows the ended read.

@@ -1357,3 +1357,171 @@ TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a page is read behind (its thread held before its statement, or once it has ended), a timer fires
+// and does what a host or another timer may do then. Afterwards the grid shows its offset query's page and
+// the count of the rows there are, says nothing of reading, hides Cancelar and takes the clerk's keys again.
+class MientrasLeeDetras : public TrasOtrasEscrituras {
+protected:
+    // The relvanta of 400 rows by description on page 5, its list at hand; pages 3 on never taken in parts.
+    void Preparar() {
+        FilasHasta(404);
+        G().PageSize(20);
+        Acceso::Alcance(G(), 40);
+        Cargar();
+        Grilla().Col(2);
+        G().ImgOrdenAsc_Click();
+        ListaALaMano();
+        int cinco = 5;
+        G().CargarPagina(cinco);
+        ASSERT_EQ(G().PaginaActual(), 5);
+    }
+
+    // Another workstation moves 100 rows in the order: more than the list can place.
+    void MoverCien(int vez) {
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 400) WHERE ID <= 100;")
+                .arg(vez)));
+    }
+
+    // `disparar` with the next read behind held (`tras`: once its statement has ended) until `accion` has
+    // run from a timer while the window waits for it. False when no read behind was waited for.
+    bool Durante(bool tras, const std::function<void()>& disparar, const std::function<void()>& accion) {
+        struct Estado {
+            std::mutex m;
+            std::condition_variable cv;
+            bool armada = true, dentro = false, hecha = false;
+        };
+        auto e = std::make_shared<Estado>();
+        const auto gancho = [e] {
+            std::unique_lock<std::mutex> l(e->m);
+            if (!e->armada)
+                return;
+            e->armada = false;
+            e->dentro = true;
+            e->cv.wait_for(l, std::chrono::seconds(20), [&] { return e->hecha; });
+        };
+        (tras ? Acceso::PruebaTrasDetras : Acceso::PruebaDetras)(G(), gancho);
+        bool hecha = false, enAccion = false;
+        QTimer reloj;
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            {
+                std::lock_guard<std::mutex> l(e->m);
+                if (!e->dentro || e->hecha || enAccion)
+                    return;
+            }
+            enAccion = true;
+            accion();
+            enAccion = false;
+            hecha = true;
+            {
+                std::lock_guard<std::mutex> l(e->m);
+                e->hecha = true;
+            }
+            e->cv.notify_all();
+        });
+        reloj.start(3);
+        disparar();
+        reloj.stop();
+        Acceso::PruebaDetras(G(), {});
+        Acceso::PruebaTrasDetras(G(), {});
+        {
+            std::lock_guard<std::mutex> l(e->m);
+            e->armada = false;
+            e->hecha = true;
+        }
+        e->cv.notify_all();
+        return hecha;
+    }
+
+    // Nothing of the wait left, the page and count right (cancelled: the page shown before, with its number),
+    // and the clerk's Page Down taken.
+    void Despues(const std::string& caso, const std::vector<int>* cancelada = nullptr) {
+        EXPECT_FALSE(G().CargaEnCurso()) << caso;
+        EXPECT_FALSE(Acceso::Etiqueta(G())->Caption().contains(QStringLiteral("Leyendo"))) << caso;
+        EXPECT_TRUE(Acceso::Cancelar(G())->isHidden()) << caso << ": Cancelar left shown";
+        if (cancelada) {
+            EXPECT_EQ(G().PaginaActual(), 5) << caso;
+            EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        5 de 20")) << caso;
+            EXPECT_EQ(Claves(), *cancelada) << caso << ": not the rows shown before";
+        } else {
+            Comprobar(caso);
+        }
+        const int pagina = G().PaginaActual();
+        const int ultima = G().UltimaPagina();
+        TeclaGrilla(Qt::Key_PageDown);
+        EXPECT_EQ(G().PaginaActual(), std::min(pagina + 1, ultima)) << caso << ": Page Down not taken after the wait";
+        Comprobar(caso + ", then Page Down");
+    }
+};
+
+TEST_F(MientrasLeeDetras, LoQueLlegaDuranteLaEsperaNoDejaNadaAMedias) {
+    struct Caso {
+        const char* nombre;
+        bool tras;                       // held once its statement has ended
+        bool cancela;                    // the clerk cancels: page 5 stays
+        std::function<void()> accion;    // from the timer, during the wait
+        std::function<void()> despues;   // before the checks (a transaction ended ...)
+    };
+    const auto borrarDeLaPagina = [] {
+        // A page's worth of rows from page 6 on, as the order shows them now, deleted through the grid's own
+        // connection: one page less.
+        gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID IN (SELECT ID FROM V_MV_RELVANTA WHERE "
+                                         "IdRelvanta = 7 ORDER BY DescripcionArticulo, ID LIMIT 21 OFFSET 102)"));
+    };
+    const std::vector<Caso> casos = {
+        {"CargarGrid", false, false, [&] { G().CargarGrid(); }, {}},
+        {"CargarPagina(3)", false, false, [&] { int tres = 3; G().CargarPagina(tres); }, {}},
+        {"UltimaPagina()", false, false, [&] { G().UltimaPagina(); }, {}},
+        {"Refresh", false, false, [&] { Acceso::Actualizar(G()); }, {}},
+        {"a find", false, false, [&] { BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("Z")); }, {}},
+        {"another order", false, false, [&] { G().ImgOrdenDesc_Click(); }, {}},
+        {"LoadQvDBGrid", false, false, [&] { G().LoadQvDBGrid(); }, {}},
+        {"the grid's window hidden", false, false, [&] { G().hide(); }, [&] { G().show(); }},
+        {"the grid's window closed", false, false, [&] { G().close(); }, [&] { G().show(); }},
+        {"rows deleted through the grid's connection before the read", false, false, borrarDeLaPagina, {}},
+        {"rows deleted through the grid's connection after the read", true, false, borrarDeLaPagina, {}},
+        {"rows moved by another workstation after the read", true, false,
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'AAA' || ID WHERE ID IN (SELECT ID FROM V_MV_RELVANTA "
+                 "WHERE IdRelvanta = 7 ORDER BY DescripcionArticulo, ID LIMIT 5 OFFSET 200);"
+                 "DELETE FROM V_MV_RELVANTA WHERE ID IN (SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7 "
+                 "ORDER BY DescripcionArticulo, ID LIMIT 21 OFFSET 10);")));
+         },
+         {}},
+        {"a transaction opened on the grid's connection", false, false, [&] { gDatos().IniciarTransaccion(); },
+         [&] { gDatos().ConfirmarTransaccion(); }},
+        {"a transaction opened and a row deleted in it after the read", true, false,
+         [&] {
+             gDatos().IniciarTransaccion();
+             borrarDeLaPagina();
+         },
+         [&] {
+             gDatos().DeshacerTransaccion();
+             G().CargarGrid();
+         }},
+        {"Cancelar pressed before the statement", false, true, [&] { Acceso::Cancelar(G())->click(); }, {}},
+        {"Cancelar pressed once the statement has ended", true, true, [&] { Acceso::Cancelar(G())->click(); }, {}},
+    };
+    for (size_t i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        const std::string caso = c.nombre;
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        G().OrdenSent(0);
+        ASSERT_NO_FATAL_FAILURE(Preparar()) << caso;
+        ASSERT_NO_FATAL_FAILURE(MoverCien(static_cast<int>(i))) << caso;
+        const int antes = Acceso::LecturasDetras(G());
+        const std::vector<int> pagina5 = Claves();
+        EXPECT_TRUE(Durante(c.tras, [&] { Siguiente(); }, c.accion)) << caso << ": the timer did not fire during a wait";
+        EXPECT_GT(Acceso::LecturasDetras(G()), antes) << caso;
+        if (c.despues)
+            c.despues();
+        Despues(caso, c.cancela ? &pagina5 : nullptr);
+        Recorrer(caso);
+    }
+}
+
+}  // namespace
