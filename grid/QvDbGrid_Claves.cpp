@@ -565,7 +565,8 @@ void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sel
     // Those the list held: a bit per row id over the rows written (row ids far apart: looked up).
     const qint64 menor = *filas.begin(), mayor = *filas.rbegin();
     qint64 tenia = 0;
-    if (mayor - menor < (qint64{1} << 26)) {
+    // The span as unsigned: row ids may be negative, and two far apart overflow a signed difference.
+    if (static_cast<quint64>(mayor) - static_cast<quint64>(menor) < (quint64{1} << 26)) {
         std::vector<bool> escrita(static_cast<size_t>(mayor - menor + 1));
         for (const qint64 f : filas)
             escrita[static_cast<size_t>(f - menor)] = true;

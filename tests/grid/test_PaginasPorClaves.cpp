@@ -1525,3 +1525,120 @@ TEST_F(MientrasLeeDetras, LoQueLlegaDuranteLaEsperaNoDejaNadaAMedias) {
 }
 
 }  // namespace
+namespace {
+
+// Past the rows the list can place, the count follows the change log (what the list held of the rows written,
+// what the view holds of them now): after each kind of write the label, the selector and the last page count
+// the rows there are, and each page is its offset query's.
+TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
+    const auto otra = [&](const QString& sql) { ASSERT_TRUE(base_->EjecutarSqlite(sql)); };
+    const QString nuevas = QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "SELECT 'N' || i, '%2' || i, 'M' || (i % 4), 7 FROM n;");
+    struct Caso {
+        const char* nombre;
+        bool busqueda;                   // under a find of "ARB" in the description
+        std::function<void()> escribir;
+        bool porRegistro;                // the count followed the log (not COUNT(*))
+        std::function<void()> luego = {};   // what the clerk does after the writes, before Next
+    };
+    const std::vector<Caso> casos = {
+        {"100 rows added", false, [&] { otra(nuevas.arg(100).arg(QStringLiteral("Nueva "))); }, true},
+        {"100 rows deleted", false, [&] { otra(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 50 AND 160;")); }, true},
+        {"90 rows moved out of the find, 30 into it", true,
+         [&] {
+             otra(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble ' || ID WHERE ID BETWEEN 1 AND 90;"
+                                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID BETWEEN 300 AND 329;"));
+         },
+         true},
+        {"one row written 500 times, 70 others once", false,
+         [&] {
+             QString sql;
+             for (int i = 0; i < 500; ++i)
+                 sql += QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = %1 WHERE ID = 7;\n").arg(i);
+             sql += QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 200 AND 269;");
+             otra(sql);
+         },
+         true},
+        {"the same row deleted and added again, with 80 added", false,
+         [&] {
+             otra(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = 3;"
+                                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, IdRelvanta) VALUES (3, 'X', 'Otra', 7);"
+                                 "DELETE FROM V_MV_RELVANTA WHERE ID = 4;"
+                                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, IdRelvanta) VALUES (4, 'X', 'Otra', 8);") +
+                  nuevas.arg(80).arg(QStringLiteral("Z")));
+         },
+         true},
+        {"100 rows deleted by the grid's own connection", false,
+         [&] { gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 20 AND 119")); }, true},
+        {"100 rows deleted inside the grid's transaction, rolled back, then 70 added by another workstation", false,
+         [&] {
+             gDatos().IniciarTransaccion();
+             gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 20 AND 119"));
+             gDatos().DeshacerTransaccion();
+             otra(nuevas.arg(70).arg(QStringLiteral("B")));
+         },
+         true},
+        {"the log pruned past the list's point", false,
+         [&] {
+             QString sql;
+             for (int i = 0; i < 52; ++i)
+                 sql += QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = %1 WHERE IdRelvanta = 7;\n").arg(i);
+             otra(sql + QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 20 AND 60;"));
+         },
+         false},
+        {"rows with row ids far apart", false,
+         [&] {
+             otra(QStringLiteral("INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, IdRelvanta) VALUES "
+                                 "(1099511627776, 'L', 'Lejana', 7), (-4611686018427387910, 'M', 'Menor', 7), "
+                                 "(4611686018427387910, 'Y', 'Mayor', 7);") +
+                  nuevas.arg(70).arg(QStringLiteral("C")));
+         },
+         true},
+        {"100 rows moved into a find the clerk then asks for", false,
+         [&] { otra(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID BETWEEN 1 AND 100;")); },
+         false, [&] { BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB")); }},
+        {"the find dropped by Refresh after 100 rows moved out of it", true,
+         [&] { otra(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble ' || ID WHERE ID BETWEEN 1 AND 100;")); },
+         false, [&] { Acceso::Actualizar(G()); }},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        relvanta_ = 7;
+        G().OrdenSent(0);
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        FilasHasta(404);
+        if (c.busqueda)
+            otra(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID <= 250;"));
+        G().PageSize(20);
+        Cargar();
+        Grilla().Col(2);
+        G().ImgOrdenAsc_Click();
+        if (c.busqueda)
+            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+        ListaALaMano();
+        int dos = 2;
+        G().CargarPagina(dos);
+        Comprobar(caso + ", before the writes");
+        const int antes = Acceso::CuentasPorRegistro(G());
+        c.escribir();
+        if (HasFatalFailure())
+            return;
+        const int pagina = G().PaginaActual();
+        if (c.luego) {
+            c.luego();
+            Comprobar(caso + ", the find changed");
+        }
+        Siguiente();
+        EXPECT_EQ(G().PaginaActual(), std::min(pagina + 1, G().UltimaPagina())) << caso;
+        Comprobar(caso + ", Next");
+        EXPECT_EQ(Acceso::CuentasPorRegistro(G()) > antes, c.porRegistro) << caso;
+        Ultima();
+        Comprobar(caso + ", Last");
+        ListaALaMano();
+        Recorrer(caso);
+    }
+}
+
+}  // namespace
