@@ -445,6 +445,9 @@ private:
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival
     bool detras_ = false;            // a read behind is being waited for
     int lecturasDetras_ = 0;         // waits for reads behind so far
+    // Waits for reads behind the clerk cancelled so far: outside a load the cancel flag is cleared when the wait
+    // ends, and what waited must not then do the same work on the window's thread instead.
+    int cancelacionesDetras_ = 0;
     int cuentasPorRegistro_ = 0;     // counts followed through the change log past the rows it could place
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;

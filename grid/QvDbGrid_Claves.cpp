@@ -379,8 +379,9 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
     if (lectura_ && lectura_->relectura && lectura_->lista.consulta == consulta)
         basta = true;
+    const int cancelaciones = cancelacionesDetras_;
     TomarLectura(consulta, version, !basta);
-    if (cancelarCarga_)
+    if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
         return nullptr;
     // The list of this query was at hand: when what was written since cannot be followed, it is read again
     // behind, and no page waits for it.
@@ -733,11 +734,12 @@ bool QvDbGrid::ContarEntera(const PedidoPagina& p, qint64& filas) {
     // again here, where its error is shown.
     if (LecturaAparteValida()) {
         std::vector<std::vector<qint64>> v;
+        const int cancelaciones = cancelacionesDetras_;
         if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro)}, v) && v[0].size() == 1) {
             filas = v[0][0];
             return true;
         }
-        if (cancelarCarga_)
+        if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
             return false;
     }
     Recordset rs;
@@ -791,11 +793,14 @@ bool QvDbGrid::CompletarCuenta(bool esperar) {
     const Sello sello = SelloAhora();
     if (PaginaPorClaves()) {
         const LecturaClaves* antes = lectura_.get();
+        const int cancelaciones = cancelacionesDetras_;
         if (const auto* claves = LeerClaves(p, !esperar)) {
             FijarCuenta(static_cast<qint64>(claves->size()));
             selloCuenta_ = sello;
             return true;
         }
+        if (cancelacionesDetras_ != cancelaciones)
+            return false;   // the clerk cancelled the wait: no count now
         // A list read again and again (overtaken by other connections' commits, or failing) is not
         // waited for any longer: the count is taken at once below.
         if (!esperar && lectura_ && (lectura_.get() == antes || ++relecturasCuenta_ < 3))

@@ -123,6 +123,8 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
             CmdCancel->Visible(false);
     }
     ++lecturasDetras_;
+    if (cancelado)
+        ++cancelacionesDetras_;
     return !cancelado;
 }
 

@@ -735,6 +735,42 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
 
 namespace {
 
+// Last while the find's count is still pending waits for the list read behind. Cancelled, the click ends
+// there: the list is not read again on the window's thread instead, page 1 stays with its count pending; the
+// next Last counts and goes there.
+TEST_F(CuentaDetras, CancelarLaEsperaDeLaCuentaLaDeja) {
+    RetenerLecturas();
+    G().PageSize(7);
+    Cargar();
+    Acceso::EsperarLectura(G());
+    Retener(true);
+    BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(Pendiente("the find"));
+    const int lecturas = Acceso::LecturasDeClaves(G());
+    QTimer reloj;
+    bool pulsado = false;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (pulsado || Acceso::Etiqueta(G())->Caption().trimmed() != QStringLiteral("Leyendo..."))
+            return;
+        pulsado = true;
+        Acceso::Cancelar(G())->click();
+        Retener(false);
+    });
+    reloj.start(3);
+    Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
+    reloj.stop();
+    Retener(false);
+    EXPECT_TRUE(pulsado) << "the wait never said it was reading";
+    EXPECT_EQ(Acceso::LecturasDeClaves(G()), lecturas) << "the list read on the window's thread after Cancelar";
+    EXPECT_EQ(G().PaginaActual(), 1);
+    EXPECT_TRUE(Acceso::CuentaPendiente(G()));
+    EXPECT_TRUE(Acceso::Cancelar(G())->isHidden());
+    Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
+    EXPECT_EQ(G().PaginaActual(), PaginasDeLaVista());
+    Contada("Last after a cancelled one");
+    PaginaComoPorDesplazamiento("the last page");
+}
+
 // Lists overtaken again and again by another connection's commits (a busy shared file without the change
 // log, made from an older schema) are not waited for forever: after the third list read again, the pending
 // count is taken at once.
@@ -1456,6 +1492,38 @@ protected:
         Comprobar(caso + ", then Page Down");
     }
 };
+
+// Next on the last page waits for the count of the rows written since, read behind outside any load (the
+// list is being read again). Cancelled, the click ends there: nothing counted on the window's thread instead,
+// no page moved. The next Next counts and moves.
+TEST_F(MientrasLeeDetras, CancelarLaCuentaDeSiguienteLaDeja) {
+    LecturaRetenida retenida(G());
+    ASSERT_NO_FATAL_FAILURE(Preparar());
+    int ultima = G().UltimaPagina();
+    G().CargarPagina(ultima);
+    ASSERT_EQ(G().PaginaActual(), 20);
+    ASSERT_NO_FATAL_FAILURE(MoverCien(1));
+    retenida.Armar();
+    G().CargarGrid();   // the count follows the log; the list is read again, held
+    ASSERT_TRUE(Acceso::LecturaEnCurso(G()));
+    Comprobar("the last page reloaded after 100 rows moved");
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, IdRelvanta) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) SELECT 'N' || i, 'ZZ' || i, 7 FROM n;")));
+    const int antes = Acceso::LecturasDetras(G());
+    const std::vector<int> mostradas = Claves();
+    EXPECT_TRUE(Durante(false, [&] { Siguiente(); }, [&] { Acceso::Cancelar(G())->click(); }));
+    EXPECT_GT(Acceso::LecturasDetras(G()), antes) << "the count was not read behind";
+    EXPECT_EQ(G().PaginaActual(), 20) << "Next went on after Cancelar";
+    EXPECT_EQ(Claves(), mostradas);
+    EXPECT_TRUE(Acceso::Cancelar(G())->isHidden());
+    Siguiente();
+    EXPECT_EQ(G().PaginaActual(), 21);
+    Comprobar("Next after a cancelled one");
+    retenida.Soltar();
+    ListaALaMano();
+    Recorrer("after a cancelled count");
+}
 
 TEST_F(MientrasLeeDetras, LoQueLlegaDuranteLaEsperaNoDejaNadaAMedias) {
     struct Caso {
