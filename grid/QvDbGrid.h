@@ -196,6 +196,9 @@ private:
     // Loads the page chosen (its number already shown); when it is not loaded, the number goes back to
     // `anterior`, the page whose rows are still shown.
     bool CargarOVolver(int anterior);
+    // After a move's count was brought up to date: when the rows went so that the page shown (`antes`) lies
+    // beyond the new last one, the number became the last page's and its rows are loaded.
+    void CargarSiSeAcorto(int antes);
     void ActualizarControles();
     void cboPagSelect_Click();
     void cmdPrimero_Click();

@@ -577,10 +577,18 @@ struct QvDbGrid::CuentaConLaPagina {
 };
 
 void QvDbGrid::CargarPagina(int& Cual) {
+    const int antes = paginaActual_;
     CuentaConLaPagina cuenta(this, Cual >= 1 && Cual <= ultimaPagina_);
-    if (cargando_ || Cual < 1 || Cual > ultimaPagina_)
+    if (cargando_ || Cual < 1 || Cual > ultimaPagina_ || (Cual == paginaActual_ && paginaActual_ != antes)) {
+        CargarSiSeAcorto(antes);
         return;
+    }
     MoverAPagina(Cual);
+}
+
+void QvDbGrid::CargarSiSeAcorto(int antes) {
+    if (!cargando_ && !detras_ && paginaActual_ != antes)
+        CargarGrid();
 }
 
 void QvDbGrid::cmdPrimero_Click() {
@@ -595,15 +603,21 @@ void QvDbGrid::cmdAnterior_Click() {
 
 void QvDbGrid::cmdSiguiente_Click() {
     // On the last page known, the rows added since are counted before: Next reaches them.
+    const int antes = paginaActual_;
     CuentaConLaPagina cuenta(this, paginaActual_ < ultimaPagina_);
     if (!cargando_ && paginaActual_ < ultimaPagina_)
         MoverAPagina(paginaActual_ + 1);
+    else
+        CargarSiSeAcorto(antes);
 }
 
 void QvDbGrid::cmdUltimo_Click() {
+    const int antes = paginaActual_;
     EsperarCuentaPendiente();
     if (!cargando_ && paginaActual_ < ultimaPagina_)
         MoverAPagina(ultimaPagina_);
+    else
+        CargarSiSeAcorto(antes);
 }
 
 // The host's key-down first; then Page Down, Page Up, and Down or Up pressed twice at the page's edge.

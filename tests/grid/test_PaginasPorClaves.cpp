@@ -996,6 +996,65 @@ protected:
     }
 
     int relvanta_ = 7;
+
+    // Another workstation saving all the time, one row a millisecond: each save moves a row to the top of the
+    // description order and stamps the save's number in its price. Stops when it goes.
+    class GuardadoContinuo {
+    public:
+        explicit GuardadoContinuo(const QString& ruta) : ruta_(ruta.toUtf8()) {
+            hilo_ = std::thread([this] { Guardar(); });
+            while (guardadas_.load() < 40 && !fallo_.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ~GuardadoContinuo() {
+            parar_ = true;
+            hilo_.join();
+        }
+
+    private:
+        void Guardar() {
+            std::vector<int> ids;
+            for (int i = 1; i <= 404; ++i)
+                if (i < 101 || i > 104)
+                    ids.push_back(i);
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(ruta_.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                fallo_ = true;
+                return;
+            }
+            sqlite3_busy_timeout(db, 5000);
+            for (int k = 1; !parar_.load(); ++k) {
+                const int id = ids[static_cast<size_t>(k * 37) % ids.size()];
+                const QByteArray sql = QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('!%08d', %1), "
+                                                      "Precio = %2 WHERE ID = %3")
+                                           .arg(100000000 - k)
+                                           .arg(k)
+                                           .arg(id)
+                                           .toUtf8();
+                if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                    guardadas_.store(k);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            sqlite3_close(db);
+        }
+        QByteArray ruta_;
+        std::atomic<bool> parar_{false}, fallo_{false};
+        std::atomic<int> guardadas_{0};
+        std::thread hilo_;
+    };
+
+    // The page shown (by description) holds `filas` rows whose save numbers follow one another: the rows of
+    // one moment.
+    void UltimosGuardados(size_t filas, const std::string& caso) {
+        std::vector<int> numeros;
+        for (int f = 1; f < Grilla().Rows(); ++f)
+            numeros.push_back(static_cast<int>(Grilla().TextMatrix(f, 4).toDouble()));
+        std::sort(numeros.rbegin(), numeros.rend());
+        ASSERT_EQ(numeros.size(), filas) << caso;
+        for (size_t i = 1; i < numeros.size(); ++i)
+            EXPECT_EQ(numeros[i], numeros[0] - static_cast<int>(i)) << caso << ": a save missing from the page";
+    }
 };
 
 const QString kSelectCompetidores = QStringLiteral(
@@ -1194,6 +1253,29 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              EXPECT_FALSE(Acceso::LecturaEnCurso(G())) << "the list read again behind";
          },
          [&](const std::string& caso) { Recorrer(caso); }},
+        {"the last page shown, 90 rows before it deleted by another workstation, then Next and Last",
+         [&] {
+             FilasHasta(204);
+             G().PageSize(20);
+             Cargar();
+             PorMarca();
+             ListaALaMano();
+             Ultima();
+             ASSERT_EQ(G().PaginaActual(), 10);
+         },
+         [&] { ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 1 AND 90;"))); },
+         [&] { Siguiente(); },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 6) << caso << ": the new last page";
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 91 AND 130;")));
+             Ultima();
+             Comprobar(caso + ", Last after 40 more deleted");
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 131 AND 150;")));
+             int tres = 3;
+             G().CargarPagina(tres);
+             Comprobar(caso + ", page 3 asked for by the host after 20 more deleted");
+             Recorrer(caso);
+         }},
         {"65 rows written by another workstation, then a page beyond the offset's reach",
          [&] {
              FilasHasta(124);
@@ -1251,36 +1333,7 @@ TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
     Acceso::FilasPorParte(G(), 40);
     Cargar();
     ListaALaMano();
-    std::vector<int> ids;
-    for (int i = 1; i <= 404; ++i)
-        if (i < 101 || i > 104)
-            ids.push_back(i);
-    std::atomic<bool> parar{false};
-    std::atomic<int> guardadas{0};
-    const QByteArray ruta = base_->Ruta().toUtf8();
-    std::thread escritor([&] {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return;
-        }
-        sqlite3_busy_timeout(db, 5000);
-        for (int k = 1; !parar.load(); ++k) {
-            const int id = ids[static_cast<size_t>(k * 37) % ids.size()];
-            const QByteArray sql = QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('!%08d', %1), "
-                                                  "Precio = %2 WHERE ID = %3")
-                                       .arg(100000000 - k)
-                                       .arg(k)
-                                       .arg(id)
-                                       .toUtf8();
-            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
-                guardadas.store(k);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        sqlite3_close(db);
-    });
-    while (guardadas.load() < 40)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    GuardadoContinuo escritor(base_->Ruta());
     int enPartes = 0;
     for (int vez = 0; vez < 40 && !HasFailure(); ++vez) {
         G().OrdenSent(0);
@@ -1289,17 +1342,39 @@ TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
         Grilla().Col(2);
         G().ImgOrdenAsc_Click();
         enPartes += Acceso::PaginasEnPartes(G()) - antes;
-        std::vector<int> numeros;
-        for (int f = 1; f < Grilla().Rows(); ++f)
-            numeros.push_back(static_cast<int>(Grilla().TextMatrix(f, 4).toDouble()));
-        std::sort(numeros.rbegin(), numeros.rend());
-        ASSERT_EQ(numeros.size(), 20u);
-        for (size_t i = 1; i < numeros.size(); ++i)
-            EXPECT_EQ(numeros[i], numeros[0] - static_cast<int>(i)) << "time " << vez << ": a save missing from the first page";
+        UltimosGuardados(20, "time " + std::to_string(vez));
     }
-    parar = true;
-    escritor.join();
     RecordProperty("paginas_en_partes", enPartes);
+}
+
+// The same with the page read behind by its offset query (the file without the change log: every commit of
+// another connection reads the list again): page 1 and page 2 are each of one moment, and the count is the
+// rows there are (the saves move rows, they neither add nor remove any).
+TEST_F(TrasOtrasEscrituras, UnaPaginaLeidaDetrasEsDeUnSoloMomento) {
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_I; "
+                                                     "DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_U; "
+                                                     "DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_D;")));
+    FilasHasta(404);
+    G().PageSize(20);
+    Cargar();
+    Grilla().Col(2);
+    G().ImgOrdenAsc_Click();
+    ListaALaMano();
+    GuardadoContinuo escritor(base_->Ruta());
+    const int antes = Acceso::LecturasDetras(G());
+    for (int vez = 0; vez < 30 && !HasFailure(); ++vez) {
+        const std::string caso = "time " + std::to_string(vez);
+        G().CargarGrid();
+        UltimosGuardados(20, caso + ", page 1");
+        EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        1 de 20")) << caso;
+        Siguiente();
+        ASSERT_EQ(G().PaginaActual(), 2) << caso;
+        UltimosGuardados(20, caso + ", page 2");
+        EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        2 de 20")) << caso;
+        int uno = 1;
+        G().CargarPagina(uno);
+    }
+    EXPECT_GT(Acceso::LecturasDetras(G()), antes) << "nothing was read behind";
 }
 
 // The parts of a page read on half the machine's processors at most.
@@ -1523,6 +1598,58 @@ TEST_F(MientrasLeeDetras, CancelarLaCuentaDeSiguienteLaDeja) {
     retenida.Soltar();
     ListaALaMano();
     Recorrer("after a cancelled count");
+}
+
+// Where a connection of its own would not see what the grid's sees (a file not in WAL mode, a transaction of
+// the grid's connection open), nothing is read behind: the pages and counts are taken on the grid's connection,
+// as before, and are still their offset query's.
+TEST_F(MientrasLeeDetras, SinWalOEnTransaccionNadaDetras) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> antes;     // before the view is loaded
+        std::function<void()> escribir;  // the writes, then Next
+        std::function<void()> despues;
+    };
+    sqlite3* db = gDatos().ManejadorSqlite();
+    const auto diario = [db](const char* modo) {
+        const QByteArray sql = QByteArray("PRAGMA journal_mode = ") + modo;
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    };
+    const std::vector<Caso> casos = {
+        {"a file in rollback journal mode", [&] { diario("DELETE"); }, [&] { MoverCien(1); }, [&] { diario("WAL"); }},
+        {"a transaction of the grid's connection open", [] {},
+         [&] {
+             MoverCien(2);
+             gDatos().IniciarTransaccion();
+         },
+         [&] {
+             EXPECT_NO_FATAL_FAILURE(Comprobar("inside the transaction"));
+             gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID IN (SELECT ID FROM V_MV_RELVANTA WHERE "
+                                              "IdRelvanta = 7 ORDER BY DescripcionArticulo, ID LIMIT 90 OFFSET 10)"));
+             Siguiente();
+             Comprobar("Next after 90 rows deleted inside the transaction");
+             gDatos().DeshacerTransaccion();
+             G().CargarGrid();
+         }},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        G().OrdenSent(0);
+        ASSERT_NO_FATAL_FAILURE(c.antes()) << caso;
+        ASSERT_NO_FATAL_FAILURE(Preparar()) << caso;
+        ASSERT_NO_FATAL_FAILURE(c.escribir()) << caso;
+        const int antes = Acceso::LecturasDetras(G());
+        Siguiente();
+        EXPECT_EQ(G().PaginaActual(), 6) << caso;
+        Comprobar(caso + ", Next");
+        Ultima();
+        Comprobar(caso + ", Last");
+        EXPECT_EQ(Acceso::LecturasDetras(G()), antes) << caso << ": read behind";
+        c.despues();
+        Comprobar(caso + ", at the end");
+        Recorrer(caso);
+    }
 }
 
 TEST_F(MientrasLeeDetras, LoQueLlegaDuranteLaEsperaNoDejaNadaAMedias) {
