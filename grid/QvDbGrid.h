@@ -317,6 +317,7 @@ private:
 
     // presentation and ordering (QvDbGrid_Presentacion.cpp)
     void ArmarOrden();
+    void MostrarOrden();   // the ordering clause in the status bar
     // The ordering clause the next page load builds (ArmarOrden's result, nothing changed).
     QString OrdenPrevisto() const;
     int AnchoX(int letras) const;
@@ -337,6 +338,7 @@ private:
     void Toolbar1_ButtonMenuClick(int item);
     void Toolbar2_ButtonMenuClick(int item);
     void ImgOrdenN_Click();
+    void Ordenar(int sentido);   // OrdenSent `sentido`, the page loaded in that order
     void BuscarTexto();
     void cmdColumnas_Click();
     void ExportarGrilla();
@@ -436,7 +438,7 @@ private:
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
     std::function<void()> pruebaInicio_;    // tests: run there with its statement prepared, before its first step
     std::function<void(int)> pruebaCampo_;  // tests: run as each field of the field list has been read
-    std::function<void()> pruebaDetras_;    // tests: run on the thread of a count or page read behind, before it
+    std::function<void()> pruebaDetras_;    // tests: run on the thread of a count, page or part read behind, before it
     std::function<void()> pruebaTrasDetras_;   // tests: run there once its statement has ended
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list

@@ -75,25 +75,27 @@ void QvDbGrid::Toolbar2_ButtonMenuClick(int item) {
         order_ = item;
 }
 
-void QvDbGrid::ImgOrdenAsc_Click() {
-    if (cargando_)
-        return;
-    ordenSent_ = 1;
-    CargarGrid();
-}
+void QvDbGrid::ImgOrdenAsc_Click() { Ordenar(1); }
 
-void QvDbGrid::ImgOrdenDesc_Click() {
-    if (cargando_)
-        return;
-    ordenSent_ = 2;
-    CargarGrid();
-}
+void QvDbGrid::ImgOrdenDesc_Click() { Ordenar(2); }
 
-void QvDbGrid::ImgOrdenN_Click() {
-    if (cargando_)
+void QvDbGrid::ImgOrdenN_Click() { Ordenar(0); }
+
+// A new order whose page is not loaded (cancelled while it was read) leaves the order of the rows still shown.
+void QvDbGrid::Ordenar(int sentido) {
+    if (!IniciarCarga())
         return;
-    ordenSent_ = 0;
-    CargarGrid();
+    const int sentidoAntes = ordenSent_, columnaAntes = colOrden_;
+    const QString ordenAntes = orderBy_;
+    ordenSent_ = sentido;
+    const bool cargada = CargarGridInterno();
+    if (!cargada) {
+        ordenSent_ = sentidoAntes;
+        colOrden_ = columnaAntes;
+        orderBy_ = ordenAntes;
+        MostrarOrden();
+    }
+    TerminarCarga(cargada);
 }
 
 // ---------------------------------------------------------------------------------------------------

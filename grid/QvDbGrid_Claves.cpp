@@ -899,10 +899,13 @@ struct ParteTabla {
     std::vector<qint64> filas;
     bool bien = false;
     FuncionesSqlite::LecturaCancelable conexion;
+    std::function<void()> prueba;
 
     void Leer() {
         sqlite3* c = conexion.Abrir(ruta);
         bool ok = c != nullptr;
+        if (ok && prueba)
+            prueba();
         sqlite3_stmt* st = nullptr;
         if (ok && sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK &&
             st && sqlite3_bind_parameter_count(st) == 3) {
@@ -970,6 +973,7 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
         t.desde = minimo + paso * i;
         t.hasta = i + 1 == cuantas ? maximo : t.desde + paso - 1;
         t.limite = hasta;
+        t.prueba = pruebaDetras_;
     }
     const bool seguir = HacerDetras(
         [&] {

@@ -1652,6 +1652,28 @@ TEST_F(MientrasLeeDetras, SinWalOEnTransaccionNadaDetras) {
     }
 }
 
+// A new order whose first page is taken in parts, cancelled while the parts are read: the rows shown are still
+// those of the order before, and so is every page after; the order asked for again then comes whole.
+TEST_F(MientrasLeeDetras, CancelarUnOrdenNuevoLoDeja) {
+    FilasHasta(404);
+    G().PageSize(20);
+    Acceso::FilasPorParte(G(), 40);
+    Cargar();
+    ListaALaMano();
+    const std::vector<int> antes = Claves();
+    Grilla().Col(2);
+    EXPECT_TRUE(Durante(false, [&] { G().ImgOrdenAsc_Click(); }, [&] { Acceso::Cancelar(G())->click(); }));
+    EXPECT_EQ(Claves(), antes) << "rows loaded after Cancelar";
+    PaginaComoPorDesplazamiento("the page shown after a cancelled order");
+    Siguiente();
+    Comprobar("Next after a cancelled order");
+    Grilla().Col(2);
+    G().ImgOrdenAsc_Click();
+    Comprobar("the order asked for again");
+    ListaALaMano();
+    Recorrer("the order asked for again");
+}
+
 TEST_F(MientrasLeeDetras, LoQueLlegaDuranteLaEsperaNoDejaNadaAMedias) {
     struct Caso {
         const char* nombre;
