@@ -178,6 +178,9 @@ private:
 
     // loading (QvDbGrid_Carga.cpp)
     bool IniciarCarga();
+    // A load runs, or a read behind is waited for (outside a load: a move's count): whatever would load a page
+    // is refused whole.
+    bool Ocupada() const { return cargando_ || detras_; }
     // Ends the load IniciarCarga began. When it loaded a page the host's PaginaCargada runs then, with the
     // load over, so that its handler may start another one.
     void TerminarCarga(bool cargada);

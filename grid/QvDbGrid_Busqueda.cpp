@@ -109,7 +109,8 @@ const QString kFechaNoValida = QStringLiteral("Debe Ingresar un Formato de Fecha
 // The text of the search box, or, when it is blank, the one asked for; then the find of the chosen
 // mode. The box is emptied at the end unless a date was refused.
 void QvDbGrid::BuscarTexto() {
-    if (cargando_)
+    // Refused whole while a load runs or a read behind is waited for: the text stays for the find asked again.
+    if (Ocupada())
         return;
     QString texto = vb::Trim(txtBuscar->Text());
     if (texto.isEmpty())
@@ -230,7 +231,7 @@ bool QvDbGrid::BuscarEnTodas(const QString& texto) {
 // The column chooser: the chosen columns become the select list, stored when the button is shown, and
 // the page is loaded again in natural order.
 void QvDbGrid::cmdColumnas_Click() {
-    if (cargando_)
+    if (Ocupada())
         return;
     PedidoColumnas pedido;
     pedido.camposVisibles = camposVisibles_;

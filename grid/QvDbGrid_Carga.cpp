@@ -50,7 +50,7 @@ int ValorEntero(const QString& texto) {
 // One load at a time
 
 bool QvDbGrid::IniciarCarga() {
-    if (cargando_ || detras_)
+    if (Ocupada())
         return false;
     cargando_ = true;
     cancelarCarga_ = false;

@@ -45,6 +45,7 @@ struct QvDbGridAccesoPruebas {
     static QString CamposFecha(QvDbGrid& g) { return g.camposFecha_; }
     static void AgregarFiltro(QvDbGrid& g, const QString& c) { g.AgregarFiltro(c); }
     static void Actualizar(QvDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); }
+    static void Buscar(QvDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("BUSCAR")); }
     static void MenuOrden(QvDbGrid& g, int item) { g.Toolbar2_ButtonMenuClick(item); }
     static int AnchoX(QvDbGrid& g, int letras) { return g.AnchoX(letras); }
     // The row ids the pages are taken from (none when the grid pages by offset).

@@ -1570,34 +1570,66 @@ protected:
 
 // Next on the last page waits for the count of the rows written since, read behind outside any load (the
 // list is being read again). Cancelled, the click ends there: nothing counted on the window's thread instead,
-// no page moved. The next Next counts and moves.
-TEST_F(MientrasLeeDetras, CancelarLaCuentaDeSiguienteLaDeja) {
-    LecturaRetenida retenida(G());
-    ASSERT_NO_FATAL_FAILURE(Preparar());
-    int ultima = G().UltimaPagina();
-    G().CargarPagina(ultima);
-    ASSERT_EQ(G().PaginaActual(), 20);
-    ASSERT_NO_FATAL_FAILURE(MoverCien(1));
-    retenida.Armar();
-    G().CargarGrid();   // the count follows the log; the list is read again, held
-    ASSERT_TRUE(Acceso::LecturaEnCurso(G()));
-    Comprobar("the last page reloaded after 100 rows moved");
-    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-        "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, IdRelvanta) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) SELECT 'N' || i, 'ZZ' || i, 7 FROM n;")));
-    const int antes = Acceso::LecturasDetras(G());
-    const std::vector<int> mostradas = Claves();
-    EXPECT_TRUE(Durante(false, [&] { Siguiente(); }, [&] { Acceso::Cancelar(G())->click(); }));
-    EXPECT_GT(Acceso::LecturasDetras(G()), antes) << "the count was not read behind";
-    EXPECT_EQ(G().PaginaActual(), 20) << "Next went on after Cancelar";
-    EXPECT_EQ(Claves(), mostradas);
-    EXPECT_TRUE(Acceso::Cancelar(G())->isHidden());
-    Siguiente();
-    EXPECT_EQ(G().PaginaActual(), 21);
-    Comprobar("Next after a cancelled one");
-    retenida.Soltar();
-    ListaALaMano();
-    Recorrer("after a cancelled count");
+// no page moved; the next Next counts and moves. The host's find asked for meanwhile is refused whole: the
+// text stays in the box for the find asked for again.
+TEST_F(MientrasLeeDetras, FueraDeUnaCargaLaEsperaDeSiguiente) {
+    TextBox* caja = G().findChild<TextBox*>(QStringLiteral("txtBuscar"));
+    struct Caso {
+        const char* nombre;
+        std::function<void()> accion;
+        bool cancela;
+    };
+    const std::vector<Caso> casos = {
+        {"Cancelar pressed", [&] { Acceso::Cancelar(G())->click(); }, true},
+        {"the find button pressed by the host, a text in the box",
+         [&] {
+             ElegirCampoDeBusqueda(G(), QStringLiteral("DescripcionArticulo"));
+             caja->Text(QStringLiteral("Z"));
+             Acceso::Buscar(G());
+         },
+         false},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        LecturaRetenida retenida(G());
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        G().OrdenSent(0);
+        ASSERT_NO_FATAL_FAILURE(Preparar());
+        int ultima = G().UltimaPagina();
+        G().CargarPagina(ultima);
+        ASSERT_EQ(G().PaginaActual(), 20);
+        ASSERT_NO_FATAL_FAILURE(MoverCien(1));
+        retenida.Armar();
+        G().CargarGrid();   // the count follows the log; the list is read again, held
+        ASSERT_TRUE(Acceso::LecturaEnCurso(G()));
+        Comprobar(caso + ", the last page reloaded after 100 rows moved");
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+            "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, IdRelvanta) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) SELECT 'N' || i, 'ZZ' || i, 7 FROM n;")));
+        const int antes = Acceso::LecturasDetras(G());
+        const std::vector<int> mostradas = Claves();
+        EXPECT_TRUE(Durante(false, [&] { Siguiente(); }, c.accion)) << caso;
+        EXPECT_GT(Acceso::LecturasDetras(G()), antes) << caso << ": the count was not read behind";
+        EXPECT_TRUE(Acceso::Cancelar(G())->isHidden()) << caso;
+        if (c.cancela) {
+            EXPECT_EQ(G().PaginaActual(), 20) << caso << ": Next went on after Cancelar";
+            EXPECT_EQ(Claves(), mostradas) << caso;
+            Siguiente();
+        } else {
+            EXPECT_EQ(caja->Text(), QStringLiteral("Z")) << caso << ": the find's text gone, the find not made";
+            EXPECT_TRUE(Acceso::Filtro(G()).isEmpty()) << caso;
+        }
+        EXPECT_EQ(G().PaginaActual(), 21) << caso;
+        Comprobar(caso + ", Next");
+        if (!c.cancela) {
+            Acceso::Buscar(G());
+            EXPECT_FALSE(Acceso::Filtro(G()).isEmpty()) << caso;
+            Comprobar(caso + ", the find asked for again");
+        }
+        retenida.Soltar();
+        ListaALaMano();
+        Recorrer(caso);
+    }
 }
 
 // Where a connection of its own would not see what the grid's sees (a file not in WAL mode, a transaction of
