@@ -997,6 +997,37 @@ protected:
 
     int relvanta_ = 7;
 
+    // The relvanta of 400 rows by description on page 5, its list at hand; pages 3 on never taken in parts.
+    void Preparar() {
+        FilasHasta(404);
+        G().PageSize(20);
+        Acceso::Alcance(G(), 40);
+        Cargar();
+        Grilla().Col(2);
+        G().ImgOrdenAsc_Click();
+        ListaALaMano();
+        int cinco = 5;
+        G().CargarPagina(cinco);
+        ASSERT_EQ(G().PaginaActual(), 5);
+    }
+
+    // The relvanta of 400 rows in natural order, its list at hand; a first page in another order taken in
+    // parts of 40 row ids.
+    void EnPartesDe40() {
+        FilasHasta(404);
+        G().PageSize(20);
+        Acceso::FilasPorParte(G(), 40);
+        Cargar();
+        ListaALaMano();
+    }
+
+    // Another workstation moves 100 rows in the order: more than the list can place.
+    void MoverCien(int vez) {
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 400) WHERE ID <= 100;")
+                .arg(vez)));
+    }
+
     // Another workstation saving all the time, one row a millisecond: each save moves a row to the top of the
     // description order and stamps the save's number in its price. Stops when it goes.
     class GuardadoContinuo {
@@ -1328,11 +1359,7 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
 // the top of the description order and stamps the save's number in its price: the first page of any one
 // moment holds the rows of the last 20 saves, their numbers one after another.
 TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
-    FilasHasta(404);
-    G().PageSize(20);
-    Acceso::FilasPorParte(G(), 40);
-    Cargar();
-    ListaALaMano();
+    EnPartesDe40();
     GuardadoContinuo escritor(base_->Ruta());
     int enPartes = 0;
     for (int vez = 0; vez < 40 && !HasFailure(); ++vez) {
@@ -1395,16 +1422,7 @@ TEST_F(TrasOtrasEscrituras, LasPartesUsanLaMitadDeLosProcesadores) {
 // read the window keeps its events (a timer runs), says that it is reading and offers Cancelar; the page
 // that comes is its offset query's. Cancelled, the read stops and the next page load shows the right page.
 TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
-    FilasHasta(404);
-    G().PageSize(20);
-    Acceso::Alcance(G(), 40);   // pages 3 on are not near the start: never taken in parts
-    Cargar();
-    Grilla().Col(2);
-    G().ImgOrdenAsc_Click();
-    ListaALaMano();
-    int pagina = 5;
-    G().CargarPagina(pagina);
-    ASSERT_EQ(G().PaginaActual(), 5);
+    ASSERT_NO_FATAL_FAILURE(Preparar());
 
     // Held on its thread until the window has shown that it reads (or, cancelling, until Cancelar is pressed).
     struct Estado {
@@ -1434,13 +1452,8 @@ TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
         e->cv.notify_all();
     });
     mirador.start(5);
-    const auto escribir = [&](int vez) {
-        ASSERT_TRUE(base_->EjecutarSqlite(
-            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 400) WHERE ID <= 100;")
-                .arg(vez)));
-    };
 
-    ASSERT_NO_FATAL_FAILURE(escribir(1));
+    ASSERT_NO_FATAL_FAILURE(MoverCien(1));
     const int antes = Acceso::LecturasDetras(G());
     Siguiente();
     EXPECT_GT(Acceso::LecturasDetras(G()), antes) << "the page and its count were not read behind";
@@ -1457,7 +1470,7 @@ TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
         e->leyendo = false;
         e->cancelar = true;
     }
-    ASSERT_NO_FATAL_FAILURE(escribir(2));
+    ASSERT_NO_FATAL_FAILURE(MoverCien(2));
     Siguiente();
     EXPECT_TRUE(e->cancelado);
     Acceso::PruebaDetras(G(), {});
@@ -1476,27 +1489,6 @@ namespace {
 // the count of the rows there are, says nothing of reading, hides Cancelar and takes the clerk's keys again.
 class MientrasLeeDetras : public TrasOtrasEscrituras {
 protected:
-    // The relvanta of 400 rows by description on page 5, its list at hand; pages 3 on never taken in parts.
-    void Preparar() {
-        FilasHasta(404);
-        G().PageSize(20);
-        Acceso::Alcance(G(), 40);
-        Cargar();
-        Grilla().Col(2);
-        G().ImgOrdenAsc_Click();
-        ListaALaMano();
-        int cinco = 5;
-        G().CargarPagina(cinco);
-        ASSERT_EQ(G().PaginaActual(), 5);
-    }
-
-    // Another workstation moves 100 rows in the order: more than the list can place.
-    void MoverCien(int vez) {
-        ASSERT_TRUE(base_->EjecutarSqlite(
-            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 400) WHERE ID <= 100;")
-                .arg(vez)));
-    }
-
     // `disparar` with the next read behind held (`tras`: once its statement has ended) until `accion` has
     // run from a timer while the window waits for it. False when no read behind was waited for.
     bool Durante(bool tras, const std::function<void()>& disparar, const std::function<void()>& accion) {
@@ -1687,11 +1679,7 @@ TEST_F(MientrasLeeDetras, SinWalOEnTransaccionNadaDetras) {
 // A new order whose first page is taken in parts, cancelled while the parts are read: the rows shown are still
 // those of the order before, and so is every page after; the order asked for again then comes whole.
 TEST_F(MientrasLeeDetras, CancelarUnOrdenNuevoLoDeja) {
-    FilasHasta(404);
-    G().PageSize(20);
-    Acceso::FilasPorParte(G(), 40);
-    Cargar();
-    ListaALaMano();
+    EnPartesDe40();
     const std::vector<int> antes = Claves();
     Grilla().Col(2);
     EXPECT_TRUE(Durante(false, [&] { G().ImgOrdenAsc_Click(); }, [&] { Acceso::Cancelar(G())->click(); }));
