@@ -90,7 +90,8 @@ public:
     int OrdenSent() const { return ordenSent_; }
     void OrdenSent(int valor);   // 0 natural, 1 ascending, 2 descending, 3 none (OrderBy kept)
     int PaginaActual() const { return paginaActual_; }
-    // While the count of a costly find is still being read behind, waits for it.
+    // While the count of a costly find is still being read behind, waits for it. When the rows went so that the
+    // page shown lies beyond the last one, the last page is loaded.
     int UltimaPagina() const;
     int FormatDate() const { return formatDate_; }
     void FormatDate(int estilo);

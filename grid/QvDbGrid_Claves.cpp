@@ -859,8 +859,11 @@ void QvDbGrid::SeguirCuenta(qint64 filas) {
 
 
 int QvDbGrid::UltimaPagina() const {
-    // A host asking for the last page means the real one.
-    const_cast<QvDbGrid*>(this)->EsperarCuentaPendiente();
+    // A host asking for the last page means the real one; the page shown, when it lies beyond it now, becomes it.
+    auto* yo = const_cast<QvDbGrid*>(this);
+    const int antes = paginaActual_;
+    yo->EsperarCuentaPendiente();
+    yo->CargarSiSeAcorto(antes);
     return ultimaPagina_;
 }
 

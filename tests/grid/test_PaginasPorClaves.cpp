@@ -1305,6 +1305,9 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              int tres = 3;
              G().CargarPagina(tres);
              Comprobar(caso + ", page 3 asked for by the host after 20 more deleted");
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 151 AND 180;")));
+             EXPECT_EQ(G().UltimaPagina(), 2) << caso;
+             PaginaComoPorDesplazamiento(caso + ", the last page asked for by the host after 30 more deleted");
              Recorrer(caso);
          }},
         {"65 rows written by another workstation, then a page beyond the offset's reach",
