@@ -254,7 +254,11 @@ void QvDbGrid::LlenarSelector(qint64 paginas, bool pendientes) {
         seleccionando_ = true;
         cboPagSelect->setModel(modeloPaginas_);
         seleccionando_ = false;
-        cboPagSelect->installEventFilter(new AntesDelSelector(cboPagSelect, [this] { EsperarCuentaPendiente(); }));
+        cboPagSelect->installEventFilter(new AntesDelSelector(cboPagSelect, [this] {
+            const int antes = paginaActual_;
+            EsperarCuentaPendiente();
+            CargarSiSeAcorto(antes);
+        }));
     }
     seleccionando_ = true;
     // An empty count still shows page "1".

@@ -6,6 +6,7 @@
 #include "components/Recordset.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -1308,6 +1309,13 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 151 AND 180;")));
              EXPECT_EQ(G().UltimaPagina(), 2) << caso;
              PaginaComoPorDesplazamiento(caso + ", the last page asked for by the host after 30 more deleted");
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 181 AND 190;")));
+             ComboBox* selector = Acceso::Selector(G());
+             QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), selector->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(selector, &pulsa);
+             selector->hidePopup();
+             PaginaComoPorDesplazamiento(caso + ", the selector opened after 10 more deleted");
              Recorrer(caso);
          }},
         {"65 rows written by another workstation, then a page beyond the offset's reach",
