@@ -90,7 +90,8 @@ public:
     int OrdenSent() const { return ordenSent_; }
     void OrdenSent(int valor);   // 0 natural, 1 ascending, 2 descending, 3 none (OrderBy kept)
     int PaginaActual() const { return paginaActual_; }
-    // While the count of a costly find is still being read behind, waits for it.
+    // While the count of a costly find is still being read behind, waits for it. When the rows went so that the
+    // page shown lies beyond the last one, the last page is loaded.
     int UltimaPagina() const;
     int FormatDate() const { return formatDate_; }
     void FormatDate(int estilo);
@@ -178,6 +179,9 @@ private:
 
     // loading (QvDbGrid_Carga.cpp)
     bool IniciarCarga();
+    // A load runs, or a read behind is waited for (outside a load: a move's count): whatever would load a page
+    // is refused whole.
+    bool Ocupada() const { return cargando_ || detras_; }
     // Ends the load IniciarCarga began. When it loaded a page the host's PaginaCargada runs then, with the
     // load over, so that its handler may start another one.
     void TerminarCarga(bool cargada);
@@ -193,6 +197,12 @@ private:
     bool MostrarPagina();
     bool SeleccionarPagina(int indice);
     void MoverAPagina(int pagina);
+    // Loads the page chosen (its number already shown); when it is not loaded, the number goes back to
+    // `anterior`, the page whose rows are still shown.
+    bool CargarOVolver(int anterior);
+    // After a move's count was brought up to date: when the rows went so that the page shown (`antes`) lies
+    // beyond the new last one, the number became the last page's and its rows are loaded.
+    void CargarSiSeAcorto(int antes);
     void ActualizarControles();
     void cboPagSelect_Click();
     void cmdPrimero_Click();
@@ -236,7 +246,7 @@ private:
     // `version` is the data version now. False: the list must be read again.
     bool SeguirRegistro(qint64 version);
     // Takes the rows out of the list and puts back those still in the view where its order places them.
-    static constexpr size_t kMaximoColocadas = 512;
+    size_t maximoColocadas_ = 512;   // rows written placed one by one at most; past them the list is read again
     bool ColocarFilas(std::vector<qint64> filas);
     // The count known follows the list's size `filas` (pages, selector, label); a page beyond the new last
     // one becomes the last.
@@ -248,6 +258,8 @@ private:
         AccesoDatos::MarcaCambios marca;
     };
     Sello SelloAhora() const;
+    // Nothing written between the two seals' moments.
+    static bool MismoSello(const Sello& a, const Sello& b);
     bool CuentaAlDia() const;
     // More rows written than can be placed: the count still follows from the list and the rows written
     // (`filas`, every one since the list's point): those it held go, those the view holds now come.
@@ -309,6 +321,7 @@ private:
 
     // presentation and ordering (QvDbGrid_Presentacion.cpp)
     void ArmarOrden();
+    void MostrarOrden();   // the ordering clause in the status bar
     // The ordering clause the next page load builds (ArmarOrden's result, nothing changed).
     QString OrdenPrevisto() const;
     int AnchoX(int letras) const;
@@ -329,6 +342,7 @@ private:
     void Toolbar1_ButtonMenuClick(int item);
     void Toolbar2_ButtonMenuClick(int item);
     void ImgOrdenN_Click();
+    void Ordenar(int sentido);   // OrdenSent `sentido`, the page loaded in that order
     void BuscarTexto();
     void cmdColumnas_Click();
     void ExportarGrilla();
@@ -430,7 +444,8 @@ private:
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
     std::function<void()> pruebaInicio_;    // tests: run there with its statement prepared, before its first step
     std::function<void(int)> pruebaCampo_;  // tests: run as each field of the field list has been read
-    std::function<void()> pruebaDetras_;    // tests: run on the thread of a count or page read behind, before it
+    std::function<void()> pruebaDetras_;    // tests: run on the thread of a count, page or part read behind, before it
+    std::function<void()> pruebaTrasDetras_;   // tests: run there once its statement has ended
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
@@ -441,6 +456,9 @@ private:
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival
     bool detras_ = false;            // a read behind is being waited for
     int lecturasDetras_ = 0;         // waits for reads behind so far
+    // Waits for reads behind the clerk cancelled so far: outside a load the cancel flag is cleared when the wait
+    // ends, and what waited must not then do the same work on the window's thread instead.
+    int cancelacionesDetras_ = 0;
     int cuentasPorRegistro_ = 0;     // counts followed through the change log past the rows it could place
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;

@@ -75,25 +75,27 @@ void QvDbGrid::Toolbar2_ButtonMenuClick(int item) {
         order_ = item;
 }
 
-void QvDbGrid::ImgOrdenAsc_Click() {
-    if (cargando_)
-        return;
-    ordenSent_ = 1;
-    CargarGrid();
-}
+void QvDbGrid::ImgOrdenAsc_Click() { Ordenar(1); }
 
-void QvDbGrid::ImgOrdenDesc_Click() {
-    if (cargando_)
-        return;
-    ordenSent_ = 2;
-    CargarGrid();
-}
+void QvDbGrid::ImgOrdenDesc_Click() { Ordenar(2); }
 
-void QvDbGrid::ImgOrdenN_Click() {
-    if (cargando_)
+void QvDbGrid::ImgOrdenN_Click() { Ordenar(0); }
+
+// A new order whose page is not loaded (cancelled while it was read) leaves the order of the rows still shown.
+void QvDbGrid::Ordenar(int sentido) {
+    if (!IniciarCarga())
         return;
-    ordenSent_ = 0;
-    CargarGrid();
+    const int sentidoAntes = ordenSent_, columnaAntes = colOrden_;
+    const QString ordenAntes = orderBy_;
+    ordenSent_ = sentido;
+    const bool cargada = CargarGridInterno();
+    if (!cargada) {
+        ordenSent_ = sentidoAntes;
+        colOrden_ = columnaAntes;
+        orderBy_ = ordenAntes;
+        MostrarOrden();
+    }
+    TerminarCarga(cargada);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -107,7 +109,8 @@ const QString kFechaNoValida = QStringLiteral("Debe Ingresar un Formato de Fecha
 // The text of the search box, or, when it is blank, the one asked for; then the find of the chosen
 // mode. The box is emptied at the end unless a date was refused.
 void QvDbGrid::BuscarTexto() {
-    if (cargando_)
+    // Refused whole while a load runs or a read behind is waited for: the text stays for the find asked again.
+    if (Ocupada())
         return;
     QString texto = vb::Trim(txtBuscar->Text());
     if (texto.isEmpty())
@@ -228,7 +231,7 @@ bool QvDbGrid::BuscarEnTodas(const QString& texto) {
 // The column chooser: the chosen columns become the select list, stored when the button is shown, and
 // the page is loaded again in natural order.
 void QvDbGrid::cmdColumnas_Click() {
-    if (cargando_)
+    if (Ocupada())
         return;
     PedidoColumnas pedido;
     pedido.camposVisibles = camposVisibles_;

@@ -50,7 +50,7 @@ int ValorEntero(const QString& texto) {
 // One load at a time
 
 bool QvDbGrid::IniciarCarga() {
-    if (cargando_ || detras_)
+    if (Ocupada())
         return false;
     cargando_ = true;
     cancelarCarga_ = false;
@@ -341,9 +341,10 @@ bool QvDbGrid::CargarGridInterno() {
     QString lista;
     QString consulta;
     // A page made of several reads (the list of keys brought up to date, the parts, then its rows) is of one
-    // moment only when no other connection committed meanwhile; else it is taken again by its offset query,
-    // one statement.
-    qint64 versionAntes = -1;
+    // moment only when nothing was written meanwhile: no other connection committed, and the grid's own
+    // connection wrote nothing (a host's timer may write while the window waits for a read behind). Else it is
+    // taken again by its offset query, one statement, and its count with it.
+    Sello selloAntes;
     bool variasLecturas = false;
     const bool seguir = EjecutarPasos(
         {{[&] {
@@ -374,7 +375,7 @@ bool QvDbGrid::CargarGridInterno() {
                  }
              } retencion{this};
              retenerLectura_ = true;
-             versionAntes = VersionDeDatos();
+             selloAntes = SelloAhora();
              Sello cuenta;
              bool diferida = false;
              consulta = ConsultaPorClaves(p, lista, &cuenta, &diferida);
@@ -408,9 +409,11 @@ bool QvDbGrid::CargarGridInterno() {
     for (;;) {
         try {
             gDatos().ObtenerRecordset(consulta, rs, 0, 1);
-            if (variasLecturas && (versionAntes < 0 || VersionDeDatos() != versionAntes)) {
+            if (variasLecturas && (selloAntes.version < 0 || !MismoSello(selloAntes, SelloAhora()))) {
                 variasLecturas = false;
                 ++paginasRehechas_;
+                // The count first: the page may then lie beyond the last.
+                SeguirCuentaSinLista(ArmarPedido(orderBy_), SelloAhora());
                 consulta = ConsultaPagina(ArmarPedido(orderBy_), lista);
                 gDatos().ObtenerRecordset(consulta, rs, 0, 1);
             }
@@ -537,17 +540,28 @@ void QvDbGrid::cboPagSelect_Click() {
         seleccionando_ = false;
         return;
     }
+    const int anterior = paginaActual_;
     paginaActual_ = ValorEntero(cboPagSelect->Text());
     MostrarPagina();
-    TerminarCarga(CargarGridInterno());
+    TerminarCarga(CargarOVolver(anterior));
 }
 
 // Sets the page and loads it when that changes the selector's entry.
 void QvDbGrid::MoverAPagina(int pagina) {
     if (!IniciarCarga())
         return;
+    const int anterior = paginaActual_;
     paginaActual_ = pagina;
-    TerminarCarga(MostrarPagina() && CargarGridInterno());
+    TerminarCarga(MostrarPagina() && CargarOVolver(anterior));
+}
+
+bool QvDbGrid::CargarOVolver(int anterior) {
+    if (CargarGridInterno())
+        return true;
+    // Cancelled (or failed) before its rows were shown: the rows on screen are still those of the page before.
+    paginaActual_ = std::clamp(anterior, 1, std::max(1, ultimaPagina_));
+    MostrarPagina();
+    return false;
 }
 
 // A move within the count known takes the count again (when written since) together with its page, and a
@@ -563,10 +577,18 @@ struct QvDbGrid::CuentaConLaPagina {
 };
 
 void QvDbGrid::CargarPagina(int& Cual) {
+    const int antes = paginaActual_;
     CuentaConLaPagina cuenta(this, Cual >= 1 && Cual <= ultimaPagina_);
-    if (cargando_ || Cual < 1 || Cual > ultimaPagina_)
+    if (cargando_ || Cual < 1 || Cual > ultimaPagina_ || (Cual == paginaActual_ && paginaActual_ != antes)) {
+        CargarSiSeAcorto(antes);
         return;
+    }
     MoverAPagina(Cual);
+}
+
+void QvDbGrid::CargarSiSeAcorto(int antes) {
+    if (!cargando_ && !detras_ && paginaActual_ != antes)
+        CargarGrid();
 }
 
 void QvDbGrid::cmdPrimero_Click() {
@@ -581,15 +603,21 @@ void QvDbGrid::cmdAnterior_Click() {
 
 void QvDbGrid::cmdSiguiente_Click() {
     // On the last page known, the rows added since are counted before: Next reaches them.
+    const int antes = paginaActual_;
     CuentaConLaPagina cuenta(this, paginaActual_ < ultimaPagina_);
     if (!cargando_ && paginaActual_ < ultimaPagina_)
         MoverAPagina(paginaActual_ + 1);
+    else
+        CargarSiSeAcorto(antes);
 }
 
 void QvDbGrid::cmdUltimo_Click() {
+    const int antes = paginaActual_;
     EsperarCuentaPendiente();
     if (!cargando_ && paginaActual_ < ultimaPagina_)
         MoverAPagina(ultimaPagina_);
+    else
+        CargarSiSeAcorto(antes);
 }
 
 // The host's key-down first; then Page Down, Page Up, and Down or Up pressed twice at the page's edge.

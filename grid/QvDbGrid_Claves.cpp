@@ -254,7 +254,11 @@ void QvDbGrid::LlenarSelector(qint64 paginas, bool pendientes) {
         seleccionando_ = true;
         cboPagSelect->setModel(modeloPaginas_);
         seleccionando_ = false;
-        cboPagSelect->installEventFilter(new AntesDelSelector(cboPagSelect, [this] { EsperarCuentaPendiente(); }));
+        cboPagSelect->installEventFilter(new AntesDelSelector(cboPagSelect, [this] {
+            const int antes = paginaActual_;
+            EsperarCuentaPendiente();
+            CargarSiSeAcorto(antes);
+        }));
     }
     seleccionando_ = true;
     // An empty count still shows page "1".
@@ -383,8 +387,9 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
     if (lectura_ && lectura_->relectura && lectura_->lista.consulta == consulta)
         basta = true;
+    const int cancelaciones = cancelacionesDetras_;
     TomarLectura(consulta, version, !basta);
-    if (cancelarCarga_)
+    if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
         return nullptr;
     // The list of this query was at hand: when what was written since cannot be followed, it is read again
     // behind, and no page waits for it.
@@ -543,7 +548,7 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
             return false;
-        if (vistas.size() > kMaximoColocadas) {
+        if (vistas.size() > maximoColocadas_) {
             if (confirmadas)
                 CuentaPorRegistro(vistas, sello);
             return false;
@@ -570,7 +575,8 @@ void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sel
     // Those the list held: a bit per row id over the rows written (row ids far apart: looked up).
     const qint64 menor = *filas.begin(), mayor = *filas.rbegin();
     qint64 tenia = 0;
-    if (mayor - menor < (qint64{1} << 26)) {
+    // The span as unsigned: row ids may be negative, and two far apart overflow a signed difference.
+    if (static_cast<quint64>(mayor) - static_cast<quint64>(menor) < (quint64{1} << 26)) {
         std::vector<bool> escrita(static_cast<size_t>(mayor - menor + 1));
         for (const qint64 f : filas)
             escrita[static_cast<size_t>(f - menor)] = true;
@@ -604,7 +610,7 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
         return false;
     std::sort(filas.begin(), filas.end());
     filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
-    if (filas.size() > kMaximoColocadas)
+    if (filas.size() > maximoColocadas_)
         return false;   // beyond a few hundred rows, reading the list again costs less
     if (filas.empty())
         return true;
@@ -738,11 +744,13 @@ QvDbGrid::Sello QvDbGrid::SelloAhora() const {
     return {VersionDeDatos(), gDatos().MarcarCambios()};
 }
 
+bool QvDbGrid::MismoSello(const Sello& a, const Sello& b) {
+    return a.version == b.version && a.marca.secuencia == b.marca.secuencia && a.marca.totales == b.marca.totales &&
+           a.marca.deshechas == b.marca.deshechas;
+}
+
 bool QvDbGrid::CuentaAlDia() const {
-    const Sello ahora = SelloAhora();
-    return selloCuenta_.version >= 0 && selloCuenta_.version == ahora.version &&
-           selloCuenta_.marca.secuencia == ahora.marca.secuencia && selloCuenta_.marca.totales == ahora.marca.totales &&
-           selloCuenta_.marca.deshechas == ahora.marca.deshechas;
+    return selloCuenta_.version >= 0 && MismoSello(selloCuenta_, SelloAhora());
 }
 
 // Only a count taken for these rows (not one pending, nor one never taken) is followed.
@@ -766,11 +774,12 @@ bool QvDbGrid::ContarEntera(const PedidoPagina& p, qint64& filas) {
     // again here, where its error is shown.
     if (LecturaAparteValida()) {
         std::vector<std::vector<qint64>> v;
+        const int cancelaciones = cancelacionesDetras_;
         if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro)}, v) && v[0].size() == 1) {
             filas = v[0][0];
             return true;
         }
-        if (cancelarCarga_)
+        if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
             return false;
     }
     Recordset rs;
@@ -824,11 +833,14 @@ bool QvDbGrid::CompletarCuenta(bool esperar) {
     const Sello sello = SelloAhora();
     if (PaginaPorClaves()) {
         const LecturaClaves* antes = lectura_.get();
+        const int cancelaciones = cancelacionesDetras_;
         if (const auto* claves = LeerClaves(p, !esperar)) {
             FijarCuenta(static_cast<qint64>(claves->size()));
             selloCuenta_ = sello;
             return true;
         }
+        if (cancelacionesDetras_ != cancelaciones)
+            return false;   // the clerk cancelled the wait: no count now
         // A list read again and again (overtaken by other connections' commits, or failing) is not
         // waited for any longer: the count is taken at once below.
         if (!esperar && lectura_ && (lectura_.get() == antes || ++relecturasCuenta_ < 3))
@@ -887,8 +899,11 @@ void QvDbGrid::SeguirCuenta(qint64 filas) {
 
 
 int QvDbGrid::UltimaPagina() const {
-    // A host asking for the last page means the real one.
-    const_cast<QvDbGrid*>(this)->EsperarCuentaPendiente();
+    // A host asking for the last page means the real one; the page shown, when it lies beyond it now, becomes it.
+    auto* yo = const_cast<QvDbGrid*>(this);
+    const int antes = paginaActual_;
+    yo->EsperarCuentaPendiente();
+    yo->CargarSiSeAcorto(antes);
     return ultimaPagina_;
 }
 
@@ -927,10 +942,13 @@ struct ParteTabla {
     std::vector<qint64> filas;
     bool bien = false;
     FuncionesSqlite::LecturaCancelable conexion;
+    std::function<void()> prueba;
 
     void Leer() {
         sqlite3* c = conexion.Abrir(ruta);
         bool ok = c != nullptr;
+        if (ok && prueba)
+            prueba();
         sqlite3_stmt* st = nullptr;
         if (ok && sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK &&
             st && sqlite3_bind_parameter_count(st) == 3) {
@@ -998,6 +1016,7 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
         t.desde = minimo + paso * i;
         t.hasta = i + 1 == cuantas ? maximo : t.desde + paso - 1;
         t.limite = hasta;
+        t.prueba = pruebaDetras_;
     }
     const bool seguir = HacerDetras(
         [&] {

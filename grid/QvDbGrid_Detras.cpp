@@ -35,7 +35,7 @@ struct LecturaAparte {
     std::vector<qint64> valores;
     bool bien = false;
     FuncionesSqlite::LecturaCancelable conexion;
-    std::function<void()> prueba;
+    std::function<void()> prueba, despues;
 
     void Leer() {
         sqlite3* c = conexion.Abrir(ruta);
@@ -49,6 +49,8 @@ struct LecturaAparte {
                     valores.push_back(sqlite3_column_int64(st, 0));
             }
             sqlite3_finalize(st);
+            if (despues)
+                despues();
         }
         conexion.Cerrar();
         bien = rc == SQLITE_DONE && !conexion.Cancelada();
@@ -121,6 +123,8 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
             CmdCancel->Visible(false);
     }
     ++lecturasDetras_;
+    if (cancelado)
+        ++cancelacionesDetras_;
     return !cancelado;
 }
 
@@ -135,6 +139,7 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
         l->ruta = ruta;
         l->texto = gDatos().PrepararSql(c).toUtf8();
         l->prueba = pruebaDetras_;
+        l->despues = pruebaTrasDetras_;
         lecturas.push_back(std::move(l));
     }
     const bool seguir = HacerDetras(

@@ -15,10 +15,12 @@ int QvDbGrid::AnchoX(int letras) const { return AnchoTextoTw(this, QString(std::
 
 // Rebuilds OrderBy from the direction, the mode and the grid's current column, and shows it.
 void QvDbGrid::ArmarOrden() {
-    EjecutarPasos({{[&] { colOrden_ = MsFlexGrid1->Col(); }},
-                   {[&] { orderBy_ = OrdenPrevisto(); }},
-                   {[&] { StatusBar1->Panels(1).Text(QStringLiteral(" Orden: ") + orderBy_); }}},
-                  PasarDeLargo);
+    EjecutarPasos({{[&] { colOrden_ = MsFlexGrid1->Col(); }}, {[&] { orderBy_ = OrdenPrevisto(); }}}, PasarDeLargo);
+    MostrarOrden();
+}
+
+void QvDbGrid::MostrarOrden() {
+    EjecutarPasos({{[&] { StatusBar1->Panels(1).Text(QStringLiteral(" Orden: ") + orderBy_); }}}, PasarDeLargo);
 }
 
 QString QvDbGrid::OrdenPrevisto() const {

@@ -45,6 +45,7 @@ struct QvDbGridAccesoPruebas {
     static QString CamposFecha(QvDbGrid& g) { return g.camposFecha_; }
     static void AgregarFiltro(QvDbGrid& g, const QString& c) { g.AgregarFiltro(c); }
     static void Actualizar(QvDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); }
+    static void Buscar(QvDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("BUSCAR")); }
     static void MenuOrden(QvDbGrid& g, int item) { g.Toolbar2_ButtonMenuClick(item); }
     static int AnchoX(QvDbGrid& g, int letras) { return g.AnchoX(letras); }
     // The row ids the pages are taken from (none when the grid pages by offset).
@@ -69,8 +70,11 @@ struct QvDbGridAccesoPruebas {
     // A step run on the thread of a count or page read behind the window, before its statement; and how
     // many waits for such reads there were.
     static void PruebaDetras(QvDbGrid& g, std::function<void()> f) { g.pruebaDetras_ = std::move(f); }
+    static void PruebaTrasDetras(QvDbGrid& g, std::function<void()> f) { g.pruebaTrasDetras_ = std::move(f); }
     static int LecturasDetras(QvDbGrid& g) { return g.lecturasDetras_; }
     static int CuentasPorRegistro(QvDbGrid& g) { return g.cuentasPorRegistro_; }
+    // The rows written the list places one by one at most (past them it is read again).
+    static void MaximoColocadas(QvDbGrid& g, size_t filas) { g.maximoColocadas_ = filas; }
     // The reads no longer wanted: how many there are, how many have not ended, and the rows the ended read.
     static size_t Dejadas(QvDbGrid& g) { return g.dejadas_.size(); }
     static size_t DejadasEnCurso(QvDbGrid& g) { return g.DejadasEnCurso(); }

@@ -6,6 +6,7 @@
 #include "components/Recordset.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -740,6 +741,42 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
 
 namespace {
 
+// Last while the find's count is still pending waits for the list read behind. Cancelled, the click ends
+// there: the list is not read again on the window's thread instead, page 1 stays with its count pending; the
+// next Last counts and goes there.
+TEST_F(CuentaDetras, CancelarLaEsperaDeLaCuentaLaDeja) {
+    RetenerLecturas();
+    G().PageSize(7);
+    Cargar();
+    Acceso::EsperarLectura(G());
+    Retener(true);
+    BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(Pendiente("the find"));
+    const int lecturas = Acceso::LecturasDeClaves(G());
+    QTimer reloj;
+    bool pulsado = false;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (pulsado || Acceso::Etiqueta(G())->Caption().trimmed() != QStringLiteral("Leyendo..."))
+            return;
+        pulsado = true;
+        Acceso::Cancelar(G())->click();
+        Retener(false);
+    });
+    reloj.start(3);
+    Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
+    reloj.stop();
+    Retener(false);
+    EXPECT_TRUE(pulsado) << "the wait never said it was reading";
+    EXPECT_EQ(Acceso::LecturasDeClaves(G()), lecturas) << "the list read on the window's thread after Cancelar";
+    EXPECT_EQ(G().PaginaActual(), 1);
+    EXPECT_TRUE(Acceso::CuentaPendiente(G()));
+    EXPECT_TRUE(Acceso::Cancelar(G())->isHidden());
+    Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
+    EXPECT_EQ(G().PaginaActual(), PaginasDeLaVista());
+    Contada("Last after a cancelled one");
+    PaginaComoPorDesplazamiento("the last page");
+}
+
 // Lists overtaken again and again by another connection's commits (a busy shared file without the change
 // log, made from an older schema) are not waited for forever: after the third list read again, the pending
 // count is taken at once.
@@ -966,6 +1003,98 @@ protected:
 
     int relvanta_ = 7;
     int cuentasPorRegistro_ = 0;
+
+    // The relvanta of 400 rows by description on page 5, its list at hand; pages 3 on never taken in parts;
+    // at most 64 rows written placed in the list, so that a hundred are more than it can place.
+    void Preparar() {
+        Acceso::MaximoColocadas(G(), 64);
+        FilasHasta(404);
+        G().PageSize(20);
+        Acceso::Alcance(G(), 40);
+        Cargar();
+        Grilla().Col(2);
+        G().ImgOrdenAsc_Click();
+        ListaALaMano();
+        int cinco = 5;
+        G().CargarPagina(cinco);
+        ASSERT_EQ(G().PaginaActual(), 5);
+    }
+
+    // The relvanta of 400 rows in natural order, its list at hand; a first page in another order taken in
+    // parts of 40 row ids.
+    void EnPartesDe40() {
+        FilasHasta(404);
+        G().PageSize(20);
+        Acceso::FilasPorParte(G(), 40);
+        Cargar();
+        ListaALaMano();
+    }
+
+    // Another workstation moves 100 rows in the order: more than the list can place after Preparar.
+    void MoverCien(int vez) {
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 400) WHERE ID <= 100;")
+                .arg(vez)));
+    }
+
+    // Another workstation saving all the time, one row a millisecond: each save moves a row to the top of the
+    // description order and stamps the save's number in its price. Stops when it goes.
+    class GuardadoContinuo {
+    public:
+        explicit GuardadoContinuo(const QString& ruta) : ruta_(ruta.toUtf8()) {
+            hilo_ = std::thread([this] { Guardar(); });
+            while (guardadas_.load() < 40 && !fallo_.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ~GuardadoContinuo() {
+            parar_ = true;
+            hilo_.join();
+        }
+
+    private:
+        void Guardar() {
+            std::vector<int> ids;
+            for (int i = 1; i <= 404; ++i)
+                if (i < 101 || i > 104)
+                    ids.push_back(i);
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(ruta_.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                fallo_ = true;
+                return;
+            }
+            sqlite3_busy_timeout(db, 5000);
+            for (int k = 1; !parar_.load(); ++k) {
+                const int id = ids[static_cast<size_t>(k * 37) % ids.size()];
+                const QByteArray sql = QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('!%08d', %1), "
+                                                      "Precio = %2 WHERE ID = %3")
+                                           .arg(100000000 - k)
+                                           .arg(k)
+                                           .arg(id)
+                                           .toUtf8();
+                if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                    guardadas_.store(k);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            sqlite3_close(db);
+        }
+        QByteArray ruta_;
+        std::atomic<bool> parar_{false}, fallo_{false};
+        std::atomic<int> guardadas_{0};
+        std::thread hilo_;
+    };
+
+    // The page shown (by description) holds `filas` rows whose save numbers follow one another: the rows of
+    // one moment.
+    void UltimosGuardados(size_t filas, const std::string& caso) {
+        std::vector<int> numeros;
+        for (int f = 1; f < Grilla().Rows(); ++f)
+            numeros.push_back(static_cast<int>(Grilla().TextMatrix(f, 4).toDouble()));
+        std::sort(numeros.rbegin(), numeros.rend());
+        ASSERT_EQ(numeros.size(), filas) << caso;
+        for (size_t i = 1; i < numeros.size(); ++i)
+            EXPECT_EQ(numeros[i], numeros[0] - static_cast<int>(i)) << caso << ": a save missing from the page";
+    }
 };
 
 const QString kSelectCompetidores = QStringLiteral(
@@ -1195,6 +1324,39 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              EXPECT_FALSE(Acceso::LecturaEnCurso(G())) << "the list read again behind";
          },
          [&](const std::string& caso) { Recorrer(caso); }},
+        {"the last page shown, 90 rows before it deleted by another workstation, then Next and Last",
+         [&] {
+             FilasHasta(204);
+             G().PageSize(20);
+             Cargar();
+             PorMarca();
+             ListaALaMano();
+             Ultima();
+             ASSERT_EQ(G().PaginaActual(), 10);
+         },
+         [&] { ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 1 AND 90;"))); },
+         [&] { Siguiente(); },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 6) << caso << ": the new last page";
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 91 AND 130;")));
+             Ultima();
+             Comprobar(caso + ", Last after 40 more deleted");
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 131 AND 150;")));
+             int tres = 3;
+             G().CargarPagina(tres);
+             Comprobar(caso + ", page 3 asked for by the host after 20 more deleted");
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 151 AND 180;")));
+             EXPECT_EQ(G().UltimaPagina(), 2) << caso;
+             PaginaComoPorDesplazamiento(caso + ", the last page asked for by the host after 30 more deleted");
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 181 AND 190;")));
+             ComboBox* selector = Acceso::Selector(G());
+             QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), selector->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(selector, &pulsa);
+             selector->hidePopup();
+             PaginaComoPorDesplazamiento(caso + ", the selector opened after 10 more deleted");
+             Recorrer(caso);
+         }},
         {"520 rows written by another workstation, then a page beyond the offset's reach",
          [&] {
              FilasHasta(624);
@@ -1247,41 +1409,8 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
 // the top of the description order and stamps the save's number in its price: the first page of any one
 // moment holds the rows of the last 20 saves, their numbers one after another.
 TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
-    FilasHasta(404);
-    G().PageSize(20);
-    Acceso::FilasPorParte(G(), 40);
-    Cargar();
-    ListaALaMano();
-    std::vector<int> ids;
-    for (int i = 1; i <= 404; ++i)
-        if (i < 101 || i > 104)
-            ids.push_back(i);
-    std::atomic<bool> parar{false};
-    std::atomic<int> guardadas{0};
-    const QByteArray ruta = base_->Ruta().toUtf8();
-    std::thread escritor([&] {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return;
-        }
-        sqlite3_busy_timeout(db, 5000);
-        for (int k = 1; !parar.load(); ++k) {
-            const int id = ids[static_cast<size_t>(k * 37) % ids.size()];
-            const QByteArray sql = QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('!%08d', %1), "
-                                                  "Precio = %2 WHERE ID = %3")
-                                       .arg(100000000 - k)
-                                       .arg(k)
-                                       .arg(id)
-                                       .toUtf8();
-            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
-                guardadas.store(k);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        sqlite3_close(db);
-    });
-    while (guardadas.load() < 40)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EnPartesDe40();
+    GuardadoContinuo escritor(base_->Ruta());
     int enPartes = 0;
     for (int vez = 0; vez < 40 && !HasFailure(); ++vez) {
         G().OrdenSent(0);
@@ -1290,17 +1419,39 @@ TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
         Grilla().Col(2);
         G().ImgOrdenAsc_Click();
         enPartes += Acceso::PaginasEnPartes(G()) - antes;
-        std::vector<int> numeros;
-        for (int f = 1; f < Grilla().Rows(); ++f)
-            numeros.push_back(static_cast<int>(Grilla().TextMatrix(f, 4).toDouble()));
-        std::sort(numeros.rbegin(), numeros.rend());
-        ASSERT_EQ(numeros.size(), 20u);
-        for (size_t i = 1; i < numeros.size(); ++i)
-            EXPECT_EQ(numeros[i], numeros[0] - static_cast<int>(i)) << "time " << vez << ": a save missing from the first page";
+        UltimosGuardados(20, "time " + std::to_string(vez));
     }
-    parar = true;
-    escritor.join();
     RecordProperty("paginas_en_partes", enPartes);
+}
+
+// The same with the page read behind by its offset query (the file without the change log: every commit of
+// another connection reads the list again): page 1 and page 2 are each of one moment, and the count is the
+// rows there are (the saves move rows, they neither add nor remove any).
+TEST_F(TrasOtrasEscrituras, UnaPaginaLeidaDetrasEsDeUnSoloMomento) {
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_I; "
+                                                     "DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_U; "
+                                                     "DROP TRIGGER QV_CAMBIOS_V_MV_RELVANTA_D;")));
+    FilasHasta(404);
+    G().PageSize(20);
+    Cargar();
+    Grilla().Col(2);
+    G().ImgOrdenAsc_Click();
+    ListaALaMano();
+    GuardadoContinuo escritor(base_->Ruta());
+    const int antes = Acceso::LecturasDetras(G());
+    for (int vez = 0; vez < 30 && !HasFailure(); ++vez) {
+        const std::string caso = "time " + std::to_string(vez);
+        G().CargarGrid();
+        UltimosGuardados(20, caso + ", page 1");
+        EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        1 de 20")) << caso;
+        Siguiente();
+        ASSERT_EQ(G().PaginaActual(), 2) << caso;
+        UltimosGuardados(20, caso + ", page 2");
+        EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        2 de 20")) << caso;
+        int uno = 1;
+        G().CargarPagina(uno);
+    }
+    EXPECT_GT(Acceso::LecturasDetras(G()), antes) << "nothing was read behind";
 }
 
 // The parts of a page read on half the machine's processors at most.
@@ -1321,16 +1472,7 @@ TEST_F(TrasOtrasEscrituras, LasPartesUsanLaMitadDeLosProcesadores) {
 // read the window keeps its events (a timer runs), says that it is reading and offers Cancelar; the page
 // that comes is its offset query's. Cancelled, the read stops and the next page load shows the right page.
 TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
-    FilasHasta(1204);
-    G().PageSize(20);
-    Acceso::Alcance(G(), 40);   // pages 3 on are not near the start: never taken in parts
-    Cargar();
-    Grilla().Col(2);
-    G().ImgOrdenAsc_Click();
-    ListaALaMano();
-    int pagina = 5;
-    G().CargarPagina(pagina);
-    ASSERT_EQ(G().PaginaActual(), 5);
+    ASSERT_NO_FATAL_FAILURE(Preparar());
 
     // Held on its thread until the window has shown that it reads (or, cancelling, until Cancelar is pressed).
     struct Estado {
@@ -1360,13 +1502,8 @@ TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
         e->cv.notify_all();
     });
     mirador.start(5);
-    const auto escribir = [&](int vez) {
-        ASSERT_TRUE(base_->EjecutarSqlite(
-            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = printf('Z%1 %05d', (ID * 37) % 1200) WHERE ID <= 600;")
-                .arg(vez)));
-    };
 
-    ASSERT_NO_FATAL_FAILURE(escribir(1));
+    ASSERT_NO_FATAL_FAILURE(MoverCien(1));
     const int antes = Acceso::LecturasDetras(G());
     Siguiente();
     EXPECT_GT(Acceso::LecturasDetras(G()), antes) << "the page and its count were not read behind";
@@ -1383,7 +1520,7 @@ TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
         e->leyendo = false;
         e->cancelar = true;
     }
-    ASSERT_NO_FATAL_FAILURE(escribir(2));
+    ASSERT_NO_FATAL_FAILURE(MoverCien(2));
     Siguiente();
     EXPECT_TRUE(e->cancelado);
     Acceso::PruebaDetras(G(), {});
@@ -1391,6 +1528,405 @@ TEST_F(TrasOtrasEscrituras, UnaLecturaLargaNoDetieneLaVentana) {
     G().CargarGrid();
     Comprobar("the page loaded again after a cancelled read");
     Recorrer("after a cancelled read");
+}
+
+}  // namespace
+
+namespace {
+
+// While a page is read behind (its thread held before its statement, or once it has ended), a timer fires
+// and does what a host or another timer may do then. Afterwards the grid shows its offset query's page and
+// the count of the rows there are, says nothing of reading, hides Cancelar and takes the clerk's keys again.
+class MientrasLeeDetras : public TrasOtrasEscrituras {
+protected:
+    // `disparar` with the next read behind held (`tras`: once its statement has ended) until `accion` has
+    // run from a timer while the window waits for it. False when no read behind was waited for.
+    bool Durante(bool tras, const std::function<void()>& disparar, const std::function<void()>& accion) {
+        struct Estado {
+            std::mutex m;
+            std::condition_variable cv;
+            bool armada = true, dentro = false, hecha = false;
+        };
+        auto e = std::make_shared<Estado>();
+        const auto gancho = [e] {
+            std::unique_lock<std::mutex> l(e->m);
+            if (!e->armada)
+                return;
+            e->armada = false;
+            e->dentro = true;
+            e->cv.wait_for(l, std::chrono::seconds(20), [&] { return e->hecha; });
+        };
+        (tras ? Acceso::PruebaTrasDetras : Acceso::PruebaDetras)(G(), gancho);
+        bool hecha = false, enAccion = false;
+        QTimer reloj;
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            {
+                std::lock_guard<std::mutex> l(e->m);
+                if (!e->dentro || e->hecha || enAccion)
+                    return;
+            }
+            enAccion = true;
+            accion();
+            enAccion = false;
+            hecha = true;
+            {
+                std::lock_guard<std::mutex> l(e->m);
+                e->hecha = true;
+            }
+            e->cv.notify_all();
+        });
+        reloj.start(3);
+        disparar();
+        reloj.stop();
+        Acceso::PruebaDetras(G(), {});
+        Acceso::PruebaTrasDetras(G(), {});
+        {
+            std::lock_guard<std::mutex> l(e->m);
+            e->armada = false;
+            e->hecha = true;
+        }
+        e->cv.notify_all();
+        return hecha;
+    }
+
+    // Nothing of the wait left, the page and count right (cancelled: the page shown before, with its number),
+    // and the clerk's Page Down taken.
+    void Despues(const std::string& caso, const std::vector<int>* cancelada = nullptr) {
+        EXPECT_FALSE(G().CargaEnCurso()) << caso;
+        EXPECT_FALSE(Acceso::Etiqueta(G())->Caption().contains(QStringLiteral("Leyendo"))) << caso;
+        EXPECT_TRUE(Acceso::Cancelar(G())->isHidden()) << caso << ": Cancelar left shown";
+        if (cancelada) {
+            EXPECT_EQ(G().PaginaActual(), 5) << caso;
+            EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        5 de 20")) << caso;
+            EXPECT_EQ(Claves(), *cancelada) << caso << ": not the rows shown before";
+        } else {
+            Comprobar(caso);
+        }
+        const int pagina = G().PaginaActual();
+        const int ultima = G().UltimaPagina();
+        TeclaGrilla(Qt::Key_PageDown);
+        EXPECT_EQ(G().PaginaActual(), std::min(pagina + 1, ultima)) << caso << ": Page Down not taken after the wait";
+        Comprobar(caso + ", then Page Down");
+    }
+};
+
+// Next on the last page waits for the count of the rows written since, read behind outside any load (the
+// list is being read again). Cancelled, the click ends there: nothing counted on the window's thread instead,
+// no page moved; the next Next counts and moves. The host's find asked for meanwhile is refused whole: the
+// text stays in the box for the find asked for again.
+TEST_F(MientrasLeeDetras, FueraDeUnaCargaLaEsperaDeSiguiente) {
+    TextBox* caja = G().findChild<TextBox*>(QStringLiteral("txtBuscar"));
+    struct Caso {
+        const char* nombre;
+        std::function<void()> accion;
+        bool cancela;
+    };
+    const std::vector<Caso> casos = {
+        {"Cancelar pressed", [&] { Acceso::Cancelar(G())->click(); }, true},
+        {"the find button pressed by the host, a text in the box",
+         [&] {
+             ElegirCampoDeBusqueda(G(), QStringLiteral("DescripcionArticulo"));
+             caja->Text(QStringLiteral("Z"));
+             Acceso::Buscar(G());
+         },
+         false},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        LecturaRetenida retenida(G());
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        G().OrdenSent(0);
+        ASSERT_NO_FATAL_FAILURE(Preparar());
+        int ultima = G().UltimaPagina();
+        G().CargarPagina(ultima);
+        ASSERT_EQ(G().PaginaActual(), 20);
+        ASSERT_NO_FATAL_FAILURE(MoverCien(1));
+        retenida.Armar();
+        G().CargarGrid();   // the count follows the log; the list is read again, held
+        ASSERT_TRUE(Acceso::LecturaEnCurso(G()));
+        Comprobar(caso + ", the last page reloaded after 100 rows moved");
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+            "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, IdRelvanta) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) SELECT 'N' || i, 'ZZ' || i, 7 FROM n;")));
+        const int antes = Acceso::LecturasDetras(G());
+        const std::vector<int> mostradas = Claves();
+        EXPECT_TRUE(Durante(false, [&] { Siguiente(); }, c.accion)) << caso;
+        EXPECT_GT(Acceso::LecturasDetras(G()), antes) << caso << ": the count was not read behind";
+        EXPECT_TRUE(Acceso::Cancelar(G())->isHidden()) << caso;
+        if (c.cancela) {
+            EXPECT_EQ(G().PaginaActual(), 20) << caso << ": Next went on after Cancelar";
+            EXPECT_EQ(Claves(), mostradas) << caso;
+            Siguiente();
+        } else {
+            EXPECT_EQ(caja->Text(), QStringLiteral("Z")) << caso << ": the find's text gone, the find not made";
+            EXPECT_TRUE(Acceso::Filtro(G()).isEmpty()) << caso;
+        }
+        EXPECT_EQ(G().PaginaActual(), 21) << caso;
+        Comprobar(caso + ", Next");
+        if (!c.cancela) {
+            Acceso::Buscar(G());
+            EXPECT_FALSE(Acceso::Filtro(G()).isEmpty()) << caso;
+            Comprobar(caso + ", the find asked for again");
+        }
+        retenida.Soltar();
+        ListaALaMano();
+        Recorrer(caso);
+    }
+}
+
+// Where a connection of its own would not see what the grid's sees (a file not in WAL mode, a transaction of
+// the grid's connection open), nothing is read behind: the pages and counts are taken on the grid's connection,
+// as before, and are still their offset query's.
+TEST_F(MientrasLeeDetras, SinWalOEnTransaccionNadaDetras) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> antes;     // before the view is loaded
+        std::function<void()> escribir;  // the writes, then Next
+        std::function<void()> despues;
+    };
+    sqlite3* db = gDatos().ManejadorSqlite();
+    const auto diario = [db](const char* modo) {
+        const QByteArray sql = QByteArray("PRAGMA journal_mode = ") + modo;
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    };
+    const std::vector<Caso> casos = {
+        {"a file in rollback journal mode", [&] { diario("DELETE"); }, [&] { MoverCien(1); }, [&] { diario("WAL"); }},
+        {"a transaction of the grid's connection open", [] {},
+         [&] {
+             MoverCien(2);
+             gDatos().IniciarTransaccion();
+         },
+         [&] {
+             EXPECT_NO_FATAL_FAILURE(Comprobar("inside the transaction"));
+             gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID IN (SELECT ID FROM V_MV_RELVANTA WHERE "
+                                              "IdRelvanta = 7 ORDER BY DescripcionArticulo, ID LIMIT 90 OFFSET 10)"));
+             Siguiente();
+             Comprobar("Next after 90 rows deleted inside the transaction");
+             gDatos().DeshacerTransaccion();
+             G().CargarGrid();
+         }},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        G().OrdenSent(0);
+        ASSERT_NO_FATAL_FAILURE(c.antes()) << caso;
+        ASSERT_NO_FATAL_FAILURE(Preparar()) << caso;
+        ASSERT_NO_FATAL_FAILURE(c.escribir()) << caso;
+        const int antes = Acceso::LecturasDetras(G());
+        Siguiente();
+        EXPECT_EQ(G().PaginaActual(), 6) << caso;
+        Comprobar(caso + ", Next");
+        Ultima();
+        Comprobar(caso + ", Last");
+        EXPECT_EQ(Acceso::LecturasDetras(G()), antes) << caso << ": read behind";
+        c.despues();
+        Comprobar(caso + ", at the end");
+        Recorrer(caso);
+    }
+}
+
+// A new order whose first page is taken in parts, cancelled while the parts are read: the rows shown are still
+// those of the order before, and so is every page after; the order asked for again then comes whole.
+TEST_F(MientrasLeeDetras, CancelarUnOrdenNuevoLoDeja) {
+    EnPartesDe40();
+    const std::vector<int> antes = Claves();
+    Grilla().Col(2);
+    EXPECT_TRUE(Durante(false, [&] { G().ImgOrdenAsc_Click(); }, [&] { Acceso::Cancelar(G())->click(); }));
+    EXPECT_EQ(Claves(), antes) << "rows loaded after Cancelar";
+    PaginaComoPorDesplazamiento("the page shown after a cancelled order");
+    Siguiente();
+    Comprobar("Next after a cancelled order");
+    Grilla().Col(2);
+    G().ImgOrdenAsc_Click();
+    Comprobar("the order asked for again");
+    ListaALaMano();
+    Recorrer("the order asked for again");
+}
+
+TEST_F(MientrasLeeDetras, LoQueLlegaDuranteLaEsperaNoDejaNadaAMedias) {
+    struct Caso {
+        const char* nombre;
+        bool tras;                       // held once its statement has ended
+        bool cancela;                    // the clerk cancels: page 5 stays
+        std::function<void()> accion;    // from the timer, during the wait
+        std::function<void()> despues;   // before the checks (a transaction ended ...)
+    };
+    const auto borrarDeLaPagina = [] {
+        // A page's worth of rows from page 6 on, as the order shows them now, deleted through the grid's own
+        // connection: one page less.
+        gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID IN (SELECT ID FROM V_MV_RELVANTA WHERE "
+                                         "IdRelvanta = 7 ORDER BY DescripcionArticulo, ID LIMIT 21 OFFSET 102)"));
+    };
+    const std::vector<Caso> casos = {
+        {"CargarGrid", false, false, [&] { G().CargarGrid(); }, {}},
+        {"CargarPagina(3)", false, false, [&] { int tres = 3; G().CargarPagina(tres); }, {}},
+        {"UltimaPagina()", false, false, [&] { G().UltimaPagina(); }, {}},
+        {"Refresh", false, false, [&] { Acceso::Actualizar(G()); }, {}},
+        {"a find", false, false, [&] { BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("Z")); }, {}},
+        {"another order", false, false, [&] { G().ImgOrdenDesc_Click(); }, {}},
+        {"LoadQvDBGrid", false, false, [&] { G().LoadQvDBGrid(); }, {}},
+        {"the grid's window hidden", false, false, [&] { G().hide(); }, [&] { G().show(); }},
+        {"the grid's window closed", false, false, [&] { G().close(); }, [&] { G().show(); }},
+        {"rows deleted through the grid's connection before the read", false, false, borrarDeLaPagina, {}},
+        {"rows deleted through the grid's connection after the read", true, false, borrarDeLaPagina, {}},
+        {"rows moved by another workstation after the read", true, false,
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'AAA' || ID WHERE ID IN (SELECT ID FROM V_MV_RELVANTA "
+                 "WHERE IdRelvanta = 7 ORDER BY DescripcionArticulo, ID LIMIT 5 OFFSET 200);"
+                 "DELETE FROM V_MV_RELVANTA WHERE ID IN (SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7 "
+                 "ORDER BY DescripcionArticulo, ID LIMIT 21 OFFSET 10);")));
+         },
+         {}},
+        {"a transaction opened on the grid's connection", false, false, [&] { gDatos().IniciarTransaccion(); },
+         [&] { gDatos().ConfirmarTransaccion(); }},
+        {"a transaction opened and a row deleted in it after the read", true, false,
+         [&] {
+             gDatos().IniciarTransaccion();
+             borrarDeLaPagina();
+         },
+         [&] {
+             gDatos().DeshacerTransaccion();
+             G().CargarGrid();
+         }},
+        {"Cancelar pressed before the statement", false, true, [&] { Acceso::Cancelar(G())->click(); }, {}},
+        {"Cancelar pressed once the statement has ended", true, true, [&] { Acceso::Cancelar(G())->click(); }, {}},
+    };
+    for (size_t i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        const std::string caso = c.nombre;
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        G().OrdenSent(0);
+        ASSERT_NO_FATAL_FAILURE(Preparar()) << caso;
+        ASSERT_NO_FATAL_FAILURE(MoverCien(static_cast<int>(i))) << caso;
+        const int antes = Acceso::LecturasDetras(G());
+        const std::vector<int> pagina5 = Claves();
+        EXPECT_TRUE(Durante(c.tras, [&] { Siguiente(); }, c.accion)) << caso << ": the timer did not fire during a wait";
+        EXPECT_GT(Acceso::LecturasDetras(G()), antes) << caso;
+        if (c.despues)
+            c.despues();
+        Despues(caso, c.cancela ? &pagina5 : nullptr);
+        Recorrer(caso);
+    }
+}
+
+}  // namespace
+namespace {
+
+// Past the rows the list can place, the count follows the change log (what the list held of the rows written,
+// what the view holds of them now): after each kind of write the label, the selector and the last page count
+// the rows there are, and each page is its offset query's.
+TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
+    Acceso::MaximoColocadas(G(), 64);   // a hundred rows are more than the list places
+    const auto otra = [&](const QString& sql) { ASSERT_TRUE(base_->EjecutarSqlite(sql)); };
+    const QString nuevas = QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "SELECT 'N' || i, '%2' || i, 'M' || (i % 4), 7 FROM n;");
+    struct Caso {
+        const char* nombre;
+        bool busqueda;                   // under a find of "ARB" in the description
+        std::function<void()> escribir;
+        bool porRegistro;                // the count followed the log (not COUNT(*))
+        std::function<void()> luego = {};   // what the clerk does after the writes, before Next
+    };
+    const std::vector<Caso> casos = {
+        {"100 rows added", false, [&] { otra(nuevas.arg(100).arg(QStringLiteral("Nueva "))); }, true},
+        {"100 rows deleted", false, [&] { otra(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 50 AND 160;")); }, true},
+        {"90 rows moved out of the find, 30 into it", true,
+         [&] {
+             otra(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble ' || ID WHERE ID BETWEEN 1 AND 90;"
+                                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID BETWEEN 300 AND 329;"));
+         },
+         true},
+        {"one row written 500 times, 70 others once", false,
+         [&] {
+             QString sql;
+             for (int i = 0; i < 500; ++i)
+                 sql += QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = %1 WHERE ID = 7;\n").arg(i);
+             sql += QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 200 AND 269;");
+             otra(sql);
+         },
+         true},
+        {"the same row deleted and added again, with 80 added", false,
+         [&] {
+             otra(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = 3;"
+                                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, IdRelvanta) VALUES (3, 'X', 'Otra', 7);"
+                                 "DELETE FROM V_MV_RELVANTA WHERE ID = 4;"
+                                 "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, IdRelvanta) VALUES (4, 'X', 'Otra', 8);") +
+                  nuevas.arg(80).arg(QStringLiteral("Z")));
+         },
+         true},
+        {"100 rows deleted by the grid's own connection", false,
+         [&] { gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 20 AND 119")); }, true},
+        {"100 rows deleted inside the grid's transaction, rolled back, then 70 added by another workstation", false,
+         [&] {
+             gDatos().IniciarTransaccion();
+             gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 20 AND 119"));
+             gDatos().DeshacerTransaccion();
+             otra(nuevas.arg(70).arg(QStringLiteral("B")));
+         },
+         true},
+        {"the log pruned past the list's point", false,
+         [&] {
+             QString sql;
+             for (int i = 0; i < 52; ++i)
+                 sql += QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = %1 WHERE IdRelvanta = 7;\n").arg(i);
+             otra(sql + QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 20 AND 60;"));
+         },
+         false},
+        {"rows with row ids far apart", false,
+         [&] {
+             otra(QStringLiteral("INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, IdRelvanta) VALUES "
+                                 "(1099511627776, 'L', 'Lejana', 7), (-4611686018427387910, 'M', 'Menor', 7), "
+                                 "(4611686018427387910, 'Y', 'Mayor', 7);") +
+                  nuevas.arg(70).arg(QStringLiteral("C")));
+         },
+         true},
+        {"100 rows moved into a find the clerk then asks for", false,
+         [&] { otra(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID BETWEEN 1 AND 100;")); },
+         false, [&] { BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB")); }},
+        {"the find dropped by Refresh after 100 rows moved out of it", true,
+         [&] { otra(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble ' || ID WHERE ID BETWEEN 1 AND 100;")); },
+         false, [&] { Acceso::Actualizar(G()); }},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        relvanta_ = 7;
+        G().OrdenSent(0);
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        FilasHasta(404);
+        if (c.busqueda)
+            otra(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID <= 250;"));
+        G().PageSize(20);
+        Cargar();
+        Grilla().Col(2);
+        G().ImgOrdenAsc_Click();
+        if (c.busqueda)
+            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+        ListaALaMano();
+        int dos = 2;
+        G().CargarPagina(dos);
+        Comprobar(caso + ", before the writes");
+        const int antes = Acceso::CuentasPorRegistro(G());
+        c.escribir();
+        if (HasFatalFailure())
+            return;
+        const int pagina = G().PaginaActual();
+        if (c.luego) {
+            c.luego();
+            Comprobar(caso + ", the find changed");
+        }
+        Siguiente();
+        EXPECT_EQ(G().PaginaActual(), std::min(pagina + 1, G().UltimaPagina())) << caso;
+        Comprobar(caso + ", Next");
+        EXPECT_EQ(Acceso::CuentasPorRegistro(G()) > antes, c.porRegistro) << caso;
+        Ultima();
+        Comprobar(caso + ", Last");
+        ListaALaMano();
+        Recorrer(caso);
+    }
 }
 
 }  // namespace
