@@ -2,6 +2,7 @@
 
 #include "components/AccesoDatos.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,11 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <bit>
 #include <cctype>
 #include <cstdint>
@@ -519,17 +523,25 @@ bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* e
         return false;
     };
     if (ruta.trimmed().isEmpty()) return fallar(QStringLiteral("Falta el nombre del archivo de la base de datos"));
-    if (QFileInfo::exists(ruta) || QFileInfo::exists(ruta + QStringLiteral("-wal")))
-        return fallar(QStringLiteral("El archivo %1 ya existe; no se reemplaza").arg(ruta));
+    const auto existe = [&] {
+        return QFileInfo::exists(ruta) || QFileInfo::exists(ruta + QStringLiteral("-wal"));
+    };
+    const auto yaExiste = [&] { return fallar(QStringLiteral("El archivo %1 ya existe; no se reemplaza").arg(ruta)); };
+    if (existe()) return yaExiste();
+    // Built under a name of its own beside it and put in place whole at the end: another process that finds
+    // the file (a second workstation starting at the same moment) never opens it half built.
+    static std::atomic<int> serie{0};
+    const QString nueva =
+        ruta + QStringLiteral(".%1-%2.nueva").arg(QCoreApplication::applicationPid()).arg(serie.fetch_add(1));
     {
         // Created exclusively, so an existing file is never opened in its place.
-        QFile nuevo(ruta);
-        if (!nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return fallar(QStringLiteral("No se puede crear el archivo %1: %2").arg(ruta, nuevo.errorString()));
+        QFile f(nueva);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fallar(QStringLiteral("No se puede crear el archivo %1: %2").arg(ruta, f.errorString()));
     }
     sqlite3* db = nullptr;
     QString e;
-    bool ok = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(QFile::encodeName(nueva).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (!ok) e = db ? mensaje(db) : QStringLiteral("sin memoria");
     ok = ok && Registrar(db, &e) && Configurar(db, 10000, &e) && ActivarWal(db, &e);
     // The file is removed on failure, so nothing is lost by not syncing while it is built.
@@ -546,15 +558,30 @@ bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* e
         ok = false;
         e = QStringLiteral("un script dejó una transacción abierta");
     }
+    // The last close writes the log back into the file and removes it, to disk before it is put in place:
+    // the file alone then holds everything, and keeps its WAL mode under the name it takes.
+    if (ok) sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (sqlite3_close(db) != SQLITE_OK && ok) {
         ok = false;
         e = mensaje(db);
         sqlite3_close_v2(db);
     }
+    if (ok && QFileInfo::exists(nueva + QStringLiteral("-wal"))) {
+        ok = false;
+        e = QStringLiteral("el diario WAL no volvió al archivo");
+    }
     if (!ok) {
-        BorrarBaseSqlite(ruta);
+        BorrarBaseSqlite(nueva);
         return fallar(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(ruta, e));
     }
+    // link() never replaces: a file that appeared meanwhile stays as it is.
+    const int enlace = ::link(QFile::encodeName(nueva).constData(), QFile::encodeName(ruta).constData());
+    const int motivo = errno;
+    BorrarBaseSqlite(nueva);
+    if (enlace != 0)
+        return motivo == EEXIST ? yaExiste()
+                                : fallar(QStringLiteral("No se puede crear el archivo %1: %2")
+                                             .arg(ruta, QString::fromLocal8Bit(std::strerror(motivo))));
     return true;
 }
 

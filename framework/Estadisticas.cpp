@@ -67,7 +67,8 @@ bool CrearBaseEstadisticasSqlite(const QString& ruta) {
     const QString script = ScriptEstadisticasSqlite();
     if (script.isEmpty()) return false;
     QString error;
-    return FuncionesSqlite::CrearBaseSqlite(ruta, {script}, &error);
+    // Another workstation starting at the same moment may have put it in place first: that one is used.
+    return FuncionesSqlite::CrearBaseSqlite(ruta, {script}, &error) || QFileInfo::exists(ruta);
 }
 
 }  // namespace

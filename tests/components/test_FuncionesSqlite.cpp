@@ -5,14 +5,19 @@
 #include "components/AccesoDatos.h"
 #include "components/FuncionesSqlite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cctype>
 #include <cstdint>
 
@@ -246,3 +251,55 @@ TEST(FuncionesSqlite, BaseDePruebaConElEsquemaDelPrograma) {
 }
 
 }  // namespace
+
+// A file being created is never seen half built: another process starting at the same moment (a second
+// workstation's first start) finds no file, or the whole one, in WAL mode.
+TEST(FuncionesSqlite, UnaBaseEnCreacionNoSeVeAMedias) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("largo.sql"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 300; ++i)
+            f.write(QStringLiteral("CREATE TABLE T%1 (X TEXT);\nINSERT INTO T%1 VALUES ('%1');\n").arg(i).toUtf8());
+        f.write("CREATE TABLE ULTIMA (X TEXT);\n");
+    }
+    for (int vez = 0; vez < 5; ++vez) {
+        const QString ruta = dir.filePath(QStringLiteral("nueva%1.db").arg(vez));
+        std::atomic<bool> listo{false};
+        int vistasAMedias = 0, vistasEnteras = 0;
+        std::thread mirador([&] {
+            const QByteArray r = QFile::encodeName(ruta);
+            while (!listo.load()) {
+                if (!QFileInfo::exists(ruta))
+                    continue;
+                sqlite3* db = nullptr;
+                if (sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                    sqlite3_busy_timeout(db, 5000);
+                    sqlite3_stmt* st = nullptr;
+                    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'ULTIMA'", -1, &st, nullptr) ==
+                            SQLITE_OK &&
+                        sqlite3_step(st) == SQLITE_ROW)
+                        (sqlite3_column_int(st, 0) == 1 ? vistasEnteras : vistasAMedias)++;
+                    else
+                        ++vistasAMedias;
+                    sqlite3_finalize(st);
+                }
+                sqlite3_close(db);
+            }
+        });
+        QString error;
+        const bool creada = FuncionesSqlite::CrearBaseSqlite(ruta, {script}, &error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        listo = true;
+        mirador.join();
+        ASSERT_TRUE(creada) << error.toStdString();
+        EXPECT_EQ(vistasAMedias, 0) << "time " << vez;
+        EXPECT_GT(vistasEnteras, 0) << "time " << vez;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_TRUE(FuncionesSqlite::EnWal(db)) << "time " << vez;
+        sqlite3_close(db);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.nueva*")}, QDir::Files).size(), 0) << "time " << vez;
+    }
+}
