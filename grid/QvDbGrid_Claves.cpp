@@ -995,7 +995,9 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
         }
         sqlite3_finalize(st);
     }
-    if (maximo - minimo < filasPorParte_)
+    // The span in unsigned arithmetic: row ids far apart (one negative) would overflow it.
+    const quint64 tramo = static_cast<quint64>(maximo) - static_cast<quint64>(minimo);
+    if (maximo < minimo || tramo < static_cast<quint64>(filasPorParte_))
         return {};
     const qint64 hasta = p.pagina * p.tamano;
     const QString where = ArmarWhere(p.condicion, p.filtro);
@@ -1005,16 +1007,17 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
                                               (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                                               QStringLiteral("rowid BETWEEN ?1 AND ?2 ") + p.orden + QStringLiteral(" LIMIT ?3"))
                                  .toUtf8();
-    const int cuantas = static_cast<int>(std::min<qint64>(hilosMaximos, (maximo - minimo) / filasPorParte_ + 1));
+    const int cuantas = static_cast<int>(std::min<quint64>(hilosMaximos, tramo / static_cast<quint64>(filasPorParte_) + 1));
     hilosEnPartes_ = std::max(hilosEnPartes_, cuantas);
     std::vector<ParteTabla> partes(static_cast<size_t>(cuantas));
-    const qint64 paso = (maximo - minimo) / cuantas + 1;
+    const quint64 paso = tramo / static_cast<quint64>(cuantas) + 1;
     for (int i = 0; i < cuantas; ++i) {
         ParteTabla& t = partes[static_cast<size_t>(i)];
         t.ruta = nombre;
         t.texto = texto;
-        t.desde = minimo + paso * i;
-        t.hasta = i + 1 == cuantas ? maximo : t.desde + paso - 1;
+        const quint64 desde = static_cast<quint64>(minimo) + paso * static_cast<quint64>(i);
+        t.desde = static_cast<qint64>(desde);
+        t.hasta = i + 1 == cuantas ? maximo : static_cast<qint64>(desde + paso - 1);
         t.limite = hasta;
         t.prueba = pruebaDetras_;
     }

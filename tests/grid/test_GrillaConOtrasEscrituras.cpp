@@ -1012,7 +1012,12 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
     std::cout << "[ cases    ] " << desacuerdos << " of " << 2 * casos.size() << " cases disagree" << std::endl;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers (`make asan`) every step is several times slower: fewer batches, the same mix.
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 100}, {5000, 400}, {100000, 40}};
+#else
 const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 300}, {5000, 2000}, {100000, 300}};
+#endif
 
 TEST_F(GrillaConOtrasEscrituras, ConElRegistroDeCambios) { Correr(true, kTramos); }
 
