@@ -169,6 +169,17 @@ private:
     bool abierta_ = false;
 };
 
+// Row ids added to a list written into SQL, comma separated.
+template <typename Filas>
+void SumarFilas(QString& lista, const Filas& filas) {
+    lista.reserve(lista.size() + static_cast<qsizetype>(filas.size()) * 8);
+    for (const qint64 f : filas) {
+        if (!lista.isEmpty())
+            lista += QLatin1Char(',');
+        lista += QString::number(f);
+    }
+}
+
 // CPU time of the calling thread, in nanoseconds.
 qint64 TiempoHilo() {
     timespec t{};
@@ -587,9 +598,7 @@ void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sel
             tenia += filas.count(k) > 0;
     }
     QString lista;
-    lista.reserve(static_cast<qsizetype>(filas.size()) * 8);
-    for (const qint64 f : filas)
-        lista += (lista.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(f);
+    SumarFilas(lista, filas);
     const QByteArray texto = gDatos().PrepararSql(claves_.cuantasEntre.first + lista + claves_.cuantasEntre.second).toUtf8();
     sqlite3_stmt* st = nullptr;
     qint64 tiene = -1;
@@ -621,9 +630,7 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
     std::vector<qint64> enVista;
     {
         QString lista;
-        lista.reserve(static_cast<qsizetype>(filas.size()) * 8);
-        for (const qint64 f : filas)
-            lista += (lista.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(f);
+        SumarFilas(lista, filas);
         const QByteArray texto = gDatos().PrepararSql(claves_.ordenEntre.first + lista + claves_.ordenEntre.second).toUtf8();
         sqlite3_stmt* st = nullptr;
         int rc = SQLITE_ERROR;
@@ -934,50 +941,13 @@ void QvDbGrid::VigilarCuentaPendiente() {
 // parts use half the machine's processors at most. Nothing of it is kept: the list read behind still gives
 // the pages after.
 
-namespace {
-
-struct ParteTabla {
-    QByteArray ruta, texto;
-    qint64 desde = 0, hasta = 0, limite = 0;
-    std::vector<qint64> filas;
-    bool bien = false;
-    FuncionesSqlite::LecturaCancelable conexion;
-    std::function<void()> prueba;
-
-    void Leer() {
-        sqlite3* c = conexion.Abrir(ruta);
-        bool ok = c != nullptr;
-        if (ok && prueba)
-            prueba();
-        sqlite3_stmt* st = nullptr;
-        if (ok && sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK &&
-            st && sqlite3_bind_parameter_count(st) == 3) {
-            sqlite3_bind_int64(st, 1, desde);
-            sqlite3_bind_int64(st, 2, hasta);
-            sqlite3_bind_int64(st, 3, limite);
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                filas.push_back(sqlite3_column_int64(st, 0));
-            bien = rc == SQLITE_DONE;
-        }
-        sqlite3_finalize(st);
-        conexion.Cerrar();
-        bien = bien && !conexion.Cancelada();
-    }
-};
-
-}  // namespace
-
 QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) {
     sqlite3* db = gDatos().ManejadorSqlite();
     // Half the machine's processors at most (the calling thread included): the other half is left to
     // whatever else runs on it, as a workstation runs other programs.
     const unsigned hilosMaximos = std::min(8u, std::thread::hardware_concurrency() / 2);
     // Other connections would not see this one's rows not committed yet.
-    if (!PaginaPorClaves() || !db || !sqlite3_get_autocommit(db) || hilosMaximos < 2 || p.tamano < 1 || p.pagina < 1)
-        return {};
-    const char* nombre = sqlite3_db_filename(db, "main");
-    if (!nombre || !*nombre)
+    if (!LecturaAparteValida() || hilosMaximos < 2 || p.tamano < 1 || p.pagina < 1)
         return {};
     qint64 minimo = 0, maximo = -1;
     {
@@ -1002,47 +972,26 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
     const qint64 hasta = p.pagina * p.tamano;
     const QString where = ArmarWhere(p.condicion, p.filtro);
     // NOT INDEXED: each part goes through its own range of the table, never through an index over all of it.
-    const QByteArray texto = gDatos()
-                                 .PrepararSql(QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
-                                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                                              QStringLiteral("rowid BETWEEN ?1 AND ?2 ") + p.orden + QStringLiteral(" LIMIT ?3"))
-                                 .toUtf8();
+    const QString antes = QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
+                          (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                          QStringLiteral("rowid BETWEEN ");
+    const QString despues = QStringLiteral(" ") + p.orden + QStringLiteral(" LIMIT ") + QString::number(hasta);
     const int cuantas = static_cast<int>(std::min<quint64>(hilosMaximos, tramo / static_cast<quint64>(filasPorParte_) + 1));
     hilosEnPartes_ = std::max(hilosEnPartes_, cuantas);
-    std::vector<ParteTabla> partes(static_cast<size_t>(cuantas));
     const quint64 paso = tramo / static_cast<quint64>(cuantas) + 1;
+    std::vector<QString> partes;
     for (int i = 0; i < cuantas; ++i) {
-        ParteTabla& t = partes[static_cast<size_t>(i)];
-        t.ruta = nombre;
-        t.texto = texto;
         const quint64 desde = static_cast<quint64>(minimo) + paso * static_cast<quint64>(i);
-        t.desde = static_cast<qint64>(desde);
-        t.hasta = i + 1 == cuantas ? maximo : static_cast<qint64>(desde + paso - 1);
-        t.limite = hasta;
-        t.prueba = pruebaDetras_;
+        const qint64 fin = i + 1 == cuantas ? maximo : static_cast<qint64>(desde + paso - 1);
+        partes.push_back(antes + QString::number(static_cast<qint64>(desde)) + QStringLiteral(" AND ") + QString::number(fin) +
+                         despues);
     }
-    const bool seguir = HacerDetras(
-        [&] {
-            std::vector<std::thread> hilos;
-            for (size_t i = 1; i < partes.size(); ++i)
-                hilos.emplace_back([&t = partes[i]] { t.Leer(); });
-            partes[0].Leer();
-            for (std::thread& h : hilos)
-                h.join();
-        },
-        [&] {
-            for (ParteTabla& t : partes)
-                t.conexion.Cancelar();
-        });
-    if (!seguir)
+    std::vector<std::vector<qint64>> filas;
+    if (!LeerAparte(partes, filas))
         return {};
     QString candidatas;
-    for (const ParteTabla& t : partes) {
-        if (!t.bien)
-            return {};
-        for (const qint64 f : t.filas)
-            candidatas += (candidatas.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(f);
-    }
+    for (const std::vector<qint64>& parte : filas)
+        SumarFilas(candidatas, parte);
     if (candidatas.isEmpty())
         return {};
     // The page among them, in the view's order, on the data as they are now.

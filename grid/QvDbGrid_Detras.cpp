@@ -107,6 +107,8 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
             cancelVisible = CmdCancel->isVisible();
             CmdCancel->Visible(true);
         }
+        // All events, as a load's own cancel check takes them: the guard drops the clerk's input but the
+        // cancel button's, which must answer now, not after the read.
         DoEvents();
         if (cancelarCarga_ && !cancelado) {
             cancelado = true;
