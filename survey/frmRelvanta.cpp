@@ -25,11 +25,6 @@
 
 namespace {
 
-// The error service of the window's trapped procedures.
-ServicioError Servicio(const QString& procedimiento) {
-    return [procedimiento](const ErrorVB& e) { return gUtil().ReportarError(e, procedimiento); };
-}
-
 void Fuente(ControlVB& c, const QString& nombre, double puntos, bool negrita) {
     c.FontName(nombre);
     c.FontSize(puntos);
@@ -405,7 +400,7 @@ void frmRelvanta::CargarVentana() {
         // A fresh proposal after the restore.
         paso([this] { ProponerNumeroRelvanta(); }),
     };
-    EjecutarPasos(pasos, Servicio(QStringLiteral("Form_Load")));
+    EjecutarPasos(pasos, gUtil().Servicio(QStringLiteral("Form_Load")));
 }
 
 void frmRelvanta::AbrirRecordset(const QString& lTablaActiva) {
@@ -413,7 +408,7 @@ void frmRelvanta::AbrirRecordset(const QString& lTablaActiva) {
                       mRsTabla.Cerrar();
                       gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + lTablaActiva, mRsTabla, 2, 3);
                   }}},
-                  Servicio(QStringLiteral("Abrir Recordser")));
+                  gUtil().Servicio(QStringLiteral("Abrir Recordser")));
 }
 
 void frmRelvanta::CargarListasYGrupos() { ::CargarListasYGrupos(*dpdLista, *dpdGrupo); }
@@ -545,7 +540,7 @@ void frmRelvanta::Form_Unload(int& Cancel) {
                            LiberarReservas();
                    }},
                    {[this] { gUtil().GuardarFormulario(this, QString()); }}},
-                  Servicio(QStringLiteral("Form_Unload")));
+                  gUtil().Servicio(QStringLiteral("Form_Unload")));
     // The exit time is written whatever the steps above answered, and the window closes whatever this
     // answers: what it could not release goes with the process. Closing the last window then ends the
     // program's event loop.
