@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
-#include "support/Omitir.h"
 
 namespace {
 
@@ -143,8 +142,7 @@ TEST_F(ReportarErrorTest, ReintentarYContinuarConElRunner) {
 class VentanasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!AplicacionDePrueba())
-            RV_OMITIR_SIN("another test made a non-widget application");
+        ASSERT_NE(AplicacionDePrueba(), nullptr);
         ASSERT_TRUE(tmp_.isValid());
         gUtil().FijarArchivoVentanas(tmp_.filePath("conf/ventanas.ini"));
     }

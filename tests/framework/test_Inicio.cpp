@@ -27,7 +27,6 @@
 #include "platform/Salida.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
-#include "support/Omitir.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ struct FilaAcceso {
 class Inicio : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!AplicacionDePrueba()) RV_OMITIR_SIN("needs a QApplication");
+        ASSERT_NE(AplicacionDePrueba(), nullptr);
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(programa.isValid() && config.isValid());
         RestablecerValoresGlobales();
