@@ -89,6 +89,21 @@ TEST_F(RpRelvantaTest, RelvantaFinalizadaDeLaDemo) {
     }
 }
 
+// A comment with emoji, as a clerk's phone types them: one the report's fonts draw is printed as it is; one none
+// of them has is printed as "[U+XXXX]", never left out without a trace. Their joiners and selectors draw nothing.
+TEST_F(RpRelvantaTest, LosEmojiDeUnComentarioSeImprimenOSeNombran) {
+    ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral(
+        "UPDATE V_MV_RELVANTA SET Comentario = 'Ok' || char(0x1F600) || char(0x2764, 0xFE0F) || char(0x1FAE0) "
+        "WHERE IdRelvanta = 50 AND trim(IdArticulo) = '9007';")));
+    const QString ruta = Pdf(50);
+    if (!HayPdftotext())
+        RV_OMITIR_SIN("pdftotext (poppler-utils) is not installed");
+    const QString texto = TextoPdf(ruta);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Comentario: Ok") + QString::fromUcs4(U"\U0001F600\u2764"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("[U+1FAE0]"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("[U+FE0F]"))) << texto.toStdString();
+}
+
 TEST_F(RpRelvantaTest, RelvantaAbiertaDeUnGrupo) {
     const QString ruta = Pdf(2);
     if (!HayPdftotext())
