@@ -470,7 +470,9 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
         // it the file's permissions) would make every write fail: it gets the file's permissions back.
         for (const char* sufijo : {"-shm", "-wal"}) {
             const QString lado = ruta + QLatin1String(sufijo);
-            if (!QFileInfo::exists(lado) || QFileInfo(lado).isWritable())
+            const QFileInfo ladoInfo(lado);
+            if (!ladoInfo.exists() || (ladoInfo.permissions() & QFileDevice::WriteOwner) ||
+                !(info.permissions() & QFileDevice::WriteOwner))
                 continue;
             QFile::setPermissions(lado, info.permissions());
             if (!QFileInfo(lado).isWritable()) {

@@ -228,16 +228,23 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
 
     const bool pedirLogin = vb::Trim(p.servidor).isEmpty() || vb::Trim(p.usuario).isEmpty();
     bool conectado = false;
+    QString fallo;
     try {
-        // A failure is shown by the connect itself, with its reason.
-        conectado = datos.Conectar(pedirLogin, ubicacionCursor, cadenaConexion, true, true);
+        conectado = datos.Conectar(pedirLogin, ubicacionCursor, cadenaConexion, true, false);
+        if (!conectado && !datos.Errores().Vacia())
+            fallo = datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
     } catch (const ErrorVB& e) {
-        ServicioMensajes::MsgBox(e.Descripcion, vb::vbCritical, QStringLiteral("Error de conexión"));
+        fallo = e.Descripcion;
     } catch (const std::exception& e) {
-        ServicioMensajes::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical, QStringLiteral("Error de conexión"));
+        fallo = QString::fromUtf8(e.what());
     }
     if (!conectado || !datos.Conectado()) {
         p.clave.fill(QLatin1Char('\0'));
+        // The statistics file opened ahead is closed before the reason is shown (the process then ends without
+        // closing anything): its side files go with it, and a refused start leaves nothing behind.
+        LiberarDatosEstadisticas();
+        if (!fallo.isEmpty())
+            ServicioMensajes::MsgBox(fallo, vb::vbCritical, QStringLiteral("Error de conexión"));
         TerminarProceso(1);
         return;
     }

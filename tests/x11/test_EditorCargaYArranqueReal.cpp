@@ -170,28 +170,12 @@ protected:
     PantallaX x;
 };
 
-// Refused, the start leaves nothing beside the file, however long its message stays up (past the longest
-// hold of the start's early integrity check); made writable, the next start writes its entry row. A side
-// file an earlier run left read-only is given the file's permissions back, and that start works too.
+// A side file an earlier run left read-only beside a fresh file (a reader while the file was read-only: SQLite
+// gives it the file's permissions): the start writes its entry row. Refused on the read-only file, a start
+// leaves nothing beside it, however long its message stays up (past the longest hold of the start's early
+// integrity check); made writable, the next start writes its entry row.
 TEST_F(ArranqueSoloLecturaReal, UnArranqueRechazadoNoDejaNadaYElSiguienteRegistraSuIngreso) {
-    const QStringList antes = Archivos();
-    ASSERT_TRUE(SoloLectura(true));
-    ASSERT_TRUE(Arrancar());
-    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Error de conexión"), 30000))
-        << x.VentanaActiva().toStdString() << " " << x.SalidaPrograma().toStdString();
-    EXPECT_FALSE(PantallaX::Esperar([&] { return Archivos() != antes; }, kRetencionMaximaMs + 1500))
-        << Archivos().join(QLatin1Char(' ')).toStdString();
-    x.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(x.ProgramaTerminado(30000));
-    EXPECT_EQ(x.Programa().exitCode(), 1);
-    EXPECT_EQ(Archivos(), antes);
-
-    ASSERT_TRUE(SoloLectura(false));
-    ASSERT_NO_FATAL_FAILURE(ArrancaYRegistraSuIngreso());
-
-    // A reader on the read-only file leaves its shared-memory file read-only, as SQLite makes it.
     const QString shm = base + QStringLiteral("-shm");
-    QFile::remove(shm);
     ASSERT_TRUE(SoloLectura(true));
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     ASSERT_FALSE(sqlite3.isEmpty()) << "sqlite3 (scripts/install-deps.sh)";
@@ -205,6 +189,21 @@ TEST_F(ArranqueSoloLecturaReal, UnArranqueRechazadoNoDejaNadaYElSiguienteRegistr
     ASSERT_TRUE(SoloLectura(false));
     ASSERT_TRUE(QFileInfo::exists(shm)) << lector.readAllStandardError().toStdString();
     ASSERT_FALSE(QFileInfo(shm).permissions() & QFileDevice::WriteOwner);
+    ASSERT_NO_FATAL_FAILURE(ArrancaYRegistraSuIngreso());
+
+    const QStringList antes = Archivos();
+    ASSERT_TRUE(SoloLectura(true));
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Error de conexión"), 30000))
+        << x.VentanaActiva().toStdString() << " " << x.SalidaPrograma().toStdString();
+    EXPECT_FALSE(PantallaX::Esperar([&] { return Archivos() != antes; }, kRetencionMaximaMs + 1500))
+        << Archivos().join(QLatin1Char(' ')).toStdString();
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.ProgramaTerminado(30000));
+    EXPECT_EQ(x.Programa().exitCode(), 1);
+    EXPECT_EQ(Archivos().join(QLatin1Char(' ')).toStdString(), antes.join(QLatin1Char(' ')).toStdString());
+
+    ASSERT_TRUE(SoloLectura(false));
     ASSERT_NO_FATAL_FAILURE(ArrancaYRegistraSuIngreso());
 }
 
