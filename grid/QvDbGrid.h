@@ -135,6 +135,9 @@ public:
 
     // ---- events ----
     std::function<void(int& PageNumber)> PaginaCargada;
+    // Raised before a load replaces the rows while the editor box is open: the host closes it (stores or
+    // drops its text) over the row it was opened on. The box is hidden afterwards in any case.
+    std::function<void()> AntesDeCargar;
     std::function<void()> ColumnasAjustadas;
     std::function<void()> MsFlexGridClick, MsFlexGridDblClick, MsFlexGridGotFocus, MsFlexGridLostFocus,
         MsFlexGridEnterCell;

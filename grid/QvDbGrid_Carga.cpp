@@ -52,10 +52,19 @@ int ValorEntero(const QString& texto) {
 bool QvDbGrid::IniciarCarga() {
     if (Ocupada())
         return false;
+    // A text left in the editor box belongs to the row under it now, not to whatever row the load puts there.
+    if (txtEdit1->Visible()) {
+        Disparar(AntesDeCargar);
+        txtEdit1->Visible(false);
+        if (Ocupada())
+            return false;
+    }
     cargando_ = true;
     cancelarCarga_ = false;
     delete bloqueo_;
     bloqueo_ = new BloqueoEntrada({}, {CmdCancel});
+    // What the clerk types meanwhile (a scanner does not wait for the page) reaches the grid afterwards.
+    bloqueo_->ConservarTeclas();
     return true;
 }
 

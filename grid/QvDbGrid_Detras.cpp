@@ -86,8 +86,10 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
     });
     // Outside a load (Next waiting for its count) nothing else holds the clerk's input off.
     std::unique_ptr<BloqueoEntrada> propio;
-    if (!bloqueo_)
+    if (!bloqueo_) {
         propio = std::make_unique<BloqueoEntrada>(std::initializer_list<QWidget*>{}, std::initializer_list<QWidget*>{CmdCancel});
+        propio->ConservarTeclas();
+    }
     const bool antes = detras_;
     detras_ = true;
     QElapsedTimer reloj;

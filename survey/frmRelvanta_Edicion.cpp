@@ -12,6 +12,8 @@
 #include "platform/Vb.h"
 #include "survey/FinalizarRelvanta.h"
 
+#include <utility>
+
 namespace {
 
 namespace Col = DatosRelvanta::Columna;
@@ -118,11 +120,12 @@ void frmRelvanta::CerrarEditorAlSalir() {
     // was told and its text is dropped, never left on show as if it were stored.
     // Only a move of the user's (who was typing in the editor) stores; code that moves the cell asks for
     // the text first (ConfirmarEdicionPendiente).
+    // Also before a load replaces the rows: the text goes to the row it was typed on, or nowhere.
     TextBox& editor = *QvDbGrid1->TxtEdit;
     bool guardada = false;
-    if (EdicionPendiente() && mEditorConFoco)
+    const bool delUsuario = std::exchange(mEditorConFoco, false);   // a load the save itself makes only closes
+    if (EdicionPendiente() && delUsuario)
         EjecutarPasos({{[&] { guardada = GuardarCeldaEditada(); }}}, PasarDeLargo);
-    mEditorConFoco = false;
     if (!guardada)
         editor.Visible(false);
 }

@@ -251,14 +251,19 @@ TEST_F(TextosHostilesRelvanta, NumeroYCamposDeFiltro) {
         const qint64 n = digitos.match(limpio).hasMatch() ? limpio.toLongLong() : 0;
         const bool valido = n >= 1 && n <= NumeroRelvanta::Maximo;
 
-        // The key filter lets no printable non-digit in.
+        // The key filter lets no printable non-digit in, a blank neither, and says so each time.
+        size_t rechazadas = 0;
         for (QChar ch : t.texto.left(64)) {
             int tecla = ch.unicode();
             v.txtFields_KeyPress(frmRelvanta::kNumero, tecla);
-            if (ch.unicode() > 32 && ch.unicode() < 127 && !ch.isDigit()) {
+            if (ch.unicode() >= 32 && ch.unicode() < 127 && !ch.isDigit()) {
                 EXPECT_EQ(tecla, 0) << static_cast<int>(ch.unicode());
             }
+            if (ch.unicode() >= 32 && tecla == 0)
+                ++rechazadas;
         }
+        EXPECT_EQ(Textos().size(), rechazadas);
+        ServicioMensajes::Guionizar();
 
         v.txtFields(frmRelvanta::kNumero).Text(t.texto);
         bool cancel = false;
