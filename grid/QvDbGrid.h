@@ -438,6 +438,19 @@ private:
     int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind
     qint64 filasPorParte_ = 50000;   // rows of a part; a table with fewer takes one query
     bool retenerLectura_ = false;    // a read launched now waits to begin until let go
+    // While it lives, a list launched waits to begin; at its end whatever waits is let go.
+    struct RetenerLectura {
+        QvDbGrid* g;
+        bool antes;
+        explicit RetenerLectura(QvDbGrid* grilla) : g(grilla), antes(grilla->retenerLectura_) { g->retenerLectura_ = true; }
+        ~RetenerLectura() {
+            g->retenerLectura_ = antes;
+            if (!antes)
+                g->SoltarLectura();
+        }
+        RetenerLectura(const RetenerLectura&) = delete;
+        RetenerLectura& operator=(const RetenerLectura&) = delete;
+    };
     std::shared_ptr<LecturaClaves> lectura_;                // the list being read behind, if any
     std::vector<std::shared_ptr<LecturaClaves>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
@@ -452,7 +465,8 @@ private:
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers
     int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
-    int hilosEnPartes_ = 0;          // the most threads a page in parts used
+    int hilosEnPartes_ = 0;          // the threads the last page in parts used
+    unsigned procesadores_ = 0;      // the processors the parts count on; 0: the machine's
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival
     bool detras_ = false;            // a read behind is being waited for
     int lecturasDetras_ = 0;         // waits for reads behind so far
