@@ -291,8 +291,10 @@ private:
     // WAL mode, no transaction of the program's open.
     bool LecturaAparteValida() const;
     // The first column of each query's rows, the queries read at once behind, each on a connection of its
-    // own. False when one failed or the clerk cancelled.
-    bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores);
+    // own. False when one failed or the clerk cancelled; or, given `topeNs`, when one used that much of its
+    // thread's CPU time (`agotada` then says so).
+    bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs = -1,
+                    bool* agotada = nullptr);
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
     // once on threads of their own, the page taken from the rows they give. Empty when it cannot be had
     // that way (a small table, this connection's own transaction open ...): the page's offset query then.
@@ -305,7 +307,8 @@ private:
     // A count that costs more than a short while is left to the list read behind (QvDbGrid_Claves.cpp):
     // page 1 is shown at once from its offset query and the count arrives later.
     enum class Cuenta { Hecha, Costosa, Fallida };
-    // COUNT(*) of the request's rows on the program's connection, given up once it has used the budget.
+    // COUNT(*) of the request's rows, given up once it has used the budget: behind the window when a connection
+    // of its own sees the rows, else on the program's connection.
     Cuenta ContarConTope(const QvDbGridSql::PedidoPagina& p, qint64& filas);
     // Takes the count from the list once it is read; `esperar`: waits for it (or counts at once).
     // False while it is still pending.
@@ -465,6 +468,14 @@ private:
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers
     int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
+    // The row ids of a page read behind together with its count, for the page load that follows the count.
+    struct PaginaPrevia {
+        QString consulta;   // the key query they answer
+        qint64 pagina = 0, tamano = 0;
+        Sello sello;        // the data they were read from
+        std::vector<qint64> ids;
+    };
+    PaginaPrevia previa_;
     int hilosEnPartes_ = 0;          // the threads the last page in parts used
     unsigned procesadores_ = 0;      // the processors the parts count on; 0: the machine's
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival

@@ -799,6 +799,16 @@ QvDbGrid::Cuenta QvDbGrid::ContarConTope(const PedidoPagina& p, qint64& filas) {
     sqlite3* db = gDatos().ManejadorSqlite();
     if (!db)
         return Cuenta::Fallida;
+    if (LecturaAparteValida()) {
+        std::vector<std::vector<qint64>> v;
+        bool agotada = false;
+        if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro)}, v, topeCuentaNs_, &agotada) && v[0].size() == 1) {
+            filas = v[0][0];
+            return Cuenta::Hecha;
+        }
+        // Cancelled or failed there: the caller takes it as it can (cancelled, nothing; failed, where it is shown).
+        return agotada ? Cuenta::Costosa : Cuenta::Fallida;
+    }
     const QByteArray texto = gDatos().PrepararSql(ConsultaCuenta(p.tabla, p.condicion, p.filtro)).toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st) {
