@@ -468,14 +468,6 @@ private:
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers
     int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
-    // The row ids of a page read behind together with its count, for the page load that follows the count.
-    struct PaginaPrevia {
-        QString consulta;   // the key query they answer
-        qint64 pagina = 0, tamano = 0;
-        Sello sello;        // the data they were read from
-        std::vector<qint64> ids;
-    };
-    PaginaPrevia previa_;
     int hilosEnPartes_ = 0;          // the threads the last page in parts used
     unsigned procesadores_ = 0;      // the processors the parts count on; 0: the machine's
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival

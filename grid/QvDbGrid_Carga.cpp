@@ -282,16 +282,9 @@ bool QvDbGrid::Contar() {
                              return;
                      }
                      if (aparte) {
-                         // The page's row ids read at the same time, for the page load that follows.
-                         const Sello sello = SelloAhora();
-                         const QString claves = ConsultaClaves(p);
                          std::vector<std::vector<qint64>> v;
-                         if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro),
-                                         claves + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg((p.pagina - 1) * p.tamano)},
-                                        v) &&
-                             v[0].size() == 1) {
+                         if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro)}, v) && v[0].size() == 1) {
                              filas = v[0][0];
-                             previa_ = {claves, p.pagina, p.tamano, sello, std::move(v[1])};
                              return;
                          }
                          // Cancelled; else failed there, and taken here, where its error is shown.
@@ -408,16 +401,6 @@ bool QvDbGrid::CargarGridInterno() {
              }
              if (partes && !cancelarCarga_)
                  consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
-             // Its row ids read with the count, nothing written since: taken as they are.
-             if (consulta.isEmpty() && !diferida) {
-                 const PedidoPagina q = ArmarPedido(orderBy_);
-                 if (!previa_.ids.empty() && previa_.consulta == ConsultaClaves(q) && previa_.pagina == q.pagina &&
-                     previa_.tamano == q.tamano && MismoSello(previa_.sello, SelloAhora())) {
-                     consulta = ConsultaPaginaPorClaves(q.tabla, lista, previa_.ids.data(), static_cast<qsizetype>(previa_.ids.size()));
-                     selloAntes = previa_.sello;
-                 }
-             }
-             previa_ = {};
              // Anything else comes by its offset query, its rows read behind with the count it waits for.
              if (consulta.isEmpty() && !cancelarCarga_)
                  consulta = PaginaAparte(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr);
