@@ -938,7 +938,7 @@ BENCHMARK(BM_TrasEscrituraGrande)->Apply(ArgsEscriturasGrandes)->Iterations(5)->
 BENCHMARK(BM_BuscarYOrdenar)->ArgsProduct({{2, 3, 4}, {0, 1}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Selector)->Arg(0)->Arg(1)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recuento)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Clic)->DenseRange(0, kCantClics - 1)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Clic)->DenseRange(0, kCantClics - 1)->Iterations(kFilas > 100000 ? 5 : 9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
