@@ -226,11 +226,16 @@ QString ComoEscribirNumero(const CampoNumerico& campo) {
 }
 
 QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const CampoNumerico& campo) {
-    // A text too long to read in a message box is shown by its start.
-    constexpr qsizetype kLargoMostrado = 40;
+    // The text is quoted as typed, by its start when it is too long to read in a message box; one with as
+    // many digits as a card number is never repeated (a card number is shown nowhere whole).
+    constexpr qsizetype kLargoMostrado = 40, kDigitosMostrados = 12;
     QString t = vb::Trim(texto);
     if (t.size() > kLargoMostrado)
         t = t.left(kLargoMostrado - 3) + QStringLiteral("...");
+    qsizetype digitos = 0;
+    for (QChar c : t)
+        digitos += c.isDigit() ? 1 : 0;
+    const QString cita = digitos > kDigitosMostrados ? QStringLiteral("lo escrito") : QLatin1Char('"') + t + QLatin1Char('"');
     const QString como = ComoEscribirNumero(campo);
     switch (estado) {
     case NumeroLeido::Vacio:
@@ -250,20 +255,20 @@ QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const Camp
         return aviso + QStringLiteral(" o con un decimal más (%1).").arg(decimales);
     }
     case NumeroLeido::Negativo:
-        return QStringLiteral("\"%1\" no admite números negativos: \"%2\".\r\nEscriba un número de 0 en adelante.")
-            .arg(campo.nombre, t);
+        return QStringLiteral("\"%1\" no admite números negativos: %2.\r\nEscriba un número de 0 en adelante.")
+            .arg(campo.nombre, cita);
     case NumeroLeido::DemasiadosDecimales:
         if (campo.decimales <= 0)
-            return QStringLiteral("\"%1\" no admite decimales: \"%2\".\r\nEscriba un número entero; no se redondea.")
-                .arg(campo.nombre, t);
-        return QStringLiteral("\"%1\" admite hasta %2 decimales: \"%3\" tiene más.\r\nEscríbalo con %2 decimales como "
+            return QStringLiteral("\"%1\" no admite decimales: %2.\r\nEscriba un número entero; no se redondea.")
+                .arg(campo.nombre, cita);
+        return QStringLiteral("\"%1\" admite hasta %2 decimales: %3 tiene más.\r\nEscríbalo con %2 decimales como "
                               "máximo; no se redondea.")
             .arg(campo.nombre)
             .arg(campo.decimales)
-            .arg(t);
+            .arg(cita);
     case NumeroLeido::FueraDeRango:
-        return QStringLiteral("\"%1\": \"%2\" es demasiado grande (el máximo es %3).").arg(campo.nombre, t, MaximoDeCampo(campo));
+        return QStringLiteral("\"%1\": %2 es demasiado grande (el máximo es %3).").arg(campo.nombre, cita, MaximoDeCampo(campo));
     case NumeroLeido::NoEsNumero: break;
     }
-    return QStringLiteral("\"%1\": \"%2\" no es un número válido.\r\n%3").arg(campo.nombre, t, como);
+    return QStringLiteral("\"%1\": %2 no es un número válido.\r\n%3").arg(campo.nombre, cita, como);
 }

@@ -130,7 +130,10 @@ TEST(NumeroTecleado, LosAvisosDicenComoEscribirlo) {
         {"3,5", &kCuotas, {"no admite decimales", "entero"}},
         {"-3", &kPrecio, {"no admite números negativos", "de 0 en adelante"}},
         {"1000", &kCuotas, {"demasiado grande", "el máximo es 999)"}},
-        {"100000000000", &kPrecio, {"demasiado grande", "99999999999.9999"}},
+        {"100000000000", &kPrecio, {"\"100000000000\" es demasiado grande", "99999999999.9999"}},
+        // As many digits as a card number: never repeated.
+        {"4509123456789012", &kPrecio, {"\"Precio\": lo escrito es demasiado grande"}},
+        {"4509-1234-5678-9012", &kPrecio, {"\"Precio\": lo escrito no es un número válido"}},
         {"1e3", &kImporte, {"no es un número válido", "1.234,50", "con un - delante"}},
         {"x", &kCuotas, {"no es un número válido", "solo con dígitos"}},
     };

@@ -70,7 +70,7 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
         {"cotización negativa", "2", hoy, "350", "DÓLARES", "-350", "1000", false, "",
          {"\"Cotización\" no admite números negativos: \"-350\""}},
         {"cotización demasiado grande", "2", hoy, "350", "DÓLARES", "99999999999999999999", "1", false, "",
-         {"El campo cotización debe ser numérico\r\n\"Cotización\": \"99999999999999999999\" es demasiado grande"}},
+         {"El campo cotización debe ser numérico\r\n\"Cotización\": lo escrito es demasiado grande"}},
         // Quantity x rate to the cent, rounded once on the exact product (1.00500049 is 1.01, not 1.00).
         {"el producto exacto al centavo", "2", hoy, "350", "DÓLARES", "1,0049", "1,0001", true, Importe("1", "01"), {}},
         {"350,1234 por mil", "2", hoy, "350", "DÓLARES", "350,1234", "1000", true, Importe("350123", "40"), {}},

@@ -277,7 +277,7 @@ TEST_F(SalidasDeCelda, UnImporteQueNoLoEsNoLlegaASuCeldaSalgaComoSalga) {
         {"abc", "Campo Importe: Se requiere un valor numerico\r\n"},
         {"1-2-3", "Campo Importe: Se requiere un valor numerico\r\n"},
         {"1e309", "Campo Importe: Se requiere un valor numerico\r\n"},
-        {"12345678901234567890", "Campo Importe: Se requiere un valor numerico\r\n\"Importe\": \"12345678901234567890\" es demasiado grande"},
+        {"12345678901234567890", "Campo Importe: Se requiere un valor numerico\r\n\"Importe\": lo escrito es demasiado grande"},
         {"1,250", "\"Importe\": \"1,250\" es ambiguo"},
     };
     for (const auto& [salida, nombre] : kSalidas) {
@@ -346,7 +346,7 @@ TEST_F(PagosReglas, ElAceptarRechazaLasFilasQueNoSonDeSuCuenta) {
         {"importe con exponente", {"0=1", "7=1e309"},
          "Fila 1: Campo Importe: Se requiere un valor numerico\r\n\"Importe\": \"1e309\" es demasiado grande"},
         {"veinte dígitos", {"0=1", "7=12345678901234567890"},
-         "Fila 1: Campo Importe: Se requiere un valor numerico\r\n\"Importe\": \"12345678901234567890\" es demasiado grande"},
+         "Fila 1: Campo Importe: Se requiere un valor numerico\r\n\"Importe\": lo escrito es demasiado grande"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -401,7 +401,7 @@ TEST_F(PagosReglas, ElClearingSeLeeSinPasarPorUnDouble) {
         {"4.8e1", "Campo Clearing: Se requiere un valor numerico\r\n"},
         {"abc", "Campo Clearing: Se requiere un valor numerico\r\n"},
         {"1,024", "\"Clearing\": \"1,024\" es ambiguo"},
-        {"99999999999999999999", "Campo Clearing: Se requiere un valor numerico\r\n\"Clearing\": \"99999999999999999999\" es demasiado grande"},
+        {"99999999999999999999", "Campo Clearing: Se requiere un valor numerico\r\n\"Clearing\": lo escrito es demasiado grande"},
     };
     G().TextMatrix(1, kCuenta, QStringLiteral("4"));
     for (const auto& [texto, mensaje] : casos) {
