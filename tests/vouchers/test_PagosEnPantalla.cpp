@@ -308,7 +308,7 @@ TEST_F(PagosEnPantalla, SinCuentaNoPagaYUnNumeroDeTarjetaNoEsImporte) {
     x.Escribir("4509_1234_5678_9012", 0);
     x.Tecla("Return");
     ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").join(" ").contains("\"Cuotas\""); })) << Estado();
-    x.Tecla("ctrl+a");
+    x.Teclas({"Home", "shift+End", "BackSpace"});
     x.Escribir("12", 0);
     x.Tecla("Return");
     x.Escribir("4509,1234,5678,9012", 0);
@@ -397,8 +397,7 @@ TEST_F(PagosEnPantalla, ImporteYCotizacionConSeparadoresDeMiles) {
     EXPECT_EQ(Filas(), 1);
 
     // Typed over with the thousands and the decimal sign: 1250.00, and the change proposed below.
-    x.Tecla("ctrl+a");
-    Rafaga({"1", "period", "2", "5", "0", "comma", "0", "0", "Return"});
+    Rafaga({"Home", "shift+End", "BackSpace", "1", "period", "2", "5", "0", "comma", "0", "0", "Return"});
     ASSERT_TRUE(Esperar([&] { return Celda(1, 7) == "1250.00" && Filas() == 2; })) << Estado();
     EXPECT_EQ(Celda(2, 7), "-1150.00");
     EXPECT_EQ(Lineas("mensaje").size(), 1);

@@ -75,27 +75,6 @@ protected:
     bool SinAviso() { return x.EsperarReposo() && x.VentanaActiva() == kPrincipal; }
 
     static QString Hex(const QString& t) { return QString::fromLatin1(t.toUtf8().toHex().toUpper()); }
-
-    // What the X clipboard holds (xclip asks its owner for it).
-    QString DelPortapapeles() {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DISPLAY"), x.Display());
-        p.setProcessEnvironment(e);
-        p.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-        if (!p.waitForFinished(10000))
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    // The text of the message box on top, as its Ctrl+C copies it.
-    QString TextoDelAviso() {
-        if (!x.EsperarReposo())
-            return {};
-        x.Tecla(QStringLiteral("ctrl+c"));
-        QString t;
-        PantallaX::Esperar([&] { return !(t = DelPortapapeles()).isEmpty(); }, 10000);
-        return t;
-    }
 };
 
 TEST_F(PegadoReal, LoQueNoCabeOTieneControlesSeRechazaEnteroYLoQueCabeSeGuardaEntero) {
@@ -243,8 +222,10 @@ TEST_F(PegadoReal, ElPegarDelMenuPasaPorLaMismaComprobacion) {
 
 // Competitor prices typed at a scanner's pace into the grid of the shipped program: "1.234,56" and
 // "1,234.56" are both one thousand two hundred and thirty-four and fifty-six hundredths in the database; a
-// bare "1.234", which may be either a thousand and more or one and a bit, is refused with a message that
-// names the competitor and says how to write it, and nothing is stored.
+// bare "1.234", which may be either a thousand and more or one and a bit, is refused with the refusal's box
+// (its words, naming the competitor and saying how to write the number, are checked offscreen:
+// Edicion.UnPrecioTecleadoTeclaPorTeclaSeGuardaComoSeEscribio), and nothing is stored; typed over as meant,
+// it is.
 TEST_F(PegadoReal, PreciosConSeparadoresDeMilesATodaVelocidad) {
     proceso_robot::Sqlite db(base);
     const int numero = ProximoNumero();
@@ -269,16 +250,13 @@ TEST_F(PegadoReal, PreciosConSeparadoresDeMilesATodaVelocidad) {
     x.Escribir(QStringLiteral("1.234"), 0);
     x.Teclas({QStringLiteral("Return")}, 0);
     ASSERT_TRUE(x.EsperarVentanaActiva(TextoRechazo(), 10000)) << x.VentanaActiva().toStdString();
-    const QString aviso = TextoDelAviso();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("\"Vea\": \"1.234\" es ambiguo: puede ser 1234 o 1.2340."))) << aviso.toStdString();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Escríbalo sin separador de miles (1234) o con un decimal más (1.2340)")))
-        << aviso.toStdString();
+    ASSERT_TRUE(x.EsperarReposo());
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
     ASSERT_TRUE(x.EsperarReposo());
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT Relvanta3") + fila).toDouble(), 0);
     // The text stays in the cell to be mended: typed over as the clerk meant it, it is stored.
-    x.Teclas({QStringLiteral("ctrl+a")});
+    x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("BackSpace")});
     x.Escribir(QStringLiteral("1234"), 0);
     x.Teclas({QStringLiteral("Return")}, 0);
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta3") + fila, 1234));
