@@ -318,17 +318,8 @@ void frmRelvanta::QvDbGrid1_txtEditKeyPress(int& KeyAscii) {
         KeyAscii = 0;
         return;
     }
-    // A competitor price takes digits and one decimal point or comma; other characters are dropped as typed
-    // (a pasted text is still checked when the cell is stored).
-    const int col = QvDbGrid1->MsFlexGrid->Col();
-    if ((col == Col::Relvanta1 || col == Col::Relvanta2 || col == Col::Relvanta3) && KeyAscii > 32) {
-        const bool digito = KeyAscii >= '0' && KeyAscii <= '9';
-        const bool separador = KeyAscii == '.' || KeyAscii == ',';
-        TextBox& editor = *QvDbGrid1->TxtEdit;
-        const QString texto = editor.Text().remove(editor.SelStart(), editor.SelLength());
-        if (!digito && !(separador && !texto.contains(QLatin1Char('.')) && !texto.contains(QLatin1Char(','))))
-            KeyAscii = 0;
-    }
+    // A competitor price shows what was typed, whatever it is: the save reads the whole text and refuses what
+    // is no price (a dropped separator would make 1.234,56 another number).
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -68,6 +68,12 @@ std::optional<QString> ImporteEsperado(const QString& texto) {
     entera.remove(QLatin1Char('.')).remove(QLatin1Char(','));
     if (entera.isEmpty() && m.captured(4).isEmpty())
         return std::nullopt;
+    // More decimals than a price keeps (but for zeros that say nothing) are refused, never rounded.
+    QString fraccion = m.captured(4);
+    while (fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+    if (fraccion.size() > 4)
+        return std::nullopt;
     std::optional<Moneda> v;
     try {
         v = Moneda::LeerTexto((entera.isEmpty() ? QStringLiteral("0") : entera) + QLatin1Char('.') + m.captured(4) +
@@ -368,7 +374,7 @@ TEST_F(TextosHostilesRelvanta, CeldasDeLaGrilla) {
             const QVariant despues = leerFila(nombre);
             if (!importe) {
                 EXPECT_EQ(Textos().size(), 1u);
-                EXPECT_TRUE(!Textos().empty() && Textos()[0].startsWith(QStringLiteral("El importe de ")));
+                EXPECT_TRUE(!Textos().empty() && Textos()[0].endsWith(QStringLiteral("No se guardó la fila.")));
                 EXPECT_EQ(despues, antes);
                 Escapar();
             } else {
