@@ -4,6 +4,7 @@
 #include "ArnesComprobante.h"
 
 #include "components/TitularReserva.h"
+#include "support/CorridasPrueba.h"
 #include "framework/ModGlobal.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Stock.h"
@@ -103,7 +104,7 @@ TEST_F(NumeracionPosteo, PasaPorAltoLosNumerosReservadosOUsados) {
 // stays a gap, its row kept). Another workstation's reservation stays.
 TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
     // This workstation and user, with no live run behind it.
-    const QString muerta = titular::DeEsteProceso(gUsuario).section(QLatin1Char('|'), 0, -2);
+    const QString muerta = TitularDeCorridaTerminada(gDatos(), gUsuario);
     auto siguiente = [] {
         QString suc = "0001", letra = "X";
         return AsignarNumeroComprobante("PE", suc, letra);
@@ -135,7 +136,8 @@ TEST_F(NumeracionPosteo, UnNumeroVuelveSoloASuTalonario) {
     const QString pe = TomarNumeroComprobanteStock("PE", suc, letra);
     ASSERT_EQ(pe, "000100000042X");
     DevolverNumeroReservado("PE", "STOCK", pe);
-    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 42);
+    // Back where it stood before the number was taken (41 is used: it offers 42 again).
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 41);
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = '  PE'").toInt(), 43);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
 }

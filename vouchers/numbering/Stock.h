@@ -8,6 +8,8 @@
 // The balances are the stock posting's (vouchers/stock/SaldosStock.h); the article grid's converted units
 // are the detail grids' (vouchers/detail/UnidadesGrilla.h).
 #include <QString>
+
+#include <functional>
 #include <vector>
 
 // One element of the components and lots arrays: the component article (or the lot), its unit (blank
@@ -29,9 +31,10 @@ QString TomarNumeroComprobanteStock(const QString& tc, QString& sucursal, QStrin
 
 // The lots of the article with stock in the deposit, in lot order, taken whole until `cantidad` is
 // covered (an element without lot for what the stock cannot cover). False when there are none, or for
-// the marker deposit "ELDELGRID".
+// the marker deposit "ELDELGRID". `movido`, when given, says what statements not yet run have moved of a
+// lot (signed; a posting's earlier lines): a lot holds its stock plus that, never less than nothing.
 bool ArticuloTieneLotes(const QString& articulo, const QString& deposito, std::vector<RegInsumo>& lotes,
-                        double cantidad);
+                        double cantidad, const std::function<double(const QString& lote)>& movido = {});
 // The components of the article (with `soloPrueba`, only whether it has any).
 bool IdArticuloTieneInsumos(const QString& articulo, std::vector<RegInsumo>& insumos, bool soloPrueba);
 // The article's unit, trimmed.

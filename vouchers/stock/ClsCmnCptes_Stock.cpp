@@ -432,10 +432,12 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
         cantidad = q->ToDouble();
         return true;
     };
+    // A transfer's second pass brings in exactly what its first took out: the same items (lots, serials,
+    // pairs), each with the quantity that left. Only a line being received reads its lists as a receipt's.
+    const bool recibida = signo_ == 1 && !a_.EsTransferencia;
     qint32 items;
-    if (signo_ == 1) {
+    if (recibida) {
         if (talle) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
-        else if (serie && a_.EsTransferencia) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
         else if (serie) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), true);
         else items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), false);
     } else {
@@ -446,7 +448,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
     const bool perecedero = ValorLogico(vb::Trim(celda(A::Auxesperecedero)).isEmpty() ? QStringLiteral("0")
                                                                                        : vb::Trim(celda(A::Auxesperecedero)),
                                         true);
-    if (signo_ == 1 && !talle && !serie && !perecedero && items > 1) {
+    if (recibida && !talle && !serie && !perecedero && items > 1) {
         // One unit per lot of the list, in list order; what the list does not cover is one row of its own
         // (with the fixed lot when there is one), so the line's quantity is posted exactly once.
         const double total = numeros_.Importe(A::Cantidad, celda(A::Cantidad)).ToDouble();
@@ -478,7 +480,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
         ceder();
         bool omitir = false;
         bool cantidadPropia = false;   // the item's quantity comes from the line's list of quantities
-        if (signo_ == 1) {
+        if (recibida) {
             lote_ = u.AlinearCodigo(vb::Trim(listaLotes_(celda(A::AuxNroLote), n)), 25);
             serie_ = u.AlinearCodigo(vb::Trim(listaSeries_(celda(A::AuxNroSerie), n)), 25);
             if (perecedero) {
@@ -497,8 +499,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                 if (vb::Trim(lote_).isEmpty() && !vb::Trim(a_.LoteFijo).isEmpty())
                     lote_ = u.AlinearCodigo(a_.LoteFijo, 25);
                 if (serie) {
-                    const QString item = a_.EsTransferencia ? listaLotes_(celda(A::AuxNroLote), n)
-                                                            : listaSeries_(celda(A::AuxNroSerie), n);
+                    const QString item = listaSeries_(celda(A::AuxNroSerie), n);
                     if (!vb::Trim(item).isEmpty()) {
                         if (item.contains(QChar(255))) {
                             lote_ = item.section(QChar(255), 0, 0);
@@ -507,10 +508,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                         lote_ = u.AlinearCodigo(vb::Trim(lote_), 25);
                         serie_ = u.AlinearCodigo(vb::Trim(serie_), 25);
                         cantidadItem_ = 1.0;
-                        if (a_.EsTransferencia && !cantidadDeLista(n, lote_, cantidadItem_)) return false;
                         itemDeLista_ = true;
-                        cantidadPropia = a_.EsTransferencia;
-                        omitir = cantidadItem_ == 0;
                     }
                 }
             }
@@ -676,8 +674,10 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
         HayError = true;
         return;
     }
-    if (GeneraSentenciaSQL)
+    if (GeneraSentenciaSQL) {
         for (const SentenciaStock& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s.texto;
+        mNumerosDelTexto.Tomar(reservados);   // the caller settles them with its batch
+    }
 
     const auto& s = hecho->Salida();
     IdDeposito = s.IdDeposito;
@@ -687,3 +687,10 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     TcOrigen = s.TcOrigen;
     ComprobanteOrigen = s.ComprobanteOrigen;
 }
+
+void ClsCmnCptes::DevolverNumerosDelTexto() {
+    EjecutarPasosCpte(QStringLiteral("DevolverNumerosDelTexto"), {{[&] { mNumerosDelTexto.Devolver(); }}},
+                      ModoPasos::Escritura);
+}
+
+void ClsCmnCptes::ConfirmarNumerosDelTexto() { mNumerosDelTexto.Olvidar(); }

@@ -201,8 +201,13 @@ bool DescargaInsumos::escribirInsumo(const Linea& l, size_t i, const RegInsumo& 
     // A transfer's destination receives what left the source; anything else takes the deposit's lots.
     const auto salida = l.destino ? salidas_.find({l.fila, i}) : salidas_.end();
     std::vector<RegInsumo> lotes;
-    const bool tieneLotes =
-        salida != salidas_.end() ? salida->second.conLotes : ArticuloTieneLotes(codigo, l.deposito, lotes, cantidadInsumo);
+    // The lots hold what the earlier rows of this posting (its lines, and the components of earlier lines)
+    // left them: a lot is never taken past what it holds.
+    const bool tieneLotes = salida != salidas_.end()
+                                ? salida->second.conLotes
+                                : ArticuloTieneLotes(codigo, l.deposito, lotes, cantidadInsumo, [&](const QString& lote) {
+                                      return p_.movido(l.deposito, codigo, lote);
+                                  });
     Salida* registro = nullptr;
     if (p_.a_.EsTransferencia && !l.destino) {
         registro = &salidas_[{l.fila, i}];
@@ -227,6 +232,7 @@ bool DescargaInsumos::escribirInsumo(const Linea& l, size_t i, const RegInsumo& 
         f.Agregar(QStringLiteral("Costo"), Importe(mi ? mi->costo : Moneda()));
         agregarOrigen(f, l);
         if (registro) registro->lotes.emplace_back(lote, cantidad);
+        p_.anotarMovido(l.deposito, codigo, lote, l.signo * cantidad);
         return escribir(f);
     };
     if (salida != salidas_.end()) {

@@ -24,6 +24,7 @@
 
 class ClsCmnCptes;
 class FlexGrid;
+class NumerosReservados;
 struct RegInsumo;
 class ValoresEnlace;
 
@@ -275,22 +276,6 @@ private:
     std::vector<Celda> celdas_;
 };
 
-// The numbers a posting reserved in a commit of their own (the PE voucher of statement text, taken for the
-// caller's batch): a posting that is refused or fails gives them back, so it leaves no number spent.
-class NumerosReservados {
-public:
-    void Agregar(const QString& tc, const QString& sistema, const QString& sucNroLetra);
-    // Gives back every number held (its reservation row, and its booklet's counter while nobody took a
-    // later number); the numbers are forgotten even when the database refuses.
-    void Devolver();
-
-private:
-    struct Numero {
-        QString tc, sistema, sucNroLetra;
-    };
-    std::vector<Numero> numeros_;
-};
-
 // What postings read and no posting writes: settings, the voucher type's sign and system, the stock motive's
 // account, the type's sub-journal, the units that exist. Kept from one direct posting to the next while the
 // connection's data mark (AccesoDatos::MarcaDatos) shows no commit in between but those postings' own, whose
@@ -436,6 +421,13 @@ private:
     bool hayComodato_ = false;
     QString cuentaMovimiento_;
     std::map<int, QString> depositoOrigenDeFila_;   // deposit each grid row left on the first pass
+    // What the posting's rows built so far move, by deposit, article and lot (signed): the lots a later
+    // line's components are taken from hold what the earlier lines left them.
+    std::map<QString, double> movidoPorLote_;
+    static QString claveLote(const QString& deposito, const QString& articulo, const QString& lote);
+    void anotarMovido(const QString& deposito, const QString& articulo, const QString& lote, double cantidad);
+    double movido(const QString& deposito, const QString& articulo, const QString& lote) const;
+    QString depositoFila_;   // the deposit of the row being built
     double posteadoLinea_ = 0;   // what the rows of the current line move, in the line's unit
     std::set<QString> seriesPosteadas_;   // "sign|article|serial" of every serial row built
 
