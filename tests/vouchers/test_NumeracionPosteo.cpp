@@ -142,4 +142,81 @@ TEST_F(NumeracionPosteo, UnNumeroVuelveSoloASuTalonario) {
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
 }
 
+// A posting refused (a motive without account) or stopped by an overflow answered Abort, at once or after two
+// retries, in either mode, leaves the PE counter where it stood and no reservation; so does a good posting in
+// statement-text mode whose caller's batch then fails and gives its numbers back. One whose batch committed
+// keeps its number, and the next voucher takes the following one.
+TEST_F(NumeracionPosteo, UnPosteoDetenidoOUnLoteFallidoNoGastanElNumeroPE) {
+    const long long antes = Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong();
+    auto contador = [&] { return Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong(); };
+    auto postear = [&](bool texto, QString& sql) {
+        QString fecha = "2026-12-14", deposito = "1", destino, motivo, tcOrigen, cpteOrigen, cuenta = "PorDefault",
+                tecnico = "Null", loteFijo, aduana, loteOrigen, vendedor;
+        bool error = false;
+        Cptes().ActualizaStock(Articulos(), "RM", "000100000001R", QString(), fecha, deposito, destino, motivo,
+                               tcOrigen, cpteOrigen, false, cuenta, texto, sql, error, tecnico, loteFijo, aduana,
+                               loteOrigen, 0, false, vendedor, 0);
+        return !error;
+    };
+    struct Caso {
+        const char* nombre;
+        QString sentencia;           // what makes the posting stop
+        std::deque<int> respuestas;  // to the error box
+        QString mensaje;             // part of what was shown
+    };
+    const Caso casos[] = {
+        {"motivo sin cuenta", "UPDATE TA_CONFIGURACION SET VALOR = '3' WHERE CLAVE = 'MotivoStockRemito'", {},
+         "no tiene cuenta contable"},
+        {"desbordamiento: Abortar", "", {vb::vbAbort}, "Desbordamiento"},
+        {"desbordamiento: Reintentar, Reintentar, Abortar", "", {vb::vbRetry, vb::vbRetry, vb::vbAbort}, "Desbordamiento"},
+    };
+    for (bool texto : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? " (texto)" : " (directo)"));
+            if (!c.sentencia.isEmpty()) EjecutarSqlite(c.sentencia);
+            // The entry's cost of this line overflows an amount after the components took their number.
+            if (c.sentencia.isEmpty()) {
+                Articulos().TextMatrix(1, A::CostoUnitario, "900000000000000");
+                Articulos().TextMatrix(1, A::Cantidad, "2");
+            }
+            Responder(c.respuestas);
+            QString sql;
+            EXPECT_FALSE(postear(texto, sql));
+            EXPECT_TRUE(TextosMostrados().join(" | ").contains(c.mensaje)) << TextosMostrados().join(" | ").toStdString();
+            EXPECT_EQ(TextosMostrados().size(), qsizetype(std::max<size_t>(1, c.respuestas.size())));
+            EXPECT_EQ(contador(), antes);
+            EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
+            EXPECT_TRUE(Cptes().NumerosDelTexto().isEmpty());
+            EXPECT_EQ(Contar("V_MV_STOCK WHERE TC = '  PE' AND IdComprobante > '000100000041X'"), 0);
+            EjecutarSqlite("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'MotivoStockRemito'");
+            Articulos().TextMatrix(1, A::CostoUnitario, "40");
+            Articulos().TextMatrix(1, A::Cantidad, "1");
+        }
+    }
+    // The caller's batch fails: the number goes back.
+    QString sql;
+    ASSERT_TRUE(postear(true, sql));
+    EXPECT_EQ(Cptes().NumerosDelTexto(), QStringList{"000100000042X"});
+    EXPECT_EQ(contador(), 43);
+    {
+        TransaccionDatos t(gDatos());
+        EXPECT_THROW(gDatos().Ejecutar(sql + "\r INSERT INTO TABLA_QUE_NO_EXISTE (X) VALUES (1)"), ErrorVB);
+    }
+    gDatos().Errores().Clear();
+    Cptes().DevolverNumerosDelTexto();
+    EXPECT_TRUE(Cptes().NumerosDelTexto().isEmpty());
+    EXPECT_EQ(contador(), antes);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
+    // It runs: the number is used, and stays so.
+    sql.clear();
+    ASSERT_TRUE(postear(true, sql));
+    EXPECT_EQ(Cptes().NumerosDelTexto(), QStringList{"000100000042X"});
+    Correr(sql);
+    Cptes().ConfirmarNumerosDelTexto();
+    EXPECT_TRUE(Cptes().NumerosDelTexto().isEmpty());
+    EXPECT_EQ(NumerosPE("000100000001R"), "000100000042X");
+    EXPECT_EQ(contador(), 43);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 1);
+}
+
 }  // namespace
