@@ -1,6 +1,6 @@
 // The numbers a stock posting in statement-text mode takes (the internal "PE" voucher of its components and
 // its accounting entry): two vouchers built before either one's statements run never share them, in
-// whatever order the caller then runs them.
+// whatever order the caller then runs them; and a number is spent only by a batch that runs.
 #include "ArnesComprobante.h"
 
 #include "components/TitularReserva.h"
@@ -63,12 +63,14 @@ TEST_F(NumeracionPosteo, DosComprobantesArmadosAntesDeCorrerNoCompartenNumeros) 
     const QString a = ComoTexto(Cptes(), "000100000001R");
     const QString b = ComoTexto(*otra, "000100000002R");
     ASSERT_FALSE(a.isEmpty() || b.isEmpty());
-    // The PE numbers are taken for this run as they are built.
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 2);
-    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 44);
+    // Nothing is written until a batch runs: each records its own number, with its reservation row.
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 41);
     // Run in the other order than built.
     Correr(b);
     Correr(a);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 2);
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 44);
     EXPECT_EQ(NumerosPE("000100000001R"), "000100000042X");
     EXPECT_EQ(NumerosPE("000100000002R"), "000100000043X");
     EXPECT_EQ(NumerosAsiento("00000002"), "1");
@@ -109,7 +111,8 @@ TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
         QString suc = "0001", letra = "X";
         return AsignarNumeroComprobante("PE", suc, letra);
     };
-    ASSERT_FALSE(ComoTexto(Cptes(), "000100000001R").isEmpty());   // 42 reserved, never run
+    QString suc = "0001", letra = "X";
+    ASSERT_EQ(TomarNumeroComprobanteStock("PE", suc, letra), "000100000042X");   // 42 reserved, never used
     EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "'");
     EjecutarSqlite("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('  PE', '0001', "
                    "'00000050', 'X', 'otra|juan|77')");
@@ -118,9 +121,9 @@ TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 1);
     EXPECT_EQ(siguiente(), "000100000042X");
     // Passed over by a later voucher: the number stays a gap, and its row with it.
-    ASSERT_FALSE(ComoTexto(Cptes(), "000100000002R").isEmpty());   // 42
+    ASSERT_EQ(TomarNumeroComprobanteStock("PE", suc, letra), "000100000042X");
     EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "' WHERE NUMERO = '00000042'");
-    ASSERT_FALSE(ComoTexto(Cptes(), "000100000003R").isEmpty());   // 43, this run's
+    ASSERT_EQ(TomarNumeroComprobanteStock("PE", suc, letra), "000100000043X");   // this run's
     EXPECT_EQ(LiberarNumerosAbandonados(), 0);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 1);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000043'"), 1);
@@ -144,8 +147,8 @@ TEST_F(NumeracionPosteo, UnNumeroVuelveSoloASuTalonario) {
 
 // A posting refused (a motive without account) or stopped by an overflow answered Abort, at once or after two
 // retries, in either mode, leaves the PE counter where it stood and no reservation; so does a good posting in
-// statement-text mode whose caller's batch then fails and gives its numbers back. One whose batch committed
-// keeps its number, and the next voucher takes the following one.
+// statement-text mode whose caller's batch then fails: the next voucher takes the same number. One whose
+// batch committed keeps its number, recorded with its reservation row.
 TEST_F(NumeracionPosteo, UnPosteoDetenidoOUnLoteFallidoNoGastanElNumeroPE) {
     const long long antes = Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong();
     auto contador = [&] { return Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong(); };
@@ -186,34 +189,26 @@ TEST_F(NumeracionPosteo, UnPosteoDetenidoOUnLoteFallidoNoGastanElNumeroPE) {
             EXPECT_EQ(TextosMostrados().size(), qsizetype(std::max<size_t>(1, c.respuestas.size())));
             EXPECT_EQ(contador(), antes);
             EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
-            EXPECT_TRUE(Cptes().NumerosDelTexto().isEmpty());
             EXPECT_EQ(Contar("V_MV_STOCK WHERE TC = '  PE' AND IdComprobante > '000100000041X'"), 0);
             EjecutarSqlite("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'MotivoStockRemito'");
             Articulos().TextMatrix(1, A::CostoUnitario, "40");
             Articulos().TextMatrix(1, A::Cantidad, "1");
         }
     }
-    // The caller's batch fails: the number goes back.
+    // The caller's batch fails: nothing of the number is left, and the next voucher takes it.
     QString sql;
     ASSERT_TRUE(postear(true, sql));
-    EXPECT_EQ(Cptes().NumerosDelTexto(), QStringList{"000100000042X"});
-    EXPECT_EQ(contador(), 43);
     {
         TransaccionDatos t(gDatos());
         EXPECT_THROW(gDatos().Ejecutar(sql + "\r INSERT INTO TABLA_QUE_NO_EXISTE (X) VALUES (1)"), ErrorVB);
     }
     gDatos().Errores().Clear();
-    Cptes().DevolverNumerosDelTexto();
-    EXPECT_TRUE(Cptes().NumerosDelTexto().isEmpty());
     EXPECT_EQ(contador(), antes);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
-    // It runs: the number is used, and stays so.
+    // It runs: the number is used, with its reservation row.
     sql.clear();
     ASSERT_TRUE(postear(true, sql));
-    EXPECT_EQ(Cptes().NumerosDelTexto(), QStringList{"000100000042X"});
     Correr(sql);
-    Cptes().ConfirmarNumerosDelTexto();
-    EXPECT_TRUE(Cptes().NumerosDelTexto().isEmpty());
     EXPECT_EQ(NumerosPE("000100000001R"), "000100000042X");
     EXPECT_EQ(contador(), 43);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 1);

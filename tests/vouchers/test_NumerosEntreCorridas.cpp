@@ -183,11 +183,11 @@ TEST_F(NumerosEntreCorridas, LoQueNoSePuedeProbarMuertoNoSeLibera) {
     EXPECT_EQ(a->Pedir("RELVANTA 100"), "106");
 }
 
-// A stock posting in statement-text mode takes its PE number for the run at once. A posting that is refused,
-// or stopped by an overflow the user answers Abort (at once, or after two retries), or whose caller's batch
-// then fails, leaves no PE number spent: the booklet's counter stands where it stood and no reservation is
-// left. A batch that runs keeps its number. A run killed between its posting and its batch gives the number
-// back at the next start (offered again: that run alone knew where the counter stood before).
+// A stock posting in statement-text mode hands its PE number to the caller's batch, which records it with
+// its reservation row. A posting that is refused, or stopped by an overflow the user answers Abort (at once,
+// or after two retries), or whose caller's batch then fails, or whose run is killed before its batch runs,
+// leaves no PE number spent: the booklet's counter stands where it stood and no reservation is left. A batch
+// that runs keeps its number.
 TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
     const QString grande = QStringLiteral("900000000000000");   // a cost whose entry overflows
     struct Caso {
@@ -205,9 +205,9 @@ TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
          {"UPDATE TA_CONFIGURACION SET VALOR = '3' WHERE CLAVE = 'MotivoStockRemito'"}, {}, "10", "1", "", 41, 0, 0},
         {"desbordamiento: Abortar", {}, {"3"}, grande, "1", "", 41, 0, 0},
         {"desbordamiento: Reintentar, Reintentar, Abortar", {}, {"4", "4", "3"}, grande, "1", "", 41, 0, 0},
-        {"el lote de quien llama falla", {}, {}, "10", "0 000100000042X", "1", 41, 0, 0},
-        {"el lote de quien llama corre", {}, {}, "10", "0 000100000042X", "0", 43, 1, 2},
-        {"la corrida muere antes de su lote", {}, {}, "10", "0 000100000042X", "matar", 42, 0, 0},
+        {"el lote de quien llama falla", {}, {}, "10", "0", "1", 41, 0, 0},
+        {"el lote de quien llama corre", {}, {}, "10", "0", "0", 43, 1, 2},
+        {"la corrida muere antes de su lote", {}, {}, "10", "0", "matar", 41, 0, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -219,7 +219,7 @@ TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
             a->Matar();
             ASSERT_TRUE(EsperarMuerte(titularA));
             auto b = Nueva();
-            EXPECT_EQ(b->Pedir("LIBERAR"), "1");
+            EXPECT_EQ(b->Pedir("LIBERAR"), "0");
             EXPECT_EQ(b->Pedir("FIN"), "");
         } else {
             if (!QString(c.lote).isEmpty()) EXPECT_EQ(a->Pedir("CORRER " + c.lote), c.lote);
@@ -231,6 +231,30 @@ TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
         TearDown();
         SetUp();
     }
+}
+
+// Two runs build their statement texts before either runs them, so both name PE 42: the first batch records
+// it; the second fails at its reservation row instead of sharing it, and its voucher, posted again, takes 43.
+TEST_F(NumerosEntreCorridas, DosCorridasQueArmanAntesDeCorrerNoCompartenElNumeroPE) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql", "vouchers_lotes.sql", "vouchers_stock.sql"}));
+    auto a = Nueva(false);
+    auto b = Nueva();
+    EXPECT_EQ(a->Pedir("POSTEAR 1 10"), "0");
+    EXPECT_EQ(b->Pedir("POSTEAR 1 10"), "0");
+    EXPECT_EQ(a->Pedir("CORRER 0"), "0");
+    EXPECT_EQ(b->Pedir("CORRER 0"), "1");
+    EXPECT_EQ(b->Pedir("POSTEAR 1 10"), "0");
+    EXPECT_EQ(b->Pedir("CORRER 0"), "0");
+    const QString titularA = a->Pedir("TITULAR"), titularB = b->Pedir("TITULAR");
+    EXPECT_EQ(Usuario("  PE", "00000042"), titularA);
+    EXPECT_EQ(Usuario("  PE", "00000043"), titularB);
+    EXPECT_EQ(Valor("SELECT group_concat(n) FROM (SELECT count(DISTINCT IdComprobante_Origen) AS n FROM V_MV_STOCK "
+                    "WHERE TC = '  PE' AND IdComprobante IN ('000100000042X', '000100000043X') GROUP BY IdComprobante)")
+                  .toString(),
+              "1,1");
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 44);
+    EXPECT_EQ(a->Pedir("FIN"), "");
+    EXPECT_EQ(b->Pedir("FIN"), "");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "components/Moneda.h"
 #include "vouchers/numbering/CargaCpte.h"
 #include "vouchers/numbering/FiltroConsulta.h"
-#include "vouchers/numbering/ast.h"
 
 #include <QString>
 #include <QStringList>
@@ -170,16 +169,6 @@ public:
                         QString& SQLTemp, bool& HayError, QString& IdTecnico, QString& LoteFijo, QString& Aduana,
                         QString& LoteOrigen, int SignoRemota, bool MuestraCartel, QString& IdVendedor,
                         double SecuenciaFija);
-    // Statement-text mode takes the numbers its statements use (the PE voucher of the components) for this
-    // run at once, in a commit of their own, so that two vouchers built before either runs never share one.
-    // A refused or failed posting gives them back itself; a good one leaves them here until the caller says
-    // how its batch went. The numbers of the texts handed out and not yet settled ("000100000042X"):
-    QStringList NumerosDelTexto() const { return mNumerosDelTexto.Numeros(); }
-    // The caller's batch failed or will not run: every such number goes back (DevolverNumeroReservado). The
-    // texts must not be run afterwards: a voucher posts again.
-    void DevolverNumerosDelTexto();
-    // The caller's batch was committed: the numbers are used.
-    void ConfirmarNumerosDelTexto();
     // The stock accounting entry of the grid as statement text (each statement preceded by CR LF); ""
     // when nothing is to be written. `maestro`: the article master rows a posting has read already (the
     // rest are read here). `filas`: the entry's INSERTs are added there as rows, to be bound, and left out of
@@ -305,7 +294,6 @@ private:
     double mUltimoAsiento = 0;   // last entry number GeneraAsientoStock assigned on this instance
     QString mClaveUltimoAsiento;   // month, period and record type of mUltimoAsiento
     QString mFaltaAsiento;
-    NumerosReservados mNumerosDelTexto;   // taken by statement-text postings, not yet settled by the caller
 };
 
 // The settings of a new instance as the constructor reads them (exposed for the tests).

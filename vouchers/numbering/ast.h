@@ -9,12 +9,10 @@
 // The payment accounts, banks and cheques of the module are the payment dialog's:
 // vouchers/payments/ast_MediosPago.h.
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
 #include <functional>
-#include <vector>
 
 // The booklet last chosen by Obtener_Nro_Comprobante_Contable or matched by ValidaLetraYRango; 0 at start.
 extern int gTalonario;
@@ -57,30 +55,6 @@ bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const Pr
 // when that is not known, as for a number another run took). `sucNroLetra` is the 13-character voucher
 // number. One transaction.
 void DevolverNumeroReservado(const QString& tc, const QString& sistema, const QString& sucNroLetra);
-// Numbers reserved in a commit of their own for statements that run later (the PE voucher of a statement-text
-// posting): whoever took them gives them back when those statements fail or never run, so that no number
-// stays spent.
-class NumerosReservados {
-public:
-    void Agregar(const QString& tc, const QString& sistema, const QString& sucNroLetra);
-    // Moves every number of `otros` here.
-    void Tomar(NumerosReservados& otros);
-    // The numbers held ("000100000042X"), in the order taken.
-    QStringList Numeros() const;
-    bool Vacia() const { return numeros_.empty(); }
-    // Gives back every number held (DevolverNumeroReservado); they are forgotten even when the database
-    // refuses (the reservation then stays for a start to release).
-    void Devolver();
-    // Their statements ran: the numbers are used and are forgotten here.
-    void Olvidar();
-
-private:
-    struct Numero {
-        QString tc, sistema, sucNroLetra;
-    };
-    std::vector<Numero> numeros_;
-};
-
 // At a start: every number reserved by a run of this workstation and user that is gone (killed while it
 // accepted a voucher) is given back as DevolverNumeroReservado gives one back, whatever its type; a number
 // a later voucher passed over already stays a gap. How many reservations were released.

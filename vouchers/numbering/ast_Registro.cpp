@@ -430,34 +430,6 @@ void DevolverNumeroReservado(const QString& tc, const QString& sistema, const QS
     ContadoresAntes().remove(clave);
 }
 
-void NumerosReservados::Agregar(const QString& tc, const QString& sistema, const QString& sucNroLetra) {
-    numeros_.push_back({tc, sistema, sucNroLetra});
-}
-
-void NumerosReservados::Tomar(NumerosReservados& otros) {
-    numeros_.insert(numeros_.end(), otros.numeros_.begin(), otros.numeros_.end());
-    otros.numeros_.clear();
-}
-
-QStringList NumerosReservados::Numeros() const {
-    QStringList r;
-    for (const Numero& n : numeros_) r << n.sucNroLetra;
-    return r;
-}
-
-void NumerosReservados::Olvidar() {
-    for (const Numero& n : numeros_) ContadoresAntes().remove(ClaveContador(TcNumeracion(n.tc), n.sucNroLetra));
-    numeros_.clear();
-}
-
-void NumerosReservados::Devolver() {
-    // Forgotten first: a number the database refuses to give back now is not given back twice, and its
-    // reservation stays for the next start to release.
-    const std::vector<Numero> numeros = std::move(numeros_);
-    numeros_.clear();
-    for (const Numero& n : numeros) DevolverNumeroReservado(n.tc, n.sistema, n.sucNroLetra);
-}
-
 int LiberarNumerosAbandonados() {
     const QString propio = TitularReserva();
     struct Reserva {

@@ -16,6 +16,7 @@
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/lots/ComunLotes.h"
+#include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/stock/PosteoStock.h"
 
@@ -91,13 +92,11 @@ void EjecutarSentencias(const PosteoStock& p) {
 }
 }   // namespace
 
-PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios,
-                         NumerosReservados& reservados)
+PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios)
     : FilasEnlazadas(!args.GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite),
       c_(cptes),
       g_(grilla),
       cambios_(cambios),
-      reservados_(reservados),
       a_(std::move(args)) {
     reloj_.start();   // a posting shorter than the interval never stops to paint
 }
@@ -623,15 +622,13 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     bool terminado = false;
     std::unique_ptr<PosteoStock> hecho;
     CeldasCambiadas cambios;
-    NumerosReservados reservados;
     const bool pasos = EjecutarPasosCpte(
         QStringLiteral("ActualizaStock"),
         {{[&] {
             terminado = false;
-            // What a failed try left: its cells, and the numbers it reserved.
+            // What a failed try left: its cells.
             cambios.Deshacer(MSFlexGrid2);
-            reservados.Devolver();
-            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios, reservados);
+            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
             std::unique_ptr<TransaccionDatos> tx;
             // Only a transaction of its own shows the posting committed data alone, as kept reads must be
             // (SQLite alone tells when they may be kept; a server is not asked for its transaction count).
@@ -668,15 +665,16 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     if (MuestraCartel) gProgreso().Cerrar();
 
     if (!pasos || !terminado || !hecho) {
-        // Nothing was written: the grid goes back to what it held too, and no number stays spent.
+        // Nothing was written (a PE number is written only with the posting's rows): the grid goes back to
+        // what it held too.
         cambios.Deshacer(MSFlexGrid2);
-        EjecutarPasosCpte(QStringLiteral("ActualizaStock"), {{[&] { reservados.Devolver(); }}}, ModoPasos::Escritura);
         HayError = true;
         return;
     }
     if (GeneraSentenciaSQL) {
         for (const SentenciaStock& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s.texto;
-        mNumerosDelTexto.Tomar(reservados);   // the caller settles them with its batch
+        // Its PE number is this class's until its next posting: no other class of this run takes it meanwhile.
+        if (!hecho->NumeroPE().isEmpty()) ApartarNumeroComprobanteStock(QStringLiteral("PE"), hecho->NumeroPE(), this);
     }
 
     const auto& s = hecho->Salida();
@@ -687,10 +685,3 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     TcOrigen = s.TcOrigen;
     ComprobanteOrigen = s.ComprobanteOrigen;
 }
-
-void ClsCmnCptes::DevolverNumerosDelTexto() {
-    EjecutarPasosCpte(QStringLiteral("DevolverNumerosDelTexto"), {{[&] { mNumerosDelTexto.Devolver(); }}},
-                      ModoPasos::Escritura);
-}
-
-void ClsCmnCptes::ConfirmarNumerosDelTexto() { mNumerosDelTexto.Olvidar(); }

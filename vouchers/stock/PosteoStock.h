@@ -24,7 +24,6 @@
 
 class ClsCmnCptes;
 class FlexGrid;
-class NumerosReservados;
 struct RegInsumo;
 class ValoresEnlace;
 
@@ -321,8 +320,7 @@ public:
         double SecuenciaFija = 0;
     };
 
-    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios,
-                NumerosReservados& reservados);
+    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios);
 
     bool Construir();
 
@@ -335,6 +333,8 @@ public:
 
     // The arguments as the caller sees them afterwards (prepared literals, bare motive and origin type).
     const Argumentos& Salida() const { return a_; }
+    // The PE number its components went under; "" when none.
+    const QString& NumeroPE() const { return numeroPE_; }
 
 private:
     friend class DescargaInsumos;
@@ -402,7 +402,7 @@ private:
     ClsCmnCptes& c_;
     FlexGrid& g_;
     CeldasCambiadas& cambios_;
-    NumerosReservados& reservados_;
+    QString numeroPE_;
     QElapsedTimer reloj_;
     Argumentos a_;
     MaestroArticulos maestro_;

@@ -6,10 +6,10 @@
 //   RELVANTA <n>                -> "RELVANTA <number reserved>" (the survey's reservation from n on)
 //   LIBERAR                     -> "LIBERADAS <booklet numbers given back>" (what a start releases: the
 //                                  booklets', and the survey's abandoned reservations)
-//   POSTEAR <motivo> <costo>    -> "POSTEO <0|1 HayError> <PE numbers of the text, ',' joined>": a delivery of
-//                                  one COMBO and one CAJA1 of that cost, as statement text, under that motive
+//   POSTEAR <motivo> <costo>    -> "POSTEO <0|1 HayError>": a delivery of one COMBO and one CAJA1 of that
+//                                  cost, as statement text, under that motive
 //   CORRER <0|1>                -> "LOTE <0|1 failed>": the last posting's text as the caller's batch, with a
-//                                  statement that fails after it when 1; a failed batch gives its numbers back
+//                                  statement that fails after it when 1
 //   MENSAJES                    -> "MENSAJES <the texts of the boxes shown so far, ' | ' joined>"
 //   FIN                         -> "FIN", and the run ends
 // The program stands for a voucher window's run: the holder of its numbers is this run.
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                                   tcOrigen, cpteOrigen, false, cuenta, true, sql, error, tecnico, loteFijo, aduana,
                                   loteOrigen, 0, false, vendedor, 0);
             ultimoTexto = error ? QString() : sql;
-            Responder(QStringLiteral("POSTEO %1 %2").arg(error ? 1 : 0).arg(cptes->NumerosDelTexto().join(u',')));
+            Responder(QStringLiteral("POSTEO %1").arg(error ? 1 : 0));
         } else if (orden == QLatin1String("CORRER") && partes.size() > 1 && cptes) {
             QStringList lote{ultimoTexto};
             if (partes[1] == QLatin1String("1")) lote << QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (X) VALUES (1)");
@@ -115,8 +115,6 @@ int main(int argc, char** argv) {
             qint32 numeroError = 0;
             QString texto, descripcion;
             GActualizarDatoScript(lote, fallo, numeroError, false, false, texto, descripcion, false);
-            if (fallo) cptes->DevolverNumerosDelTexto();
-            else cptes->ConfirmarNumerosDelTexto();
             Responder(QStringLiteral("LOTE %1").arg(fallo ? 1 : 0));
         } else if (orden == QLatin1String("MENSAJES")) {
             QStringList textos;
