@@ -71,11 +71,15 @@ QString ArchivoSqlite(AccesoDatos& datos) {
 
 bool EnServidor(AccesoDatos& datos) { return datos.Conectado() && datos.Motor() == MotorDatos::SqlServer; }
 
+QByteArray RutaSenales(const QString& base) { return QFile::encodeName(base + QStringLiteral("-corridas")); }
+
 // The lock file of a database, beside it; `crear`: created, when missing, with the database's own
-// permissions, so that every run that may write the database may take its lock. -1 when it cannot be opened.
+// permissions, so that every run that may write the database may take its lock. Only to look at the locks,
+// a file that cannot be written is read. -1 when it cannot be opened.
 int AbrirArchivoSenales(const QString& base, bool crear) {
-    const QByteArray ruta = QFile::encodeName(base + QStringLiteral("-corridas"));
+    const QByteArray ruta = RutaSenales(base);
     int fd = ::open(ruta.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && !crear) fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0 || !crear) return fd;
     struct stat st {};
     if (::stat(QFile::encodeName(base).constData(), &st) != 0) return -1;
@@ -103,7 +107,7 @@ QString NombreAplicacion(quint64 numero) {
 bool TomarEnServidor(AccesoDatos& datos, quint64 numero) {
     try {
         Recordset rs;
-        datos.ObtenerRecordset(QStringLiteral("DECLARE @r int; EXEC @r = sp_getapplock @Resource = ") +
+        datos.ObtenerRecordset(QStringLiteral("SET NOCOUNT ON; DECLARE @r int; EXEC @r = sp_getapplock @Resource = ") +
                                    AccesoDatos::ValorSql(NombreAplicacion(numero), MarcaSql::Texto) +
                                    QStringLiteral(", @LockMode = 'Exclusive', @LockOwner = 'Session', "
                                                   "@LockTimeout = 0; SELECT @r AS r"),
@@ -138,6 +142,7 @@ SenalDeVida::SenalDeVida(AccesoDatos& datos, quint64 numero) : datos_(datos), nu
     if (nuevo) numero_ = NumeroNuevo();
     const QString archivo = ArchivoSqlite(datos);
     if (!archivo.isEmpty()) {
+        base_ = archivo;
         archivo_ = AbrirArchivoSenales(archivo, true);
         if (archivo_ < 0) return;
         // A number some live run holds already is drawn again: two live runs never share one.
@@ -173,6 +178,13 @@ SenalDeVida::~SenalDeVida() {
             datos_.Errores().Clear();   // the lock ends with the session in any case
         }
     }
+}
+
+bool SenalDeVida::Vigente() const {
+    if (archivo_ < 0 || !tomada_) return true;
+    struct stat abierto {}, enCarpeta {};
+    return ::fstat(archivo_, &abierto) == 0 && ::stat(RutaSenales(base_).constData(), &enCarpeta) == 0 &&
+           abierto.st_dev == enCarpeta.st_dev && abierto.st_ino == enCarpeta.st_ino;
 }
 
 QString SenalDeVida::Corrida() const {
@@ -237,6 +249,12 @@ QString Corrida(AccesoDatos& datos) {
         }
     }
     auto it = senales.find(clave);
+    if (it != senales.end() && !it->senal->Vigente()) {
+        // Its lock file was replaced (deleted and made again): the lock is taken again on the one in place.
+        const quint64 numero = it->senal->Numero();
+        delete it->senal;
+        it->senal = new SenalDeVida(datos, numero);
+    }
     if (it == senales.end()) {
         // One number for the whole run, on every database it uses, unless a live run holds it there.
         auto* senal = new SenalDeVida(datos, NumeroDeEsteProceso());

@@ -60,12 +60,15 @@ public:
     quint64 Numero() const { return numero_; }
     // "@" and the number when the lock is held, "?" and the number otherwise.
     QString Corrida() const;
+    // False when the lock file it holds its lock in is no longer the one in place beside the database.
+    bool Vigente() const;
 
     // Whether run `numero` holds its lock on the database of `datos`; nothing when that cannot be told.
     static std::optional<bool> Viva(AccesoDatos& datos, quint64 numero);
 
 private:
     AccesoDatos& datos_;
+    QString base_;   // the SQLite file
     quint64 numero_ = 0;
     int archivo_ = -1;
     bool tomada_ = false;

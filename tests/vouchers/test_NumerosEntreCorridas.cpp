@@ -7,8 +7,10 @@
 #include "ArnesComprobante.h"
 
 #include "components/TitularReserva.h"
+#include "support/CorridasPrueba.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -181,6 +183,24 @@ TEST_F(NumerosEntreCorridas, LoQueNoSePuedeProbarMuertoNoSeLibera) {
     for (int i = 0; i < titulares.size(); ++i)
         EXPECT_EQ(Usuario("FRRV", QStringLiteral("%1").arg(100 + i, 8, 10, QLatin1Char('0'))), titulares[i]);
     EXPECT_EQ(a->Pedir("RELVANTA 100"), "106");
+}
+
+// The lock file deleted under a live run (by hand, a copy put in place): the run's next holder text takes its
+// lock again on the file in place, under the same number, so its rows are still proven alive; a run that
+// ended stays gone.
+TEST_F(NumerosEntreCorridas, ElArchivoDeSenalesBorradoSeVuelveATomar) {
+    ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql"}));
+    const QString propio = titular::DeEsteProceso(gUsuario);
+    ASSERT_TRUE(propio.section('|', 2).startsWith('@')) << propio.toStdString();
+    const QString terminada = TitularDeCorridaTerminada(gDatos(), gUsuario);
+    const QString archivo = Base().Ruta() + QStringLiteral("-corridas");
+    ASSERT_TRUE(QFile::exists(archivo));
+    ASSERT_TRUE(QFile::remove(archivo));
+    EXPECT_EQ(Viva(propio), std::nullopt);   // no file: nothing can be told, nothing is released
+    EXPECT_EQ(titular::DeEsteProceso(gUsuario), propio);
+    EXPECT_TRUE(QFile::exists(archivo));
+    EXPECT_EQ(Viva(propio), std::optional<bool>(true));
+    EXPECT_EQ(Viva(terminada), std::optional<bool>(false));
 }
 
 // A stock posting in statement-text mode hands its PE number to the caller's batch, which records it with
