@@ -172,7 +172,9 @@ TEST_F(NumerosEntreCorridas, LoQueNoSePuedeProbarMuertoNoSeLibera) {
     ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql"}));
     auto a = Nueva();
     const QString base = a->Pedir("TITULAR").section('|', 0, 1);
-    const QStringList titulares{base + "|1", base + "|999999", base, base + "|?12345", base + "|@0", base + "|@x1"};
+    const QStringList titulares{base + "|1",     base + "|999999", base,          base + "|?12345",
+                                base + "|@0",    base + "|@x1",    base + "|@-5", base + "|@18446744073709551616",
+                                base + "|@ 12", base + "|@012"};
     for (int i = 0; i < titulares.size(); ++i) {
         EjecutarSqlite(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES "
                                       "('FRRV', '0001', '%1', 'X', '%2')")
@@ -182,7 +184,7 @@ TEST_F(NumerosEntreCorridas, LoQueNoSePuedeProbarMuertoNoSeLibera) {
     EXPECT_EQ(a->Pedir("LIBERAR"), "0");
     for (int i = 0; i < titulares.size(); ++i)
         EXPECT_EQ(Usuario("FRRV", QStringLiteral("%1").arg(100 + i, 8, 10, QLatin1Char('0'))), titulares[i]);
-    EXPECT_EQ(a->Pedir("RELVANTA 100"), "106");
+    EXPECT_EQ(a->Pedir("RELVANTA 100"), QString::number(100 + titulares.size()));
 }
 
 // The lock file deleted under a live run (by hand, a copy put in place): the run's next holder text takes its

@@ -134,6 +134,7 @@ TEST_P(PosteoLotes, DosLineasFusionadasSumanLasCantidadesDeSusLotes) {
         QString articulo, lotes, cantidades;
         QStringList filas;         // the loaded rows: "qty lots quantities"
         QStringList movimientos;   // the posted rows "lot serial qty"; none when the grid is not posted
+        int lineas = 2;            // stored lines, all alike
     };
     const std::vector<Caso> casos = {
         {"un lote", "LOTE1", "|L1|", "|2|", {"4 |L1| |4|"}, {"L1 - -4"}},
@@ -143,6 +144,8 @@ TEST_P(PosteoLotes, DosLineasFusionadasSumanLasCantidadesDeSusLotes) {
         {"pares del diálogo con su fila en blanco", "LOTE1", "|L1" + kFF + "|" + kFF + "|", "|2|0|",
          {"4 |L1" + kFF + "|" + kFF + "| |4|0|"}, {"L1 - -4"}},
         {"sin lotes", "LOTE1", "", "", {"4  "}, {"- - -4"}},
+        // A third line folds into the same row again.
+        {"tres líneas", "LOTE1", "|L1|L2|", "|0.5|1.5|", {"6 |L1|L2| |1.5|4.5|"}, {"L1 - -1.5", "L2 - -4.5"}, 3},
         // A serial is one unit: the same serial twice stays twice.
         {"series", "SERIE1", "|" + kFF + "S1|", "|2|", {"2 |" + kFF + "S1| |2|", "2 |" + kFF + "S1| |2|"}, {}},
         // Lots without quantities, or quantities that do not add up to the line: nothing to add up.
@@ -160,8 +163,11 @@ TEST_P(PosteoLotes, DosLineasFusionadasSumanLasCantidadesDeSusLotes) {
         ASSERT_NO_FATAL_FAILURE(PrepararStock(
             {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Cotizacion, Condicioniva) VALUES "
              "('  RM', '000100000077R', 0, 'C1', 1, 1, '1')",
-             columnas + linea.arg(1).arg(c.articulo, c.lotes, c.cantidades) + ", " +
-                 linea.arg(2).arg(c.articulo, c.lotes, c.cantidades)}));
+             columnas + [&] {
+                 QStringList filas;
+                 for (int i = 1; i <= c.lineas; ++i) filas << linea.arg(i).arg(c.articulo, c.lotes, c.cantidades);
+                 return filas.join(", ");
+             }()}));
         gMaderera = true;
         Articulos().Clear();
         Articulos().Rows(2);
