@@ -75,7 +75,7 @@ void frmRelvanta::cmdFiltrar_Click() {
             if (RelvantaGuardada(numero)) {
                 if (!mEditaAjena) {
                     const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
-                    if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
+                    if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
                         ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular +
                                                      QStringLiteral(", esta modificando este comprobante!") + kCrLf +
                                                      QStringLiteral("No puede modificarlo!"),

@@ -197,7 +197,7 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
         // workstation's new relvanta.
         mEditaAjena = false;
         const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
-        if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
+        if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
             const QString aviso = QStringLiteral("El usuario: ") + titular + QStringLiteral(", esta modificando este comprobante!\r\n");
             if (EsAdministrador()) {
                 mEditaAjena = ServicioMensajes::MsgBox(aviso + QStringLiteral("Desea modificarlo?"),
