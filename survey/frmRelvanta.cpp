@@ -434,7 +434,10 @@ void frmRelvanta::Inicializa() {
             {[this] { Campo(QStringLiteral("FECHACARGA")).Text(vb::FechaCorta(QDate::currentDate())); }},
             {[this] { ProponerNumeroRelvanta(); }},
             {[this] {
-                // No rows show until the grid is bound again.
+                // No rows show until the grid is bound again; an editor box left open over them goes with them
+                // (its text belonged to a row of the relvanta left, and the next load would store it in the new one).
+                QvDbGrid1->TxtEdit->Visible(false);
+                mEditorConFoco = false;
                 FlexGrid& g = *QvDbGrid1->MsFlexGrid;
                 g.Clear();
                 g.CargarDatos(QStringList(), std::vector<QStringList>());

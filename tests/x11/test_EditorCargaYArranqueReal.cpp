@@ -117,6 +117,55 @@ TEST_F(EditorYCargaReal, UnTextoDelEditorVaASuFilaAunqueLaGrillaCambieDePagina) 
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + DeLaRelvanta(numero) + QStringLiteral(" AND Relvanta1 <> 0")).toInt(), 1);
 }
 
+// The editor opened with Enter over a competitor's price of a stored relvanta, its text left as the cell's, and
+// the window reset by New (F3) or by Save (F12, its question and message answered): the box goes with the rows
+// it was over. The next new relvanta, loaded with Enter, stores nothing of it (no row without an article), and
+// the stored relvanta keeps its rows.
+TEST_F(EditorYCargaReal, UnEditorAbiertoNoPasaALaRelvantaSiguiente) {
+    proceso_robot::Sqlite db(base);
+    const QString filas2 = QStringLiteral("SELECT COUNT(*)") + DeLaRelvanta(2);
+    const int antes2 = db.Valor(filas2).toInt();
+    ASSERT_GT(antes2, 0);
+    const struct {
+        const char* orden;
+        QStringList teclas;
+        QStringList ventanas;   // the boxes the command shows, each answered with Enter
+    } casos[] = {
+        {"Nuevo", {QStringLiteral("F3")}, {}},
+        {"Grabar", {QStringLiteral("F12")}, {QStringLiteral("ATENCIÓN"), QStringLiteral("Aviso al Usuario")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.orden);
+        ASSERT_TRUE(AbrirRelvanta(2));
+        x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+        ASSERT_TRUE(EsperarQuieto());
+        x.Teclas(QStringList(6, QStringLiteral("Right")) + QStringList{QStringLiteral("Return")});
+        ASSERT_TRUE(EsperarQuieto());
+        x.Teclas(c.teclas);
+        for (const QString& v : c.ventanas) {
+            ASSERT_TRUE(x.EsperarVentanaActiva(v)) << x.VentanaActiva().toStdString();
+            x.Tecla(QStringLiteral("Return"));
+        }
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+        ASSERT_TRUE(EsperarQuieto());
+        EncabezadoNuevo();
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas() == 1; }));
+        ASSERT_TRUE(EsperarQuieto());
+        const int numero = db.Valor(QStringLiteral("SELECT CAST(NUMERO AS INTEGER) FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' "
+                                                   "AND trim(COALESCE(USUARIO, '')) <> ''"))
+                               .toInt();
+        EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + DeLaRelvanta(numero)).toInt(), 0)
+            << db.Valor(QStringLiteral("SELECT group_concat('[' || IdArticulo || ']:' || Relvanta1, ' ')") + DeLaRelvanta(numero))
+                   .toString()
+                   .toStdString();
+        EXPECT_EQ(db.Valor(filas2).toInt(), antes2);
+        // Back to a new relvanta in header mode for the next case.
+        x.Tecla(QStringLiteral("F3"));
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas() == 0; }));
+        ASSERT_TRUE(EsperarQuieto());
+    }
+}
+
 // The program started on a file this user cannot write, as another user would be: not as the superuser, who
 // writes read-only files anyway (a user namespace without privileges over the files takes them away).
 class ArranqueSoloLecturaReal : public ::testing::Test {
