@@ -390,9 +390,11 @@ void frmRelvanta::CargarVentana() {
         }),
         paso([this] { CargarListasYGrupos(); }),
         // Numbers left held by this user's runs on this workstation that were killed: free again, so that
-        // the proposal can give them and nobody is told they are being edited. Nothing is reported.
+        // the proposal can give them and nobody is told they are being edited. A failure only goes to the log:
+        // the numbers stay held until the next start.
         paso([this] {
-            EjecutarPasos({{[this] { NumeroRelvanta::LiberarAbandonadas(gDatos(), PropietarioReserva()); }}}, PasarDeLargo);
+            EjecutarPasos({{[this] { NumeroRelvanta::LiberarAbandonadas(gDatos(), PropietarioReserva()); }}},
+                          SoloAlRegistro(QStringLiteral("LiberarAbandonadas")));
         }),
         paso([this] { Inicializa(); }),
         paso([this] { mCargado = false; }),
