@@ -302,7 +302,8 @@ TEST_F(EntregaTotales, UnDialogoConPagosSeGuardaYSeMuestraDeNuevo) {
     ASSERT_TRUE(Totales().FrmMvVTotales);
     Dialogo* primero = Totales().FrmMvVTotales.get();
     EXPECT_EQ(primero, mostrado);
-    EXPECT_EQ(primero->TxtTot_Descuentos->Text(), QStringLiteral("0"));
+    // Read from the record: no box of the dialog is written by the hand-over.
+    EXPECT_EQ(primero->TxtTot_Descuentos->Text(), QString());
     EXPECT_FALSE(primero->isVisible());
 
     // The lines change: the kept dialog shows the new totals, with its row.

@@ -98,7 +98,8 @@ PartesDeTotal PartesDeTotalFinal(Moneda total, Moneda adicionales, double iva, d
 
 PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, const std::array<double, 3>& tasas,
                                         Moneda adicionales, Moneda aparte, Moneda entrado, double pIva, double pIb,
-                                        double sobreIva, double sobreIb) {
+                                        double sobreIva, double sobreIb, const std::array<double, 3>& recargos,
+                                        const RecargoDeNetos& recargo) {
     pIva = std::max(pIva, 0.0);
     pIb = std::max(pIb, 0.0);
     const double q = pIva + pIb;
@@ -126,7 +127,7 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
                              : sumaBrutos.EsCero() ? Moneda()
                                                    : Moneda::Proporcional(reduccion, brutos[s], sumaBrutos);
         repartida += parte;
-        netos[s] = clsTotales::SinPorcentaje(brutos[s] - parte, tasas[s] + q);
+        netos[s] = clsTotales::SinPorcentaje(brutos[s] - parte, tasas[s] + recargos[static_cast<size_t>(s)] + q);
     }
     const auto partes = [&](const std::array<Moneda, 3>& n, Moneda& mostrado) {
         PartesPorTasa r;
@@ -139,6 +140,10 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
             mostrado += Mostrado(r.iva[s]);
         }
         mostrado += Mostrado(neto);
+        if (recargo) {
+            r.recargo = recargo(n);
+            mostrado += Mostrado(r.recargo);
+        }
         const Moneda base = neto + adicionales;
         r.percepcionIva = PercepcionIva(base, tasaIva);
         r.percepcionIb = PercepcionIb(base, tasaIb);
