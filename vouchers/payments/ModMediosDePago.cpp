@@ -83,7 +83,7 @@ bool Luhn(const QString& digitos) {
 
 // The card numbers of a text: runs of groups g[i..j] (13 to 19 digits) that are one. Close groups (at most
 // three characters between them, as a card is typed) are one when laid out as a card's (one run, fours
-// with a shorter last, 4-6-4, 4-6-5) or all of four digits or more parted by signs; far apart (a wrapped
+// with a shorter last, 4-6-4, 4-6-5) or three or more of four digits or more parted by signs; far apart (a wrapped
 // paste, words between) only when laid out as a card's and parted by blanks and signs alone, by one same
 // separator, or with a right check digit. Close groups of shorter ones (dates, phone numbers) or with
 // words between (invoice numbers in a sentence) are one only with a right check digit, and as a whole.
@@ -142,8 +142,9 @@ private:
         }
         for (size_t k = i; k <= j; ++k) deCuatro = deCuatro && g_[k].digitos.size() >= 4;
         if (cerca) {
-            // Typed close, in groups of four digits or more with signs between: a card however grouped.
-            if (forma || (deCuatro && sinLetras)) return true;
+            // Typed close, in three groups or more of four digits or more with signs between: a card however
+            // grouped (two such groups are an invoice number's).
+            if (forma || (deCuatro && sinLetras && j - i >= 2)) return true;
             const bool entera = (i == 0 || !Cerca(i - 1)) && (j + 1 == g_.size() || !Cerca(j));
             return entera && Luhn(digitos);
         }

@@ -34,10 +34,10 @@ QString NumeroTarjetaSeguro(const QString& texto);
 // reads as one digit: any script's, full-width, superscript, circled) in groups, whatever stands between
 // the groups. Groups written as a card is (one run, fours with a shorter last, 4-6-4, 4-6-5) are one when
 // they stand close (at most three characters between them), when only blanks and signs or one same
-// separator part them, or when their check digit is right (Luhn), whatever stands between; close groups
-// of four digits or more parted by signs are one too; close groups written otherwise (dates, phone
-// numbers, invoice numbers in a sentence) are one only with a right check digit, and stay as typed
-// without it.
+// separator part them, or when their check digit is right (Luhn), whatever stands between; three or
+// more close groups of four digits or more parted by signs are one too; close groups written otherwise
+// (dates, phone and invoice numbers) are one only with a right check digit, and stay as typed without
+// it.
 // TieneNumeroDeTarjeta: the text holds one.
 bool TieneNumeroDeTarjeta(const QString& texto);
 // Every card number in a text kept only in its safe form: a card reader's text (InicioTextoDeLector, to

@@ -147,10 +147,12 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
         aparte += ImporteMostrado(m);
     }
     const Moneda adicionales = p.internos + p.itc;
-    // The perceptions of the codes are inside the total while the net it leaves passes their minimum.
-    bool conIva = !fija(v.pCodigoPercepcionIva) && !v.pCodigoPercepcionIva.fuera;
-    bool conIb = !fija(v.pCodigoPercepcionIb) && !v.pCodigoPercepcionIb.fuera;
-    for (;;) {
+    // The total taken apart with the perceptions of the codes given inside: the slots' parts and the net.
+    struct Desarme {
+        PartesPorTasa t;
+        Moneda neto;
+    };
+    const auto desarmar = [&](bool conIva, bool conIb) {
         const double P = conIva ? v.pCodigoPercepcionIva.tasa : 0, R = conIb ? v.pCodigoPercepcionIb.tasa : 0;
         std::array<double, 3> divisores{};
         std::array<Moneda, 3> brutos{};
@@ -173,36 +175,35 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
             repartido += parte;
             brutos[s] = parte;
         }
-        const PartesPorTasa t = PartesDeTotalFinalPorTasa(brutos, e.tasas, adicionales, aparte, tecleado, P, R, 0, 0,
-                                                          divisores, recargoDentro ? recargo : RecargoDeNetos());
-        Moneda neto = v.pNetoSinCasilla;
+        Desarme d{PartesDeTotalFinalPorTasa(brutos, e.tasas, adicionales, aparte, tecleado, P, R, 0, 0, divisores,
+                                            recargoDentro ? recargo : RecargoDeNetos()),
+                  v.pNetoSinCasilla};
         for (size_t s = 0; s < 3; ++s)
             if (!pesos[s].EsCero())
-                neto += t.neto[s];
-        const bool fueraIva = conIva && !(ImporteMostrado(neto) > v.pCodigoPercepcionIva.minimo);
-        const bool fueraIb = conIb && !(ImporteMostrado(neto) > v.pCodigoPercepcionIb.minimo);
-        if (fueraIva || fueraIb) {
-            conIva = conIva && !fueraIva;
-            conIb = conIb && !fueraIb;
-            continue;
+                d.neto += d.t.neto[s];
+        return d;
+    };
+    // The perceptions of the codes are inside the total while the net it leaves passes their minimum.
+    const PercepcionesDentro dentro = ElegirPercepcionesDentro(
+        !fija(v.pCodigoPercepcionIva) && !v.pCodigoPercepcionIva.fuera, v.pCodigoPercepcionIva.minimo,
+        !fija(v.pCodigoPercepcionIb) && !v.pCodigoPercepcionIb.fuera, v.pCodigoPercepcionIb.minimo,
+        [&](bool i, bool b) { return ImporteMostrado(desarmar(i, b).neto); });
+    const Desarme d = desarmar(dentro.iva, dentro.ib);
+    for (size_t s = 0; s < 3; ++s)
+        if (!pesos[s].EsCero()) {
+            netos[s] = d.t.neto[s];
+            p.iva[s] = d.t.iva[s];
         }
-        for (size_t s = 0; s < 3; ++s)
-            if (!pesos[s].EsCero()) {
-                netos[s] = t.neto[s];
-                p.iva[s] = t.iva[s];
-            }
-        gravado = neto;
-        if (recargoDentro)
-            p.recargo = t.recargo;
-        if (!fija(v.pCodigoPercepcionIva)) {
-            p.aplicaPercepcionIva = conIva;
-            p.percepcionIva = conIva ? ImporteMostrado(t.percepcionIva) : Moneda();
-        }
-        if (!fija(v.pCodigoPercepcionIb)) {
-            p.aplicaPercepcionIb = conIb;
-            p.percepcionIb = conIb ? ImporteMostrado(t.percepcionIb) : Moneda();
-        }
-        return;
+    gravado = d.neto;
+    if (recargoDentro)
+        p.recargo = d.t.recargo;
+    if (!fija(v.pCodigoPercepcionIva)) {
+        p.aplicaPercepcionIva = dentro.iva;
+        p.percepcionIva = dentro.iva ? ImporteMostrado(d.t.percepcionIva) : Moneda();
+    }
+    if (!fija(v.pCodigoPercepcionIb)) {
+        p.aplicaPercepcionIb = dentro.ib;
+        p.percepcionIb = dentro.ib ? ImporteMostrado(d.t.percepcionIb) : Moneda();
     }
 }
 

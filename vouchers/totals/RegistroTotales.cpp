@@ -189,6 +189,27 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
     return p;
 }
 
+PercepcionesDentro ElegirPercepcionesDentro(bool iva, Moneda minimoIva, bool ib, Moneda minimoIb,
+                                            const std::function<Moneda(bool, bool)>& neto) {
+    // Putting a perception inside lowers the net: a choice holds when what is inside passes its minimum and
+    // what is left out would not.
+    const auto vale = [&](bool i, bool b) {
+        const Moneda n = neto(i, b);
+        if ((i && !(n > minimoIva)) || (b && !(n > minimoIb)))
+            return false;
+        if (iva && !i && neto(true, b) > minimoIva)
+            return false;
+        if (ib && !b && neto(i, true) > minimoIb)
+            return false;
+        return true;
+    };
+    const PercepcionesDentro opciones[] = {{iva, ib}, {iva, false}, {false, ib}};
+    for (const PercepcionesDentro& o : opciones)
+        if ((o.iva || o.ib) && vale(o.iva, o.ib))
+            return o;
+    return {};
+}
+
 std::optional<double> PorcentajeDeSuBase(Moneda importe, Moneda base) {
     if (base.EsCero())
         return std::nullopt;

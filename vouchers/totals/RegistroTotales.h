@@ -202,6 +202,16 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
                                         double sobreIva, double sobreIb, const std::array<double, 3>& recargos = {},
                                         const RecargoDeNetos& recargo = nullptr);
 
+// Which of a price's two perceptions (VAT, gross income; only those that may be: `iva`, `ib`) are inside
+// it: each one inside only while the net the price leaves, with those inside, is above its minimum, and
+// none left out that would be above its minimum with it put inside too. Both when they can, else the VAT
+// one, else the gross income one, else none. `neto` gives the net shown with the perceptions given inside.
+struct PercepcionesDentro {
+    bool iva = false, ib = false;
+};
+PercepcionesDentro ElegirPercepcionesDentro(bool iva, Moneda minimoIva, bool ib, Moneda minimoIb,
+                                            const std::function<Moneda(bool iva, bool ib)>& neto);
+
 // A discount amount as a percentage of the base it is taken from; nothing when that base is 0.
 std::optional<double> PorcentajeDeSuBase(Moneda importe, Moneda base);
 

@@ -96,20 +96,10 @@ void Entrega::Tocar() {
 
 void Entrega::Miembros() {
     RegistroTotales& r = r_;
-    r.pParcial = Letra(r.pParcial);
-    r.pImpuestoInterno = Letra(r.pImpuestoInterno);
-    r.pimpuestoITC = Letra(r.pimpuestoITC);
-    r.pNetoGravado = Letra(r.pNetoGravado);
-    r.pNetoGravado1 = Letra(r.pNetoGravado1);
-    r.pNetoGravado2 = Letra(r.pNetoGravado2);
-    r.pNetoGravado3 = Letra(r.pNetoGravado3);
-    r.pNetoNoGravado = Letra(r.pNetoNoGravado);
-    r.pImporteIVA = Letra(r.pImporteIVA);
-    r.pImporteIVARec = Letra(r.pImporteIVARec);
-    r.pImporteIVA2 = Letra(r.pImporteIVA2);
-    r.pImporteIVA3 = Letra(r.pImporteIVA3);
-    // The caller's advance and discounts as given (to the four decimals of an amount), never rounded to
-    // the letter's or the configured decimals: the dialog applies them and shows what it applied.
+    // The voucher's amounts as the class holds them (four decimals): the dialog takes every part from them
+    // and shows it with the configured decimals, so a part taken from another (a perception from the
+    // internal taxes) is never taken from a rounded one. The caller's advance and discounts as given,
+    // never rounded either: the dialog applies them and shows what it applied.
     r.pImporteFCAnticipo = t_.mImporteFCAnticipo;
     r.pDescuento = PorcentajeTomado(t_.mDescuento);
     r.pDescuento1 = PorcentajeTomado(t_.mDescuento1);
