@@ -14,6 +14,7 @@
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
 #include "framework/Senales.h"
+#include "platform/TraduccionesQt.h"
 #include "survey/frmRelvanta.h"
 
 namespace {
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
+    InstalarTraduccionesQt();
 
     // Handlers first: a signal that arrives during the start-up waits in its pipe and closes the window as
     // soon as the event loop runs, so the entry row written by the start-up still gets its exit time.

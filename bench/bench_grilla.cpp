@@ -62,6 +62,9 @@ struct QvDbGridAccesoPruebas {
     static void TopeCuenta(QvDbGrid& g, qint64 ns) { g.topeCuentaNs_ = ns; }
     static bool CuentaPendiente(QvDbGrid& g) { return g.cuentaPendiente_; }
     static void EsperarLista(QvDbGrid& g) { g.EsperarLectura(); }
+    // The page chosen in the selector, as the clerk chooses it.
+    static void ElegirPagina(QvDbGrid& g, int pagina) { g.cboPagSelect->ListIndex(pagina - 1); }
+    static void Siguiente(QvDbGrid& g) { g.cmdSiguiente_Click(); }
 };
 using Acceso = QvDbGridAccesoPruebas;
 
@@ -351,13 +354,15 @@ void BM_Aplicar(benchmark::State& state) {
             state, par,
             [&] { contadasBase += PrimeraPaginaBase(consultas, tope) ? 1 : 0; },
             [&] {
-                if (i == 0) {
-                    // The SELECT's own order is applied by binding it: the window's load of a relvanta.
-                    G().LoadQvDBGrid();
-                    Pintar(*E().ventana);
-                } else {
-                    AplicarVista(i);
-                }
+                medicion::Retenida(par, [&] {
+                    if (i == 0) {
+                        // The SELECT's own order is applied by binding it: the window's load of a relvanta.
+                        G().LoadQvDBGrid();
+                        Pintar(*E().ventana);
+                    } else {
+                        AplicarVista(i);
+                    }
+                });
             });
         pendientes += Acceso::CuentaPendiente(G()) ? 1 : 0;
         ++vueltas;
@@ -413,8 +418,10 @@ void BM_Pagina(benchmark::State& state) {
         medicion::Iteracion(
             state, par, [&] { LlenarTabla(base); },
             [&] {
-                G().CargarGrid();
-                Pintar(*E().ventana);
+                medicion::Retenida(par, [&] {
+                    G().CargarGrid();
+                    Pintar(*E().ventana);
+                });
             });
     state.SetLabel(QStringLiteral("page %1 of %2").arg(pagina).arg(ultima).toStdString());
     const char* cual[] = {"primera", "media", "ultima"};
@@ -509,11 +516,13 @@ void BM_TrasEscritura(benchmark::State& state) {
         const double t = medicion::Segundos(
             [&] {
                 gDatos().Ejecutar(programa);
-                if (tipo == 0)
-                    G().CargarGrid();
-                else
-                    G().CargarPaginas();
-                Pintar(*E().ventana);
+                medicion::Retenida(par, [&] {
+                    if (tipo == 0)
+                        G().CargarGrid();
+                    else
+                        G().CargarPaginas();
+                    Pintar(*E().ventana);
+                });
             },
             &cpu);
         par.programa += t;
@@ -529,10 +538,16 @@ void BM_TrasEscritura(benchmark::State& state) {
     medicion::Informar(state, par, std::string("tras-escritura/") + kVistas[i].nombre + "/" + cual[tipo]);
 }
 
-// One iteration of a move: the baseline's query into the bare table, then the grid moved to `pagina`, painted.
-void MoverComparado(benchmark::State& state, Par& par, const QString& base, int pagina) {
+// One iteration of a move: the baseline's query into the bare table (after `cuenta`, the view's COUNT(*), when
+// given), then the grid moved to `pagina`, painted.
+void MoverComparado(benchmark::State& state, Par& par, const QString& base, int pagina, const QString& cuenta = {}) {
     medicion::Iteracion(
-        state, par, [&] { LlenarTabla(base); },
+        state, par,
+        [&] {
+            if (!cuenta.isEmpty())
+                benchmark::DoNotOptimize(E().cruda->Numero(cuenta));
+            LlenarTabla(base);
+        },
         [&] {
             medicion::Retenida(par, [&] {
                 int p = pagina;
@@ -608,9 +623,9 @@ void BM_TrasEscrituraAjena(benchmark::State& state) {
 // written by another connection in one statement, or 70 saves of the grid's own connection (each followed by
 // the page loaded again, as the window does) and then one save of another connection. The write is untimed;
 // the move to the neighbouring page is timed until painted (the list is then read again behind, never
-// inside the click, and the page comes by its offset query meanwhile). Baseline: one ranked page query
-// (ORDER BY ... LIMIT 20 OFFSET k) of the same page into the bare table. Between iterations, untimed, the
-// list read behind is let end and taken. After the run the page and the count are checked against the view.
+// inside the click, and the page comes by its offset query meanwhile). Baseline: the bare queries the move
+// needs, the view's COUNT(*) and one ranked page query (ORDER BY ... LIMIT 20 OFFSET k) of the same page into
+// the bare table. Between iterations, untimed, the list read behind is let end and taken. After the run the page and the count are checked against the view.
 void BM_TrasEscrituraGrande(benchmark::State& state) {
     const int i = static_cast<int>(state.range(0));
     const int caso = static_cast<int>(state.range(1));   // 0: 65 rows, 1: 5,000 rows, 2: 70 own saves then one
@@ -649,7 +664,11 @@ void BM_TrasEscrituraGrande(benchmark::State& state) {
                                  .arg(v.campo ? FiltroSql(v) : QString(), QString::fromUtf8(v.orden))
                                  .arg(kPorPagina)
                                  .arg(static_cast<qint64>(pagina - 1) * kPorPagina);
-        MoverComparado(state, par, base, pagina);
+        // The move after writes needs the page and the count of the rows there are now.
+        MoverComparado(state, par, base, pagina,
+                       QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2")
+                           .arg(kRelvanta)
+                           .arg(v.campo ? FiltroSql(v) : QString()));
         // Untimed: the list read behind ends and is taken, as it is while the user reads the page.
         state.PauseTiming();
         Acceso::EsperarLista(G());
@@ -673,12 +692,13 @@ void ArgsEscriturasAjenas(benchmark::internal::Benchmark* b) {
             b->Args({i, t});
 }
 
-// A find over all columns, then an order by a column, each applied as the user applies it from the SELECT's
-// own order: the find and the ordered first page together. Beside it, the plain ranked query of that page
-// (the find's condition in its WHERE, ORDER BY ... LIMIT) after the count taken as the program takes it.
+// A find over all columns, then an order by a column (description, brand, price descending), each applied as
+// the user applies it from the SELECT's own order: the find and the ordered first page together. Beside it,
+// the bare queries the view needs: its COUNT(*) and the plain ranked query of that page (the find's condition
+// in its WHERE, ORDER BY ... LIMIT).
 void BM_BuscarYOrdenar(benchmark::State& state) {
     E();
-    const int orden = static_cast<int>(state.range(0));   // the view giving the order: 2 description, 3 brand
+    const int orden = static_cast<int>(state.range(0));   // the view giving the order: 2 description, 3 brand, 4 price
     // 1: half the machine's processors kept busy by other work (a thread each, spinning) the whole run.
     const bool ocupada = state.range(1) == 1;
     std::atomic<bool> parar{false};
@@ -693,14 +713,16 @@ void BM_BuscarYOrdenar(benchmark::State& state) {
     const Vista& o = kVistas[orden];
     const QString filtro = QStringLiteral(" AND ") + QString::fromUtf8(kTodas);
     const auto consultas = PrimeraPaginaYCuenta(filtro, o.orden);
-    const qint64 tope = Acceso::TopeCuenta(G());
     Par par;
     for (auto _ : state) {
         VistaInicial();
         Pintar(*E().ventana);
         medicion::Iteracion(
             state, par,
-            [&] { PrimeraPaginaBase(consultas, tope); },
+            [&] {
+                benchmark::DoNotOptimize(E().cruda->Numero(consultas.second));
+                LlenarTabla(consultas.first);
+            },
             [&] {
                 medicion::Retenida(par, [&] {
                     AplicarVista(6);   // find "77" over all columns
@@ -783,13 +805,126 @@ void BM_Recuento(benchmark::State& state) {
                 LlenarTabla(pagina);
             },
             [&] {
-                G().CargarPaginas();
-                Pintar(*E().ventana);
+                medicion::Retenida(par, [&] {
+                    G().CargarPaginas();
+                    Pintar(*E().ventana);
+                });
             });
     }
     if (G().UltimaPagina() != kFilas / kPorPagina)
         state.SkipWithError("unexpected page count");
     medicion::Informar(state, par, "recuento");
+}
+
+// The clicks a clerk makes on a page three quarters of the way into the brand order, the view's list at hand
+// (its set-up untimed, the same before the baseline and the program): Refresh; the order turned descending,
+// and back ascending; a find on the description (the page stays, or becomes the find's last); a page chosen
+// in the selector while the list of an order just asked for is still read behind; and Next pressed while the
+// list is read again behind after another connection wrote 5,000 rows. Each click is timed until painted,
+// with the longest its events were held. Beside it, the bare queries the click needs, in the same
+// iterations: the ranked page (`ORDER BY ... LIMIT 20 OFFSET k`) into the bare table, after the view's
+// `COUNT(*)` for the clicks that count (Refresh, the find).
+enum Clic { kActualizar, kOrdenDesc, kOrdenAsc, kBusqueda, kPaginaLejana, kDuranteLectura, kCantClics };
+const char* const kNombresClic[] = {"actualizar", "orden-desc", "orden-asc", "busqueda", "pagina-lejana", "durante-lectura"};
+
+void BM_Clic(benchmark::State& state) {
+    const Clic clic = static_cast<Clic>(state.range(0));
+    E();
+    const char* const busqueda = "ARTICULO 1";   // about a tenth of the rows, in the description
+    const QString filtroBusqueda =
+        QStringLiteral(" AND CAST(DescripcionArticulo AS TEXT) LIKE '%ARTICULO 1%' ESCAPE '\\'");
+    const int marca = ColumnaTitulada("Marca");
+    const qint64 filasBusqueda =
+        E().cruda->Numero(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(filtroBusqueda));
+    const int paginas = (kFilas + kPorPagina - 1) / kPorPagina;
+    const int lejana = paginas * 3 / 4, otra = paginas * 3 / 5;
+    static int vez = 20000;
+    // The grid on the brand order (descending for the click that turns it ascending), its list at hand, on the
+    // far page; the click's own untimed start after it.
+    auto preparar = [&] {
+        Acceso::Actualizar(G());
+        G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
+        if (clic == kOrdenAsc)
+            G().ImgOrdenDesc_Click();
+        else
+            G().ImgOrdenAsc_Click();
+        Acceso::EsperarLista(G());
+        int p = lejana;
+        G().CargarPagina(p);
+        Pintar(*E().ventana);
+        if (clic == kPaginaLejana) {
+            G().MsFlexGrid->Col(marca);
+            G().ImgOrdenDesc_Click();   // its list is read behind from now on
+            Pintar(*E().ventana);
+        } else if (clic == kDuranteLectura) {
+            ++vez;
+            E().cruda->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'MARCA ' || ((ID + %1) % 7) WHERE ID IN "
+                                               "(SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %2 ORDER BY ID LIMIT 5000 "
+                                               "OFFSET %3)")
+                                    .arg(vez)
+                                    .arg(kRelvanta)
+                                    .arg((vez * 7919) % (kFilas - 5000)));
+            Acceso::Siguiente(G());   // the list is read again behind from now on
+            Pintar(*E().ventana);
+        }
+        E().vista = -1;
+    };
+    // What the click shows: its page and order.
+    const char* orden = clic == kOrdenAsc ? "Marca, ID" : clic == kOrdenDesc || clic == kPaginaLejana ? "Marca DESC, ID" : "Marca, ID";
+    const bool cuenta = clic == kActualizar || clic == kBusqueda;
+    const QString filtro = clic == kBusqueda ? filtroBusqueda : QString();
+    const int paginasVista = clic == kBusqueda ? static_cast<int>((filasBusqueda + kPorPagina - 1) / kPorPagina) : paginas;
+    const int pagina = clic == kPaginaLejana ? otra : clic == kDuranteLectura ? lejana + 2 : std::min(lejana, paginasVista);
+    const QString rango = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
+                              .arg(QLatin1String(kColumnas))
+                              .arg(kRelvanta)
+                              .arg(filtro, QString::fromUtf8(orden))
+                              .arg(kPorPagina)
+                              .arg(static_cast<qint64>(pagina - 1) * kPorPagina);
+    const QString contar = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(filtro);
+    Par par;
+    for (auto _ : state)
+        medicion::Iteracion(
+            state, par,
+            [&] {
+                if (cuenta)
+                    benchmark::DoNotOptimize(E().cruda->Numero(contar));
+                LlenarTabla(rango);
+            },
+            [&] {
+                medicion::Retenida(par, [&] {
+                    switch (clic) {
+                    case kActualizar: Acceso::Actualizar(G()); break;
+                    case kOrdenDesc: G().ImgOrdenDesc_Click(); break;
+                    case kOrdenAsc: G().ImgOrdenAsc_Click(); break;
+                    case kBusqueda: Acceso::Buscar(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(busqueda)); break;
+                    case kPaginaLejana: Acceso::ElegirPagina(G(), otra); break;
+                    default: Acceso::Siguiente(G()); break;
+                    }
+                    Pintar(*E().ventana);
+                });
+            },
+            preparar);
+    // The page shown is the view's, as read afresh.
+    const std::vector<qint64> ids =
+        Claves(QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2 ORDER BY %3 LIMIT %4 OFFSET %5")
+                   .arg(kRelvanta)
+                   .arg(filtro, QString::fromUtf8(orden))
+                   .arg(kPorPagina)
+                   .arg(static_cast<qint64>(pagina - 1) * kPorPagina));
+    FlexGrid& f = *G().MsFlexGrid;
+    const int id = ColumnaTitulada("ID");
+    if (G().PaginaActual() != pagina)
+        state.SkipWithError("not on the page asked for");
+    for (int r = 1; r < f.Rows(); ++r)
+        if (static_cast<size_t>(r - 1) >= ids.size() || f.TextMatrix(r, id).toLongLong() != ids[static_cast<size_t>(r - 1)]) {
+            state.SkipWithError("the page differs from the view's");
+            break;
+        }
+    state.SetLabel(QStringLiteral("page %1 of %2").arg(pagina).arg(paginasVista).toStdString());
+    Acceso::Actualizar(G());
+    Acceso::EsperarLista(G());
+    medicion::Informar(state, par, std::string("clic/") + kNombresClic[clic]);
 }
 
 }  // namespace
@@ -800,9 +935,10 @@ BENCHMARK(BM_UltimaSobrePrimera)->DenseRange(0, kCantVistas - 1)->Iterations(11)
 BENCHMARK(BM_TrasEscritura)->Apply(ArgsEscrituras)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrasEscrituraAjena)->Apply(ArgsEscriturasAjenas)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrasEscrituraGrande)->Apply(ArgsEscriturasGrandes)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuscarYOrdenar)->ArgsProduct({{2, 3}, {0, 1}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuscarYOrdenar)->ArgsProduct({{2, 3, 4}, {0, 1}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Selector)->Arg(0)->Arg(1)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recuento)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Clic)->DenseRange(0, kCantClics - 1)->Iterations(kFilas > 100000 ? 5 : 9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {
@@ -813,54 +949,48 @@ int main(int argc, char** argv) {
         LiberarDatos();
         medicion::ImprimirResumen(("Grid on a relvanta of " + std::to_string(kFilas) + " rows, shown").c_str());
         const auto& r = medicion::Resultados();
-        auto ms = [&](const std::string& n) { const auto it = r.find(n); return it == r.end() ? -1.0 : it->second.ProgramaMs(); };
         std::printf("\nGoals\n");
-        for (const Vista& v : kVistas) {
-            const std::string n = v.nombre;
-            for (const char* cual : {"primera", "media", "ultima"})
-                if (ms("pagina/" + n + "/" + cual) >= 0)
-                    medicion::Meta("page " + n + "/" + cual, ms("pagina/" + n + "/" + cual), 50.0, " ms");
-            if (const auto c = medicion::Cocientes().find("ultima-sobre-primera/" + n); c != medicion::Cocientes().end())
-                medicion::Meta("last page over the first, " + n + " (median of " + std::to_string(c->second.size()) +
-                                   " alternated ratios)",
-                               medicion::Mediana(c->second), 1.5);
-            if (ms("aplicar/" + n) >= 0)
-                medicion::Meta("apply and show the first page, " + n, ms("aplicar/" + n), kMetaAplicar, " ms");
-            for (const char* cual : {"precio", "alta", "baja"})
-                if (ms("tras-escritura/" + n + "/" + cual) >= 0)
-                    medicion::Meta("page after a write (" + std::string(cual) + "), " + n,
-                                   ms("tras-escritura/" + n + "/" + cual), kMetaPaginaEscrita, " ms");
+        // Every line of the summary against its goals: a page, an order or find applied, a page after a write,
+        // each within its time; every click within 1.2x the bare queries it needs and never holding the
+        // window's events more than 100 ms.
+        const std::string tamano = kFilas > 100000 ? "1,000,000 rows" : "100,000 rows";
+        auto retenida = [](const std::string& que, const Par& par) {
+            if (par.retencionMs >= 0)
+                medicion::Meta(que + ", the window's events held at most", par.retencionMs, 100.0, " ms");
+        };
+        auto empieza = [](const std::string& n, const char* prefijo) { return n.rfind(prefijo, 0) == 0; };
+        for (const auto& [n, par] : r) {
+            const std::string que = n + " (" + tamano + ")";
+            if (empieza(n, "pagina/")) {
+                medicion::Meta(que + ", a page", par.ProgramaMs(), 50.0, " ms");
+            } else if (empieza(n, "aplicar/")) {
+                medicion::Meta(que + ", applied with its first page", par.ProgramaMs(), kMetaAplicar, " ms");
+            } else if (empieza(n, "tras-escritura/") || empieza(n, "tras-escritura-ajena/") ||
+                       empieza(n, "tras-escritura-propia-alternada/")) {
+                medicion::Meta(que + ", the page after the write", par.ProgramaMs(), kMetaPaginaEscrita, " ms");
+            } else if (empieza(n, "tras-escritura-grande/")) {
+                medicion::Meta(que + ", over its COUNT(*) and ranked page query", par.Ratio(), 1.2);
+            } else if (empieza(n, "buscar-todas-y-ordenar/")) {
+                medicion::Meta(que + ", first page", par.ProgramaMs(), kMetaAplicar, " ms");
+                medicion::Meta(que + ", over its COUNT(*) and ranked page query", par.Ratio(), 1.2);
+            } else if (empieza(n, "clic/")) {
+                medicion::Meta(que + ", over the bare queries it needs", par.Ratio(), 1.2);
+            } else if (n == "recuento") {
+                medicion::Meta(que + ", over COUNT(*) and the page by its keys", par.Ratio(), 1.2);
+            } else if (n == "selector/10000-contra-10") {
+                medicion::Meta(que + ", 10,000 pages over 10", par.Ratio(), 1.2);
+            } else if (n == "selector/10000-contra-combo") {
+                medicion::Meta(que + ", 10,000 pages over a bare combo box given them", par.Ratio(), 1.0);
+            } else {
+                std::printf("%s: no goal: MISSED\n", que.c_str());
+            }
+            retenida(que, par);
         }
         for (const Vista& v : kVistas)
-            for (const char* cual : {"precio", "alta", "baja"})
-                if (const std::string n = "tras-escritura-ajena/" + std::string(v.nombre) + "/" + cual; ms(n) >= 0)
-                    medicion::Meta("page after another connection's write (" + std::string(cual) + "), " + v.nombre, ms(n),
-                                   kMetaPaginaEscrita, " ms");
-        // After a write the list cannot follow (any size, by anyone): the page on screen within 100 ms at
-        // 100,000 rows; at 1,000,000 within 1.2x one ranked page query of the same page.
-        for (const Vista& v : kVistas)
-            for (const char* cual : {"65", "5000", "propias-y-una"})
-                if (const std::string n = "tras-escritura-grande/" + std::string(v.nombre) + "/" + cual; ms(n) >= 0) {
-                    const std::string que = std::string("page after a write the list cannot follow (") + cual + "), " + v.nombre;
-                    if (kFilas > 100000)
-                        medicion::Meta(que + ", over one ranked page query", r.at(n).Ratio(), 1.2);
-                    else
-                        medicion::Meta(que, ms(n), 100.0, " ms");
-                    medicion::Meta(que + ", the window's events held at most", r.at(n).retencionMs, 100.0, " ms");
-                }
-        for (const char* o : {"descripcion", "marca"})
-            for (const char* carga : {"", "/ocupada"})
-                if (const std::string n = std::string("buscar-todas-y-ordenar/") + o + carga; ms(n) >= 0)
-                    medicion::Meta(std::string("find on all columns, then order by ") + o + ", first page" +
-                                       (*carga ? ", half the processors busy" : ", quiet"),
-                                   ms(n), kMetaAplicar, " ms");
-        for (const char* o : {"descripcion", "marca"})
-            for (const char* carga : {"", "/ocupada"})
-                if (const std::string n = std::string("buscar-todas-y-ordenar/") + o + carga; ms(n) >= 0)
-                    medicion::Meta(std::string("find on all columns, then order by ") + o +
-                                       (*carga ? ", half the processors busy" : ", quiet") + ", the window's events held at most",
-                                   r.at(n).retencionMs, 100.0, " ms");
-        if (const auto it = r.find("selector/10000-contra-10"); it != r.end())
-            medicion::Meta("page selector at 10,000 pages over 10 pages", it->second.Ratio(), 1.2);
+            if (const auto c = medicion::Cocientes().find("ultima-sobre-primera/" + std::string(v.nombre));
+                c != medicion::Cocientes().end())
+                medicion::Meta("ultima-sobre-primera/" + std::string(v.nombre) + " (" + tamano + "), last page over the first (median of " +
+                                   std::to_string(c->second.size()) + " alternated ratios)",
+                               medicion::Mediana(c->second), 1.5);
     });
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -367,7 +368,8 @@ bool AccesoDatos::Conectar(bool pedirLogin, int ubicacionCursor, const QString& 
     bool ok = true;
     if (pedirLogin) {
         QString usuario = usuario_, clave = clave_;
-        ok = ServicioMensajes::PedirLogin(usuario, clave, QStringLiteral("Conexión a %1").arg(baseDatos_));
+        ok = ServicioMensajes::PedirLogin(usuario, clave,
+                                          QStringLiteral("Conexión a %1").arg(baseDatos_.trimmed().isEmpty() ? servidor_ : baseDatos_));
         if (ok) {
             usuario_ = usuario;
             setClave(clave);
@@ -464,6 +466,22 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
             error = QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta);
             return false;
         }
+        // A side file left read-only beside a writable file (made while the file was read-only: SQLite gives
+        // it the file's permissions) would make every write fail: it gets the file's permissions back.
+        for (const char* sufijo : {"-shm", "-wal"}) {
+            const QString lado = ruta + QLatin1String(sufijo);
+            const QFileInfo ladoInfo(lado);
+            if (!ladoInfo.exists() || (ladoInfo.permissions() & QFileDevice::WriteOwner) ||
+                !(info.permissions() & QFileDevice::WriteOwner))
+                continue;
+            QFile::setPermissions(lado, info.permissions());
+            if (!QFileInfo(lado).isWritable()) {
+                error = QStringLiteral("El archivo \"%1\" de la base de datos es de solo lectura: pida al administrador "
+                                       "que le dé permiso de escritura o lo borre con el programa cerrado en todos los equipos")
+                            .arg(lado);
+                return false;
+            }
+        }
     }
     if (esUri) {
         uri = base;
@@ -509,6 +527,34 @@ QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria)
 // The first statement: SQLite reads the whole schema to prepare it, which proves the file is a database
 // before anything is written to it.
 const char* const kLecturaEsquema = "SELECT count(*) FROM sqlite_master";
+
+// The first of `tablas` the file's schema lacks ("" when it holds them all).
+QString TablaFaltante(sqlite3* h, const QStringList& tablas) {
+    for (const QString& t : tablas) {
+        sqlite3_stmt* st = nullptr;
+        bool hay = false;
+        if (sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray nombre = t.toUtf8();
+            sqlite3_bind_text(st, 1, nombre.constData(), static_cast<int>(nombre.size()), SQLITE_TRANSIENT);
+            hay = sqlite3_step(st) == SQLITE_ROW;
+        }
+        sqlite3_finalize(st);
+        if (!hay)
+            return t;
+    }
+    return {};
+}
+
+// What a failure to open or ready the file says: a full disk (or quota) by name, else SQLite's own words.
+QString MotivoApertura(sqlite3* h, int rc, const QString& ruta, const QString& comoSqlite) {
+    const int sistema = h ? sqlite3_system_errno(h) : 0;
+    if ((rc & 0xff) == SQLITE_FULL || sistema == ENOSPC || sistema == EDQUOT)
+        return QStringLiteral("No queda espacio libre en el disco de la base de datos \"%1\": libere espacio y vuelva "
+                              "a abrir el programa.")
+            .arg(ruta);
+    return comoSqlite;
+}
 
 }  // namespace
 
@@ -583,12 +629,17 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
     }
     if (rc != SQLITE_OK) {
         nativo = NativoDeSqlite(sqlite3_extended_errcode(sqlite_), QString::fromUtf8(sqlite3_errmsg(sqlite_)));
-        return cerrar(QStringLiteral("\"%1\" no es una base de datos utilizable: %2")
-                          .arg(ruta, QString::fromUtf8(sqlite3_errmsg(sqlite_))));
+        return cerrar(MotivoApertura(sqlite_, rc, ruta,
+                                     QStringLiteral("\"%1\" no es una base de datos utilizable: %2")
+                                         .arg(ruta, QString::fromUtf8(sqlite3_errmsg(sqlite_)))));
     }
+    if (const QString falta = TablaFaltante(sqlite_, tablasExigidas_); !falta.isEmpty())
+        return cerrar(QStringLiteral("\"%1\" no es %2 (no tiene la tabla %3): no se abre ni se modifica.")
+                          .arg(ruta, queEsExigido_, falta));
     QString e;
     if (!enMemoria && !FuncionesSqlite::ActivarWal(sqlite_, &e))
-        return cerrar(QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e));
+        return cerrar(MotivoApertura(sqlite_, sqlite3_extended_errcode(sqlite_), ruta,
+                                     QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e)));
     sqlite3_progress_handler(sqlite_, 1000, progresoSqlite, this);
     seguirCambios(true);
     cadenaMostrada_ = QStringLiteral("Driver=SQLITE;Data Source=%1").arg(ruta);

@@ -125,6 +125,13 @@ public:
     // unused by a Conectar to anything else, and by the instance's end. Nothing when the instance is
     // connected or `base` names no SQLite file that can be opened.
     void AnticiparApertura(const QString& base);
+    // SQLite: the tables (or views) a file must hold to be taken, as the start-up knows its databases. Checked
+    // by Conectar once the schema is read, before anything is written to the file (its journal mode included):
+    // a file without one is refused with "<file> no es <queEs>". None (the default): any SQLite database.
+    void ExigirTablas(const QStringList& tablas, const QString& queEs) {
+        tablasExigidas_ = tablas;
+        queEsExigido_ = queEs;
+    }
 
     ErroresConexion& Errores() { return errores_; }
     const ErroresConexion& Errores() const { return errores_; }
@@ -248,6 +255,9 @@ public:
     // NOT NULL column, 8152 value too long, 8134 division by zero, 207 no such column, 208 no such
     // table, 102 syntax, 1222 lock timeout, -2 command timeout).
     static long NativoDeSqlite(int codigoExtendido, const QString& mensaje);
+    // Whether a failed write's native number says the database takes no write at all (read-only, full, its
+    // file failing), rather than refusing this one statement.
+    bool SinEscrituras(long nativo) const;
     // The text with any password it carries masked.
     QString Enmascarar(const QString& texto) const;
 
@@ -325,6 +335,8 @@ private:
     bool lecturaAbierta_ = false;   // IniciarLectura's snapshot is open   // SQLite: statements kept between runs
     struct Anticipada;
     std::unique_ptr<Anticipada> anticipada_;   // opened by AnticiparApertura, not yet taken over
+    QStringList tablasExigidas_;
+    QString queEsExigido_;
 };
 
 // Process-wide instances, made on first use: the company database and the statistics database.

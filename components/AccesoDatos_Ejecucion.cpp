@@ -434,6 +434,22 @@ long AccesoDatos::NativoDeSqlite(int codigo, const QString& mensaje) {
     return codigo;
 }
 
+bool AccesoDatos::SinEscrituras(long nativo) const {
+    if (Motor() == MotorDatos::SQLite) {
+        switch (nativo & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_CORRUPT:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB: return true;
+        default: return false;
+        }
+    }
+    // SQL Server: a read-only database, a data file or log without room.
+    return nativo == 3906 || nativo == 1105 || nativo == 9002;
+}
+
 void AccesoDatos::exigirConexion(const char* operacion) {
     if (conectado_) return;
     // Also in the collection: callers that read only the collection must see the failure too.

@@ -19,20 +19,12 @@ bool CamposFormulario::EsTeclaAvance(int KeyCode) const {
     }
 }
 
-void CamposFormulario::FiltrarTecla(const TextBox& caja, int& KeyAscii) const {
+void CamposFormulario::FiltrarTecla(const TextBox&, int& KeyAscii) const {
     constexpr int kRetroceso = 8, kEnter = 13, kEscape = 27;
     if (KeyAscii == kRetroceso || KeyAscii == kEnter || KeyAscii == kEscape)
         return;
-    if (KeyAscii < 32 || (KeyAscii >= 127 && KeyAscii < 160)) {
+    if (KeyAscii < 32 || (KeyAscii >= 127 && KeyAscii < 160))
         KeyAscii = 0;
-        return;
-    }
-    if (vb::IgualTexto(vb::Trim(caja.DataField()), QStringLiteral("Cantidad"))) {
-        const bool numero =
-            (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == '.' || KeyAscii == '-' || KeyAscii == '+';
-        if (!numero)
-            KeyAscii = 0;
-    }
 }
 
 int CamposFormulario::IndiceCampo(const QString& DataField, const ArregloControles<TextBox>& campos) const {

@@ -17,9 +17,10 @@ public:
     // A key that leaves the field it was pressed in: Enter, Escape, Up and Down.
     bool EsTeclaAvance(int KeyCode) const;
 
-    // Filters a character typed into the box (KeyAscii 0 swallows it). A box whose DataField is
-    // "Cantidad" takes digits, a sign and the decimal point ("."), as quantities are read; every box drops control characters other
-    // than Backspace, Enter and Escape, so that no tab or line end lands in a code.
+    // Filters a character typed into the box (KeyAscii 0 swallows it): every box drops control characters
+    // other than Backspace, Enter and Escape, so that no tab or line end lands in a code. Nothing else is
+    // dropped: a box that takes a number shows what was typed, and its reader judges the whole text
+    // (components/NumeroTecleado.h), so no dropped separator turns it into another number.
     void FiltrarTecla(const TextBox& caja, int& KeyAscii) const;
 
     // Index of the box whose DataField, trimmed, equals the name without regard to case; -1 when no box

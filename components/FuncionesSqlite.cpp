@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -517,6 +520,83 @@ void BorrarBaseSqlite(const QString& ruta) {
     for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(ruta + QLatin1String(sufijo));
 }
 
+namespace {
+
+// A building's side files go before its own name, which its holder keeps until they are gone: a side file is
+// never left without the locked file it belongs to.
+void BorrarCreacion(const QString& nueva) {
+    for (const char* sufijo : {"-wal", "-shm", "-journal", ""}) QFile::remove(nueva + QLatin1String(sufijo));
+}
+
+// Makes the file `ruta` (never one that exists) and holds it locked: made unnamed, locked, then named, so that
+// nobody ever finds it under its name without the lock. Where the file system makes no unnamed files it is
+// made under its name and locked at once. The descriptor, or -1 with errno set.
+int CrearBloqueado(const QString& ruta) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const QByteArray carpeta = QFile::encodeName(QFileInfo(ruta).absolutePath());
+    int fd = ::open(carpeta.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::flock(fd, LOCK_EX) == 0 && ::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nombre.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return fd;
+        const int motivo = errno;
+        ::close(fd);
+        if (motivo == EEXIST) {
+            errno = motivo;
+            return -1;
+        }
+    }
+    fd = ::open(nombre.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+        const int motivo = errno;
+        ::close(fd);
+        ::unlink(nombre.constData());
+        errno = motivo;
+        return -1;
+    }
+    return fd;
+}
+
+// Closes the building's lock when it goes out of scope.
+struct Cerrojo {
+    int fd = -1;
+    ~Cerrojo() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+void LimpiarCreacionesAbandonadas(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    const QDir carpeta(fi.absolutePath());
+    const QRegularExpression patron(QStringLiteral("^(") + QRegularExpression::escape(fi.fileName()) +
+                                    QStringLiteral(R"(\.\d+-\d+\.nueva)(?:-wal|-shm|-journal)?$)"));
+    QStringList nombres;
+    for (const QString& n : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = patron.match(n);
+        if (m.hasMatch() && !nombres.contains(m.captured(1))) nombres << m.captured(1);
+    }
+    for (const QString& n : nombres) {
+        const QString nueva = carpeta.filePath(n);
+        const QByteArray nombre = QFile::encodeName(nueva);
+        Cerrojo c;
+        c.fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+        if (c.fd < 0) {
+            // Side files alone: the name is taken, locked, as a building takes it, before they go.
+            if (errno != ENOENT || (c.fd = CrearBloqueado(nueva)) < 0) continue;
+        } else if (::flock(c.fd, LOCK_EX | LOCK_NB) != 0) {
+            continue;   // a live run builds it
+        }
+        // Still the file under that name (not one removed and made anew meanwhile).
+        struct stat abierto {}, nombrado {};
+        if (::fstat(c.fd, &abierto) != 0 || ::stat(nombre.constData(), &nombrado) != 0 || abierto.st_ino != nombrado.st_ino ||
+            abierto.st_dev != nombrado.st_dev)
+            continue;
+        BorrarCreacion(nueva);
+    }
+}
+
 bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* error, const QStringList& textos) {
     auto fallar = [&](const QString& e) {
         if (error) *error = e;
@@ -529,16 +609,18 @@ bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* e
     const auto yaExiste = [&] { return fallar(QStringLiteral("El archivo %1 ya existe; no se reemplaza").arg(ruta)); };
     if (existe()) return yaExiste();
     // Built under a name of its own beside it and put in place whole at the end: another process that finds
-    // the file (a second workstation starting at the same moment) never opens it half built.
+    // the file (a second workstation starting at the same moment) never opens it half built. The name is held
+    // locked while it is built: a start that sweeps what dead runs left (LimpiarCreacionesAbandonadas) leaves it.
     static std::atomic<int> serie{0};
     const QString nueva =
         ruta + QStringLiteral(".%1-%2.nueva").arg(QCoreApplication::applicationPid()).arg(serie.fetch_add(1));
-    {
-        // Created exclusively, so an existing file is never opened in its place.
-        QFile f(nueva);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return fallar(QStringLiteral("No se puede crear el archivo %1: %2").arg(ruta, f.errorString()));
-    }
+    Cerrojo cerrojo;
+    // Created exclusively, so an existing file is never opened in its place.
+    cerrojo.fd = CrearBloqueado(nueva);
+    if (cerrojo.fd < 0)
+        return fallar(QStringLiteral("No se puede crear el archivo %1: %2").arg(ruta, QString::fromLocal8Bit(std::strerror(errno))));
+    // Side files a dead run of this same name left would be taken for this file's.
+    for (const char* sufijo : {"-wal", "-shm", "-journal"}) QFile::remove(nueva + QLatin1String(sufijo));
     sqlite3* db = nullptr;
     QString e;
     bool ok = sqlite3_open_v2(QFile::encodeName(nueva).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
@@ -571,13 +653,13 @@ bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* e
         e = QStringLiteral("el diario WAL no volvió al archivo");
     }
     if (!ok) {
-        BorrarBaseSqlite(nueva);
+        BorrarCreacion(nueva);
         return fallar(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(ruta, e));
     }
     // link() never replaces: a file that appeared meanwhile stays as it is.
     const int enlace = ::link(QFile::encodeName(nueva).constData(), QFile::encodeName(ruta).constData());
     const int motivo = errno;
-    BorrarBaseSqlite(nueva);
+    BorrarCreacion(nueva);
     if (enlace != 0)
         return motivo == EEXIST ? yaExiste()
                                 : fallar(QStringLiteral("No se puede crear el archivo %1: %2")

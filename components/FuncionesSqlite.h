@@ -68,9 +68,16 @@ bool EjecutarScriptSqlite(sqlite3* db, const QString& ruta, QString* error = nul
 bool EjecutarScriptSqlite(AccesoDatos& datos, const QString& ruta, QString* error = nullptr);
 
 // Creates a new database file and runs the scripts on it in order. Refuses an existing file; on any
-// failure removes what it created and returns false with the reason.
+// failure removes what it created and returns false with the reason. It is built beside `ruta` under a name
+// of its own ("<ruta>.<pid>-<n>.nueva"), which the run holds locked (flock) from before the name exists until
+// it is gone, and put in place whole.
 bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* error = nullptr,
                      const QStringList& textos = {});
+
+// Removes what runs that died while building `ruta` (CrearBaseSqlite) left beside it: their temporary file
+// with its -wal, -shm and -journal. Only files of that name's building are touched, and only those no live
+// run holds: one being built, by this process or another, is left alone.
+void LimpiarCreacionesAbandonadas(const QString& ruta);
 
 // Removes a database file with its -wal, -shm and -journal companions.
 void BorrarBaseSqlite(const QString& ruta);

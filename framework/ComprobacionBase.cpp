@@ -142,6 +142,10 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
             std::unique_lock<std::mutex> l(C().m);
             C().cv.wait_for(l, std::chrono::milliseconds(kRetencionMaximaMs),
                             [] { return !C().retenida || C().parar; });
+            // Past the longest hold, a check started before the connection waits for the connection to take
+            // the file: one it refuses (not writable, not the program's) is never read, as a reader would leave
+            // its side files beside it.
+            C().cv.wait(l, [] { return !C().retenida || C().parar || C().adoptada; });
             parada = C().parar;
         }
         const QString hallazgo = parada ? QString() : Comprobar(ruta);
@@ -172,7 +176,8 @@ bool EnModoWal(const QString& ruta) {
 
 void AdelantarComprobacionBase(const QString& ruta) {
     const QFileInfo fi(ruta);
-    if (!fi.isFile() || !EnModoWal(ruta))
+    // A file this process cannot write is refused by the connection: nothing to check.
+    if (!fi.isFile() || !fi.isWritable() || !EnModoWal(ruta))
         return;
     Lanzar(QFile::encodeName(fi.absoluteFilePath()), fi.canonicalFilePath(), false);
 }
@@ -218,6 +223,7 @@ void IniciarComprobacionBase(AccesoDatos& datos) {
             avisar = c.terminada && !c.hallazgo.isEmpty();
         }
     }
+    c.cv.notify_all();
     if (!tomada)
         Lanzar(QByteArray(f), canonica, true);
     else if (avisar && QCoreApplication::instance())

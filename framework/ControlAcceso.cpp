@@ -119,6 +119,7 @@ void ControlAcceso(const QString& proceso) {
     const QString perdida = QStringLiteral("ControlAcceso; no se registró el ingreso (%1)").arg(fila);
     bool ocupada = false;
     bool escrita = false;
+    bool sinEscrituras = false;
     QString fallo;
     EjecutarPasos(
         {{[&] {
@@ -154,7 +155,11 @@ void ControlAcceso(const QString& proceso) {
                 }
             }
             if (falla) {
-                if (!vb::Trim(descripcion).isEmpty())
+                sinEscrituras = datos.SinEscrituras(numeroError);
+                if (sinEscrituras)
+                    ServicioMensajes::MsgBox(MensajeBaseSinEscrituras(vb::Trim(descripcion)), vb::vbCritical | vb::vbOKOnly,
+                                             QStringLiteral("ATENCION!"));
+                else if (!vb::Trim(descripcion).isEmpty())
                     ServicioMensajes::MsgBox(descripcion, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
                 fallo = QStringLiteral("error %1: %2").arg(numeroError).arg(vb::Trim(descripcion));
                 return;
@@ -172,6 +177,11 @@ void ControlAcceso(const QString& proceso) {
     }
     if (!fallo.isEmpty())
         qWarning("%s: %s", qUtf8Printable(perdida), qUtf8Printable(QString(fallo).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    // A database that takes no write at all: the window would only take work that could not be kept.
+    if (sinEscrituras) {
+        TerminarProceso(CodigoSalidaSinEscrituras);
+        return;
+    }
     // Without the row's key its exit cannot be written either: the exit says so in the log.
     if (gIdControlAcceso <= 0)
         IngresoSinFila() = escrita ? fila + QStringLiteral(" (escrita, sin su clave)") : fila;

@@ -23,6 +23,15 @@ inline const QString MensajeBaseOcupadaAlIniciar = QStringLiteral(
     "Otra estación de trabajo mantiene ocupada la base de datos y no se pudo registrar el ingreso al sistema.\n"
     "El programa se cerrará sin haber guardado nada; vuelva a abrirlo en unos minutos.");
 
+// The entry row was refused by a database that takes no write at all (read-only, full, its file failing):
+// the process ends with this code after one message, and no window is shown.
+constexpr int CodigoSalidaSinEscrituras = 5;
+inline QString MensajeBaseSinEscrituras(const QString& motivo) {
+    return QStringLiteral("La base de datos no admite escrituras y no se pudo registrar el ingreso al sistema (%1).\n"
+                          "El programa se cerrará sin haber guardado nada; avise al administrador.")
+        .arg(motivo);
+}
+
 inline const QString MensajeSinAcceso =
     QStringLiteral("NO TIENE ACCESO A ESTE PROCESO, UTILICE EL MENU CORRESPONDIENTE!!!");
 

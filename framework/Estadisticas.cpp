@@ -10,8 +10,8 @@
 #include "components/FuncionesSqlite.h"
 #include "components/Terminal.h"
 #include "components/Utilidades.h"
+#include "framework/CarpetaAplicacion.h"
 #include "framework/Configuracion.h"
-#include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
@@ -58,7 +58,7 @@ bool TiempoEsperaGuardadoEnCero() {
         est.CerrarRecordset(rs);
         return igual;
     } catch (...) {
-        return false;
+        return false;   // not read: the row is written as on a first start, which loses nothing
     }
 }
 
@@ -182,21 +182,24 @@ void CreaBaseDeDatos(const QString& servidor, const QString& login, const QStrin
 void CreaUsuarioBase(const QString& baseDatos, const QString& login, const QString& clave, AccesoDatos* instancia) {
     AccesoDatos& datos = instancia ? *instancia : gDatos();
     if (datos.Motor() != MotorDatos::SqlServer) return;
-    // Only the database's presence is asked; no login, user or role is created by the program.
-    try {
-        Recordset rs;
-        datos.ObtenerRecordset(QStringLiteral("SELECT DB_ID(") + AccesoDatos::ValorSql(baseDatos, MarcaSql::Texto) +
-                                   QStringLiteral(") AS ID"),
-                               rs);
-        const bool falta = !rs.HayFila() || rs.EsNulo(QStringLiteral("ID"));
-        datos.CerrarRecordset(rs);
-        if (falta) {
-            QString base = baseDatos;
-            CreaBaseDeDatos(datos.Servidor(), login, clave, base);
-        }
-    } catch (...) {
+    // Only the database's presence is asked; no login, user or role is created by the program. A failure is
+    // logged: the statistics connection tried next tells for itself whether there is a database.
+    const bool hecho = EjecutarPasos({{[&] {
+                                          Recordset rs;
+                                          datos.ObtenerRecordset(QStringLiteral("SELECT DB_ID(") +
+                                                                     AccesoDatos::ValorSql(baseDatos, MarcaSql::Texto) +
+                                                                     QStringLiteral(") AS ID"),
+                                                                 rs);
+                                          const bool falta = !rs.HayFila() || rs.EsNulo(QStringLiteral("ID"));
+                                          datos.CerrarRecordset(rs);
+                                          if (falta) {
+                                              QString base = baseDatos;
+                                              CreaBaseDeDatos(datos.Servidor(), login, clave, base);
+                                          }
+                                      }}},
+                                     SoloAlRegistro(QStringLiteral("CreaUsuarioBase"), vb::vbAbort));
+    if (!hecho)
         datos.Errores().Clear();
-    }
 }
 
 void ConectarEstadisticas() { ConectarEstadisticas(QString()); }
@@ -220,8 +223,12 @@ void ConectarEstadisticas(const QString& claveEmpresa) {
         est.setServidor(datos.Servidor());
         if (datos.Motor() == MotorDatos::SQLite) {
             const QString ruta = RutaBaseEstadisticasSqlite(datos.BaseDatos());
-            if (ruta.isEmpty() || !CrearBaseEstadisticasSqlite(ruta)) return;
+            if (ruta.isEmpty()) return;
+            // What a run killed while it built the file left beside the company file goes first.
+            FuncionesSqlite::LimpiarCreacionesAbandonadas(ruta);
+            if (!CrearBaseEstadisticasSqlite(ruta)) return;
             est.setBaseDatos(ruta);
+            est.ExigirTablas({QStringLiteral("TA_CONFIGURACION")}, QStringLiteral("una base de estadísticas de este programa"));
         } else {
             est.setBaseDatos(QLatin1String(NombreBaseEstadisticas));
         }
@@ -235,14 +242,14 @@ void ConectarEstadisticas(const QString& claveEmpresa) {
     EjecutarPasos({{[&] {
         if (est.Motor() != MotorDatos::SQLite) est.EstablecerBaseDefecto(QLatin1String(NombreBaseEstadisticas));
     }}}, alRegistro);
-    try {
-        const int leido = TiempoEsperaLeido();
-        gTimeOut = leido;
-        if (leido == 0 && !TiempoEsperaGuardadoEnCero())
-            GrabaCfgQV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
-    } catch (...) {
-        gTimeOut = TiempoEsperaPorDefecto;
-    }
+    // A timeout that cannot be read or stored is logged, and the default stands.
+    EjecutarPasos({{[&] {
+                      const int leido = TiempoEsperaLeido();
+                      gTimeOut = leido;
+                      if (leido == 0 && !TiempoEsperaGuardadoEnCero())
+                          GrabaCfgQV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
+                  }}},
+                  alRegistro);
     // A negative number of seconds means nothing: the default, as for 0.
     if (gTimeOut <= 0) gTimeOut = TiempoEsperaPorDefecto;
 }

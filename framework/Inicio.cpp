@@ -24,17 +24,14 @@
 
 namespace {
 
-QString& Carpeta() {
-    static QString c;
-    return c;
-}
-QString& CarpetaFijada() {
-    static QString c;
-    return c;
-}
 QString& Ayuda() {
     static QString a;
     return a;
+}
+
+// Tables every company database of the program holds (its configuration, access log and surveys).
+QStringList TablasEmpresa() {
+    return {QStringLiteral("TA_CONFIGURACION"), QStringLiteral("Control_Acceso"), QStringLiteral("V_MV_RELVANTA")};
 }
 
 // A step of the start-up that failed: what was being done and why.
@@ -148,11 +145,6 @@ void AnticiparConexiones(const QString& comando) {
         gDatosEstadisticas().AnticiparApertura(estadisticas);
 }
 
-QString CarpetaAplicacion() { return Carpeta(); }
-void FijarCarpetaAplicacion(const QString& carpeta) {
-    CarpetaFijada() = carpeta;
-    if (!carpeta.isEmpty()) Carpeta() = gUtil().CarpetaDeRuta(carpeta);
-}
 QString ArchivoAyuda() { return Ayuda(); }
 
 QString LineaComandosProceso() {
@@ -180,10 +172,8 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
     QString texto;
     try {
         PasoInicio("carpeta del programa", [&] {
-            QString app = CarpetaFijada();
-            if (app.isEmpty() && QCoreApplication::instance()) app = QCoreApplication::applicationDirPath();
-            Carpeta() = gUtil().CarpetaDeRuta(app);
-            Ayuda() = Carpeta() + QStringLiteral("htmlhelp/tarvexion.chm");
+            TomarCarpetaAplicacion();
+            Ayuda() = CarpetaAplicacion() + QStringLiteral("htmlhelp/tarvexion.chm");
         });
         gColorLetra = 0x000000;   // black
         gColorFondo = 0xFFFFFF;   // white
@@ -214,6 +204,13 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
     gUsuario = p.usuarioLogeado;
     gCaja = p.caja;
 
+    // Nothing to connect to: said so plainly, rather than a login for no database and the driver's own words.
+    if (cadenaConexion.trimmed().isEmpty() && !NombraConexion(p)) {
+        p.clave.fill(QLatin1Char('\0'));
+        ServicioMensajes::MsgBox(AvisoSinConexion(), vb::vbCritical, QStringLiteral("Error de conexión"));
+        TerminarProceso(1);
+        return;
+    }
     QString servidor = p.servidor;
     if (!vb::Trim(servidor).isEmpty() && servidor.startsWith(QLatin1Char('#'))) {
         servidor = servidor.mid(1);
@@ -222,6 +219,8 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
             cadenaConexion = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + p.baseDatos +
                              QStringLiteral(";User Id=") + p.usuario + QLatin1Char(';');
     }
+    // A file that is not one of this program's company databases is refused before anything is written to it.
+    datos.ExigirTablas(TablasEmpresa(), QStringLiteral("una base de datos de empresa de este programa"));
     datos.setUsuario(p.usuario);
     datos.setBaseDatos(p.baseDatos);
     datos.setClave(p.clave);
@@ -229,16 +228,23 @@ void IniciaSistema(bool permitirIni, const QString& comando, QString& cadenaCone
 
     const bool pedirLogin = vb::Trim(p.servidor).isEmpty() || vb::Trim(p.usuario).isEmpty();
     bool conectado = false;
+    QString fallo;
     try {
-        // A failure is shown by the connect itself, with its reason.
-        conectado = datos.Conectar(pedirLogin, ubicacionCursor, cadenaConexion, true, true);
+        conectado = datos.Conectar(pedirLogin, ubicacionCursor, cadenaConexion, true, false);
+        if (!conectado && !datos.Errores().Vacia())
+            fallo = datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
     } catch (const ErrorVB& e) {
-        ServicioMensajes::MsgBox(e.Descripcion, vb::vbCritical, QStringLiteral("Error de conexión"));
+        fallo = e.Descripcion;
     } catch (const std::exception& e) {
-        ServicioMensajes::MsgBox(QString::fromUtf8(e.what()), vb::vbCritical, QStringLiteral("Error de conexión"));
+        fallo = QString::fromUtf8(e.what());
     }
     if (!conectado || !datos.Conectado()) {
         p.clave.fill(QLatin1Char('\0'));
+        // The statistics file opened ahead is closed before the reason is shown (the process then ends without
+        // closing anything): its side files go with it, and a refused start leaves nothing behind.
+        LiberarDatosEstadisticas();
+        if (!fallo.isEmpty())
+            ServicioMensajes::MsgBox(fallo, vb::vbCritical, QStringLiteral("Error de conexión"));
         TerminarProceso(1);
         return;
     }

@@ -3,6 +3,8 @@
 // connection, pick-list and configuration set-up, access check and the access log's entry row.
 #include <QString>
 
+#include "framework/CarpetaAplicacion.h"
+
 // Runs the start-up once, before the main window is shown.
 //   permitirIni       with an empty command line, read the connection from the INI file's section
 //                     "<WORKSTATION>|<SESSION>BaseDeDatos" (Servidor, DbName, Usuario, UserPassWord)
@@ -28,10 +30,6 @@ void AnticiparConexiones(const QString& comando = QString());
 // The process's own command line: its arguments after the program's name, joined by blanks.
 QString LineaComandosProceso();
 
-// The program's folder with its trailing separator, as the start-up took it (the executable's folder,
-// unless a host or a test fixed another with FijarCarpetaAplicacion; empty: back to the executable's).
-QString CarpetaAplicacion();
-void FijarCarpetaAplicacion(const QString& carpeta);
 // The help file of the program's windows (set by the start-up).
 QString ArchivoAyuda();
 
@@ -39,6 +37,3 @@ QString ArchivoAyuda();
 // one of the form major.minor.revision, else VersionPrograma.
 QString TextoVersion();
 inline constexpr const char* VersionPrograma = "1.0.0";
-
-// The INI file of the workstation settings, a bare name looked up by ArchivoIni.
-inline constexpr const char* ArchivoIniPrograma = "KM400qt.INI";

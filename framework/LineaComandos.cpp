@@ -60,6 +60,21 @@ ParametrosInicio LeerLineaComandos(const QString& comando) {
     return p;
 }
 
+bool NombraConexion(const ParametrosInicio& p) {
+    QString servidor = p.servidor.trimmed();
+    if (servidor.startsWith(QLatin1Char('#')))
+        servidor = servidor.mid(1).trimmed();
+    return !servidor.isEmpty() || !p.baseDatos.trimmed().isEmpty();
+}
+
+QString AvisoSinConexion() {
+    return QStringLiteral(
+        "La línea de comandos no indica el servidor ni la base de datos a la que conectarse.\n\n"
+        "Debe tener la forma:\n"
+        "relvanta \"@Server=SERVIDOR;@DbName=BASE;@Usuario=USUARIO;@Password=CLAVE;@UsuarioLogeado=USUARIO;@Caja=1;\"\n\n"
+        "Para una base SQLite, @DbName es la ruta del archivo (terminada en .db o .sqlite).");
+}
+
 QString NombreServidor(const QString& servidor) {
     QString s = servidor;
     int barra = s.indexOf(QLatin1Char('/'));

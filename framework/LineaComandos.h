@@ -20,6 +20,11 @@ QString LeerParametro(const QString& comando, const QString& nombre, const QStri
 
 ParametrosInicio LeerLineaComandos(const QString& comando);
 
+// Whether the parameters name something to connect to: a server or a database (SQLite takes a file alone).
+bool NombraConexion(const ParametrosInicio& p);
+// What a start with a command line that names neither says: that, and the form the command line takes.
+QString AvisoSinConexion();
+
 // The server name handed to the data-access component: the part after the first "/", and of that the part
 // before the first ":".
 QString NombreServidor(const QString& servidor);

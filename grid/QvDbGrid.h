@@ -135,6 +135,9 @@ public:
 
     // ---- events ----
     std::function<void(int& PageNumber)> PaginaCargada;
+    // Raised before a load replaces the rows while the editor box is open: the host closes it (stores or
+    // drops its text) over the row it was opened on. The box is hidden afterwards in any case.
+    std::function<void()> AntesDeCargar;
     std::function<void()> ColumnasAjustadas;
     std::function<void()> MsFlexGridClick, MsFlexGridDblClick, MsFlexGridGotFocus, MsFlexGridLostFocus,
         MsFlexGridEnterCell;
@@ -291,8 +294,10 @@ private:
     // WAL mode, no transaction of the program's open.
     bool LecturaAparteValida() const;
     // The first column of each query's rows, the queries read at once behind, each on a connection of its
-    // own. False when one failed or the clerk cancelled.
-    bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores);
+    // own. False when one failed or the clerk cancelled; or, given `topeNs`, when one used that much of its
+    // thread's CPU time (`agotada` then says so).
+    bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs = -1,
+                    bool* agotada = nullptr);
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
     // once on threads of their own, the page taken from the rows they give. Empty when it cannot be had
     // that way (a small table, this connection's own transaction open ...): the page's offset query then.
@@ -305,7 +310,8 @@ private:
     // A count that costs more than a short while is left to the list read behind (QvDbGrid_Claves.cpp):
     // page 1 is shown at once from its offset query and the count arrives later.
     enum class Cuenta { Hecha, Costosa, Fallida };
-    // COUNT(*) of the request's rows on the program's connection, given up once it has used the budget.
+    // COUNT(*) of the request's rows, given up once it has used the budget: behind the window when a connection
+    // of its own sees the rows, else on the program's connection.
     Cuenta ContarConTope(const QvDbGridSql::PedidoPagina& p, qint64& filas);
     // Takes the count from the list once it is read; `esperar`: waits for it (or counts at once).
     // False while it is still pending.
@@ -438,6 +444,19 @@ private:
     int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind
     qint64 filasPorParte_ = 50000;   // rows of a part; a table with fewer takes one query
     bool retenerLectura_ = false;    // a read launched now waits to begin until let go
+    // While it lives, a list launched waits to begin; at its end whatever waits is let go.
+    struct RetenerLectura {
+        QvDbGrid* g;
+        bool antes;
+        explicit RetenerLectura(QvDbGrid* grilla) : g(grilla), antes(grilla->retenerLectura_) { g->retenerLectura_ = true; }
+        ~RetenerLectura() {
+            g->retenerLectura_ = antes;
+            if (!antes)
+                g->SoltarLectura();
+        }
+        RetenerLectura(const RetenerLectura&) = delete;
+        RetenerLectura& operator=(const RetenerLectura&) = delete;
+    };
     std::shared_ptr<LecturaClaves> lectura_;                // the list being read behind, if any
     std::vector<std::shared_ptr<LecturaClaves>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
@@ -452,7 +471,8 @@ private:
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers
     int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
-    int hilosEnPartes_ = 0;          // the most threads a page in parts used
+    int hilosEnPartes_ = 0;          // the threads the last page in parts used
+    unsigned procesadores_ = 0;      // the processors the parts count on; 0: the machine's
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival
     bool detras_ = false;            // a read behind is being waited for
     int lecturasDetras_ = 0;         // waits for reads behind so far

@@ -12,6 +12,7 @@
 #include "platform/BarraEstado.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
+#include "platform/Errores.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
@@ -21,6 +22,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace QvDbGridSql;
@@ -34,8 +36,9 @@ int ValorEntero(const QString& texto) {
     double v = 0;
     try {
         v = vb::Val(texto);
-    } catch (...) {
-        v = 0;
+    } catch (const ErrorVB&) {
+        // Val's one error: digits past any double, beyond every limit the callers check, so read as the limit.
+        v = vb::Trim(texto).startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
     }
     if (v > std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
@@ -52,10 +55,19 @@ int ValorEntero(const QString& texto) {
 bool QvDbGrid::IniciarCarga() {
     if (Ocupada())
         return false;
+    // A text left in the editor box belongs to the row under it now, not to whatever row the load puts there.
+    if (txtEdit1->Visible()) {
+        Disparar(AntesDeCargar);
+        txtEdit1->Visible(false);
+        if (Ocupada())
+            return false;
+    }
     cargando_ = true;
     cancelarCarga_ = false;
     delete bloqueo_;
     bloqueo_ = new BloqueoEntrada({}, {CmdCancel});
+    // What the clerk types meanwhile (a scanner does not wait for the page) reaches the grid afterwards.
+    bloqueo_->ConservarTeclas();
     return true;
 }
 
@@ -161,7 +173,8 @@ bool QvDbGrid::TieneRowid(const QString& tabla) const {
     try {
         gDatos().ObtenerRecordset(QStringLiteral("SELECT rowid FROM ") + tabla + QStringLiteral(" WHERE 1=0"), rs);
         return true;
-    } catch (...) {
+    } catch (const ErrorVB&) {
+        // Refused: a view, or a table without row ids. The refusal is the answer, not a fault: nothing to report.
         gDatos().Errores().Clear();
         return false;
     }
@@ -186,6 +199,8 @@ void QvDbGrid::CargarPaginas(int pagina) {
 bool QvDbGrid::ArmarPaginas(bool recontar) {
     if (pageSize_ < 1)
         pageSize_ = 5;   // what the rows-per-page box's first entry gives
+    // A list the count starts reading behind waits until the page is read: the page has the processors first.
+    const RetenerLectura retener(this);
     Pbar->setRange(0, 100);
     DoEvents();
     Avanzar(30);
@@ -246,6 +261,8 @@ bool QvDbGrid::Contar() {
     // is cheap: a longer one is left to the list (pending).
     const bool porClaves = PaginaPorClaves();
     const QString orden = porClaves ? OrdenPrevisto() : QString();
+    // Whatever counts or sorts the view goes behind the window when a connection of its own sees its rows.
+    const bool aparte = porClaves && LecturaAparteValida();
     bool pendiente = false;
     cuentaPendiente_ = false;
     selloCuenta_ = {};
@@ -259,14 +276,28 @@ bool QvDbGrid::Contar() {
                  if (porClaves) {
                      PedidoPagina p = ArmarPedido(orden);
                      p.filtro = filtro;
-                     if (const auto* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano))) {
+                     const int cancelaciones = cancelacionesDetras_;
+                     if (const auto* claves = LeerClaves(p, aparte || AlAlcance(p.pagina, p.tamano))) {
                          filas = static_cast<qint64>(claves->size());
                          return;
                      }
+                     // The clerk cancelled a wait: nothing is counted here instead.
+                     if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
+                         return;
                      if (lectura_ && p.pagina == 1) {
                          const Cuenta c = ContarConTope(p, filas);
                          pendiente = c == Cuenta::Costosa;
                          if (c != Cuenta::Fallida)
+                             return;
+                     }
+                     if (aparte) {
+                         std::vector<std::vector<qint64>> v;
+                         if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro)}, v) && v[0].size() == 1) {
+                             filas = v[0][0];
+                             return;
+                         }
+                         // Cancelled; else failed there, and taken here, where its error is shown.
+                         if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
                              return;
                      }
                  }
@@ -367,19 +398,11 @@ bool QvDbGrid::CargarGridInterno() {
              bool enPartes = false;
              for (const QString& t : TerminosOrden(orderBy_))
                  enPartes = enPartes || !(vb::IgualTexto(t, p.clave) || vb::IgualTexto(t, QStringLiteral("rowid")));
-             struct Retencion {
-                 QvDbGrid* g;
-                 ~Retencion() {
-                     g->retenerLectura_ = false;
-                     g->SoltarLectura();
-                 }
-             } retencion{this};
-             retenerLectura_ = true;
+             const RetenerLectura retencion(this);
              selloAntes = SelloAhora();
              Sello cuenta;
              bool diferida = false;
              consulta = ConsultaPorClaves(p, lista, &cuenta, &diferida);
-             retenerLectura_ = false;
              const bool partes = consulta.isEmpty() && lectura_ && enPartes && AlAlcance(p.pagina, p.tamano);
              if (diferida && partes) {
                  diferida = false;
@@ -406,25 +429,19 @@ bool QvDbGrid::CargarGridInterno() {
     // A page query that fails shows its error and an empty page: never the whole SELECT unpaged.
     Recordset rs;
     bool abierto = false;
-    for (;;) {
-        try {
-            gDatos().ObtenerRecordset(consulta, rs, 0, 1);
-            if (variasLecturas && (selloAntes.version < 0 || !MismoSello(selloAntes, SelloAhora()))) {
-                variasLecturas = false;
-                ++paginasRehechas_;
-                // The count first: the page may then lie beyond the last.
-                SeguirCuentaSinLista(ArmarPedido(orderBy_), SelloAhora());
-                consulta = ConsultaPagina(ArmarPedido(orderBy_), lista);
-                gDatos().ObtenerRecordset(consulta, rs, 0, 1);
-            }
-            abierto = true;
-            break;
-        } catch (...) {
-            const int respuesta = gUtil().ReportarError(ComoErrorVB(std::current_exception()));
-            if (respuesta != RespuestaReintentar)
-                break;
-        }
-    }
+    EjecutarPasos({{[&] {
+                      gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+                      if (variasLecturas && (selloAntes.version < 0 || !MismoSello(selloAntes, SelloAhora()))) {
+                          variasLecturas = false;
+                          ++paginasRehechas_;
+                          // The count first: the page may then lie beyond the last.
+                          SeguirCuentaSinLista(ArmarPedido(orderBy_), SelloAhora());
+                          consulta = ConsultaPagina(ArmarPedido(orderBy_), lista);
+                          gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+                      }
+                      abierto = true;
+                  }}},
+                  gUtil().Servicio());
     gDatos().Errores().Clear();
     Avanzar(60);
     filasPagina_ = abierto ? static_cast<int>(rs.RecordCount()) : -1;

@@ -137,11 +137,12 @@ bool ConRegistroCambios(sqlite3* db, const char* esquema, const char* tabla) {
     return hay;
 }
 
-// The log's last entry; 0 when it is empty, -1 when it cannot be read.
+// The last number the log ever gave (0 before its first entry), read where emptying or pruning the log
+// cannot take it back: its AUTOINCREMENT counter. -1 when it cannot be read (a log without that counter).
 qint64 UltimoCambio(sqlite3* db, const QByteArray& esquema) {
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QByteArray("SELECT coalesce(max(Secuencia), 0) FROM \"") +
-                           QByteArray(esquema).replace('"', "\"\"") + "\".QV_CAMBIOS";
+    const QByteArray sql = QByteArray("SELECT coalesce((SELECT seq FROM \"") + QByteArray(esquema).replace('"', "\"\"") +
+                           "\".sqlite_sequence WHERE name = 'QV_CAMBIOS' COLLATE NOCASE), 0)";
     qint64 r = -1;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         r = sqlite3_column_int64(st, 0);
@@ -520,44 +521,38 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     const bool confirmadas = sqlite3_get_autocommit(db) != 0;
     const Sello sello = SelloAhora();
     const LecturaUnica una(db);
-    // A log emptied, or pruned past the list's point, cannot tell every row written since.
+    // Every number given after the point must still be in the log: one emptied (even with nothing newer left),
+    // pruned past the point or thinned cannot tell every row written since. The last number given is read
+    // from the log's counter, which deleting entries never takes back.
+    const qint64 ultimo = UltimoCambio(db, claves_.esquema);
+    if (ultimo < claves_.secuencia)
+        return false;
     const QByteArray esquema = QByteArray(claves_.esquema).replace('"', "\"\"");
     sqlite3_stmt* st = nullptr;
-    // Each end by a query of its own: read from the key's ends, not by a pass over the log.
-    const QByteArray limites = "SELECT (SELECT min(Secuencia) FROM \"" + esquema + "\".QV_CAMBIOS), (SELECT max(Secuencia) FROM \"" +
-                               esquema + "\".QV_CAMBIOS)";
-    qint64 minimo = 0, maximo = 0;
-    bool leido = false;
-    if (sqlite3_prepare_v2(db, limites.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        leido = true;
-        if (sqlite3_column_type(st, 0) != SQLITE_NULL) {
-            minimo = sqlite3_column_int64(st, 0);
-            maximo = sqlite3_column_int64(st, 1);
-        }
-    }
-    sqlite3_finalize(st);
-    if (!leido || maximo < claves_.secuencia || (maximo > claves_.secuencia && minimo > claves_.secuencia + 1))
-        return false;
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
     std::vector<qint64> filas;
-    if (maximo > claves_.secuencia) {
-        const QByteArray sql = "SELECT Fila FROM \"" + esquema +
-                               "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2 AND Tabla = ?3";
+    if (ultimo > claves_.secuencia) {
+        const QByteArray sql = "SELECT Fila, Tabla = ?3 FROM \"" + esquema +
+                               "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2";
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
             return false;
         }
         sqlite3_bind_int64(st, 1, claves_.secuencia);
-        sqlite3_bind_int64(st, 2, maximo);
+        sqlite3_bind_int64(st, 2, ultimo);
         sqlite3_bind_text(st, 3, claves_.tabla.constData(), static_cast<int>(claves_.tabla.size()), SQLITE_TRANSIENT);
         // Every entry after the point is read: a row written again and again counts once, and more rows than
         // can be placed read the list again (the count follows them still).
         std::set<qint64> vistas;
+        qint64 entradas = 0;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            vistas.insert(sqlite3_column_int64(st, 0));
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++entradas;
+            if (sqlite3_column_int(st, 1))
+                vistas.insert(sqlite3_column_int64(st, 0));
+        }
         sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE || entradas != ultimo - claves_.secuencia)
             return false;
         if (vistas.size() > maximoColocadas_) {
             if (confirmadas)
@@ -570,7 +565,7 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     if (!ColocarFilas(std::move(filas)))
         return false;
     if (confirmadas) {
-        claves_.secuencia = maximo;
+        claves_.secuencia = ultimo;
         claves_.version = version;
     }
     claves_.marca = marca;
@@ -711,7 +706,8 @@ QString QvDbGrid::ConsultaPorClaves(const PedidoPagina& p, const QString& lista,
     if (!PaginaPorClaves())
         return {};
     const Sello antes = SelloAhora();
-    const std::vector<qint64>* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano));
+    // With no list at hand a page does not wait for one: near the start, or read behind, its offset query does.
+    const std::vector<qint64>* claves = LeerClaves(p, AlAlcance(p.pagina, p.tamano) || LecturaAparteValida());
     if (!claves) {
         // The page comes by its offset query: its number within the pages there are now.
         if (cuentaDiferida && diferida && CuentaPorSeguir()) {
@@ -803,6 +799,16 @@ QvDbGrid::Cuenta QvDbGrid::ContarConTope(const PedidoPagina& p, qint64& filas) {
     sqlite3* db = gDatos().ManejadorSqlite();
     if (!db)
         return Cuenta::Fallida;
+    if (LecturaAparteValida()) {
+        std::vector<std::vector<qint64>> v;
+        bool agotada = false;
+        if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro)}, v, topeCuentaNs_, &agotada) && v[0].size() == 1) {
+            filas = v[0][0];
+            return Cuenta::Hecha;
+        }
+        // Cancelled or failed there: the caller takes it as it can (cancelled, nothing; failed, where it is shown).
+        return agotada ? Cuenta::Costosa : Cuenta::Fallida;
+    }
     const QByteArray texto = gDatos().PrepararSql(ConsultaCuenta(p.tabla, p.condicion, p.filtro)).toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st) {
@@ -945,7 +951,8 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
     sqlite3* db = gDatos().ManejadorSqlite();
     // Half the machine's processors at most (the calling thread included): the other half is left to
     // whatever else runs on it, as a workstation runs other programs.
-    const unsigned hilosMaximos = std::min(8u, std::thread::hardware_concurrency() / 2);
+    const unsigned procesadores = procesadores_ ? procesadores_ : std::thread::hardware_concurrency();
+    const unsigned hilosMaximos = std::min(8u, procesadores / 2);
     // Other connections would not see this one's rows not committed yet.
     if (!LecturaAparteValida() || hilosMaximos < 2 || p.tamano < 1 || p.pagina < 1)
         return {};
@@ -977,7 +984,7 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
                           QStringLiteral("rowid BETWEEN ");
     const QString despues = QStringLiteral(" ") + p.orden + QStringLiteral(" LIMIT ") + QString::number(hasta);
     const int cuantas = static_cast<int>(std::min<quint64>(hilosMaximos, tramo / static_cast<quint64>(filasPorParte_) + 1));
-    hilosEnPartes_ = std::max(hilosEnPartes_, cuantas);
+    hilosEnPartes_ = cuantas;
     const quint64 paso = tramo / static_cast<quint64>(cuantas) + 1;
     std::vector<QString> partes;
     for (int i = 0; i < cuantas; ++i) {

@@ -17,17 +17,28 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include <time.h>
+
 #include <sqlite3.h>
 
 using namespace QvDbGridSql;
 
 namespace {
+
+// CPU time of the calling thread, in nanoseconds.
+qint64 TiempoDelHilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 // The first column of every row of one statement, as integers.
 struct LecturaAparte {
@@ -36,10 +47,28 @@ struct LecturaAparte {
     bool bien = false;
     FuncionesSqlite::LecturaCancelable conexion;
     std::function<void()> prueba, despues;
+    // Given up once the statement has used this much of its thread's CPU time (negative: never); `agotada` then.
+    qint64 topeNs = -1, fin = 0;
+    std::atomic<bool> agotada{false};
+
+    // The connection's progress check, the cancel's and the budget's.
+    static int Progreso(void* yo) {
+        auto* l = static_cast<LecturaAparte*>(yo);
+        if (l->conexion.Cancelada())
+            return 1;
+        if (TiempoDelHilo() < l->fin)
+            return 0;
+        l->agotada.store(true);
+        return 1;
+    }
 
     void Leer() {
         sqlite3* c = conexion.Abrir(ruta);
         int rc = SQLITE_ERROR;
+        if (c && topeNs >= 0) {
+            fin = TiempoDelHilo() + topeNs;
+            sqlite3_progress_handler(c, 1000, &LecturaAparte::Progreso, this);
+        }
         if (c && prueba)
             prueba();
         if (c) {
@@ -53,7 +82,7 @@ struct LecturaAparte {
                 despues();
         }
         conexion.Cerrar();
-        bien = rc == SQLITE_DONE && !conexion.Cancelada();
+        bien = rc == SQLITE_DONE && !conexion.Cancelada() && !agotada.load();
     }
 };
 
@@ -86,8 +115,10 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
     });
     // Outside a load (Next waiting for its count) nothing else holds the clerk's input off.
     std::unique_ptr<BloqueoEntrada> propio;
-    if (!bloqueo_)
+    if (!bloqueo_) {
         propio = std::make_unique<BloqueoEntrada>(std::initializer_list<QWidget*>{}, std::initializer_list<QWidget*>{CmdCancel});
+        propio->ConservarTeclas();
+    }
     const bool antes = detras_;
     detras_ = true;
     QElapsedTimer reloj;
@@ -130,8 +161,11 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
     return !cancelado;
 }
 
-bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores) {
+bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs,
+                          bool* agotada) {
     valores.assign(consultas.size(), {});
+    if (agotada)
+        *agotada = false;
     if (consultas.empty() || !LecturaAparteValida())
         return false;
     const QByteArray ruta = sqlite3_db_filename(gDatos().ManejadorSqlite(), "main");
@@ -142,6 +176,7 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
         l->texto = gDatos().PrepararSql(c).toUtf8();
         l->prueba = pruebaDetras_;
         l->despues = pruebaTrasDetras_;
+        l->topeNs = topeNs;
         lecturas.push_back(std::move(l));
     }
     const bool seguir = HacerDetras(
@@ -160,6 +195,8 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
     if (!seguir)
         return false;
     for (size_t i = 0; i < lecturas.size(); ++i) {
+        if (agotada && lecturas[i]->agotada.load())
+            *agotada = true;
         if (!lecturas[i]->bien)
             return false;
         valores[i] = std::move(lecturas[i]->valores);

@@ -105,6 +105,7 @@ TextBox::TextBox(QWidget* padre, const QString& nombre, int indice) : ControlQt<
         if (t == anterior_)
             return;   // a refused edit undone: nothing changed
         anterior_ = t;
+        tecleado_ = codigo_ == 0;
         Disparar(Change);
     });
 }
@@ -157,9 +158,12 @@ bool TextBox::event(QEvent* e) {
 }
 
 void TextBox::Text(const QString& t) {
+    // Code that only trims the blanks around what the person typed leaves it the person's.
+    const bool suyo = tecleado_ && vb::Trim(t) == vb::Trim(text());
     ++codigo_;
     QLineEdit::setText(t);
     --codigo_;
+    tecleado_ = suyo;
 }
 
 void TextBox::MaxLength(int n) {

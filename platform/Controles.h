@@ -64,6 +64,10 @@ public:
     int BorderStyle() const { return hasFrame() ? 1 : 0; }
     void BorderStyle(int b) { setFrame(b != 0); }
 
+    // Whether the text it holds is the person's (typed, pasted, dropped) rather than code's (Text, SelText):
+    // the last change decides. A number a person typed is read by its own rule (components/NumeroTecleado.h).
+    bool Tecleado() const { return tecleado_; }
+
     std::function<void()> Change;
 
 protected:
@@ -85,6 +89,7 @@ private:
     int enEvento_ = 0;          // inside the box's own events: a refusal waits for their end to be told
     int codigo_ = 0;            // code sets the text (Text, SelText): taken as it is; any other change is the person's
     QString rechazo_;           // the message of a refusal not told yet
+    bool tecleado_ = false;     // the last change was the person's
 };
 
 class Label : public ControlQt<QLabel> {

@@ -2,10 +2,14 @@
 
 #include "platform/ControlesBase.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QThread>
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 namespace {
 
@@ -37,6 +41,102 @@ bool EsEntradaDeUsuario(QEvent::Type t) {
     }
 }
 
+// The keys typed at the windows of a guard that keeps them, waiting to be handed on.
+struct TeclasGuardadas {
+    std::deque<std::unique_ptr<QKeyEvent>> teclas;
+    std::vector<QPointer<QWidget>> ventanas;   // the windows they were typed at
+    bool entregaPedida = false;
+    bool entregando = false;
+    bool conectada = false;
+};
+
+TeclasGuardadas& Guardadas() {
+    static TeclasGuardadas g;
+    return g;
+}
+
+bool HayBloqueoQueConserva() {
+    return std::any_of(Bloqueos().begin(), Bloqueos().end(), [](const BloqueoEntrada* b) { return b->ConservaTeclas(); });
+}
+
+bool EsVentanaGuardada(const QWidget* ventana) {
+    const auto& v = Guardadas().ventanas;
+    return std::any_of(v.begin(), v.end(), [&](const QPointer<QWidget>& p) { return p && p == ventana; });
+}
+
+void EntregarTeclaGuardada();
+
+// Hands the next kept key on once the event loop comes round at its outermost level (never inside a handler
+// that waits in a loop of its own) with the focus in one of their windows and no other window in front.
+void PedirEntrega() {
+    TeclasGuardadas& g = Guardadas();
+    if (g.teclas.empty() || g.entregaPedida || g.entregando || HayBloqueoQueConserva() ||
+        QThread::currentThread()->loopLevel() > 1)
+        return;
+    g.ventanas.erase(std::remove_if(g.ventanas.begin(), g.ventanas.end(), [](const QPointer<QWidget>& p) { return !p; }),
+                     g.ventanas.end());
+    if (g.ventanas.empty()) {   // their windows are gone: so are the keys
+        g.teclas.clear();
+        return;
+    }
+    QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!foco || !EsVentanaGuardada(foco->window()) || QApplication::activePopupWidget())
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != foco->window())
+        return;
+    g.entregaPedida = true;
+    QMetaObject::invokeMethod(qApp, [] { EntregarTeclaGuardada(); }, Qt::QueuedConnection);
+}
+
+void EntregarTeclaGuardada() {
+    TeclasGuardadas& g = Guardadas();
+    g.entregaPedida = false;
+    if (g.teclas.empty() || HayBloqueoQueConserva())
+        return;
+    QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!foco || !EsVentanaGuardada(foco->window()))
+        return;
+    std::unique_ptr<QKeyEvent> tecla = std::move(g.teclas.front());
+    g.teclas.pop_front();
+    // Sent as a key of the program's own: the application still tries it as a shortcut first.
+    g.entregando = true;
+    QCoreApplication::sendEvent(foco, tecla.get());
+    g.entregando = false;
+}
+
+void Guardar(QWidget* w, const QKeyEvent* e) {
+    TeclasGuardadas& g = Guardadas();
+    if (!EsVentanaGuardada(w->window()))
+        g.ventanas.emplace_back(w->window());
+    g.teclas.emplace_back(e->clone());
+    if (!g.conectada && QAbstractEventDispatcher::instance()) {
+        g.conectada = true;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, qApp,
+                         [] { PedirEntrega(); });
+    }
+}
+
+// A key typed by the user (not one the program sends) while earlier ones of its window still wait: it goes
+// behind them, and its shortcut is not tried before theirs.
+bool VaDetrasDeLasGuardadas(QWidget* w, QEvent* e) {
+    const TeclasGuardadas& g = Guardadas();
+    if (g.teclas.empty() || g.entregando || !EsVentanaGuardada(w->window()))
+        return false;
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+        e->accept();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (!e->spontaneous())
+            return false;
+        Guardar(w, static_cast<QKeyEvent*>(e));
+        return true;
+    default:
+        return false;
+    }
+}
+
 // One filter on the application: the input blocks first, then the platform's key and focus rules.
 class FiltroEntrada : public QObject {
 public:
@@ -47,6 +147,11 @@ public:
             if (t != QEvent::Close || w->isWindow()) {
                 for (auto it = Bloqueos().rbegin(); it != Bloqueos().rend(); ++it) {
                     if ((*it)->Bloquea(w)) {
+                        if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && e->spontaneous() &&
+                            (*it)->ConservaTeclas()) {
+                            Guardar(w, static_cast<QKeyEvent*>(e));
+                            return true;
+                        }
                         if (t == QEvent::ShortcutOverride)
                             e->accept();   // no shortcut fires either
                         else
@@ -56,6 +161,8 @@ public:
                 }
             }
         }
+        if (o->isWidgetType() && VaDetrasDeLasGuardadas(static_cast<QWidget*>(o), e))
+            return true;
         if (t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::MouseButtonPress ||
             t == QEvent::MouseButtonDblClick)
             return ProcesarEventoVB(o, e);

@@ -27,6 +27,11 @@ public:
     BloqueoEntrada& operator=(const BloqueoEntrada&) = delete;
 
     void Exentar(QWidget* w);
+    // The keys the user types at its windows meanwhile are kept instead of dropped: once no such guard is left
+    // and the event loop runs again, they reach the control that then has the focus (in one of those windows),
+    // one at a time and in their order, as if typed then (a short load the user types ahead of).
+    void ConservarTeclas() { conservaTeclas_ = true; }
+    bool ConservaTeclas() const { return conservaTeclas_; }
     // Whether an input event for this widget is dropped.
     bool Bloquea(const QWidget* w) const;
 
@@ -34,6 +39,7 @@ private:
     void Iniciar(const std::vector<QWidget*>& ventanas, const std::vector<QWidget*>& exentos);
     std::vector<QPointer<QWidget>> ventanas_;
     std::vector<QPointer<QWidget>> exentos_;
+    bool conservaTeclas_ = false;
 };
 
 // Keystrokes sent to the active window, handled after the current handler returns, as the user's own

@@ -11,7 +11,6 @@
 #include "platform/Vb.h"
 #include "survey/frmRelvanta.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -76,47 +75,27 @@ struct Importes {
 };
 
 // Reads the price cell of `columna`; refuses with a message naming the column's caption when it is no price.
-// `tecleado`: the cell holds what the clerk just typed (LeerPrecioTecleado); otherwise it is read as the grid
+// `tecleado`: the cell holds what the clerk just typed (LeerNumeroTecleado); otherwise it is read as the grid
 // holds it (LeerImporte).
 bool LeerCeldaImporte(const FilaGrilla& f, ColumnaEditable columna, const EncabezadoRelvanta& e, bool tecleado,
                       Moneda& destino) {
     const QString texto = f.Celda(Def(columna).grilla);
-    PrecioTecleado p;
+    const CampoNumerico campo = CampoPrecio(TituloImporte(columna, e));
+    NumeroLeido leido;
     if (tecleado) {
-        p = LeerPrecioTecleado(texto);
+        leido = LeerNumeroTecleado(texto, campo);
     } else if (const auto m = LeerImporte(texto)) {
-        p.Valor = *m;
+        leido.estado = NumeroLeido::Numero;
+        leido.valor = *m;
     } else {
-        p.Estado = vb::IsNumeric(texto) ? PrecioTecleado::FueraDeRango : PrecioTecleado::NoEsNumero;
+        leido.estado = vb::IsNumeric(texto) ? NumeroLeido::FueraDeRango : NumeroLeido::NoEsNumero;
+        leido.aviso = AvisoNumero(leido.estado, texto, campo);
     }
-    if (p.Estado == PrecioTecleado::Valido) {
-        destino = p.Valor;
+    if (!leido.Rechazado()) {
+        destino = leido.valor;   // blank is 0
         return true;
     }
-    const QString titulo = TituloImporte(columna, e);
-    const QString t = vb::Trim(texto);
-    QString aviso;
-    switch (p.Estado) {
-    case PrecioTecleado::FueraDeRango:
-        aviso = QStringLiteral("El importe de \"%1\" es demasiado grande: \"%2\" (el máximo es 99999999999.9999).")
-                    .arg(titulo, t);
-        break;
-    case PrecioTecleado::Negativo:
-        aviso = QStringLiteral("El importe de \"%1\" no puede ser negativo: \"%2\".").arg(titulo, t);
-        break;
-    case PrecioTecleado::Ambiguo: {
-        const qsizetype k = t.indexOf(QRegularExpression(QStringLiteral("[.,]")));
-        const QString entera = t.left(k), fraccion = t.mid(k + 1);
-        aviso = QStringLiteral("El importe de \"%1\" es ambiguo: \"%2\" puede ser %3 o %4.\r\n"
-                               "Escríbalo sin separador de miles (%3) o con cuatro decimales (%4).")
-                    .arg(titulo, t, entera + fraccion, entera + t.at(k) + fraccion + QLatin1Char('0'));
-        break;
-    }
-    default:
-        aviso = QStringLiteral("El importe de \"%1\" no es un número válido: \"%2\".").arg(titulo, t);
-        break;
-    }
-    Avisar(aviso + QStringLiteral("\r\nNo se guardó la fila."), vb::vbExclamation);
+    Avisar(leido.aviso + QStringLiteral("\r\nNo se guardó la fila."), vb::vbExclamation);
     return false;
 }
 
@@ -360,66 +339,8 @@ std::optional<Moneda> LeerImporte(const QString& texto) {
     return m;
 }
 
-PrecioTecleado LeerPrecioTecleado(const QString& texto) {
-    PrecioTecleado r;
-    const QString t = vb::Trim(texto);
-    if (t.isEmpty())
-        return r;
-    r.Estado = PrecioTecleado::NoEsNumero;
-    static const QRegularExpression forma(QStringLiteral("^([-+]?)([0-9.,]*[0-9][0-9.,]*)$"));
-    const QRegularExpressionMatch m = forma.match(t);
-    if (!m.hasMatch())
-        return r;
-    const bool negativo = m.captured(1) == QLatin1String("-");
-    const QString cuerpo = m.captured(2);
-    const qsizetype puntos = cuerpo.count(u'.'), comas = cuerpo.count(u',');
-    QChar decimal, grupo;
-    if (puntos > 0 && comas > 0) {
-        decimal = cuerpo.lastIndexOf(u'.') > cuerpo.lastIndexOf(u',') ? QChar(u'.') : QChar(u',');
-        grupo = decimal == u'.' ? QChar(u',') : QChar(u'.');
-        if (cuerpo.count(decimal) != 1)
-            return r;
-    } else if (puntos + comas > 1) {
-        grupo = puntos > 0 ? QChar(u'.') : QChar(u',');
-    } else if (puntos + comas == 1) {
-        decimal = puntos > 0 ? QChar(u'.') : QChar(u',');
-    }
-    QString entera = cuerpo, fraccion;
-    if (!decimal.isNull()) {
-        const qsizetype k = cuerpo.indexOf(decimal);
-        entera = cuerpo.left(k);
-        fraccion = cuerpo.mid(k + 1);
-    }
-    // A group may stand where a thousand's does: 1 to 3 digits not starting with 0.
-    const auto primerGrupo = [](const QString& g) { return !g.isEmpty() && g.size() <= 3 && g.at(0) != u'0'; };
-    if (!grupo.isNull()) {
-        if (fraccion.contains(grupo))
-            return r;
-        const QStringList grupos = entera.split(grupo);
-        if (!primerGrupo(grupos.front()))
-            return r;
-        for (qsizetype i = 1; i < grupos.size(); ++i)
-            if (grupos.at(i).size() != 3)
-                return r;
-        entera = grupos.join(QString());
-    } else if (!decimal.isNull() && fraccion.size() == 3 && primerGrupo(entera)) {
-        r.Estado = PrecioTecleado::Ambiguo;
-        return r;
-    }
-    const QString digitos = entera + fraccion;
-    if (negativo && digitos.contains(QRegularExpression(QStringLiteral("[1-9]")))) {
-        r.Estado = PrecioTecleado::Negativo;
-        return r;
-    }
-    const auto valor = LeerImporte((entera.isEmpty() ? QStringLiteral("0") : entera) +
-                                   (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion));
-    if (!valor) {
-        r.Estado = PrecioTecleado::FueraDeRango;
-        return r;
-    }
-    r.Estado = PrecioTecleado::Valido;
-    r.Valor = *valor;
-    return r;
+CampoNumerico CampoPrecio(const QString& titulo) {
+    return {titulo, 4, false, Moneda(ImporteMaximo)};
 }
 
 QString TituloImporte(ColumnaEditable columna, const EncabezadoRelvanta& e) {

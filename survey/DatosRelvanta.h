@@ -10,6 +10,7 @@
 // from a fixed set.
 #include "components/AccesoDatos.h"
 #include "components/Moneda.h"
+#include "components/NumeroTecleado.h"
 #include "platform/Errores.h"
 #include "survey/SelectorListas.h"
 
@@ -175,20 +176,9 @@ QString AvisoEncabezadoLargo(const EncabezadoRelvanta& encabezado);
 constexpr qint64 ImporteMaximo = 100000000000;   // 10^11
 std::optional<Moneda> LeerImporte(const QString& texto);
 
-// A price as the clerk types or pastes it, read so that no text is taken for a price a thousand times off:
-// blanks around trimmed, blank is 0; an optional sign, then digits with "." and "," only. With both signs
-// the last one is the decimal point and the other groups thousands; one sign written more than once groups
-// thousands; either way the groups must be well formed (1 to 3 digits, not starting with 0, then groups of
-// exactly 3) and none may follow the decimal point. One sign written once is the decimal point, unless it
-// stands after 1 to 3 digits (not starting with 0) and before exactly 3: "1.234" or "12,500" may mean
-// either, whatever the workstation's settings, and is refused as Ambiguo (1234, 1.234,0 or 1.2340 say it).
-// A price below 0 is Negativo; no exponent, no blank inside.
-struct PrecioTecleado {
-    enum Clase { Valido, NoEsNumero, FueraDeRango, Negativo, Ambiguo };
-    Clase Estado = Valido;
-    Moneda Valor;   // when Valido
-};
-PrecioTecleado LeerPrecioTecleado(const QString& texto);
+// A price column as the clerk types into it (components/NumeroTecleado.h): four decimals, none below 0, below
+// ImporteMaximo; `titulo` names it in a refusal (TituloImporte).
+CampoNumerico CampoPrecio(const QString& titulo);
 // The caption the clerk sees over a price column: "Precio", or the competitor's (TituloCompetidor).
 QString TituloImporte(ColumnaEditable columna, const EncabezadoRelvanta& encabezado);
 

@@ -1,4 +1,5 @@
 #include "survey/FrmFiltrosCarga.h"
+#include "survey/TitulosListas.h"
 
 #include "components/ListaSeleccion.h"
 #include "components/Utilidades.h"
@@ -23,16 +24,17 @@ struct ConsultaCampo {
     const char* tag;
     const char* campoClave;
     const char* fuente;   // a table the pick list lists by name, or a SELECT; none for the articles
+    const char* tabla;    // the table listed, for the list's caption
     bool bandera;
     const char* separador;
 };
 
 constexpr std::array<ConsultaCampo, 5> kConsultas{{
-    {"FAMILIAS", "IDFAMILIA", "SELECT IDFAMILIA, DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA ", true, ", "},
-    {"MARCAS", "IdTipo", "V_TA_TIPOARTICULO", false, ", "},
-    {"PROVEEDORES", "CODIGO", "VT_PROVEEDORES", false, ", "},
-    {"RUBROS", "IdRubro", "V_TA_RUBROS", false, ", "},
-    {"ARTICULOS", "IdArticulo", nullptr, false, ","},
+    {"FAMILIAS", "IDFAMILIA", "SELECT IDFAMILIA, DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA ", "V_TA_FAMILIAS", true, ", "},
+    {"MARCAS", "IdTipo", "V_TA_TIPOARTICULO", "V_TA_TIPOARTICULO", false, ", "},
+    {"PROVEEDORES", "CODIGO", "VT_PROVEEDORES", "VT_PROVEEDORES", false, ", "},
+    {"RUBROS", "IdRubro", "V_TA_RUBROS", "V_TA_RUBROS", false, ", "},
+    {"ARTICULOS", "IdArticulo", nullptr, "V_MA_ARTICULOS", false, ","},
 }};
 
 const ConsultaCampo* BuscarConsulta(const QString& tag) {
@@ -335,8 +337,8 @@ void FrmFiltrosCarga::cmdConsultar_Click() {
                                              : SqlListaArticulosFiltro(ArmarFiltroCarga(false));
             lista.MultiSeleccion = true;
             lista.CampoClave = QString::fromLatin1(c->campoClave);
-            lista.Mostrar(fuente, nullptr, QString(), QString(), QString(), QString(), c->bandera ? 1 : 0,
-                          campo->Text());
+            lista.Mostrar(fuente, nullptr, TituloDeLista(QString::fromLatin1(c->tabla)), QString(), QString(), QString(),
+                          c->bandera ? 1 : 0, campo->Text());
             if (const auto& elegidos = lista.Seleccionados()) {
                 QStringList valores;
                 for (const QString& v : *elegidos)

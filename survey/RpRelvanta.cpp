@@ -16,19 +16,55 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
 QString Ocho(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
+// The report's fonts: DejaVu Sans for the text, Symbola for the symbols and emoji it lacks (Debian's
+// fonts-dejavu-core and fonts-symbola).
+const QStringList& Familias() {
+    static const QStringList f{QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola")};
+    return f;
+}
+
 QFont Fuente(double puntos, bool negrita = false, bool cursiva = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(Familias().front());
+    f.setFamilies(Familias());
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(puntos);
     f.setBold(negrita);
     f.setItalic(cursiva);
     return f;
+}
+
+// The text as it is printed: a character none of the report's fonts has is written "[U+XXXX]", so that what
+// was stored never goes missing from the page without a trace. Marks and format characters (a variation
+// selector, a joiner) draw nothing of their own and stay.
+QString Imprimible(const QString& texto) {
+    if (std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return texto;
+    std::vector<QFontMetricsF> fuentes;
+    for (const QString& familia : Familias())
+        fuentes.emplace_back(QFont(familia));
+    QString r;
+    bool cambio = false;
+    for (const char32_t c : texto.toUcs4()) {
+        const QChar::Category cat = QChar::category(c);
+        const bool visible = c >= 0x80 && cat != QChar::Mark_NonSpacing && cat != QChar::Mark_Enclosing &&
+                             cat != QChar::Other_Format && cat != QChar::Separator_Space &&
+                             !(c >= 0xFE00 && c <= 0xFE0F) && !(c >= 0xE0100 && c <= 0xE01EF);
+        if (visible && std::none_of(fuentes.begin(), fuentes.end(), [c](const QFontMetricsF& m) { return m.inFontUcs4(c); })) {
+            r += QStringLiteral("[U+%1]").arg(QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0'));
+            cambio = true;
+        } else {
+            r += QString::fromUcs4(&c, 1);
+        }
+    }
+    return cambio ? r : texto;
 }
 
 // A text wrapped into a width (at word boundaries, inside a word only when it is wider than the width),
@@ -37,7 +73,7 @@ class Parrafo {
 public:
     Parrafo(const QString& texto, const QFont& fuente, const QPaintDevice* dispositivo, double ancho,
             Qt::Alignment alineacion = Qt::AlignLeft)
-        : layout_(texto, fuente, dispositivo) {
+        : layout_(Imprimible(texto), fuente, dispositivo) {
         QTextOption opcion(alineacion);
         opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout_.setTextOption(opcion);
@@ -141,7 +177,7 @@ private:
         if (p) {
             p->setFont(f);
             p->drawText(QRectF(rect.left(), rect.top(), rect.width(), h), al | Qt::AlignVCenter | Qt::TextSingleLine,
-                        texto);
+                        Imprimible(texto));
         }
         return h;
     }

@@ -333,6 +333,7 @@ void frmRelvanta::ConectarEventos() {
 
     QvDbGrid& g = *QvDbGrid1;
     g.PaginaCargada = [this](int& PageNumber) { QvDbGrid1_PaginaCargada(PageNumber); };
+    g.AntesDeCargar = [this] { CerrarEditorAlSalir(); };
     g.MsFlexGridClick = [this] { QvDbGrid1_MsFlexGridClick(); };
     g.MsFlexGridDblClick = [this] { QvDbGrid1_MsFlexGridDblClick(); };
     g.MsFlexGridGotFocus = [this] { QvDbGrid1_MsFlexGridGotFocus(); };

@@ -66,7 +66,7 @@ std::optional<qint32> Leer(const QString& texto);
 // (components/TitularReserva.h).
 using titular::Abandonada;
 using titular::Propietario;
-using titular::PropietarioProceso;
+using titular::PropietarioCorrida;
 
 // The proposed number (eight digits): one above the highest stored relvanta, skipping numbers whose
 // reservation is held by anyone; a released reservation met on the way is deleted and its number
@@ -78,9 +78,10 @@ QString Proponer(AccesoDatos& datos);
 // the row cannot be read.
 QString Titular(AccesoDatos& datos, qint32 numero);
 // Whether a holder keeps `propietario` from the number: a held row of someone else, another running
-// run of the same workstation and user included. A row held by `propietario` itself, or abandoned by a
-// run of the same workstation and user (Abandonada), does not.
-bool Bloquea(const QString& titular, const QString& propietario);
+// run of the same workstation and user included (and one that cannot be proven gone). A row held by
+// `propietario` itself, or abandoned by a run of the same workstation and user that is proven gone on the
+// database of `datos` (Abandonada), does not.
+bool Bloquea(AccesoDatos& datos, const QString& titular, const QString& propietario);
 
 enum class EstadoReserva {
     Reservada,        // the row is held by `propietario` under `numero`
@@ -107,11 +108,11 @@ ResultadoReserva ReservarEnCampo(AccesoDatos& datos, TextBox& campo, const QStri
                                  int maxIntentos = MaxIntentosReserva);
 
 // Releases every held "FRRV" row of `propietario` (all of them, not only one number), and those abandoned
-// by runs of the same workstation and user that ended without releasing them (killed, or the machine went
-// down): USUARIO becomes NULL, the rows stay. Throws ErrorVB on failure.
+// by runs of the same workstation and user that are proven gone without releasing them (killed, or the
+// machine went down): USUARIO becomes NULL, the rows stay. Throws ErrorVB on failure.
 void Liberar(AccesoDatos& datos, const QString& propietario);
-// Releases only the rows abandoned by ended runs of the same workstation and user as `propietario`
-// (Abandonada). Throws ErrorVB on failure.
+// Releases only the rows abandoned by runs of the same workstation and user as `propietario` that are
+// proven gone (Abandonada). Throws ErrorVB on failure.
 void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario);
 
 // The statement that deletes the reservation of a relvanta with the relvanta itself (whoever holds it),
@@ -202,7 +203,7 @@ public:
     // Releases every reservation of this run (and those abandoned by ended runs of this workstation and
     // user). Throws ErrorVB; callers trap it.
     void LiberarReservas();
-    // The reservation owner text of this run: workstation, user and process id.
+    // The reservation owner text of this run: workstation, user and run (components/TitularReserva.h).
     QString PropietarioReserva() const;
 
     // ---- header values ----

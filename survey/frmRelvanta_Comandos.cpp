@@ -75,7 +75,7 @@ void frmRelvanta::cmdFiltrar_Click() {
             if (RelvantaGuardada(numero)) {
                 if (!mEditaAjena) {
                     const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
-                    if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
+                    if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
                         ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular +
                                                      QStringLiteral(", esta modificando este comprobante!") + kCrLf +
                                                      QStringLiteral("No puede modificarlo!"),
@@ -384,7 +384,8 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
         mHuboError = true;
         return r.Estado;
     case EstadoGuardado::FilaInexistente:
-        // The user was told; the page shows what is stored now.
+        // The user was told; the page shows what is stored now, the row's text gone with the row.
+        QvDbGrid1->TxtEdit->Visible(false);
         QvDbGrid1->CargarPaginas();
         return r.Estado;
     case EstadoGuardado::ColumnaInvalida:

@@ -12,6 +12,8 @@
 #include "platform/Vb.h"
 #include "survey/FinalizarRelvanta.h"
 
+#include <utility>
+
 namespace {
 
 namespace Col = DatosRelvanta::Columna;
@@ -118,11 +120,12 @@ void frmRelvanta::CerrarEditorAlSalir() {
     // was told and its text is dropped, never left on show as if it were stored.
     // Only a move of the user's (who was typing in the editor) stores; code that moves the cell asks for
     // the text first (ConfirmarEdicionPendiente).
+    // Also before a load replaces the rows: the text goes to the row it was typed on, or nowhere.
     TextBox& editor = *QvDbGrid1->TxtEdit;
     bool guardada = false;
-    if (EdicionPendiente() && mEditorConFoco)
+    const bool delUsuario = std::exchange(mEditorConFoco, false);   // a load the save itself makes only closes
+    if (EdicionPendiente() && delUsuario)
         EjecutarPasos({{[&] { guardada = GuardarCeldaEditada(); }}}, PasarDeLargo);
-    mEditorConFoco = false;
     if (!guardada)
         editor.Visible(false);
 }
@@ -315,17 +318,8 @@ void frmRelvanta::QvDbGrid1_txtEditKeyPress(int& KeyAscii) {
         KeyAscii = 0;
         return;
     }
-    // A competitor price takes digits and one decimal point or comma; other characters are dropped as typed
-    // (a pasted text is still checked when the cell is stored).
-    const int col = QvDbGrid1->MsFlexGrid->Col();
-    if ((col == Col::Relvanta1 || col == Col::Relvanta2 || col == Col::Relvanta3) && KeyAscii > 32) {
-        const bool digito = KeyAscii >= '0' && KeyAscii <= '9';
-        const bool separador = KeyAscii == '.' || KeyAscii == ',';
-        TextBox& editor = *QvDbGrid1->TxtEdit;
-        const QString texto = editor.Text().remove(editor.SelStart(), editor.SelLength());
-        if (!digito && !(separador && !texto.contains(QLatin1Char('.')) && !texto.contains(QLatin1Char(','))))
-            KeyAscii = 0;
-    }
+    // A competitor price shows what was typed, whatever it is: the save reads the whole text and refuses what
+    // is no price (a dropped separator would make 1.234,56 another number).
 }
 
 // ---------------------------------------------------------------------------------------------------

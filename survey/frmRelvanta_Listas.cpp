@@ -10,6 +10,7 @@
 #include "platform/Errores.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
+#include "survey/TitulosListas.h"
 
 #include <QPointer>
 
@@ -72,7 +73,7 @@ void frmRelvanta::cmdConsultar(TextBox& campo) {
     const QString lista = QString::fromLatin1(l->lista);
     QPointer<TextBox> destino(&campo);
     try {
-        c.Mostrar(lista);
+        c.Mostrar(lista, nullptr, TituloDeLista(QString::fromLatin1(l->tag)));
     } catch (const ErrorVB& e) {
         // Reported here for every route (toolbar, right clicks); the field stays as it was.
         gUtil().ReportarError(e);

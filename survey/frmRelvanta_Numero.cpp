@@ -108,12 +108,12 @@ QString Titular(AccesoDatos& datos, qint32 numero) {
     return rs.HayFila() ? rs.Texto(QStringLiteral("USUARIO")) : QString();
 }
 
-bool Bloquea(const QString& titular, const QString& propietario) {
+bool Bloquea(AccesoDatos& datos, const QString& titular, const QString& propietario) {
     if (titular.isEmpty())
         return false;
     if (MismoTitular(titular, propietario))
         return false;
-    return !Abandonada(titular, propietario);
+    return !Abandonada(datos, titular, propietario);
 }
 
 namespace {
@@ -187,7 +187,7 @@ ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& prop
         // Taken. Ours already (this run), or abandoned by an ended run of this workstation and user, which
         // passes to this run so that its release frees it: the number is held as wanted.
         const QString titular = TitularLeido(datos, r.numero);
-        if (!titular.isEmpty() && !Bloquea(titular, propietario) &&
+        if (!titular.isEmpty() && !Bloquea(datos, titular, propietario) &&
             (MismoTitular(titular, propietario) || TomarAbandonada(datos, r.numero, titular, propietario))) {
             r.estado = EstadoReserva::Reservada;
             r.nativo = 0;
@@ -224,7 +224,8 @@ void Liberar(AccesoDatos& datos, const QString& propietario) {
 }
 
 void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario) {
-    // Rows left held by runs of this workstation and user that were killed: nobody else would free them.
+    // Rows left held by runs of this workstation and user that are proven gone (killed): nobody else would
+    // free them. A run that cannot be proven gone keeps its rows.
     QStringList abandonados;
     {
         Recordset rs;
@@ -234,7 +235,7 @@ void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario) {
                                rs, 0, 1);
         for (; rs.HayFila(); rs.MoveNext()) {
             const QString titular = rs.Texto(QStringLiteral("USUARIO"));
-            if (Abandonada(titular, propietario))
+            if (Abandonada(datos, titular, propietario))
                 abandonados << titular;
         }
     }

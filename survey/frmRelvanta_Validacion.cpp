@@ -25,6 +25,7 @@ constexpr long kFocoEncabezado = vb::RGB(255, 255, 192);
 const QString kArticuloInexistente = QStringLiteral("Articulo inexistente");
 const QString kArticuloDuplicado = QStringLiteral("Articulo duplicado en la carga");
 const QString kSinNumero = QStringLiteral("Debe ingresar un Numero!!!");
+const QString kSoloDigitos = QStringLiteral("El N° de Relvanta se escribe solo con dígitos (sin blancos, letras ni signos).");
 
 struct ArticuloLeido {
     QString IdArticulo, Descripcion, Presentacion, Marca;
@@ -162,9 +163,11 @@ void frmRelvanta::txtFields_KeyPress(int Index, int& KeyAscii) {
         MoverFoco();
         return;
     }
-    // The number takes digits only.
-    if (Index == kNumero && KeyAscii > 32 && (KeyAscii < '0' || KeyAscii > '9'))
+    // The number takes digits only: anything else typed, a blank too, is refused as it comes, with a word.
+    if (Index == kNumero && KeyAscii >= 32 && (KeyAscii < '0' || KeyAscii > '9')) {
         KeyAscii = 0;
+        ServicioMensajes::MsgBox(kSoloDigitos, vb::vbOKOnly | vb::vbExclamation, TituloAviso);
+    }
 }
 
 void frmRelvanta::txtFields_MouseDown(int Index, int Button, int, double, double) {
@@ -194,7 +197,7 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
         // workstation's new relvanta.
         mEditaAjena = false;
         const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
-        if (NumeroRelvanta::Bloquea(titular, PropietarioReserva())) {
+        if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
             const QString aviso = QStringLiteral("El usuario: ") + titular + QStringLiteral(", esta modificando este comprobante!\r\n");
             if (EsAdministrador()) {
                 mEditaAjena = ServicioMensajes::MsgBox(aviso + QStringLiteral("Desea modificarlo?"),

@@ -136,6 +136,29 @@ TEST(AccesoDatosApertura, BaseDeSoloLecturaSeRechaza) {
     EXPECT_EQ(huella(base.Ruta()), antes);
 }
 
+// A side file made while the file was read-only (a reader then: SQLite gives it the file's permissions) would
+// refuse every write once the file is writable again: the connection gives it the file's permissions back.
+TEST(AccesoDatosApertura, UnArchivoAuxiliarDeSoloLecturaRecuperaLosPermisosDelArchivo) {
+    BaseDePrueba base({}, {kTablas}, false);
+    const QString shm = base.Ruta() + QStringLiteral("-shm");
+    ASSERT_TRUE(QFile::setPermissions(base.Ruta(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QProcess lector;
+    lector.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), base.Ruta(), QStringLiteral("SELECT count(*) FROM sqlite_master;")});
+    ASSERT_TRUE(lector.waitForFinished(30000)) << "sqlite3 (scripts/install-deps.sh) did not run";
+    const QFileDevice::Permissions escribible =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(base.Ruta(), escribible));
+    ASSERT_TRUE(QFileInfo::exists(shm)) << lector.readAllStandardError().toStdString();
+    ASSERT_FALSE(QFileInfo(shm).permissions() & QFileDevice::WriteOwner);
+
+    AccesoDatos d;
+    d.setBaseDatos(base.Ruta());
+    ASSERT_TRUE(d.Conectar(false, 3, QString(), true, false)) << primerError(d).toStdString();
+    EXPECT_EQ(QFileInfo(shm).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              escribible);
+    EXPECT_NO_THROW(d.Ejecutar(QStringLiteral("INSERT INTO CAJAS VALUES ('   9', 'nueva')")));
+}
+
 TEST(AccesoDatosApertura, FalloDeConexionSeMuestraSoloCuandoSePide) {
     Guion g;
     AccesoDatos d;

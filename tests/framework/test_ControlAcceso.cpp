@@ -233,6 +233,48 @@ TEST_F(ControlDeAcceso, UnaEntradaPerdidaQuedaEnElRegistroConSuSalida) {
     EXPECT_EQ(Entradas(), 2);
 }
 
+// A database that takes no write at all refuses the entry row: one message that says so, and the run ends
+// there, no window opened over work that could not be kept. Read-only (the connection turned so, as a file
+// whose side file is read-only leaves it) and full alike; a row refused by the database's own rule is the
+// case above, which goes on.
+TEST_F(ControlDeAcceso, SinEscriturasLaCorridaTerminaConUnAviso) {
+    struct Caso {
+        const char* nombre;
+        const char* pragma;
+    } const casos[] = {{"solo lectura", "PRAGMA query_only = ON"}, {"disco lleno", nullptr}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Preparar(kMenu);
+        if (c.pragma) {
+            gDatos().Ejecutar(QString::fromLatin1(c.pragma));
+        } else {
+            // The file may not grow, and the log's last page is filled up: the entry row finds no room.
+            Recordset rs;
+            gDatos().ObtenerRecordset(QStringLiteral("PRAGMA page_count"), rs);
+            gDatos().Ejecutar(QStringLiteral("PRAGMA max_page_count = %1").arg(rs.Valor(0).toInt() + 1));
+            for (int i = 0; i < 10000; ++i) {
+                try {
+                    gDatos().Ejecutar(QStringLiteral("INSERT INTO Control_Acceso (Usuario, Ingreso, EGRESO) VALUES "
+                                                     "('RELLENO', '2025-01-01 00:00:00', '2025-01-01 00:00:00')"));
+                } catch (const ErrorVB&) {
+                    break;
+                }
+            }
+            gDatos().Errores().Clear();
+        }
+        const long long antes = Entradas();
+        ServicioMensajes::LimpiarMostrados();
+        SalidaInterceptada salida(false);
+        ControlAcceso();
+        ASSERT_EQ(salida.Codigos(), std::vector<int>{CodigoSalidaSinEscrituras});
+        EXPECT_EQ(gIdControlAcceso, 0);
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.startsWith(QStringLiteral("La base de datos no admite escrituras")))
+            << ServicioMensajes::Mostrados()[0].texto.toStdString();
+        EXPECT_EQ(Entradas(), antes);
+    }
+}
+
 TEST_F(ControlDeAcceso, UnaSalidaQueFallaSeMuestra) {
     Preparar(kMenu);
     SalidaInterceptada salida(false);

@@ -11,6 +11,8 @@
 
 #include <csignal>
 
+#include <sqlite3.h>
+
 #include "components/AccesoDatos.h"
 #include "components/ArchivoIni.h"
 #include "components/ListaSeleccion.h"
@@ -19,6 +21,7 @@
 #include "framework/Estadisticas.h"
 #include "framework/Finalizacion.h"
 #include "framework/Inicio.h"
+#include "framework/LineaComandos.h"
 #include "framework/ModGlobal.h"
 #include "framework/Senales.h"
 #include "framework/VentanaCarga.h"
@@ -299,6 +302,69 @@ TEST_F(Inicio, SinConexionElProcesoTerminaSinCrearNiTocarNada) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("esto no es una base de datos\n"));
     EXPECT_FALSE(QFileInfo::exists(QDir(programa.path()).filePath(QStringLiteral("consultas.qvl"))));
+}
+
+// A SQLite file that is not one of the program's company databases (another application's, or a statistics
+// file named in its place), in either journal mode: one message that says so, the process ends, and nothing is
+// written into the file or beside it (no journal mode changed, no side file, no statistics file).
+TEST_F(Inicio, UnArchivoAjenoSeRechazaSinTocarloNiEscribirAlLado) {
+    struct Caso {
+        const char* archivo;
+        const char* sql;
+    } const casos[] = {
+        {"ajena.db", "CREATE TABLE notas (id INTEGER PRIMARY KEY, texto TEXT); INSERT INTO notas (texto) VALUES ('hola');"},
+        {"ajena_wal.db", "PRAGMA journal_mode = WAL; CREATE TABLE notas (id INTEGER PRIMARY KEY, texto TEXT);"},
+        {"empresa.estadisticas.db", "CREATE TABLE TA_CONFIGURACION (CLAVE TEXT, VALOR TEXT);"},
+    };
+    for (const bool anticipar : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.archivo) + (anticipar ? " (opened ahead)" : ""));
+            QTemporaryDir dir;
+            const QString ruta = dir.filePath(QString::fromLatin1(c.archivo));
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray antes = f.readAll();
+            f.close();
+            const QStringList archivos = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+            ServicioMensajes::LimpiarMostrados();
+            LiberarDatos();
+            LiberarDatosEstadisticas();
+            EXPECT_EQ(Iniciar(QStringLiteral("@Server=local;@DbName=") + ruta + QStringLiteral(";@Usuario=demo;"), anticipar), 1);
+            ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u) << TextosMostrados().join(QStringLiteral(" / ")).toStdString();
+            EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("no es una base de datos de empresa de este programa")))
+                << ServicioMensajes::Mostrados()[0].texto.toStdString();
+            EXPECT_FALSE(gDatos().Conectado());
+            LiberarDatos();
+            LiberarDatosEstadisticas();
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == antes);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), archivos);
+        }
+    }
+    EXPECT_TRUE(Accesos().empty());
+}
+
+// No command line, or one that names neither a server nor a database: said in Spanish, with the form it
+// takes, and the process ends; no login is asked for.
+TEST_F(Inicio, SinServidorNiBaseSeDiceYSeMuestraLaForma) {
+    for (const char* linea : {"", "hola mundo", "@Usuario=demo;@Password=x;", "@Server= ;@DbName= ;", "@Server=#;"}) {
+        SCOPED_TRACE(linea);
+        LiberarDatos();
+        ServicioMensajes::LimpiarMostrados();
+        EXPECT_EQ(Iniciar(QString::fromLatin1(linea)), 1);
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u) << TextosMostrados().join(QStringLiteral(" / ")).toStdString();
+        const MensajeMostrado& m = ServicioMensajes::Mostrados()[0];
+        EXPECT_EQ(m.texto, AvisoSinConexion());
+        EXPECT_TRUE(m.texto.contains(QStringLiteral("no indica el servidor ni la base de datos")));
+        EXPECT_TRUE(m.texto.contains(QStringLiteral("@Server=SERVIDOR;@DbName=BASE;")));
+        EXPECT_EQ(m.estilo & vb::vbCritical, vb::vbCritical);
+        EXPECT_FALSE(gDatos().Conectado());
+    }
 }
 
 TEST_F(Inicio, UnaLineaDeComandosMalFormadaNuncaRompeElProceso) {

@@ -53,6 +53,8 @@ struct QvDbGridAccesoPruebas {
     static int SeguidasPorRegistro(QvDbGrid& g) { return g.seguidasRegistro_; }
     static int PaginasEnPartes(QvDbGrid& g) { return g.paginasEnPartes_; }
     static int HilosEnPartes(QvDbGrid& g) { return g.hilosEnPartes_; }
+    // The processors the grid counts on for the parts, whatever the machine has.
+    static void Procesadores(QvDbGrid& g, unsigned n) { g.procesadores_ = n; }
     // Pages made of several reads that another connection's commit overtook, taken again by their offset.
     static int PaginasRehechas(QvDbGrid& g) { return g.paginasRehechas_; }
     static void FilasPorParte(QvDbGrid& g, qint64 filas) { g.filasPorParte_ = filas; }

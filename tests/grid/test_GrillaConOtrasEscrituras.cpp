@@ -14,6 +14,14 @@
 // (the last one when there are fewer). A find is kept until Refresh; only a find whose view has no row left
 // may be dropped.
 //
+// The other workstation also empties the change log now and then: in the transaction of its writes (nothing
+// newer left), as a maintenance delete of its own, twice in a row, right after the clerk changed the order.
+// What the grid knew of the log is then gone; what the clerk sees must not tell. Some batches start with the
+// clerk on a page about three quarters of the way in, so that Refresh, a new order, a find and a page chosen
+// are made far from page 1. In some a second click comes while the first one waits for a read behind (from a
+// timer): it is refused whole or made after the first, so the page shown is the first click's or the second
+// one's made from there, never a mixture; in others the list stays being read behind over two clicks.
+//
 // A run is repeated from its seed: RV_SEMILLA=<seed> in the environment (the timing of the grid's readers
 // behind may still differ).
 #include "PruebaGrilla.h"
@@ -25,6 +33,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -33,8 +42,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -201,6 +212,7 @@ protected:
         }
         escritor_ = std::make_unique<Conexion>(base_->Ruta(), true);
         referencia_ = std::make_unique<Conexion>(base_->Ruta(), false);
+        registro_ = conRegistro;
         vivas_.clear();
         otras_.clear();
         escritor_->Ejecutar(QStringLiteral("BEGIN"));
@@ -382,6 +394,12 @@ protected:
         }
     }
 
+    // The change log emptied, as a database administrator's script does (the numbers it gave are not reset).
+    void VaciarRegistro() {
+        if (registro_)
+            escritor_->Ejecutar(QStringLiteral("DELETE FROM QV_CAMBIOS"));
+    }
+
     // Writes to rows the grid never shows until the change log has pruned every entry the grid may still need.
     void PasarLaPoda() {
         while (otras_.size() < 200)
@@ -542,21 +560,33 @@ protected:
 
     enum class Accion { Recargar, Recontar, Siguiente, Ultima, Selector, Buscar, Ordenar, Actualizar };
 
-    // Runs one action chosen at random; `vista_` follows what it asks for. The page it must show, whether
-    // it may load nothing, and its description.
+    // Runs one action chosen at random, or `forzada` (an order then by a column, `sentido` 0 ascending,
+    // 1 descending); `vista_` follows what it asks for. The page it must show, whether it may load nothing,
+    // its description and the action made.
     struct Hecha {
         int esperada;
         bool libre;
         std::string texto;
+        Accion accion = Accion::Recargar;
     };
-    Hecha Actuar() {
-        static const Accion acciones[] = {Accion::Recargar, Accion::Recontar, Accion::Siguiente, Accion::Ultima,
-                                          Accion::Selector, Accion::Buscar,   Accion::Ordenar,   Accion::Actualizar};
-        static const int pesos[] = {18, 8, 16, 10, 16, 8, 14, 10};
-        int r = Azar(100), i = 0;
-        while (r >= pesos[i])
-            r -= pesos[i++];
-        Accion a = acciones[i];
+    Hecha Actuar(std::optional<Accion> forzada = std::nullopt, int sentido = -1) {
+        Accion a = Accion::Recargar;
+        if (forzada) {
+            a = *forzada;
+        } else {
+            static const Accion acciones[] = {Accion::Recargar, Accion::Recontar, Accion::Siguiente, Accion::Ultima,
+                                              Accion::Selector, Accion::Buscar,   Accion::Ordenar,   Accion::Actualizar};
+            static const int pesos[] = {18, 8, 16, 10, 16, 8, 14, 10};
+            int r = Azar(100), i = 0;
+            while (r >= pesos[i])
+                r -= pesos[i++];
+            a = acciones[i];
+        }
+        Hecha h = Hacer(a, sentido);
+        h.accion = a;
+        return h;
+    }
+    Hecha Hacer(Accion& a, int sentido) {
         const int antes = G().PaginaActual();
         const std::string desde = " (from page " + std::to_string(antes) + ")";
         QString palabra;
@@ -610,7 +640,7 @@ protected:
             return {antes, false, "find \"" + palabra.toStdString() + "\"" + desde};
         case Accion::Ordenar: {
             static const char* const campos[] = {nullptr, "IdArticulo", "DescripcionArticulo", "Marca", "Precio", "Relvanta1"};
-            const char* campo = campos[Azar(6)];
+            const char* campo = sentido < 0 ? campos[Azar(6)] : campos[1 + Azar(5)];
             if (!campo) {
                 vista_.campo.clear();
                 vista_.descendente = false;
@@ -619,7 +649,7 @@ protected:
                 return {antes, false, "natural order" + desde};
             }
             vista_.campo = QString::fromLatin1(campo);
-            vista_.descendente = Probable(40);
+            vista_.descendente = sentido < 0 ? Probable(40) : sentido == 1;
             Grilla().Col(ColumnaDe(vista_.campo));
             if (vista_.descendente)
                 G().ImgOrdenDesc_Click();
@@ -635,6 +665,161 @@ protected:
         return {antes, false, "?"};
     }
 
+    // ---- clicks far in, and clicks that come while the grid reads behind ----
+
+    // The clerk goes to a page about three quarters of the way in, by the selector or the host's CargarPagina,
+    // checked as any move (its differences added to `d`). What was done; nothing when the view has few pages.
+    std::string ALaPaginaLejana(std::vector<Desacuerdo>& d) {
+        const int paginas = Paginas(Cuenta(vista_));
+        if (paginas < 4)
+            return {};
+        const int lejana = std::clamp((paginas * 3 + 2) / 4 + Azar(3) - 1, 2, paginas);
+        const std::string en = "the clerk on page " + std::to_string(lejana) + " of " + std::to_string(paginas);
+        if (lejana == G().PaginaActual())
+            return en + "; then ";
+        ComboBox* selector = Acceso::Selector(G());
+        const bool porSelector = Probable(50) && selector->ListCount() >= lejana;
+        cargas_ = 0;
+        if (porSelector) {
+            selector->ListIndex(lejana - 1);
+        } else {
+            int p = lejana;
+            G().CargarPagina(p);
+        }
+        for (const Desacuerdo& x : Comparar(vista_, lejana, false, cargas_ > 0))
+            d.push_back({x.tipo, "page " + std::to_string(lejana) + (porSelector ? " chosen in the selector" : " by CargarPagina") +
+                                     " before the writes: " + x.texto});
+        return en + " (moved there first); then ";
+    }
+
+    // The change log emptied by maintenance, a transaction of its own; twice: with a few writes between.
+    std::string Mantenimiento(int veces) {
+        VaciarRegistro();
+        if (veces < 2)
+            return "the change log emptied by maintenance";
+        const int k = 1 + Azar(25);
+        escritor_->Ejecutar(QStringLiteral("BEGIN"));
+        for (int i = 0; i < k; ++i)
+            Operacion();
+        escritor_->Ejecutar(QStringLiteral("COMMIT"));
+        VaciarRegistro();
+        return "the change log emptied by maintenance, " + std::to_string(k) +
+               " operations by another connection in one transaction, the log emptied again";
+    }
+
+    static constexpr const char* kSegundas[] = {"Next", "Previous", "Last", "Refresh"};
+    void SegundoClic(int cual) {
+        switch (cual) {
+        case 0:
+            Acceso::Boton(G(), QStringLiteral("cmdSiguiente"))->click();
+            break;
+        case 1:
+            Acceso::Boton(G(), QStringLiteral("cmdAnterior"))->click();
+            break;
+        case 2:
+            Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
+            break;
+        default:
+            Acceso::Actualizar(G());
+        }
+    }
+
+    // A click sent by a timer while the window waits for a read behind: the read's thread is held before its
+    // statement until the click has been made (200 ms at most; a grid that does not wait is only slower).
+    class ClicDurante {
+    public:
+        ClicDurante(QvDbGrid& g, std::function<void()> clic) : g_(g) {
+            Acceso::PruebaDetras(g_, [e = e_] {
+                std::unique_lock<std::mutex> l(e->m);
+                if (!e->armada)
+                    return;
+                e->armada = false;
+                e->dentro = true;
+                e->cv.wait_for(l, std::chrono::milliseconds(200), [&] { return e->hecha; });
+            });
+            QObject::connect(&reloj_, &QTimer::timeout, [this, clic = std::move(clic)] {
+                {
+                    std::lock_guard<std::mutex> l(e_->m);
+                    if (!e_->dentro || e_->hecha || enClic_)
+                        return;
+                }
+                enClic_ = true;
+                clic();
+                enClic_ = false;
+                hecho_ = true;
+                Soltar();
+            });
+            reloj_.start(2);
+        }
+        ~ClicDurante() { Terminar(); }
+        ClicDurante(const ClicDurante&) = delete;
+        ClicDurante& operator=(const ClicDurante&) = delete;
+        // Whether the click was made; nothing more is held or sent after.
+        bool Terminar() {
+            reloj_.stop();
+            Acceso::PruebaDetras(g_, {});
+            Soltar();
+            return hecho_;
+        }
+
+    private:
+        struct Estado {
+            std::mutex m;
+            std::condition_variable cv;
+            bool armada = true, dentro = false, hecha = false;
+        };
+        void Soltar() {
+            {
+                std::lock_guard<std::mutex> l(e_->m);
+                e_->armada = false;
+                e_->hecha = true;
+            }
+            e_->cv.notify_all();
+        }
+        QvDbGrid& g_;
+        std::shared_ptr<Estado> e_ = std::make_shared<Estado>();
+        QTimer reloj_;
+        bool enClic_ = false, hecho_ = false;
+    };
+
+    // The first click's differences `d`, unless the page shown is the one the second click `cual` makes from
+    // the first one's page, right in every other way (the second click made after the first).
+    std::vector<Desacuerdo> ConLaSegunda(std::vector<Desacuerdo> d, const Hecha& h, int cual) {
+        for (const Desacuerdo& x : d)
+            if (x.tipo == "message" || x.tipo == "error")
+                return d;
+        Vista v = vista_;
+        const int paginas = Paginas(Cuenta(v));
+        const int primera = std::clamp(h.esperada, 1, paginas);
+        int pagina = primera;
+        if (cual == 0)
+            pagina = std::min(primera + 1, paginas);
+        else if (cual == 1)
+            pagina = std::max(primera - 1, 1);
+        else if (cual == 2)
+            pagina = paginas;
+        else
+            v.busquedas.clear();
+        if (!Comparar(v, pagina, false, cargas_ > 0).empty())
+            return d;
+        vista_ = v;
+        return {};
+    }
+
+    // The list, when one is read behind from now on, held on its thread for 100 ms at most, until let go.
+    std::shared_ptr<std::atomic<bool>> RetenerLista() {
+        auto suelta = std::make_shared<std::atomic<bool>>(false);
+        Acceso::PruebaLectura(G(), [suelta] {
+            for (int i = 0; i < 20 && !suelta->load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        return suelta;
+    }
+    void SoltarLista(const std::shared_ptr<std::atomic<bool>>& suelta) {
+        suelta->store(true);
+        Acceso::PruebaLectura(G(), {});
+    }
+
     // ---- the property run ----
 
 public:
@@ -647,6 +832,8 @@ public:
 protected:
     struct Cuentas {
         int lotes = 0, desacuerdos = 0;
+        int vaciados = 0, lejanas = 0, segundas = 0, retenidas = 0;   // what the batches did, told in the summary
+        int lejosDeVaciados = 0;   // batches that disagree with no emptying in them nor in the batch before
         std::map<std::string, int> porTipo;
         std::vector<std::string> detalles;
     };
@@ -668,8 +855,27 @@ protected:
             Cuentas c;
             qint64 nsEscribir = 0, nsActuar = 0, nsComparar = 0;
             qint64 parte = 0;
+            Accion ultima = Accion::Recargar;   // the clerk's last action
+            bool vaciadoAntes = false;           // the batch before emptied the change log
             for (int lote = 1; lote <= t.lotes; ++lote) {
                 std::string hecho;
+                std::vector<Desacuerdo> d;
+                // Now and then the clerk first goes to a page about three quarters of the way in; the action after
+                // the writes is then one made there: Refresh, a new order either way, a find, a page chosen.
+                static const Accion lejanas[] = {Accion::Actualizar, Accion::Ordenar, Accion::Ordenar, Accion::Buscar,
+                                                 Accion::Selector};
+                const int lejana = Probable(20) ? Azar(5) : -1;
+                if (lejana >= 0) {
+                    parte = CpuHiloNs();
+                    try {
+                        hecho = ALaPaginaLejana(d);
+                    } catch (const ErrorVB& e) {
+                        gDatos().Errores().Clear();
+                        d.push_back({"error", std::string("error going to a far page: ") + e.what()});
+                    }
+                    c.lejanas += hecho.empty() ? 0 : 1;
+                    nsActuar += CpuHiloNs() - parte;
+                }
                 // Another workstation's batch, and now and then the grid's own writes before or after it.
                 const int propias = Azar(100);
                 const bool propiasAntes = Probable(50);
@@ -680,30 +886,59 @@ protected:
                     else if (propias < 17)
                         p = TransaccionDeshecha();
                     if (!p.empty())
-                        hecho = propiasAntes ? p + "; then " : hecho + "; then " + p;
+                        hecho = propiasAntes ? hecho + p + "; then " : hecho + "; then " + p;
                 };
+                // The change log emptied: in the transaction of the writes (nothing newer left, or a few writes
+                // after it), or by maintenance on its own, once or twice; more often right after a new order.
+                const bool trasOrden = ultima == Accion::Ordenar;
+                const bool vaciarJunto = conRegistro && Probable(trasOrden ? 60 : 30);
+                const int mantenimiento = conRegistro && Probable(trasOrden ? 25 : 7) ? (Probable(30) ? 2 : 1) : 0;
+                const bool mantenimientoAntes = Probable(50);
+                // A second click sent by a timer while the action waits for a read behind (Next, Previous, Last,
+                // Refresh); or the list held being read behind over this action and one more.
+                const int segunda = Probable(10) ? Azar(4) : -1;
+                const bool retenida = Probable(6);
+                c.vaciados += (vaciarJunto ? 1 : 0) + mantenimiento;
                 parte = CpuHiloNs();
                 try {
                     if (propiasAntes)
                         propiasAhora();
+                    if (mantenimiento && mantenimientoAntes)
+                        hecho += Mantenimiento(mantenimiento) + "; then ";
                     static const int tamanos[] = {1, 10, 63, 64, 65, 500, 512, 513, 700};
                     static const int pesosTamano[] = {20, 15, 10, 10, 10, 10, 10, 10, 5};
                     int r = Azar(100), k = 0;
                     while (r >= pesosTamano[k])
                         r -= pesosTamano[k++];
                     const bool juntas = Probable(50);
-                    if (juntas)
-                        escritor_->Ejecutar(QStringLiteral("BEGIN"));
-                    for (int i = 0; i < tamanos[k]; ++i)
+                    const int n = tamanos[k];
+                    // Emptied with the writes, the last operation at least shares the emptying's transaction.
+                    const int desde = juntas ? 0 : (vaciarJunto ? n - 1 : n);
+                    const int tras = vaciarJunto && Probable(20) ? 1 + Azar(3) : 0;
+                    for (int i = 0; i < n; ++i) {
+                        if (i == desde)
+                            escritor_->Ejecutar(QStringLiteral("BEGIN"));
                         Operacion();
-                    if (juntas)
+                    }
+                    if (vaciarJunto) {
+                        VaciarRegistro();
+                        for (int i = 0; i < tras; ++i)
+                            Operacion();
+                    }
+                    if (desde < n)
                         escritor_->Ejecutar(QStringLiteral("COMMIT"));
-                    hecho += std::to_string(tamanos[k]) + " operations by another connection" +
+                    hecho += std::to_string(n) + " operations by another connection" +
                              (juntas ? " in one transaction" : ", each committed");
+                    if (vaciarJunto)
+                        hecho += std::string(juntas || n == 1 ? ", the change log emptied in it"
+                                                              : ", the last one with the change log emptied in its transaction") +
+                                 (tras ? ", then " + std::to_string(tras) + " more operations in it" : "");
                     if (conRegistro && Azar(1000) < 15) {
                         PasarLaPoda();
                         hecho += ", then enough writes to pass the change log's pruning";
                     }
+                    if (mantenimiento && !mantenimientoAntes)
+                        hecho += "; then " + Mantenimiento(mantenimiento);
                     if (!propiasAntes)
                         propiasAhora();
                 } catch (const ErrorVB& e) {
@@ -713,21 +948,54 @@ protected:
                     return;
                 }
                 const Vista antes = vista_;
-                std::vector<Desacuerdo> d;
                 Hecha h{1, false, "?"};
                 cargas_ = 0;
+                std::optional<ClicDurante> clic;
+                std::shared_ptr<std::atomic<bool>> suelta;
                 try {
                     nsEscribir += CpuHiloNs() - parte;
                     parte = CpuHiloNs();
-                    h = Actuar();
+                    if (segunda >= 0)
+                        clic.emplace(G(), [this, segunda] { SegundoClic(segunda); });
+                    if (retenida)
+                        suelta = RetenerLista();
+                    h = lejana >= 0 ? Actuar(lejanas[lejana], lejana == 2 ? 1 : 0) : Actuar();
+                    const bool conSegunda = clic && clic->Terminar();
                     nsActuar += CpuHiloNs() - parte;
                     parte = CpuHiloNs();
-                    d = Comparar(vista_, h.esperada, h.libre, cargas_ > 0);
+                    std::vector<Desacuerdo> e = Comparar(vista_, h.esperada, h.libre, cargas_ > 0);
+                    if (conSegunda) {
+                        ++c.segundas;
+                        h.texto += std::string(", a second click (") + kSegundas[segunda] + ") sent while it read behind";
+                        if (!e.empty())
+                            e = ConLaSegunda(std::move(e), h, segunda);
+                    }
+                    d.insert(d.end(), e.begin(), e.end());
                     nsComparar += CpuHiloNs() - parte;
+                    if (retenida) {
+                        ++c.retenidas;
+                        if (Acceso::Filtro(G()).trimmed().isEmpty())
+                            vista_.busquedas.clear();
+                        cargas_ = 0;
+                        const Hecha h2 = Actuar();
+                        for (const Desacuerdo& x : Comparar(vista_, h2.esperada, h2.libre, cargas_ > 0))
+                            d.push_back({x.tipo, "then " + h2.texto + ": " + x.texto});
+                        h.texto += "; then, the list still held behind, " + h2.texto;
+                        h.accion = h2.accion;
+                    }
                 } catch (const ErrorVB& e) {
                     gDatos().Errores().Clear();
                     d.push_back({"error", std::string("error ") + e.what()});
                 }
+                if (clic)
+                    clic->Terminar();
+                if (suelta)
+                    SoltarLista(suelta);
+                ultima = h.accion;
+                const bool vaciadoAhora = vaciarJunto || mantenimiento > 0;
+                if (!d.empty() && !vaciadoAhora && !vaciadoAntes)
+                    ++c.lejosDeVaciados;
+                vaciadoAntes = vaciadoAhora;
                 // The model follows a find dropped over an empty view, and any find dropped once told.
                 if (Acceso::Filtro(G()).trimmed().isEmpty())
                     vista_.busquedas.clear();
@@ -755,7 +1023,12 @@ protected:
             for (const auto& [tipo, n] : c.porTipo)
                 porTipo += " " + tipo + " " + std::to_string(n);
             const std::string linea = std::to_string(t.filas) + " rows: " + std::to_string(c.desacuerdos) +
-                                      " batches of " + std::to_string(c.lotes) + " disagree (" + porTipo + " ), " +
+                                      " batches of " + std::to_string(c.lotes) + " disagree (" + porTipo + " ; " +
+                                      std::to_string(c.lejosDeVaciados) + " of them not after an emptying), " +
+                                      std::to_string(c.vaciados) + " emptyings of the change log, " +
+                                      std::to_string(c.lejanas) + " batches from a far page, " +
+                                      std::to_string(c.segundas) + " second clicks during a read behind, " +
+                                      std::to_string(c.retenidas) + " with the list held behind, " +
                                       std::to_string(reloj.elapsed() / 1000.0) + " s, " +
                                       std::to_string(CpuSegundos() - cpu) + " s of CPU";
             std::cout << "[ run      ] " << (conRegistro ? "with" : "without") << " the change log, " << linea << std::endl;
@@ -778,6 +1051,7 @@ protected:
     std::vector<qint64> vivas_;   // rows of the survey shown
     std::vector<qint64> otras_;   // rows of the other survey
     int objetivo_ = 0;
+    bool registro_ = true;   // the file has the change log
     Vista vista_;
     int cargas_ = 0;   // pages loaded (PaginaCargada) since the count was set to 0
 };
@@ -793,12 +1067,21 @@ protected:
                 QVariant()};
     }
 
-    void Ordenar(const QString& campo) {
+    void Ordenar(const QString& campo, bool descendente = false) {
         vista_.campo = campo;
-        vista_.descendente = false;
+        vista_.descendente = descendente;
         Grilla().Col(ColumnaDe(campo));
-        G().ImgOrdenAsc_Click();
+        if (descendente)
+            G().ImgOrdenDesc_Click();
+        else
+            G().ImgOrdenAsc_Click();
     }
+    // An action of the clerk amid the writes, checked as the case's own.
+    void Comprobada(const Hecha& h) {
+        for (const Desacuerdo& d : Comparar(vista_, h.esperada, h.libre, cargas_ > 0))
+            previas_.push_back(h.texto + " (amid the writes): " + d.tipo + ": " + d.texto);
+    }
+    std::vector<std::string> previas_;
     // The list of the view at hand, as after a while of paging.
     void Asentar() {
         Acceso::EsperarLectura(G());
@@ -848,7 +1131,7 @@ protected:
 
 TEST_F(CasosContados, LoQueVioElEmpleado) {
     struct Caso {
-        const char* nombre;
+        std::string nombre;
         int filas;
         std::function<Fila(int)> fila;
         std::function<void()> preparar;   // the clerk's view before the writes
@@ -884,7 +1167,73 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
                 escritor_->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta%1 = ? WHERE ID = ?").arg(c),
                                     {(i * 3 + c) / 10.0, vivas_[i]});
     };
-    const std::vector<Caso> casos = {
+    // The change log emptied twice around a new order: a price saved and the log emptied in its transaction
+    // (or by maintenance after it); the clerk orders by price descending; 25 rows of the highest price added and
+    // the log emptied again (by maintenance: twice). The grid knew the log's numbers before each emptying.
+    const auto vaciadoDosVeces = [this](bool junto) {
+        return [this, junto] {
+            escritor_->Ejecutar(QStringLiteral("BEGIN"));
+            escritor_->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = 5 WHERE ID = ?"), {vivas_[10]});
+            if (junto)
+                VaciarRegistro();
+            escritor_->Ejecutar(QStringLiteral("COMMIT"));
+            if (!junto)
+                VaciarRegistro();
+            cargas_ = 0;
+            const int pagina = G().PaginaActual();
+            Ordenar(QStringLiteral("Precio"), true);
+            Comprobada({pagina, false, "ordered by price descending"});
+            escritor_->Ejecutar(QStringLiteral("BEGIN"));
+            for (int i = 0; i < 25; ++i) {
+                Fila f = Simple(3000 + i);
+                f.precio = 99;
+                vivas_.push_back(Insertar(7, f));
+            }
+            if (junto)
+                VaciarRegistro();
+            escritor_->Ejecutar(QStringLiteral("COMMIT"));
+            if (!junto) {
+                VaciarRegistro();
+                VaciarRegistro();
+            }
+        };
+    };
+    struct Lejana {
+        const char* nombre;
+        bool desdeQuince;   // from page 15 of 20, else from page 1
+        std::function<Hecha()> accion;
+        int pagina, paginas;
+    };
+    const std::vector<Lejana> trasVaciados = {
+        {"Next", false, [this] { return Siguiente(); }, 2, 22},
+        {"Next", true, [this] { return Siguiente(); }, 16, 22},
+        {"Refresh", true,
+         [this] {
+             Acceso::Actualizar(G());
+             return Hecha{15, false, "Refresh"};
+         },
+         15, 22},
+        {"ordered by price ascending", true,
+         [this] {
+             Ordenar(QStringLiteral("Precio"));
+             return Hecha{15, false, "ordered by price ascending"};
+         },
+         15, 22},
+        {"a find of 111 rows", true,
+         [this] {
+             vista_.busquedas = {QStringLiteral("AZUL 1")};
+             BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("AZUL 1"));
+             return Hecha{15, false, "find \"AZUL 1\""};
+         },
+         6, 6},
+        {"page 18 chosen in the selector", true,
+         [this] {
+             Acceso::Selector(G())->ListIndex(17);
+             return Hecha{18, false, "page 18 chosen"};
+         },
+         18, 22},
+    };
+    std::vector<Caso> casos = {
         {"another workstation types 3 prices into 50 rows, a save a cell, then deletes one and adds 20; ordered by "
          "the first competitor's price, reload",
          200, Simple, [this] { Ordenar(QStringLiteral("Relvanta1")); Asentar(); },
@@ -974,6 +1323,15 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
         {"80 rows added to 300 by the grid's own connection, Next from page 15", 300, Simple, aLaPaginaQuince,
          ochentaPropias, [this] { return Siguiente(); }, 16, 19},
     };
+    for (const bool junto : {true, false})
+        for (const Lejana& l : trasVaciados)
+            casos.push_back({std::string("400 rows in ID order") + (l.desdeQuince ? ", on page 15" : "") +
+                                 ", a price saved and the change log emptied " +
+                                 (junto ? "in its transaction" : "by maintenance") +
+                                 ", ordered by price descending, 25 rows added and the log emptied again " +
+                                 (junto ? "in their transaction" : "twice by maintenance") + ", " + l.nombre,
+                             400, Simple, l.desdeQuince ? std::function<void()>(aLaPaginaQuince) : [this] { Asentar(); },
+                             vaciadoDosVeces(junto), l.accion, l.pagina, l.paginas});
     int desacuerdos = 0;
     for (const bool conRegistro : {true, false}) {
         for (const Caso& c : casos) {
@@ -994,7 +1352,8 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 });
             const Hecha h = c.accion();
-            std::vector<std::string> r;
+            std::vector<std::string> r = std::move(previas_);
+            previas_.clear();
             for (const Desacuerdo& d : Comparar(vista_, h.esperada, h.libre, cargas_ > 0))
                 r.push_back(h.texto + ": " + d.tipo + ": " + d.texto);
             if (G().PaginaActual() != c.pagina || Paginas(Cuenta(vista_)) != c.paginas)
@@ -1014,9 +1373,11 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers (`make asan`) every step is several times slower: fewer batches, the same mix.
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 100}, {5000, 400}, {100000, 40}};
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 100}, {5000, 340}, {100000, 40}};
 #else
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 300}, {5000, 2000}, {100000, 300}};
+// The log's emptyings, the far pages and the second clicks take time: fewer batches at 5,000 rows keep the
+// run as long as it was.
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 300}, {5000, 1700}, {100000, 300}};
 #endif
 
 TEST_F(GrillaConOtrasEscrituras, ConElRegistroDeCambios) { Correr(true, kTramos); }

@@ -311,7 +311,7 @@ TEST_F(PaginasPorClaves, LasEscriturasPropiasSeUbicanSinLeerTodo) {
 // stale once the list is taken, nor on any page after.
 TEST_F(PaginasPorClaves, LaListaLeidaDetrasNoMuestraFilasViejas) {
     G().PageSize(7);
-    Acceso::Alcance(G(), 14);   // pages 1 and 2 by offset while it is read; from page 3 on it is waited for
+    Acceso::Alcance(G(), 14);   // pages 1 and 2 near the start, page 5 beyond
     // Holds the read once it has begun until the writes are made.
     LecturaRetenida retenida(G());
     struct Caso {
@@ -356,8 +356,11 @@ TEST_F(PaginasPorClaves, LaListaLeidaDetrasNoMuestraFilasViejas) {
         EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso;
         retenida.Soltar();
         int cinco = 5;
-        G().CargarPagina(cinco);   // beyond the offset's reach: the list is waited for
+        G().CargarPagina(cinco);   // far from the start too, the page does not wait for the list: read behind
         EXPECT_EQ(G().PaginaActual(), 5) << caso;
+        PaginaComoPorDesplazamiento(caso + ", page 5 while the list is read");
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
         EXPECT_FALSE(Acceso::LecturaEnCurso(G())) << caso;
         EXPECT_GT(Acceso::ClavesLeidas(G()), 0u) << caso;
         PaginaComoPorDesplazamiento(caso + ", page 5 once the list is taken");
@@ -1254,6 +1257,33 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              ListaALaMano();
              Recorrer(caso);
          }},
+        // Each time in one transaction of the other workstation: the log holds nothing of what it wrote, and
+        // the second time nothing newer either.
+        {"another workstation empties the log with its writes twice, a new order between",
+         [&] {
+             FilasHasta(404);
+             G().PageSize(20);
+             Cargar();
+             ListaALaMano();
+         },
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "BEGIN; UPDATE V_MV_RELVANTA SET Precio = 50 WHERE ID = 7; DELETE FROM QV_CAMBIOS; COMMIT;")));
+             Grilla().Col(4);
+             G().ImgOrdenDesc_Click();
+             ListaALaMano();
+             Comprobar("ordered by price, descending");
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "BEGIN; INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta) "
+                 "WITH RECURSIVE n(i) AS (SELECT 421 UNION ALL SELECT i + 1 FROM n WHERE i < 445) "
+                 "SELECT i, 'A' || i, 'Nuevo ' || i, 'M1', 60, 7 FROM n; DELETE FROM QV_CAMBIOS; COMMIT;")));
+         },
+         [&] { Siguiente(); },
+         [&](const std::string& caso) {
+             EXPECT_EQ(G().PaginaActual(), 2) << caso;
+             EXPECT_EQ(Acceso::Etiqueta(G())->Caption(), QStringLiteral("        Página        2 de 22")) << caso;
+             Recorrer(caso);
+         }},
         {"the grid's own connection adds a page while the last one is shown",
          [&] {
              Cargar();
@@ -1410,18 +1440,19 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
 // moment holds the rows of the last 20 saves, their numbers one after another.
 TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
     EnPartesDe40();
+    Acceso::Procesadores(G(), 8);   // parts on any machine: four threads
     GuardadoContinuo escritor(base_->Ruta());
-    int enPartes = 0;
     for (int vez = 0; vez < 40 && !HasFailure(); ++vez) {
+        const std::string caso = "time " + std::to_string(vez);
         G().OrdenSent(0);
         G().CargarGrid();
         const int antes = Acceso::PaginasEnPartes(G());
         Grilla().Col(2);
         G().ImgOrdenAsc_Click();
-        enPartes += Acceso::PaginasEnPartes(G()) - antes;
-        UltimosGuardados(20, "time " + std::to_string(vez));
+        EXPECT_EQ(Acceso::PaginasEnPartes(G()), antes + 1) << caso << ": the page was not taken in parts";
+        EXPECT_EQ(Acceso::HilosEnPartes(G()), 4) << caso;
+        UltimosGuardados(20, caso);
     }
-    RecordProperty("paginas_en_partes", enPartes);
 }
 
 // The same with the page read behind by its offset query (the file without the change log: every commit of
@@ -1454,18 +1485,30 @@ TEST_F(TrasOtrasEscrituras, UnaPaginaLeidaDetrasEsDeUnSoloMomento) {
     EXPECT_GT(Acceso::LecturasDetras(G()), antes) << "nothing was read behind";
 }
 
-// The parts of a page read on half the machine's processors at most.
+// The parts of a page read on half the processors at most, and never on more than eight threads; with fewer
+// than two to spare the page is not taken in parts.
 TEST_F(TrasOtrasEscrituras, LasPartesUsanLaMitadDeLosProcesadores) {
+    struct Caso {
+        unsigned procesadores;
+        int hilos;   // 0: not in parts
+    };
+    const Caso casos[] = {{1, 0}, {3, 0}, {4, 2}, {7, 3}, {16, 8}, {17, 8}, {64, 8}};
     Acceso::FilasPorParte(G(), 2);   // the 45 rows in as many parts as allowed
     Cargar();
-    ListaALaMano();
-    PorMarca();
-    const int permitidos = static_cast<int>(std::thread::hardware_concurrency() / 2);
-    EXPECT_LE(Acceso::HilosEnPartes(G()), permitidos);
-    if (permitidos >= 2) {
-        EXPECT_GT(Acceso::PaginasEnPartes(G()), 0);
+    for (const Caso& c : casos) {
+        const std::string caso = std::to_string(c.procesadores) + " processors";
+        Acceso::Procesadores(G(), c.procesadores);
+        G().OrdenSent(0);
+        G().CargarGrid();
+        ListaALaMano();
+        const int antes = Acceso::PaginasEnPartes(G());
+        PorMarca();
+        EXPECT_EQ(Acceso::PaginasEnPartes(G()) - antes, c.hilos > 0 ? 1 : 0) << caso;
+        if (c.hilos > 0) {
+            EXPECT_EQ(Acceso::HilosEnPartes(G()), c.hilos) << caso;
+        }
+        PaginaComoPorDesplazamiento(caso + ", page 1");
     }
-    PaginaComoPorDesplazamiento("page 1 in parts");
 }
 
 // A page read behind after writes the list cannot follow (its count follows the change log): while it is

@@ -5,12 +5,42 @@
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vb;
 
+// Marks an event as the window system's own, as Qt's test library does: the keys a person types.
+class QSpontaneKeyEvent {
+public:
+    static void setSpontaneous(QEvent* e) { e->setSpontaneous(); }
+};
+
 namespace {
+
+// A key typed by the user: pressed and released on `w` as the window system delivers them.
+void TeclaDelUsuario(QWidget* w, QChar c) {
+    for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(t, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        QApplication::instance()->notify(w, &e);
+    }
+}
+
+// Runs the event loop (its outermost level, as the program's own) until `listo` holds, or a second passes.
+bool VueltasDelBucle(const std::function<bool()>& listo) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!listo() && reloj.elapsed() < 1000) {
+        QEventLoop bucle;
+        QTimer::singleShot(5, &bucle, &QEventLoop::quit);
+        bucle.exec();
+    }
+    return listo();
+}
 
 class Bloqueo : public ::testing::Test {
 protected:
@@ -97,6 +127,47 @@ TEST_F(Bloqueo, LasTeclasDeUnaVentanaBloqueadaSeDescartan) {
     prueba::Escribir("12");
     EXPECT_EQ(teclas, 2);
     EXPECT_EQ(txt->Text(), "12");
+}
+
+// A guard that keeps the keys (a short load the user types ahead of): what the user typed meanwhile reaches
+// the box after it, in its order, once the event loop comes round with the focus back in that window; never
+// inside a handler that lets events run (DoEventsSinEntrada), and never into another window in front. A key typed while earlier ones wait goes behind them; after that, keys go straight in.
+TEST_F(Bloqueo, LasTeclasConservadasLleganDespuesYEnSuOrden) {
+    auto* txt = new TextBox(principal.get(), "txtFields");
+    txt->show();
+    prueba::Mostrar(*principal);
+    txt->setFocus();
+    DoEvents();
+    {
+        BloqueoEntrada bloqueo({principal.get()});
+        bloqueo.ConservarTeclas();
+        TeclaDelUsuario(txt, u'1');
+        TeclaDelUsuario(txt, u'2');
+        DoEvents();
+        EXPECT_EQ(txt->Text(), "");
+    }
+    DoEventsSinEntrada();
+    EXPECT_EQ(txt->Text(), "");
+    TeclaDelUsuario(txt, u'3');
+    EXPECT_EQ(txt->Text(), "");
+    // The progress window in front: they wait for the focus to come back.
+    prueba::Mostrar(*progreso);
+    cancelar->setFocus();
+    VueltasDelBucle([] { return false; });
+    EXPECT_EQ(txt->Text(), "");
+    prueba::Mostrar(*principal);
+    txt->setFocus();
+    EXPECT_TRUE(VueltasDelBucle([&] { return txt->Text() == "123"; })) << txt->Text().toStdString();
+    TeclaDelUsuario(txt, u'4');
+    EXPECT_EQ(txt->Text(), "1234");
+
+    // A guard that does not keep them drops the user's keys, as before.
+    {
+        BloqueoEntrada bloqueo({principal.get()});
+        TeclaDelUsuario(txt, u'5');
+    }
+    VueltasDelBucle([] { return false; });
+    EXPECT_EQ(txt->Text(), "1234");
 }
 
 TEST_F(Bloqueo, EnviarTeclasLasEntregaDespuesDelManejadorComoTeclasDelUsuario) {

@@ -55,6 +55,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/Salida.h"
+#include "platform/TraduccionesQt.h"
 #include "platform/Vb.h"
 #include "survey/DatosRelvanta.h"
 #include "survey/FrmFiltrosCarga.h"
@@ -303,6 +304,7 @@ int main(int argc, char** argv) {
     QApplication app(cuenta, argumentos.data());
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
+    InstalarTraduccionesQt();
     // The program's name (its access grant and error rows go by it), whatever this file is called.
     FijarNombreEjecutable(QStringLiteral("relvanta"));
     ServicioMensajes::Guionizar();

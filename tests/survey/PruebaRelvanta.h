@@ -49,9 +49,11 @@ namespace prueba_relvanta {
 
 inline QString RutaDemo() { return (RutaFuente() + QStringLiteral("/db/demo.sql")); }
 
-// The reservation owner text of this run for a user, as the window makes it.
+// The reservation owner text of this run for a user, as the window makes it once connected (this run holds
+// its lock on every test's fresh database under its own number).
 inline QString PropietarioLocal(const QString& usuario = QStringLiteral("demo")) {
-    return NumeroRelvanta::PropietarioProceso(gTerminal().NombreEquipo(), usuario, QCoreApplication::applicationPid());
+    return NumeroRelvanta::PropietarioCorrida(gTerminal().NombreEquipo(), usuario,
+                                              QStringLiteral("@") + QString::number(titular::NumeroDeEsteProceso()));
 }
 
 struct Reserva {

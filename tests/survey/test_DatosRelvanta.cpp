@@ -418,9 +418,11 @@ TEST(DatosRelvantaImporte, LeerImporte) {
 }
 
 // A price as the clerk types or pastes it: separators grouping thousands only in groups of three, one
-// decimal sign, never a sign that may be either; no price below 0.
+// decimal sign, never a sign that may be either; no price below 0, none past four decimals.
 TEST(DatosRelvantaImporte, LeerPrecioTecleado) {
-    using P = PrecioTecleado;
+    struct P {
+        enum Clase { Valido, NoEsNumero, FueraDeRango, Negativo, Ambiguo, DemasiadosDecimales };
+    };
     struct Caso {
         const char* texto;
         P::Clase estado;
@@ -434,7 +436,8 @@ TEST(DatosRelvantaImporte, LeerPrecioTecleado) {
         {"1.2340", P::Valido, "1.234"}, {"1234.567", P::Valido, "1234.567"},
         {"1.234,5", P::Valido, "1234.5"}, {"1,234.5", P::Valido, "1234.5"}, {"1.234,0", P::Valido, "1234"},
         {"1.234.567", P::Valido, "1234567"}, {"1,234,567.89", P::Valido, "1234567.89"},
-        {"0.00015", P::Valido, "0.0002"},
+        {"0.00015", P::DemasiadosDecimales, ""}, {"1.234,56789", P::DemasiadosDecimales, ""},
+        {"1.2345000", P::Valido, "1.2345"},
         {"1.234", P::Ambiguo, ""},      {"1,234", P::Ambiguo, ""},       {"12.345", P::Ambiguo, ""},
         {"123,456", P::Ambiguo, ""},    {"-1.234", P::Ambiguo, ""},
         {"-3", P::Negativo, ""},        {"-0,5", P::Negativo, ""},       {"-1.234.567", P::Negativo, ""},
@@ -445,12 +448,20 @@ TEST(DatosRelvantaImporte, LeerPrecioTecleado) {
         {"99999999999.9999", P::Valido, "99999999999.9999"},
         {"100000000000", P::FueraDeRango, ""}, {"100.000.000.000", P::FueraDeRango, ""},
     };
+    const std::map<P::Clase, NumeroLeido::Estado> estados = {
+        {P::NoEsNumero, NumeroLeido::NoEsNumero}, {P::FueraDeRango, NumeroLeido::FueraDeRango},
+        {P::Negativo, NumeroLeido::Negativo}, {P::Ambiguo, NumeroLeido::Ambiguo},
+        {P::DemasiadosDecimales, NumeroLeido::DemasiadosDecimales}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
-        const P p = LeerPrecioTecleado(QString::fromUtf8(c.texto));
-        EXPECT_EQ(p.Estado, c.estado);
-        if (c.estado == P::Valido)
-            EXPECT_EQ(p.Valor, Moneda::DesdeTexto(QString::fromLatin1(c.valor)));
+        const NumeroLeido p = LeerNumeroTecleado(QString::fromUtf8(c.texto), CampoPrecio(QStringLiteral("Precio")));
+        if (c.estado == P::Valido) {
+            EXPECT_FALSE(p.Rechazado());
+            EXPECT_EQ(p.valor, Moneda::DesdeTexto(QString::fromLatin1(c.valor)));
+        } else {
+            EXPECT_EQ(p.estado, estados.at(c.estado));
+            EXPECT_TRUE(p.aviso.contains(QStringLiteral("\"Precio\""))) << p.aviso.toStdString();
+        }
     }
 }
 
@@ -475,13 +486,13 @@ TEST(DatosRelvantaImporte, UnPrecioTecleadoNuncaSeLeeComoOtro) {
             for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
                 digitos.insert(i, miles);
         const QString texto = digitos + (fraccion.isEmpty() ? QString() : decimal + fraccion);
-        const PrecioTecleado p = LeerPrecioTecleado(texto);
+        const NumeroLeido p = LeerNumeroTecleado(texto, CampoPrecio(QStringLiteral("Precio")));
         SCOPED_TRACE(texto.toStdString());
-        if (p.Estado == PrecioTecleado::Valido) {
-            EXPECT_EQ(p.Valor, esperado);
+        if (!p.Rechazado()) {
+            EXPECT_EQ(p.valor, esperado);
             ++tomados;
         } else {
-            EXPECT_EQ(p.Estado, PrecioTecleado::Ambiguo);
+            EXPECT_EQ(p.estado, NumeroLeido::Ambiguo);
             EXPECT_TRUE(ambigua.match(texto).hasMatch());
             ++rechazados;
         }
@@ -521,7 +532,7 @@ TEST_F(DatosRelvantaPrueba, PreciosTecleadosRechazadosNombranSuColumna) {
         }
         EXPECT_EQ(r.Estado, EstadoGuardado::ImporteInvalido);
         ASSERT_EQ(Mensajes().size(), 1u);
-        EXPECT_TRUE(Mensajes()[0].texto.startsWith(QStringLiteral("El importe de "))) << Mensajes()[0].texto.toStdString();
+        EXPECT_TRUE(Mensajes()[0].texto.endsWith(QStringLiteral("No se guardó la fila."))) << Mensajes()[0].texto.toStdString();
         EXPECT_TRUE(Mensajes()[0].texto.contains(QString::fromUtf8(c.titulo))) << Mensajes()[0].texto.toStdString();
         EXPECT_TRUE(Mensajes()[0].texto.contains(QString::fromUtf8(c.motivo))) << Mensajes()[0].texto.toStdString();
         EXPECT_FALSE(Mensajes()[0].texto.contains(QStringLiteral("Relvanta1")));

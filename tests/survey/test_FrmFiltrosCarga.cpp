@@ -40,6 +40,7 @@ struct VistaLista {
     QStringList claves;      // every key offered (trimmed), in list order
     QStringList marcadas;    // keys checked when it opened
     QString campoClave;
+    QString titulo;          // the list's window title
     bool multiple = false;
 };
 
@@ -58,6 +59,7 @@ GanchoDialogo GuionLista(VistaLista* vista, QStringList marcar, bool aceptar = t
         }());
         if (vista) {
             vista->filas = m->rowCount();
+            vista->titulo = d.windowTitle();
             vista->campoClave = gConsultas().CampoClave;
             vista->multiple = gConsultas().MultiSeleccion;
         }
@@ -366,11 +368,12 @@ TEST_F(DialogoFiltrosCarga, ConsultarEnCadaCampoUsaSuLista) {
         int filas;
         QStringList marcar;
         const char* texto;
+        const char* titulo;   // what a clerk reads over the list, not the table's name (none: the definitions')
     };
     const Caso casos[] = {
-        {FrmFiltrosCarga::kMarcas, "IdTipo", 10, Lista({"1", "2"}), "1, 2"},
-        {FrmFiltrosCarga::kProveedores, "CODIGO", 6, Lista({"PR004"}), "PR004"},
-        {FrmFiltrosCarga::kRubros, "IdRubro", 8, Lista({"8", "4"}), "4, 8"},
+        {FrmFiltrosCarga::kMarcas, "IdTipo", 10, Lista({"1", "2"}), "1, 2", "Marcas"},
+        {FrmFiltrosCarga::kProveedores, "CODIGO", 6, Lista({"PR004"}), "PR004", nullptr},
+        {FrmFiltrosCarga::kRubros, "IdRubro", 8, Lista({"8", "4"}), "4, 8", "Rubros"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.campoClave);
@@ -385,6 +388,9 @@ TEST_F(DialogoFiltrosCarga, ConsultarEnCadaCampoUsaSuLista) {
         });
         EXPECT_EQ(vista.campoClave, QString::fromLatin1(c.campoClave));
         EXPECT_EQ(vista.filas, c.filas);
+        if (c.titulo) {
+            EXPECT_EQ(vista.titulo, QString::fromLatin1(c.titulo));
+        }
         EXPECT_FALSE(f.Cancelar);
     }
 }

@@ -89,6 +89,30 @@ TEST_F(RpRelvantaTest, RelvantaFinalizadaDeLaDemo) {
     }
 }
 
+// A comment with emoji, as a clerk's phone types them: one the report's fonts draw is printed (a thumb only
+// Symbola has: that font is embedded, and the emoji is not replaced); one none of them has is printed as
+// "[U+XXXX]", never left out without a trace; a variation selector draws nothing and is not named. pdftotext
+// does not give back the characters past the basic plane that Qt's PDF draws, so the drawn one is told by its
+// font and by its not being replaced.
+TEST_F(RpRelvantaTest, LosEmojiDeUnComentarioSeImprimenOSeNombran) {
+    ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral(
+        "UPDATE V_MV_RELVANTA SET Comentario = 'Ok' || char(0x1F44D) || char(0x2764, 0xFE0F) || char(0x1FAE0) "
+        "WHERE IdRelvanta = 50 AND trim(IdArticulo) = '9007';")));
+    const QString ruta = Pdf(50);
+    if (!HayPdftotext())
+        RV_OMITIR_SIN("pdftotext (poppler-utils) is not installed");
+    const QString texto = TextoPdf(ruta);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Comentario: Ok"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("[U+1F44D]"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUcs4(U"\u2764"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("[U+1FAE0]"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("[U+FE0F]"))) << texto.toStdString();
+    QProcess fuentes;
+    fuentes.start(QStringLiteral("pdffonts"), {ruta});
+    ASSERT_TRUE(fuentes.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(fuentes.readAllStandardOutput()).contains(QStringLiteral("Symbola")));
+}
+
 TEST_F(RpRelvantaTest, RelvantaAbiertaDeUnGrupo) {
     const QString ruta = Pdf(2);
     if (!HayPdftotext())

@@ -68,6 +68,12 @@ std::optional<QString> ImporteEsperado(const QString& texto) {
     entera.remove(QLatin1Char('.')).remove(QLatin1Char(','));
     if (entera.isEmpty() && m.captured(4).isEmpty())
         return std::nullopt;
+    // More decimals than a price keeps (but for zeros that say nothing) are refused, never rounded.
+    QString fraccion = m.captured(4);
+    while (fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+    if (fraccion.size() > 4)
+        return std::nullopt;
     std::optional<Moneda> v;
     try {
         v = Moneda::LeerTexto((entera.isEmpty() ? QStringLiteral("0") : entera) + QLatin1Char('.') + m.captured(4) +
@@ -251,14 +257,19 @@ TEST_F(TextosHostilesRelvanta, NumeroYCamposDeFiltro) {
         const qint64 n = digitos.match(limpio).hasMatch() ? limpio.toLongLong() : 0;
         const bool valido = n >= 1 && n <= NumeroRelvanta::Maximo;
 
-        // The key filter lets no printable non-digit in.
+        // The key filter lets no printable non-digit in, a blank neither, and says so each time.
+        size_t rechazadas = 0;
         for (QChar ch : t.texto.left(64)) {
             int tecla = ch.unicode();
             v.txtFields_KeyPress(frmRelvanta::kNumero, tecla);
-            if (ch.unicode() > 32 && ch.unicode() < 127 && !ch.isDigit()) {
+            if (ch.unicode() >= 32 && ch.unicode() < 127 && !ch.isDigit()) {
                 EXPECT_EQ(tecla, 0) << static_cast<int>(ch.unicode());
             }
+            if (ch.unicode() >= 32 && tecla == 0)
+                ++rechazadas;
         }
+        EXPECT_EQ(Textos().size(), rechazadas);
+        ServicioMensajes::Guionizar();
 
         v.txtFields(frmRelvanta::kNumero).Text(t.texto);
         bool cancel = false;
@@ -363,7 +374,7 @@ TEST_F(TextosHostilesRelvanta, CeldasDeLaGrilla) {
             const QVariant despues = leerFila(nombre);
             if (!importe) {
                 EXPECT_EQ(Textos().size(), 1u);
-                EXPECT_TRUE(!Textos().empty() && Textos()[0].startsWith(QStringLiteral("El importe de ")));
+                EXPECT_TRUE(!Textos().empty() && Textos()[0].endsWith(QStringLiteral("No se guardó la fila.")));
                 EXPECT_EQ(despues, antes);
                 Escapar();
             } else {

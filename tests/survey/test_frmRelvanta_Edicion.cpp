@@ -12,6 +12,7 @@
 
 #include "grid/QvDbGrid.h"
 #include "platform/FlexGrid.h"
+#include "platform/PruebaVentanas.h"
 #include "platform/Vb.h"
 #include "support/RegistroCapturado.h"
 #include "survey/DatosRelvanta.h"
@@ -370,8 +371,9 @@ TEST_F(Edicion, SalirDeLaCeldaGuardaLoEscrito) {
     EXPECT_EQ(Textos().size(), 1u);   // the refusal of "x1"
 }
 
-// Keys typed into the editor: a competitor price drops letters and a second decimal point as they are
-// typed; other columns take any character. A key on the grid trims the box's text.
+// Keys typed into the editor: no column drops a character as it is typed (a competitor price's second
+// separator is a thousands or decimal sign, a letter is refused by the save, never taken away to leave
+// another number). A key on the grid trims the box's text.
 TEST_F(Edicion, FiltroDeTeclasDelEditor) {
     Preparar();
     frmRelvanta& v = Abrir();
@@ -385,10 +387,11 @@ TEST_F(Edicion, FiltroDeTeclasDelEditor) {
         bool pasa;
     };
     const Caso casos[] = {
-        {Col::Relvanta1, QString(), QLatin1Char('7'), true},       {Col::Relvanta1, QStringLiteral("1"), QLatin1Char('a'), false},
-        {Col::Relvanta2, QStringLiteral("1"), QLatin1Char('.'), true}, {Col::Relvanta2, QStringLiteral("1.5"), QLatin1Char(','), false},
-        {Col::Relvanta3, QStringLiteral("1,5"), QLatin1Char('.'), false}, {Col::Relvanta3, QStringLiteral("2"), QLatin1Char(','), true},
-        {Col::Relvanta3, QStringLiteral("2"), QLatin1Char('-'), false},   {Col::Comentario, QString(), QLatin1Char('a'), true},
+        {Col::Relvanta1, QString(), QLatin1Char('7'), true},       {Col::Relvanta1, QStringLiteral("1"), QLatin1Char('a'), true},
+        {Col::Relvanta2, QStringLiteral("1"), QLatin1Char('.'), true}, {Col::Relvanta2, QStringLiteral("1.234"), QLatin1Char(','), true},
+        {Col::Relvanta3, QStringLiteral("1,234"), QLatin1Char('.'), true}, {Col::Relvanta3, QStringLiteral("2"), QLatin1Char(','), true},
+        {Col::Relvanta3, QStringLiteral("2"), QLatin1Char('-'), true},    {Col::Relvanta1, QStringLiteral("2"), QLatin1Char(' '), true},
+        {Col::Comentario, QString(), QLatin1Char('a'), true},
         {Col::Comentario, QStringLiteral("x"), QLatin1Char('\''), true},
     };
     for (const Caso& c : casos) {
@@ -416,4 +419,54 @@ TEST_F(Edicion, FiltroDeTeclasDelEditor) {
     int derecha = vb::vbKeyRight, shift = 0;
     v.QvDbGrid1_MSFlexGridKeyDown(derecha, shift);
     EXPECT_EQ(Editor().Text(), QStringLiteral("12"));
+}
+
+// A competitor price typed key by key into the cell, as a clerk (or a scanner) types it, is stored as the
+// number written or refused with a message: the thousands and decimal signs are both kept as they are typed
+// and read as they stand, never taken for a number a thousand times off nor rounded to four decimals.
+TEST_F(Edicion, UnPrecioTecleadoTeclaPorTeclaSeGuardaComoSeEscribio) {
+    Preparar();
+    Abrir();
+    CargarNueva();
+    IrA(1, Col::IdArticulo);
+    Escribir(QStringLiteral("1001"));
+    ServicioMensajes::Guionizar();
+    const struct {
+        int columna;
+        const char* texto;
+        const char* guardado;   // nullptr: refused, nothing stored
+        const char* dice;
+    } casos[] = {
+        {Col::Relvanta1, "1.234,56", "1234.56", nullptr},
+        {Col::Relvanta2, "1,234.56", "1234.56", nullptr},
+        {Col::Relvanta3, "1.234", nullptr, "es ambiguo"},
+        {Col::Relvanta3, "1.23456", nullptr, "admite hasta 4 decimales"},
+        {Col::Relvanta3, "12a5", nullptr, "no es un número válido"},
+        {Col::Relvanta3, "2.500.000,5", "2500000.5", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        ServicioMensajes::Guionizar();
+        IrA(1, c.columna);
+        G().SetFocus();
+        DoEvents();
+        prueba::Escribir(QString::fromLatin1(c.texto));
+        EXPECT_EQ(Editor().Text(), QString::fromLatin1(c.texto));   // every key typed stands in the cell
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        DoEvents();
+        const QString columna = QStringLiteral("Relvanta%1").arg(c.columna - Col::Relvanta1 + 1);
+        const QVariant guardado = Valor(QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = 3").arg(columna));
+        if (c.guardado) {
+            EXPECT_TRUE(Textos().empty()) << Textos()[0].toStdString();
+            EXPECT_EQ(Moneda::DesdeTexto(guardado.toString()), Moneda::DesdeTexto(QString::fromLatin1(c.guardado)));
+        } else {
+            ASSERT_EQ(Textos().size(), 1u);
+            EXPECT_TRUE(Textos()[0].contains(QString::fromUtf8(c.dice))) << Textos()[0].toStdString();
+            EXPECT_TRUE(Textos()[0].contains(QStringLiteral("\"Relvanta 3\""))) << Textos()[0].toStdString();
+            EXPECT_TRUE(Editor().Visible());   // the box stays open with the text to mend
+            EXPECT_EQ(Moneda::DesdeTexto(guardado.toString().isEmpty() ? QStringLiteral("0") : guardado.toString()), Moneda());
+            prueba::Tecla(Qt::Key_Escape, QString(QChar(27)));
+            DoEvents();
+        }
+    }
 }

@@ -65,6 +65,24 @@ TEST_F(Listas, ElCampoRecibeElValorElegidoYUnaCancelacionConservaElTexto) {
     EXPECT_EQ(DialogosEjecutados().size(), 2u);
 }
 
+// The lists of brands, rubros and families are titled with what a clerk reads, not with the table's name.
+TEST_F(Listas, CadaListaLlevaElTituloQueLeeElEmpleado) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    const std::pair<int, const char*> casos[] = {
+        {frmRelvanta::kTipoDesde, "Marcas"}, {frmRelvanta::kRubroDesde, "Rubros"}, {frmRelvanta::kFamiliaDesde, "Familias"}};
+    for (const auto& [campo, titulo] : casos) {
+        SCOPED_TRACE(titulo);
+        QString visto;
+        EncolarGanchoDialogo([&visto](QDialog& d) {
+            visto = d.windowTitle();
+            d.findChild<QPushButton*>(QStringLiteral("cmdCancelar"))->click();
+        });
+        v.cmdConsultar(v.txtFields(campo));
+        EXPECT_EQ(visto, QString::fromLatin1(titulo));
+    }
+}
+
 // Fields without a list show none and keep their text: no Tag, the number, the load date.
 TEST_F(Listas, UnCampoSinListaNoHaceNada) {
     Preparar();

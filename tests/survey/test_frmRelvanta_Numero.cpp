@@ -2,12 +2,11 @@
 // reservation with its duplicate-key retry (two programs on one database, on two connections), its bounds
 // and failures, the release and the deletion; then the same through the window's number field.
 #include "PruebaRelvanta.h"
+#include "support/CorridasPrueba.h"
 
 #include <barrier>
 #include <set>
 #include <thread>
-
-#include <unistd.h>
 
 #include <QProcess>
 
@@ -228,7 +227,7 @@ TEST_F(Numero, LaReservaSigueAdelanteConAcotacionYNoLaFrenaLaPropia) {
         EXPECT_EQ(static_cast<int>(Reservas().size()), c.filas);
         EXPECT_TRUE(d->Errores().Vacia());
         if (c.estado == NR::EstadoReserva::Reservada) {
-            EXPECT_FALSE(NR::Bloquea(NR::Titular(*d, r.numero), mio));
+            EXPECT_FALSE(NR::Bloquea(*d, NR::Titular(*d, r.numero), mio));
             EXPECT_EQ(static_cast<qint32>(movidos.size()), r.numero - c.pedido);
         }
     }
@@ -369,37 +368,43 @@ TEST_F(Numero, UnNumeroQueTengoReservadoEnEsteEquipoNoMeFrena) {
 }
 
 // A user may run the program twice on one workstation: each run holds its numbers under its own owner text,
-// a running run of the same user blocks like anyone else, and one that ended without releasing (killed) gives
-// its numbers up to the next run of that user there, which releases them when it releases its own.
+// a running run of the same user blocks like anyone else, and one that is proven gone (killed: its lock on
+// the database went with it) gives its numbers up to the next run of that user there, which releases them
+// when it releases its own. A holder that cannot be proven gone (no run named, a process id) blocks.
 TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRecuperan) {
     AplicacionDePrueba();
     const qint64 muerta = ProcesoTerminado();
     ASSERT_GT(muerta, 0);
-    const qint64 viva = static_cast<qint64>(::getppid());
-    const QString yo = NR::PropietarioProceso(QStringLiteral("PC1"), QStringLiteral("demo"), QCoreApplication::applicationPid());
-    auto de = [](const char* equipo, const char* usuario, qint64 proceso) {
-        return NR::PropietarioProceso(QLatin1String(equipo), QLatin1String(usuario), proceso);
+    Base();
+    auto d = base_->Abrir(QStringLiteral("demo"));
+    const QString yo = NR::PropietarioCorrida(QStringLiteral("PC1"), QStringLiteral("demo"), titular::Corrida(*d));
+    const CorridaViva otra(*d);
+    const QString viva = otra.Titular(QStringLiteral("demo"), QStringLiteral("PC1"));
+    auto terminada = [&](const char* equipo, const char* usuario) {
+        return TitularDeCorridaTerminada(*d, QLatin1String(usuario), QLatin1String(equipo));
     };
+    const QString muertaPC1 = terminada("PC1", "demo"), muertaPC2 = terminada("PC2", "demo");
 
     struct Caso {
         QString titular;
         bool bloquea, abandonada;
     };
     for (const Caso& c : {Caso{yo, false, false},
-                          Caso{de("PC1", "demo", viva), true, false},     // the user's other run, running
-                          Caso{de("PC1", "demo", muerta), false, true},   // killed
-                          Caso{NR::Propietario(QStringLiteral("PC1"), QStringLiteral("demo")), false, true},   // no run
-                          Caso{de("PC2", "demo", muerta), true, false},   // another workstation: not judged here
-                          Caso{de("PC1", "ana", muerta), true, false},
+                          Caso{viva, true, false},        // the user's other run, running
+                          Caso{muertaPC1, false, true},   // killed
+                          Caso{NR::Propietario(QStringLiteral("PC1"), QStringLiteral("demo")), true, false},   // no run
+                          Caso{QStringLiteral("PC1|demo|%1").arg(muerta), true, false},   // a process is no proof
+                          Caso{muertaPC2, true, false},   // another workstation: not judged here
+                          Caso{terminada("PC1", "ana"), true, false},
                           Caso{QString(), false, false}}) {
         SCOPED_TRACE(c.titular.toStdString());
-        EXPECT_EQ(NR::Bloquea(c.titular, yo), c.bloquea);
-        EXPECT_EQ(NR::Abandonada(c.titular, yo), c.abandonada);
+        EXPECT_EQ(NR::Bloquea(*d, c.titular, yo), c.bloquea);
+        EXPECT_EQ(NR::Abandonada(*d, c.titular, yo), c.abandonada);
     }
 
-    Base({Fila(QStringLiteral("00000005"), de("PC1", "demo", muerta)), Fila(QStringLiteral("00000006"), de("PC1", "demo", viva)),
-          Fila(QStringLiteral("00000007"), de("PC2", "demo", muerta)), Fila(QStringLiteral("00000009"), de("PC1", "demo", muerta))});
-    auto d = base_->Abrir(QStringLiteral("demo"));
+    for (const QString& fila : {Fila(QStringLiteral("00000005"), muertaPC1), Fila(QStringLiteral("00000006"), viva),
+                                Fila(QStringLiteral("00000007"), muertaPC2), Fila(QStringLiteral("00000009"), muertaPC1)})
+        Ejecutar(fila);
     const auto r5 = NR::Reservar(*d, 5, yo);
     EXPECT_EQ(r5.estado, NR::EstadoReserva::Reservada);
     EXPECT_EQ(r5.numero, 5);
@@ -415,27 +420,32 @@ TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRec
     EXPECT_TRUE(r["00000005"].liberada);
     EXPECT_TRUE(r["00000008"].liberada);
     EXPECT_TRUE(r["00000009"].liberada);
-    EXPECT_EQ(r["00000006"].usuario, de("PC1", "demo", viva));
-    EXPECT_EQ(r["00000007"].usuario, de("PC2", "demo", muerta));
+    EXPECT_EQ(r["00000006"].usuario, viva);
+    EXPECT_EQ(r["00000007"].usuario, muertaPC2);
     EXPECT_TRUE(d->Errores().Vacia());
 }
 
 // A run of this user on this workstation was killed holding a number it never stored: the next run frees it
-// as it starts and proposes it again; the user's running run and other users keep theirs.
+// as it starts and proposes it again; the user's running run, other users and a holder that names no run
+// (it cannot be proven gone) keep theirs.
 TEST_F(Numero, AlArrancarSeLiberanLosNumerosDeUnaCorridaMuertaDeEsteUsuarioYSeVuelvenAProponer) {
     AplicacionDePrueba();
-    const qint64 muerta = ProcesoTerminado();
-    ASSERT_GT(muerta, 0);
+    Preparar();
     const QString equipo = gTerminal().NombreEquipo();
-    const QString viva = NR::PropietarioProceso(equipo, QStringLiteral("demo"), static_cast<qint64>(::getppid()));
-    const QString ajena = NR::PropietarioProceso(equipo, QStringLiteral("vendedor"), muerta);
-    Preparar({Fila(QStringLiteral("00000003"), NR::PropietarioProceso(equipo, QStringLiteral("demo"), muerta)),
-              Fila(QStringLiteral("00000004"), viva), Fila(QStringLiteral("00000005"), ajena)});
+    const CorridaViva otra(gDatos());
+    const QString viva = otra.Titular(QStringLiteral("demo"));
+    const QString ajena = TitularDeCorridaTerminada(gDatos(), QStringLiteral("vendedor"));
+    const QString sinCorrida = NR::Propietario(equipo, QStringLiteral("demo"));
+    for (const QString& fila : {Fila(QStringLiteral("00000003"), TitularDeCorridaTerminada(gDatos(), QStringLiteral("demo"))),
+                                Fila(QStringLiteral("00000004"), viva), Fila(QStringLiteral("00000005"), ajena),
+                                Fila(QStringLiteral("00000006"), sinCorrida)})
+        Ejecutar(fila);
     frmRelvanta& v = Abrir();
     EXPECT_EQ(v.txtFields(frmRelvanta::kNumero).Text(), QStringLiteral("00000003"));
     auto r = ReservasPorNumero();
     EXPECT_EQ(r.count(QStringLiteral("00000003")), 0u);   // released, then deleted by the proposal
     EXPECT_EQ(r[QStringLiteral("00000004")].usuario, viva);
     EXPECT_EQ(r[QStringLiteral("00000005")].usuario, ajena);
+    EXPECT_EQ(r[QStringLiteral("00000006")].usuario, sinCorrida);
     EXPECT_TRUE(Textos().empty());
 }

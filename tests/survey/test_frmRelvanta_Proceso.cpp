@@ -18,6 +18,7 @@
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "survey/frmRelvanta.h"
+#include "support/CorridasPrueba.h"
 #include "support/Omitir.h"
 
 namespace {
@@ -35,12 +36,14 @@ TEST(RelvantaPrograma, ArrancaSobreLaDemoYUnaSenalLiberaLasReservasYEscribeLaSal
     const QString programa = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta"));
     if (programa.isEmpty())
         RV_OMITIR_SIN("the relvanta executable is not built");
-    const QString propio = NumeroRelvanta::Propietario(Terminal().NombreEquipo(), QStringLiteral("demo"));
-    BaseDePrueba base({(RutaFuente() + QStringLiteral("/db/demo.sql"))},
-                      {QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES "
-                                      "('FRRV', '0001', '00000008', 'X', '%1'), ('FRRV', '0001', '00000009', 'X', 'OTRA|ana');")
-                           .arg(propio)});
+    BaseDePrueba base({(RutaFuente() + QStringLiteral("/db/demo.sql"))});
     ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    // A number left held by a killed run of this user and workstation, and one of another workstation.
+    const QString muerta = TitularDeCorridaTerminada(*base.Abrir(), QStringLiteral("demo"), Terminal().NombreEquipo());
+    ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) "
+                                                   "VALUES ('FRRV', '0001', '00000008', 'X', '%1'), "
+                                                   "('FRRV', '0001', '00000009', 'X', 'OTRA|ana');")
+                                        .arg(muerta)));
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
 

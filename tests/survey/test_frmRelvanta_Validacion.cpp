@@ -103,16 +103,22 @@ TEST_F(Validacion, UnNumeroQueOtroEquipoEditaSoloLoTomaUnAdministrador) {
     }
 }
 
-// The number takes digits and control keys only; Enter moves on and is not typed.
+// The number takes digits and control keys only; anything else typed (a blank too) is refused at once with a
+// message; Enter moves on and is not typed.
 TEST_F(Validacion, ElNumeroSoloAceptaDigitos) {
     Preparar();
     frmRelvanta& v = Abrir();
     for (const auto& [tecla, queda] : {std::pair{int('5'), int('5')}, std::pair{int('a'), 0}, std::pair{int('-'), 0},
-                                       std::pair{int(vb::vbKeyBack), int(vb::vbKeyBack)},
+                                       std::pair{int(' '), 0}, std::pair{int(vb::vbKeyBack), int(vb::vbKeyBack)},
                                        std::pair{int(vb::vbKeyReturn), 0}}) {
+        ServicioMensajes::LimpiarMostrados();
         int k = tecla;
         v.txtFields_KeyPress(frmRelvanta::kNumero, k);
         EXPECT_EQ(k, queda) << tecla;
+        const bool rechazada = tecla >= 32 && queda == 0;
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), rechazada ? 1u : 0u) << tecla;
+        if (rechazada)
+            EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("dígitos")));
     }
     int k = 'a';
     v.txtFields_KeyPress(frmRelvanta::kObservaciones, k);

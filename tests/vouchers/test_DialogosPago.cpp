@@ -68,18 +68,18 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
          {"La cotización no puede ser un Cero (0)"}},
         // A negative rate used to pass (-350 by 1000 gave -350,000.00): it is refused now.
         {"cotización negativa", "2", hoy, "350", "DÓLARES", "-350", "1000", false, "",
-         {"La cotización debe ser mayor que cero"}},
+         {"\"Cotización\" no admite números negativos: \"-350\""}},
         {"cotización demasiado grande", "2", hoy, "350", "DÓLARES", "99999999999999999999", "1", false, "",
-         {"La cotización excede el máximo admitido"}},
+         {"El campo cotización debe ser numérico\r\n\"Cotización\": lo escrito es demasiado grande"}},
         // Quantity x rate to the cent, rounded once on the exact product (1.00500049 is 1.01, not 1.00).
         {"el producto exacto al centavo", "2", hoy, "350", "DÓLARES", "1,0049", "1,0001", true, Importe("1", "01"), {}},
         {"350,1234 por mil", "2", hoy, "350", "DÓLARES", "350,1234", "1000", true, Importe("350123", "40"), {}},
         {"1,0001 por un millón", "2", hoy, "350", "DÓLARES", "1.0001", "1000000", true, Importe("1000100", "00"), {}},
         // More decimals than the rate or the quantity keeps: refused, never cut.
         {"cinco decimales en la cotización", "2", hoy, "350", "DÓLARES", "350.12345", "1000", false, "",
-         {"La cotización admite hasta 4 decimales"}},
+         {"\"Cotización\" admite hasta 4 decimales: \"350.12345\" tiene más"}},
         {"seis decimales en la cantidad", "2", hoy, "350", "DÓLARES", "-", "2,000001", false, "",
-         {"La cantidad admite hasta 4 decimales"}},
+         {"\"Cantidad\" admite hasta 4 decimales: \"2,000001\" tiene más"}},
         // An amount of 0 pays nothing (and a foreign row's amount cannot be typed over).
         {"cantidad cero", "2", hoy, "350", "DÓLARES", "-", "0", false, "",
          {"La cantidad por la cotización da un importe de Cero (0)"}},
@@ -88,9 +88,15 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
         {"cantidad negativa: un vuelto en la moneda", "2", hoy, "350", "DÓLARES", "-", "-2", true, Importe("-700", "00"), {}},
         {"un número de tarjeta como cantidad", "2", hoy, "350", "DÓLARES", "-", "378282246310005", false, "",
          {"Un número de tarjeta no es una cotización ni una cantidad: no se guardó"}},
-        // Read as the amount cell reads an amount: no thousands separators.
-        {"cotización con separador de miles", "2", hoy, "350", "DÓLARES", "1.234,56", "1", false, "",
-         {"El campo cotización debe ser numérico"}},
+        // Read as every typed number: thousands groups and the decimal sign either way, never a thousand
+        // times off (a sign once before three digits may be either, and is refused).
+        {"cotización con separador de miles", "2", hoy, "350", "DÓLARES", "1.234,56", "1", true, Importe("1234", "56"), {}},
+        {"cotización con miles y punto decimal", "2", hoy, "350", "DÓLARES", "1,050.5", "2", true, Importe("2101", "00"), {}},
+        {"cotización ambigua", "2", hoy, "350", "DÓLARES", "1,050", "100", false, "",
+         {"\"Cotización\": \"1,050\" es ambiguo: puede ser 1050 o 1,0500"}},
+        {"cantidad ambigua", "2", hoy, "350", "DÓLARES", "-", "1.500", false, "",
+         {"\"Cantidad\": \"1.500\" es ambiguo"}},
+        {"cantidad con miles", "2", hoy, "350", "DÓLARES", "-", "1.500,0", true, Importe("525000", "00"), {}},
         {"cotización con coma decimal", "2", hoy, "350", "DÓLARES", "350,5", "2", true, Importe("701", "00"), {}},
         {"cotización con exponente", "2", hoy, "350", "DÓLARES", "3.5e2", "1", false, "",
          {"El campo cotización debe ser numérico"}},
@@ -127,7 +133,10 @@ TEST_F(DialogosPago, LaMonedaSuCotizacionYElImporte) {
         EXPECT_EQ(propuesta, c.propuesta);
         EXPECT_EQ(descripcion, c.descripcion);
         EXPECT_FALSE(habilitada);
-        EXPECT_EQ(TextosMostrados(), c.mensajes);
+        // Each message begins as the case says (a refusal then says how to write the number).
+        ASSERT_EQ(TextosMostrados().size(), c.mensajes.size()) << TextosMostrados().join(" / ").toStdString();
+        for (qsizetype i = 0; i < c.mensajes.size(); ++i)
+            EXPECT_TRUE(TextosMostrados()[i].startsWith(c.mensajes[i])) << TextosMostrados()[i].toStdString();
         EXPECT_EQ(r, c.acepta);
         if (c.acepta) {
             EXPECT_EQ(importeAntes, c.importe);   // Enter in the quantity computed it
@@ -411,13 +420,27 @@ TEST_F(DialogosPago, TextosHostilesEnLaVentanaDeTarjeta) {
                 d.CmdAceptar->click();
             });
             Responder({vb::vbNo});
+            ServicioMensajes::LimpiarMostrados();
             DatosTarjeta t;
             t.Pedir();
-            EXPECT_TRUE(t.r);
             const int i = QStringList({"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"}).indexOf(campo);
             // The other boxes keep what was typed, but for a run of digits as long as a card number (or a
             // reader's text), which is never kept whole (it was, in any box but the number's).
             const QString tecleado = SinBlancosExtremos(h.texto);
+            // The instalments are a number: any other text is refused naming the box, and nothing comes back.
+            if (i == 2 && !t.r) {
+                EXPECT_TRUE(TextosMostrados().join(QString()).contains(QStringLiteral("\"Cuotas\"")))
+                    << TextosMostrados().join(" / ").toStdString();
+                EXPECT_EQ(t.Tarjeta(), QStringList({"", "", "", "", ""}));
+                continue;
+            }
+            // Taken, they come back as the whole number they are ("+5" is 5).
+            if (i == 2 && !tecleado.isEmpty()) {
+                EXPECT_TRUE(t.cuotas.contains(QRegularExpression(QStringLiteral("^[0-9]+$")))) << t.cuotas.toStdString();
+                EXPECT_EQ(Moneda::DesdeTexto(t.cuotas), Moneda::DesdeTexto(tecleado));
+                continue;
+            }
+            EXPECT_TRUE(t.r);
             if (i == 0)
                 EXPECT_FALSE(t.socio.contains(masDeDiez)) << TextoVisible(t.socio).toStdString();
             else if (tecleado.contains(corrida) || tecleado.contains(lector))
@@ -531,41 +554,57 @@ TEST_F(DialogosPago, NingunaGrafiaDeUnNumeroDeTarjetaVuelveEntera) {
         }
 }
 
-// The one reading of a typed amount, rate or quantity.
+// A payment amount is typed by the program's one rule (components/NumeroTecleado.h); what is a card number
+// where an amount is typed is the payments' own rule, and a cell's own text is read as written.
 TEST_F(DialogosPago, UnaSolaLecturaDeLoTecleado) {
-    using E = ImporteTecleado::Estado;
+    using E = NumeroLeido::Estado;
+    const CampoNumerico importe{QStringLiteral("Importe"), 2, true};
     const std::tuple<const char*, E, const char*> casos[] = {
-        {"350", E::Valido, "350"},          {" -12,5 ", E::Valido, "-12.5"},     {".5", E::Valido, "0.5"},
-        {"5.", E::Valido, "5"},             {"0", E::Valido, "0"},               {"1.23456", E::Valido, "1.2346"},
-        {"92233720.5477", E::Valido, "92233720.5477"},
-        // Thirteen to nineteen digits are a card number, whatever else the text is.
-        {"922337203685477.5807", E::NumeroDeTarjeta, ""},
-        {"1234567890123456", E::NumeroDeTarjeta, ""},
-        {"378282246310005", E::NumeroDeTarjeta, ""},
-        {"4509 1234 5678 9012", E::NumeroDeTarjeta, ""},
-        {"123456789012", E::Valido, "123456789012"},
-        // A number's decimals are digits of a card too: twelve whole digits and four decimals are sixteen.
-        {"450912345678.9012", E::NumeroDeTarjeta, ""},
-        {"4509123456,789012", E::NumeroDeTarjeta, ""},
-        {"-0.4509123456789012", E::NumeroDeTarjeta, ""},
-        {"999999999999.00", E::Valido, "999999999999"},
-        {"999999999999.0000000", E::Valido, "999999999999"},
-        {"123456789012.5", E::NumeroDeTarjeta, ""},
-        {"12345678901.2", E::Valido, "12345678901.2"},
+        {"350", E::Numero, "350"},          {" -12,5 ", E::Numero, "-12.5"},     {".5", E::Numero, "0.5"},
+        {"5.", E::Numero, "5"},             {"0", E::Numero, "0"},               {"+5", E::Numero, "5"},
+        {"1.250,00", E::Numero, "1250"},    {"1,250.00", E::Numero, "1250"},     {"1.234.567", E::Numero, "1234567"},
+        {"0000000000000000000001", E::Numero, "1"},
+        // Never a thousand times off: a sign once before three digits may be either.
+        {"1,250", E::Ambiguo, ""},          {"1.500", E::Ambiguo, ""},           {"10,500", E::Ambiguo, ""},
+        // More decimals than an amount keeps are refused, never rounded.
+        {"1.23456", E::DemasiadosDecimales, ""}, {"92233720.5477", E::DemasiadosDecimales, ""},
         {"12345678901234567890", E::FueraDeRango, ""},
-        {"0000000000000000000001", E::Valido, "1"},
-        {"1e309", E::NoEsNumero, ""},       {"3.5e2", E::NoEsNumero, ""},        {"1.234,56", E::NoEsNumero, ""},
-        {"1.234.567", E::NoEsNumero, ""},   {"+5", E::NoEsNumero, ""},           {"--5", E::NoEsNumero, ""},
-        {"1-2-3", E::NoEsNumero, ""},       {"-", E::NoEsNumero, ""},            {".", E::NoEsNumero, ""},
-        {"abc", E::NoEsNumero, ""},         {"\u0661", E::NoEsNumero, ""},       {"", E::Vacio, ""},
-        {"   ", E::Vacio, ""},
+        {"1e309", E::NoEsNumero, ""},       {"3.5e2", E::NoEsNumero, ""},        {"1.234.56", E::NoEsNumero, ""},
+        {"--5", E::NoEsNumero, ""},         {"1-2-3", E::NoEsNumero, ""},        {"-", E::NoEsNumero, ""},
+        {".", E::NoEsNumero, ""},           {"abc", E::NoEsNumero, ""},          {"\u0661", E::NoEsNumero, ""},
+        {"", E::Vacio, ""},                 {"   ", E::Vacio, ""},
     };
     for (const auto& [texto, estado, valor] : casos) {
         SCOPED_TRACE(texto);
-        const ImporteTecleado leido = LeerImporteTecleado(QString::fromUtf8(texto));   // "\u0661": an Arabic-Indic 1
+        const NumeroLeido leido = LeerNumeroTecleado(QString::fromUtf8(texto), importe);   // "\u0661": an Arabic-Indic 1
         EXPECT_EQ(leido.estado, estado);
-        if (estado == E::Valido) EXPECT_EQ(leido.valor.ToString(), QString::fromLatin1(valor));
+        if (estado == E::Numero) {
+            EXPECT_EQ(leido.valor.ToString(), QString::fromLatin1(valor));
+        }
+        if (leido.Rechazado()) {
+            EXPECT_TRUE(leido.aviso.startsWith(QStringLiteral("\"Importe\""))) << leido.aviso.toStdString();
+        }
     }
+    // Thirteen to nineteen digits are a card number, whatever else the text is; a number's decimals are
+    // digits of a card too (twelve whole digits and four decimals are sixteen), its trailing zeros are not.
+    const std::pair<const char*, bool> tarjetas[] = {
+        {"922337203685477.5807", true}, {"1234567890123456", true},  {"378282246310005", true},
+        {"4509 1234 5678 9012", true},  {"4.509.123.456.789.012", true}, {"450912345678.9012", true},
+        {"4509123456,789012", true},    {"-0.4509123456789012", true}, {"123456789012.5", true},
+        {"999999999999.00", false},     {"999999999999.0000000", false}, {"12345678901.2", false},
+        {"123456789012", false},        {"1.250,00", false},           {"abc", false},
+    };
+    for (const auto& [texto, tarjeta] : tarjetas) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(EsTarjetaEnImporte(QString::fromUtf8(texto)), tarjeta);
+        if (tarjeta) {
+            EXPECT_EQ(ImporteDeCeldaPago(QString::fromUtf8(texto)), std::nullopt);
+        }
+    }
+    // A cell's own text (written by the program) keeps its reading: "1.500" is one and a half there.
+    EXPECT_EQ(ImporteDeCeldaPago(QStringLiteral("1.500")), Moneda::DesdeTexto(QStringLiteral("1.5")));
+    EXPECT_EQ(ImporteDeCeldaPago(QStringLiteral("")), Moneda());
+    EXPECT_EQ(ImporteDeCeldaPago(QStringLiteral("abc")), std::nullopt);
     EXPECT_TRUE(MonedaExtranjera(QStringLiteral("2")));
     EXPECT_TRUE(MonedaExtranjera(QStringLiteral("1.5")));
     EXPECT_TRUE(MonedaExtranjera(QStringLiteral("1e309")));

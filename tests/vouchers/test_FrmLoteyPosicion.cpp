@@ -4,6 +4,7 @@
 #include "PruebaLotes.h"
 
 #include <limits>
+#include <tuple>
 
 using namespace prueba_lotes;
 
@@ -155,6 +156,23 @@ TEST_F(DialogoPosiciones, LaCantidadSeControlaPorCualquierSalidaDelEditor) {
     auto f = Abrir({.cantidad = 1});
     TeclearCelda(*f->MSFlexGrid1, 1, 3, "7", false);
     EXPECT_FALSE(f->TxtEdit->Visible());
+    // A decimal comma is typed as it stands (it was dropped as typed, and 2,5 became 25, more than A1 has);
+    // the cell keeps the quantity as the lists read it back. An ambiguous one is refused, naming the box.
+    for (const auto& [texto, celda, mensaje] : {std::tuple{"2,5", "2.5", ""}, std::tuple{"1,500", "1", "es ambiguo"},
+                                                std::tuple{"0,0001", "0.0001", ""}}) {
+        SCOPED_TRACE(texto);
+        ServicioMensajes::LimpiarMostrados();
+        auto g = Abrir({.cantidad = 1});
+        TeclearCelda(*g->MSFlexGrid1, 1, 4, texto);
+        EXPECT_EQ(g->MSFlexGrid1->TextMatrix(1, 4), QString::fromLatin1(celda));
+        if (*mensaje) {
+            ASSERT_EQ(TextosMostrados().size(), 1);
+            EXPECT_TRUE(TextosMostrados()[0].startsWith(QStringLiteral("\"Cantidad\""))) << TextosMostrados()[0].toStdString();
+            EXPECT_TRUE(TextosMostrados()[0].contains(QString::fromLatin1(mensaje))) << TextosMostrados()[0].toStdString();
+        } else {
+            EXPECT_EQ(TextosMostrados(), QStringList());
+        }
+    }
 }
 
 TEST_F(DialogoPosiciones, LaBarraLlenaBlanqueaYProponeDeNuevo) {

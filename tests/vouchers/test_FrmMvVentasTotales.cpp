@@ -187,7 +187,9 @@ TEST_F(DialogoTotales, UnValorRechazadoSeAvisaNoSeGuardaYElFocoQueda) {
         ServicioMensajes::LimpiarMostrados();
         Teclear(c.campo, QString::fromLatin1(c.texto));
         ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
-        EXPECT_EQ(ServicioMensajes::Mostrados()[0].texto, c.mensaje);
+        // The rule's words first (a text that is no number then says how to write one).
+        EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.startsWith(c.mensaje)) << ServicioMensajes::Mostrados()[0].texto.toStdString();
+        EXPECT_EQ(ServicioMensajes::Mostrados()[0].texto == c.mensaje, c.mensaje != kNumerico && c.mensaje != kNumericoTasa);
         EXPECT_EQ(ServicioMensajes::Mostrados()[0].titulo, kAviso);
         EXPECT_EQ(ServicioMensajes::Mostrados()[0].estilo, vb::vbCritical);
         EXPECT_TRUE(d->ErrorValidacion());
@@ -404,7 +406,7 @@ TEST_F(DialogoTotales, ElTotalTecleadoAManoDaElNetoGravado) {
     EXPECT_EQ(ServicioMensajes::Mostrados().back().texto, QStringLiteral("Debe ingresar un positivo."));
     EXPECT_EQ(Foco(), "TOTAL");
     Teclear("TOTAL", QStringLiteral("abc"));
-    EXPECT_EQ(ServicioMensajes::Mostrados().back().texto, QStringLiteral("Debe Ingresar un valor numérico."));
+    EXPECT_TRUE(ServicioMensajes::Mostrados().back().texto.startsWith(QStringLiteral("Debe Ingresar un valor numérico.\r\n")));
     EXPECT_EQ(Foco(), "TOTAL");
 }
 

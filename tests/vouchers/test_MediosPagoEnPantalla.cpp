@@ -1,7 +1,8 @@
 // The currency and card-data windows on a real X server: a stand-in payment row program asks for a dollar
 // amount and then twice for card data; keys typed through the server fill the windows, and what came back
 // is read from the file the program writes after each window. The quantity and rate go in by keys (a rate
-// of 0 refused, Alt+A), the card reader's text is typed as fast as a scanner sends it, and Escape cancels.
+// of 0 refused, an ambiguous one refused, one with thousands and decimals taken, Alt+A), the card reader's
+// text is typed as fast as a scanner sends it, and Escape cancels.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -59,13 +60,21 @@ TEST_F(MediosPagoEnPantalla, MonedaYTarjetaPorTeclado) {
     x.Teclas({QStringLiteral("Return"), QStringLiteral("alt+a")});
     ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al operador"))) << x.VentanaActiva().toStdString();
     x.Tecla(QStringLiteral("Return"));
-    // Back on the rate, chosen: typing replaces it; Alt+A accepts with the amount of 3 x 350.
+    // Back on the rate, chosen: typing replaces it. At a scanner's pace "1,050", which may be a thousand and
+    // fifty or one and five hundredths, is refused; "1.050,5" is a thousand and fifty and a half, and Alt+A
+    // accepts with the amount of 3 x 1050.5.
     ASSERT_TRUE(x.EsperarVentanaActiva(kCotiz));
     ASSERT_TRUE(x.EsperarReposo());
-    x.Escribir(QStringLiteral("350"));
+    x.Escribir(QStringLiteral("1,050"), 0);
+    x.Tecla(QStringLiteral("alt+a"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al operador"))) << x.VentanaActiva().toStdString();
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kCotiz));
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Escribir(QStringLiteral("1.050,5"), 0);
     x.Tecla(QStringLiteral("alt+a"));
     ASSERT_TRUE(EsperarLineas(1)) << x.SalidaPrograma().toStdString();
-    EXPECT_EQ(Lineas(resultados).value(0), QStringLiteral("COTIZ 1 2|350|3|1050.00"));
+    EXPECT_EQ(Lineas(resultados).value(0), QStringLiteral("COTIZ 1 2|1050.5|3|3151.50"));
 
     // The card window: the reader's text and Enter as a scanner sends them, then the coupon, instalments
     // and authorisation, each with Enter, and Alt+A. Only the safe form of the number comes back.

@@ -4,12 +4,11 @@
 
 #include "components/Terminal.h"
 #include "components/TitularReserva.h"
+#include "support/CorridasPrueba.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/ast.h"
 
 #include <QProcess>
-
-#include <unistd.h>
 
 namespace {
 
@@ -165,13 +164,17 @@ TEST_F(Numeracion, PasaLosNumerosUsados) {
 }
 
 // Offering a number again releases its reservation only when nobody holds it, this run holds it, or a run
-// of this workstation and user that is gone left it; another run of the same workstation and user keeps it.
+// of this workstation and user that is proven gone left it; another run of the same workstation and user
+// keeps it, and so does a holder that cannot be proven gone (an older text naming a process that has ended,
+// a text naming no run, a run that could not take its lock).
 TEST_F(Numeracion, LiberaSoloReservasPropias) {
     Contador("CMV", "X", 200);
     const QString equipo = gTerminal().NombreEquipo();
     const qint64 muerta = ProcesoTerminado();
     ASSERT_GT(muerta, 0);
     const QString propio = titular::DeEsteProceso("prueba");
+    const CorridaViva viva(gDatos());
+    const QString terminada = TitularDeCorridaTerminada(gDatos(), "prueba");
     const struct {
         QString usuario;
         bool queda;
@@ -180,13 +183,16 @@ TEST_F(Numeracion, LiberaSoloReservasPropias) {
         {"''", false},
         {"'" + propio + "'", false},
         {"'" + propio + "   '", false},
-        {"'" + titular::PropietarioProceso(equipo, "prueba", muerta) + "'", false},   // its run is gone
-        {"'" + equipo + "|prueba'", false},                                            // names no run
-        {"'" + titular::PropietarioProceso(equipo, "prueba", ::getppid()) + "'", true},  // a live run of this user
+        {"'" + terminada + "'", false},                                                // its run is gone
+        {"'" + terminada.toLower() + "   '", false},
+        {"'" + viva.Titular("prueba") + "'", true},                                   // a live run of this user
+        {"'" + equipo + "|prueba|" + QString::number(muerta) + "'", true},            // a process: not a proof
+        {"'" + equipo + "|prueba'", true},                                             // names no run
+        {"'" + equipo + "|prueba|?" + terminada.section('|', 2).mid(1) + "'", true},  // held no lock
         {"'otra|prueba'", true},
-        {"'" + titular::PropietarioProceso("otra", "prueba", muerta) + "'", true},
+        {"'" + TitularDeCorridaTerminada(gDatos(), "prueba", "otra") + "'", true},
         {"'" + equipo + "|juan'", true},
-        {"'" + titular::PropietarioProceso(equipo, "juan", muerta) + "'", true},
+        {"'" + TitularDeCorridaTerminada(gDatos(), "juan") + "'", true},
     };
     for (const auto& c : casos) {
         EjecutarSqlite("DELETE FROM V_MV_CTROL_CPTE");

@@ -208,7 +208,9 @@ TEST_F(PagosEnPantalla, FilaVaciaEnDolaresCeldasDejadasConUnClicYAceptar) {
         ASSERT_TRUE(ClicCelda(2, 0));
         ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() > antes; })) << Estado();
         // Told once for the one click.
-        EXPECT_EQ(Lineas("mensaje").mid(antes), QStringList({"Campo Importe: Se requiere un valor numerico"}));
+        ASSERT_EQ(Lineas("mensaje").size(), antes + 1);
+        EXPECT_TRUE(Lineas("mensaje").value(antes).startsWith("Campo Importe: Se requiere un valor numerico  Escríbalo con dígitos"))
+            << Estado();
         EXPECT_EQ(Celda(1, 7), "100.00");
         x.Tecla("Escape");
         ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
@@ -302,7 +304,13 @@ TEST_F(PagosEnPantalla, SinCuentaNoPagaYUnNumeroDeTarjetaNoEsImporte) {
     x.Tecla("Tab");
     x.Escribir("4509/1234/5678/9012", 0);
     x.Tecla("Return");
+    // The instalments are a number: a card number typed there is refused (and told masked), and the box
+    // keeps the focus; a number typed over it goes on.
     x.Escribir("4509_1234_5678_9012", 0);
+    x.Tecla("Return");
+    ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").join(" ").contains("\"Cuotas\""); })) << Estado();
+    x.Teclas({"Home", "shift+End", "BackSpace"});
+    x.Escribir("12", 0);
     x.Tecla("Return");
     x.Escribir("4509,1234,5678,9012", 0);
     x.Tecla("Return");
@@ -317,6 +325,7 @@ TEST_F(PagosEnPantalla, SinCuentaNoPagaYUnNumeroDeTarjetaNoEsImporte) {
     };
     for (int c = 9; c <= 13; ++c) EXPECT_FALSE(digitos(Celda(2, c)).contains("4509123456789012")) << c;
     EXPECT_EQ(Celda(2, 9), "450912******9012");
+    EXPECT_EQ(Celda(2, 11), "12");
     EXPECT_EQ(Celda(2, 13), "pago 450912******9012");
     EXPECT_EQ(Celda(2, 7), "30.00");
     // 60 + 30 and the proposal of row 3, which nobody typed into: it followed the balance down to 10, and
@@ -394,6 +403,54 @@ TEST_F(PagosEnPantalla, TarjetaDeslizadaEnCadaCaja) {
     ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
     EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1"));
     for (const QString& n : numeros) EXPECT_FALSE(Texto().contains(n)) << n.toStdString();
+}
+
+// At a scanner's pace, an amount and a rate with thousands signs: "1,250" may be one thousand two hundred
+// and fifty or one and a quarter, and is refused with a message that says how to write it, the cell keeping
+// its 100.00; "1.250,00" is 1250.00. The dollar account's rate "1,050" is refused the same way, "1.050,5"
+// taken: 2 dollars are 2101.00.
+TEST_F(PagosEnPantalla, ImporteYCotizacionConSeparadoresDeMiles) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
+
+    Rafaga({"Return", "1", "comma", "2", "5", "0", "Return"});
+    ASSERT_TRUE(Esperar([&] { return !Lineas("mensaje").isEmpty(); })) << Estado();
+    const QString ambiguo = Lineas("mensaje").value(0);
+    EXPECT_TRUE(ambiguo.startsWith("\"Importe\": \"1,250\" es ambiguo: puede ser 1250 o 1,2500.")) << ambiguo.toStdString();
+    EXPECT_TRUE(ambiguo.contains("sin separador de miles (1250)")) << ambiguo.toStdString();
+    EXPECT_EQ(Lineas("editor").value(0), "1 MP_Importe|1,250");   // the text stays to be mended, as typed
+    EXPECT_EQ(Celda(1, 7), "100.00");
+    EXPECT_EQ(Filas(), 1);
+
+    // Typed over with the thousands and the decimal sign: 1250.00, and the change proposed below.
+    Rafaga({"Home", "shift+End", "BackSpace", "1", "period", "2", "5", "0", "comma", "0", "0", "Return"});
+    ASSERT_TRUE(Esperar([&] { return Celda(1, 7) == "1250.00" && Filas() == 2; })) << Estado();
+    EXPECT_EQ(Celda(2, 7), "-1150.00");
+    EXPECT_EQ(Lineas("mensaje").size(), 1);
+
+    // Row 2 the dollar account: the rate typed over the proposed one, "1,050" refused, then "1.050,5".
+    ASSERT_TRUE(ClicCelda(2, 0));
+    x.Escribir("2", 0);
+    x.Tecla("Return");
+    ASSERT_TRUE(x.EsperarVentanaActiva(kCotiz)) << Estado();
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Tecla("ctrl+a");
+    Rafaga({"1", "comma", "0", "5", "0", "Return", "2", "Return", "alt+a"});
+    ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() == 2; })) << Estado();
+    EXPECT_TRUE(Lineas("mensaje").value(1).startsWith("\"Cotización\": \"1,050\" es ambiguo")) << Estado();
+    EXPECT_EQ(x.VentanaActiva(), kCotiz);
+    // The rate has the focus again, its text chosen: typed over, and Alt+A.
+    Rafaga({"1", "period", "0", "5", "0", "comma", "5", "alt+a"});
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo)) << Estado();
+    ASSERT_TRUE(Esperar([&] { return Celda(2, 16) == "2" && Celda(2, 7) == "2101.00"; })) << Estado();
+    EXPECT_EQ(Celda(2, 17), "1050.5");
+    EXPECT_EQ(Celda(3, 7), "-3251.00");
+    EXPECT_EQ(Lineas("cajas").value(0), "100.00|100.00|0.00||0.00");
+    x.Tecla("F2");
+    ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
+    EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1"));
+    EXPECT_EQ(Celda(1, 7), "1250.00");
 }
 
 }  // namespace

@@ -104,6 +104,18 @@ std::optional<Exacto> LeerExacto(const QString& texto, int* decimales = nullptr)
     return negativo ? -v : v;
 }
 
+// One sign written once between 1 to 3 digits (the first not 0) and exactly 3 digits: "1.250" may be 1250 or
+// 1.25, so a box refuses it and asks for the number without a thousands sign.
+bool Ambiguo(const QString& texto) {
+    QString t = texto.trimmed();
+    if (t.startsWith(u'-') || t.startsWith(u'+')) t = t.mid(1);
+    const qsizetype signos = t.count(u'.') + t.count(u',');
+    if (signos != 1) return false;
+    const qsizetype k = std::max(t.indexOf(u'.'), t.indexOf(u','));
+    const QString entera = t.left(k), fraccion = t.mid(k + 1);
+    return entera.size() >= 1 && entera.size() <= 3 && entera[0] != u'0' && fraccion.size() == 3;
+}
+
 // To `n` decimals, half to the even digit.
 Exacto Redondear(Exacto v, int n) {
     const Exacto paso = Potencia(kDecimales - n);
@@ -599,11 +611,13 @@ protected:
             Anotar(s, "cotizacion", "la ventana cambió lo tecleado sin decirlo: cotización '" + p.cajaCotizacion.toStdString() +
                                         "', cantidad '" + p.cajaCantidad.toStdString() + "'");
         if (!p.aceptado) {
-            // Refused: only what the amount cannot keep may be refused (more than four decimals, a card number).
+            // Refused: only what the amount cannot keep (more than four decimals, a card number) or what may mean two
+            // numbers may be refused.
             int dc = 0, dq = 0;
             LeerExacto(cotizacion, &dc);
             LeerExacto(cantidad, &dq);
-            if (!(dc > 4 || dq > 4 || PareceTarjeta(cantidad) || PareceTarjeta(cotizacion)))
+            if (!(dc > 4 || dq > 4 || PareceTarjeta(cantidad) || PareceTarjeta(cotizacion) || Ambiguo(cotizacion) ||
+                  Ambiguo(cantidad)))
                 Anotar(s, "cotizacion", "la ventana rechazó una cotización y una cantidad que puede guardar");
             return;
         }

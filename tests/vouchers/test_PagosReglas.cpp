@@ -274,10 +274,11 @@ TEST_F(SalidasDeCelda, UnaCuentaExtranjeraPideSuCotizacionSalgaComoSalga) {
 // "1e309" or twenty digits gave the raw "6 : Desbordamiento".
 TEST_F(SalidasDeCelda, UnImporteQueNoLoEsNoLlegaASuCeldaSalgaComoSalga) {
     const std::pair<const char*, const char*> malos[] = {
-        {"abc", "Campo Importe: Se requiere un valor numerico"},
-        {"1-2-3", "Campo Importe: Se requiere un valor numerico"},
-        {"1e309", "Campo Importe: Se requiere un valor numerico"},
-        {"12345678901234567890", "Campo Importe: el importe excede el máximo admitido"},
+        {"abc", "Campo Importe: Se requiere un valor numerico\r\n"},
+        {"1-2-3", "Campo Importe: Se requiere un valor numerico\r\n"},
+        {"1e309", "Campo Importe: Se requiere un valor numerico\r\n"},
+        {"12345678901234567890", "Campo Importe: Se requiere un valor numerico\r\n\"Importe\": lo escrito es demasiado grande"},
+        {"1,250", "\"Importe\": \"1,250\" es ambiguo"},
     };
     for (const auto& [salida, nombre] : kSalidas) {
         for (const auto& [texto, mensaje] : malos) {
@@ -286,7 +287,8 @@ TEST_F(SalidasDeCelda, UnImporteQueNoLoEsNoLlegaASuCeldaSalgaComoSalga) {
             Abrir(1, kImporte, QString::fromLatin1(texto));
             Salir(salida);
             // Told once, whatever events the way out raised.
-            EXPECT_EQ(TextosMostrados(), QStringList({QString::fromUtf8(mensaje)}));
+            ASSERT_EQ(TextosMostrados().size(), 1);
+            EXPECT_TRUE(TextosMostrados()[0].startsWith(QString::fromUtf8(mensaje))) << TextosMostrados()[0].toStdString();
             EXPECT_EQ(Celda(1, kImporte), "10.00");
             EXPECT_EQ(d->TxtTot_Cobrado->Text(), "100.00");
             EXPECT_FALSE(reg.pAcepto);
@@ -339,10 +341,12 @@ TEST_F(PagosReglas, ElAceptarRechazaLasFilasQueNoSonDeSuCuenta) {
         {"efectivo con las columnas vacías", {"0=1", "1=", "15=", "16=", "17=", "7=100"}, ""},
         {"importe vacío", {"0=1", "7="}, "Fila 1: Debe informar el Importe"},
         {"importe cero", {"0=1", "7=0"}, "Fila 1: Debe informar el Importe"},
-        {"importe que no lo es", {"0=1", "7=abc"}, "Fila 1: Campo Importe: Se requiere un valor numerico"},
-        {"importe con exponente", {"0=1", "7=1e309"}, "Fila 1: Campo Importe: Se requiere un valor numerico"},
+        {"importe que no lo es", {"0=1", "7=abc"}, "Fila 1: Campo Importe: Se requiere un valor numerico\r\n"},
+        // Put there by code, a cell is read as the program writes numbers: an exponent is one, too large.
+        {"importe con exponente", {"0=1", "7=1e309"},
+         "Fila 1: Campo Importe: Se requiere un valor numerico\r\n\"Importe\": \"1e309\" es demasiado grande"},
         {"veinte dígitos", {"0=1", "7=12345678901234567890"},
-         "Fila 1: Campo Importe: el importe excede el máximo admitido"},
+         "Fila 1: Campo Importe: Se requiere un valor numerico\r\n\"Importe\": lo escrito es demasiado grande"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -359,7 +363,8 @@ TEST_F(PagosReglas, ElAceptarRechazaLasFilasQueNoSonDeSuCuenta) {
             EXPECT_TRUE(reg.pAcepto);
             EXPECT_FALSE(d->isVisible());
         } else {
-            EXPECT_EQ(TextosMostrados(), QStringList({c.mensaje}));
+            ASSERT_EQ(TextosMostrados().size(), 1);
+            EXPECT_TRUE(TextosMostrados()[0].startsWith(c.mensaje)) << TextosMostrados()[0].toStdString();
             EXPECT_FALSE(reg.pAcepto);
             EXPECT_TRUE(d->isVisible());
             EXPECT_EQ(G().Row(), 1);
@@ -390,11 +395,13 @@ TEST_F(PagosReglas, ElClearingSeLeeSinPasarPorUnDouble) {
     Escape();
     const std::pair<const char*, const char*> casos[] = {
         {"48", nullptr},      {"168", nullptr},     {"48.0", nullptr},   {"24,00", nullptr},
-        {"50", "Campo Clearing: Valor incorrecto"},  {"48.5", "Campo Clearing: Valor incorrecto"},
-        {"1e309", "Campo Clearing: Se requiere un valor numerico"},
-        {"4.8e1", "Campo Clearing: Se requiere un valor numerico"},
-        {"abc", "Campo Clearing: Se requiere un valor numerico"},
-        {"99999999999999999999", "Campo Clearing: Valor incorrecto"},
+        {"1.000,0", "Campo Clearing: Valor incorrecto"},
+        {"50", "Campo Clearing: Valor incorrecto"},  {"48.5", "\"Clearing\" no admite decimales"},
+        {"1e309", "Campo Clearing: Se requiere un valor numerico\r\n"},
+        {"4.8e1", "Campo Clearing: Se requiere un valor numerico\r\n"},
+        {"abc", "Campo Clearing: Se requiere un valor numerico\r\n"},
+        {"1,024", "\"Clearing\": \"1,024\" es ambiguo"},
+        {"99999999999999999999", "Campo Clearing: Se requiere un valor numerico\r\n\"Clearing\": lo escrito es demasiado grande"},
     };
     G().TextMatrix(1, kCuenta, QStringLiteral("4"));
     for (const auto& [texto, mensaje] : casos) {
@@ -402,7 +409,12 @@ TEST_F(PagosReglas, ElClearingSeLeeSinPasarPorUnDouble) {
         ServicioMensajes::LimpiarMostrados();
         Abrir(1, kClearing, QString::fromLatin1(texto));
         Enter();
-        EXPECT_EQ(TextosMostrados(), mensaje ? QStringList({QString::fromUtf8(mensaje)}) : QStringList());
+        ASSERT_EQ(TextosMostrados().size(), mensaje ? 1 : 0);
+        if (mensaje) {
+            EXPECT_TRUE(TextosMostrados()[0].startsWith(QString::fromUtf8(mensaje))) << TextosMostrados()[0].toStdString();
+        } else {
+            EXPECT_EQ(Celda(1, kClearing), Moneda::DesdeTexto(QString::fromLatin1(texto)).ToString());   // kept as read back
+        }
         if (E().Visible()) Escape();
     }
 }
@@ -484,8 +496,10 @@ TEST_F(PagosReglas, LosDescuentosOtorgadosNoSonNegativosNiMayoresQueLosComproban
         {"-50", "Importe Descuentos Otorgados: el importe no puede ser negativo"},
         {"999999", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (121.00)"},
         {"121.01", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (121.00)"},
-        {"abc", "El Campo debe ser numerico"},
-        {"1e3", "El Campo debe ser numerico"},
+        {"abc", "El Campo debe ser numerico\r\n"},
+        {"1e3", "El Campo debe ser numerico\r\n"},
+        {"12,500", "\"Importe Descuentos Otorgados\": \"12,500\" es ambiguo"},
+        {"1.000,5", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (121.00)"},
     };
     enum class Modo { Enter, Tab, F2 };
     for (Modo modo : {Modo::Enter, Modo::Tab, Modo::F2}) {
@@ -498,13 +512,14 @@ TEST_F(PagosReglas, LosDescuentosOtorgadosNoSonNegativosNiMayoresQueLosComproban
             ASSERT_EQ(d->TxtTot_Cobrado->Text(), "0.00");
             ServicioMensajes::LimpiarMostrados();
             d->TxtTot_Descuentos->SetFocus();
-            d->TxtTot_Descuentos->Text(QString::fromLatin1(texto));
+            d->TxtTot_Descuentos->selectAll();
+            Teclear(QString::fromLatin1(texto));
             if (modo == Modo::Enter) Enter();
             if (modo == Modo::Tab) Tab();
             if (modo == Modo::F2) Aceptar();
             DoEvents();
             ASSERT_FALSE(TextosMostrados().isEmpty());
-            EXPECT_EQ(TextosMostrados().front(), QString::fromUtf8(mensaje));
+            EXPECT_TRUE(TextosMostrados().front().startsWith(QString::fromUtf8(mensaje))) << TextosMostrados().front().toStdString();
             EXPECT_EQ(d->TxtTot_Cobrado->Text(), "0.00");
             EXPECT_FALSE(reg.pAcepto);
             EXPECT_EQ(QApplication::focusWidget(), d->TxtTot_Descuentos);
@@ -516,9 +531,9 @@ TEST_F(PagosReglas, LosDescuentosOtorgadosNoSonNegativosNiMayoresQueLosComproban
     Ir(1, kCuenta);
     prueba::Tecla(Qt::Key_Delete);
     d->TxtTot_Descuentos->SetFocus();
-    d->TxtTot_Descuentos->Text(QStringLiteral("50"));
+    Teclear(QStringLiteral("50,5"));
     Enter();
-    EXPECT_EQ(d->TxtTot_Cobrado->Text(), "50.00");
+    EXPECT_EQ(d->TxtTot_Cobrado->Text(), "50.50");
 }
 
 // A discount granted is at most what is still owed: with the whole 100 proposed in cash nothing is owed,
@@ -585,7 +600,7 @@ TEST_F(PagosReglas, UnDescuentoNoSuperaElSaldo) {
 TEST_F(PagosReglas, LaCotizacionYElImporteSeLeenIgual) {
     const char* textos[] = {"350",  "350,5", "350.5",  "1.234,56", "1,234.56", "1.234.567", " 7 ",
                             "3.5e2", "+350", "0x10",   ".5",       "5.",       "abc",       "1-2",
-                            "1e309", "12345678901234567890"};
+                            "1e309", "12345678901234567890", "1,250", "1.250,00", "1.2.3", "1 234"};
     Abrir();
     Escape();
     for (const char* t : textos) {
@@ -594,7 +609,9 @@ TEST_F(PagosReglas, LaCotizacionYElImporteSeLeenIgual) {
         // The rate box: accepted (quantity 1) or refused as no number / too large.
         bool cotizacionLeida = false;
         AlMostrar<FrmCotiz>([&](FrmCotiz& c) {
-            c.TxtCotiz->Text(texto);
+            c.TxtCotiz->SetFocus();
+            c.TxtCotiz->selectAll();
+            Teclear(texto);
             c.TxtCantidad->Text(QStringLiteral("1"));
             c.CmdOK->click();
             cotizacionLeida = !c.isVisible();
@@ -735,15 +752,17 @@ TEST_F(PagosReglas, CancelarNoDejaUnNumeroDeTarjetaEnLosDescuentos) {
 
 // An amount with more decimals than amounts keep would be rounded by the next total (99.995 became 100.00,
 // three rows of 33.335 paid 100.02): the cell and the discounts granted refuse it; trailing zeros are no
-// decimals.
+// decimals. A sign once before exactly three digits may be a thousands sign as well: refused as ambiguous.
 TEST_F(PagosReglas, UnImporteConMasDecimalesDeLosQueGuardaSeRechaza) {
     struct Caso {
         const char* texto;
         const char* celda;   // "": refused
+        const char* motivo;
     };
-    const Caso casos[] = {{"99.995", ""}, {"99,9951", ""}, {"10.00001", ""}, {"0.001", ""},
-                          {"10.500", "10.50"}, {"10,5", "10.50"}, {"10.0000000", "10.00"}};
-    const QString mensaje = QStringLiteral("Campo Importe: el importe admite hasta 2 decimales");
+    const Caso casos[] = {{"99.995", "", "es ambiguo"}, {"99,9951", "", "admite hasta 2 decimales"},
+                          {"10.00001", "", "admite hasta 2 decimales"}, {"0.001", "", "admite hasta 2 decimales"},
+                          {"10.500", "", "es ambiguo"}, {"10,5", "10.50", ""}, {"10.0000000", "10.00", ""},
+                          {"10,5000", "10.50", ""}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
         Abrir();
@@ -755,7 +774,9 @@ TEST_F(PagosReglas, UnImporteConMasDecimalesDeLosQueGuardaSeRechaza) {
             EXPECT_EQ(TextosMostrados(), QStringList());
             EXPECT_EQ(Celda(1, kImporte), c.celda);
         } else {
-            EXPECT_EQ(TextosMostrados(), QStringList({mensaje}));
+            ASSERT_EQ(TextosMostrados().size(), 1);
+            EXPECT_TRUE(TextosMostrados()[0].startsWith(QStringLiteral("\"Importe\"")));
+            EXPECT_TRUE(TextosMostrados()[0].contains(QString::fromUtf8(c.motivo))) << TextosMostrados()[0].toStdString();
             EXPECT_TRUE(E().Visible());
             EXPECT_EQ(Celda(1, kImporte), "100.00");
             EXPECT_EQ(d->TxtTot_Cobrado->Text(), "100.00");
@@ -771,10 +792,13 @@ TEST_F(PagosReglas, UnImporteConMasDecimalesDeLosQueGuardaSeRechaza) {
         ASSERT_EQ(Celda(1, kCuenta), "");
         ServicioMensajes::LimpiarMostrados();
         d->TxtTot_Descuentos->SetFocus();
-        d->TxtTot_Descuentos->Text(QString::fromLatin1(c.texto));
+        Teclear(QString::fromLatin1(c.texto));
         Enter();
-        EXPECT_EQ(TextosMostrados(), *c.celda ? QStringList()
-                                              : QStringList({"Importe Descuentos Otorgados: el importe admite hasta 2 decimales"}));
+        ASSERT_EQ(TextosMostrados().size(), *c.celda ? 0 : 1);
+        if (!*c.celda) {
+            EXPECT_TRUE(TextosMostrados()[0].startsWith(QStringLiteral("\"Importe Descuentos Otorgados\"")));
+            EXPECT_TRUE(TextosMostrados()[0].contains(QString::fromUtf8(c.motivo))) << TextosMostrados()[0].toStdString();
+        }
         EXPECT_EQ(d->TxtTot_Cobrado->Text(), *c.celda ? QString::fromLatin1(c.celda) : Fmt(Moneda()));
         d.reset();
     }
@@ -859,19 +883,22 @@ TEST_F(PagosReglas, UnaLecturaFallidaSeLeDiceAlUsuario) {
 // ---------------------------------------------------------------------------------------------------
 // Generated sequences
 
-// A reference reading of a typed amount, written from what the amount cell takes: a leading minus, the
-// digits, one decimal sign ("." or ","), nothing else; 0 is no amount. The generator types at most two
-// decimals.
+// A reference reading of a typed amount, written from what the amount cell takes: one leading sign, the
+// digits, one decimal sign ("." or ","), or both signs with the last one the decimal point and the other
+// grouping thousands in groups of three; nothing else; 0 is no amount. The generator types at most two
+// decimals, and never a sign once before exactly three digits.
 std::optional<Moneda> ImporteReferencia(const QString& texto) {
     // A card number (13 to 19 digits) is never an amount.
     qsizetype digitos = 0;
     for (QChar c : texto) digitos += c.isDigit() ? 1 : 0;
     if (digitos >= 13 && digitos <= 19) return std::nullopt;
-    static const QRegularExpression re(QStringLiteral("^\\s*(-?)([0-9]+)(?:[.,]([0-9]{0,2}))?\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?)([0-9]+|[1-9][0-9]{0,2}(?:\\.[0-9]{3})+(?=,)|[1-9][0-9]{0,2}(?:,[0-9]{3})+(?=\\.))(?:[.,]([0-9]{0,2}))?\\s*$"));
     const QRegularExpressionMatch m = re.match(texto);
     if (!m.hasMatch()) return std::nullopt;
     try {
-        const Moneda v = Moneda::DesdeTexto(m.captured(1) + m.captured(2) + u'.' + m.captured(3) + u'0');
+        QString entera = m.captured(2);
+        entera.remove(u'.').remove(u',');
+        const Moneda v = Moneda::DesdeTexto((m.captured(1) == "-" ? QStringLiteral("-") : QString()) + entera + u'.' + m.captured(3) + u'0');
         if (v.EsCero()) return std::nullopt;
         return v;
     } catch (const ErrorVB&) {

@@ -165,6 +165,7 @@ TEST_F(PagosTotales, EfectivoTecleadoEnDosFilasYElSaldoPropuesto) {
     EXPECT_EQ(TextosMostrados(), QStringList());
 }
 
+// An amount takes one sign in front and thousands grouped as well as plain, and is kept in one plain form.
 TEST_F(PagosTotales, LosImportesAdmitenSoloUnMenosAdelanteYSeGuardanNormalizados) {
     Abrir();
     Enter();
@@ -173,8 +174,9 @@ TEST_F(PagosTotales, LosImportesAdmitenSoloUnMenosAdelanteYSeGuardanNormalizados
         const char* guardado;   // nullptr: refused
     };
     const Caso casos[] = {
-        {"1-2-3", nullptr}, {"--5", nullptr}, {"5-", nullptr},  {"1e3", nullptr},    {"1.000,5", nullptr},
+        {"1-2-3", nullptr}, {"--5", nullptr}, {"5-", nullptr},  {"1e3", nullptr},    {"1.000,5", "1000.50"},
         {"abc", nullptr},   {"-12.5", "-12.50"}, {"12,25", "12.25"}, {".5", "0.50"}, {"7", "7.00"},
+        {"+7", "7.00"},     {"-1,234.5", "-1234.50"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tecleado);
@@ -186,7 +188,8 @@ TEST_F(PagosTotales, LosImportesAdmitenSoloUnMenosAdelanteYSeGuardanNormalizados
             EXPECT_EQ(TextosMostrados(), QStringList());
             EXPECT_EQ(G().TextMatrix(1, kImporte), QString::fromLatin1(c.guardado));
         } else {
-            EXPECT_EQ(TextosMostrados(), QStringList({"Campo Importe: Se requiere un valor numerico"}));
+            ASSERT_EQ(TextosMostrados().size(), 1);
+            EXPECT_TRUE(TextosMostrados()[0].startsWith(QStringLiteral("Campo Importe: Se requiere un valor numerico\r\n")));
             // Refused: the editor stays open on the cell, and Escape closes only the editor.
             EXPECT_TRUE(E().Visible());
             prueba_lotes::Escape();

@@ -3,6 +3,7 @@
 #include "ArnesComprobante.h"
 
 #include "components/TitularReserva.h"
+#include "support/CorridasPrueba.h"
 #include "vouchers/numbering/ast.h"
 
 namespace {
@@ -232,7 +233,7 @@ TEST_F(RegistroNumero, TomaElSiguienteLibre) {
 // type numbered by the same booklet; one nobody used goes back.
 TEST_F(RegistroNumero, LaSiguienteCorridaNoDevuelveUnNumeroUsado) {
     EjecutarSqlite("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NUM_DEV', 'CMV')");
-    const QString muerta = titular::DeEsteProceso(gUsuario).section(QLatin1Char('|'), 0, -2);
+    const QString muerta = TitularDeCorridaTerminada(gDatos(), gUsuario);
     const struct {
         const char* como;
         const char* guardar;   // %1 the type, %2 branch, %3 number, %4 letter

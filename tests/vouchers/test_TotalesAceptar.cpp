@@ -73,7 +73,8 @@ TEST_F(AceptarTotales, LosChequeosDeAceptacionYLaCopiaDeLasCajas) {
     Tecla(vb::vbKeyF2);
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(r.pAcepto);
-    EXPECT_EQ(TextosMostrados(), QStringList{"El Campo debe ser numerico"});
+    ASSERT_EQ(TextosMostrados().size(), 1);
+    EXPECT_TRUE(TextosMostrados()[0].startsWith(QStringLiteral("El Campo debe ser numerico\r\n")));
     EXPECT_EQ(r.pSubtotal, Moneda());
     // Not accepting any more: the general discount recomputes again.
     Escribir("PorcentDescuento", "20");

@@ -171,8 +171,9 @@ TEST_F(TotalesAlSalir, UnValorRechazadoNuncaLlegaAlRegistro) {
     EXPECT_EQ(r.pRepuestosSinIVA, M("1000"));
 }
 
-// Numbers no amount holds, pasted or typed into a box: the box's own message, nothing stored, never the
-// error service's box; a number smaller than an amount keeps is taken as 0 and shown as such.
+// Numbers no amount holds, pasted or typed into a box: the box's own message (for an amount, followed by
+// what it holds at most), nothing stored, never the error service's box; a number with more decimals than
+// the box keeps, or an exponent, is refused as well, never taken as 0.
 TEST_F(TotalesAlSalir, NumerosFueraDeRangoConElMensajeDeLaCaja) {
     const QString nueves(5000, u'9');
     struct Caso {
@@ -186,7 +187,7 @@ TEST_F(TotalesAlSalir, NumerosFueraDeRangoConElMensajeDeLaCaja) {
     const Caso casos[] = {
         {"PorcentDescuento", nueves, false, kRangoPorcentaje},
         {"PorcentDescuento", QStringLiteral("-") + nueves, false, kRangoPorcentaje},
-        {"PorcentDescuento", QStringLiteral("1e400"), false, kRangoPorcentaje},
+        {"PorcentDescuento", QStringLiteral("1e400"), false, kNumerico},
         {"ImpDescuento", nueves, false, kNumerico},
         {"AlicIva", nueves, false, kRangoTasa},
         {"AlicIVARec", nueves, false, kRangoTasa},
@@ -195,18 +196,23 @@ TEST_F(TotalesAlSalir, NumerosFueraDeRangoConElMensajeDeLaCaja) {
         {"NetoNoGravado", nueves, true, kNumerico},
         {"Parcial", nueves, true, kNumerico},
         {"PorcMDescuento1", nueves, true, kRangoPorcentaje},
-        {"ImpDescuento", QStringLiteral("1e-320"), false, QString(), "0.00"},
-        {"PorcentDescuento", QStringLiteral("1e-320"), false, QString(), "0.00"},
-        // A purchase's VAT typed as (nearly) nothing: 0, and the total follows.
-        {"ImporteIVA", QStringLiteral("1e-320"), true, QString(), "0.00", "1000.00"},
+        {"ImpDescuento", QStringLiteral("1e-320"), false, kNumerico},
+        {"PorcentDescuento", QStringLiteral("1e-320"), false, kNumerico},
+        {"ImporteIVA", QStringLiteral("0,0000001"), true, QStringLiteral("\"Importe de IVA\" admite hasta 2 decimales")},
+        // A purchase's VAT typed as nothing: 0, and the total follows.
+        {"ImporteIVA", QStringLiteral("0,00"), true, QString(), "0.00", "1000.00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.campo) + " " + c.texto.left(10).toStdString());
         ASSERT_NO_FATAL_FAILURE(Abrir([&](RegistroTotales& r) { r.pEsProveedores = c.compra; }));
-        Caja(c.campo).Text(c.texto);   // pasted
+        Caja(c.campo).selectAll();
+        Caja(c.campo).insert(c.texto);   // pasted
         d->CampoValida(Caja(c.campo));
         EXPECT_EQ(d->ErrorValidacion(), !c.mensaje.isEmpty());
-        EXPECT_EQ(Mensajes(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
+        ASSERT_EQ(Mensajes().size(), c.mensaje.isEmpty() ? 0 : 1);
+        if (!c.mensaje.isEmpty()) {
+            EXPECT_TRUE(Mensajes()[0].startsWith(c.mensaje)) << Mensajes()[0].toStdString();
+        }
         if (c.muestra)
             EXPECT_EQ(Texto(c.campo), QString::fromLatin1(c.muestra));
         EXPECT_DOUBLE_EQ(r.pDescuento, 0);

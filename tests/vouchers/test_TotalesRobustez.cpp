@@ -39,7 +39,8 @@ TEST_F(RobustezTotales, UnAceptarQueFallaAMitadDejaSeguirEditando) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(r.pAcepto);
     ASSERT_EQ(TextosMostrados().size(), 1u);
-    EXPECT_EQ(TextosMostrados().front(), QStringLiteral("Fila 1: Campo Importe: Se requiere un valor numerico"));
+    EXPECT_TRUE(TextosMostrados().front().startsWith(QStringLiteral("Fila 1: Campo Importe: Se requiere un valor numerico\r\n")))
+        << TextosMostrados().front().toStdString();
     d->MSFlexGrid2->TextMatrix(1, 7, QStringLiteral("5"));
     d->SSTab1->Tab(0);
     TextBox& tasa = d->Campo(QStringLiteral("AlicIva"));
@@ -209,7 +210,8 @@ TEST_F(EntregaRobusta, LosDescuentosOtorgadosQueNoSonImporteSeRechazan) {
                             false, false, false, true, QStringLiteral("NOENVIADO"), QString(), false, QString(),
                             QString(), false, QStringLiteral("FC"), QStringLiteral("0001"));
         EXPECT_TRUE(abiertoTrasElRechazo);
-        EXPECT_EQ(mensajes, QStringList{"El Campo debe ser numerico"});
+        ASSERT_EQ(mensajes.size(), 1);
+        EXPECT_TRUE(mensajes[0].startsWith(QStringLiteral("El Campo debe ser numerico\r\n"))) << mensajes[0].toStdString();
         EXPECT_TRUE(Totales().Aceptar);
         EXPECT_EQ(Totales().mTotalDescuentos, M("5"));
         EXPECT_EQ(Totales().mTotalCobrado, M("105"));

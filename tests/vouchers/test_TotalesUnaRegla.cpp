@@ -220,8 +220,8 @@ TEST_F(TotalesUnaRegla, ElAceptarDevuelveLoMostrado) {
     }
 }
 
-// A typed percentage is kept to the four decimals it is taken to, never rounded to the configured ones; the
-// range is the number's as typed.
+// A typed percentage is kept to the four decimals it is taken to, never rounded to the configured ones;
+// more decimals are refused, never rounded (into the range or out of it).
 TEST_F(TotalesUnaRegla, ElPorcentajeTecleadoSeGuardaComoSeTecleo) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Totalizar({Articulo("A1", "1000")});
@@ -232,7 +232,8 @@ TEST_F(TotalesUnaRegla, ElPorcentajeTecleadoSeGuardaComoSeTecleo) {
     EXPECT_EQ(Caja("ImpDescuento"), "123.46");
     Escribir("PorcentDescuento", "100.00001");
     EXPECT_TRUE(d->ErrorValidacion());
-    EXPECT_EQ(TextosMostrados().value(0), QStringLiteral("El Porcentaje debe ser >= 0 y <= 100"));
+    EXPECT_TRUE(TextosMostrados().value(0).startsWith(QStringLiteral("\"% de Descuento\" admite hasta 4 decimales")))
+        << TextosMostrados().value(0).toStdString();
     Escribir("PorcentDescuento", "12.3456");
     Aceptar();
     EXPECT_EQ(Totales().mRegistro.pDescuento, 12.3456);

@@ -220,4 +220,47 @@ TEST_F(PegadoReal, ElPegarDelMenuPasaPorLaMismaComprobacion) {
               0);
 }
 
+// Competitor prices typed at a scanner's pace into the grid of the shipped program: "1.234,56" and
+// "1,234.56" are both one thousand two hundred and thirty-four and fifty-six hundredths in the database; a
+// bare "1.234", which may be either a thousand and more or one and a bit, is refused with the refusal's box
+// (its words, naming the competitor and saying how to write the number, are checked offscreen:
+// Edicion.UnPrecioTecleadoTeclaPorTeclaSeGuardaComoSeEscribio), and nothing is stored; typed over as meant,
+// it is.
+TEST_F(PegadoReal, PreciosConSeparadoresDeMilesATodaVelocidad) {
+    proceso_robot::Sqlite db(base);
+    const int numero = ProximoNumero();
+    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+    x.Escribir(QStringLiteral("Coto"));
+    x.Tecla(QStringLiteral("Return"));
+    x.Escribir(QStringLiteral("Disco"));
+    x.Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
+    x.Escribir(QStringLiteral("Vea"));
+    QString fila;
+    ASSERT_NO_FATAL_FAILURE(CargarYFila1001(numero, fila));
+    // Enter after the code went on to the first competitor's price.
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Escribir(QStringLiteral("1.234,56"), 0);
+    x.Teclas({QStringLiteral("Return")}, 0);
+    x.Escribir(QStringLiteral("1,234.56"), 0);
+    x.Teclas({QStringLiteral("Return")}, 0);
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + fila, 1234.56));
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + fila, 1234.56));
+    ASSERT_TRUE(SinAviso()) << x.VentanaActiva().toStdString();
+    // The third competitor's price: ambiguous.
+    x.Escribir(QStringLiteral("1.234"), 0);
+    x.Teclas({QStringLiteral("Return")}, 0);
+    ASSERT_TRUE(x.EsperarVentanaActiva(TextoRechazo(), 10000)) << x.VentanaActiva().toStdString();
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(x.EsperarReposo());
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT Relvanta3") + fila).toDouble(), 0);
+    // The text stays in the cell to be mended: typed over as the clerk meant it, it is stored.
+    x.Teclas({QStringLiteral("Home"), QStringLiteral("shift+End"), QStringLiteral("BackSpace")});
+    x.Escribir(QStringLiteral("1234"), 0);
+    x.Teclas({QStringLiteral("Return")}, 0);
+    EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta3") + fila, 1234));
+    EXPECT_TRUE(SinAviso()) << x.VentanaActiva().toStdString();
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     // The header typed field by field; Enter on the load button loads (and reserves the number).
     EncabezadoNuevo();
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
-    ASSERT_TRUE(EsperarQuieto());   // the grid's load drops the keys that come meanwhile
+    ASSERT_TRUE(EsperarQuieto());   // the load over before F6 (keys typed during it would reach the grid after it)
 
     // F6 with the focus in the grid just after the load opens the filter dialog once; Escape leaves it.
     x.Tecla(QStringLiteral("F6"));

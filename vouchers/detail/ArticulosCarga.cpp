@@ -10,6 +10,7 @@
 #include "platform/Vb.h"
 #include "vouchers/detail/CantidadesCarga.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
 
 namespace A = GrillaArticulos;
 
@@ -285,6 +286,28 @@ namespace {
 constexpr int kClaveFusion[] = {A::Articulo, A::Unidad,   A::Espesor,     A::Ancho,      A::ImporteUd,
                                 A::Lista,    A::Deposito, A::PorcDto,     A::AuxEsExento, A::AuxTasaIVA,
                                 A::AuxNroLote, A::AuxNroSerie};
+
+// The quantities of a line's lots (the list parallel to its lots), read as a posting reads them; nothing
+// when the line has no such list that adds up to its quantity: serials (a serial line, or a lot-serial
+// pair with a serial), a list of another length, an item that is no quantity, or a sum that is not the line's.
+std::optional<std::vector<Moneda>> CantidadesDeLotes(const std::function<QString(int)>& texto, const Moneda& cantidad) {
+    if (ValorLogico(vb::Trim(texto(A::AuxPideSerie)), true)) return std::nullopt;
+    const QStringList lotes = ClsCmnCptes::ItemsSerieLote(texto(A::AuxNroLote));
+    const QStringList cantidades = ClsCmnCptes::ItemsSerieLote(texto(A::AuxNroSerie));
+    if (lotes.isEmpty() || lotes.size() != cantidades.size()) return std::nullopt;
+    std::vector<Moneda> r;
+    Moneda suma;
+    for (qsizetype k = 0; k < lotes.size(); ++k) {
+        if (!vb::Trim(lotes[k].section(QChar(255), 1)).isEmpty()) return std::nullopt;
+        const QString q = vb::Trim(cantidades[k]);
+        const std::optional<Moneda> m = q.isEmpty() ? std::optional(Moneda()) : Moneda::LeerTextoExacto(q);
+        if (!m) return std::nullopt;
+        r.push_back(*m);
+        suma = suma + *m;
+    }
+    if (suma != cantidad) return std::nullopt;
+    return r;
+}
 }  // namespace
 
 QString FusionLineas::Clave(const std::function<QString(int)>& texto) {
@@ -317,6 +340,17 @@ bool FusionLineas::Fusionar(const FilaArticulo& n) {
     auto dn = [&](int c) { return u.TextoADoble(n.Texto(c)); };
     auto mi = [&](int c) { return u.TextoAImporte(g_.TextMatrix(i, c)); };
     auto mn = [&](int c) { return u.TextoAImporte(n.Texto(c)); };
+    // Lines with lots or serials merge only when the merged row's lot quantities add up to its quantity: each
+    // line's lots carry quantities that add up to its own, and the merged row takes their sums, lot by lot.
+    // Otherwise the line stays a row of its own.
+    QString cantidadesLotes;
+    if (!vb::Trim(n.Texto(A::AuxNroLote)).isEmpty() || !vb::Trim(n.Texto(A::AuxNroSerie)).isEmpty()) {
+        const auto ci = CantidadesDeLotes([&](int c) { return g_.TextMatrix(i, c); }, mi(A::Cantidad));
+        const auto cn = CantidadesDeLotes([&](int c) { return n.Texto(c); }, mn(A::Cantidad));
+        if (!ci || !cn || ci->size() != cn->size()) return false;
+        for (size_t k = 0; k < ci->size(); ++k) cantidadesLotes += QLatin1Char('|') + ((*ci)[k] + (*cn)[k]).ToString();
+        cantidadesLotes += QLatin1Char('|');
+    }
     // Every merged cell is worked out before the row is touched: a sum out of range leaves the earlier row
     // as it was, so the line is left out whole and a retry merges it once.
     FilaArticulo fusionada;
@@ -339,6 +373,7 @@ bool FusionLineas::Fusionar(const FilaArticulo& n) {
     }
     fusionada.Poner(A::CantEquiv, (mn(A::CantEquiv) + mi(A::CantEquiv)).ToString());
     fusionada.Poner(A::Cantidad, q.ToString());
+    if (!cantidadesLotes.isEmpty()) fusionada.Poner(A::AuxNroSerie, cantidadesLotes);
     fusionada.Poner(A::Total, (mn(A::Total) + mi(A::Total)).ToString());
     fusionada.Poner(A::TotalVisible, (mn(A::TotalVisible) + mi(A::TotalVisible)).ToString());
     fusionada.Poner(A::AuxRestoPorAplicar, vb::CStr(di(A::AuxRestoPorAplicar) + dn(A::AuxRestoPorAplicar)));

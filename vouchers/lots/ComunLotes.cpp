@@ -1,5 +1,6 @@
 #include "vouchers/lots/ComunLotes.h"
 
+#include "components/NumeroTecleado.h"
 #include "components/Utilidades.h"
 #include "platform/Controles.h"
 #include "platform/FlexGrid.h"
@@ -142,6 +143,20 @@ QString MotivoCantidadNoValida(const QString& texto) {
     if (t.isEmpty() || Moneda::LeerTexto(t))
         return {};
     return QStringLiteral("La Cantidad informada no es un número válido");
+}
+
+std::optional<Moneda> LeerCantidadEditor(const TextBox& editor, const std::function<void(const QString&)>& rechazar) {
+    const NumeroLeido n = LeerNumero(editor, {QStringLiteral("Cantidad"), 4, true});
+    if (n.Rechazado()) {
+        rechazar(n.aviso);
+        return std::nullopt;
+    }
+    return n.valor;
+}
+
+void CantidadTomada(TextBox& editor, Moneda cantidad) {
+    if (!vb::Trim(editor.Text()).isEmpty() && editor.Text() != TextoCantidad(cantidad))
+        editor.Text(TextoCantidad(cantidad));
 }
 
 QString MotivoCantidadPedida(double cantidad, bool admiteNegativa, bool cuentaFilas) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class FlexGrid;
@@ -81,6 +82,13 @@ QString NombrePropio(const QString& texto);
 QString MotivoCodigoNoValido(const QString& texto);
 // Why a quantity text cannot go into a list: not blank and not a number. "" when it can.
 QString MotivoCantidadNoValida(const QString& texto);
+// The quantity in the dialogs' edit box, as a person typed it (components/NumeroTecleado.h: four decimals,
+// either sign, what an amount holds; each dialog's rules then say what else it must be) or as code put it
+// there: its value (a blank box is 0), or nothing when it is refused, told through `rechazar`.
+std::optional<Moneda> LeerCantidadEditor(const TextBox& editor, const std::function<void(const QString&)>& rechazar);
+// A quantity the dialog's rules took: the box shows it as the cells keep it ("1.234,5" becomes "1234.5", a
+// blank box stays blank), so the cell holds the number the lists read back.
+void CantidadTomada(TextBox& editor, Moneda cantidad);
 // Why a line's requested quantity cannot open a lots dialog: not a finite amount, below zero unless
 // `admiteNegativa`, or, when `cuentaFilas` (one entry row per unit), more rows than kFilasMaximas.
 // "" when it can.

@@ -51,9 +51,10 @@ void FrmCargaLotesySeries::CampoValida(TextBox& Texto) {
         if (vb::IgualTexto(vb::Trim(Texto.DataField()), QStringLiteral("Cantidad"))) {
             if (!EsConsultaDeSerieLote)
                 return;
-            if (const QString motivo = lotes::MotivoCantidadNoValida(texto); !motivo.isEmpty())
-                return rechazar(motivo);
-            const Moneda v = gUtil().TextoAImporte(texto);
+            const std::optional<Moneda> leida = lotes::LeerCantidadEditor(Texto, rechazar);
+            if (!leida)
+                return;
+            const Moneda v = *leida;
             if (v < Moneda())
                 return rechazar(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
             if (v != v.Redondear(0))
@@ -73,7 +74,7 @@ void FrmCargaLotesySeries::CampoValida(TextBox& Texto) {
             const Moneda disponible = gUtil().TextoAImporte(g.TextMatrix(g.Row(), kColStock));
             if (v > disponible && !lote.isEmpty() && vb::IgualTexto(serie, ClsCmnCptes::kIgnorar))
                 return rechazar(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
-            return;
+            return lotes::CantidadTomada(Texto, v);
         }
         if (const QString motivo = lotes::MotivoCodigoNoValido(Texto.Text()); !motivo.isEmpty())
             return rechazar(motivo);

@@ -204,15 +204,16 @@ void FrmLoteyPosicion::CampoValida(TextBox& Texto) {
     const bool termino = EjecutarPasosCpte(QStringLiteral("CampoValida"), {{[&] {
         if (!vb::IgualTexto(vb::Trim(Texto.DataField()), QStringLiteral("Cantidad")))
             return;
-        const QString texto = vb::Trim(Texto.Text());
-        if (const QString motivo = lotes::MotivoCantidadNoValida(texto); !motivo.isEmpty())
-            return rechazar(motivo);
-        const Moneda v = gUtil().TextoAImporte(texto);
+        const std::optional<Moneda> leida = lotes::LeerCantidadEditor(Texto, rechazar);
+        if (!leida)
+            return;
+        const Moneda v = *leida;
         if (v < Moneda())
             return rechazar(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
         const FlexGrid& g = *MSFlexGrid1;
         if (v > gUtil().TextoAImporte(g.TextMatrix(g.Row(), kColDisponible)))
             return rechazar(QStringLiteral("No hay disponible para esa posicion"));
+        lotes::CantidadTomada(Texto, v);
     }}});
     // A check that could not end never lets the value through.
     if (!termino)

@@ -5,6 +5,7 @@
 #include "framework/Configuracion.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
+#include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/ast.h"
 
 #include <cmath>
@@ -50,4 +51,4 @@ ClsCmnCptes::ClsCmnCptes() {
     }
 }
 
-ClsCmnCptes::~ClsCmnCptes() = default;
+ClsCmnCptes::~ClsCmnCptes() { OlvidarNumerosApartados(this); }

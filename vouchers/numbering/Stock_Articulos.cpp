@@ -11,6 +11,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 using namespace talonarios;
 
 namespace {
@@ -22,7 +24,7 @@ bool MismaUnidad(const QString& a, const QString& b) { return vb::IgualTexto(vb:
 }  // namespace
 
 bool ArticuloTieneLotes(const QString& articulo, const QString& deposito, std::vector<RegInsumo>& lotes,
-                        double cantidad) {
+                        double cantidad, const std::function<double(const QString& lote)>& movido) {
     if (vb::IgualTexto(vb::Trim(deposito), kElDelGrid)) return false;
     bool tiene = false;
     EjecutarPasosCpte(QStringLiteral("ArticuloTieneLotes"), {{[&] {
@@ -41,7 +43,8 @@ bool ArticuloTieneLotes(const QString& articulo, const QString& deposito, std::v
                 RegInsumo& e = lotes.back();
                 e.IdArticuloInsumo = gUtil().ValorCampo(rs.Valor(QStringLiteral("NroLote")));
                 e.IdUnidadInsumo.clear();
-                const double q = gUtil().TextoADoble(gUtil().ValorCampo(rs.Valor(QStringLiteral("CANTIDAD"))));
+                double q = gUtil().TextoADoble(gUtil().ValorCampo(rs.Valor(QStringLiteral("CANTIDAD"))));
+                if (movido) q = std::max(0.0, q + movido(e.IdArticuloInsumo));
                 if (total + q > cantidad) {
                     e.Cantidad = cantidad - total;
                     total += e.Cantidad;

@@ -51,7 +51,9 @@ bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const Pr
 
 // Gives back a number ReservarNumeroPropuesto took for this run and nothing used: its reservation row goes,
 // and its booklet (of V_TA_CPTE, or of TA_Comprobantes under `sistema`) offers it again while nobody took a
-// later one. `sucNroLetra` is the 13-character voucher number. One transaction.
+// later one: its counter goes back to where it stood before this run took the number (one past the number
+// when that is not known, as for a number another run took). `sucNroLetra` is the 13-character voucher
+// number. One transaction.
 void DevolverNumeroReservado(const QString& tc, const QString& sistema, const QString& sucNroLetra);
 // At a start: every number reserved by a run of this workstation and user that is gone (killed while it
 // accepted a voucher) is given back as DevolverNumeroReservado gives one back, whatever its type; a number

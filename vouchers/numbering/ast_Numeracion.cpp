@@ -172,8 +172,8 @@ void PasarUsadoPorIdComprobante(const QString& tabla, const QString& tc, const Q
 }
 
 // The number is offered again: its reservation row goes when nobody holds it, this run holds it, or a run of
-// this workstation and user that is gone left it. Another run's reservation stays, also when that run is of
-// the same workstation and user: deleting it would let both take the number.
+// this workstation and user that is proven gone left it. Another run's reservation stays, also when that run
+// is of the same workstation and user: deleting it would let both take the number.
 void LiberarReserva(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
     const QString donde = QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND SUCURSAL = ") +
                           Lit(sucursal) + QStringLiteral(" AND NUMERO = ") + Lit(numero) +
@@ -184,7 +184,7 @@ void LiberarReserva(const QString& tc, const QString& sucursal, const QString& n
     const QString titularLeido = gUtil().ValorCampo(rs.Valor(0));
     const QString propio = TitularReserva();
     if (!vb::Trim(titularLeido).isEmpty() && !titular::MismoTitular(titularLeido, propio) &&
-        !titular::Abandonada(titularLeido, propio))
+        !titular::Abandonada(gDatos(), titularLeido, propio))
         return;
     // Only the holder read: a row taken over meanwhile by a live run stays.
     gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE") + donde +

@@ -15,7 +15,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 
+#include <optional>
 #include <vector>
 
 using namespace talonarios;
@@ -120,6 +122,36 @@ Validacion Validar(const QString& tc, const QString& sucursal, const QString& nu
 
 void Avisar(const QString& texto) {
     ServicioMensajes::MsgBox(texto, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+}
+
+// Where the booklet's counter stood before this run took a number (by numbering type and 13-character
+// number): giving the number back puts it there again, so a number nobody used leaves the counter as it was.
+QHash<QString, QVariant>& ContadoresAntes() {
+    static QHash<QString, QVariant> c;
+    return c;
+}
+QString ClaveContador(const QString& tcNumeracion, const QString& sucNroLetra) {
+    return vb::Trim(tcNumeracion).toUpper() + QLatin1Char('|') + sucNroLetra.toUpper();
+}
+
+// The counter of letter `letra` of the booklet the recording of a number chose (gTalonario), in V_TA_CPTE
+// when it has the type, else in TA_Comprobantes under `sistema`. Null when it is null or there is none.
+QVariant ContadorDelTalonario(const QString& tcNumeracion, const QString& sistema, const QString& letra) {
+    const QString columna = ColumnaLetra(letra, QStringLiteral("_ULTIMO_NRO"));
+    if (columna.isEmpty()) return {};
+    const QString tipo = TipoCpteSql(tcNumeracion);
+    Recordset rs;
+    Abrir(QStringLiteral("SELECT CODIGO FROM V_TA_CPTE WHERE CODIGO = ") + tipo, rs);
+    if (rs.HayFila())
+        Abrir(QStringLiteral("SELECT ") + columna + QStringLiteral(" FROM V_TA_CPTE WHERE CODIGO = ") + tipo +
+                  QStringLiteral(" AND TALONARIO = ") + QString::number(gTalonario),
+              rs);
+    else
+        Abrir(QStringLiteral("SELECT ") + columna + QStringLiteral(" FROM TA_Comprobantes WHERE CODIGO = ") + tipo +
+                  QStringLiteral(" AND SISTEMA = ") + Lit(vb::Trim(sistema)) + QStringLiteral(" AND TALONARIO = ") +
+                  QString::number(gTalonario),
+              rs);
+    return rs.HayFila() ? rs.Valor(0) : QVariant();
 }
 
 }  // namespace
@@ -279,8 +311,12 @@ bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const Pr
                 ultimoIntentado = n;
                 continue;
             }
+            const QVariant antes = ContadorDelTalonario(TcNumeracion(tc), sistema, let);
             gDatos().Ejecutar(sentencias);
             t.Confirmar();
+            ContadoresAntes().insert(ClaveContador(TcNumeracion(tc), Formato(Numero(suc), 4) + Formato(n, 8) +
+                                                                         vb::Trim(let).toUpper()),
+                                     antes.isNull() ? QVariant() : QVariant(Numero(antes)));
         } catch (const ErrorVB& e) {
             gDatos().Errores().Clear();
             if (e.NumeroNativo == 2627) {   // another run reserved it first
@@ -337,7 +373,7 @@ bool NumeroUsado(const QString& tcNumeracion, const QString& sucNroLetra) {
 // TA_Comprobantes under any system. `soloLibre`: a number some voucher holds, or one a later number passed
 // over, keeps its row (the voucher's record, or a gap that stays one); nothing is done. Whether it went back.
 bool Devolver(const QString& tc, const QString& sistema, const QString& sucNroLetra, const QString& titular,
-              bool soloLibre) {
+              bool soloLibre, const std::optional<QVariant>& contadorAntes = std::nullopt) {
     const QString tipo = TipoCpteSql(TcNumeracion(tc));
     const QString letra = vb::Trim(sucNroLetra.mid(12, 1)).toUpper();
     const qint64 sucursal = Numero(sucNroLetra.left(4)), n = Numero(sucNroLetra.mid(4, 8));
@@ -374,8 +410,12 @@ bool Devolver(const QString& tc, const QString& sistema, const QString& sucNroLe
                       &borradas);
     if (borradas > 0 && !contador.isEmpty()) {
         const QString tabla = talonarios.section(QLatin1Char(' '), 0, 0);
+        // Where the counter stood when this run took the number, else at the number: it is offered again.
+        const QString valor = !contadorAntes            ? QString::number(n)
+                              : contadorAntes->isNull() ? QStringLiteral("NULL")
+                                                        : QString::number(contadorAntes->toLongLong());
         gDatos().Ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + contador + QStringLiteral(" = ") +
-                          QString::number(n) + talonarios.mid(tabla.size()));
+                          valor + talonarios.mid(tabla.size()));
     }
     t.Confirmar();
     return borradas > 0;
@@ -383,7 +423,11 @@ bool Devolver(const QString& tc, const QString& sistema, const QString& sucNroLe
 }  // namespace
 
 void DevolverNumeroReservado(const QString& tc, const QString& sistema, const QString& sucNroLetra) {
-    Devolver(tc, sistema, sucNroLetra, TitularReserva(), false);
+    const QString clave = ClaveContador(TcNumeracion(tc), sucNroLetra);
+    const auto it = ContadoresAntes().constFind(clave);
+    const std::optional<QVariant> antes = it == ContadoresAntes().constEnd() ? std::nullopt : std::optional(*it);
+    Devolver(tc, sistema, sucNroLetra, TitularReserva(), false, antes);
+    ContadoresAntes().remove(clave);
 }
 
 int LiberarNumerosAbandonados() {
@@ -398,7 +442,7 @@ int LiberarNumerosAbandonados() {
               rs);
         for (; rs.HayFila(); rs.MoveNext()) {
             const QString titular = gUtil().ValorCampo(rs.Valor(4));
-            if (!titular::Abandonada(titular, propio)) continue;
+            if (!titular::Abandonada(gDatos(), titular, propio)) continue;
             abandonadas.push_back({gUtil().ValorCampo(rs.Valor(0)),
                                    Formato(Numero(rs.Valor(1)), 4) + Formato(Numero(rs.Valor(2)), 8) +
                                        vb::Trim(gUtil().ValorCampo(rs.Valor(3))),

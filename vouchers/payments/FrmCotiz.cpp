@@ -139,14 +139,12 @@ int FrmCotiz::PosicionDeCodigo(const QString& codigo) const {
     return -1;
 }
 
-std::optional<::Moneda> FrmCotiz::ImporteLocal(const QString& cantidadTexto, const QString& cotizacionTexto) {
-    // The boxes read as the payment grid reads an amount: what one refuses the other refuses too. Only
-    // what a box keeps (four decimals) is multiplied, and the product is rounded once, to the decimals
-    // the amount is shown with.
-    const ImporteTecleado cantidad = LeerImporteTecleado(cantidadTexto);
-    const ImporteTecleado cotizacion = LeerImporteTecleado(cotizacionTexto);
-    if (!cantidad.Valida() || !cotizacion.Valida() || cantidad.decimales > kDecimales ||
-        cotizacion.decimales > kDecimales)
+std::optional<::Moneda> FrmCotiz::ImporteLocal() const {
+    // Only what a box keeps (four decimals, never rounded) is multiplied, and the product is rounded once,
+    // to the decimals the amount is shown with.
+    const NumeroLeido cantidad = LeerNumero(*TxtCantidad, CampoCantidadMoneda());
+    const NumeroLeido cotizacion = LeerNumero(*TxtCotiz, CampoCotizacion());
+    if (!cantidad.EsNumero() || !cotizacion.EsNumero())
         return std::nullopt;
     return ProductoRedondeado(cantidad.valor, cotizacion.valor);
 }
@@ -170,7 +168,7 @@ std::optional<::Moneda> FrmCotiz::ProductoRedondeado(::Moneda a, ::Moneda b) {
 }
 
 bool FrmCotiz::ObtieneTxtImporte() {
-    const std::optional<::Moneda> importe = ImporteLocal(TxtCantidad->Text(), TxtCotiz->Text());
+    const std::optional<::Moneda> importe = ImporteLocal();
     TxtImporte->Text(importe ? FmtMoneda(*importe, DecimalesMoneda::Configurados) : QString());
     return importe.has_value();
 }
@@ -191,32 +189,27 @@ void FrmCotiz::CmdOK_Click() {
     const bool calculado = ObtieneTxtImporte();
     // A card number typed (or read by a card reader) into a box: nothing of it is kept.
     for (TextBox* caja : {TxtCotiz, TxtCantidad, TxtImporte})
-        if (LeerImporteTecleado(caja->Text()).estado == ImporteTecleado::NumeroDeTarjeta) {
+        if (EsTarjetaEnImporte(caja->Text())) {
             caja->Text(QString());
             TxtImporte->Text(QString());
             return Rechazar(caja, QStringLiteral("Un número de tarjeta no es una cotización ni una cantidad: no se guardó"));
         }
-    const ImporteTecleado tasa = LeerImporteTecleado(TxtCotiz->Text());
-    if (tasa.Valida() && tasa.decimales > kDecimales)
-        return Rechazar(TxtCotiz, QStringLiteral("La cotización admite hasta %1 decimales").arg(kDecimales));
-    if (tasa.estado == ImporteTecleado::FueraDeRango)
-        return Rechazar(TxtCotiz, QStringLiteral("La cotización excede el máximo admitido"));
-    if (!tasa.Valida()) return Rechazar(TxtCotiz, QStringLiteral("El campo cotización debe ser numérico"));
+    const NumeroLeido tasa = LeerNumero(*TxtCotiz, CampoCotizacion());
+    if (!tasa.EsNumero())
+        return Rechazar(TxtCotiz, AvisoNumero(tasa, CampoCotizacion(), QStringLiteral("El campo cotización debe ser numérico")));
     if (tasa.valor.EsCero()) return Rechazar(TxtCotiz, QStringLiteral("La cotización no puede ser un Cero (0)"));
     // A negative rate would turn a payment into a debt.
     if (tasa.valor < ::Moneda()) return Rechazar(TxtCotiz, QStringLiteral("La cotización debe ser mayor que cero"));
     // The amount comes from the quantity: a quantity that is no number would give an amount of 0.
-    const ImporteTecleado cantidad = LeerImporteTecleado(TxtCantidad->Text());
-    if (cantidad.estado == ImporteTecleado::FueraDeRango)
-        return Rechazar(TxtCantidad, QStringLiteral("La cantidad excede el máximo admitido"));
-    if (!cantidad.Valida()) return Rechazar(TxtCantidad, QStringLiteral("El campo cantidad debe ser numérico"));
-    if (cantidad.decimales > kDecimales)
-        return Rechazar(TxtCantidad, QStringLiteral("La cantidad admite hasta %1 decimales").arg(kDecimales));
+    const NumeroLeido cantidad = LeerNumero(*TxtCantidad, CampoCantidadMoneda());
+    if (!cantidad.EsNumero())
+        return Rechazar(TxtCantidad,
+                        AvisoNumero(cantidad, CampoCantidadMoneda(), QStringLiteral("El campo cantidad debe ser numérico")));
     if (!calculado)
         return Rechazar(TxtCantidad, QStringLiteral("El importe de la cantidad por la cotización excede el máximo admitido"));
     // An amount of 0 pays nothing, and the row's amount cannot be typed over: the accept would refuse the
     // row with no way to mend it but the account again.
-    if (ImporteLocal(TxtCantidad->Text(), TxtCotiz->Text())->EsCero())
+    if (ImporteLocal()->EsCero())
         return Rechazar(TxtCantidad, QStringLiteral("La cantidad por la cotización da un importe de Cero (0)"));
     const int posicion = CmbMoneda->ListIndex();
     if (posicion < 0 || posicion >= mCodigos.size()) return Rechazar(TxtCotiz, QStringLiteral("No hay moneda elegida"));

@@ -50,12 +50,12 @@ public:
     void CargarMonedas();
     void CargarCotizacionMoneda(int Indice);
     // The amount box = quantity x rate with the configured decimals; false (the box emptied) when either
-    // box is no number (LeerImporteTecleado) or has more decimals than it keeps, or the product lies
-    // beyond what an amount holds.
+    // box is no number its field takes (CampoCantidadMoneda, CampoCotizacion), or the product lies beyond
+    // what an amount holds.
     bool ObtieneTxtImporte();
-    // The local amount of a quantity at a rate: the exact product rounded once to the configured decimals;
-    // none when ObtieneTxtImporte empties the box.
-    static std::optional<::Moneda> ImporteLocal(const QString& cantidad, const QString& cotizacion);
+    // The local amount of the quantity at the rate the boxes hold (read as typed, or as code wrote them): the
+    // exact product rounded once to the configured decimals; none when ObtieneTxtImporte empties the box.
+    std::optional<::Moneda> ImporteLocal() const;
     // a x b rounded once, on the exact product, to the configured decimals of amounts (at most four);
     // none beyond what an amount holds.
     static std::optional<::Moneda> ProductoRedondeado(::Moneda a, ::Moneda b);

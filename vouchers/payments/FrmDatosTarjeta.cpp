@@ -159,8 +159,17 @@ void FrmDatosTarjeta::InicializaDatos() {
     Observaciones.clear();
 }
 
-// Every box is accepted as typed.
-void FrmDatosTarjeta::CampoValida(TextBox&) {}
+bool FrmDatosTarjeta::CampoValida(TextBox& Texto) {
+    if (!vb::IgualTexto(vb::Trim(Texto.DataField()), kCuotas))
+        return true;
+    const NumeroLeido n = LeerNumero(Texto, CampoCuotas());
+    if (n.EsNumero() && n.escrito != Texto.Text())
+        Texto.Text(n.escrito);
+    if (!n.Rechazado())
+        return true;   // empty: the accept asks for it
+    ServicioMensajes::MsgBox(n.aviso, vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
+    return false;
+}
 
 bool FrmDatosTarjeta::LeerTextoLector(TextBox& caja, const QString& texto, bool mientrasSeEscribe) {
     if (!texto.startsWith(QStringLiteral("%b"), Qt::CaseInsensitive)) return false;
@@ -198,7 +207,7 @@ void FrmDatosTarjeta::TeclaCampo(TextBox& caja, int& KeyCode, int) {
         } else {
             LimpiarCaja(caja);
         }
-        CampoValida(caja);
+        if (!CampoValida(caja)) return;   // the box keeps the focus to be mended
         mValidar[caja.Index()] = false;
         if (!vb::IgualTexto(vb::Trim(caja.DataField()), kObservaciones)) gFormularios().AvanzarFoco(tecla);
     });
@@ -206,6 +215,10 @@ void FrmDatosTarjeta::TeclaCampo(TextBox& caja, int& KeyCode, int) {
 
 void FrmDatosTarjeta::CmdAceptar_Click() {
     for (TextBox* caja : txtFields.Elementos()) LimpiarCaja(*caja);
+    if (!CampoValida(Campo(kCuotas))) {
+        Campo(kCuotas).SetFocus();
+        return;
+    }
     TomarDatos();
     CampoValida(Campo(kSocio));
     // What the window shows is what goes back: the number box too holds only the safe form now.

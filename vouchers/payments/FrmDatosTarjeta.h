@@ -47,7 +47,9 @@ public:
     TextBox& Campo(const QString& dataField) const;
 
     // ---- operations ----
-    void CampoValida(TextBox& Texto);
+    // The instalments are a number of them (CampoCuotas, ModMediosDePago.h), shown as kept once taken; every
+    // other box is accepted as typed. False, and told, when the box holds text that is no such number.
+    bool CampoValida(TextBox& Texto);
     void AsignarDatos();
     void TomarDatos();
     void InicializaDatos();

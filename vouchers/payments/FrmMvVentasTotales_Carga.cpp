@@ -344,7 +344,7 @@ void FrmMvVentasTotales::cmdCancelar_Click() {
     mCancelado = true;
     // The dialog stays loaded for its caller, who may read its boxes again without showing it: nothing of
     // a card number left unchecked in the discounts granted stays there.
-    if (LeerImporteTecleado(TxtTot_Descuentos->Text()).estado == ImporteTecleado::NumeroDeTarjeta)
+    if (EsTarjetaEnImporte(TxtTot_Descuentos->Text()))
         TxtTot_Descuentos->Text(QString());
     Hide();
     // The payments as the last accept left them: that is what the caller holds.

@@ -47,6 +47,13 @@ bool Es(const QString& a, const char* b) { return vb::IgualTexto(a, QString::fro
 
 bool EsGrillaPagos(const FlexGrid& g) { return Es(vb::Trim(g.Name()), "msflexgrid2"); }
 
+// A number under a payment cell's check: by the typed rule when the editor holds what a person typed,
+// otherwise (a cell's own text, put back in the editor by code) as written.
+NumeroLeido LeerCeldaPago(const TextBox& editor, const QString& texto, const CampoNumerico& campo) {
+    const bool tecleado = editor.Tecleado() && vb::Trim(editor.Text()) == vb::Trim(texto);
+    return tecleado ? LeerNumeroTecleado(texto, campo) : LeerNumeroEscrito(texto, campo);
+}
+
 bool EnLista(int columna, std::initializer_list<int> columnas) {
     for (int c : columnas)
         if (c == columna)
@@ -565,7 +572,7 @@ void FrmMvVentasTotales::ValidarCampoPago(const QString& campo, const QString& t
         // and nothing of it stays, in the editor or in the cell.
         const bool importe = Es(campo, "MP_Importe");
         const auto tarjeta = [&](const QString& t) {
-            return importe ? LeerImporteTecleado(t).estado == ImporteTecleado::NumeroDeTarjeta : TieneNumeroDeTarjeta(t);
+            return importe ? EsTarjetaEnImporte(t) : TieneNumeroDeTarjeta(t);
         };
         if (tarjeta(texto)) {
             FlexGrid& g = *MSFlexGrid2;
@@ -624,13 +631,17 @@ void FrmMvVentasTotales::ValidarClearingPago(const QString& texto) {
             g.TextMatrix(fila, kColClearing, QStringLiteral("48"));
         return;
     }
-    // Read as an amount is (no exponent, never through a double), then compared exactly.
-    const ImporteTecleado leido = LeerImporteTecleado(texto);
-    if (leido.estado == ImporteTecleado::NoEsNumero)
-        return RechazarPago(QStringLiteral("Campo Clearing: Se requiere un valor numerico"));
+    // Read as every typed number is, then compared exactly.
+    const NumeroLeido leido = LeerCeldaPago(*txtEdit2, texto, CampoClearing());
+    if (leido.Rechazado())
+        return RechazarPago(AvisoNumero(leido, CampoClearing(), QStringLiteral("Campo Clearing: Se requiere un valor numerico")));
     for (int horas : {24, 48, 72, 96, 120, 144, 168})
-        if (leido.Valida() && leido.valor == Moneda(horas))
+        if (leido.EsNumero() && leido.valor == Moneda(horas)) {
+            // Kept as the cell is read back ("48,0" is 48).
+            g.TextMatrix(fila, kColClearing, leido.escrito);
+            txtEdit2->Text(leido.escrito);
             return;
+        }
     RechazarPago(QStringLiteral("Campo Clearing: Valor incorrecto"));
 }
 
@@ -687,8 +698,8 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
             deshacer();
             return RechazarPago(QStringLiteral("Debe informar la cotización de la moneda de la cuenta"));
         }
-        const ImporteTecleado monto = LeerImporteTecleado(importe);
-        if (monto.Valida() && FilaFueraDeRango(fila, &monto.valor) != 0) {
+        const std::optional<Moneda> monto = ImporteDeCeldaPago(importe);
+        if (monto && FilaFueraDeRango(fila, &*monto) != 0) {
             deshacer();
             return RechazarPago(kImporteFueraDeRango);
         }
@@ -702,20 +713,13 @@ void FrmMvVentasTotales::ValidarCuentaPago(const QString& texto) {
 void FrmMvVentasTotales::ValidarImportePago(const QString& texto) {
     FlexGrid& g = *MSFlexGrid2;
     const int fila = g.Row();
-    // Only a leading minus, one decimal sign, no exponent; kept in one plain form the totals read back.
-    const ImporteTecleado leido = LeerImporteTecleado(texto);
-    switch (leido.estado) {
-    case ImporteTecleado::Vacio: return RechazarPago(QStringLiteral("Debe informar el Importe"));
-    case ImporteTecleado::NoEsNumero: return RechazarPago(QStringLiteral("Campo Importe: Se requiere un valor numerico"));
-    case ImporteTecleado::FueraDeRango:
-        return RechazarPago(QStringLiteral("Campo Importe: el importe excede el máximo admitido"));
-    case ImporteTecleado::NumeroDeTarjeta:   // refused before, by every cell's rule
-        return RechazarPago(QStringLiteral("Campo Importe: ") + kTarjetaNoEsImporte);
-    case ImporteTecleado::Valido: break;
-    }
-    // More decimals than an amount keeps would be rounded away by the next total: refused, never cut.
-    if (leido.cifrasDecimales > DecimalesDeImportes())
-        return RechazarPago(QStringLiteral("Campo Importe: el importe admite hasta %1 decimales").arg(DecimalesDeImportes()));
+    // Read as every typed number is (more decimals than an amount keeps refused, never cut); kept in one plain
+    // form the totals read back. A card number was refused before, by every cell's rule.
+    const NumeroLeido leido = LeerCeldaPago(*txtEdit2, texto, CampoImportePago());
+    if (leido.estado == NumeroLeido::Vacio)
+        return RechazarPago(QStringLiteral("Debe informar el Importe"));
+    if (leido.Rechazado())
+        return RechazarPago(AvisoNumero(leido, CampoImportePago(), QStringLiteral("Campo Importe: Se requiere un valor numerico")));
     // A row with an account pays something: 0 is no amount.
     if (leido.valor.EsCero())
         return RechazarPago(QStringLiteral("Debe informar el Importe"));
@@ -869,8 +873,8 @@ QString FrmMvVentasTotales::FilaSinSuCuenta(int fila) {
         completar(kColMoneda, moneda);
         completar(kColCotizacion, QStringLiteral("1"));
     }
-    const ImporteTecleado tasa = LeerImporteTecleado(g.TextMatrix(fila, kColCotizacion));
-    const bool tasaValida = extranjera ? tasa.Valida() && tasa.valor > Moneda() : tasa.Valida() && tasa.valor == Moneda(1);
+    const NumeroLeido tasa = LeerNumeroEscrito(g.TextMatrix(fila, kColCotizacion), CampoCotizacion());
+    const bool tasaValida = extranjera ? tasa.EsNumero() && tasa.valor > Moneda() : tasa.EsNumero() && tasa.valor == Moneda(1);
     if (vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColDescripcion)), descripcion) &&
         vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColMedioDePago)), medio) &&
         vb::IgualTexto(vb::Trim(g.TextMatrix(fila, kColMoneda)), moneda) && tasaValida)
@@ -892,8 +896,9 @@ bool FrmMvVentasTotales::PagosValidos() {
     for (int f = 1; f < g.Rows() && !mErrorValidacion; ++f) {
         if (vb::Trim(g.TextMatrix(f, kColCuenta)).isEmpty()) {
             // An amount with no account pays nothing: counted by no total, and refused here.
-            const ImporteTecleado importe = LeerImporteTecleado(g.TextMatrix(f, kColImporte));
-            if (importe.estado != ImporteTecleado::Vacio && !(importe.Valida() && importe.valor.EsCero())) {
+            const QString texto = g.TextMatrix(f, kColImporte);
+            const std::optional<Moneda> importe = ImporteDeCeldaPago(texto);
+            if (!vb::Trim(texto).isEmpty() && !(importe && importe->EsCero())) {
                 g.Row(f);
                 g.Col(kColCuenta);
                 RechazarPago(QStringLiteral("Debe informar el Medio de Pago"));

@@ -26,16 +26,9 @@ constexpr int kColCuenta = 0, kColDescripcion = 1, kColBanco = 2, kColSerie = 4,
 // refuses it, naming the row).
 bool ConCuenta(const FlexGrid& g, int r) { return !vb::Trim(g.TextMatrix(r, kColCuenta)).isEmpty(); }
 
-// The amount of a payment cell or box, read as it is typed (LeerImporteTecleado): an empty text is 0;
-// none for a text that is no amount, or one beyond the range.
-std::optional<Moneda> ImporteDeCelda(const QString& texto) {
-    const ImporteTecleado leido = LeerImporteTecleado(texto);
-    if (leido.estado == ImporteTecleado::Vacio)
-        return Moneda();
-    if (!leido.Valida())
-        return std::nullopt;
-    return leido.valor;
-}
+// The amount of a payment cell (ImporteDeCeldaPago): an empty text is 0; none for a text that is no amount,
+// or one beyond the range.
+std::optional<Moneda> ImporteDeCelda(const QString& texto) { return ImporteDeCeldaPago(texto); }
 
 // The plain text of an amount: no thousands separator, no trailing zeros, the workstation's decimal sign.
 QString TextoPlano(Moneda m) {
@@ -338,20 +331,17 @@ namespace {
 // Why the discounts granted cannot be taken ("" when they can): an amount, not below 0, not above the
 // balance still open (the vouchers less what the rows with an account pay): a discount is never an
 // advance.
-QString MotivoDescuentos(const QString& texto, const QString& comprobantesTexto, const FlexGrid& g) {
+QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesTexto, const FlexGrid& g) {
+    if (EsTarjetaEnImporte(descuentos.Text()))
+        return QStringLiteral("Importe Descuentos Otorgados: ") + kTarjetaNoEsImporte;
+    const NumeroLeido d = LeerNumero(descuentos, CampoDescuentosOtorgados());
+    if (d.estado == NumeroLeido::Vacio)
+        return QString();   // none granted
+    if (d.Rechazado())
+        return AvisoNumero(d, CampoDescuentosOtorgados(), QStringLiteral("El Campo debe ser numerico"));
     const QString caja = QStringLiteral("Importe Descuentos Otorgados: ");
-    const ImporteTecleado d = LeerImporteTecleado(texto);
-    switch (d.estado) {
-    case ImporteTecleado::Vacio: return QString();   // none granted
-    case ImporteTecleado::NoEsNumero: return QStringLiteral("El Campo debe ser numerico");
-    case ImporteTecleado::FueraDeRango: return caja + QStringLiteral("el importe excede el máximo admitido");
-    case ImporteTecleado::NumeroDeTarjeta: return caja + kTarjetaNoEsImporte;
-    case ImporteTecleado::Valido: break;
-    }
     if (d.valor < Moneda())
         return caja + QStringLiteral("el importe no puede ser negativo");
-    if (d.cifrasDecimales > DecimalesDeImportes())
-        return caja + QStringLiteral("el importe admite hasta %1 decimales").arg(DecimalesDeImportes());
     Moneda saldo;
     // A sum of the rows beyond what an amount holds leaves no balance (the accept names that row).
     EjecutarPasos({{[&] {
@@ -373,17 +363,17 @@ QString MotivoDescuentos(const QString& texto, const QString& comprobantesTexto,
 }  // namespace
 
 std::optional<Moneda> FrmMvVentasTotales::DescuentosOtorgados() const {
-    if (!MotivoDescuentos(TxtTot_Descuentos->Text(), TxtTot_Debitos->Text(), *MSFlexGrid2).isEmpty())
+    if (!MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2).isEmpty())
         return std::nullopt;
-    return ImporteDeCelda(TxtTot_Descuentos->Text());
+    return LeerNumero(*TxtTot_Descuentos, CampoDescuentosOtorgados()).valor;
 }
 
 bool FrmMvVentasTotales::DescuentosOtorgadosValidos() {
-    const QString motivo = MotivoDescuentos(TxtTot_Descuentos->Text(), TxtTot_Debitos->Text(), *MSFlexGrid2);
+    const QString motivo = MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2);
     if (motivo.isEmpty())
         return true;
     // Nothing of a card number stays in the box.
-    if (LeerImporteTecleado(TxtTot_Descuentos->Text()).estado == ImporteTecleado::NumeroDeTarjeta)
+    if (EsTarjetaEnImporte(TxtTot_Descuentos->Text()))
         TxtTot_Descuentos->Text(QString());
     Rechazar(motivo);
     return false;

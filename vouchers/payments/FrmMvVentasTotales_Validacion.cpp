@@ -9,6 +9,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
+#include "vouchers/payments/ModMediosDePago.h"
 
 #include <cmath>
 #include <limits>
@@ -23,6 +24,51 @@ const QString kNumerico = QStringLiteral("El Campo debe ser numerico");
 const QString kNumericoTasa = QStringLiteral("El campo debe ser numerico!!!");
 const QString kRangoTasa = QStringLiteral("La Alicuota de Iva debe ser mayor a cero y menor o igual a 100");
 const QString kRangoPorcentaje = QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
+
+// A totals box as a field that takes a number (components/NumeroTecleado.h): the amounts and the VAT rates
+// with the configured decimals (what the boxes and the rates kept as text hold), the discount percentages with
+// four; either sign and an amount's range, for the rules to judge (a rate or a percentage from 0 to 100, a
+// positive total).
+CampoNumerico CampoDeCaja(const QString& campo) {
+    static const struct {
+        const char* dataField;
+        const char* nombre;
+        bool porcentaje;
+    } cajas[] = {
+        {"AlicIva", "Alícuota de IVA", false},
+        {"AlicIVARec", "Alícuota de Recargo", false},
+        {"AlicIVA2", "Alícuota de IVA 2", false},
+        {"AlicIVA3", "Alícuota de IVA 3", false},
+        {"ImporteIVA", "Importe de IVA", false},
+        {"ImpIVARec", "Importe de Recargo", false},
+        {"ImpIVA2", "Importe de IVA 2", false},
+        {"ImpIVA3", "Importe de IVA 3", false},
+        {"ImpuestoInt", "Impuestos Internos", false},
+        {"PercepIVA", "Percepción de IVA", false},
+        {"PercepIb", "Percepción de Ingresos Brutos", false},
+        {"TOTAL", "Total", false},
+        {"ImpDescuento", "Importe de Descuento", false},
+        {"PorcentDescuento", "% de Descuento", true},
+        {"PorcentDescuento1", "% de Descuento de Servicios", true},
+        {"PorcentDescuento2", "% de Descuento de Artículos", true},
+        {"PorcentDescuento3", "% de Descuento de Otros Conceptos", true},
+        {"NetoGravado", "Neto Gravado", false},
+        {"NetoNoGravado", "Neto No Gravado", false},
+        {"Parcial", "Parcial", false},
+        {"PorcMDescuento1", "% de Descuento 1", true},
+        {"PorcMDescuento2", "% de Descuento 2", true},
+        {"PorcMDescuento3", "% de Descuento 3", true},
+        {"PorcMDescuento4", "% de Descuento 4", true},
+        {"PorcMDescuento5", "% de Descuento 5", true},
+        {"SubServicios", "Subtotal de Servicios", false},
+        {"SubArticulos", "Subtotal de Artículos", false},
+        {"SubOtrosConceptos", "Subtotal de Otros Conceptos", false},
+    };
+    for (const auto& c : cajas)
+        if (Es(campo, c.dataField))
+            return {QString::fromUtf8(c.nombre), c.porcentaje ? 4 : DecimalesDeImportes(), true};
+    return {campo, 4, true};
+}
 
 }  // namespace
 
@@ -66,7 +112,7 @@ struct FrmMvVentasTotales::CajaLeida {
     TextBox& caja;
     const QString campo;
     const QString texto;
-    const NumeroDeCaja leido;
+    const NumeroLeido leido;
 
     bool Es(const char* nombre) const { return ::Es(campo, nombre); }
     // The value refused and told (Rechazar); true: the box's rule has run. The same text of the same box
@@ -81,31 +127,28 @@ struct FrmMvVentasTotales::CajaLeida {
         dialogo.mRechazoDicho = clave;
         return true;
     }
+    // A text that is no number the box takes, refused: in the rule's own words when it is no number at all,
+    // with how to write one, or one too large; in the reader's (which name the box) when it is ambiguous, has
+    // more decimals than the box keeps or a sign it takes not.
+    bool RechazoNumero(const QString& mensaje) const { return Rechazo(AvisoNumero(leido, CampoDeCaja(campo), mensaje)); }
     // The VAT of the first three rates to be taken again.
     void RecalcularIva() const { dialogo.mRecalcularIVA = dialogo.mRecalcularIVARec = dialogo.mRecalcularIVA2 = true; }
-    // An amount: nothing when the text is no number no amount holds (refused with the box's own message,
-    // never left to the error service); one with more decimals than an amount keeps is shown as the
-    // amount it is taken for.
+    // An amount: nothing when the text is no number the box takes (refused with the box's own message,
+    // never left to the error service).
     std::optional<Moneda> Importe() const {
         if (!leido.EsNumero())
             return std::nullopt;
-        if (!leido.exacto)
-            caja.Text(Fmt(leido.valor));
         return leido.valor;
     }
-    // A percentage: nothing when the text is no number; NaN when it is one outside 0 to 100.
+    // A percentage: nothing when the text is no number the box takes; NaN when it is one outside 0 to 100
+    // (one too large for an amount among them).
     std::optional<double> Porcentaje() const {
-        if (leido.estado == NumeroDeCaja::NoEsNumero)
-            return std::nullopt;
-        if (leido.estado == NumeroDeCaja::Desborda || leido.valor < Moneda() || leido.valor > Moneda(100))
+        if (leido.estado == NumeroLeido::FueraDeRango)
             return std::numeric_limits<double>::quiet_NaN();
-        // The range is the number's as typed, before it is taken to four decimals (100.00001 is out).
-        if (!leido.exacto) {
-            const auto n = vb::NumeroCompleto(texto);
-            const double d = n ? n->ADouble() : 0;
-            if (d < 0 || d > 100)
-                return std::numeric_limits<double>::quiet_NaN();
-        }
+        if (!leido.EsNumero())
+            return std::nullopt;
+        if (leido.valor < Moneda() || leido.valor > Moneda(100))
+            return std::numeric_limits<double>::quiet_NaN();
         return leido.valor.ToDouble();
     }
 };
@@ -116,7 +159,7 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
     mErrorValidacion = false;
     if (campo.startsWith(QLatin1String("MP_"), Qt::CaseInsensitive))
         return ValidarCampoPago(campo, texto);   // the payment cells' rules (_Edicion.cpp)
-    CajaLeida c{*this, Texto, campo, texto, LeerNumeroDeCaja(texto)};
+    CajaLeida c{*this, Texto, campo, texto, LeerNumero(Texto, CampoDeCaja(campo))};
     // Each rule answers whether the box is one of its own; the first that does decides.
     using Regla = bool (FrmMvVentasTotales::*)(CajaLeida&);
     for (const Regla regla : {&FrmMvVentasTotales::ValidarTasa, &FrmMvVentasTotales::ValidarImporteDeImpuesto,
@@ -153,9 +196,11 @@ bool FrmMvVentasTotales::ValidarTasa(CajaLeida& c) {
     for (const ReglaTasa& t : tasas) {
         if (!c.Es(t.campo))
             continue;
-        const std::optional<double> tasa = TasaDeTexto(c.texto);
-        if (!tasa)
-            return c.Rechazo(kNumericoTasa);
+        if (c.leido.estado == NumeroLeido::FueraDeRango)
+            return c.Rechazo(kRangoTasa);
+        if (!c.leido.EsNumero())
+            return c.RechazoNumero(kNumericoTasa);
+        const std::optional<double> tasa = c.leido.valor.ToDouble();
         if (*tasa < 0 || *tasa > 100)
             return c.Rechazo(kRangoTasa);
         const bool cambio = *tasa != TasaDeTexto(*t.anterior).value_or(0);
@@ -196,7 +241,7 @@ bool FrmMvVentasTotales::ValidarImporteDeImpuesto(CajaLeida& c) {
             continue;
         const std::optional<Moneda> valor = c.Importe();
         if (!valor)
-            return c.Rechazo(*i.mensaje);
+            return c.RechazoNumero(*i.mensaje);
         // A change is against the amount the dialog last held, so typing back an earlier amount also
         // recomputes (against the text shown at load, the total kept the amount typed in between).
         const Moneda antes = *i.miembro;
@@ -212,7 +257,7 @@ bool FrmMvVentasTotales::ValidarTotal(CajaLeida& c) {
     if (!c.Es("TOTAL"))
         return false;
     if (!c.leido.EsNumero())
-        return c.Rechazo(QStringLiteral("Debe Ingresar un valor numérico."));
+        return c.RechazoNumero(QStringLiteral("Debe Ingresar un valor numérico."));
     if (!c.caja.Locked() && c.leido.valor < Moneda())
         return c.Rechazo(QStringLiteral("Debe ingresar un positivo."));
     c.caja.Text(Fmt(c.leido.valor));
@@ -229,7 +274,7 @@ bool FrmMvVentasTotales::ValidarImporteDescuento(CajaLeida& c) {
         return true;
     const std::optional<Moneda> valor = c.Importe();
     if (!valor)
-        return c.Rechazo(kNumerico);
+        return c.RechazoNumero(kNumerico);
     if (mAceptando || Fmt(*valor) == Fmt(r.pImporteDescuento))
         return true;
     // The amount as a percentage of what the general discount is taken from (the partial after the
@@ -268,12 +313,9 @@ bool FrmMvVentasTotales::ValidarPorcentajeDescuento(CajaLeida& c) {
         return false;
     const std::optional<double> valor = c.Porcentaje();
     if (!valor)
-        return c.Rechazo(kNumerico);
+        return c.RechazoNumero(kNumerico);
     if (std::isnan(*valor))
         return c.Rechazo(kRangoPorcentaje);
-    // Kept as typed, to the four decimals a percentage is taken to (never to the configured decimals).
-    if (!c.leido.exacto)
-        c.caja.Text(TextoDePorcentaje(*valor));
     double* miembros[4] = {&r.pDescuento, &r.pDescuento1, &r.pDescuento2, &r.pDescuento3};
     QString* anteriores[4] = {&mAntPorcentDescuento, &mAntPorcentDescuento1, &mAntPorcentDescuento2,
                               &mAntPorcentDescuento3};
@@ -318,7 +360,7 @@ bool FrmMvVentasTotales::ValidarNeto(CajaLeida& c) {
     if (!gravado && !c.Es("NetoNoGravado"))
         return false;
     if (!c.leido.EsNumero())
-        return c.Rechazo(kNumerico);
+        return c.RechazoNumero(kNumerico);
     // Another box may still hold a text it refused: it counts as no amount here, never as a failure.
     const auto caja = [&](const char* nombre) {
         return gUtil().ImporteCompleto(Campo(QString::fromLatin1(nombre)).Text()).value_or(Moneda());
@@ -360,7 +402,7 @@ bool FrmMvVentasTotales::ValidarParcial(CajaLeida& c) {
         return true;
     const std::optional<Moneda> valor = c.Importe();
     if (!valor)
-        return c.Rechazo(kNumerico);
+        return c.RechazoNumero(kNumerico);
     if (r.pParcial != *valor)
         c.RecalcularIva();
     r.pParcial = mBaseParcial = *valor;
@@ -378,7 +420,7 @@ bool FrmMvVentasTotales::ValidarDescuentoEncadenado(CajaLeida& c) {
             continue;
         const std::optional<double> valor = c.Porcentaje();
         if (!valor)
-            return c.Rechazo(kNumerico);
+            return c.RechazoNumero(kNumerico);
         if (std::isnan(*valor))
             return c.Rechazo(kRangoPorcentaje);
         *miembros[i - 1] = *valor;
@@ -405,7 +447,7 @@ bool FrmMvVentasTotales::ValidarSubtotal(CajaLeida& c) {
         // Typed on a purchase: an amount, or refused (never read as the 0 of a text that is none).
         const std::optional<Moneda> valor = c.Importe();
         if (!valor)
-            return c.Rechazo(kNumerico);
+            return c.RechazoNumero(kNumerico);
         *s.miembro = *valor;
         return true;
     }

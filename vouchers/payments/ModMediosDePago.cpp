@@ -228,44 +228,37 @@ QString SinNumeroDeTarjeta(const QString& texto) {
     return DeUcs4(r);
 }
 
-ImporteTecleado LeerImporteTecleado(const QString& texto) {
-    ImporteTecleado r;
+CampoNumerico CampoImportePago() { return {QStringLiteral("Importe"), DecimalesDeImportes(), true}; }
+CampoNumerico CampoDescuentosOtorgados() {
+    return {QStringLiteral("Importe Descuentos Otorgados"), DecimalesDeImportes(), true};
+}
+CampoNumerico CampoCotizacion() { return {QStringLiteral("Cotización"), FrmCotiz::kDecimales, false}; }
+CampoNumerico CampoCantidadMoneda() { return {QStringLiteral("Cantidad"), FrmCotiz::kDecimales, true}; }
+CampoNumerico CampoClearing() { return {QStringLiteral("Clearing"), 0, false}; }
+CampoNumerico CampoCuotas() { return {QStringLiteral("Cuotas"), 0, false, Moneda(1000)}; }
+
+bool EsTarjetaEnImporte(const QString& texto) {
     const QString t = vb::Trim(texto);
-    if (t.isEmpty()) return r;
-    static const QRegularExpression re(QStringLiteral("^-?([0-9]*)(?:[.,]([0-9]*))?$"));
-    const QRegularExpressionMatch m = re.match(t);
-    // In a number, its whole part is a card number, and so are its digits with the decimals that are not
-    // trailing zeros ("450912345678.9012" is a card, "999999999999.00" an amount); in anything else, the
-    // whole text.
-    const qsizetype entero = m.capturedLength(1);
-    const QString decimales = m.captured(2);
-    qsizetype cifras = entero + decimales.size();
-    while (cifras > entero && decimales[cifras - entero - 1] == u'0') --cifras;
-    const auto esTarjeta = [](qsizetype n) { return n >= 13 && n <= 19; };
-    if (m.hasMatch() ? esTarjeta(entero) || (entero < 13 && esTarjeta(cifras)) : TieneNumeroDeTarjeta(t)) {
-        r.estado = ImporteTecleado::NumeroDeTarjeta;
-        return r;
-    }
-    r.estado = ImporteTecleado::NoEsNumero;
-    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) == 0)) return r;
-    QString entera = m.captured(1);
-    while (entera.startsWith(u'0')) entera.remove(0, 1);
-    if (entera.size() > 15) {
-        r.estado = ImporteTecleado::FueraDeRango;
-        return r;
-    }
-    try {
-        const std::optional<Moneda> v = Moneda::LeerTexto(t);
-        if (!v) return r;
-        r.valor = *v;
-        r.decimales = static_cast<int>(decimales.size());
-        r.cifrasDecimales = static_cast<int>(cifras - entero);
-        r.estado = ImporteTecleado::Valido;
-    } catch (const ErrorVB&) {
-        // Error 6 of the reading: the text is refused as too large, nothing else is lost.
-        r.estado = ImporteTecleado::FueraDeRango;
-    }
-    return r;
+    // Read by the typed rule only to see its digits: what it holds, not whether a field takes it.
+    const NumeroLeido n = LeerNumeroTecleado(t, {QString(), 4, true});
+    if (n.escrito.isEmpty())
+        return TieneNumeroDeTarjeta(t);
+    QString digitos = n.escrito;
+    digitos.remove(u'-');
+    const qsizetype punto = digitos.indexOf(u'.');
+    const qsizetype entero = punto < 0 ? digitos.size() : punto;
+    const qsizetype cifras = digitos.size() - (punto < 0 ? 0 : 1);
+    const auto esTarjeta = [](qsizetype k) { return k >= 13 && k <= 19; };
+    return esTarjeta(entero) || (entero < 13 && esTarjeta(cifras));
+}
+
+std::optional<Moneda> ImporteDeCeldaPago(const QString& texto) {
+    if (EsTarjetaEnImporte(texto))
+        return std::nullopt;
+    const NumeroLeido n = LeerNumeroEscrito(texto, {QStringLiteral("Importe"), 4, true});
+    if (n.Rechazado())
+        return std::nullopt;
+    return n.valor;
 }
 
 int DecimalesDeImportes() {

@@ -1,14 +1,16 @@
 #pragma once
 // The payment-means module: the two small windows a payment row asks for, the currency and rate of a
 // foreign-currency account (FrmCotiz) and the card data of a card account (FrmDatosTarjeta), and the
-// safe form of a card number that every cell, member and message keeps, and the one reader of what is
-// typed as an amount, a rate or a quantity.
+// safe form of a card number that every cell, member and message keeps, and the fields of those windows that
+// take a number.
 #include "components/Moneda.h"
+#include "components/NumeroTecleado.h"
 #include "platform/Errores.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The currency window for an account's currency. In: `moneda` (the account's currency code, as stored in
 // TA_MONEDAS.CODIGO), `cantidad` and `importe` shown, `fecha` the entry date whose stored rate is proposed
@@ -49,25 +51,25 @@ QString SinNumeroDeTarjeta(const QString& texto);
 // a card number and "="); -1 when it holds none.
 qsizetype InicioTextoDeLector(const QString& texto);
 
-// What a typed amount, rate or quantity reads as. One reader for the amount cells of the payment grid, the
-// currency window's boxes and the discounts granted, so that a text one of them takes is taken by all.
-struct ImporteTecleado {
-    enum Estado { Vacio, NoEsNumero, FueraDeRango, NumeroDeTarjeta, Valido };
-    Estado estado = Vacio;
-    Moneda valor;        // when Valido
-    int decimales = 0;   // when Valido: the decimals typed (trailing zeros included)
-    int cifrasDecimales = 0;   // when Valido: the decimals typed but the trailing zeros
-    bool Valida() const { return estado == Valido; }
-};
-// Blanks around are trimmed. A card number is NumeroDeTarjeta: it is no amount, and whoever reads it keeps
-// nothing of it; a text written as a number is a card number when its whole part has 13 to 19 digits, or
-// its whole part and its decimals but the trailing zeros do; in any other text the card rule
-// (TieneNumeroDeTarjeta) decides. A number is an optional
-// "-" in front, the digits 0-9 with at most one decimal sign ("." or ","), at least one digit; no "+", no
-// thousands separators, no exponent, nothing else. One with more than fifteen whole digits, or beyond what
-// an amount holds, is FueraDeRango; more than four decimals round half to even. The text is read digit by
-// digit, never through a double.
-ImporteTecleado LeerImporteTecleado(const QString& texto);
+// The fields of the payment windows that take a number, read by the program's one reader of typed numbers
+// (components/NumeroTecleado.h): a payment row's amount (the configured decimals, either sign), the discounts
+// granted (the configured decimals; a negative is refused by their own rule), the currency window's rate
+// (four decimals, not below 0) and quantity (four decimals, either sign), a cheque's clearing hours (whole,
+// not below 0; its rule takes 24 to 168 by days) and a card's instalments (whole, not below 0, below 1000).
+// Every one stays within what an amount holds.
+CampoNumerico CampoImportePago();
+CampoNumerico CampoDescuentosOtorgados();
+CampoNumerico CampoCotizacion();
+CampoNumerico CampoCantidadMoneda();
+CampoNumerico CampoClearing();
+CampoNumerico CampoCuotas();
+// A card number where an amount is typed: no amount, and whoever reads it keeps nothing of it. A text
+// written as a number is one when its whole part has 13 to 19 digits, or its whole part and its decimals but
+// the trailing zeros do; in any other text the card rule (TieneNumeroDeTarjeta) decides.
+bool EsTarjetaEnImporte(const QString& texto);
+// The amount a payment cell holds (written by code, or typed and accepted, in the plain form the check
+// leaves): an empty text is 0; nothing for a text that is no amount, a card number or beyond the range.
+std::optional<Moneda> ImporteDeCeldaPago(const QString& texto);
 // The decimals an amount is shown and kept with (the configured ones, as FmtMoneda writes them): an amount
 // typed with more would be rounded by the next total, so the amount cells and boxes refuse it.
 int DecimalesDeImportes();

@@ -16,6 +16,7 @@
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/lots/ComunLotes.h"
+#include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/stock/PosteoStock.h"
 
@@ -91,13 +92,11 @@ void EjecutarSentencias(const PosteoStock& p) {
 }
 }   // namespace
 
-PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios,
-                         NumerosReservados& reservados)
+PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios)
     : FilasEnlazadas(!args.GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite),
       c_(cptes),
       g_(grilla),
       cambios_(cambios),
-      reservados_(reservados),
       a_(std::move(args)) {
     reloj_.start();   // a posting shorter than the interval never stops to paint
 }
@@ -432,10 +431,12 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
         cantidad = q->ToDouble();
         return true;
     };
+    // A transfer's second pass brings in exactly what its first took out: the same items (lots, serials,
+    // pairs), each with the quantity that left. Only a line being received reads its lists as a receipt's.
+    const bool recibida = signo_ == 1 && !a_.EsTransferencia;
     qint32 items;
-    if (signo_ == 1) {
+    if (recibida) {
         if (talle) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
-        else if (serie && a_.EsTransferencia) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
         else if (serie) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), true);
         else items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), false);
     } else {
@@ -446,7 +447,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
     const bool perecedero = ValorLogico(vb::Trim(celda(A::Auxesperecedero)).isEmpty() ? QStringLiteral("0")
                                                                                        : vb::Trim(celda(A::Auxesperecedero)),
                                         true);
-    if (signo_ == 1 && !talle && !serie && !perecedero && items > 1) {
+    if (recibida && !talle && !serie && !perecedero && items > 1) {
         // One unit per lot of the list, in list order; what the list does not cover is one row of its own
         // (with the fixed lot when there is one), so the line's quantity is posted exactly once.
         const double total = numeros_.Importe(A::Cantidad, celda(A::Cantidad)).ToDouble();
@@ -478,7 +479,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
         ceder();
         bool omitir = false;
         bool cantidadPropia = false;   // the item's quantity comes from the line's list of quantities
-        if (signo_ == 1) {
+        if (recibida) {
             lote_ = u.AlinearCodigo(vb::Trim(listaLotes_(celda(A::AuxNroLote), n)), 25);
             serie_ = u.AlinearCodigo(vb::Trim(listaSeries_(celda(A::AuxNroSerie), n)), 25);
             if (perecedero) {
@@ -497,8 +498,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                 if (vb::Trim(lote_).isEmpty() && !vb::Trim(a_.LoteFijo).isEmpty())
                     lote_ = u.AlinearCodigo(a_.LoteFijo, 25);
                 if (serie) {
-                    const QString item = a_.EsTransferencia ? listaLotes_(celda(A::AuxNroLote), n)
-                                                            : listaSeries_(celda(A::AuxNroSerie), n);
+                    const QString item = listaSeries_(celda(A::AuxNroSerie), n);
                     if (!vb::Trim(item).isEmpty()) {
                         if (item.contains(QChar(255))) {
                             lote_ = item.section(QChar(255), 0, 0);
@@ -507,10 +507,7 @@ bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
                         lote_ = u.AlinearCodigo(vb::Trim(lote_), 25);
                         serie_ = u.AlinearCodigo(vb::Trim(serie_), 25);
                         cantidadItem_ = 1.0;
-                        if (a_.EsTransferencia && !cantidadDeLista(n, lote_, cantidadItem_)) return false;
                         itemDeLista_ = true;
-                        cantidadPropia = a_.EsTransferencia;
-                        omitir = cantidadItem_ == 0;
                     }
                 }
             }
@@ -625,15 +622,13 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     bool terminado = false;
     std::unique_ptr<PosteoStock> hecho;
     CeldasCambiadas cambios;
-    NumerosReservados reservados;
     const bool pasos = EjecutarPasosCpte(
         QStringLiteral("ActualizaStock"),
         {{[&] {
             terminado = false;
-            // What a failed try left: its cells, and the numbers it reserved.
+            // What a failed try left: its cells.
             cambios.Deshacer(MSFlexGrid2);
-            reservados.Devolver();
-            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios, reservados);
+            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
             std::unique_ptr<TransaccionDatos> tx;
             // Only a transaction of its own shows the posting committed data alone, as kept reads must be
             // (SQLite alone tells when they may be kept; a server is not asked for its transaction count).
@@ -670,14 +665,17 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     if (MuestraCartel) gProgreso().Cerrar();
 
     if (!pasos || !terminado || !hecho) {
-        // Nothing was written: the grid goes back to what it held too, and no number stays spent.
+        // Nothing was written (a PE number is written only with the posting's rows): the grid goes back to
+        // what it held too.
         cambios.Deshacer(MSFlexGrid2);
-        EjecutarPasosCpte(QStringLiteral("ActualizaStock"), {{[&] { reservados.Devolver(); }}}, ModoPasos::Escritura);
         HayError = true;
         return;
     }
-    if (GeneraSentenciaSQL)
+    if (GeneraSentenciaSQL) {
         for (const SentenciaStock& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s.texto;
+        // Its PE number is this class's until its next posting: no other class of this run takes it meanwhile.
+        if (!hecho->NumeroPE().isEmpty()) ApartarNumeroComprobanteStock(QStringLiteral("PE"), hecho->NumeroPE(), this);
+    }
 
     const auto& s = hecho->Salida();
     IdDeposito = s.IdDeposito;

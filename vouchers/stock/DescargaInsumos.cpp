@@ -43,8 +43,9 @@ bool DescargaInsumos::Ejecutar() {
     QString letra = nroPE_.mid(12, 1);
     QString registro;
     const QString numero = QString::number(gUtil().TextoAImporte(nroPE_.mid(4, 8)).ToDouble() + 1, 'f', 0);
-    if (!ActualizaNumeroComprobante(tcPE, QStringLiteral("STOCK"), nroPE_.left(4), numero, letra, true, registro, false,
-                                    false))
+    // Statement text: with its reservation row, so that a batch whose number another run recorded first fails.
+    if (!ActualizaNumeroComprobante(tcPE, QStringLiteral("STOCK"), nroPE_.left(4), numero, letra, true, registro,
+                                    p_.a_.GeneraSentenciaSQL, false))
         return p_.rechazar(QStringLiteral("No se pudo registrar el número del comprobante interno de stock ") + nroPE_ +
                            QLatin1Char('.'));
     if (!vb::Trim(registro).isEmpty()) p_.Sentencias.push_back(registro);
@@ -94,14 +95,14 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
 bool DescargaInsumos::tomarNumeroPE() {
     if (!nroPE_.isEmpty()) return true;
     QString suc = QStringLiteral("0001"), letra = QStringLiteral("X");
-    // Statement text runs later, in the caller's batch: the number is taken for this run now, so that a
-    // voucher built meanwhile never gets it too.
-    nroPE_ = p_.a_.GeneraSentenciaSQL ? TomarNumeroComprobanteStock(QStringLiteral("PE"), suc, letra)
+    // Direct mode takes it inside its own transaction. Statement text runs later, in the caller's batch, which
+    // records it with its reservation row: one no reservation holds and no other voucher class of this run
+    // has in a text not yet run (two runs that take one meet at the reservation row: the second batch fails).
+    nroPE_ = p_.a_.GeneraSentenciaSQL ? ProponerNumeroComprobanteStock(QStringLiteral("PE"), suc, letra, &p_.c_)
                                       : AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
     if (vb::Trim(nroPE_).isEmpty())
         return p_.rechazar(QStringLiteral("No se pudo obtener el número del comprobante interno de stock (PE)."));
-    // Reserved in a commit of its own: the posting gives it back unless it finishes.
-    if (p_.a_.GeneraSentenciaSQL) p_.reservados_.Agregar(QStringLiteral("PE"), QStringLiteral("STOCK"), nroPE_);
+    p_.numeroPE_ = nroPE_;
     return true;
 }
 
@@ -201,8 +202,13 @@ bool DescargaInsumos::escribirInsumo(const Linea& l, size_t i, const RegInsumo& 
     // A transfer's destination receives what left the source; anything else takes the deposit's lots.
     const auto salida = l.destino ? salidas_.find({l.fila, i}) : salidas_.end();
     std::vector<RegInsumo> lotes;
-    const bool tieneLotes =
-        salida != salidas_.end() ? salida->second.conLotes : ArticuloTieneLotes(codigo, l.deposito, lotes, cantidadInsumo);
+    // The lots hold what the earlier rows of this posting (its lines, and the components of earlier lines)
+    // left them: a lot is never taken past what it holds.
+    const bool tieneLotes = salida != salidas_.end()
+                                ? salida->second.conLotes
+                                : ArticuloTieneLotes(codigo, l.deposito, lotes, cantidadInsumo, [&](const QString& lote) {
+                                      return p_.movido(l.deposito, codigo, lote);
+                                  });
     Salida* registro = nullptr;
     if (p_.a_.EsTransferencia && !l.destino) {
         registro = &salidas_[{l.fila, i}];
@@ -227,6 +233,7 @@ bool DescargaInsumos::escribirInsumo(const Linea& l, size_t i, const RegInsumo& 
         f.Agregar(QStringLiteral("Costo"), Importe(mi ? mi->costo : Moneda()));
         agregarOrigen(f, l);
         if (registro) registro->lotes.emplace_back(lote, cantidad);
+        p_.anotarMovido(l.deposito, codigo, lote, l.signo * cantidad);
         return escribir(f);
     };
     if (salida != salidas_.end()) {

@@ -263,16 +263,19 @@ void CeldasCambiadas::Deshacer(FlexGrid& grilla) {
     celdas_.clear();
 }
 
-void NumerosReservados::Agregar(const QString& tc, const QString& sistema, const QString& sucNroLetra) {
-    numeros_.push_back({tc, sistema, sucNroLetra});
+QString PosteoStock::claveLote(const QString& deposito, const QString& articulo, const QString& lote) {
+    return vb::Trim(deposito).toUpper() + QLatin1Char('|') + vb::Trim(articulo).toUpper() + QLatin1Char('|') +
+           vb::Trim(lote).toUpper();
 }
 
-void NumerosReservados::Devolver() {
-    // Forgotten first: a number the database refuses to give back now is not given back twice, and its
-    // reservation stays for the next start to release.
-    const std::vector<Numero> numeros = std::move(numeros_);
-    numeros_.clear();
-    for (const Numero& n : numeros) DevolverNumeroReservado(n.tc, n.sistema, n.sucNroLetra);
+void PosteoStock::anotarMovido(const QString& deposito, const QString& articulo, const QString& lote, double cantidad) {
+    if (vb::Trim(lote).isEmpty()) return;
+    movidoPorLote_[claveLote(deposito, articulo, lote)] += cantidad;
+}
+
+double PosteoStock::movido(const QString& deposito, const QString& articulo, const QString& lote) const {
+    const auto it = movidoPorLote_.find(claveLote(deposito, articulo, lote));
+    return it == movidoPorLote_.end() ? 0.0 : it->second;
 }
 
 void UltimoCodigo::alinear(const QString& codigo, int ancho) {
@@ -559,6 +562,7 @@ bool PosteoStock::armarFilaStock(int fila) {
     double cantidadUdItem = 0;   // an outgoing item converted from the base unit: its quantity there
     bool itemConvertido = false;
     const double cantidadMovimiento = agregarCantidadFila(fila, hayLoteOSerie, f, cantidadUdItem, itemConvertido);
+    anotarMovido(depositoFila_, articuloAlineado, lote_, cantidadMovimiento);
     agregarCantidadUdBaseFila(fila, cantidadPropia, cantidadMovimiento, cantidadUdItem, itemConvertido, f);
     agregarCuentaYPreciosFila(fila, maestro, f);
     agregarOrigenEImpuestosFila(fila, f);
@@ -592,6 +596,7 @@ bool PosteoStock::agregarDepositoFila(int fila, FilaSql& f) {
     QString deposito;
     if (!depositoDeFila(fila, deposito)) return false;
     if (pasada_ == 1) depositoOrigenDeFila_[fila] = deposito;
+    depositoFila_ = deposito;
     f.Agregar(QStringLiteral("IdDeposito"), Texto(deposito));
     if (a_.EsTransferencia) {
         // The other deposit of the same grid row: the destination going out, the row's source coming in.
@@ -660,7 +665,8 @@ double PosteoStock::agregarCantidadFila(int fila, bool hayLoteOSerie, FilaSql& f
     auto recortada = [&](int col) { return vb::Trim(g_.TextMatrix(fila, col)); };
     const double cantidadLinea = numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad)).ToDouble();
     double cantidad = cantidadLinea;
-    if (signo_ == 1) {
+    // A transfer's incoming row moves what its outgoing row moved, in the same unit.
+    if (signo_ == 1 && !a_.EsTransferencia) {
         if (ValorLogico(recortada(A::AuxPideTalle), true) || vb::Trim(lote_).isEmpty() || !vb::Trim(serie_).isEmpty() ||
             itemDeLista_)
             cantidad = cantidadItem_;

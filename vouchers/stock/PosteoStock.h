@@ -275,22 +275,6 @@ private:
     std::vector<Celda> celdas_;
 };
 
-// The numbers a posting reserved in a commit of their own (the PE voucher of statement text, taken for the
-// caller's batch): a posting that is refused or fails gives them back, so it leaves no number spent.
-class NumerosReservados {
-public:
-    void Agregar(const QString& tc, const QString& sistema, const QString& sucNroLetra);
-    // Gives back every number held (its reservation row, and its booklet's counter while nobody took a
-    // later number); the numbers are forgotten even when the database refuses.
-    void Devolver();
-
-private:
-    struct Numero {
-        QString tc, sistema, sucNroLetra;
-    };
-    std::vector<Numero> numeros_;
-};
-
 // What postings read and no posting writes: settings, the voucher type's sign and system, the stock motive's
 // account, the type's sub-journal, the units that exist. Kept from one direct posting to the next while the
 // connection's data mark (AccesoDatos::MarcaDatos) shows no commit in between but those postings' own, whose
@@ -336,8 +320,7 @@ public:
         double SecuenciaFija = 0;
     };
 
-    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios,
-                NumerosReservados& reservados);
+    PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios);
 
     bool Construir();
 
@@ -350,6 +333,8 @@ public:
 
     // The arguments as the caller sees them afterwards (prepared literals, bare motive and origin type).
     const Argumentos& Salida() const { return a_; }
+    // The PE number its components went under; "" when none.
+    const QString& NumeroPE() const { return numeroPE_; }
 
 private:
     friend class DescargaInsumos;
@@ -417,7 +402,7 @@ private:
     ClsCmnCptes& c_;
     FlexGrid& g_;
     CeldasCambiadas& cambios_;
-    NumerosReservados& reservados_;
+    QString numeroPE_;
     QElapsedTimer reloj_;
     Argumentos a_;
     MaestroArticulos maestro_;
@@ -436,6 +421,13 @@ private:
     bool hayComodato_ = false;
     QString cuentaMovimiento_;
     std::map<int, QString> depositoOrigenDeFila_;   // deposit each grid row left on the first pass
+    // What the posting's rows built so far move, by deposit, article and lot (signed): the lots a later
+    // line's components are taken from hold what the earlier lines left them.
+    std::map<QString, double> movidoPorLote_;
+    static QString claveLote(const QString& deposito, const QString& articulo, const QString& lote);
+    void anotarMovido(const QString& deposito, const QString& articulo, const QString& lote, double cantidad);
+    double movido(const QString& deposito, const QString& articulo, const QString& lote) const;
+    QString depositoFila_;   // the deposit of the row being built
     double posteadoLinea_ = 0;   // what the rows of the current line move, in the line's unit
     std::set<QString> seriesPosteadas_;   // "sign|article|serial" of every serial row built
 

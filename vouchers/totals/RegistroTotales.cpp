@@ -17,34 +17,17 @@ Moneda Mostrado(Moneda m) { return ImporteMostrado(m); }
 
 }  // namespace
 
-NumeroDeCaja LeerNumeroDeCaja(const QString& texto) {
-    NumeroDeCaja c;
+std::optional<double> TasaDeTexto(const QString& texto) {
     const auto n = vb::NumeroCompleto(texto);
-    if (!n)
-        return c;
-    c.negativo = n->negativo;
+    if (vb::Trim(texto).isEmpty() || !n)
+        return std::nullopt;
     try {
-        c.valor = Moneda::DesdeTexto(texto);
+        return Moneda::DesdeTexto(texto).ToDouble();
     } catch (const ErrorVB& e) {
         if (e.Numero != vb::ErrDesbordamiento)
             throw;
-        c.estado = NumeroDeCaja::Desborda;
-        return c;
+        return n->negativo ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
-    c.estado = NumeroDeCaja::Numero;
-    c.exacto = n->EsCero() || n->exponente >= -4;
-    return c;
-}
-
-std::optional<double> TasaDeTexto(const QString& texto) {
-    if (vb::Trim(texto).isEmpty())
-        return std::nullopt;
-    const NumeroDeCaja n = LeerNumeroDeCaja(texto);
-    if (n.estado == NumeroDeCaja::NoEsNumero)
-        return std::nullopt;
-    if (n.estado == NumeroDeCaja::Desborda)
-        return n.negativo ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    return n.valor.ToDouble();
 }
 
 Moneda IvaDeTasa(Moneda neto, double tasa) {

@@ -135,10 +135,10 @@ struct RegistroTotales : TotalesDePagos {
 // the even digit (Moneda::DesdeDouble), at the points where the rules name it.
 inline Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
 
-// A VAT rate typed or kept as text: the whole text a number, "." or "," as its decimal point, whatever
-// the workstation's locale ("10,5" and "10.5" are both 10.5; "100,5" is 100.5, never 100). Nothing for
-// a blank text or one that is not a number, so a wrong rate is refused rather than read as 0. A number
-// too large for an amount is an infinite rate (out of any range), never an error.
+// A VAT rate kept as text (written by code: a member, the last text a box took): the whole text a number,
+// "." or "," as its decimal point, whatever the workstation's locale ("10,5" and "10.5" are both 10.5; "100,5" is 100.5, never 100). Nothing for a blank text or one
+// that is not a number, so a wrong rate is refused rather than read as 0. A number too large for an amount
+// is an infinite rate (out of any range), never an error. A rate a person types is read by the totals box.
 std::optional<double> TasaDeTexto(const QString& texto);
 // A rate as the rate boxes show it: its value with the configured decimals (never an SQL literal).
 QString TextoDeTasa(double tasa);
@@ -146,18 +146,6 @@ QString TextoDeTasa(double tasa);
 // configured decimals or with as many more as it holds, so the box reads back the percentage applied.
 double PorcentajeTomado(double porcentaje);
 QString TextoDePorcentaje(double porcentaje);
-
-// A number typed into a totals box, read once for its test, its range and the value kept: not a number,
-// a number no amount can hold (its sign kept), or the amount it is taken for (four decimals, halves to
-// the even digit). `exacto`: the amount is the number as written (nothing rounded away).
-struct NumeroDeCaja {
-    enum Estado { NoEsNumero, Desborda, Numero } estado = NoEsNumero;
-    Moneda valor;
-    bool negativo = false;
-    bool exacto = true;
-    bool EsNumero() const { return estado == Numero; }
-};
-NumeroDeCaja LeerNumeroDeCaja(const QString& texto);
 
 // The one VAT rule of a rate slot: the rate on the slot's net, as an amount. The totals class and the
 // totals dialog both take each slot's VAT from here.

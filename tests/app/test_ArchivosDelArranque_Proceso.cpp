@@ -1,0 +1,161 @@
+// What a start finds beside the company file and on its disk, with the program in processes of its own (the
+// scripted driver): the temporary files of a statistics file whose building was killed go at the next start,
+// while those of a building still alive in another process stay; a full disk is named as such.
+#include "ProcesoRobot.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+
+#include "framework/Estadisticas.h"
+#include "support/BaseDePrueba.h"
+#include "support/Omitir.h"
+#include "support/RutaFuente.h"
+
+using namespace proceso_robot;
+
+namespace {
+
+const QString kPermisos = QStringLiteral(
+    "INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('0310', 'relvanta', 'Carga de Relvanta');"
+    "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('demo', '0310');");
+
+// Polls `condicion` until it holds (true) or `msMax` pass (false).
+bool Esperar(const std::function<bool()>& condicion, int msMax = 60000) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!condicion()) {
+        if (reloj.elapsed() > msMax)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class ArchivosDelArranque : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Robot().isEmpty())
+            RV_OMITIR_SIN("the scripted driver is not built");
+        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+        ASSERT_TRUE(config.isValid() && trabajo.isValid());
+    }
+    // A start of the program on the company file: the driver with nothing to play; its lines.
+    QString Arrancar() {
+        Corrida c;
+        EXPECT_TRUE(c.Iniciar({}, base.Ruta(), config.path()));
+        EXPECT_TRUE(c.Terminar(120000));
+        EXPECT_TRUE(c.TerminoBien()) << c.Todo().toStdString();
+        return c.Todo();
+    }
+
+    BaseDePrueba base{{}, {kPermisos}};
+    QTemporaryDir config, trabajo;
+};
+
+// Another process builds the statistics file (the demo-database tool, as slow as a large script makes it) and
+// is stopped half way, its temporary file and log beside the company file: a start meanwhile leaves them, and
+// the building, let go on, ends by itself and removes them. Killed half way instead, it leaves them for good
+// until the next start, which removes them all.
+TEST_F(ArchivosDelArranque, LoQueDejaUnaCreacionMuertaSeBorraYLaDeOtraVivaNo) {
+    const QString crear = ProgramaDeLaConstruccion(QStringLiteral("app/relvanta-creardb"));
+    if (crear.isEmpty())
+        RV_OMITIR_SIN("relvanta-creardb is not built");
+    const QString estadisticas = RutaBaseEstadisticasSqlite(base.Ruta());
+    const QString lento = trabajo.filePath(QStringLiteral("lento.sql"));
+    {
+        QFile f(lento);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE TA_CONFIGURACION (CLAVE TEXT, VALOR TEXT);\n"
+                "CREATE TABLE relleno (x);\n"
+                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000000) "
+                "INSERT INTO relleno SELECT i FROM c;\n");
+    }
+    const QDir carpeta = QFileInfo(estadisticas).dir();
+    const auto temporales = [&] {
+        return carpeta.entryList({QFileInfo(estadisticas).fileName() + QStringLiteral(".*.nueva*")}, QDir::Files | QDir::Hidden,
+                                 QDir::Name);
+    };
+    // Half way: its temporary file and the log SQLite writes the rows into.
+    const auto aMitad = [&](QProcess& p) {
+        p.start(crear, {estadisticas, lento});
+        EXPECT_TRUE(p.waitForStarted(10000));
+        return Esperar([&] { return temporales().filter(QStringLiteral("-wal")).size() == 1; });
+    };
+
+    QProcess vivo;
+    ASSERT_TRUE(aMitad(vivo)) << temporales().join(QLatin1Char(' ')).toStdString();
+    ::kill(static_cast<pid_t>(vivo.processId()), SIGSTOP);
+    const QStringList suyos = temporales();
+    Arrancar();
+    EXPECT_EQ(temporales(), suyos);
+    EXPECT_TRUE(QFileInfo::exists(estadisticas));   // the start built its own meanwhile
+    // Let go on, it ends by itself (the file it built is not put in place: the start's is there) and takes its
+    // temporary files with it.
+    ::kill(static_cast<pid_t>(vivo.processId()), SIGCONT);
+    ASSERT_TRUE(vivo.waitForFinished(120000));
+    EXPECT_TRUE(QString::fromLocal8Bit(vivo.readAllStandardError()).contains(QStringLiteral("ya existe")));
+    EXPECT_TRUE(temporales().isEmpty()) << temporales().join(QLatin1Char(' ')).toStdString();
+
+    FuncionesSqlite::BorrarBaseSqlite(estadisticas);
+    QProcess muerto;
+    ASSERT_TRUE(aMitad(muerto));
+    muerto.kill();   // SIGKILL
+    ASSERT_TRUE(muerto.waitForFinished(10000));
+    ASSERT_FALSE(temporales().isEmpty());
+    Arrancar();
+    EXPECT_TRUE(temporales().isEmpty()) << temporales().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Sqlite(estadisticas).Integridad(), QStringLiteral("ok"));
+}
+
+// The company file on a disk with no room left: the start names the lack of space, in one message, and ends.
+// The disk is a small memory file system of a mount namespace of its own (unshare), filled up.
+TEST_F(ArchivosDelArranque, ConElDiscoLlenoElArranqueLoDice) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        RV_OMITIR_SIN("unshare (util-linux)");
+    const QString guion = trabajo.filePath(QStringLiteral("guion.txt"));
+    {
+        QFile f(guion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString montaje = trabajo.filePath(QStringLiteral("disco"));
+    ASSERT_TRUE(QDir().mkpath(montaje));
+    const qint64 tamano = QFileInfo(base.Ruta()).size() + 512 * 1024;
+    const QString empresa = montaje + QStringLiteral("/empresa.db");
+    QProcess p;
+    EntornoDelPrograma(p, config.path());
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(QStringLiteral("RV_MONTAJE"), montaje);
+    env.insert(QStringLiteral("RV_BASE"), base.Ruta());
+    env.insert(QStringLiteral("RV_TAMANO"), QString::number(tamano));
+    env.insert(QStringLiteral("RV_ROBOT"), Robot());
+    env.insert(QStringLiteral("RV_GUION"), guion);
+    env.insert(QStringLiteral("RV_CONEXION"), Conexion(empresa));
+    p.setProcessEnvironment(env);
+    p.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount -t tmpfs -o size=$RV_TAMANO tmpfs \"$RV_MONTAJE\" || exit 77; "
+                                     "cp \"$RV_BASE\" \"$RV_MONTAJE/empresa.db\" || exit 78; "
+                                     "dd if=/dev/zero of=\"$RV_MONTAJE/relleno\" bs=4096 2>/dev/null; "
+                                     "exec \"$RV_ROBOT\" \"$RV_GUION\" \"$RV_CONEXION\"")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+    if (p.exitCode() == 77)
+        RV_OMITIR_SIN("no mount namespace of its own with a memory file system here: " +
+                      QString::fromUtf8(p.readAllStandardError()).toStdString());
+    QStringList cajas;
+    for (const QString& l : salida.split(QLatin1Char('\n')))
+        if (l.startsWith(QStringLiteral("CAJA ")))
+            cajas << l;
+    ASSERT_EQ(cajas.size(), 1) << salida.toStdString();
+    EXPECT_TRUE(cajas[0].contains(QStringLiteral("No queda espacio libre en el disco"))) << cajas[0].toStdString();
+    EXPECT_FALSE(cajas[0].contains(QStringLiteral("no es una base de datos utilizable"))) << cajas[0].toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << salida.toStdString();
+}
+
+}  // namespace
