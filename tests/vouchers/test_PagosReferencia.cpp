@@ -363,7 +363,7 @@ struct PlanTarjeta {
     std::array<QString, 5> textos{QStringLiteral("1234"), QStringLiteral("77"), QStringLiteral("3"),
                                   QStringLiteral("A1"), QString()};
     std::array<bool, 5> conEnter{};
-    bool visto = false;
+    bool visto = false, aceptado = false;
 };
 const char* const kCajasTarjeta[] = {"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"};
 
@@ -801,9 +801,10 @@ protected:
         s.tarjeta = plan;
         PasoImporte(s, r, importe);
         s.pasos.pop_back();
-        const bool visto = s.tarjeta->visto;
+        // A window refused (instalments that are no number, a card number among them) keeps nothing.
+        const bool aceptado = s.tarjeta->visto && s.tarjeta->aceptado;
         s.tarjeta.reset();
-        if (!visto || r > Filas() || Celda(r, kCuenta).trimmed() != "5") return;
+        if (!aceptado || r > Filas() || Celda(r, kCuenta).trimmed() != "5") return;
         for (const auto& [caja, texto] : sinTarjeta)
             if (Celda(r, kSocio + caja) != texto.trimmed())
                 Anotar(s, "sin tarjeta", "fila " + std::to_string(r) + ": " + kCajasTarjeta[caja] + " '" + texto.toStdString() +
@@ -1123,6 +1124,7 @@ protected:
                     if (p.conEnter[i]) Enter();
                 }
                 t->CmdAceptar->click();
+                if (actual && actual->tarjeta) actual->tarjeta->aceptado = !t->isVisible();
             }
         });
 
@@ -1245,6 +1247,14 @@ protected:
         DoEvents();
         return TextosMostrados().isEmpty();
     }
+    // A discount percentage typed on the totals tab. A text that may mean two numbers ("12.345") is refused;
+    // the clerk then types it as the message asks, with one decimal more.
+    bool TeclearPorcentaje(Secuencia& s, const QString& texto) {
+        if (TeclearCaja("PorcentDescuento", texto)) return true;
+        if (!Ambiguo(texto)) return false;
+        Paso(s, "rechazado por ambiguo, tecleado de nuevo como '" + texto.toStdString() + "0'");
+        return TeclearCaja("PorcentDescuento", texto + u'0');
+    }
     bool CargoAlgunPago() {
         for (int r = 1; r <= Filas(); ++r)
             if (TieneCuenta(r)) return true;
@@ -1335,7 +1345,7 @@ protected:
                 const char* opciones[] = {"0", "5", "10", "12.345", "20", "7.5", "30", "0.0001"};
                 const char* elegida = opciones[Uno(a, 8)];
                 Paso(s, std::string("descuento general '") + elegida + "' en la solapa de totales");
-                if (TeclearCaja("PorcentDescuento", QString::fromLatin1(elegida)))
+                if (TeclearPorcentaje(s, QString::fromLatin1(elegida)))
                     tot.general = referencia::Q::Texto(elegida);
                 else
                     Anotar(s, "descuento general", std::string("'") + elegida + "' rechazado: " +
@@ -1565,7 +1575,7 @@ protected:
             const char* opciones[] = {"0", "5", "10", "12.345"};
             const char* elegida = opciones[Uno(a, 4)];
             Paso(s, std::string("descuento general '") + elegida + "' en la solapa de totales");
-            TeclearCaja("PorcentDescuento", QString::fromLatin1(elegida));
+            TeclearPorcentaje(s, QString::fromLatin1(elegida));
             CerrarEditor();
             IrAPestana(1);
         }

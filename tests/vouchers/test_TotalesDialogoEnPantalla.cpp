@@ -252,12 +252,12 @@ TEST_F(TotalesDialogoEnPantalla, UnNetoRechazadoNoSeGuarda) {
 }
 
 // The voucher (2 x 500 at 21 %) with a discount of 12.345 % typed as fast as a scanner sends keys
-// and the total then typed by hand: the VAT shown and handed back is 21 % of the net the total leaves.
+// (as "12.3450": "12.345" could be thousands) and the total then typed by hand: the VAT shown and handed back is 21 % of the net the total leaves.
 TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoLlevaElIvaDeSuTasa) {
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("manual")}));
     ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
     ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1210.00"})) << Diagnostico().toStdString();
-    x.Teclas({"1", "2", "period", "3", "4", "5", "Return"}, 0);
+    x.Teclas({"1", "2", "period", "3", "4", "5", "0", "Return"}, 0);
     ASSERT_TRUE(EsperarEstado({"ImpDescuento 123.45", "NetoGravado 876.55", "ImporteIVA 184.08", "TOTAL 1060.63"}))
         << Diagnostico().toStdString();
     ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
@@ -278,14 +278,14 @@ protected:
                                     QStringLiteral("vouchers_totales_contado.sql")}) {}
 };
 
-// The proposed cash row nobody typed into follows the total: a discount of 12.345 % typed on the totals tab
-// at a scanner's pace, Enter, F2 (to the payment tab), F2: the caller is handed what the voucher comes to,
+// The proposed cash row nobody typed into follows the total: a discount of 12.345 % ("12.3450") typed on the
+// totals tab at a scanner's pace, Enter, F2 (to the payment tab), F2: the caller is handed what the voucher comes to,
 // collected whole, and no advance.
 TEST_F(TotalesContadoEnPantalla, LaPropuestaDeContadoSigueAlTotal) {
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1")}));
     ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
     ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00", "TxtTot_Cobrado 1210.00"})) << Diagnostico().toStdString();
-    x.Teclas({"shift+Return", "1", "2", "period", "3", "4", "5", "Return", "F2", "F2"}, 0);
+    x.Teclas({"shift+Return", "1", "2", "period", "3", "4", "5", "0", "Return", "F2", "F2"}, 0);
     EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 12.345 ALICIVA 21.00 TOTAL 1060.63 NETO 876.55 "
                                        "IVA 184.08 COBRADO 1060.63 ANTICIPO 0.00"))
         << Diagnostico().toStdString();

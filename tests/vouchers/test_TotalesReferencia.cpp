@@ -12,6 +12,7 @@
 // and number; RV_TOTALES_COMPROBANTE=<number> runs that generated voucher alone.
 #include "ArnesComprobante.h"
 #include "ReferenciaTotales.h"
+#include "support/ReferenciaNumeroTecleado.h"
 
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
@@ -216,7 +217,11 @@ protected:
         caja.SetFocus();
         DoEvents();
         caja.selectAll();
-        prueba::Escribir(M(total).ComoMoneda().ToString(decimales_));
+        // Three decimals after at most three digits may be thousands ("576.230"): the box refuses them, and
+        // a clerk types them as its message asks, with one decimal more.
+        QString texto = M(total).ComoMoneda().ToString(decimales_);
+        if (ref_tecleo::Leer(texto, 4, true, QString()).estado == ref_tecleo::Estado::Ambiguo) texto += u'0';
+        prueba::Escribir(texto);
         prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
         DoEvents();
     }
