@@ -63,7 +63,7 @@ int FormularioVB::Show(int modal) {
     AplicarBordes();
     if (modal == vb::vbModal) {
         setWindowModality(Qt::ApplicationModal);
-        return EjecutarDialogo(*this);
+        return EjecutarDialogo(*this, tecleoAnticipado_);
     }
     setWindowModality(Qt::NonModal);
     if (estadoInicial_ == vb::vbMaximized)

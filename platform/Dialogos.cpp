@@ -1,9 +1,13 @@
 #include "platform/Dialogos.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -38,7 +42,154 @@ void LimpiarDialogosEjecutados() { g_ejecutados.clear(); }
 GanchoDialogoTemporal::GanchoDialogoTemporal(GanchoDialogo gancho) : anterior_(FijarGanchoDialogo(std::move(gancho))) {}
 GanchoDialogoTemporal::~GanchoDialogoTemporal() { FijarGanchoDialogo(std::move(anterior_)); }
 
-int EjecutarDialogo(QDialog& dialogo) {
+namespace {
+
+// A modal run of a dialog whose windows behind hand it the keys typed ahead. Qt's own modality drops a key
+// that reaches a window it blocks, and the keys a scanner typed on while the dialog was being opened (and
+// until the window system gives it the focus) reach the window that had it: so the dialog runs unblocked,
+// and this filter keeps the windows behind from taking any input, queues the keys that come to them and
+// hands them to the dialog's focused control once it has the focus.
+class TecleoAnticipado : public QObject {
+public:
+    explicit TecleoAnticipado(QDialog& d) : d_(&d) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &d)
+                detras_.emplace_back(w);
+        qApp->installEventFilter(this);
+    }
+    ~TecleoAnticipado() override { qApp->removeEventFilter(this); }
+    TecleoAnticipado(const TecleoAnticipado&) = delete;
+    TecleoAnticipado& operator=(const TecleoAnticipado&) = delete;
+
+    int Ejecutar() {
+        QDialog& d = *d_;
+        QEventLoop bucle;
+        fin_ = &bucle;
+        d.setWindowModality(Qt::NonModal);
+        d.setResult(0);
+        // Over the modal window that opened it (the window behind would block it otherwise), kept above it.
+        if (QWindow* modal = QGuiApplication::modalWindow(); modal && !d.parentWidget()) {
+            d.winId();
+            if (QWindow* w = d.windowHandle())
+                w->setTransientParent(modal);
+        }
+        d.show();
+        d.raise();
+        d.activateWindow();
+        if (d.isVisible())
+            bucle.exec(QEventLoop::DialogExec);
+        fin_ = nullptr;
+        const int resultado = d_ ? d_->result() : QDialog::Rejected;
+        if (d_)
+            d_->setWindowModality(Qt::ApplicationModal);
+        return resultado;
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!d_ || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        const QEvent::Type t = e->type();
+        if (w == d_ && t == QEvent::Hide) {
+            if (fin_)
+                fin_->quit();
+            return false;
+        }
+        if ((w == d_ && t == QEvent::WindowActivate) || (t == QEvent::FocusIn && (w == d_ || d_->isAncestorOf(w)))) {
+            // Once its focus is set: the keys that waited go first.
+            QTimer::singleShot(0, this, [this] { Entregar(); });
+            return false;
+        }
+        if (!Detras(w)) {
+            // A key of the dialog's own comes after those typed before it.
+            if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && d_->isAncestorOf(w) && !cola_.empty())
+                Entregar();
+            return false;
+        }
+        switch (t) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            // A release whose press did not come here (the key that opened the dialog) is nobody's.
+            if (t == QEvent::KeyRelease && !pulsadas_.removeOne(k->key()))
+                return true;
+            if (t == QEvent::KeyPress && !k->isAutoRepeat())
+                pulsadas_.append(k->key());
+            cola_.push_back(std::make_unique<QKeyEvent>(t, k->key(), k->modifiers(), k->nativeScanCode(),
+                                                        k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
+                                                        k->isAutoRepeat(), k->count()));
+            Entregar();
+            return true;
+        }
+        case QEvent::ShortcutOverride:
+            e->accept();   // no shortcut of the windows behind fires either
+            return true;
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            e->ignore();
+            return true;
+        case QEvent::Close:
+            if (!w->isWindow())
+                return false;
+            e->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool Detras(const QWidget* w) const {
+        const QWidget* ventana = w->window();
+        if (ventana == d_)
+            return false;
+        for (const auto& v : detras_)
+            if (v && v == ventana)
+                return true;
+        return false;
+    }
+    // The dialog's control that takes keys: its focused one, once the dialog is the active window.
+    QWidget* Destino() const {
+        if (!d_ || !d_->isVisible() || QApplication::activeWindow() != d_)
+            return nullptr;
+        QWidget* foco = QApplication::focusWidget();
+        return foco && (foco == d_ || d_->isAncestorOf(foco)) ? foco : nullptr;
+    }
+    void Entregar() {
+        if (entregando_)
+            return;
+        entregando_ = true;
+        while (!cola_.empty()) {
+            QWidget* destino = Destino();
+            if (!destino)
+                break;
+            const std::unique_ptr<QKeyEvent> k = std::move(cola_.front());
+            cola_.pop_front();
+            QCoreApplication::sendEvent(destino, k.get());
+        }
+        entregando_ = false;
+    }
+
+    QPointer<QDialog> d_;
+    std::vector<QPointer<QWidget>> detras_;
+    std::deque<std::unique_ptr<QKeyEvent>> cola_;
+    QList<int> pulsadas_;
+    QEventLoop* fin_ = nullptr;
+    bool entregando_ = false;
+};
+
+}  // namespace
+
+int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado) {
     GanchoDialogo gancho;
     if (!g_unaVez.empty()) {
         gancho = std::move(g_unaVez.front());
@@ -49,6 +200,8 @@ int EjecutarDialogo(QDialog& dialogo) {
     g_ejecutados.push_back(dialogo.objectName().isEmpty() ? QString::fromLatin1(dialogo.metaObject()->className())
                                                           : dialogo.objectName());
     if (!gancho) {
+        if (!EntornoSinPantalla() && tecleoAnticipado)
+            return TecleoAnticipado(dialogo).Ejecutar();
         if (!EntornoSinPantalla())
             return dialogo.exec();
         qWarning("EjecutarDialogo: sin pantalla y sin gancho, se rechaza el dialogo %s",

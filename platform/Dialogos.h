@@ -15,7 +15,10 @@ using GanchoDialogo = std::function<void(QDialog&)>;
 // hook closes the dialog and is thrown again from here.
 // Without a hook on a display-less platform (offscreen, minimal) nobody can answer: the dialog is shown,
 // its pending events run, and it is rejected.
-int EjecutarDialogo(QDialog& dialogo);
+// `tecleoAnticipado`: the keys typed before the dialog showed, which the windows behind it would otherwise
+// drop (they take no input while it is open), reach it once it has the focus, in their order, ahead of the
+// keys typed after; every other input to the windows behind is dropped, as a modal dialog drops it.
+int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado = false);
 
 // Hook for every dialog shown (empty: none). Returns the previous one.
 GanchoDialogo FijarGanchoDialogo(GanchoDialogo gancho);

@@ -481,7 +481,24 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
         {"⁴⁵⁰⁹¹²³⁴⁵⁶⁷⁸⁹⁰¹²", "450912******9012"},
         {"④⑤⓪⑨ ①②③④ ⑤⑥⑦⑧ ⑨⓪①②", "450912******9012"},
         {"nota: 4509.1234.5678.9012, gracias", "nota: 450912******9012, gracias"},
-        {"4509 1234 5678    9012", "4509 1234 5678    9012"},   // four blanks part it: 12 and 4 digits
+        // Groups laid out as a card's, whatever stands between them.
+        {"4509 1234 5678    9012", "450912******9012"},
+        {"4509 -- 1234 -- 5678 -- 9012", "450912******9012"},
+        {"tarjeta 4509 1234\n        5678 9012", "tarjeta 450912******9012"},
+        {"4509 (visa) 1234 (visa) 5678 (visa) 9012", "450912******9012"},
+        {"4509....1234....5678....9012", "450912******9012"},
+        // Words of their own between the groups: a card number when its check digit is right.
+        {"nro 4509 9535 pago 6623 ok 3704", "nro 450995******3704"},
+        {"pedido 4509 remito 1234 factura 5678 del 9012", "pedido 4509 remito 1234 factura 5678 del 9012"},
+        // Invoice numbers, dates and phone numbers: no check digit right, kept as typed.
+        {"Factura A 0001-00012345 del 12/03/2024, tel 011 4555-1234",
+         "Factura A 0001-00012345 del 12/03/2024, tel 011 4555-1234"},
+        {"vence 12/03/2024 - 15/04/2024", "vence 12/03/2024 - 15/04/2024"},
+        {"tel +54 9 11 4444-5555", "tel +54 9 11 4444-5555"},
+        {"remitos 0001-00001234 y 0001-00001235", "remitos 0001-00001234 y 0001-00001235"},
+        // The same digits close together and with a right check digit: a card number.
+        {"4509-9535-6623-3704", "450995******3704"},
+        {"45 0995 3566 2337 04", "450995******3704"},
         {"12/10/2026", "12/10/2026"},
         {"77", "77"},
         {"50%b", "50%b"},
@@ -491,6 +508,12 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
     for (const auto& [texto, guardado] : casos) {
         SCOPED_TRACE(texto);
         EXPECT_EQ(SinNumeroDeTarjeta(QString::fromUtf8(texto)), QString::fromUtf8(guardado));
+        // A text is said to hold a card number exactly when something of it is kept only masked (a run
+        // longer than a card is masked and holds none of card length).
+        const bool masked = std::string(texto) != guardado && !QString::fromUtf8(texto).contains(u'%') &&
+                            !QString::fromUtf8(texto).startsWith(u';');
+        if (masked) EXPECT_TRUE(TieneNumeroDeTarjeta(QString::fromUtf8(texto)));
+        if (std::string(texto) == guardado) EXPECT_FALSE(TieneNumeroDeTarjeta(QString::fromUtf8(texto)));
     }
 }
 
@@ -498,7 +521,9 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
 TEST_F(DialogosPago, NingunaGrafiaDeUnNumeroDeTarjetaVuelveEntera) {
     const QStringList grafias = {"4509.1234.5678.9012", "4509/1234/5678/9012", "4509  1234  5678  9012",
                                  "4509 - 1234 - 5678 - 9012", QString::fromUtf8("４５０９１２３４５６７８９０１２"),
-                                 QString::fromUtf8("٤٥٠٩١٢٣٤٥٦٧٨٩٠١٢"), "4509_1234_5678_9012", "4509,1234,5678,9012"};
+                                 QString::fromUtf8("٤٥٠٩١٢٣٤٥٦٧٨٩٠١٢"), "4509_1234_5678_9012", "4509,1234,5678,9012",
+                                 "4509 -- 1234 -- 5678 -- 9012", "4509 (visa) 1234 (visa) 5678 (visa) 9012",
+                                 "4509....1234....5678....9012"};
     // Digits of any script as 0-9, everything else dropped.
     const auto digitos = [](const QString& s) {
         QString r;

@@ -379,8 +379,8 @@ TEST_F(DialogoTotales, LasTeclasDeLaVentana) {
 }
 
 // A total typed by hand: the total is unlocked and the focus starts on the first box that takes typing (the
-// articles' subtotal is locked on a sale); the taxed net is then what the total leaves after the other
-// amounts, never below zero, and the total shown is what the parts add up to.
+// articles' subtotal is locked on a sale); the total is then taken apart as a final price is, its net and
+// that net's VAT at 21 %, and the total shown is what the parts add up to: the total typed.
 TEST_F(DialogoTotales, ElTotalTecleadoAManoDaElNetoGravado) {
     ASSERT_NO_FATAL_FAILURE(Abrir([](RegistroTotales& r) { r.pTotalManual = true; }, {}, true));
     EXPECT_EQ(d->SSTab1->Tab(), 0);
@@ -389,14 +389,16 @@ TEST_F(DialogoTotales, ElTotalTecleadoAManoDaElNetoGravado) {
     struct Caso {
         const char* total;
         const char* gravado;
+        const char* iva;
         const char* mostrado;
     };
-    for (const Caso& c : {Caso{"1100", "890.00", "1100.00"}, Caso{"1210", "1000.00", "1210.00"},
-                          Caso{"150", "0.00", "210.00"}}) {
+    for (const Caso& c : {Caso{"1100", "909.09", "190.91", "1100.00"}, Caso{"1210", "1000.00", "210.00", "1210.00"},
+                          Caso{"150", "123.97", "26.03", "150.00"}}) {
         SCOPED_TRACE(c.total);
         Teclear("TOTAL", QString::fromLatin1(c.total));
         EXPECT_EQ(Texto("TOTAL"), c.mostrado);
         EXPECT_EQ(Texto("NetoGravado"), c.gravado);
+        EXPECT_EQ(Texto("ImporteIVA"), c.iva);
         EXPECT_EQ(QApplication::focusWidget(), d->cmdAceptar);
     }
     // An unlocked total takes no negative amount, nor a text.
@@ -577,6 +579,31 @@ TEST_F(DialogoTotales, LosRotulosDeLasClasesSalenDeLaConfiguracion) {
     EXPECT_EQ(d->lbldescServicios->Caption(), "Mano De Obra");
     EXPECT_EQ(d->lbldescArticulos->Caption(), "Repuestos Y Accesorios");
     EXPECT_EQ(d->LblOtrosConceptos->Caption(), "");
+}
+
+// A discount over the maximum is told once: Enter refuses it with its message and keeps the focus in the
+// box; the focus then leaving it for the payment tab, and F2, refuse it again without telling it again (F2
+// brings the focus back to the box). Another refused text is told again, and so is the first one once a
+// taken value came between.
+TEST_F(DialogoTotales, UnDescuentoRechazadoSeDiceUnaVez) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Teclear("PorcentDescuento", QStringLiteral("25"));
+    EXPECT_EQ(TextosMostrados(), QStringList({kMaximo}));
+    EXPECT_EQ(Foco(), "PorcentDescuento");
+    Tecla(Qt::Key_Return, QStringLiteral("\r"), Qt::ShiftModifier);
+    EXPECT_EQ(d->SSTab1->Tab(), 1);
+    Tecla(Qt::Key_F2);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(r.pAcepto);
+    EXPECT_EQ(d->SSTab1->Tab(), 0);
+    EXPECT_EQ(Foco(), "PorcentDescuento");
+    EXPECT_EQ(TextosMostrados(), QStringList({kMaximo}));
+    Teclear("PorcentDescuento", QStringLiteral("30"));
+    EXPECT_EQ(TextosMostrados(), QStringList({kMaximo, kMaximo}));
+    Teclear("PorcentDescuento", QStringLiteral("10"));
+    Teclear("PorcentDescuento", QStringLiteral("30"));
+    EXPECT_EQ(TextosMostrados(), QStringList({kMaximo, kMaximo, kMaximo}));
+    EXPECT_EQ(Texto("TOTAL"), "1089.00");
 }
 
 }  // namespace

@@ -229,12 +229,13 @@ TEST_F(PagosEnPantalla, FilaVaciaEnDolaresCeldasDejadasConUnClicYAceptar) {
     ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() > antes; })) << Estado();
     EXPECT_EQ(Lineas("mensaje").value(antes), "Fila 3: Debe informar el Importe");
     EXPECT_EQ(x.VentanaActiva(), kTitulo);
-    // 700 + 700 - 710 and row 3: -590 settles the 100; then the accept goes through.
-    EXPECT_EQ(Celda(4, 7), "-710.00");
+    // Row 4, proposed and not typed into, is the open balance: 100 - 700 - 700 while row 3 holds nothing;
+    // -590 on row 3 and it follows to -710, the 100 settled; then the accept goes through.
+    EXPECT_EQ(Celda(4, 7), "-1300.00");
     ASSERT_TRUE(ClicCelda(3, 7));
     x.Teclas({"minus", "5", "9", "0"});
     x.Tecla("Return");
-    ASSERT_TRUE(Esperar([&] { return Celda(3, 7) == "-590.00"; })) << Estado();
+    ASSERT_TRUE(Esperar([&] { return Celda(3, 7) == "-590.00" && Celda(4, 7) == "-710.00"; })) << Estado();
     EXPECT_EQ(Lineas("cajas").value(0), "100.00|100.00|0.00||0.00");
     x.Tecla("F2");
     ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
@@ -327,12 +328,38 @@ TEST_F(PagosEnPantalla, SinCuentaNoPagaYUnNumeroDeTarjetaNoEsImporte) {
     EXPECT_EQ(Celda(2, 11), "12");
     EXPECT_EQ(Celda(2, 13), "pago 450912******9012");
     EXPECT_EQ(Celda(2, 7), "30.00");
-    // 60 + 30 + 40: the change (-30) was proposed on a row of its own; the accept takes the rows.
+    // 60 + 30 and the proposal of row 3, which nobody typed into: it followed the balance down to 10, and
+    // the accept takes the rows.
     x.Tecla("F2");
     ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
     EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1"));
     EXPECT_FALSE(digitos(Texto()).contains("4509123456789012"));
     EXPECT_FALSE(Texto().contains("378282246310005"));
+}
+
+// Card data typed ahead at a scanner's pace, with no pause from the grid into the card window it opens: the
+// proposal's editor closed, the card account over the proposal, its amount, and then the number, the
+// observations, the coupon, the instalments and the authorisation, each with its key, and Enter on the
+// accept button. Every key reaches the window it was typed for; the row holds the data, the number in its
+// safe form, and no question about missing data was asked.
+TEST_F(PagosEnPantalla, DatosDeTarjetaTecleadosPorAdelantado) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
+    QStringList teclas = {"Escape", "5", "Return", "1", "0", "0", "Return"};
+    for (QChar c : QStringLiteral("4509123456789012")) teclas << QString(c);
+    teclas << QStringList{"Return", "n", "o", "t", "a", "Tab", "7", "7", "Return", "3", "Return", "1", "2", "Return",
+                          "Return"};
+    Rafaga(teclas);
+    ASSERT_TRUE(Esperar([&] { return Celda(1, 9) == "450912******9012" && Lineas("activa").value(0) == kTitulo; }))
+        << Estado();
+    EXPECT_EQ(Fila(1).mid(0, 2), QStringList({"5", "TARJETA VISA"}));
+    EXPECT_EQ(Celda(1, 7), "100.00");
+    EXPECT_EQ(Fila(1).mid(9, 5), QStringList({"450912******9012", "77", "3", "12", "nota"}));
+    EXPECT_EQ(Lineas("mensaje"), QStringList());
+    EXPECT_FALSE(Texto().contains("4509123456789012"));
+    x.Tecla("Escape");
+    ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
 }
 
 // A card swiped with the focus in each box of the card window, at a scanner's pace: wherever it lands,

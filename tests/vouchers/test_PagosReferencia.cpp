@@ -4,19 +4,28 @@
 //   - "Total Medios de Pago" is the sum of the rows that have an account (the rows an accept hands over)
 //     plus the discounts granted; a row with an amount and no account counts for nothing and the accept
 //     refuses it, naming the row;
-//   - nothing a person typed is overwritten: the cash proposal goes to a row of its own;
+//   - nothing a person typed is overwritten: the cash proposal goes to a row of its own, and a proposed
+//     row that nobody typed into follows the open balance (the voucher's total less the rows typed and
+//     the discounts granted) after every change of the total or of the payments; "Comprobantes" is the
+//     total, "Anticipo a Generar" what the payments exceed it by;
+//   - a cash invoice is never accepted with collected different from its total: the accept refuses it
+//     with a message naming both;
+//   - a cancel after an accepted display leaves the last accepted state: the next display shows its rows,
+//     and what the class reads back without a display is that state;
 //   - a discount granted is at most what is still owed; above that it is refused and never counted;
 //   - in the currency window, local = quantity x rate exactly, half to even to the cent, and the row holds
 //     the rate the amount was computed with, or the window refuses what it cannot keep;
-//   - a card number (13 to 19 digits of any script, up to three other characters between two of them)
-//     never reaches the caller whole, from any box of the card window or any cell; an amount cell refuses
-//     one with a message and keeps nothing of it;
+//   - a card number is a run of 13 to 19 digits (of any script, whatever stands between them) that passes
+//     the Luhn check: no box of the card window and no cell keeps its digits, and an amount cell refuses
+//     one with a message and keeps nothing of it; invoice numbers, dates and phone numbers, which pass no
+//     such check, are kept as typed;
 //   - a customer's cheque (account, bank, series, number without leading zeros) pays once per sale.
 // Every rule is checked after every step. A failing rule is told once per sequence, with the seed and the
 // steps that led there; RV_PAGOS_SEMILLA=<seed> runs that one sequence alone.
 #include "ArnesPagos.h"
 #include "ImportesPrueba.h"
 #include "PruebaLotes.h"
+#include "ReferenciaTotales.h"
 
 #include "vouchers/payments/FrmCotiz.h"
 #include "vouchers/payments/FrmDatosTarjeta.h"
@@ -26,6 +35,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -40,7 +50,7 @@ using namespace prueba_lotes;
 namespace {
 
 constexpr int kCuenta = 0, kBanco = 2, kSerie = 4, kNumero = 5, kVencimiento = 6, kImporte = 7, kClearing = 8,
-              kMoneda = 16, kCotizacion = 17;
+              kSocio = 9, kMoneda = 16, kCotizacion = 17;
 
 // ---------------------------------------------------------------------------------------------------
 // Exact decimals: a value times 10^12 in 128 bits, so that a quantity and a rate of six decimals each
@@ -145,40 +155,42 @@ std::string Opcional(const std::optional<Exacto>& v) { return v ? Texto(*v) : st
 // ---------------------------------------------------------------------------------------------------
 // Card numbers
 
-// The digits of a text, as chains: digits of any script read by their value, two of them in one chain
-// when at most three other characters stand between them.
-QStringList CadenasDeDigitos(const QString& texto) {
-    QStringList cadenas;
-    QString actual;
-    int otros = 0;
-    for (const char32_t c : texto.toUcs4()) {
-        if (QChar::category(c) == QChar::Number_DecimalDigit) {
-            if (!actual.isEmpty() && otros > 3) {
-                cadenas << actual;
-                actual.clear();
-            }
-            actual += QChar(u'0' + QChar::digitValue(c));
-            otros = 0;
-        } else {
-            ++otros;
-        }
-    }
-    if (!actual.isEmpty()) cadenas << actual;
-    return cadenas;
+// The digits of a text in order, read by their value whatever their script, whatever stands between them.
+QString DigitosDe(const QString& texto) {
+    QString digitos;
+    for (const char32_t c : texto.toUcs4())
+        if (QChar::category(c) == QChar::Number_DecimalDigit) digitos += QChar(u'0' + QChar::digitValue(c));
+    return digitos;
 }
 
-// The text holds the number, or thirteen of its digits in a row (a card number still), in whatever spelling.
+// The Luhn check of a run of digits (its last digit the check digit).
+bool PasaLuhn(const QString& digitos) {
+    int suma = 0;
+    bool doble = false;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        int v = digitos[i].digitValue();
+        if (doble && (v *= 2) > 9) v -= 9;
+        suma += v;
+        doble = !doble;
+    }
+    return suma % 10 == 0;
+}
+
+// The text holds the number, or thirteen of its digits in a row, whatever stands between them.
 bool TieneNumeroEntero(const QString& texto, const QString& numero) {
-    for (const QString& cadena : CadenasDeDigitos(texto))
-        for (qsizetype i = 0; i + 13 <= numero.size(); ++i)
-            if (cadena.contains(numero.mid(i, 13))) return true;
+    const QString digitos = DigitosDe(texto);
+    for (qsizetype i = 0; i + 13 <= numero.size(); ++i)
+        if (digitos.contains(numero.mid(i, 13))) return true;
     return false;
 }
 
-// The text holds a card number: a chain of 13 or more digits.
+// The text holds a card number: 13 to 19 of its digits in a row (whatever stands between them) that pass
+// the Luhn check.
 bool PareceTarjeta(const QString& texto) {
-    for (const QString& cadena : CadenasDeDigitos(texto))
-        if (cadena.size() >= 13) return true;
+    const QString digitos = DigitosDe(texto);
+    for (qsizetype i = 0; i + 13 <= digitos.size(); ++i)
+        for (qsizetype largo = 13; largo <= 19 && i + largo <= digitos.size(); ++largo)
+            if (PasaLuhn(digitos.mid(i, largo))) return true;
     return false;
 }
 
@@ -189,7 +201,9 @@ QString NumeroDeTarjeta(Azar& azar) {
     const int largos[] = {13, 14, 15, 15, 16, 16, 16, 16, 17, 18, 19};
     const int largo = largos[Uno(azar, 11)];
     QString n(QChar(u'3' + Uno(azar, 4)));
-    while (n.size() < largo) n += QChar(u'0' + Uno(azar, 10));
+    while (n.size() < largo - 1) n += QChar(u'0' + Uno(azar, 10));
+    for (int v = 0; v < 10; ++v)
+        if (PasaLuhn(n + QChar(u'0' + v))) return n + QChar(u'0' + v);
     return n;
 }
 
@@ -218,7 +232,7 @@ QString Grafia(const QString& numero, Azar& azar, std::string& forma) {
         for (const QString& x : grupos) g << enEscritura(x, cero);
         return g.join(sep);
     };
-    switch (Uno(azar, 15)) {
+    switch (Uno(azar, 20)) {
     case 0: forma = "seguidos"; return numero;
     case 1: forma = "puntos"; return unidos(QStringLiteral("."));
     case 2: forma = "barras"; return unidos(QStringLiteral("/"));
@@ -243,7 +257,70 @@ QString Grafia(const QString& numero, Azar& azar, std::string& forma) {
         return r;
     }
     case 13: forma = "dentro de un texto"; return QStringLiteral("tarjeta ") + unidos(QStringLiteral(".")) + QStringLiteral(" ok");
+    // Groups far apart: no rule of how close two digits stand lets a number through.
+    case 14: forma = "dobles guiones"; return unidos(QStringLiteral(" -- "));
+    case 15: forma = "una palabra entre grupos"; return unidos(QStringLiteral(" (visa) "));
+    case 16: forma = "cuatro puntos"; return unidos(QStringLiteral("...."));
+    case 17: {
+        forma = "palabras entre grupos";
+        const char* palabras[] = {" pago en ", " cuotas sin interes ", " ok gracias ", " / "};
+        QString r = grupos.value(0);
+        for (qsizetype i = 1; i < grupos.size(); ++i) r += QString::fromLatin1(palabras[Uno(azar, 4)]) + grupos[i];
+        return r;
+    }
+    case 18: {
+        forma = "pegado en dos renglones";   // the line end typed as Enter where the box keeps the focus
+        const qsizetype mitad = (grupos.size() + 1) / 2;
+        return QStringLiteral("tarjeta ") + grupos.mid(0, mitad).join(u' ') + QStringLiteral("\n        ") +
+               grupos.mid(mitad).join(u' ');
+    }
     default: forma = "blancos"; return unidos(QStringLiteral(" "));
+    }
+}
+
+// Numbers that are no card's, as people write them in observations, coupons and authorisations: invoice
+// and delivery-note numbers, dates, phone numbers, tax ids (at most `largo` characters). Most hold 13 to
+// 18 digits in all; none holds a run of 13 to 19 digits that passes the Luhn check.
+QString TextoSinTarjeta(Azar& azar, int largo) {
+    const auto n = [&](int digitos) {
+        QString t;
+        for (int i = 0; i < digitos; ++i) t += QChar(u'0' + Uno(azar, 10));
+        return t;
+    };
+    const auto dosCifras = [&](int maximo) { return QStringLiteral("%1").arg(1 + Uno(azar, maximo), 2, 10, QLatin1Char('0')); };
+    QString t = QStringLiteral("Factura A 0001-00012345");
+    for (int intento = 0; intento < 2000; ++intento) {
+        const QString partes[] = {
+            QStringLiteral("Factura A ") + n(4) + u'-' + n(8),
+            QStringLiteral("0001-") + n(9),
+            QStringLiteral("del ") + dosCifras(28) + u'/' + dosCifras(12) + QStringLiteral("/20") + n(2),
+            QStringLiteral("vence ") + dosCifras(28) + u'/' + dosCifras(12),
+            QStringLiteral("tel. 011 ") + n(4) + u'-' + n(4),
+            QStringLiteral("+54 9 11 ") + n(4) + u'-' + n(4),
+            QStringLiteral("tel. ") + n(4) + u'-' + n(4),
+            QStringLiteral("CUIT 20-") + n(8) + u'-' + n(1),
+            QStringLiteral("remito R ") + n(4) + u'-' + n(8),
+        };
+        QStringList elegidas;
+        const int cuantas = 1 + Uno(azar, 3);
+        for (int i = 0; i < cuantas; ++i) elegidas << partes[Uno(azar, 9)];
+        const QString candidato = elegidas.join(QStringLiteral(", "));
+        const qsizetype digitos = DigitosDe(candidato).size();
+        if (candidato.size() <= largo && digitos <= 18 && (digitos >= 13 || Uno(azar, 10) == 0) &&
+            !PareceTarjeta(candidato))
+            return candidato;
+    }
+    return t;
+}
+
+// Typed into the focused box as a keyboard does. A text of two lines (a wrapped paste) comes in with Enter
+// between them where the box keeps the focus on Enter (`renglones`: the observations), and otherwise with
+// the line end left out.
+void TeclearTexto(const QString& texto, bool renglones = false) {
+    const QStringList lineas = texto.split(u'\n');
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        if (i > 0 && renglones) Enter();
+        EscribirCaracteres(lineas[i]);
     }
 }
 
@@ -286,7 +363,7 @@ struct PlanTarjeta {
     std::array<QString, 5> textos{QStringLiteral("1234"), QStringLiteral("77"), QStringLiteral("3"),
                                   QStringLiteral("A1"), QString()};
     std::array<bool, 5> conEnter{};
-    bool visto = false;
+    bool visto = false, aceptado = false;
 };
 const char* const kCajasTarjeta[] = {"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION", "OBSERVACIONES"};
 
@@ -315,17 +392,19 @@ struct Informe {
 
 class PagosReferencia : public ArnesPagos {
 protected:
+    // The dialog the steps work on: the test's own, or the one a display of the totals class shows.
+    FrmMvVentasTotales* D() { return enUso_ ? enUso_ : d.get(); }
 
-    FlexGrid& G() { return *d->MSFlexGrid2; }
-    TextBox& E() { return *d->txtEdit2; }
+    FlexGrid& G() { return *D()->MSFlexGrid2; }
+    TextBox& E() { return *D()->txtEdit2; }
     QString Celda(int r, int c) { return G().TextMatrix(r, c); }
     int Filas() { return G().Rows() - 1; }
     void Ir(int r, int c) {
-        QApplication::setActiveWindow(d.get());
+        QApplication::setActiveWindow(D());
         IrACelda(G(), r, c);
     }
     void Activar() {
-        QApplication::setActiveWindow(d.get());
+        QApplication::setActiveWindow(D());
         DoEvents();
     }
     // The open editor closed without writing, as a user leaves a refused cell.
@@ -336,7 +415,7 @@ protected:
     }
     void Aceptar() {
         int k = vb::vbKeyF2;
-        d->Form_KeyDown(k, 0);
+        D()->Form_KeyDown(k, 0);
         DoEvents();
     }
     bool HuboAviso() {
@@ -369,13 +448,14 @@ protected:
 
     std::string Volcado() {
         std::ostringstream o;
+        if (!D()) return "\n      (sin ventana)";
         for (int r = 1; r <= Filas(); ++r) {
             o << "\n      fila " << r << ":";
             for (int c : {0, 1, 2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 16, 17}) o << " [" << Celda(r, c).toStdString() << "]";
         }
-        o << "\n      cajas: Comprobantes [" << d->TxtTot_Debitos->Text().toStdString() << "] Total Medios de Pago ["
-          << d->TxtTot_Cobrado->Text().toStdString() << "] Descuentos [" << d->TxtTot_Descuentos->Text().toStdString()
-          << "] Anticipo [" << d->TxtAnticipo->Text().toStdString() << "]";
+        o << "\n      cajas: Comprobantes [" << D()->TxtTot_Debitos->Text().toStdString() << "] Total Medios de Pago ["
+          << D()->TxtTot_Cobrado->Text().toStdString() << "] Descuentos [" << D()->TxtTot_Descuentos->Text().toStdString()
+          << "] Anticipo [" << D()->TxtAnticipo->Text().toStdString() << "]";
         if (!TextosMostrados().isEmpty())
             o << "\n      mensajes: " << TextosMostrados().join(QStringLiteral(" / ")).toStdString();
         return o.str();
@@ -438,7 +518,7 @@ protected:
             Anotar(s, "total", momento + ": una fila con cuenta no tiene un importe legible");
             return;
         }
-        const auto mostrado = LeerExacto(d->TxtTot_Cobrado->Text());
+        const auto mostrado = LeerExacto(D()->TxtTot_Cobrado->Text());
         const Exacto conDescuento = *suma + (s.descuento ? *s.descuento : 0);
         // A discount that the rows' later payments left above the balance may count or not until the accept.
         const bool dudoso = s.descuento && *s.descuento > s.debitos - *suma;
@@ -451,7 +531,7 @@ protected:
         QStringList textos;
         for (int r = 1; r <= Filas(); ++r)
             for (int c = 0; c < G().Cols(); ++c) textos << Celda(r, c);
-        for (TextBox* caja : {d->TxtTot_Debitos, d->TxtTot_Cobrado, d->TxtTot_Creditos, d->TxtTot_Descuentos, d->TxtAnticipo})
+        for (TextBox* caja : {D()->TxtTot_Debitos, D()->TxtTot_Cobrado, D()->TxtTot_Creditos, D()->TxtTot_Descuentos, D()->TxtAnticipo})
             textos << caja->Text();
         for (const QString& t : textos)
             for (const QString& n : s.numeros)
@@ -466,7 +546,7 @@ protected:
         ComprobarTotal(s, momento);
         ComprobarTarjetas(s, momento);
         if (s.siguiendoTecleado && s.descuento) {
-            const QString caja = d->TxtTot_Descuentos->Text();
+            const QString caja = D()->TxtTot_Descuentos->Text();
             if (LeerExacto(caja) != s.descuento)
                 Anotar(s, "tecleado", momento + ": los descuentos otorgados " + Texto(*s.descuento) + " muestran \"" +
                                           caja.toStdString() + "\"");
@@ -481,7 +561,7 @@ protected:
     // Enter. True when the cell took it (the editor went on).
     bool TeclearCelda(int r, int c, const QString& texto) {
         Ir(r, c);
-        EscribirCaracteres(texto);
+        TeclearTexto(texto);
         if (!E().Visible()) return false;   // the cell did not open
         Enter();
         return !(E().Visible() && EditorEn(r, c));
@@ -490,6 +570,7 @@ protected:
 
     // An account typed on row r.
     void PasoCuenta(Secuencia& s, int r, const QString& codigo) {
+        while (static_cast<int>(s.filas.size()) < Filas()) s.filas.emplace_back();
         Paso(s, "cuenta " + codigo.toStdString() + " en la fila " + std::to_string(r));
         const QString antes = Celda(r, kCuenta).trimmed();
         const bool tomada = TeclearCelda(r, kCuenta, codigo);
@@ -561,6 +642,7 @@ protected:
 
     // An amount typed into row r.
     void PasoImporte(Secuencia& s, int r, const QString& texto) {
+        while (static_cast<int>(s.filas.size()) < Filas()) s.filas.emplace_back();
         const bool conCuenta = TieneCuenta(r);
         Paso(s, "importe '" + texto.toStdString() + "' en la fila " + std::to_string(r) +
                     (conCuenta ? "" : " (sin cuenta)"));
@@ -584,7 +666,7 @@ protected:
     // balance as the tab shows it, which leaves nothing for the cash proposal to take.
     void PasoFilaSinCuenta(Secuencia& s, int r, QString texto) {
         if (Uno(s.azar, 3) == 0) {
-            const auto cobrado = LeerExacto(d->TxtTot_Cobrado->Text());
+            const auto cobrado = LeerExacto(D()->TxtTot_Cobrado->Text());
             if (cobrado && s.debitos - *cobrado > 0) texto = QString::fromStdString(Texto(s.debitos - *cobrado));
         }
         Paso(s, "insertar bajo la fila " + std::to_string(r));
@@ -623,8 +705,8 @@ protected:
     // The discounts granted box given the text and left with Enter.
     void Descuentos(const QString& texto) {
         Activar();
-        d->TxtTot_Descuentos->SetFocus();
-        d->TxtTot_Descuentos->Text(texto);
+        D()->TxtTot_Descuentos->SetFocus();
+        D()->TxtTot_Descuentos->Text(texto);
         Enter();
         DoEvents();
     }
@@ -678,7 +760,7 @@ protected:
         Enter();   // opens the cell with its own text
         if (E().Visible()) {
             E().selectAll();
-            EscribirCaracteres(texto);
+            TeclearTexto(texto);
             Enter();
         }
         CerrarEditor();
@@ -688,10 +770,19 @@ protected:
     void PasoTarjetaEnCajas(Secuencia& s, int r, bool conNumeros) {
         PlanTarjeta plan;
         std::string descripcion;
+        // Numbers that are no card's in the coupon, the authorisation and the observations: kept as typed.
+        std::map<int, QString> sinTarjeta;
+        for (int caja : {1, 3, 4})
+            if (Uno(s.azar, 4) == 0) {
+                sinTarjeta[caja] = TextoSinTarjeta(s.azar, caja == 4 ? 120 : 20);
+                plan.textos[static_cast<size_t>(caja)] = sinTarjeta[caja];
+                descripcion += std::string(" ") + kCajasTarjeta[caja] + "='" + sinTarjeta[caja].toStdString() + "' (sin tarjeta)";
+            }
         if (conNumeros) {
             const int veces = 1 + Uno(s.azar, 2);
             for (int v = 0; v < veces; ++v) {
                 const int caja = Uno(s.azar, 5);
+                sinTarjeta.erase(caja);
                 const QString numero = NumeroDeTarjeta(s.azar);
                 std::string forma;
                 QString texto = Grafia(numero, s.azar, forma);
@@ -710,7 +801,15 @@ protected:
         s.tarjeta = plan;
         PasoImporte(s, r, importe);
         s.pasos.pop_back();
+        // A window refused (instalments that are no number, a card number among them) keeps nothing.
+        const bool aceptado = s.tarjeta->visto && s.tarjeta->aceptado;
         s.tarjeta.reset();
+        if (!aceptado || r > Filas() || Celda(r, kCuenta).trimmed() != "5") return;
+        for (const auto& [caja, texto] : sinTarjeta)
+            if (Celda(r, kSocio + caja) != texto.trimmed())
+                Anotar(s, "sin tarjeta", "fila " + std::to_string(r) + ": " + kCajasTarjeta[caja] + " '" + texto.toStdString() +
+                                             "', que no es un número de tarjeta, guardado como \"" +
+                                             Celda(r, kSocio + caja).toStdString() + "\"");
     }
 
     // A customer's cheque on row r, cell by cell; a number refused ends it there.
@@ -840,7 +939,7 @@ protected:
             if (!TextosMostrados().contains(esperado))
                 Anotar(s, "fila sin cuenta", "el aceptar rechazado sin el mensaje \"" + esperado.toStdString() + "\"");
         }
-        if (!d->isVisible()) {
+        if (!D()->isVisible()) {
             Comprobar(s, "tras aceptar");
             return;
         }
@@ -867,7 +966,7 @@ protected:
         if (!conCuenta) return;
         ServicioMensajes::LimpiarMostrados();
         Aceptar();
-        if (d->isVisible()) {
+        if (D()->isVisible()) {
             Anotar(s, "aceptar", "el aceptar rechazó filas que la referencia toma");
             return;
         }
@@ -962,8 +1061,8 @@ protected:
                 // A card number as the quantity of a foreign currency at rate 1.
                 const QString numero = NumeroDeTarjeta(a);
                 std::string forma;
-                const QString cantidad = Uno(a, 2) == 0 ? numero.left(13 + Uno(a, 3)) : Grafia(numero, a, forma);
-                s.numeros << CadenasDeDigitos(cantidad).value(0);
+                const QString cantidad = Uno(a, 2) == 0 ? numero : Grafia(numero, a, forma);
+                s.numeros << numero;
                 PasoMoneda(s, FilaAlAzar(s), QStringLiteral("2"), QStringLiteral("1"), cantidad);
             } else {
                 PasoComun(s);
@@ -989,11 +1088,7 @@ protected:
     // Sequences of `pasos` steps each, from seeds `base` on (or only RV_PAGOS_SEMILLA), each checked.
     void Correr(Tema tema, uint32_t base, int secuencias, int pasos) {
         const auto inicio = std::chrono::steady_clock::now();
-        std::vector<uint32_t> semillas;
-        if (const char* una = std::getenv("RV_PAGOS_SEMILLA"))
-            semillas.push_back(static_cast<uint32_t>(std::strtoul(una, nullptr, 10)));
-        else
-            for (int i = 0; i < secuencias; ++i) semillas.push_back(base + static_cast<uint32_t>(i));
+        const std::vector<uint32_t> semillas = Semillas(base, secuencias);
 
         Secuencia* actual = nullptr;
         GanchoDialogoTemporal gancho([&](QDialog& q) {
@@ -1007,7 +1102,7 @@ protected:
                 for (auto [caja, texto] : {std::pair{c->TxtCotiz, p.cotizacion}, std::pair{c->TxtCantidad, p.cantidad}}) {
                     caja->SetFocus();
                     caja->selectAll();
-                    EscribirCaracteres(texto);
+                    TeclearTexto(texto);
                 }
                 p.cajaCotizacion = c->TxtCotiz->Text();
                 p.cajaCantidad = c->TxtCantidad->Text();
@@ -1019,15 +1114,17 @@ protected:
                 return;
             }
             if (auto* t = dynamic_cast<FrmDatosTarjeta*>(&q)) {
+                if (actual && actual->tarjeta) actual->tarjeta->visto = true;
                 const PlanTarjeta p = actual && actual->tarjeta ? *actual->tarjeta : PlanTarjeta();
                 for (int i = 0; i < 5; ++i) {
                     TextBox& caja = t->Campo(QString::fromLatin1(kCajasTarjeta[i]));
                     caja.SetFocus();
                     caja.selectAll();
-                    EscribirCaracteres(p.textos[i]);
+                    TeclearTexto(p.textos[i], i == 4);
                     if (p.conEnter[i]) Enter();
                 }
                 t->CmdAceptar->click();
+                if (actual && actual->tarjeta) actual->tarjeta->aceptado = !t->isVisible();
             }
         });
 
@@ -1043,7 +1140,7 @@ protected:
             reg.pAlicIVA = reg.pAlicIVA2 = reg.pAlicIVA3 = QStringLiteral("0");
             ServicioMensajes::LimpiarMostrados();
             d = std::make_unique<FrmMvVentasTotales>(reg);
-            d->show();
+            D()->show();
             Activar();
             CerrarEditor();
             s.filas.assign(Filas(), FilaTecleada());
@@ -1070,6 +1167,20 @@ protected:
             ++hechas_;
         }
 
+        Informar(inicio);
+    }
+
+    // Seeds `base` on, or only RV_PAGOS_SEMILLA.
+    static std::vector<uint32_t> Semillas(uint32_t base, int secuencias) {
+        std::vector<uint32_t> semillas;
+        if (const char* una = std::getenv("RV_PAGOS_SEMILLA"))
+            semillas.push_back(static_cast<uint32_t>(std::strtoul(una, nullptr, 10)));
+        else
+            for (int i = 0; i < secuencias; ++i) semillas.push_back(base + static_cast<uint32_t>(i));
+        return semillas;
+    }
+    // Each failing rule, once, with how many sequences it failed in and its first examples.
+    void Informar(std::chrono::steady_clock::time_point inicio) {
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
         std::cout << "[ referencia ] " << hechas_ << " secuencias en " << segundos << " s" << std::endl;
         for (const auto& [regla, i] : informe_) {
@@ -1080,6 +1191,513 @@ protected:
         }
     }
 
+    // ---- the voucher's total changed under the payments ----
+
+    // The totals class on the payment fixture: general VAT 21, surcharge 10.5, two decimals, discounts up to
+    // 100 %.
+    void PrepararTotales() {
+        Configurar(QStringLiteral("PIVA"), QStringLiteral("21"));
+        Configurar(QStringLiteral("PIVARec"), QStringLiteral("10.5"));
+        Configurar(QStringLiteral("CantidadDecimales"), QStringLiteral("2"));
+        gCantidadDecimales = QStringLiteral("2");
+        gMaxDto = Moneda(100);
+    }
+    // Sequences from seeds `base` on (or only RV_PAGOS_SEMILLA) over the totals class: each begun from its
+    // seed with a voucher generator of the same seed, run by `cuerpo`, and the failing rules told at the end.
+    void PorSemilla(uint32_t base, int secuencias, const std::function<void(Secuencia&, referencia::Generador&)>& cuerpo) {
+        const auto inicio = std::chrono::steady_clock::now();
+        PrepararTotales();
+        for (const uint32_t semilla : Semillas(base, secuencias)) {
+            Secuencia s;
+            s.semilla = semilla;
+            s.azar.seed(semilla);
+            referencia::Generador gen(semilla);
+            cuerpo(s, gen);
+            ++hechas_;
+        }
+        Informar(inicio);
+    }
+    static Exacto DeMoneda(Moneda m) { return Exacto(m.Diezmilesimos()) * (kUno / 10000); }
+    static Exacto DeQ(referencia::Q q) { return DeMoneda(q.ComoMoneda()); }
+    static std::string DescribirComprobante(const referencia::Comprobante& c) { return referencia::Describir(c); }
+
+    void IrAPestana(int pestana) {
+        Activar();
+        if (D()->SSTab1->Tab() == pestana) return;
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"), Qt::ShiftModifier);   // the next tab
+        DoEvents();
+        if (D()->SSTab1->Tab() != pestana) {
+            D()->SSTab1->Tab(pestana);
+            DoEvents();
+        }
+        Activar();
+    }
+    // A box of the totals tab typed as a user does: it takes the focus, the text is typed over it, Enter.
+    // False when a message refused it.
+    bool TeclearCaja(const char* campo, const QString& texto) {
+        CerrarEditor();
+        IrAPestana(0);
+        ServicioMensajes::LimpiarMostrados();
+        TextBox& caja = D()->Campo(QString::fromLatin1(campo));
+        caja.SetFocus();
+        DoEvents();
+        caja.selectAll();
+        EscribirCaracteres(texto);
+        Enter();
+        DoEvents();
+        return TextosMostrados().isEmpty();
+    }
+    // A discount percentage typed on the totals tab. A text that may mean two numbers ("12.345") is refused;
+    // the clerk then types it as the message asks, with one decimal more.
+    bool TeclearPorcentaje(Secuencia& s, const QString& texto) {
+        if (TeclearCaja("PorcentDescuento", texto)) return true;
+        if (!Ambiguo(texto)) return false;
+        Paso(s, "rechazado por ambiguo, tecleado de nuevo como '" + texto.toStdString() + "0'");
+        return TeclearCaja("PorcentDescuento", texto + u'0');
+    }
+    bool CargoAlgunPago() {
+        for (int r = 1; r <= Filas(); ++r)
+            if (TieneCuenta(r)) return true;
+        return false;
+    }
+    // Rows with an account nobody typed into: the cash proposal.
+    std::vector<int> FilasPropuestas(Secuencia& s) {
+        std::vector<int> r;
+        for (int f = 1; f <= Filas(); ++f)
+            if (TieneCuenta(f) && (f > static_cast<int>(s.filas.size()) || s.filas[f - 1].Vacia())) r.push_back(f);
+        return r;
+    }
+
+    // What the voucher's total comes from: its lines and the general discount the dialog holds, or the
+    // total typed by hand.
+    struct Total {
+        referencia::Comprobante c;
+        referencia::Q general;
+        std::optional<referencia::Q> tecleado;
+        Exacto Valor() const {
+            if (tecleado) return DeQ(*tecleado);
+            referencia::Entradas e;
+            e.general = general;
+            return DeQ(referencia::Calcular(referencia::PartesDe(c), e).total);
+        }
+    };
+
+    // The proposal after a step: "Comprobantes" is the total (the reference's), a proposed row that nobody
+    // typed into holds the open balance (the total less the rows typed and the discounts granted), at most
+    // one such row, and "Anticipo a Generar" is what the payments exceed the total by.
+    void ComprobarPropuesta(Secuencia& s, const std::string& momento, const Total& tot) {
+        const auto total = LeerExacto(D()->Campo(QStringLiteral("TOTAL")).Text());
+        if (!total || *total != tot.Valor()) {
+            Anotar(s, "total del comprobante", momento + ": TOTAL " + Opcional(total) + ", la referencia " + Texto(tot.Valor()));
+            return;
+        }
+        s.debitos = *total;
+        if (LeerExacto(D()->TxtTot_Debitos->Text()) != total)
+            Anotar(s, "comprobantes", momento + ": Comprobantes \"" + D()->TxtTot_Debitos->Text().toStdString() +
+                                          "\" con un TOTAL de " + Texto(*total));
+        if (!s.siguiendoTecleado) return;
+        Exacto tecleado = 0;
+        for (int r = 1; r <= Filas(); ++r)
+            if (TieneCuenta(r) && r <= static_cast<int>(s.filas.size()) && !s.filas[r - 1].Vacia())
+                tecleado += ImporteDe(r).value_or(0);
+        const Exacto saldo = *total - tecleado - s.descuento.value_or(0);
+        const std::vector<int> propuestas = FilasPropuestas(s);
+        if (propuestas.size() > 1)
+            Anotar(s, "propuesta", momento + ": " + std::to_string(propuestas.size()) +
+                                       " filas propuestas que nadie tecleó (las filas " + std::to_string(propuestas[0]) +
+                                       " y " + std::to_string(propuestas[1]) + "), el saldo abierto es " + Texto(saldo));
+        for (int r : propuestas)
+            if (ImporteDe(r) != saldo && !(saldo == 0 && ImporteDe(r) == Exacto(0)))
+                Anotar(s, "propuesta", momento + ": la fila propuesta " + std::to_string(r) + " tiene " +
+                                           Opcional(ImporteDe(r)) + ", el saldo abierto es " + Texto(saldo) +
+                                           " (TOTAL " + Texto(*total) + ", tecleado " + Texto(tecleado) +
+                                           ", descuentos otorgados " + Opcional(s.descuento) + ")");
+        const auto cobrado = LeerExacto(D()->TxtTot_Cobrado->Text());
+        const auto anticipo = LeerExacto(D()->TxtAnticipo->Text());
+        if (cobrado && anticipo != std::max<Exacto>(0, *cobrado - *total))
+            Anotar(s, "anticipo", momento + ": Anticipo a Generar " + Opcional(anticipo) + " con " + Texto(*cobrado) +
+                                      " cobrado sobre un TOTAL de " + Texto(*total));
+    }
+
+    // A step of a sequence over the total: the general discount or the typed total changed on the totals
+    // tab, an amount typed into a row, a row of cash or of a withholding, discounts granted, the proposal
+    // removed, or a round trip over the totals tab. `piso`: below the least total the sequence can reach.
+    void PasoPropuesta(Secuencia& s, Total& tot, bool ocultos, bool contado, Exacto piso) {
+        Azar& a = s.azar;
+        // An amount of one cent up to `porciento` % of the floor.
+        const auto importe = [&](int porciento) {
+            const int64_t centavos = std::max<int64_t>(2, static_cast<int64_t>(piso * porciento / 100 / (kUno / 100)));
+            return QString::fromStdString(Texto(Exacto(1 + static_cast<int64_t>(a() % static_cast<uint64_t>(centavos))) * (kUno / 100)));
+        };
+        const int x = Uno(a, 100);
+        if (ocultos || x < 35) {
+            if (D()->Registro().pTotalManual) {
+                const referencia::Q antes = referencia::Calcular(referencia::PartesDe(tot.c), {}).total;
+                const referencia::Q nuevo = referencia::Mos(antes * referencia::Q::De(80 + Uno(a, 51), 100));
+                const QString texto = nuevo.ComoMoneda().ToString(2);
+                Paso(s, "TOTAL tecleado '" + texto.toStdString() + "'");
+                if (TeclearCaja("TOTAL", texto))
+                    tot.tecleado = nuevo;
+                else
+                    Anotar(s, "total tecleado", "TOTAL " + texto.toStdString() + " rechazado: " +
+                                                    TextosMostrados().join(QStringLiteral(" / ")).toStdString());
+            } else {
+                const char* opciones[] = {"0", "5", "10", "12.345", "20", "7.5", "30", "0.0001"};
+                const char* elegida = opciones[Uno(a, 8)];
+                Paso(s, std::string("descuento general '") + elegida + "' en la solapa de totales");
+                if (TeclearPorcentaje(s, QString::fromLatin1(elegida)))
+                    tot.general = referencia::Q::Texto(elegida);
+                else
+                    Anotar(s, "descuento general", std::string("'") + elegida + "' rechazado: " +
+                                                       TextosMostrados().join(QStringLiteral(" / ")).toStdString());
+            }
+            CerrarEditor();
+            if (!ocultos) IrAPestana(1);
+        } else if (x < 55) {
+            IrAPestana(1);
+            std::vector<int> conCuenta;
+            for (int r = 1; r <= Filas(); ++r)
+                if (TieneCuenta(r) && !Extranjera(r)) conCuenta.push_back(r);
+            if (!conCuenta.empty())
+                PasoImporte(s, conCuenta[static_cast<size_t>(Uno(a, static_cast<int>(conCuenta.size())))], importe(30));
+        } else if (x < 75) {
+            IrAPestana(1);
+            const int r = FilaLibre(s);
+            PasoCuenta(s, r, Uno(a, 2) == 0 ? QStringLiteral("1") : QStringLiteral("7"));
+            CerrarEditor();
+            PasoImporte(s, r, importe(15));
+        } else if (x < 85) {
+            const QString texto = importe(10);
+            Paso(s, "descuentos otorgados '" + texto.toStdString() + "'");
+            ServicioMensajes::LimpiarMostrados();
+            Descuentos(texto);
+            if (TextosMostrados().isEmpty()) {
+                s.descuento = LeerExacto(texto);
+            } else {
+                Descuentos(QString());
+                s.descuento.reset();
+            }
+        } else if (x < 93 && contado) {
+            IrAPestana(1);
+            const std::vector<int> propuestas = FilasPropuestas(s);
+            if (!propuestas.empty()) PasoSuprimir(s, propuestas[0]);
+        } else {
+            Paso(s, "ida y vuelta por la solapa de totales");
+            CerrarEditor();
+            IrAPestana(0);
+            IrAPestana(1);
+        }
+    }
+
+    // The accept at the end of a sequence over the total. A cash invoice whose collected differs from its
+    // total is refused with a message naming both, and accepted once the difference is paid in cash; any
+    // other sale closes. What the caller receives: the total shown, and with a proposed row that nobody
+    // typed into, collected equal to the total and no advance.
+    void AceptarPropuesta(Secuencia& s, const Total& tot, bool contado, bool ocultos) {
+        Paso(s, "aceptar (F2)");
+        CerrarEditor();
+        IrAPestana(ocultos ? 0 : 1);
+        ServicioMensajes::LimpiarMostrados();
+        const QString textoTotal = D()->Campo(QStringLiteral("TOTAL")).Text();
+        const QString textoCobrado = D()->TxtTot_Cobrado->Text();
+        const auto total = LeerExacto(textoTotal), cobrado = LeerExacto(textoCobrado);
+        Aceptar();
+        if (contado && total && cobrado && *cobrado != *total) {
+            // With no row of payment the accept turns to the payment tab twice before it may close: it never
+            // closes on a cash invoice.
+            for (int vez = 1; vez < 3 && D()->isVisible() && !CargoAlgunPago(); ++vez) Aceptar();
+            if (!D()->isVisible()) {
+                Anotar(s, "contado", "factura contado aceptada con " + Texto(*cobrado) + " cobrado y un total de " + Texto(*total));
+                return;
+            }
+            bool nombra = false;
+            for (const QString& m : TextosMostrados()) nombra = nombra || (m.contains(textoTotal) && m.contains(textoCobrado));
+            if (!nombra)
+                Anotar(s, "contado", "factura contado rechazada sin un mensaje que nombre su total \"" +
+                                         textoTotal.toStdString() + "\" y lo cobrado \"" + textoCobrado.toStdString() +
+                                         "\": " + TextosMostrados().join(QStringLiteral(" / ")).toStdString());
+            if (ocultos) return;   // nobody can pay the difference on a hidden tab
+            CerrarEditor();
+            const int r = FilaLibre(s);
+            PasoCuenta(s, r, QStringLiteral("1"));
+            CerrarEditor();
+            PasoImporte(s, r, QString::fromStdString(Texto(*total - *cobrado)));
+            CerrarEditor();
+            Comprobar(s, "antes de aceptar de nuevo");
+            ComprobarPropuesta(s, "antes de aceptar de nuevo", tot);
+            Paso(s, "aceptar (F2)");
+            ServicioMensajes::LimpiarMostrados();
+            Aceptar();
+        }
+        if (D()->isVisible()) {
+            Anotar(s, "aceptar", "rechazada: " + TextosMostrados().join(QStringLiteral(" / ")).toStdString());
+            return;
+        }
+        const auto totalFinal = LeerExacto(D()->Campo(QStringLiteral("TOTAL")).Text());
+        const auto cobradoFinal = LeerExacto(D()->TxtTot_Cobrado->Text());
+        const auto anticipo = LeerExacto(D()->TxtAnticipo->Text());
+        if (!totalFinal || DeMoneda(reg.pTotal) != *totalFinal || *totalFinal != tot.Valor())
+            Anotar(s, "aceptar", "el llamador recibe un total de " + Texto(DeMoneda(reg.pTotal)) + ", TOTAL " +
+                                     Opcional(totalFinal) + ", la referencia " + Texto(tot.Valor()));
+        if (!totalFinal || !cobradoFinal) return;
+        if (contado && *cobradoFinal != *totalFinal)
+            Anotar(s, "contado", "factura contado aceptada con " + Texto(*cobradoFinal) + " cobrado y un total de " +
+                                     Texto(*totalFinal));
+        if (!FilasPropuestas(s).empty() && (*cobradoFinal != *totalFinal || anticipo != Exacto(0)))
+            Anotar(s, "propuesta", "aceptada con una fila propuesta, " + Texto(*cobradoFinal) + " cobrado, un total de " +
+                                       Texto(*totalFinal) + " y un anticipo de " + Opcional(anticipo));
+        if (anticipo != std::max<Exacto>(0, *cobradoFinal - *totalFinal))
+            Anotar(s, "anticipo", "aceptada con un anticipo de " + Opcional(anticipo) + ", " + Texto(*cobradoFinal) +
+                                      " cobrado sobre " + Texto(*totalFinal));
+    }
+
+    // Sequences over the total, from seeds `base` on: a small sale totalled by the class, in the dialog as a
+    // sale, a cash invoice, or a cash invoice with the payment tab hidden, now and then with its total typed
+    // by hand; steps that change the total and the payments, each checked; the accept.
+    void CorrerPropuestas(uint32_t base, int secuencias) {
+        PorSemilla(base, secuencias, [&](Secuencia& s, referencia::Generador& gen) {
+            Total tot;
+            tot.c = gen.Venta();
+            const bool contado = Uno(s.azar, 5) < 2;
+            const bool ocultos = contado && Uno(s.azar, 2) == 0;
+            const bool manual = Uno(s.azar, 5) == 0;
+            // (A total typed by hand replaces whatever the discounts made: no caller's discount then.)
+            if (!manual && Uno(s.azar, 3) == 0) tot.general = referencia::Q::Texto(Uno(s.azar, 2) == 0 ? "10" : "12.345");
+            TablaLineas sv, ar, ot;
+            referencia::Llenar(tot.c, sv, ar, ot);
+            Totales().ObtieneImporte(&sv, &ar, &ot, QString::fromStdString(tot.c.condicion), QStringLiteral("B"));
+            reg = Totales().mRegistro;
+            reg.pDescuento = tot.general.ComoDouble();
+            reg.pEsFacturaContado = contado;
+            reg.pNoHabilitarMediosDePago = ocultos;
+            reg.pTotalManual = manual;
+            s.pasos.push_back(std::string(contado ? (ocultos ? "factura contado sin la solapa de pagos" : "factura contado")
+                                                  : "venta") +
+                              (manual ? " con el total tecleado" : "") + ": " + DescribirComprobante(tot.c) +
+                              (tot.general.EsCero() ? "" : ", descuento general " + tot.general.Txt()));
+            try {
+                ServicioMensajes::LimpiarMostrados();
+                d = std::make_unique<FrmMvVentasTotales>(reg);
+                d->show();
+                Activar();
+                if (manual) D()->Form_Activate();
+                CerrarEditor();
+                if (!ocultos) IrAPestana(1);
+                s.filas.assign(Filas(), FilaTecleada());
+                // Below every total the sequence reaches: 30 % off, or a typed total of 80 %.
+                referencia::Entradas mas;
+                mas.general = referencia::Q(30);
+                const Exacto piso = DeQ(referencia::Calcular(referencia::PartesDe(tot.c), mas).total) * 7 / 10;
+                Comprobar(s, "al abrir");
+                ComprobarPropuesta(s, "al abrir", tot);
+                const int n = 3 + Uno(s.azar, 5);
+                for (int p = 0; p < n; ++p) {
+                    ServicioMensajes::LimpiarMostrados();
+                    PasoPropuesta(s, tot, ocultos, contado, piso);
+                    CerrarEditor();
+                    const std::string momento = "tras el paso " + std::to_string(s.pasos.size() - 1);
+                    Comprobar(s, momento);
+                    ComprobarPropuesta(s, momento, tot);
+                }
+                AceptarPropuesta(s, tot, contado, ocultos);
+            } catch (const std::exception& e) {
+                Anotar(s, "excepcion", std::string("la ventana lanzó: ") + e.what());
+            }
+            d.reset();
+        });
+    }
+
+    // ---- a cancel after an accepted display ----
+
+    // What a display leaves: the rows with an account, the total and the general discount, the payment
+    // totals.
+    struct EstadoPagos {
+        std::vector<std::pair<QString, std::optional<Exacto>>> filas;
+        std::optional<Exacto> total, porcentaje, cobrado, descuentos, anticipo;
+        std::string Describir() const {
+            std::string t = "filas";
+            for (const auto& [cuenta, importe] : filas) t += " [" + cuenta.toStdString() + " " + Opcional(importe) + "]";
+            return t + ", TOTAL " + Opcional(total) + " con un descuento de " + Opcional(porcentaje) + ", cobrado " +
+                   Opcional(cobrado) + ", descuentos otorgados " + Opcional(descuentos) + ", anticipo " + Opcional(anticipo);
+        }
+    };
+    EstadoPagos Estado() {
+        EstadoPagos e;
+        for (int r = 1; r <= Filas(); ++r)
+            if (TieneCuenta(r)) e.filas.emplace_back(Celda(r, kCuenta).trimmed(), ImporteDe(r));
+        e.total = LeerExacto(D()->Campo(QStringLiteral("TOTAL")).Text());
+        e.porcentaje = LeerExacto(D()->Campo(QStringLiteral("PorcentDescuento")).Text());
+        e.cobrado = LeerExacto(D()->TxtTot_Cobrado->Text());
+        const QString descuentos = D()->TxtTot_Descuentos->Text();
+        e.descuentos = descuentos.trimmed().isEmpty() ? std::optional<Exacto>(0) : LeerExacto(descuentos);
+        e.anticipo = LeerExacto(D()->TxtAnticipo->Text());
+        return e;
+    }
+    // Where what the class holds differs from a display's state; empty when it agrees. `conTotal`: the
+    // total too (a cancelled display leaves the class its own sum before the perceptions, copying nothing).
+    static std::string DistintoDe(const clsTotales& t, const EstadoPagos& e, bool conTotal = true) {
+        std::string d;
+        const auto par = [&](const char* nombre, Exacto v, const std::optional<Exacto>& esperado) {
+            if (v != esperado) d += std::string(" ") + nombre + " " + Texto(v) + " (" + Opcional(esperado) + ")";
+        };
+        if (conTotal) par("total", DeMoneda(t.mTotal), e.total);
+        par("descuento", DeMoneda(Moneda::DesdeDouble(t.mDescuento)), e.porcentaje);
+        par("cobrado", DeMoneda(t.mTotalCobrado), e.cobrado);
+        par("descuentos otorgados", DeMoneda(t.mTotalDescuentos), e.descuentos);
+        par("anticipo", DeMoneda(t.mTotalAnticipo), e.anticipo);
+        if (t.mTienePagos != !e.filas.empty())
+            d += std::string(" tiene pagos ") + (t.mTienePagos ? "si" : "no") + " (" + (e.filas.empty() ? "no" : "si") + ")";
+        return d;
+    }
+    // A change on a display that may be cancelled: an amount, a row removed, a withholding row, discounts
+    // granted, the general discount.
+    void PasoCancelable(Secuencia& s) {
+        Azar& a = s.azar;
+        const QString importe = QString::number(1 + Uno(a, 400)) + QStringLiteral(".") + QString::number(10 + Uno(a, 90));
+        const int x = Uno(a, 100);
+        if (x < 25) {
+            const int r = FilaConImporte(s);
+            if (r && TieneCuenta(r)) PasoImporte(s, r, importe);
+        } else if (x < 45) {
+            PasoSuprimir(s, FilaAlAzar(s));
+        } else if (x < 65) {
+            const int r = FilaLibre(s);
+            PasoCuenta(s, r, QStringLiteral("7"));
+            CerrarEditor();
+            PasoImporte(s, r, importe);
+        } else if (x < 80) {
+            const QString texto = QString::number(1 + Uno(a, 20));
+            Paso(s, "descuentos otorgados '" + texto.toStdString() + "'");
+            ServicioMensajes::LimpiarMostrados();
+            Descuentos(texto);
+            if (!TextosMostrados().isEmpty()) Descuentos(QString());
+        } else {
+            const char* opciones[] = {"0", "5", "10", "12.345"};
+            const char* elegida = opciones[Uno(a, 4)];
+            Paso(s, std::string("descuento general '") + elegida + "' en la solapa de totales");
+            TeclearPorcentaje(s, QString::fromLatin1(elegida));
+            CerrarEditor();
+            IrAPestana(1);
+        }
+        CerrarEditor();
+        ComprobarTecleado(s);
+    }
+
+    // Sequences of displays by the totals class of one sale, from seeds `base` on: the first accepted with
+    // its cash row, the others changed and then accepted or cancelled (by the button or by Escape). Each
+    // display opens on the last accepted rows; a cancel leaves the class as the last accept did; and the
+    // totals read at the end without a display are the last accepted state, rows and all.
+    void CorrerCancelaciones(uint32_t base, int secuencias) {
+        PorSemilla(base, secuencias, [&](Secuencia& s, referencia::Generador& gen) {
+            s.siguiendoTecleado = false;   // a cancel may take typed rows back
+            const referencia::Comprobante c = gen.Venta();
+            s.pasos.push_back("venta: " + DescribirComprobante(c));
+            TablaLineas sv, ar, ot;
+            referencia::Llenar(c, sv, ar, ot);
+            auto t = std::make_unique<clsTotales>();
+            t->mNoMostrarMediosDePago = false;
+            const QString condicion = QString::fromStdString(c.condicion);
+            // A failure seen between displays, told with the dialog the class keeps.
+            const auto anotar = [&](const std::string& regla, const std::string& detalle) {
+                enUso_ = t->FrmMvVTotales.get();
+                Anotar(s, regla, detalle);
+                enUso_ = nullptr;
+            };
+            EstadoPagos aceptado;
+            bool hayAceptado = false;
+            try {
+                const int muestras = 2 + Uno(s.azar, 3);
+                for (int k = 0; k < muestras; ++k) {
+                    const bool aceptar = k == 0 || Uno(s.azar, 3) == 0;
+                    Paso(s, "muestra " + std::to_string(k + 1) + (aceptar ? ", para aceptar" : ", para cancelar"));
+                    std::optional<EstadoPagos> cerrada;
+                    bool mostrada = false;
+                    {
+                        GanchoDialogoTemporal gancho([&](QDialog& q) {
+                            auto* f = dynamic_cast<FrmMvVentasTotales*>(&q);
+                            if (!f) return;
+                            enUso_ = f;
+                            mostrada = true;
+                            CerrarEditor();
+                            ComprobarTecleado(s);
+                            if (hayAceptado && Estado().filas != aceptado.filas)
+                                Anotar(s, "cancelar", "la muestra " + std::to_string(k + 1) + " abre con " + Estado().Describir() +
+                                                          "; lo último aceptado: " + aceptado.Describir());
+                            const int cambios = k == 0 ? Uno(s.azar, 2) : 1 + Uno(s.azar, 3);
+                            for (int i = 0; i < cambios; ++i) PasoCancelable(s);
+                            if (aceptar) {
+                                IrAPestana(1);
+                                Paso(s, "aceptar (F2)");
+                                ServicioMensajes::LimpiarMostrados();
+                                Aceptar();
+                                if (!D()->isVisible()) {
+                                    cerrada = Estado();
+                                } else {
+                                    Paso(s, "rechazada (" + TextosMostrados().join(QStringLiteral(" / ")).toStdString() + "): cancelar");
+                                    D()->cmdCancelar_Click();
+                                }
+                            } else if (Uno(s.azar, 2) == 0) {
+                                Paso(s, "cancelar (Escape)");
+                                int tecla = vb::vbKeyEscape;
+                                D()->Form_KeyDown(tecla, 0);
+                            } else {
+                                Paso(s, "cancelar (el botón)");
+                                D()->cmdCancelar_Click();
+                            }
+                            DoEvents();
+                            enUso_ = nullptr;
+                        });
+                        t->TotalizarLineas(&sv, &ar, &ot, condicion, QStringLiteral("A"), false, false, false, true,
+                                           QStringLiteral("NOENVIADO"), QString(), false, QString(), QString(), false,
+                                           QStringLiteral("FC"), QString());
+                    }
+                    enUso_ = nullptr;
+                    if (!mostrada) {
+                        anotar("cancelar", "la muestra " + std::to_string(k + 1) + " no se mostró");
+                        break;
+                    }
+                    if (cerrada) {
+                        const std::string distinto = DistintoDe(*t, *cerrada);
+                        if (!t->Aceptar || !distinto.empty())
+                            anotar("aceptar", "la clase lee tras aceptar" + distinto + (t->Aceptar ? "" : ", Aceptar falso"));
+                        aceptado = *cerrada;
+                        hayAceptado = true;
+                        if (aceptado.filas.empty()) break;   // nothing kept: the dialog goes
+                    } else {
+                        if (t->Aceptar) anotar("cancelar", "Aceptar verdadero tras cancelar");
+                        if (hayAceptado) {
+                            const std::string distinto = DistintoDe(*t, aceptado, false);
+                            if (!distinto.empty()) anotar("cancelar", "la clase cambió al cancelar:" + distinto);
+                        }
+                    }
+                }
+                if (hayAceptado && !aceptado.filas.empty()) {
+                    Paso(s, "totales sin mostrar");
+                    t->TotalizarLineas(&sv, &ar, &ot, condicion, QStringLiteral("A"), false, false, false, false,
+                                       QStringLiteral("NOENVIADO"), QString(), false, QString(), QString(), false,
+                                       QStringLiteral("FC"), QString());
+                    const std::string distinto = DistintoDe(*t, aceptado);
+                    if (!t->Aceptar || !distinto.empty())
+                        anotar("cancelar", "sin mostrar, la clase lee" + distinto + (t->Aceptar ? "" : ", Aceptar falso") +
+                                                  "; lo último aceptado: " + aceptado.Describir());
+                    if (t->FrmMvVTotales) {
+                        enUso_ = t->FrmMvVTotales.get();
+                        const EstadoPagos e = Estado();
+                        enUso_ = nullptr;
+                        if (e.filas != aceptado.filas)
+                            anotar("cancelar", "sin mostrar, la ventana guardada tiene " + e.Describir() +
+                                                      "; lo último aceptado: " + aceptado.Describir());
+                    }
+                }
+            } catch (const std::exception& e) {
+                anotar("excepcion", std::string("la ventana lanzó: ") + e.what());
+            }
+            enUso_ = nullptr;
+            t.reset();
+        });
+    }
+
+    FrmMvVentasTotales* enUso_ = nullptr;
     std::map<std::string, Informe> informe_;
     int hechas_ = 0;
 };
@@ -1088,7 +1706,7 @@ protected:
 // removed, discounts granted up to and past the balance.
 TEST_F(PagosReferencia, FilasImportesYDescuentos) { Correr(Tema::Filas, 5400, 120, 8); }
 
-// Foreign-currency rows: rates and quantities of 0 to 6 decimals, the issue's own cases among them.
+// Foreign-currency rows: rates and quantities of 0 to 6 decimals, the cases a clerk reported among them.
 TEST_F(PagosReferencia, MonedaExtranjera) { Correr(Tema::Moneda, 5500, 80, 6); }
 
 // Card numbers in every spelling, in every box of the card window and every cell that opens.
@@ -1096,5 +1714,14 @@ TEST_F(PagosReferencia, NumerosDeTarjeta) { Correr(Tema::Tarjetas, 5600, 100, 6)
 
 // Customers' cheques on a sale, the same one written with and without leading zeros.
 TEST_F(PagosReferencia, ChequesDeClientes) { Correr(Tema::Cheques, 5700, 60, 6); }
+
+// The voucher's total changed under the payments (the general discount, a total typed by hand) on sales
+// and cash invoices, with the payment tab shown or hidden: the cash proposal follows the open balance, and
+// a cash invoice closes only with collected equal to its total.
+TEST_F(PagosReferencia, LaPropuestaSigueAlSaldo) { CorrerPropuestas(6100, 100); }
+
+// Displays of the totals class accepted and cancelled: a cancel leaves the last accepted state, in the
+// next display and in what the class reads back.
+TEST_F(PagosReferencia, CancelarDejaLoUltimoAceptado) { CorrerCancelaciones(6300, 50); }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // cash row proposed for the open balance, the rows typed cell by cell (cash, foreign currency, card,
 // cheques), the totals and withholdings after each edit, rows removed and inserted, the F5 lookups, and
 // hostile texts through every payment cell.
+#include "ImportesPrueba.h"
 #include "PruebaLotes.h"
 
 #include "components/ListaSeleccion.h"
 #include "components/Utilidades.h"
 #include "framework/IdentidadPrograma.h"
 #include "framework/ModGlobal.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/totals/clsTotales.h"
 #include "platform/ControlesLista.h"
+#include "platform/Dialogos.h"
 #include "platform/Pestanas.h"
 #include "support/TextosHostiles.h"
 #include "vouchers/payments/FrmCotiz.h"
@@ -598,6 +601,113 @@ TEST_F(PagosTotales, UnDobleClicAbreLaCeldaConSuTexto) {
     Enter();
     EXPECT_EQ(G().TextMatrix(1, kImporte), "100.05");
     EXPECT_EQ(TextosMostrados(), QStringList());
+}
+
+// The proposed cash row is the open balance while nobody types into it: it follows the total after each
+// change (a discount on the totals tab); once typed into, even with the amount it held, it stays as typed
+// and the rest goes to a row of its own. A cash invoice
+// is accepted only when what its payments collect is its total, the refusal naming both.
+TEST_F(PagosTotales, LaPropuestaSigueAlSaldoYUnaFacturaDeContadoSeCobraEntera) {
+    gMaxDto = Moneda(50);
+    reg.pEsFacturaContado = true;
+    // Every rate box holds a number, as the totals class leaves them: the accept can be reached.
+    reg.pAlicIVA2 = reg.pAlicIVA3 = QStringLiteral("0");
+    Abrir();
+    EXPECT_EQ(G().TextMatrix(1, kImporte), "100.00");
+    TextBox& porcentaje = d->Campo(QStringLiteral("PorcentDescuento"));
+    porcentaje.Text(QStringLiteral("10"));
+    d->CampoValida(porcentaje);
+    EXPECT_EQ(d->Campo(QStringLiteral("TOTAL")).Text(), "90.00");
+    EXPECT_EQ(Fila(1).mid(0, 8), QStringList({"1", "CAJA EFECTIVO", "", "", "", "", "", "90.00"}));
+    EXPECT_EQ(Cajas(), QStringList({"90.00", "90.00", "0.00", "", "0.00"}));
+    // Back to no discount: the whole total again.
+    porcentaje.Text(QStringLiteral("0"));
+    d->CampoValida(porcentaje);
+    EXPECT_EQ(G().TextMatrix(1, kImporte), "100.00");
+    EXPECT_EQ(Cajas(), QStringList({"100.00", "100.00", "0.00", "", "0.00"}));
+
+    // Typed into with the amount it holds: it stays, whatever the total does next.
+    Ir(1, kImporte);
+    Teclear(QStringLiteral("100"));
+    Enter();
+    porcentaje.Text(QStringLiteral("20"));
+    d->CampoValida(porcentaje);
+    EXPECT_EQ(G().TextMatrix(1, kImporte), "100.00");
+    EXPECT_EQ(Cajas(), QStringList({"80.00", "100.00", "0.00", "", "20.00"}));
+    porcentaje.Text(QStringLiteral("0"));
+    d->CampoValida(porcentaje);
+    // Typed into (80 over it): the row keeps it and the rest is proposed on a row of its own, which Delete
+    // removes; a discount then moves no typed row.
+    Ir(1, kImporte);
+    Teclear(QStringLiteral("80"));
+    Enter();
+    EXPECT_EQ(G().TextMatrix(2, kImporte), "20.00");
+    Ir(2, kCuenta);
+    Suprimir();
+    EXPECT_EQ(G().Rows(), 2);
+    porcentaje.Text(QStringLiteral("10"));
+    d->CampoValida(porcentaje);
+    EXPECT_EQ(G().TextMatrix(1, kImporte), "80.00");
+    EXPECT_EQ(Cajas(), QStringList({"90.00", "80.00", "0.00", "", "0.00"}));
+    ServicioMensajes::LimpiarMostrados();
+    Activar(d.get());
+    F2();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(reg.pAcepto);
+    EXPECT_EQ(TextosMostrados(),
+              QStringList({"Factura de contado: lo cobrado (80.00) debe ser el total del comprobante (90.00)"}));
+    // 90 collected: accepted.
+    Ir(1, kImporte);
+    Teclear(QStringLiteral("90"));
+    Enter();
+    Activar(d.get());
+    F2();
+    EXPECT_TRUE(reg.pAcepto);
+    EXPECT_EQ(reg.mTotalCobrado, M("90"));
+}
+
+// The hand-over: a cancel after an accepted display leaves the payments of that accept, and what the class
+// reads back (also without showing the dialog) agrees with them; the caller's values come from the record,
+// never by writing into a box of the dialog.
+TEST_F(PagosTotales, UnCancelarDejaLosPagosDelUltimoAceptar) {
+    TablaLineas servicios, articulos, otros;
+    articulos.Agregar({{GrillaArticulos::Articulo, "A1"}, {GrillaArticulos::Cantidad, "1"},
+                       {GrillaArticulos::AuxPrecioSinIVA, "100"}, {GrillaArticulos::AuxEsExento, "-1"}});
+    clsTotales& t = Totales();
+    const auto totalizar = [&](bool mostrar) {
+        t.TotalizarLineas(&servicios, &articulos, &otros, QStringLiteral("1"), QStringLiteral("A"), false, false, false,
+                          mostrar, QStringLiteral("NOENVIADO"), QString(), false, QString(), QString(), false,
+                          QStringLiteral("FC"), QString());
+    };
+    // Display 1: the proposed 100.00 cash row accepted; the dialog is kept with it.
+    EncolarGanchoDialogo([](QDialog& q) { dynamic_cast<FrmMvVentasTotales&>(q).cmdAceptar_Click(); });
+    totalizar(true);
+    ASSERT_TRUE(t.Aceptar);
+    ASSERT_TRUE(t.FrmMvVTotales);
+    EXPECT_TRUE(t.mTienePagos);
+    EXPECT_EQ(t.mTotalCobrado, M("100"));
+    EXPECT_EQ(t.mTotalDebitos, M("100"));
+    EXPECT_EQ(t.FrmMvVTotales->TxtTot_Descuentos->Text(), QString());
+    // Display 2: the row deleted, then cancelled.
+    EncolarGanchoDialogo([](QDialog& q) {
+        auto& dialogo = dynamic_cast<FrmMvVentasTotales&>(q);
+        dialogo.MSFlexGrid2->Row(1);
+        int k = vb::vbKeyDelete;
+        dialogo.MsflexKey(*dialogo.MSFlexGrid2, k);
+        EXPECT_EQ(dialogo.MSFlexGrid2->TextMatrix(1, kCuenta), QString());
+        dialogo.cmdCancelar_Click();
+    });
+    totalizar(true);
+    EXPECT_FALSE(t.Aceptar);
+    ASSERT_TRUE(t.FrmMvVTotales);
+    EXPECT_EQ(t.FrmMvVTotales->MSFlexGrid2->TextMatrix(1, kCuenta), "1");
+    // Read without display: the payment of the last accept, collected.
+    totalizar(false);
+    EXPECT_TRUE(t.Aceptar);
+    EXPECT_TRUE(t.mTienePagos);
+    EXPECT_EQ(t.mTotalCobrado, M("100"));
+    EXPECT_EQ(t.mTotalAnticipo, Moneda());
+    LimpiarGanchosDialogo();
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ protected:
     std::unique_ptr<FrmMvVentasTotales> d;
 };
 
-// A total typed by hand on a sale reaches the caller, with the net it leaves, whichever way the box is
-// left and whichever way the dialog is accepted; so on a purchase.
+// A total typed by hand on a sale reaches the caller, taken apart as a final price is (its net and that
+// net's VAT at 21 %), whichever way the box is left and whichever way the dialog is accepted; on a purchase,
+// with the net it leaves over the VAT as typed.
 TEST_F(TotalesAlSalir, ElTotalTecleadoLlegaAlQueLlama) {
     struct Caso {
         const char* nombre;
@@ -126,8 +127,8 @@ TEST_F(TotalesAlSalir, ElTotalTecleadoLlegaAlQueLlama) {
             EXPECT_TRUE(r.pAcepto);
             EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(" / ").toStdString();
             EXPECT_EQ(r.pTotal, M("1100"));
-            EXPECT_EQ(r.pNetoGravado, M("890"));
-            EXPECT_EQ(r.pImporteIVA, M("210"));
+            EXPECT_EQ(r.pNetoGravado, M(compra ? "890" : "909.09"));
+            EXPECT_EQ(r.pImporteIVA, M(compra ? "210" : "190.91"));
         }
 }
 

@@ -65,13 +65,14 @@ protected:
     Dialogo* mostrado = nullptr;
 };
 
-// What the dialog is handed follows the voucher's letter: four decimals for "B" (any case), the
-// workstation's currency digits otherwise; the sums by kind of line pass as they are.
-TEST_F(EntregaTotales, LosImportesPasanConLosDecimalesDeLaLetra) {
+// What the dialog is handed is what the class holds, four decimals, on every letter (never the
+// workstation's currency digits): the dialog takes its parts from it and shows them with the configured
+// decimals; the sums by kind of line pass as they are.
+TEST_F(EntregaTotales, LosImportesPasanComoLosTieneLaClase) {
     struct Caso {
         const char* letra;
         const char* neto;
-    } casos[] = {{"b", "100.0125"}, {"B", "100.0125"}, {"A", "100.01"}, {"C", "100.01"}};
+    } casos[] = {{"b", "100.0125"}, {"B", "100.0125"}, {"A", "100.0125"}, {"C", "100.0125"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.letra);
         ASSERT_NO_FATAL_FAILURE(Abrir());
@@ -302,7 +303,8 @@ TEST_F(EntregaTotales, UnDialogoConPagosSeGuardaYSeMuestraDeNuevo) {
     ASSERT_TRUE(Totales().FrmMvVTotales);
     Dialogo* primero = Totales().FrmMvVTotales.get();
     EXPECT_EQ(primero, mostrado);
-    EXPECT_EQ(primero->TxtTot_Descuentos->Text(), QStringLiteral("0"));
+    // Read from the record: no box of the dialog is written by the hand-over.
+    EXPECT_EQ(primero->TxtTot_Descuentos->Text(), QString());
     EXPECT_FALSE(primero->isVisible());
 
     // The lines change: the kept dialog shows the new totals, with its row.

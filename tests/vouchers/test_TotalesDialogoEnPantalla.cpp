@@ -16,8 +16,8 @@ const QString kTotales = QStringLiteral("Totales");
 
 class TotalesDialogoEnPantalla : public SustitutoEnPantalla {
 protected:
-    TotalesDialogoEnPantalla()
-        : SustitutoEnPantalla(QStringLiteral("relvanta-totalesdialogo"), {QStringLiteral("vouchers_totales.sql")}) {}
+    explicit TotalesDialogoEnPantalla(const QStringList& fixtures = {QStringLiteral("vouchers_totales.sql")})
+        : SustitutoEnPantalla(QStringLiteral("relvanta-totalesdialogo"), fixtures) {}
 
     QStringList Lineas(const QString& ruta) const {
         QFile f(ruta);
@@ -136,14 +136,14 @@ TEST_F(TotalesDialogoEnPantalla, DescuentoTasaRechazadaPestanasAceptarYCancelar)
 
     // F2 accepts.
     AceptarConF2(x, 1);
-    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00"));
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00 IVA 189.00 COBRADO 0.00 ANTICIPO 0.00"));
 
     // Round 2, as fast as a scanner sends keys: to the totals tab, a discount of 5, Enter, Escape. The
     // discount was taken before the cancel; the cancel reports no accept, and no message shows.
     ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
     ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1089.00"})) << Diagnostico().toStdString();
     x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("5"), QStringLiteral("Return"), QStringLiteral("Escape")}, 0);
-    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 0 DESCUENTO 5 ALICIVA 21.00 TOTAL 1149.50 NETO 1000.00"));
+    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 0 DESCUENTO 5 ALICIVA 21.00 TOTAL 1149.50 NETO 1000.00 IVA 199.50 COBRADO 0.00 ANTICIPO 0.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -166,7 +166,7 @@ TEST_F(TotalesDialogoEnPantalla, ImporteDeDescuentoRechazadoYLuegoTomado) {
     ASSERT_TRUE(EsperarEstado({"FOCO SubTOTAL", "PorcentDescuento 10.00", "ImpDescuento 100.00", "TOTAL 1089.00"}))
         << Diagnostico().toStdString();
     AceptarConF2(x, 1);
-    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00")) << Diagnostico().toStdString();
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA 21.00 TOTAL 1089.00 NETO 900.00 IVA 189.00 COBRADO 0.00 ANTICIPO 0.00")) << Diagnostico().toStdString();
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -183,14 +183,15 @@ TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
              0);
     ASSERT_TRUE(EsperarEstado({"FOCO NetoNoGravado", "TOTAL 1210.00"})) << Diagnostico().toStdString();
     AceptarConF2(x, 1);
-    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00"));
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00 IVA 210.00 COBRADO 0.00 ANTICIPO 0.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
 // A sale whose total is typed by hand: the dialog opens with the focus on the first box that takes typing
 // (the articles' subtotal is locked on a sale), so digits typed at open, as fast as a scanner sends them,
-// are taken; the caller gets the typed total and the net it leaves, the box left by Tab and the dialog
-// accepted with its button, or accepted with F2 straight from the box.
+// are taken; the caller gets the typed total taken apart as a final price is (its net, and that net's VAT
+// at its rate), the box left by Tab and the dialog accepted with its button, or accepted with F2 straight
+// from the box.
 TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoAManoLlegaAlQueLlama) {
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("manual")}));
     ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
@@ -202,18 +203,19 @@ TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoAManoLlegaAlQueLlama) {
     ASSERT_TRUE(EsperarEstado({"FOCO TOTAL"})) << Diagnostico().toStdString();
     Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
               QStringLiteral("Tab")});
-    ASSERT_TRUE(EsperarEstado({"TOTAL 1100.00", "NetoGravado 890.00"})) << Diagnostico().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TOTAL 1100.00", "NetoGravado 909.09", "ImporteIVA 190.91"})) << Diagnostico().toStdString();
     AceptarConBoton(1);
-    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1100.00 NETO 890.00"));
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1100.00 NETO 909.09 IVA 190.91 COBRADO 0.00 ANTICIPO 0.00"));
 
     ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
-    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    // Round 2 opens with the discount kept: the nets show it until a total is typed.
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1149.50"})) << Diagnostico().toStdString();
     ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
     Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0"),
               QStringLiteral("F2")},
              0);
     AceptarConF2(x, 2);
-    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1150.00 NETO 940.00"));
+    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1150.00 NETO 950.41 IVA 199.59 COBRADO 0.00 ANTICIPO 0.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
@@ -243,9 +245,85 @@ TEST_F(TotalesDialogoEnPantalla, UnNetoRechazadoNoSeGuarda) {
             AceptarConF2(x, ronda);
         ASSERT_TRUE(PantallaX::Esperar([&] { return Rondas().size() >= ronda; })) << Diagnostico().toStdString();
         EXPECT_EQ(Rondas().value(ronda - 1), QStringLiteral("RONDA %1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL "
-                                                            "1215.00 NETO 1000.00")
+                                                            "1215.00 NETO 1000.00 IVA 210.00 COBRADO 0.00 ANTICIPO 0.00")
                                                  .arg(ronda));
     }
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// The voucher (2 x 500 at 21 %) with a discount of 12.345 % typed as fast as a scanner sends keys
+// (as "12.3450": "12.345" could be thousands) and the total then typed by hand: the VAT shown and handed back is 21 % of the net the total leaves.
+TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoLlevaElIvaDeSuTasa) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("manual")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+    x.Teclas({"1", "2", "period", "3", "4", "5", "0", "Return"}, 0);
+    ASSERT_TRUE(EsperarEstado({"ImpDescuento 123.45", "NetoGravado 876.55", "ImporteIVA 184.08", "TOTAL 1060.63"}))
+        << Diagnostico().toStdString();
+    ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
+    ASSERT_TRUE(EsperarEstado({"FOCO TOTAL"})) << Diagnostico().toStdString();
+    Sobreescribir({"1", "1", "0", "0", "Return"}, 0);
+    ASSERT_TRUE(EsperarEstado({"TOTAL 1100.00", "NetoGravado 909.09", "ImporteIVA 190.91"})) << Diagnostico().toStdString();
+    AceptarConF2(x, 1);
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 12.345 ALICIVA 21.00 TOTAL 1100.00 NETO 909.09 "
+                                       "IVA 190.91 COBRADO 0.00 ANTICIPO 0.00"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// The same voucher with the cash account configured: the dialog proposes a cash row for the whole total.
+class TotalesContadoEnPantalla : public TotalesDialogoEnPantalla {
+protected:
+    TotalesContadoEnPantalla()
+        : TotalesDialogoEnPantalla({QStringLiteral("vouchers_totales.sql"), QStringLiteral("vouchers_totales_dialogo.sql"),
+                                    QStringLiteral("vouchers_totales_contado.sql")}) {}
+};
+
+// The proposed cash row nobody typed into follows the total: a discount of 12.345 % ("12.3450") typed on the
+// totals tab at a scanner's pace, Enter, F2 (to the payment tab), F2: the caller is handed what the voucher comes to,
+// collected whole, and no advance.
+TEST_F(TotalesContadoEnPantalla, LaPropuestaDeContadoSigueAlTotal) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00", "TxtTot_Cobrado 1210.00"})) << Diagnostico().toStdString();
+    x.Teclas({"shift+Return", "1", "2", "period", "3", "4", "5", "0", "Return", "F2", "F2"}, 0);
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 12.345 ALICIVA 21.00 TOTAL 1060.63 NETO 876.55 "
+                                       "IVA 184.08 COBRADO 1060.63 ANTICIPO 0.00"))
+        << Diagnostico().toStdString();
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// A cash invoice whose caller gave 10 % off: the proposal of 1089.00 follows the discount taken back to 0
+// and the invoice is collected whole (round 1). Round 2: the proposal typed over with 1000 and the rest
+// proposed on a row of its own deleted: the accept is refused with a message naming what is collected and
+// the total, and Escape cancels.
+TEST_F(TotalesContadoEnPantalla, UnaFacturaDeContadoSeCobraEntera) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("contado")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1089.00", "TxtTot_Cobrado 1089.00"})) << Diagnostico().toStdString();
+    x.Teclas({"shift+Return", "Home", "shift+End", "0", "Return"}, 0);
+    ASSERT_TRUE(EsperarEstado({"TOTAL 1210.00", "TxtTot_Cobrado 1210.00", "TxtAnticipo 0.00"})) << Diagnostico().toStdString();
+    AceptarConF2(x, 1);
+    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00 "
+                                       "IVA 210.00 COBRADO 1210.00 ANTICIPO 0.00"));
+
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL 1210.00", "TxtTot_Cobrado 1210.00"})) << Diagnostico().toStdString();
+    // The editor opened on the proposal's account: Enter to its amount, 1000 over it; the 210 left is
+    // proposed on row 2, which Delete removes.
+    x.Teclas({"Return", "1", "0", "0", "0", "Return"}, 0);
+    ASSERT_TRUE(EsperarEstado({"TxtTot_Cobrado 1210.00"})) << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("Delete"));
+    ASSERT_TRUE(EsperarEstado({"TxtTot_Cobrado 1000.00"})) << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("F2"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPagos));
+    ASSERT_TRUE(EsperarEstado({"MENSAJE Factura de contado: lo cobrado (1000.00) debe ser el total del comprobante "
+                               "(1210.00)"}))
+        << Diagnostico().toStdString();
+    x.Tecla(QStringLiteral("Escape"));
+    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 0 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00 "
+                                       "IVA 210.00 COBRADO 1000.00 ANTICIPO 0.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 

@@ -1,400 +1,41 @@
-// The voucher totals against a reference of their rules kept here in exact fractions, written from the
-// rules and never from the code: a table of vouchers worked out by hand, and ten thousand vouchers made
-// from a fixed seed, each run through the totals class (totals only), the totals dialog (loaded new, and
-// kept and shown again), the dialog's accept, and now and then the class's own hand-over to the dialog
-// (shown and accepted, on letters A and B). Every part shown must be the reference's to the cent, and
-// what an accept hands back must be what the screen showed.
+// The voucher totals against a reference of their rules (tests/vouchers/ReferenciaTotales.h, exact
+// fractions written from the rules and never from the code): a table of vouchers worked out by hand, and
+// vouchers made from fixed seeds, each run through the totals class (totals only), the totals dialog
+// (loaded new, and kept and shown again), the dialog's accept, and now and then the class's own hand-over
+// to the dialog (shown and accepted, on letters A and B). Every part shown must be the reference's to the
+// cent, and what an accept hands back must be what the screen showed. The same on workstations whose
+// currency has no cents and with three configured decimals (one number of decimals for a voucher's
+// amounts, the configured one, whatever the locale), and with a total typed by hand (taken apart as a
+// final price is).
 //
-// The rules (general VAT 21 %, surcharge customers "2" and "6", two decimals; "amount": rounded to four
-// decimals, "shown": rounded to two, both halves to the even digit):
-// - a services line's net: amount(price per hour x minutes / 60); an article's: amount(N x quantity) with
-//   N = price - amount(price x line discount / 100); an other concept's: its amount. Internal taxes and
-//   ITC: amount(per unit x quantity). Exempt lines make the untaxed net of their kind.
-// - taxed lines with a net go to the slot of their rate (0: the general rate), slots in the order rates
-//   first appear over services, articles, other concepts. Each slot's VAT is amount(slot net x rate /
-//   100); a surcharge customer owes amount(slot net x rate / 2 / 100) on each slot, added up.
-// - the dialog's inputs: each kind's discount off that kind's share of each slot and off that kind's
-//   untaxed net, the general discount off each slot's net and off the untaxed net, then the advance off
-//   the slots whose net is above 0 in order and then off an untaxed net above 0. The taxed net is the
-//   slots' sum. The totals class alone is the same rule with no input.
-// - a perception applies when the taxed net as shown is above its code's minimum; it is charged on the
-//   taxed net + internal taxes + ITC: VAT perception amount(base x P / 100), gross income
-//   amount(amount(base x R) / 100). It follows the net after any discount or advance.
-// - the total is the sum of the parts as shown: taxed and untaxed net, each slot's VAT, the surcharge,
-//   internal taxes, ITC and the two perceptions.
-// - final prices (articles entered with their VAT, and the perceptions that apply, inside the price):
-//   the parts as shown add up exactly to the price entered; each slot's net is its price taken apart
-//   (within a few cents: the cent that makes the sum exact may land on a VAT or on the net) and each VAT
-//   and perception is its rate on that net to within a cent. A perception is charged only when the net
-//   it leaves is above its minimum, so a price never pays a perception on a net under the minimum.
-// - what an accept hands back is what the screen showed: total, nets, VAT, surcharge, perceptions, the
-//   discount amount; the discount percentage is the one given (the one the shown amounts come from).
+// A failure names its check, how many vouchers failed it and the first of each kind, each with its seed
+// and number; RV_TOTALES_COMPROBANTE=<number> runs that generated voucher alone.
 #include "ArnesComprobante.h"
+#include "ReferenciaTotales.h"
+#include "support/ReferenciaNumeroTecleado.h"
 
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
+#include "platform/PruebaVentanas.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace T = GrillaTareas;
-namespace A = GrillaArticulos;
-namespace O = GrillaOtrosConceptos;
-
-// ---- exact fractions ----
-
-using i128 = __int128;
-
-i128 Mcd(i128 a, i128 b) {
-    a = a < 0 ? -a : a;
-    b = b < 0 ? -b : b;
-    while (b != 0) {
-        const i128 r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
-
-class Q {
-public:
-    Q() = default;
-    Q(long long entero) : n_(entero) {}
-    static Q De(i128 n, i128 d) {
-        if (d < 0) {
-            n = -n;
-            d = -d;
-        }
-        const i128 g = Mcd(n, d);
-        Q q;
-        q.n_ = g ? n / g : 0;
-        q.d_ = g ? d / g : 1;
-        return q;
-    }
-    // A decimal written out ("-12.345").
-    static Q Texto(const char* t) {
-        i128 n = 0, d = 1;
-        bool negativo = false, decimales = false;
-        for (const char* p = t; *p; ++p) {
-            if (*p == '-')
-                negativo = true;
-            else if (*p == '.')
-                decimales = true;
-            else {
-                n = n * 10 + (*p - '0');
-                if (decimales) d *= 10;
-            }
-        }
-        return De(negativo ? -n : n, d);
-    }
-    static Q DeMoneda(Moneda m) { return De(m.Diezmilesimos(), 10000); }
-
-    friend Q operator+(Q a, Q b) { return De(a.n_ * b.d_ + b.n_ * a.d_, a.d_ * b.d_); }
-    friend Q operator-(Q a, Q b) { return De(a.n_ * b.d_ - b.n_ * a.d_, a.d_ * b.d_); }
-    friend Q operator*(Q a, Q b) { return De(a.n_ * b.n_, a.d_ * b.d_); }
-    friend Q operator/(Q a, Q b) { return De(a.n_ * b.d_, a.d_ * b.n_); }
-    Q operator-() const { return De(-n_, d_); }
-    Q& operator+=(Q b) { return *this = *this + b; }
-    Q& operator-=(Q b) { return *this = *this - b; }
-    friend bool operator==(Q a, Q b) { return a.n_ == b.n_ && a.d_ == b.d_; }
-    friend bool operator!=(Q a, Q b) { return !(a == b); }
-    friend bool operator<(Q a, Q b) { return a.n_ * b.d_ < b.n_ * a.d_; }
-    friend bool operator>(Q a, Q b) { return b < a; }
-    friend bool operator<=(Q a, Q b) { return !(b < a); }
-    bool EsCero() const { return n_ == 0; }
-    Q Abs() const { return n_ < 0 ? -*this : *this; }
-
-    // Rounded to `decimales`, halves to the even digit.
-    Q Redondeo(int decimales) const {
-        i128 escala = 1;
-        for (int i = 0; i < decimales; ++i) escala *= 10;
-        const i128 num = n_ * escala;
-        i128 q = num / d_, r = num % d_;
-        if (r < 0) {
-            r += d_;
-            q -= 1;
-        }
-        if (2 * r > d_ || (2 * r == d_ && q % 2 != 0)) q += 1;
-        return De(q, escala);
-    }
-    // Only for values of four decimals at most.
-    Moneda ComoMoneda() const {
-        const Q r = Redondeo(4);
-        return Moneda::DesdeDiezmilesimos(static_cast<int64_t>(r.n_ * 10000 / r.d_));
-    }
-    double ComoDouble() const { return static_cast<double>(n_) / static_cast<double>(d_); }
-    std::string Txt() const { return ComoMoneda().ToString().toStdString(); }
-
-private:
-    i128 n_ = 0, d_ = 1;
-};
-
-Q Imp(Q x) { return x.Redondeo(4); }   // an amount
-Q Mos(Q x) { return x.Redondeo(2); }   // as shown
-Q Pct(Q x, Q p) { return Imp(x * p / Q(100)); }
-Q Min(Q a, Q b) { return a < b ? a : b; }
-const Q kCentavo = Q::De(1, 100);
-
-// ---- a voucher ----
-
-struct Servicio {
-    bool exenta = false;
-    Q tasa;   // 0: the general rate
-    Q precioHora;
-    int horas = 0, minutos = 0;
-};
-struct Articulo {
-    bool exenta = false;
-    Q tasa;
-    Q precio, dto, cantidad = Q(1), interno, itc;
-    Q conIva;   // the unit price with VAT as entered (a final price); 0: none
-};
-struct Otro {
-    Q importe, tasa;
-};
-// What the dialog is given besides the totals: each kind's discount (services, articles, other
-// concepts), the general discount, the advance already invoiced.
-struct Entradas {
-    std::array<Q, 3> porClase{};
-    Q general, anticipo;
-    bool Ninguna() const {
-        return porClase[0].EsCero() && porClase[1].EsCero() && porClase[2].EsCero() && general.EsCero() &&
-               anticipo.EsCero();
-    }
-};
-struct Comprobante {
-    std::string clase;   // what kind of voucher it is, for the report
-    std::vector<Servicio> servicios;
-    std::vector<Articulo> articulos;
-    std::vector<Otro> otros;
-    std::string condicion = "1";
-    std::string percIva, percIb;
-    bool finales = false;
-    Entradas entradas;
-};
-
-struct Percepcion {
-    Q tasa, minimo;
-};
-// The fixture's codes (tests/fixtures/vouchers_totales.sql).
-std::optional<Percepcion> PercepcionDe(const std::string& codigo, bool iva) {
-    if (iva && codigo == "1") return Percepcion{Q(3), Q(100)};
-    if (iva && codigo == "3") return Percepcion{Q(3), Q::Texto("0.30")};
-    if (!iva && codigo == "2") return Percepcion{Q(3), Q(0)};
-    if (!iva && codigo == "4") return Percepcion{Q::Texto("2.5"), Q(500)};
-    return std::nullopt;
-}
-
-const Q kGeneral = Q(21);
-
-// ---- the one rule: the parts of a voucher, given what the dialog is given ----
-
-struct Partes {
-    std::array<Q, 3> tasas{};                       // slot rates; 0: a free slot
-    std::array<std::array<Q, 3>, 3> gravado{};      // taxed net [kind][slot]
-    std::array<Q, 3> noGravado{};                   // untaxed net of each kind
-    Q internos, itc;
-    bool recargo = false;                           // a surcharge customer
-    std::optional<Percepcion> pIva, pIb;
-};
-
-// Each part as shown (rounded to the cent) and their sum; the slot nets and the taxed net unrounded.
-struct Mostrado {
-    std::array<Q, 3> netos{};
-    Q netoGravado;
-    Q gravado, noGravado, recargo, internos, itc, percIva, percIb, total;
-    std::array<Q, 3> iva{};
-};
-
-// What a deliberately broken reference leaves out, to show the generated vouchers would notice.
-struct Mutacion {
-    bool sinRecargo = false;
-    bool descuentoEntero = false;   // a discount given with decimals taken as a whole percent
-};
-
-Mostrado Calcular(const Partes& p, const Entradas& e, Mutacion m = {}) {
-    const auto dto = [&](Q d) { return m.descuentoEntero ? d.Redondeo(0) : d; };
-    Mostrado r;
-    Q resto = e.anticipo;
-    for (int s = 0; s < 3; ++s) {
-        Q n;
-        for (int k = 0; k < 3; ++k) n += p.gravado[k][s] - Pct(p.gravado[k][s], dto(e.porClase[k]));
-        r.netos[s] = n - Pct(n, dto(e.general));
-    }
-    for (int s = 0; s < 3; ++s)
-        if (r.netos[s] > Q(0) && resto > Q(0)) {
-            const Q quita = Min(r.netos[s], resto);
-            r.netos[s] -= quita;
-            resto -= quita;
-        }
-    Q u;
-    for (int k = 0; k < 3; ++k) u += p.noGravado[k] - Pct(p.noGravado[k], dto(e.porClase[k]));
-    u -= Pct(u, dto(e.general));
-    if (u > Q(0) && resto > Q(0)) u -= Min(u, resto);
-
-    Q neto, recargo;
-    for (int s = 0; s < 3; ++s) {
-        neto += r.netos[s];
-        r.iva[s] = Mos(Imp(r.netos[s] * p.tasas[s] / Q(100)));
-        recargo += Imp(r.netos[s] * p.tasas[s] / Q(200));
-    }
-    r.netoGravado = neto;
-    r.gravado = Mos(neto);
-    r.noGravado = Mos(u);
-    r.recargo = p.recargo && !m.sinRecargo ? Mos(recargo) : Q();
-    r.internos = Mos(p.internos);
-    r.itc = Mos(p.itc);
-    const Q base = neto + p.internos + p.itc;
-    r.percIva = p.pIva && r.gravado > p.pIva->minimo ? Mos(Pct(base, p.pIva->tasa)) : Q();
-    r.percIb = p.pIb && r.gravado > p.pIb->minimo ? Mos(Imp(Imp(base * p.pIb->tasa) / Q(100))) : Q();
-    r.total = r.gravado + r.noGravado + r.iva[0] + r.iva[1] + r.iva[2] + r.recargo + r.internos + r.itc + r.percIva +
-              r.percIb;
-    return r;
-}
-
-// A voucher's lines taken to the parts.
-Partes PartesDe(const Comprobante& c) {
-    Partes p;
-    p.recargo = c.condicion == "2" || c.condicion == "6";
-    p.pIva = PercepcionDe(c.percIva, true);
-    p.pIb = PercepcionDe(c.percIb, false);
-    const auto gravada = [&](int clase, Q tasa, Q neto) {
-        if (neto.EsCero()) return;
-        const Q t = tasa.EsCero() ? kGeneral : tasa;
-        int s = 0;
-        while (s < 3 && !p.tasas[s].EsCero() && p.tasas[s] != t) ++s;
-        ASSERT_LT(s, 3) << "more than three rates";
-        p.tasas[s] = t;
-        p.gravado[clase][s] += neto;
-    };
-    for (const Servicio& l : c.servicios) {
-        const Q neto = Imp(l.precioHora * Q(l.horas * 60 + l.minutos) / Q(60));
-        if (l.exenta)
-            p.noGravado[0] += neto;
-        else
-            gravada(0, l.tasa, neto);
-    }
-    for (const Articulo& l : c.articulos) {
-        const Q N = l.precio - Pct(l.precio, l.dto);
-        const Q neto = Imp(N * l.cantidad);
-        p.internos += Imp(l.interno * l.cantidad);
-        p.itc += Imp(l.itc * l.cantidad);
-        if (l.exenta)
-            p.noGravado[1] += neto;
-        else
-            gravada(1, l.tasa, neto);
-    }
-    for (const Otro& l : c.otros) gravada(2, l.tasa, l.importe);
-    return p;
-}
-
-// ---- final prices: what the parts must keep ----
-
-struct PrecioFinal {
-    Q entrado;                      // the price entered, all of it
-    std::array<Q, 3> brutos{};      // what each slot's lines were entered for (net, VAT and the perceptions in it)
-    Q brutoTotal, adicionales;      // internal taxes and ITC, entered once
-};
-PrecioFinal PrecioFinalDe(const Comprobante& c, const Partes& p) {
-    PrecioFinal f;
-    for (const Articulo& l : c.articulos) {
-        const Q adicional = Imp(l.interno * l.cantidad) + Imp(l.itc * l.cantidad);
-        f.adicionales += adicional;
-        if (l.exenta) {
-            f.entrado += Imp(l.precio * l.cantidad) + adicional;
-            continue;
-        }
-        const Q bruto = Imp(l.conIva * l.cantidad);
-        f.entrado += bruto + adicional;
-        const Q t = l.tasa.EsCero() ? kGeneral : l.tasa;
-        for (int s = 0; s < 3; ++s)
-            if (p.tasas[s] == t) f.brutos[s] += bruto;
-        f.brutoTotal += bruto;
-    }
-    return f;
-}
-// Each slot's net taken out of its price exactly, with perceptions of `q` percent in all inside it (the
-// perceptions on the internal taxes and ITC shared over the slots by their prices).
-std::array<Q, 3> NetosExactos(const PrecioFinal& f, const Partes& p, Q q) {
-    std::array<Q, 3> n{};
-    for (int s = 0; s < 3; ++s) {
-        if (f.brutos[s].EsCero() || f.brutoTotal.EsCero()) continue;
-        const Q parte = f.adicionales * q / Q(100) * f.brutos[s] / f.brutoTotal;
-        n[s] = (f.brutos[s] - parte) / (Q(1) + (p.tasas[s] + q) / Q(100));
-    }
-    return n;
-}
-
-// ---- the voucher in the grids ----
-
-QString Txt(Q q) { return q.ComoMoneda().ToString(); }
-QString TxtTasa(Q q) { return q.EsCero() ? QString() : q.ComoMoneda().ToString(); }
-
-void Llenar(const Comprobante& c, TablaLineas& servicios, TablaLineas& articulos, TablaLineas& otros) {
-    int n = 0;
-    for (const Servicio& l : c.servicios)
-        servicios.Agregar({{T::Codigo, l.exenta ? "2" : "1"},
-                           {T::Cantidad, QStringLiteral("%1:%2").arg(l.horas).arg(l.minutos, 2, 10, QLatin1Char('0'))},
-                           {T::ImporteSinIVA, Txt(l.precioHora)},
-                           {T::AuxEsExento, l.exenta ? "1" : "0"},
-                           {T::AuxTasaIVA, TxtTasa(l.tasa)}});
-    for (const Articulo& l : c.articulos) {
-        std::vector<std::pair<int, QString>> celdas = {{A::Articulo, QStringLiteral("A%1").arg(++n)},
-                                                       {A::Cantidad, Txt(l.cantidad)},
-                                                       {A::AuxPrecioSinIVA, Txt(l.precio)},
-                                                       {A::PorcDto, Txt(l.dto)},
-                                                       {A::AuxTasaIVA, TxtTasa(l.tasa)},
-                                                       {A::Impuestos, Txt(l.interno)},
-                                                       {A::ITC, Txt(l.itc)}};
-        if (l.exenta) celdas.push_back({A::AuxEsExento, "-1"});
-        if (!l.conIva.EsCero()) {
-            celdas.push_back({A::AuxListaConIVA, "-1"});
-            celdas.push_back({A::AuxPrecioConIVA, Txt(l.conIva)});
-        }
-        articulos.Agregar(celdas);
-    }
-    for (const Otro& l : c.otros)
-        otros.Agregar({{O::Detalle, "Flete"}, {O::ImporteSinIva, Txt(l.importe)}, {O::TasaIVA, TxtTasa(l.tasa)}});
-}
-
-// A voucher written out, for a failure's message (a long one cut short).
-std::string Describir(const Comprobante& c) {
-    std::string t = "[" + c.clase + "] cond " + c.condicion;
-    for (const Servicio& l : c.servicios)
-        t += " S[" + std::string(l.exenta ? "ex " : "") + l.tasa.Txt() + "% " + l.precioHora.Txt() + "/h " +
-             std::to_string(l.horas) + ":" + std::to_string(l.minutos) + "]";
-    for (const Articulo& l : c.articulos)
-        t += " A[" + std::string(l.exenta ? "ex " : "") + l.tasa.Txt() + "% " + l.cantidad.Txt() + " x " +
-             l.precio.Txt() + (l.dto.EsCero() ? "" : " -" + l.dto.Txt() + "%") +
-             (l.conIva.EsCero() ? "" : " final " + l.conIva.Txt()) +
-             (l.interno.EsCero() ? "" : " ii " + l.interno.Txt()) + (l.itc.EsCero() ? "" : " itc " + l.itc.Txt()) + "]";
-    for (const Otro& l : c.otros) t += " O[" + l.tasa.Txt() + "% " + l.importe.Txt() + "]";
-    if (t.size() > 400) t = t.substr(0, 400) + " ... (" + std::to_string(c.articulos.size()) + " articulos)";
-    t += " percIva '" + c.percIva + "' percIb '" + c.percIb + "'" + (c.finales ? " finales" : "");
-    const Entradas& e = c.entradas;
-    if (!e.Ninguna())
-        t += " | dto clases " + e.porClase[0].Txt() + "/" + e.porClase[1].Txt() + "/" + e.porClase[2].Txt() +
-             " general " + e.general.Txt() + " anticipo " + e.anticipo.Txt();
-    return t;
-}
-
-std::string Partido(const Mostrado& m) {
-    return "neto " + m.gravado.Txt() + " no gravado " + m.noGravado.Txt() + " iva " + m.iva[0].Txt() + "/" +
-           m.iva[1].Txt() + "/" + m.iva[2].Txt() + " recargo " + m.recargo.Txt() + " ii " + m.internos.Txt() +
-           " itc " + m.itc.Txt() + " perc " + m.percIva.Txt() + "/" + m.percIb.Txt() + " TOTAL " + m.total.Txt();
-}
+using namespace referencia;
 
 // ---- the checks ----
 
@@ -422,16 +63,46 @@ struct Fallas {
     }
 };
 
+// The workstation's locale for a while, put back afterwards.
+class EnLocale {
+public:
+    explicit EnLocale(const QLocale& locale) : anterior_(QLocale()) { QLocale::setDefault(locale); }
+    ~EnLocale() { QLocale::setDefault(anterior_); }
+    EnLocale(const EnLocale&) = delete;
+    EnLocale& operator=(const EnLocale&) = delete;
+
+private:
+    QLocale anterior_;
+};
+
+// The generated voucher RV_TOTALES_COMPROBANTE names (-1: all of them).
+int SoloComprobante() {
+    const char* v = std::getenv("RV_TOTALES_COMPROBANTE");
+    return v ? std::atoi(v) : -1;
+}
+std::string Origen(uint32_t semilla, int i) {
+    return "(semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(i) + ")";
+}
+
 class TotalesReferencia : public ArnesComprobante {
 protected:
     void Abrir() {
         ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_totales.sql", "vouchers_totales_dialogo.sql"}));
-        gCantidadDecimales = QStringLiteral("2");
         gMaxDto = Moneda(100);
+        Decimales(2);
+    }
+    // The configured decimals of amounts; the classes made again, as a workstation starts with them.
+    void Decimales(int decimales) {
+        dialogo.reset();
+        decimales_ = decimales;
+        gCantidadDecimales = QString::number(decimales);
+        Configurar(QStringLiteral("CantidadDecimales"), gCantidadDecimales);
+        Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("NO"));
         normales = std::make_unique<clsTotales>();
         Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
         finales = std::make_unique<clsTotales>();
         ASSERT_TRUE(finales->PreciosFinales());
+        ASSERT_FALSE(normales->PreciosFinales());
     }
     void TearDown() override {
         dialogo.reset();
@@ -442,29 +113,37 @@ protected:
     clsTotales& Clase(const Comprobante& c) { return c.finales ? *finales : *normales; }
 
     static QString QS(const std::string& s) { return QString::fromStdString(s); }
+    Q M(Q x) const { return Mos(x, decimales_); }
 
-    // What a box shows, as an amount.
-    static Q Caja(const FrmMvVentasTotales& d, const char* campo) {
-        return Q::DeMoneda(Moneda::DesdeTexto(d.Campo(QString::fromLatin1(campo)).Text()));
+    // What a box shows, as an amount; a box that shows no number is told.
+    Q Caja(const FrmMvVentasTotales& d, const char* campo) {
+        const QString t = d.Campo(QString::fromLatin1(campo)).Text();
+        if (const auto q = Q::Leer(t)) return *q;
+        ilegibles_ += std::string(" ") + campo + " '" + t.toStdString() + "'";
+        return Q(-999999999);
     }
-    static Mostrado Cajas(const FrmMvVentasTotales& d) {
-        const auto Caja = [&](const char* campo) { return TotalesReferencia::Caja(d, campo); };
+    Mostrado Cajas(const FrmMvVentasTotales& d) {
         Mostrado m;
-        m.gravado = Caja("NetoGravado");
-        m.noGravado = Caja("NetoNoGravado");
-        m.iva = {Caja("ImporteIVA"), Caja("ImpIVA2"), Caja("ImpIVA3")};
-        m.recargo = Caja("ImpIVARec");
-        m.internos = Caja("ImpuestoInt");
-        m.itc = Caja("ITC");
-        m.percIva = Caja("PercepIVA");
-        m.percIb = Caja("PercepIb");
-        m.total = Caja("TOTAL");
+        m.gravado = Caja(d, "NetoGravado");
+        m.noGravado = Caja(d, "NetoNoGravado");
+        m.iva = {Caja(d, "ImporteIVA"), Caja(d, "ImpIVA2"), Caja(d, "ImpIVA3")};
+        m.recargo = Caja(d, "ImpIVARec");
+        m.internos = Caja(d, "ImpuestoInt");
+        m.itc = Caja(d, "ITC");
+        m.percIva = Caja(d, "PercepIVA");
+        m.percIb = Caja(d, "PercepIb");
+        m.total = Caja(d, "TOTAL");
         return m;
+    }
+    // Boxes that showed no number since the last call, as a failure.
+    void Ilegibles(const std::string& control, const Comprobante& c, Fallas& fallas) {
+        if (!ilegibles_.empty()) fallas.Agregar(control + ": una caja no muestra un numero", c, ilegibles_);
+        ilegibles_.clear();
     }
     // Parts held as amounts (taxed and untaxed net, the three VATs, surcharge, internal taxes, ITC, the two
     // perceptions), as they would be shown, and their sum.
-    static Mostrado AlCentavo(const std::array<Moneda, 10>& v) {
-        const auto q = [&](int i) { return Mos(Q::DeMoneda(v[static_cast<size_t>(i)])); };
+    Mostrado AlMostrarlas(const std::array<Moneda, 10>& v) const {
+        const auto q = [&](int i) { return M(Q::DeMoneda(v[static_cast<size_t>(i)])); };
         Mostrado m;
         m.netoGravado = Q::DeMoneda(v[0]);
         m.gravado = q(0);
@@ -475,15 +154,14 @@ protected:
         m.itc = q(7);
         m.percIva = q(8);
         m.percIb = q(9);
-        m.total = m.gravado + m.noGravado + m.iva[0] + m.iva[1] + m.iva[2] + m.recargo + m.internos + m.itc +
-                  m.percIva + m.percIb;
+        m.total = m.Suma();
         return m;
     }
     // The parts a record holds.
-    static Mostrado DelRegistro(const RegistroTotales& r) {
-        Mostrado m = AlCentavo({r.pNetoGravado, r.pNetoNoGravado, r.pImporteIVA, r.pImporteIVA2, r.pImporteIVA3,
-                                r.pImporteIVARec, r.pImpuestoInterno, r.pimpuestoITC, r.pPercepcionIVA,
-                                r.pPercepcionIBrutos});
+    Mostrado DelRegistro(const RegistroTotales& r) const {
+        Mostrado m = AlMostrarlas({r.pNetoGravado, r.pNetoNoGravado, r.pImporteIVA, r.pImporteIVA2, r.pImporteIVA3,
+                                   r.pImporteIVARec, r.pImpuestoInterno, r.pimpuestoITC, r.pPercepcionIVA,
+                                   r.pPercepcionIBrutos});
         m.netos = {Q::DeMoneda(r.pNetoGravado1), Q::DeMoneda(r.pNetoGravado2), Q::DeMoneda(r.pNetoGravado3)};
         return m;
     }
@@ -508,38 +186,19 @@ protected:
     }
 
     // A final-price voucher's parts against what they must keep; empty when they keep it.
-    static std::string FaltasPrecioFinal(const Comprobante& c, const Partes& p, const Mostrado& m, Q total) {
+    std::string FaltasPrecioFinal(const Comprobante& c, const Partes& p, const Mostrado& m, Q total) const {
         const PrecioFinal f = PrecioFinalDe(c, p);
         std::string d;
         if (total != f.entrado)
             d += " cobra " + total.Txt() + " por un precio de " + f.entrado.Txt() + ";";
         if (m.total != total) d += " sus partes suman " + m.total.Txt() + ";";
-        const Q base = m.netoGravado + p.internos + p.itc;
-        Q q;
-        const auto percepcion = [&](const char* nombre, const std::optional<Percepcion>& per, Q cobrada, Q otra) {
-            if (!per) {
-                if (!cobrada.EsCero()) d += std::string(" ") + nombre + " sin codigo;";
-                return;
-            }
-            if (!cobrada.EsCero()) {
-                q += per->tasa;
-                if (m.gravado <= per->minimo)
-                    d += std::string(" ") + nombre + " cobrada sobre un neto de " + m.gravado.Txt() + ";";
-                if ((cobrada - base * per->tasa / Q(100)).Abs() > Q::De(151, 10000))
-                    d += std::string(" ") + nombre + " " + cobrada.Txt() + " no es su tasa del neto;";
-            } else {
-                // Not charged: the net it would leave must not be above the minimum.
-                Q conEsta = per->tasa + otra, suma;
-                for (const Q& n : NetosExactos(f, p, conEsta)) suma += n;
-                if (Mos(suma) > per->minimo + kCentavo)
-                    d += std::string(" ") + nombre + " no cobrada con un neto de " + Mos(suma).Txt() + ";";
-            }
+        const auto netoCon = [&](Q q) {
+            Q suma;
+            for (const Q& n : NetosExactos(f, p, q)) suma += n;
+            return suma;
         };
-        const auto pIvaAplica = !m.percIva.EsCero() && p.pIva ? p.pIva->tasa : Q();
-        const auto pIbAplica = !m.percIb.EsCero() && p.pIb ? p.pIb->tasa : Q();
-        percepcion("percepcion iva", p.pIva, m.percIva, pIbAplica);
-        percepcion("percepcion ib", p.pIb, m.percIb, pIvaAplica);
-        const std::array<Q, 3> exactos = NetosExactos(f, p, q);
+        d += FaltasPercepciones(p, m, m.netoGravado + p.internos + p.itc, netoCon, Q::De(151, 10000), decimales_);
+        const std::array<Q, 3> exactos = NetosExactos(f, p, TasasDentro(p, m));
         for (int s = 0; s < 3; ++s) {
             if (p.tasas[s].EsCero()) continue;
             if ((m.netos[s] - exactos[s]).Abs() > Q::De(3, 100))
@@ -550,39 +209,149 @@ protected:
         return d;
     }
 
-    // One voucher through everything; what went wrong goes into `fallas`. `nuevo`: a new dialog (else
-    // the kept one); `entrega`: 'A' or 'B' to run the class's hand-over on that letter too, 0 not.
-    // `esperado`: the hand-worked total of the dialog, when there is one.
-    void Probar(const Comprobante& c, bool nuevo, char entrega, Fallas& fallas, const char* esperadoClase = nullptr,
-                const char* esperadoDialogo = nullptr) {
-        TablaLineas s, a, o;
-        Llenar(c, s, a, o);
-        const Partes partes = PartesDe(c);
-        clsTotales& t = Clase(c);
-        const QString percIb = QS(c.percIb), percIva = QS(c.percIva), condicion = QS(c.condicion);
+    // A total typed into the TOTAL box as a user does: the box takes the focus, the amount typed, Enter.
+    void TeclearTotal(FrmMvVentasTotales& d, Q total) const {
+        QApplication::setActiveWindow(&d);
+        DoEvents();
+        TextBox& caja = d.Campo(QStringLiteral("TOTAL"));
+        caja.SetFocus();
+        DoEvents();
+        caja.selectAll();
+        // Three decimals after at most three digits may be thousands ("576.230"): the box refuses them, and
+        // a clerk types them as its message asks, with one decimal more.
+        QString texto = M(total).ComoMoneda().ToString(decimales_);
+        if (ref_tecleo::Leer(texto, 4, true, QString()).estado == ref_tecleo::Estado::Ambiguo) texto += u'0';
+        prueba::Escribir(texto);
+        prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
+        DoEvents();
+    }
 
-        // The class alone.
-        const Q total = Q::DeMoneda(t.ObtieneImporte(&s, &a, &o, condicion, QStringLiteral("B"), percIb, percIva));
+    // The class alone: its parts against the reference (a final price against what it must keep).
+    RegistroTotales ClaseSola(const Comprobante& c, const Partes& partes, TablaLineas& s, TablaLineas& a,
+                              TablaLineas& o, Fallas& fallas, const char* esperadoClase) {
+        clsTotales& t = Clase(c);
+        const Q total = Q::DeMoneda(t.ObtieneImporte(&s, &a, &o, QS(c.condicion), QStringLiteral("B"), QS(c.percIb),
+                                                     QS(c.percIva), c.exentos[0], c.exentos[1], c.exentos[2]));
         const RegistroTotales registro = t.mRegistro;
         const Mostrado clase = DelRegistro(registro);
         if (c.finales) {
             const std::string d = FaltasPrecioFinal(c, partes, clase, total);
             if (!d.empty()) fallas.Agregar("clase: precio final", c, d + " | " + Partido(clase));
         } else {
-            const Mostrado ref = Calcular(partes, {});
+            const Mostrado ref = Calcular(partes, {}, decimales_);
             std::string d = Diferencias(clase, ref);
             if (total != ref.total) d += " ObtieneImporte " + total.Txt();
             if (!d.empty()) fallas.Agregar("clase", c, d);
         }
         if (esperadoClase && total != Q::Texto(esperadoClase))
             fallas.Agregar("clase: a mano", c, "total " + total.Txt() + " (a mano " + esperadoClase + ")");
+        return registro;
+    }
+    // The record the dialog is given: the class's, with the dialog's inputs.
+    static RegistroTotales ConEntradas(const Comprobante& c, RegistroTotales r) {
+        r.pDescuento1 = c.entradas.porClase[0].ComoDouble();
+        r.pDescuento2 = c.entradas.porClase[1].ComoDouble();
+        r.pDescuento3 = c.entradas.porClase[2].ComoDouble();
+        r.pDescuento = c.entradas.general.ComoDouble();
+        r.pImporteFCAnticipo = c.entradas.anticipo.ComoMoneda();
+        r.pNoHabilitarMediosDePago = true;
+        r.pTotalManual = false;
+        return r;
+    }
+    // The general discount handed back on an accept: the one given, from which the shown amounts come.
+    static void DescuentoDado(const Comprobante& c, const std::string& control, double devuelto, Fallas& fallas) {
+        if (Moneda::DesdeDouble(devuelto) != c.entradas.general.ComoMoneda())
+            fallas.Agregar(control + ": el descuento devuelto no es el dado", c,
+                           Moneda::DesdeDouble(devuelto).ToString().toStdString() + " (dado " +
+                               c.entradas.general.Txt() + ")");
+    }
+    // The dialog accepted: it closes and hands back what it showed.
+    void AceptarYComparar(const Comprobante& c, const Mostrado& visto, const std::string& control, Fallas& fallas) {
+        const Q impDescuento = Caja(*dialogo, "ImpDescuento");
+        dialogo->cmdAceptar_Click();
+        if (!enDialogo.pAcepto || dialogo->isVisible()) {
+            fallas.Agregar(control + ": no cierra", c, TextosMostrados().join(QStringLiteral(" / ")).toStdString());
+            return;
+        }
+        Mostrado dado = DelRegistro(enDialogo);
+        dado.total = Q::DeMoneda(enDialogo.pTotal);
+        std::string e = Diferencias(dado, visto, "mostrado");
+        if (Q::DeMoneda(enDialogo.pImporteDescuento) != impDescuento)
+            e += " importe del descuento " + Q::DeMoneda(enDialogo.pImporteDescuento).Txt() + " (mostrado " +
+                 impDescuento.Txt() + ")";
+        if (!e.empty()) fallas.Agregar(control + ": lo devuelto no es lo mostrado", c, e);
+        DescuentoDado(c, control, enDialogo.pDescuento, fallas);
+    }
+    // The class's own hand-over: the dialog shown over the class's record (with the dialog's inputs), the
+    // total typed when one is given, accepted, read back. `faltas`: what the parts shown miss.
+    void Entregar(const Comprobante& c, TablaLineas& s, TablaLineas& a, TablaLineas& o, char entrega,
+                  const RegistroTotales& conEntradas, std::optional<Q> tecleado,
+                  const std::function<std::string(const Mostrado&)>& faltas, Fallas& fallas) {
+        clsTotales& t = Clase(c);
+        t.mDescuento = conEntradas.pDescuento;
+        t.mDescuento1 = conEntradas.pDescuento1;
+        t.mDescuento2 = conEntradas.pDescuento2;
+        t.mDescuento3 = conEntradas.pDescuento3;
+        t.mImporteFCAnticipo = conEntradas.pImporteFCAnticipo;
+        t.mNoMostrarMediosDePago = true;
+        std::optional<Mostrado> enPantalla;
+        {
+            // Whoever sits at the screen types the total when there is one, reads the boxes and accepts.
+            GanchoDialogoTemporal gancho([&](QDialog& q) {
+                auto* d = dynamic_cast<FrmMvVentasTotales*>(&q);
+                if (!d) return;
+                if (tecleado) TeclearTotal(*d, *tecleado);
+                enPantalla = Cajas(*d);
+                d->cmdAceptar_Click();
+            });
+            t.TotalizarLineas(&s, &a, &o, QS(c.condicion), QString(QLatin1Char(entrega)), c.exentos[0], c.exentos[1],
+                              c.exentos[2], true, QStringLiteral("NOENVIADO"), QString(), false, QS(c.percIb),
+                              QS(c.percIva), tecleado.has_value(), QStringLiteral("FC"), QString());
+        }
+        const std::string control = std::string(tecleado ? "total tecleado: " : "") + "entrega letra " + entrega;
+        Ilegibles(control, c, fallas);
+        if (!enPantalla || !t.Aceptar) {
+            fallas.Agregar(control + ": no aceptada", c, TextosMostrados().join(QStringLiteral(" / ")).toStdString());
+        } else {
+            const std::string d = faltas(*enPantalla);
+            if (!d.empty()) fallas.Agregar(control + ": lo mostrado", c, d);
+            Mostrado leido = AlMostrarlas({t.mNetoGravado, t.mNetoNoGravado, t.mImporteIVA, t.mImporteIVA2,
+                                           t.mImporteIVA3, t.mImporteIVARec, t.mImpuestoInterno, t.mImpuestoITC,
+                                           t.mPercepcionIVA, t.mPercepcionIBrutos});
+            leido.total = Q::DeMoneda(t.mTotal);
+            // Read back to the voucher's decimals: nothing beyond them, and the parts add to the total.
+            const auto masDecimales = [&](const char* nombre, Moneda m) {
+                return Q::DeMoneda(m) != M(Q::DeMoneda(m)) ? std::string(" ") + nombre + " " + Q::DeMoneda(m).Txt() : std::string();
+            };
+            std::string e = Diferencias(leido, *enPantalla, "mostrado");
+            if (entrega != 'B')
+                e += masDecimales("neto", t.mNetoGravado) + masDecimales("iva1", t.mImporteIVA) +
+                     masDecimales("iva2", t.mImporteIVA2) + masDecimales("iva3", t.mImporteIVA3) +
+                     masDecimales("TOTAL", t.mTotal);
+            if (!e.empty()) fallas.Agregar(control + ": lo devuelto no es lo mostrado", c, e);
+            DescuentoDado(c, control, t.mDescuento, fallas);
+        }
+        t.mDescuento = t.mDescuento1 = t.mDescuento2 = t.mDescuento3 = 0;
+        t.mImporteFCAnticipo = Moneda();
+    }
+
+    // One voucher through everything; what went wrong goes into `fallas`. `nuevo`: a new dialog (else
+    // the kept one); `entrega`: 'A' or 'B' to run the class's hand-over on that letter too, 0 not.
+    // `esperado`: the hand-worked totals of the class and of the dialog, when there are.
+    void Probar(const Comprobante& c, bool nuevo, char entrega, Fallas& fallas, const char* esperadoClase = nullptr,
+                const char* esperadoDialogo = nullptr) {
+        TablaLineas s, a, o;
+        Llenar(c, s, a, o);
+        const Partes partes = PartesDe(c);
+        const RegistroTotales registro = ClaseSola(c, partes, s, a, o, fallas, esperadoClase);
+        const Mostrado clase = DelRegistro(registro);
 
         // What the dialog must show: the same rule on the dialog's inputs. A final-price voucher's parts
         // are what the class took out of its prices: shown as handed over when nothing changes them, and
-        // otherwise recomputed from its slot nets.
+        // otherwise recomputed from its slot nets (a slot the inputs leave alone keeping its VAT).
         Mostrado ref;
         if (!c.finales) {
-            ref = Calcular(partes, c.entradas);
+            ref = Calcular(partes, c.entradas, decimales_);
         } else if (c.entradas.Ninguna()) {
             ref = clase;
         } else {
@@ -593,20 +362,19 @@ protected:
             p.noGravado[1] = Q::DeMoneda(registro.pNetoNoGravado);
             p.internos = Q::DeMoneda(registro.pImpuestoInterno);
             p.itc = Q::DeMoneda(registro.pimpuestoITC);
-            ref = Calcular(p, c.entradas);
+            ref = Calcular(p, c.entradas, decimales_);
+            // A slot whose net the inputs left as it was keeps the VAT its price gave it (the cent that made
+            // the parts add up to the price may be on it).
+            for (size_t k = 0; k < 3; ++k)
+                if (ref.netos[k] == clase.netos[k]) ref.iva[k] = clase.iva[k];
+            ref.total = ref.Suma();
         }
         // (A final price's own parts are the class's, checked above.)
         if (esperadoDialogo && (!c.finales || !c.entradas.Ninguna()) && ref.total != Q::Texto(esperadoDialogo))
             fallas.Agregar("referencia: a mano", c, "total " + ref.total.Txt() + " (a mano " + esperadoDialogo + ")");
 
         // The dialog, new or kept, on the record with the dialog's inputs.
-        RegistroTotales conEntradas = registro;
-        conEntradas.pDescuento1 = c.entradas.porClase[0].ComoDouble();
-        conEntradas.pDescuento2 = c.entradas.porClase[1].ComoDouble();
-        conEntradas.pDescuento3 = c.entradas.porClase[2].ComoDouble();
-        conEntradas.pDescuento = c.entradas.general.ComoDouble();
-        conEntradas.pImporteFCAnticipo = c.entradas.anticipo.ComoMoneda();
-        conEntradas.pNoHabilitarMediosDePago = true;
+        const RegistroTotales conEntradas = ConEntradas(c, registro);
         if (nuevo || !dialogo) {
             dialogo.reset();
             enDialogo = conEntradas;
@@ -619,97 +387,55 @@ protected:
         const Mostrado visto = Cajas(*dialogo);
         const std::string control = std::string(nuevo ? "dialogo nuevo" : "dialogo guardado") +
                                     (c.entradas.Ninguna() ? " sin descuentos ni anticipo" : "");
+        Ilegibles(control, c, fallas);
         const std::string d = Diferencias(visto, ref);
         if (!d.empty()) fallas.Agregar(control, c, d);
+        AceptarYComparar(c, visto, "aceptar", fallas);
 
-        // The general discount handed back on an accept: the one given, from which the shown amounts come.
-        const auto descuentoDado = [&](const std::string& control, double devuelto) {
-            if (Moneda::DesdeDouble(devuelto) != c.entradas.general.ComoMoneda())
-                fallas.Agregar(control + ": el descuento devuelto no es el dado", c,
-                               Moneda::DesdeDouble(devuelto).ToString().toStdString() + " (dado " +
-                                   c.entradas.general.Txt() + ")");
-        };
-        // Its accept hands back what it showed.
-        const Q impDescuento = Caja(*dialogo, "ImpDescuento");
-        dialogo->cmdAceptar_Click();
-        if (!enDialogo.pAcepto || dialogo->isVisible()) {
-            fallas.Agregar("aceptar: no cierra", c, TextosMostrados().join(QStringLiteral(" / ")).toStdString());
-        } else {
-            Mostrado dado = DelRegistro(enDialogo);
-            dado.total = Q::DeMoneda(enDialogo.pTotal);
-            std::string e = Diferencias(dado, visto, "mostrado");
-            if (Q::DeMoneda(enDialogo.pImporteDescuento) != impDescuento)
-                e += " importe del descuento " + Q::DeMoneda(enDialogo.pImporteDescuento).Txt() + " (mostrado " +
-                     impDescuento.Txt() + ")";
-            if (!e.empty()) fallas.Agregar("aceptar: lo devuelto no es lo mostrado", c, e);
-            descuentoDado("aceptar", enDialogo.pDescuento);
-        }
-
-        // The class's own hand-over: the dialog shown over the class's record, accepted, read back.
-        if (entrega) {
-            t.mDescuento = conEntradas.pDescuento;
-            t.mDescuento1 = conEntradas.pDescuento1;
-            t.mDescuento2 = conEntradas.pDescuento2;
-            t.mDescuento3 = conEntradas.pDescuento3;
-            t.mImporteFCAnticipo = conEntradas.pImporteFCAnticipo;
-            t.mNoMostrarMediosDePago = true;
-            std::optional<Mostrado> enPantalla;
-            {
-                // Whoever sits at the screen reads the boxes and presses accept.
-                GanchoDialogoTemporal gancho([&](QDialog& q) {
-                    auto* d = dynamic_cast<FrmMvVentasTotales*>(&q);
-                    if (!d) return;
-                    enPantalla = Cajas(*d);
-                    d->cmdAceptar_Click();
-                });
-                t.TotalizarLineas(&s, &a, &o, condicion, QString(QLatin1Char(entrega)), false, false, false, true,
-                                  QStringLiteral("NOENVIADO"), QString(), false, percIb, percIva, false,
-                                  QStringLiteral("FC"), QString());
-            }
-            const std::string control2 = std::string("entrega letra ") + entrega;
-            if (!enPantalla || !t.Aceptar) {
-                fallas.Agregar(control2 + ": no aceptada", c, TextosMostrados().join(QStringLiteral(" / ")).toStdString());
-            } else {
-                const std::string d2 = Diferencias(*enPantalla, ref);
-                if (!d2.empty()) fallas.Agregar(control2 + ": lo mostrado", c, d2);
-                Mostrado leido = AlCentavo({t.mNetoGravado, t.mNetoNoGravado, t.mImporteIVA, t.mImporteIVA2,
-                                            t.mImporteIVA3, t.mImporteIVARec, t.mImpuestoInterno, t.mImpuestoITC,
-                                            t.mPercepcionIVA, t.mPercepcionIBrutos});
-                leido.total = Q::DeMoneda(t.mTotal);
-                const std::string e = Diferencias(leido, *enPantalla, "mostrado");
-                if (!e.empty()) fallas.Agregar(control2 + ": lo devuelto no es lo mostrado", c, e);
-                descuentoDado(control2, t.mDescuento);
-            }
-            t.mDescuento = t.mDescuento1 = t.mDescuento2 = t.mDescuento3 = 0;
-            t.mImporteFCAnticipo = Moneda();
-        }
+        if (entrega)
+            Entregar(c, s, a, o, entrega, conEntradas, std::nullopt,
+                     [&](const Mostrado& m) { return Diferencias(m, ref); }, fallas);
     }
 
+    // A voucher whose total is typed by hand, through the dialog and (`entrega` 'A' or 'B') the class's
+    // hand-over: the parts shown must be the typed total taken apart; `esperado` the hand-worked ones.
+    void ProbarTotalTecleado(const Comprobante& c, Q total, char entrega, Fallas& fallas,
+                             const std::function<std::string(const Mostrado&)>& esperado = {}) {
+        TablaLineas s, a, o;
+        Llenar(c, s, a, o);
+        const Partes partes = PartesDe(c);
+        const RegistroTotales registro = ClaseSola(c, partes, s, a, o, fallas, nullptr);
+        const Mostrado antes = Calcular(partes, c.entradas, decimales_);
+        const auto faltas = [&](const Mostrado& m) {
+            std::string d = FaltasTotalTecleado(partes, antes, total, m, decimales_);
+            if (esperado) d += esperado(m);
+            return d.empty() ? d : d + " | " + Partido(m) + " (tecleado " + total.Txt() + ")";
+        };
+        RegistroTotales conEntradas = ConEntradas(c, registro);
+        conEntradas.pTotalManual = true;
+        dialogo.reset();
+        enDialogo = conEntradas;
+        dialogo = std::make_unique<FrmMvVentasTotales>(enDialogo);
+        dialogo->Cargar();
+        prueba::Mostrar(*dialogo);
+        dialogo->Form_Activate();
+        TeclearTotal(*dialogo, total);
+        const Mostrado visto = Cajas(*dialogo);
+        Ilegibles("total tecleado: dialogo", c, fallas);
+        const std::string d = faltas(visto);
+        if (!d.empty()) fallas.Agregar("total tecleado: dialogo", c, d);
+        AceptarYComparar(c, visto, "total tecleado: aceptar", fallas);
+        // A dialog left in the typed-total mode is not the next voucher's.
+        dialogo.reset();
+        if (entrega) Entregar(c, s, a, o, entrega, conEntradas, total, faltas, fallas);
+    }
+
+    int decimales_ = 2;
+    std::string ilegibles_;
     std::unique_ptr<clsTotales> normales, finales;
     RegistroTotales enDialogo;
     std::unique_ptr<FrmMvVentasTotales> dialogo;
 };
-
-Articulo Art(const char* cantidad, const char* precio, const char* tasa = "0") {
-    Articulo a;
-    a.cantidad = Q::Texto(cantidad);
-    a.precio = Q::Texto(precio);
-    a.tasa = Q::Texto(tasa);
-    return a;
-}
-// A final price: the unit price with VAT, and without it as the line keeps it.
-Articulo Final(const char* cantidad, const char* conIva, const char* tasa = "0") {
-    Articulo a = Art(cantidad, "0", tasa);
-    a.conIva = Q::Texto(conIva);
-    const Q t = a.tasa.EsCero() ? kGeneral : a.tasa;
-    a.precio = Mos(a.conIva / (Q(1) + t / Q(100)));
-    return a;
-}
-Articulo Exento(const char* cantidad, const char* precio) {
-    Articulo a = Art(cantidad, precio);
-    a.exenta = true;
-    return a;
-}
 
 // ---- vouchers worked out by hand ----
 
@@ -787,8 +513,36 @@ std::vector<AMano> CasosAMano() {
         // 6.15 at 21 %: 1.2915, not 500 times 0.0026.
         caso("500 lineas de 0.0123", c, "7.44", "7.44");
     }
+    {
+        Comprobante c;
+        c.servicios = {Horas(0, 0, "100")};
+        c.articulos = {Art("1", "100")};
+        // A service of no time has no net and no VAT.
+        caso("servicio de cero horas", c, "121.00", "121.00");
+        c.servicios = {Horas(0, 0, "100", "10.5"), Horas(1, 30, "100", "27")};
+        // Nor a slot: 27 (1:30 at 100, 150 net) takes the first, the article's 21 the second; 10.5 none.
+        caso("servicio de cero horas a otra tasa", c, "311.50", "311.50");
+        c.entradas.general = Q(10);
+        caso("servicio de cero horas con descuento", c, "311.50", "280.35");
+    }
+    {
+        Comprobante c;
+        c.articulos = {Art("1", "100")};
+        c.otros = {Otro{Q(100), Q()}, Otro{Q::Texto("50.5"), Q::Texto("10.5")}};
+        c.exentos[2] = true;
+        // Other concepts declared exempt: 150.50 untaxed, whatever their rate says.
+        caso("otros conceptos exentos", c, "271.50", "271.50");
+        c.entradas.general = Q(10);
+        // 90 + 18.90 + 135.45.
+        caso("otros conceptos exentos con descuento general", c, "271.50", "244.35");
+        c.entradas.general = Q();
+        c.entradas.porClase[2] = Q(50);
+        // Their own kind's discount: 75.25 untaxed, the article untouched.
+        caso("otros conceptos exentos con su descuento", c, "271.50", "196.25");
+    }
     return v;
 }
+
 
 TEST_F(TotalesReferencia, ComprobantesResueltosAMano) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
@@ -801,190 +555,95 @@ TEST_F(TotalesReferencia, ComprobantesResueltosAMano) {
     fallas.Informar();
 }
 
-// ---- generated vouchers ----
-
-class Generador {
-public:
-    explicit Generador(uint32_t semilla) : g_(semilla) {}
-    int Al(int n) { return static_cast<int>(g_() % static_cast<uint32_t>(n)); }
-    bool Prob(int porciento) { return Al(100) < porciento; }
-    template <class V>
-    const V& Uno(const std::vector<V>& v) { return v[static_cast<size_t>(Al(static_cast<int>(v.size())))]; }
-    // Cents up to `maximo` units, now and then a half cent or four decimals.
-    Q Importe(int maximo) {
-        const Q centavos = Q::De(1 + Al(maximo * 100), 100);
-        switch (Al(8)) {
-        case 0: return centavos + Q::De(5, 1000);
-        case 1: return centavos + Q::De(Al(100), 10000);
-        default: return centavos;
-        }
-    }
-    // A percentage with three or four decimals, as a caller hands one in.
-    Q ConDecimales(int maximo) { return Q::De(1 + Al(maximo * 10000 - 1), 10000); }
-    // One to three distinct rates (21 sometimes written as 0, the general rate).
-    std::vector<Q> Tasas() {
-        std::vector<Q> todas = {Q(21), Q::Texto("10.5"), Q(27)};
-        std::shuffle(todas.begin(), todas.end(), g_);
-        todas.resize(static_cast<size_t>(1 + Al(3)));
-        for (Q& t : todas)
-            if (t == Q(21) && Prob(50)) t = Q();
-        return todas;
-    }
-
-    Comprobante Nuevo() {
-        const int tipo = Al(1000);
-        Comprobante c;
-        if (tipo < 5)
-            c = Quinientas();
-        else if (tipo < 170)
-            c = AlMinimo();
-        else if (tipo < 420)
-            c = PreciosFinales();
-        else
-            c = Mezcla();
-        Dialogo(c);
-        return c;
-    }
-
-private:
-    // Lines of every kind, up to three rates, returns and credit notes, surcharge customers.
-    Comprobante Mezcla() {
-        Comprobante c;
-        c.clase = "mezcla";
-        const std::vector<Q> tasas = Tasas();
-        const bool credito = Prob(12);
-        if (credito) c.clase = "nota de credito";
-        const auto signo = [&](Q q) { return credito || Prob(6) ? -q : q; };
-        if (Prob(30)) {
-            c.condicion = Prob(70) ? "2" : "6";
-            c.clase = credito ? "nota de credito con recargo" : "recargo";
-        }
-        const std::vector<Q> cantidades = {Q(1), Q(2), Q(3), Q(10), Q::Texto("0.5"), Q::Texto("1.25"), Q::Texto("0.333")};
-        const std::vector<Q> descuentos = {Q(0), Q(0), Q(0), Q(5), Q(10), Q::Texto("12.5"), Q::Texto("33.3333"), Q(100)};
-        const int ns = Al(3), na = Al(5), no = Al(3);
-        for (int i = 0; i < ns; ++i) {
-            Servicio s;
-            s.exenta = Prob(15);
-            s.tasa = Uno(tasas);
-            s.precioHora = signo(Importe(300));
-            s.horas = Al(9);
-            s.minutos = s.horas == 0 ? 1 + Al(59) : (Prob(30) ? 0 : Al(60));
-            c.servicios.push_back(s);
-        }
-        for (int i = 0; i < na; ++i) {
-            Articulo a;
-            a.exenta = Prob(10);
-            a.tasa = Uno(tasas);
-            a.precio = Importe(Prob(70) ? 200 : 5000);
-            a.cantidad = signo(Uno(cantidades));
-            a.dto = Uno(descuentos);
-            if (Prob(10)) a.interno = Q::De(1 + Al(2000), 100);
-            if (Prob(5)) a.itc = Q::De(1 + Al(1000), 1000);
-            // A list price with VAT changes nothing of the VAT: each rate's VAT is on its net.
-            if (Prob(10)) a.conIva = Imp(a.precio * Q::Texto("1.21"));
-            c.articulos.push_back(a);
-        }
-        for (int i = 0; i < no; ++i) c.otros.push_back({signo(Importe(500)), Uno(tasas)});
-        if (c.servicios.empty() && c.articulos.empty() && c.otros.empty()) c.articulos.push_back(Art("1", "100"));
-        c.percIva = Prob(25) ? (Prob(50) ? "1" : "3") : "";
-        c.percIb = Prob(20) ? (Prob(50) ? "2" : "4") : "";
-        return c;
-    }
-    // A net a few cents either side of a perception's minimum, most of the time with a discount or an
-    // advance that takes it across.
-    Comprobante AlMinimo() {
-        Comprobante c;
-        c.clase = "percepcion al minimo";
-        const bool deIb = Prob(35);
-        const int minimo = deIb ? 500 : 100;
-        (deIb ? c.percIb : c.percIva) = deIb ? "4" : "1";
-        if (Prob(30)) (deIb ? c.percIva : c.percIb) = deIb ? "3" : "2";
-        const Q neto = Q(minimo) + Q::De(Al(401) - 100, 100);
-        if (Prob(30)) {
-            const Q parte = Q::De(Al(static_cast<int>(minimo) * 50), 100);
-            Articulo a = Art("1", "0", "10.5");
-            a.precio = parte;
-            c.articulos.push_back(a);
-            Articulo b = Art("1", "0");
-            b.precio = neto - parte;
-            c.articulos.push_back(b);
-        } else {
-            Articulo a = Art("1", "0");
-            a.precio = neto;
-            c.articulos.push_back(a);
-        }
-        if (Prob(20)) c.articulos.back().interno = Q::De(1 + Al(500), 100);
-        if (Prob(25)) c.condicion = "2";
-        const int forma = Al(4);
-        if (forma == 0 || forma == 2) c.entradas.general = Q::De(1 + Al(40000), 10000);   // up to 4 %
-        if (forma == 1 || forma == 2) c.entradas.anticipo = Q::De(1 + Al(400), 100);      // up to 4.00
-        return c;
-    }
-    // Shelf prices over a range of cents, one to three rates, exempt lines, internal taxes, credit notes.
-    Comprobante PreciosFinales() {
-        Comprobante c;
-        c.finales = true;
-        c.clase = "precio final";
-        const bool credito = Prob(8);
-        const std::vector<Q> tasas = Tasas();
-        const int n = 1 + Al(3);
-        const bool angosto = Prob(50);   // 100.00 to 130.00, where about one price in a hundred finds no net
-        for (int i = 0; i < n; ++i) {
-            const Q cantidad = Q((1 + (Prob(80) ? 0 : Al(3))) * (credito ? -1 : 1));
-            Articulo a;
-            a.cantidad = cantidad;
-            a.tasa = Uno(tasas);
-            if (i > 0 && Prob(15)) {
-                a.exenta = true;
-                a.precio = Q::De(1 + Al(50000), 100);
-            } else {
-                const Q precio = angosto ? Q::De(10000 + Al(3001), 100) : Q::De(1 + Al(200000), 100);
-                const Q t = a.tasa.EsCero() ? kGeneral : a.tasa;
-                a.conIva = precio;
-                a.precio = Mos(precio / (Q(1) + t / Q(100)));
-                if (Prob(12)) a.interno = Q::De(1 + Al(2000), 100);
-            }
-            c.articulos.push_back(a);
-        }
-        if (credito) c.clase = "precio final de nota de credito";
-        if (Prob(75)) c.percIva = Prob(30) ? "1" : "3";
-        if (Prob(35)) c.percIb = Prob(60) ? "2" : "4";
-        if (!c.percIva.empty() || !c.percIb.empty()) c.clase += " con percepcion";
-        return c;
-    }
-    // 500 lines of amounts under three cents.
-    Comprobante Quinientas() {
-        Comprobante c;
-        c.clase = "500 lineas";
-        const std::vector<Q> tasas = Prob(50) ? std::vector<Q>{Q(21)} : std::vector<Q>{Q(21), Q::Texto("10.5")};
-        for (int i = 0; i < 500; ++i) {
-            Articulo a;
-            a.tasa = Uno(tasas);
-            a.precio = Q::De(1 + Al(300), 10000);
-            c.articulos.push_back(a);
-        }
-        if (Prob(50)) c.condicion = "2";
-        if (Prob(30)) c.percIva = "3";
-        return c;
-    }
-    // What the caller hands the dialog: discounts with three or four decimals, advances.
-    void Dialogo(Comprobante& c) {
-        if (c.clase == "percepcion al minimo") return;
-        if (Prob(35)) c.entradas.general = Prob(60) ? ConDecimales(Prob(80) ? 30 : 100)
-                                                    : Uno(std::vector<Q>{Q(5), Q(10), Q::Texto("12.345"), Q(50), Q(100)});
-        if (!c.finales && Prob(20)) {
-            // Only on kinds whose lines add up to something: the dialog refuses a discount on nothing.
-            const Partes p = PartesDe(c);
-            for (int k = 0; k < 3; ++k) {
-                const Q subtotal = p.gravado[k][0] + p.gravado[k][1] + p.gravado[k][2] + p.noGravado[k];
-                if (!subtotal.EsCero() && Prob(60)) c.entradas.porClase[k] = Prob(70) ? ConDecimales(40) : Q(100);
-            }
-        }
-        if (Prob(18)) c.entradas.anticipo = Importe(Prob(50) ? 200 : 3000);
-    }
-
-    std::mt19937 g_;
+// Totals typed by hand, worked out by hand: what is left after the untaxed net, internal taxes and ITC
+// holds each rate's net, its VAT, the surcharge and the perceptions that apply.
+struct TecleadoAMano {
+    const char* nombre;
+    Comprobante c;
+    const char* total;
+    const char* neto;
+    std::array<const char*, 3> iva;
+    const char* recargo;
+    const char* percIva;
 };
+
+std::vector<TecleadoAMano> CasosTecleadosAMano() {
+    std::vector<TecleadoAMano> v;
+    const auto caso = [&](const char* nombre, Comprobante c, const char* total, const char* neto,
+                          std::array<const char*, 3> iva, const char* recargo = "0", const char* percIva = "0") {
+        c.clase = nombre;
+        v.push_back({nombre, c, total, neto, iva, recargo, percIva});
+    };
+    {
+        Comprobante c;
+        c.articulos = {Art("2", "500")};
+        c.entradas.general = Q::Texto("12.345");
+        // 1100 / 1.21, whatever the discount made of the net before.
+        caso("dos de 500 con descuento, total 1100", c, "1100", "909.09", {"190.91", "0", "0"});
+    }
+    {
+        Comprobante c;
+        c.articulos = {Art("1", "300"), Exento("1", "50")};
+        // The exempt 50 stays: 450 / 1.21.
+        caso("300 y un exento de 50, total 500", c, "500", "371.90", {"78.10", "0", "0"});
+    }
+    {
+        Comprobante c;
+        c.condicion = "2";
+        c.articulos = {Art("1", "1000")};
+        // The surcharge inside: 1315 / 1.315.
+        caso("recargo dentro del total", c, "1315", "1000.00", {"210.00", "0", "0"}, "105.00");
+        // Another total: 1052 / 1.315.
+        caso("recargo dentro de otro total", c, "1052", "800.00", {"168.00", "0", "0"}, "84.00");
+    }
+    {
+        Comprobante c;
+        c.percIva = "1";
+        c.articulos = {Art("1", "1000")};
+        caso("percepcion dentro del total", c, "1240", "1000.00", {"210.00", "0", "0"}, "0", "30.00");
+        caso("percepcion dentro de otro total", c, "1488", "1200.00", {"252.00", "0", "0"}, "0", "36.00");
+        c.articulos[0].interno = Q(50);
+        // 1000 x 1.24 + 50 x 1.03: the perception on the internal taxes too.
+        caso("percepcion e internos dentro del total", c, "1291.50", "1000.00", {"210.00", "0", "0"}, "0", "31.50");
+    }
+    {
+        Comprobante c;
+        c.percIva = "1";
+        c.articulos = {Art("1", "100")};
+        // With the perception inside the net would be 97.58, under the minimum of 100: none is charged.
+        caso("total cuyo neto quedaria bajo el minimo", c, "121", "100.00", {"21.00", "0", "0"});
+    }
+    {
+        Comprobante c;
+        c.articulos = {Art("1", "100"), Art("1", "100", "10.5")};
+        // The two rates keep their shares: 300 / 231.5 of 100 each.
+        caso("dos tasas, total 300", c, "300", "259.18", {"27.21", "13.61", "0"});
+    }
+    return v;
+}
+
+TEST_F(TotalesReferencia, TotalesTecleadosResueltosAMano) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Fallas fallas;
+    int i = 0;
+    for (const TecleadoAMano& caso : CasosTecleadosAMano()) {
+        const auto esperado = [&](const Mostrado& m) {
+            std::string d;
+            const auto par = [&](const char* nombre, Q visto, const char* aMano) {
+                if (visto != Q::Texto(aMano)) d += std::string(" ") + nombre + " " + visto.Txt() + " (a mano " + aMano + ")";
+            };
+            par("neto", m.gravado, caso.neto);
+            for (int s = 0; s < 3; ++s) par(("iva" + std::to_string(s + 1)).c_str(), m.iva[static_cast<size_t>(s)], caso.iva[static_cast<size_t>(s)]);
+            par("recargo", m.recargo, caso.recargo);
+            par("perc iva", m.percIva, caso.percIva);
+            return d;
+        };
+        ProbarTotalTecleado(caso.c, Q::Texto(caso.total), i++ % 2 ? 'A' : 'B', fallas, esperado);
+    }
+    fallas.Informar();
+}
+
+// ---- generated vouchers ----
 
 constexpr uint32_t kSemilla = 53053u;
 constexpr int kComprobantes = 10000;
@@ -993,18 +652,22 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Generador gen(kSemilla);
     Fallas fallas;
+    const int solo = SoloComprobante();
     std::map<std::string, int> clases;
-    int recargos = 0, cruces = 0, conDecimales = 0, anticipos = 0, entregas = 0, sinNeto = 0;
+    int recargos = 0, cruces = 0, conDecimales = 0, anticipos = 0, entregas = 0, sinNeto = 0, ceroHoras = 0,
+        otrosExentos = 0;
     QElapsedTimer reloj;
     reloj.start();
     for (int i = 0; i < kComprobantes; ++i) {
-        const Comprobante c = gen.Nuevo();
+        Comprobante c = gen.Nuevo();
+        c.origen = Origen(kSemilla, i);
+        if (solo >= 0 && i != solo) continue;
         ++clases[c.clase];
         if (!c.finales) {
             const Partes p = PartesDe(c);
-            const Mostrado solo = Calcular(p, {}), con = Calcular(p, c.entradas);
-            recargos += !solo.recargo.EsCero();
-            cruces += (solo.percIva.EsCero() != con.percIva.EsCero()) || (solo.percIb.EsCero() != con.percIb.EsCero());
+            const Mostrado sola = Calcular(p, {}), con = Calcular(p, c.entradas);
+            recargos += !sola.recargo.EsCero();
+            cruces += (sola.percIva.EsCero() != con.percIva.EsCero()) || (sola.percIb.EsCero() != con.percIb.EsCero());
         } else if (c.articulos.size() == 1 && c.articulos[0].interno.EsCero() && !c.percIva.empty() &&
                    c.articulos[0].cantidad == Q(1)) {
             // One price with a perception of 3 %: does its quotient's net add up to it as shown?
@@ -1014,6 +677,8 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
             const Q suma = Mos(n) + Mos(Imp(n * t / Q(100))) + Mos(Pct(n, Q(3)));
             sinNeto += n > Q(100) && suma != l.conIva;
         }
+        for (const Servicio& l : c.servicios) ceroHoras += l.horas == 0 && l.minutos == 0;
+        otrosExentos += c.exentos[2];
         conDecimales += c.entradas.general != c.entradas.general.Redondeo(2);
         anticipos += !c.entradas.anticipo.EsCero();
         const char entrega = i % 10 == 0 ? (i % 20 == 0 ? 'A' : 'B') : 0;
@@ -1022,46 +687,96 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
     }
     const qint64 ms = reloj.elapsed();
     fallas.Informar();
+    if (solo >= 0) return;
     std::string resumen;
     for (const auto& [clase, n] : clases) resumen += " " + clase + ":" + std::to_string(n);
     std::cout << "[ comprobantes ] " << kComprobantes << " en " << ms << " ms:" << resumen << "; " << recargos
               << " con recargo, " << cruces << " cuya percepcion cruza su minimo en el dialogo, " << conDecimales
               << " con un descuento de tres o cuatro decimales, " << anticipos << " con anticipo, " << entregas
-              << " por la entrega de la clase, " << sinNeto << " precios a los que el cociente no suma\n";
+              << " por la entrega de la clase, " << sinNeto << " precios a los que el cociente no suma, " << ceroHoras
+              << " servicios de cero horas, " << otrosExentos << " con otros conceptos exentos\n";
     // What the vouchers went through.
     EXPECT_GT(recargos, 500);
     EXPECT_GT(cruces, 200);
     EXPECT_GT(conDecimales, 1000);
     EXPECT_GT(anticipos, 1000);
     EXPECT_GT(sinNeto, 3);
+    EXPECT_GT(ceroHoras, 300);
+    EXPECT_GT(otrosExentos, 500);
     EXPECT_GE(clases["500 lineas"], 20);
 }
 
-// The reference is not blind: the same vouchers worked with the surcharge dropped, or with a discount
-// given with decimals taken as a whole percent, come out different on many of them.
-TEST_F(TotalesReferencia, LaReferenciaNotaUnaReglaQueFalta) {
-    Generador gen(kSemilla);
-    int sinRecargo = 0, descuentoEntero = 0;
-    for (int i = 0; i < kComprobantes; ++i) {
-        const Comprobante c = gen.Nuevo();
-        if (c.finales) continue;
+// Totals typed by hand over generated sales: every kind of line, exempt ones, internal taxes, surcharge
+// customers, perceptions at and around their minimums, a general discount; through the dialog, its
+// accept, and now and then the class's hand-over on letters A and B.
+TEST_F(TotalesReferencia, TotalesTecleadosGenerados) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    constexpr uint32_t semilla = kSemilla + 1;
+    Generador gen(semilla);
+    Fallas fallas;
+    const int solo = SoloComprobante();
+    int recargos = 0, percepciones = 0, dosTasas = 0;
+    for (int i = 0; i < 600; ++i) {
+        auto [c, total] = gen.ConTotalTecleado();
+        c.origen = Origen(semilla, i);
+        if (solo >= 0 && i != solo) continue;
         const Partes p = PartesDe(c);
-        const Mostrado bien = Calcular(p, c.entradas);
-        sinRecargo += Calcular(p, c.entradas, {true, false}).total != bien.total;
-        descuentoEntero += Calcular(p, c.entradas, {false, true}).total != bien.total;
+        recargos += p.recargo;
+        percepciones += p.pIva || p.pIb;
+        dosTasas += !p.tasas[1].EsCero();
+        ProbarTotalTecleado(c, total, i % 4 == 0 ? (i % 8 == 0 ? 'A' : 'B') : 0, fallas);
     }
-    EXPECT_GT(sinRecargo, 500);
-    EXPECT_GT(descuentoEntero, 500);
-    // And on the hand-worked vouchers the broken rules miss the hand's totals.
-    const auto casos = CasosAMano();
-    const auto diferencia = [&](const char* nombre, Mutacion m) {
-        for (const AMano& caso : casos)
-            if (caso.c.clase == nombre) return Calcular(PartesDe(caso.c), caso.c.entradas, m).total != Q::Texto(caso.totalDialogo);
-        ADD_FAILURE() << nombre;
-        return false;
+    fallas.Informar();
+    if (solo >= 0) return;
+    EXPECT_GT(recargos, 100);
+    EXPECT_GT(percepciones, 150);
+    EXPECT_GT(dosTasas, 200);
+}
+
+// Workstations whose currency has no cents, and three configured decimals: the amounts of a voucher
+// have one number of decimals, the configured one, in the boxes, the total, the accept and the class's
+// hand-over on either letter, whatever the locale's currency says.
+TEST_F(TotalesReferencia, ComprobantesEnOtrasEstaciones) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    struct Estacion {
+        QLocale locale;
+        int decimales;
+        const char* totalAMano;   // 100.40 at 21 % and 50.30 at 10.5 %
     };
-    EXPECT_TRUE(diferencia("recargo con descuento general", {true, false}));
-    EXPECT_TRUE(diferencia("descuento del llamador con tres decimales", {false, true}));
+    const Estacion estaciones[] = {
+        {QLocale(QLocale::Spanish, QLocale::Chile), 2, "177.06"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), 2, "177.06"},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), 3, "177.066"},
+        {QLocale(QLocale::Spanish, QLocale::Chile), 3, "177.066"},
+    };
+    const int solo = SoloComprobante();
+    uint32_t semilla = kSemilla + 10;
+    for (const Estacion& e : estaciones) {
+        SCOPED_TRACE(e.locale.name().toStdString() + " con " + std::to_string(e.decimales) + " decimales");
+        EnLocale enLocale(e.locale);
+        ASSERT_NO_FATAL_FAILURE(Decimales(e.decimales));
+        Fallas fallas;
+        Comprobante aMano;
+        aMano.clase = "100.40 al 21 y 50.30 al 10.5 en " + e.locale.name().toStdString();
+        aMano.articulos = {Art("1", "100.40"), Art("1", "50.30", "10.5")};
+        for (char entrega : {'A', 'B'}) Probar(aMano, true, entrega, fallas, e.totalAMano, e.totalAMano);
+        Generador gen(semilla);
+        for (int i = 0; i < 400; ++i) {
+            Comprobante c = gen.Nuevo();
+            c.origen = Origen(semilla, i) + " en " + e.locale.name().toStdString() + " con " +
+                       std::to_string(e.decimales) + " decimales";
+            if (solo >= 0 && i != solo) continue;
+            Probar(c, i % 25 == 0, i % 2 == 0 ? (i % 4 == 0 ? 'A' : 'B') : 0, fallas);
+        }
+        for (int i = 0; i < 60; ++i) {
+            auto [c, total] = gen.ConTotalTecleado();
+            c.origen = Origen(semilla, 400 + i) + " en " + e.locale.name().toStdString();
+            if (solo >= 0 && 400 + i != solo) continue;
+            ProbarTotalTecleado(c, Mos(total, e.decimales), i % 2 == 0 ? 'A' : 'B', fallas);
+        }
+        fallas.Informar();
+        ++semilla;
+    }
 }
 
 }  // namespace

@@ -280,7 +280,8 @@ TEST_F(RobustezEnPantalla, DescuentosOtorgadosQueNoSonImporteYLuegoCinco) {
         PantallaX::Esperar([&] { return !Rondas().isEmpty(); }, vez < 3 ? 3000 : 20000);
     }
     ASSERT_EQ(Rondas().size(), 1) << Diagnostico().toStdString();
-    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00"));
+    EXPECT_EQ(Rondas().value(0), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA 21.00 TOTAL 1210.00 NETO 1000.00 IVA 210.00 "
+                                                 "COBRADO 5.00 ANTICIPO 0.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 

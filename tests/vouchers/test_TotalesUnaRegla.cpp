@@ -6,6 +6,7 @@
 #include "ArnesComprobante.h"
 #include "ImportesPrueba.h"
 
+#include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
 #include "platform/Prompt.h"
@@ -14,7 +15,9 @@
 
 #include <QApplication>
 
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -263,6 +266,130 @@ TEST_F(TotalesUnaRegla, ElTotalAManoAbreEnUnaCajaQueTomaLoTecleado) {
     EXPECT_FALSE(foco->Locked()) << foco->DataField().toStdString();
     EXPECT_EQ(foco->DataField(), QStringLiteral("PorcentDescuento"));
     EXPECT_FALSE(d->Campo(QStringLiteral("TOTAL")).Locked());
+}
+
+// A total typed by hand is taken apart as a final price is: each rate's VAT on its own net (the nets in the
+// proportion the voucher's stand in), the surcharge and the perceptions (inside while the net passes their
+// minimum) on that same net, the untaxed net as it stands, and the parts as shown add up to the total
+// typed; the accept hands back what was shown.
+TEST_F(TotalesUnaRegla, ElTotalTecleadoSeDesarmaComoUnPrecioFinal) {
+    struct Caso {
+        const char* nombre;
+        std::vector<Celdas> lineas;
+        const char* condicion, *percIva, *descuento, *tecleado;
+        // nullptr: checked by its rate on the net shown, to within the cent that makes the parts add up.
+        const char* neto, *iva, *iva2, *recargo, *percepcion, *noGravado;
+    } casos[] = {
+        {"2 x 500 con 12.345 %", {Articulo("A1", "500"), Articulo("A2", "500")}, "1", "", "12.345", "1100", "909.09",
+         "190.91", "0.00", "0.00", "0.00", "0.00"},
+        {"300 y un exento de 50", {Articulo("A1", "300"), Articulo("E1", "50", "", {{A::AuxEsExento, "-1"}})}, "1", "",
+         "0", "500", "371.90", "78.10", "0.00", "0.00", "0.00", "50.00"},
+        // 113.4752 at 10.5 % and 226.9503 at 21 %: half and whole, as 100 and 200.
+        {"dos tasas", {Articulo("A1", "100", "10.5"), Articulo("A2", "200")}, "1", "", "0", "400", "340.43", "11.91",
+         "47.66", "0.00", "0.00", "0.00"},
+        {"recargo", {Articulo("A1", "1000")}, "2", "", "0", "1200", nullptr, nullptr, "0.00", nullptr, "0.00", "0.00"},
+        {"percepcion adentro", {Articulo("A1", "1000")}, "1", "1", "0", "1240", "1000.00", "210.00", "0.00", "0.00",
+         "30.00", "0.00"},
+        {"percepcion bajo su minimo", {Articulo("A1", "100")}, "1", "1", "0", "110", "90.91", "19.09", "0.00", "0.00",
+         "0.00", "0.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        Totalizar(c.lineas, c.condicion, c.percIva);
+        Totales().mRegistro.pTotalManual = true;
+        ASSERT_NO_FATAL_FAILURE(Mostrar());
+        d->activateWindow();
+        d->Form_Activate();
+        QApplication::processEvents();
+        Escribir("PorcentDescuento", c.descuento);
+        TextBox& total = d->Campo(QStringLiteral("TOTAL"));
+        ASSERT_FALSE(total.Locked());
+        total.Text(QString::fromLatin1(c.tecleado));
+        int tecla = vb::vbKeyReturn;
+        d->TxtFields_KeyDown(total.Index(), tecla, 0);
+        const auto caja = [&](const char* campo) { return Moneda::DesdeTexto(Caja(campo)); };
+        const Moneda neto = caja("NetoGravado");
+        EXPECT_EQ(Caja("TOTAL"), M(c.tecleado).ToString(2));
+        EXPECT_EQ(neto + caja("NetoNoGravado") + caja("ImporteIVA") + caja("ImpIVA2") + caja("ImpIVA3") +
+                      caja("ImpIVARec") + caja("PercepIVA") + caja("PercepIb"),
+                  M(c.tecleado));
+        const auto cerca = [](Moneda a, Moneda b) { return (a - b).Abs() <= M("0.01"); };
+        const std::tuple<const char*, const char*, double> partes[] = {
+            {"NetoGravado", c.neto, 0}, {"ImporteIVA", c.iva, 21}, {"ImpIVA2", c.iva2, 0}, {"ImpIVARec", c.recargo, 10.5},
+            {"PercepIVA", c.percepcion, 0}, {"NetoNoGravado", c.noGravado, 0}};
+        for (const auto& [campo, esperado, tasa] : partes) {
+            if (esperado)
+                EXPECT_EQ(Caja(campo), QString::fromLatin1(esperado)) << campo;
+            else if (tasa != 0)
+                EXPECT_TRUE(cerca(caja(campo), clsTotales::PorcentajeDe(neto, tasa))) << campo << " " << Caja(campo).toStdString();
+        }
+        Aceptar();
+        const RegistroTotales& r = Totales().mRegistro;
+        EXPECT_TRUE(r.pAcepto);
+        EXPECT_EQ(r.pTotal, M(c.tecleado));
+        EXPECT_EQ(r.pNetoGravado, neto);
+        EXPECT_EQ(r.pImporteIVA, caja("ImporteIVA"));
+        EXPECT_EQ(r.pImporteIVARec, caja("ImpIVARec"));
+        TearDown();
+        SetUp();
+    }
+}
+
+// One number of decimals for a voucher's amounts, the configured one, whatever the workstation's currency:
+// 100.40 at 21 % and 50.30 at 10.5 %, letter A, handed over by the class, shown and accepted; what the
+// class reads back is what was shown, and its parts add up to its total. On workstations whose currency
+// has no cents (Chile, Japan) with two decimals configured, and on one with cents with three configured.
+TEST_F(TotalesUnaRegla, UnSoloNumeroDeDecimalesSeaCualSeaLaMonedaDeLaEstacion) {
+    struct Caso {
+        QLocale::Language idioma;
+        QLocale::Country pais;
+        const char* decimales;
+        const char* neto, *iva, *iva2, *total;
+    } casos[] = {
+        {QLocale::Spanish, QLocale::Chile, "2", "150.70", "21.08", "5.28", "177.06"},
+        {QLocale::Japanese, QLocale::Japan, "2", "150.70", "21.08", "5.28", "177.06"},
+        {QLocale::Spanish, QLocale::Argentina, "3", "150.700", "21.084", "5.282", "177.066"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QLocale(c.idioma, c.pais).name().toStdString() + " " + c.decimales);
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        // The workstation's locale for this case only, whatever stops it.
+        struct Local {
+            const QLocale antes;
+            ~Local() { QLocale::setDefault(antes); }
+        } local{QLocale()};
+        QLocale::setDefault(QLocale(c.idioma, c.pais));
+        gCantidadDecimales = QString::fromLatin1(c.decimales);
+        CargarArticulos({Articulo("A1", "100.40"), Articulo("A2", "50.30", "10.5")});
+        clsTotales& t = Totales();
+        t.mNoMostrarMediosDePago = true;
+        std::map<QString, Moneda> visto;
+        EncolarGanchoDialogo([&](QDialog& q) {
+            auto& dialogo = dynamic_cast<FrmMvVentasTotales&>(q);
+            for (const char* campo : {"NetoGravado", "ImporteIVA", "ImpIVA2", "TOTAL"})
+                visto[QString::fromLatin1(campo)] =
+                    gUtil().TextoAImporte(dialogo.Campo(QString::fromLatin1(campo)).Text());
+            int k = vb::vbKeyF2;
+            dialogo.Form_KeyDown(k, 0);
+        });
+        t.Totalizar(&Tareas(), &Articulos(), &OtrosConceptos(), QStringLiteral("1"), QStringLiteral("A"), false, false,
+                    false, true, QStringLiteral("NOENVIADO"), QString(), false, QString(), QString(), false,
+                    QStringLiteral("FC"), QStringLiteral("0001"));
+        LimpiarGanchosDialogo();
+        ASSERT_TRUE(t.Aceptar);
+        EXPECT_EQ(visto[QStringLiteral("NetoGravado")], M(c.neto));
+        EXPECT_EQ(visto[QStringLiteral("ImporteIVA")], M(c.iva));
+        EXPECT_EQ(visto[QStringLiteral("ImpIVA2")], M(c.iva2));
+        EXPECT_EQ(visto[QStringLiteral("TOTAL")], M(c.total));
+        EXPECT_EQ(t.mNetoGravado, M(c.neto));
+        EXPECT_EQ(t.mImporteIVA, M(c.iva));
+        EXPECT_EQ(t.mImporteIVA2, M(c.iva2));
+        EXPECT_EQ(t.mTotal, M(c.total));
+        EXPECT_EQ(t.mNetoGravado + t.mImporteIVA + t.mImporteIVA2, t.mTotal);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class FlexGrid;
 class Pestanas;
@@ -163,7 +164,7 @@ private:
     void txtFields_KeyPress(int Index, int& KeyAscii);
     void txtFields_LostFocus(int Index);
     void txtFields_Validate(int Index);
-    void DerivarNetoDeTotal();
+    void DerivarNetoDeTotal(const QString& texto);   // the total as typed and taken
     void ValidarAlSalir(TextBox& caja);   // the check every way out of a box runs
     bool ValidarCajaConFoco();            // that check on the focused box, for the accept; false: refused
     void EnfocarPrimeraCaja();            // the focus on the current tab's first box, once shown
@@ -261,6 +262,27 @@ private:
     bool mDerechoDescuentoTotal = false;
     bool mCancelado = false;          // hidden by a cancel: no box validates any more until shown again
     std::array<bool, 38> mPorValidar{};   // the box took the focus and is still to be validated on leaving
+    // The cash row the dialog proposed, its cells as the proposal left them: while nobody types into it, it
+    // is the open balance and follows it (FrmMvVentasTotales_Pagos.cpp).
+    std::optional<std::vector<QString>> mFilaPropuesta;
+    int FilaPropuesta() const;   // the row that still holds it unchanged; 0 when none does
+    void TecleadoEnFila(int fila);   // something typed into that row: it is no proposal any more
+    void SeguirSaldo();          // that row takes the open balance again (none when the balance is 0)
+    // The payment tab as the last completed accept left it: a cancel puts it back, so what the caller read
+    // then stays true of the dialog it keeps.
+    struct EstadoPagos {
+        std::vector<std::vector<QString>> filas;
+        QString descuentos;
+        int imprimir = 0;
+        std::optional<std::vector<QString>> propuesta;
+    };
+    std::optional<EstadoPagos> mPagosAceptados;
+    void GuardarPagosAceptados();
+    void VolverAPagosAceptados();
+    // A cash invoice is paid whole: what the payments collect is its total ("" when it is, else why not).
+    QString MotivoContado() const;
+    // The last refusal told (box, text and message): the same refusal of the same text is not told again.
+    QString mRechazoDicho;
     bool mReciboReservado = false;        // SucursalRecibo/NumeroRecibo/LetraRecibo are held for this run
     bool mReciboAceptado = false;         // ... and belong to an accepted display: a later cancel keeps them
     void OlvidarNumeroRecibo();           // the held number dropped here, left to whoever holds it

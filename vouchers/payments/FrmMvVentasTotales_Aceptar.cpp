@@ -24,14 +24,23 @@ void FrmMvVentasTotales::cmdAceptar_Click() {
     if (!ValidarCajaConFoco())
         return;
     if (!mRegistro.pEsProveedores) {
-        CampoValida(Campo(QStringLiteral("PorcentDescuento")));
-        if (mErrorValidacion)
+        // A refused discount (told once, when it was typed) takes the focus back to its box.
+        const auto rechazado = [this](const char* campo) {
+            TextBox& caja = Campo(QString::fromLatin1(campo));
+            CampoValida(caja);
+            if (!mErrorValidacion)
+                return false;
+            if (SSTab1->Tab() != 0 && SSTab1->TabVisible(0))
+                SSTab1->Tab(0);
+            if (Enfocar(&caja))
+                gFormularios().SeleccionarTexto(caja, true);
+            return true;
+        };
+        if (rechazado("PorcentDescuento"))
             return;
-        if (mIndiceFoco == gFormularios().IndiceCampo(QStringLiteral("ImpDescuento"), txtFields)) {
-            CampoValida(Campo(QStringLiteral("ImpDescuento")));
-            if (mErrorValidacion)
-                return;
-        }
+        if (mIndiceFoco == gFormularios().IndiceCampo(QStringLiteral("ImpDescuento"), txtFields) &&
+            rechazado("ImpDescuento"))
+            return;
     }
     mAceptando = true;
     if (!AlicuotasIVAValidas()) {
@@ -89,6 +98,7 @@ void FrmMvVentasTotales::Aceptar() {
         }
     }
     mReciboAceptado = mReciboReservado;
+    GuardarPagosAceptados();
     Hide();
 }
 

@@ -57,14 +57,15 @@ EntradasTotales FrmMvVentasTotales::Entradas(bool CalcularIVA, bool ReCalcularNe
     e.subtotalClase = {mSubServicios, mSubArticulos, mSubOtrosConceptos};
     // A sale's nets start from those received (an accept that leaves the dialog open has copied the
     // discounted boxes into the members); a purchase's from those typed, or received for the chain.
-    e.desdeRecibidos = !r.pEsProveedores && !r.pTotalManual;
+    e.desdeRecibidos = !r.pEsProveedores;
     const bool recibidos = !r.pEsProveedores || e.encadenados;
     e.netoGravado = recibidos ? mBaseNetoGravado : r.pNetoGravado;
     e.netoNoGravado = recibidos ? mBaseNetoNoGravado : r.pNetoNoGravado;
     e.netoTasa = {r.pNetoGravado1, e.encadenados ? mBaseNetoGravado2 : r.pNetoGravado2,
                   e.encadenados ? mBaseNetoGravado3 : r.pNetoGravado3};
-    // On a sale the nets always show the discounts and the advance, whichever box asked.
-    e.descontarNetos = !r.pTotalManual && (ReCalcularNeto || !r.pEsProveedores);
+    // On a sale the nets always show the discounts and the advance, whichever box asked; a total typed by
+    // hand is then shared among them.
+    e.descontarNetos = !r.pEsProveedores || (ReCalcularNeto && !r.pTotalManual);
     e.tasas = {Tasa(r.pAlicIVA), Tasa(r.pAlicIVA2), Tasa(r.pAlicIVA3)};
     e.tasaRecargo = Tasa(r.pAlicIVARec);
     e.recargoDeLasLineas = !mRecargoTecleado;
@@ -164,6 +165,8 @@ void FrmMvVentasTotales::Mostrar(const EntradasTotales& e, const PartesTotales& 
     Poner(*this, "TOTAL", Fmt(p.total));
     TxtTot_Debitos->Text(Fmt(p.total));
     mRecalcularIVA = mRecalcularIVARec = mRecalcularIVA2 = mRecalcularIVA3 = false;
+    // A cash row proposed and not typed into is the open balance: it follows the new total.
+    SeguirSaldo();
 
     if (r.pImporteFCAnticipo > Moneda()) {
         Label& aviso = lblTotales(2);

@@ -61,6 +61,8 @@ void FrmMvVentasTotales::TxtFields_KeyDown(int Index, int& KeyCode, int /*Shift*
         CampoValida(caja);
         const QString campo = vb::Trim(caja.DataField());
         const bool total = vb::IgualTexto(campo, QStringLiteral("TOTAL"));
+        // The total as it was taken: the box the focus leaves next may recompute over it.
+        const QString tecleado = caja.Text();
         if (!mErrorValidacion) {
             if (vb::IgualTexto(campo, QStringLiteral("PercepIb")) && !caja.Locked())
                 Enfocar(&Campo(QStringLiteral("TOTAL")));
@@ -72,7 +74,7 @@ void FrmMvVentasTotales::TxtFields_KeyDown(int Index, int& KeyCode, int /*Shift*
             gFormularios().SeleccionarTexto(caja, true);   // the refused text is typed over
         }
         if (total && !caja.Locked() && !mErrorValidacion)
-            DerivarNetoDeTotal();
+            DerivarNetoDeTotal(tecleado);
     });
 }
 
@@ -95,7 +97,7 @@ void FrmMvVentasTotales::ValidarAlSalir(TextBox& caja) {
     CampoValida(caja);
     // A total typed by hand gives its net whichever way the box is left.
     if (!mErrorValidacion && vb::IgualTexto(vb::Trim(caja.DataField()), QStringLiteral("TOTAL")) && !caja.Locked())
-        DerivarNetoDeTotal();
+        DerivarNetoDeTotal(caja.Text());
 }
 
 bool FrmMvVentasTotales::ValidarCajaConFoco() {
@@ -112,11 +114,10 @@ bool FrmMvVentasTotales::ValidarCajaConFoco() {
     return !mErrorValidacion;
 }
 
-void FrmMvVentasTotales::DerivarNetoDeTotal() {
-    // The total typed is taken as an input of the totals: the taxed net is what it leaves over the other
-    // parts as shown, and whatever recomputes afterwards (the accept's own check of the discount among
-    // them) derives it again from this total.
-    const auto total = gUtil().ImporteCompleto(Campo(QStringLiteral("TOTAL")).Text());
+void FrmMvVentasTotales::DerivarNetoDeTotal(const QString& texto) {
+    // The total typed is taken as an input of the totals (PartesDelTotal takes it apart), and whatever
+    // recomputes afterwards (the accept's own check of the discount among them) takes it apart again.
+    const auto total = gUtil().ImporteCompleto(texto);
     if (!total)
         return;
     mTotalTecleado = *total;

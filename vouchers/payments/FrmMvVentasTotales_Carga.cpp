@@ -95,6 +95,7 @@ void FrmMvVentasTotales::Atrapar(const QString& procedimiento, const std::functi
 
 void FrmMvVentasTotales::showEvent(QShowEvent* e) {
     mCancelado = false;
+    mRechazoDicho.clear();
     mActivacionPendiente = true;
     FormularioVB::showEvent(e);
 }
@@ -347,6 +348,8 @@ void FrmMvVentasTotales::cmdCancelar_Click() {
     if (EsTarjetaEnImporte(TxtTot_Descuentos->Text()))
         TxtTot_Descuentos->Text(QString());
     Hide();
+    // The payments as the last accept left them: that is what the caller holds.
+    VolverAPagosAceptados();
     // A receipt number reserved for this display is not used by a cancelled voucher; one an earlier
     // accept closed with stays with the voucher that was accepted.
     if (!mReciboAceptado)

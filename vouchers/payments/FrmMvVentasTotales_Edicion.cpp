@@ -281,6 +281,11 @@ void FrmMvVentasTotales::ConectarPagos() {
     e.KeyDown = [this](int& KeyCode, int Shift) {
         AtraparEnPagos(QStringLiteral("txtEdit2_KeyDown"), [&] { txtEdit2_KeyDown(KeyCode, Shift); });
     };
+    // Whatever the user edits in the open editor (a key, a paste) is typed into the row it covers.
+    connect(&e, &QLineEdit::textEdited, this, [this, &e] {
+        if (e.Visible())
+            TecleadoEnFila(mFilaEditor);
+    });
 }
 
 void FrmMvVentasTotales::EnlazarEditor() {
@@ -408,6 +413,8 @@ void FrmMvVentasTotales::AbrirEditor(FlexGrid& MsFlexGrid, TextBox& Edt, int Key
         Edt.Text(g.TextMatrix(g.Row(), g.Col()));
         Edt.SelStart(static_cast<int>(Edt.Text().size()));
     } else {
+        // A character typed opens it: the row is typed into.
+        TecleadoEnFila(mFilaEditor);
         Edt.Text(QString(QChar(KeyAscii)));
         Edt.SelStart(1);
     }
@@ -928,6 +935,11 @@ bool FrmMvVentasTotales::PagosValidos() {
         } else if (f < 0) {
             Rechazar(QStringLiteral("Importe Descuentos Otorgados: ") + kTotalFueraDeRango);
         }
+    }
+    if (!mErrorValidacion) {
+        ObtieneTotales();
+        if (const QString motivo = MotivoContado(); !motivo.isEmpty())
+            Rechazar(motivo);
     }
     // The amounts as they look when typed, whatever the checks wrote.
     ObtieneTotales();

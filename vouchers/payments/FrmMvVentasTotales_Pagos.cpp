@@ -37,6 +37,12 @@ QString TextoPlano(Moneda m) {
     return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
+std::vector<QString> CeldasDeFila(const FlexGrid& g, int fila) {
+    std::vector<QString> celdas;
+    for (int c = 0; c < g.Cols(); ++c) celdas.push_back(g.TextMatrix(fila, c));
+    return celdas;
+}
+
 }  // namespace
 
 void FrmMvVentasTotales::ObtieneTotales() {
@@ -57,6 +63,11 @@ void FrmMvVentasTotales::ObtieneTotales() {
         g.TextMatrix(r, kColImporte, FmtMoneda(*importe, DecimalesMoneda::Configurados));
     }
     const ServicioError servicio = ServicioMediosDePago(QStringLiteral("ObtieneTotales"));
+    // The record holds what the boxes show, amount by amount: the caller reads the payment totals there.
+    RegistroTotales& reg = mRegistro;
+    reg.mTotalDebitos = ImporteMostrado(u.TextoAImporte(TxtTot_Debitos->Text()));
+    reg.mTotalCreditos = ImporteMostrado(creditos);
+    reg.mTotalCobrado = reg.mTotalDescuentos = reg.mTotalAnticipo = Moneda();
     if (mFilaFueraDeRango != 0) {
         EjecutarPasos({{[&] { TxtTot_Cobrado->Text(QString()); }},
                        {[&] { TxtAnticipo->Text(QString()); }},
@@ -68,16 +79,22 @@ void FrmMvVentasTotales::ObtieneTotales() {
         {
             // Only discounts that can be granted count: a refused text in the box is not taken.
             {[&] {
-                if (const std::optional<Moneda> d = DescuentosOtorgados())
+                if (const std::optional<Moneda> d = DescuentosOtorgados()) {
                     cobrado += *d;
+                    reg.mTotalDescuentos = ImporteMostrado(*d);
+                }
             }},
-            {[&] { TxtTot_Cobrado->Text(FmtMoneda(cobrado, DecimalesMoneda::Configurados)); }},
+            {[&] {
+                TxtTot_Cobrado->Text(FmtMoneda(cobrado, DecimalesMoneda::Configurados));
+                reg.mTotalCobrado = ImporteMostrado(cobrado);
+            }},
             {[&] { TxtTot_Creditos->Text(FmtMoneda(creditos, DecimalesMoneda::Configurados)); }},
             {[&] {
                 Moneda anticipo = cobrado + creditos - u.TextoAImporte(TxtTot_Debitos->Text());
                 if (anticipo < Moneda())
                     anticipo = Moneda();
                 TxtAnticipo->Text(FmtMoneda(anticipo, DecimalesMoneda::Configurados));
+                reg.mTotalAnticipo = ImporteMostrado(anticipo);
             }},
             {[&] { Tot_Retenciones(); }},
         },
@@ -149,6 +166,12 @@ void FrmMvVentasTotales::MediosPagoDefault() {
     // Payments beyond the range show no total: there is no balance to propose.
     if (mFilaFueraDeRango != 0)
         return;
+    // A proposal nobody typed into is the open balance: it follows it, and no second row is proposed.
+    if (FilaPropuesta() > 0) {
+        SeguirSaldo();
+        return;
+    }
+    mFilaPropuesta.reset();
     Moneda saldo;
     if (!EjecutarPasos({{[&] { saldo = u.TextoAImporte(TxtTot_Debitos->Text()) - u.TextoAImporte(TxtTot_Cobrado->Text()); }}},
                        servicio))
@@ -210,7 +233,10 @@ void FrmMvVentasTotales::MediosPagoDefault() {
             }},
             {[&] { g.TextMatrix(fila, kColImporte, TextoPlano(saldo)); }},
             {[&] { PintarImportes(); }},
-            {[&] { ObtieneTotales(); }},
+            {[&] {
+                ObtieneTotales();
+                mFilaPropuesta = CeldasDeFila(g, fila);
+            }},
             {[&] { g.Col(kColCuenta); }},
             // The grid is not shown yet while the dialog loads: the focus goes there once it is.
             {[&] { Enfocar(&g); }},
@@ -352,4 +378,115 @@ bool FrmMvVentasTotales::DescuentosOtorgadosValidos() {
         TxtTot_Descuentos->Text(QString());
     Rechazar(motivo);
     return false;
+}
+
+void FrmMvVentasTotales::TecleadoEnFila(int fila) {
+    if (!mFilaPropuesta || fila < 1 || fila >= MSFlexGrid2->Rows())
+        return;
+    if (CeldasDeFila(*MSFlexGrid2, fila) == *mFilaPropuesta)
+        mFilaPropuesta.reset();
+}
+
+int FrmMvVentasTotales::FilaPropuesta() const {
+    if (!mFilaPropuesta)
+        return 0;
+    const FlexGrid& g = *MSFlexGrid2;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (CeldasDeFila(g, f) != *mFilaPropuesta)
+            continue;
+        // Being typed into: the open editor over it holds a text its cell does not.
+        if (txtEdit2->Visible() && mFilaEditor == f && mColEditor < g.Cols() &&
+            txtEdit2->Text() != g.TextMatrix(f, mColEditor))
+            return 0;
+        return f;
+    }
+    return 0;
+}
+
+void FrmMvVentasTotales::SeguirSaldo() {
+    FlexGrid& g = *MSFlexGrid2;
+    // Nothing to follow while the grid is not laid out yet (the load computes the totals first).
+    if (mAceptando || g.Cols() <= kColCotizacion)
+        return;
+    // The payment boxes follow the total: the advance to generate is against the vouchers as they stand.
+    ObtieneTotales();
+    if (!mFilaPropuesta)
+        return;
+    Utilidades& u = gUtil();
+    const int fila = FilaPropuesta();
+    if (fila == 0) {
+        mFilaPropuesta.reset();
+        return;
+    }
+    if (mFilaFueraDeRango != 0)
+        return;
+    const Moneda propuesto = ImporteDeCelda(g.TextMatrix(fila, kColImporte)).value_or(Moneda());
+    Moneda saldo;
+    if (!EjecutarPasos({{[&] {
+                           saldo = u.TextoAImporte(TxtTot_Debitos->Text()) -
+                                   (u.TextoAImporte(TxtTot_Cobrado->Text()) - propuesto);
+                       }}},
+                       ServicioMediosDePago(QStringLiteral("MediosPagoDefault"))))
+        return;
+    if (saldo == propuesto)
+        return;
+    const bool editorEnLaFila = txtEdit2->Visible() && mFilaEditor == fila;
+    if (saldo.EsCero()) {
+        // Nothing left to collect: the proposal goes.
+        mFilaPropuesta.reset();
+        if (editorEnLaFila)
+            txtEdit2->Visible(false);
+        PagoCpteMPVaciaLinea(fila);
+        return;
+    }
+    g.TextMatrix(fila, kColImporte, TextoPlano(saldo));
+    PintarImportes();
+    ObtieneTotales();
+    if (editorEnLaFila && mColEditor == kColImporte)
+        txtEdit2->Text(g.TextMatrix(fila, kColImporte));
+    mFilaPropuesta = CeldasDeFila(g, fila);
+}
+
+QString FrmMvVentasTotales::MotivoContado() const {
+    if (!mRegistro.pEsFacturaContado || mFilaFueraDeRango != 0)
+        return QString();
+    Utilidades& u = gUtil();
+    const Moneda total = u.TextoAImporte(TxtTot_Debitos->Text());
+    const Moneda cobrado = u.TextoAImporte(TxtTot_Cobrado->Text());
+    if (cobrado == total)
+        return QString();
+    return QStringLiteral("Factura de contado: lo cobrado (") + FmtMoneda(cobrado, DecimalesMoneda::Configurados) +
+           QStringLiteral(") debe ser el total del comprobante (") + FmtMoneda(total, DecimalesMoneda::Configurados) +
+           QStringLiteral(")");
+}
+
+void FrmMvVentasTotales::GuardarPagosAceptados() {
+    const FlexGrid& g = *MSFlexGrid2;
+    EstadoPagos e;
+    for (int f = 1; f < g.Rows(); ++f) e.filas.push_back(CeldasDeFila(g, f));
+    e.descuentos = TxtTot_Descuentos->Text();
+    e.imprimir = ChkImprimeCobranza->Value();
+    e.propuesta = mFilaPropuesta;
+    mPagosAceptados = std::move(e);
+}
+
+void FrmMvVentasTotales::VolverAPagosAceptados() {
+    if (!mPagosAceptados)
+        return;
+    FlexGrid& g = *MSFlexGrid2;
+    const EstadoPagos& e = *mPagosAceptados;
+    txtEdit2->Visible(false);
+    g.Rows(std::max<int>(2, static_cast<int>(e.filas.size()) + 1));
+    for (int f = 1; f < g.Rows(); ++f)
+        for (int c = 0; c < g.Cols(); ++c) {
+            const size_t i = static_cast<size_t>(f - 1);
+            g.TextMatrix(f, c, i < e.filas.size() && static_cast<size_t>(c) < e.filas[i].size() ? e.filas[i][static_cast<size_t>(c)]
+                                                                                           : QString());
+        }
+    TxtTot_Descuentos->Text(e.descuentos);
+    ChkImprimeCobranza->Value(e.imprimir);
+    mFilaPropuesta = e.propuesta;
+    PintarImportes();
+    ObtieneTotales();
+    mRegistro.pCargoMediosDePago = CargoMediosDePago();
 }

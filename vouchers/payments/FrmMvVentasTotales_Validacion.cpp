@@ -115,9 +115,16 @@ struct FrmMvVentasTotales::CajaLeida {
     const NumeroLeido leido;
 
     bool Es(const char* nombre) const { return ::Es(campo, nombre); }
-    // The value refused and told (Rechazar); true: the box's rule has run.
+    // The value refused and told (Rechazar); true: the box's rule has run. The same text of the same box
+    // refused again for the same reason (Enter, then the focus leaving, then the accept) is told once.
     bool Rechazo(const QString& mensaje) const {
+        const QString clave = campo + u'\n' + texto + u'\n' + mensaje;
+        if (dialogo.mRechazoDicho == clave) {
+            dialogo.mErrorValidacion = true;
+            return true;
+        }
         dialogo.Rechazar(mensaje);
+        dialogo.mRechazoDicho = clave;
         return true;
     }
     // A text that is no number the box takes, refused: in the rule's own words when it is no number at all,
@@ -160,8 +167,12 @@ void FrmMvVentasTotales::ValidarCampo(TextBox& Texto) {
                               &FrmMvVentasTotales::ValidarPorcentajeDescuento, &FrmMvVentasTotales::ValidarNeto,
                               &FrmMvVentasTotales::ValidarParcial, &FrmMvVentasTotales::ValidarDescuentoEncadenado,
                               &FrmMvVentasTotales::ValidarSubtotal})
-        if ((this->*regla)(c))
+        if ((this->*regla)(c)) {
+            // Taken: a later refusal of this box is news again.
+            if (!mErrorValidacion && mRechazoDicho.startsWith(campo + u'\n'))
+                mRechazoDicho.clear();
             return;
+        }
     // Any other field (SubTOTAL, ITC, the discount amounts shown, an empty one) is accepted as it is.
 }
 

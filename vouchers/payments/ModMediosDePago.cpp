@@ -44,27 +44,109 @@ QString DigitosSeguros(const QString& digitos) {
     return digitos.left(6) + QString(digitos.size() - 10, u'*') + digitos.right(4);
 }
 
-// A run of digits the card rule joins: from the first digit to the last (code point positions), and its
-// digits as 0-9.
-struct Corrida {
+// A group: a run of digits with nothing between them (code point positions), its digits as 0-9.
+struct Grupo {
     qsizetype desde = 0, hasta = 0;   // [desde, hasta)
     QString digitos;
 };
 
-// The runs of digits of a text as the card rule joins them: a digit followed by at most three characters
-// that are no digits and another digit belongs to the same run.
-std::vector<Corrida> Corridas(const std::u32string& t) {
-    std::vector<Corrida> r;
-    qsizetype ultimo = -1;   // position of the last digit of the open run
+std::vector<Grupo> Grupos(const std::u32string& t) {
+    std::vector<Grupo> r;
     for (qsizetype i = 0; i < static_cast<qsizetype>(t.size()); ++i) {
         if (!EsDigito(t[i])) continue;
-        if (ultimo < 0 || i - ultimo - 1 > 3) r.push_back({i, i, QString()});
+        if (r.empty() || r.back().hasta != i) r.push_back({i, i, QString()});
         r.back().hasta = i + 1;
         r.back().digitos += DigitoAscii(t[i]);
-        ultimo = i;
     }
     return r;
 }
+
+// The check digit every card number carries (Luhn).
+bool Luhn(const QString& digitos) {
+    int suma = 0;
+    bool doble = false;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        int d = digitos[i].digitValue();
+        if (doble) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+        suma += d;
+        doble = !doble;
+    }
+    return suma % 10 == 0;
+}
+
+// The card numbers of a text: runs of groups g[i..j] (13 to 19 digits) that are one. Close groups (at most
+// three characters between them, as a card is typed) are one when laid out as a card's (one run, fours
+// with a shorter last, 4-6-4, 4-6-5) or three or more of four digits or more parted by signs; far apart (a wrapped
+// paste, words between) only when laid out as a card's and parted by blanks and signs alone, by one same
+// separator, or with a right check digit. Close groups of shorter ones (dates, phone numbers) or with
+// words between (invoice numbers in a sentence) are one only with a right check digit, and as a whole.
+class Tarjetas {
+public:
+    explicit Tarjetas(const std::u32string& t) : t_(t), g_(Grupos(t)) {}
+
+    const std::vector<Grupo>& GruposDelTexto() const { return g_; }
+
+    // Every card window as [first group, last group]; a single group of more than 19 digits too (any
+    // thirteen of them could be one).
+    std::vector<std::pair<size_t, size_t>> Ventanas(bool tambienLargas) const {
+        std::vector<std::pair<size_t, size_t>> r;
+        for (size_t i = 0; i < g_.size(); ++i) {
+            if (tambienLargas && g_[i].digitos.size() > 19) {
+                r.emplace_back(i, i);
+                continue;
+            }
+            qsizetype cifras = 0;
+            for (size_t j = i; j < g_.size(); ++j) {
+                cifras += g_[j].digitos.size();
+                if (cifras > 19) break;
+                if (cifras >= 13 && EsTarjeta(i, j)) r.emplace_back(i, j);
+            }
+        }
+        return r;
+    }
+
+private:
+    std::u32string Entre(size_t k) const { return t_.substr(g_[k].hasta, g_[k + 1].desde - g_[k].hasta); }
+    bool Cerca(size_t k) const { return g_[k + 1].desde - g_[k].hasta <= 3; }
+
+    bool ComoTarjeta(size_t i, size_t j) const {
+        const size_t n = j - i + 1;
+        if (n == 1) return true;
+        const auto largo = [&](size_t k) { return g_[i + k].digitos.size(); };
+        if (n == 3 && largo(0) == 4 && largo(1) == 6 && (largo(2) == 4 || largo(2) == 5)) return true;
+        for (size_t k = 0; k + 1 < n; ++k)
+            if (largo(k) != 4) return false;
+        return largo(n - 1) >= 1 && largo(n - 1) <= 4;
+    }
+
+    bool EsTarjeta(size_t i, size_t j) const {
+        if (i == j) return true;
+        QString digitos;
+        for (size_t k = i; k <= j; ++k) digitos += g_[k].digitos;
+        bool cerca = true;
+        for (size_t k = i; k < j; ++k) cerca = cerca && Cerca(k);
+        const bool forma = ComoTarjeta(i, j);
+        bool sinLetras = true, iguales = true, deCuatro = true;
+        const std::u32string primero = Entre(i);
+        for (size_t k = i; k < j; ++k) {
+            const std::u32string e = Entre(k);
+            iguales = iguales && e == primero;
+            for (char32_t c : e) sinLetras = sinLetras && !QChar::isLetter(c);
+        }
+        for (size_t k = i; k <= j; ++k) deCuatro = deCuatro && g_[k].digitos.size() >= 4;
+        if (cerca) {
+            // Typed close, in three groups or more of four digits or more with signs between: a card however
+            // grouped (two such groups are an invoice number's).
+            if (forma || (deCuatro && sinLetras && j - i >= 2)) return true;
+            const bool entera = (i == 0 || !Cerca(i - 1)) && (j + 1 == g_.size() || !Cerca(j));
+            return entera && Luhn(digitos);
+        }
+        return forma && (sinLetras || iguales || Luhn(digitos));
+    }
+
+    const std::u32string& t_;
+    std::vector<Grupo> g_;
+};
 
 std::u32string Ucs4(const QString& s) {
     const QList<uint> u = s.toUcs4();
@@ -92,9 +174,8 @@ QString NumeroTarjetaSeguro(const QString& texto) {
 }
 
 bool TieneNumeroDeTarjeta(const QString& texto) {
-    for (const Corrida& c : Corridas(Ucs4(texto)))
-        if (c.digitos.size() >= 13 && c.digitos.size() <= 19) return true;
-    return false;
+    const std::u32string t = Ucs4(texto);
+    return !Tarjetas(t).Ventanas(false).empty();
 }
 
 qsizetype InicioTextoDeLector(const QString& texto) {
@@ -115,15 +196,26 @@ QString SinNumeroDeTarjeta(const QString& texto) {
         }
         t = t.left(m.capturedStart()) + DigitosSeguros(digitos);
     }
-    // A run longer than a card is masked too: any thirteen of its digits could be one.
+    // Each card number, from its first digit to its last (what stands between its groups with it), in its
+    // safe form; card numbers that share a group are one stretch. A run longer than a card is masked too.
     const std::u32string u = Ucs4(t);
+    const Tarjetas tarjetas(u);
+    const std::vector<Grupo>& g = tarjetas.GruposDelTexto();
+    std::vector<std::pair<size_t, size_t>> tramos;
+    for (const auto& v : tarjetas.Ventanas(true)) {
+        if (!tramos.empty() && v.first <= tramos.back().second)
+            tramos.back().second = std::max(tramos.back().second, v.second);
+        else
+            tramos.push_back(v);
+    }
     std::u32string r;
     qsizetype desde = 0;
-    for (const Corrida& c : Corridas(u)) {
-        if (c.digitos.size() < 13) continue;
-        r += u.substr(desde, c.desde - desde);
-        r += Ucs4(DigitosSeguros(c.digitos));
-        desde = c.hasta;
+    for (const auto& [i, j] : tramos) {
+        QString digitos;
+        for (size_t k = i; k <= j; ++k) digitos += g[k].digitos;
+        r += u.substr(desde, g[i].desde - desde);
+        r += Ucs4(DigitosSeguros(digitos));
+        desde = g[j].hasta;
     }
     r += u.substr(desde);
     return DeUcs4(r);

@@ -33,14 +33,19 @@ bool PideDatosTarjetaCredito(QString& codigoCuenta, QString& descripcionCuenta, 
 QString NumeroTarjetaSeguro(const QString& texto);
 
 // The one rule of what is a card number, for every box and cell: 13 to 19 digits (any character that
-// reads as one digit: any script's, full-width, superscript, circled), each separated from the next by
-// at most three characters that are no digits (blanks, dots, slashes, dashes, underscores, commas,
-// letters). TieneNumeroDeTarjeta: the text holds one.
+// reads as one digit: any script's, full-width, superscript, circled) in groups, whatever stands between
+// the groups. Groups written as a card is (one run, fours with a shorter last, 4-6-4, 4-6-5) are one when
+// they stand close (at most three characters between them), when only blanks and signs or one same
+// separator part them, or when their check digit is right (Luhn), whatever stands between; three or
+// more close groups of four digits or more parted by signs are one too; close groups written otherwise
+// (dates, phone and invoice numbers) are one only with a right check digit, and stay as typed without
+// it.
+// TieneNumeroDeTarjeta: the text holds one.
 bool TieneNumeroDeTarjeta(const QString& texto);
 // Every card number in a text kept only in its safe form: a card reader's text (InicioTextoDeLector, to
-// the end) becomes the safe form of the number it carries, and any run of digits as the rule above joins
-// them, of thirteen digits or more, becomes its first six and last four digits (as 0-9) with "*" between.
-// The rest of the text stays as it is.
+// the end) becomes the safe form of the number it carries, and every card number of the rule above (and
+// any run of more than nineteen digits) becomes, from its first digit to its last, its first six and last
+// four digits (as 0-9) with "*" between. The rest of the text stays as it is.
 QString SinNumeroDeTarjeta(const QString& texto);
 // Where a card reader's text begins in a text ("%b" or "%B" followed by a digit, or a second track: ";",
 // a card number and "="); -1 when it holds none.

@@ -74,6 +74,139 @@ Moneda RecargoDeLasLineas(const RegistroTotales& v, const EntradasTotales& e, co
     return recargo;
 }
 
+// The surcharge as the dialog takes it (each line's own rate on its share of the net shown, or the rate of
+// the box on the whole taxed net), and the rate each slot's net carries of it.
+struct ReglaRecargo {
+    bool deLasLineas;
+    std::array<double, 3> tasaDeCasilla{};
+};
+ReglaRecargo RecargoQueSeToma(const RegistroTotales& v, const EntradasTotales& e) {
+    ReglaRecargo r{e.recargoDeLasLineas && !v.pRecargoPorGrupo.empty(), {}};
+    for (size_t s = 0; s < 3; ++s) {
+        if (!r.deLasLineas) {
+            r.tasaDeCasilla[s] = e.tasaRecargo;
+            continue;
+        }
+        double ponderado = 0, peso = 0;
+        for (const auto& g : v.pRecargoPorGrupo)
+            if (g.casilla == static_cast<int>(s)) {
+                const double w = Menos(g.neto, e.descuentoClase[static_cast<size_t>(g.clase)]).ToDouble();
+                ponderado += w * g.tasa;
+                peso += w;
+            }
+        r.tasaDeCasilla[s] = peso != 0 ? ponderado / peso : 0;
+    }
+    return r;
+}
+
+// A total typed by hand on a sale, taken apart as a final price is: what stands beside the rates' nets
+// (the untaxed net, internal taxes, ITC, the lines of a rate no slot holds, and whatever is not to follow
+// its rule) stays as it is, and the rest is each slot's net with its VAT, its surcharge and the perceptions
+// whose minimum the net passes, in the proportion the slots' nets stand in, by the split a final price
+// uses (PartesDeTotalFinalPorTasa): each VAT its rate on its own net, the parts as shown adding up to the
+// total typed. Without a slot net above 0 to share it by, the total leaves the taxed net as before.
+void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda tecleado, Moneda noGravado,
+                   std::array<Moneda, 3>& netos, Moneda& gravado, PartesTotales& p) {
+    std::array<Moneda, 3> pesos{};
+    int ultima = -1;
+    for (size_t s = 0; s < 3; ++s)
+        if (netos[s] > Moneda() && e.recalcularIva[s]) {
+            pesos[s] = netos[s];
+            ultima = static_cast<int>(s);
+        }
+    if (ultima < 0) {
+        Moneda otros = ImporteMostrado(noGravado) + ImporteMostrado(p.recargo) + ImporteMostrado(p.ivaSinCasilla) +
+                       ImporteMostrado(p.internos) + ImporteMostrado(p.itc) + ImporteMostrado(p.percepcionIva) +
+                       ImporteMostrado(p.percepcionIb);
+        for (const Moneda& i : p.iva) otros += ImporteMostrado(i);
+        gravado = std::max(tecleado - otros, Moneda());
+        return;
+    }
+    const ReglaRecargo regla = RecargoQueSeToma(v, e);
+    const bool recargoDentro = e.recalcularRecargo;
+    const RecargoDeNetos recargo = [&](const std::array<Moneda, 3>& n) {
+        if (regla.deLasLineas)
+            return RecargoDeLasLineas(v, e, n);
+        return IvaDeTasa(v.pNetoSinCasilla + n[0] + n[1] + n[2], e.tasaRecargo);
+    };
+    // The amounts that stay: exact, and as shown.
+    std::vector<Moneda> fijos = {noGravado, p.internos, p.itc, v.pNetoSinCasilla, p.ivaSinCasilla};
+    for (size_t s = 0; s < 3; ++s)
+        if (pesos[s].EsCero())
+            fijos.push_back(p.iva[s]);
+    if (!recargoDentro)
+        fijos.push_back(p.recargo);
+    const auto fija = [](const RegistroTotales::PercepcionDeCodigo& c) { return c.tasa <= 0; };
+    if (fija(v.pCodigoPercepcionIva))
+        fijos.push_back(p.percepcionIva);
+    if (fija(v.pCodigoPercepcionIb))
+        fijos.push_back(p.percepcionIb);
+    Moneda fijo, aparte;
+    for (const Moneda& m : fijos) {
+        fijo += m;
+        aparte += ImporteMostrado(m);
+    }
+    const Moneda adicionales = p.internos + p.itc;
+    // The total taken apart with the perceptions of the codes given inside: the slots' parts and the net.
+    struct Desarme {
+        PartesPorTasa t;
+        Moneda neto;
+    };
+    const auto desarmar = [&](bool conIva, bool conIb) {
+        const double P = conIva ? v.pCodigoPercepcionIva.tasa : 0, R = conIb ? v.pCodigoPercepcionIb.tasa : 0;
+        std::array<double, 3> divisores{};
+        std::array<Moneda, 3> brutos{};
+        Moneda sumaPesos;
+        for (size_t s = 0; s < 3; ++s) {
+            if (pesos[s].EsCero())
+                continue;
+            divisores[s] = recargoDentro ? regla.tasaDeCasilla[s] : 0;
+            // What the slot's net comes to with all it carries: its share of what the total leaves.
+            brutos[s] = clsTotales::ConPorcentaje(pesos[s], e.tasas[s] + divisores[s] + P + R);
+            sumaPesos += brutos[s];
+        }
+        const Moneda resto = std::max(tecleado - fijo, Moneda());
+        Moneda repartido;
+        for (size_t s = 0; s < 3; ++s) {
+            if (pesos[s].EsCero())
+                continue;
+            const Moneda parte = static_cast<int>(s) == ultima ? resto - repartido
+                                                               : Moneda::Proporcional(resto, brutos[s], sumaPesos);
+            repartido += parte;
+            brutos[s] = parte;
+        }
+        Desarme d{PartesDeTotalFinalPorTasa(brutos, e.tasas, adicionales, aparte, tecleado, P, R, 0, 0, divisores,
+                                            recargoDentro ? recargo : RecargoDeNetos()),
+                  v.pNetoSinCasilla};
+        for (size_t s = 0; s < 3; ++s)
+            if (!pesos[s].EsCero())
+                d.neto += d.t.neto[s];
+        return d;
+    };
+    // The perceptions of the codes are inside the total while the net it leaves passes their minimum.
+    const PercepcionesDentro dentro = ElegirPercepcionesDentro(
+        !fija(v.pCodigoPercepcionIva) && !v.pCodigoPercepcionIva.fuera, v.pCodigoPercepcionIva.minimo,
+        !fija(v.pCodigoPercepcionIb) && !v.pCodigoPercepcionIb.fuera, v.pCodigoPercepcionIb.minimo,
+        [&](bool i, bool b) { return ImporteMostrado(desarmar(i, b).neto); });
+    const Desarme d = desarmar(dentro.iva, dentro.ib);
+    for (size_t s = 0; s < 3; ++s)
+        if (!pesos[s].EsCero()) {
+            netos[s] = d.t.neto[s];
+            p.iva[s] = d.t.iva[s];
+        }
+    gravado = d.neto;
+    if (recargoDentro)
+        p.recargo = d.t.recargo;
+    if (!fija(v.pCodigoPercepcionIva)) {
+        p.aplicaPercepcionIva = dentro.iva;
+        p.percepcionIva = dentro.iva ? ImporteMostrado(d.t.percepcionIva) : Moneda();
+    }
+    if (!fija(v.pCodigoPercepcionIb)) {
+        p.aplicaPercepcionIb = dentro.ib;
+        p.percepcionIb = dentro.ib ? ImporteMostrado(d.t.percepcionIb) : Moneda();
+    }
+}
+
 }  // namespace
 
 Moneda ImporteMostrado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
@@ -230,12 +363,17 @@ PartesTotales PartesDelTotal(const RegistroTotales& v, const EntradasTotales& e)
     p.percepcionIva = percepcion(v.pCodigoPercepcionIva, v.pPercepcionIVA, p.aplicaPercepcionIva, &PercepcionIva);
     p.percepcionIb = percepcion(v.pCodigoPercepcionIb, v.pPercepcionIBrutos, p.aplicaPercepcionIb, &PercepcionIb);
 
-    // A total typed by hand: the taxed net is what it leaves over the other parts as shown, never below 0.
+    // A total typed by hand on a sale is taken apart as a final price is (TotalTecleado); on a purchase,
+    // whose taxes are typed as its supplier's invoice says, the taxed net is what the total leaves over
+    // the other parts as shown, never below 0.
+    if (e.totalTecleado && e.esVenta)
+        TotalTecleado(v, e, ImporteMostrado(*e.totalTecleado), noGravado, netos, gravado, p);
+    p.netoTasa = netos;
     const Moneda otros = ImporteMostrado(noGravado) + ImporteMostrado(p.iva[0]) + ImporteMostrado(p.recargo) +
                          ImporteMostrado(p.iva[1]) + ImporteMostrado(p.iva[2]) + ImporteMostrado(p.ivaSinCasilla) +
                          ImporteMostrado(p.internos) + ImporteMostrado(p.itc) + ImporteMostrado(p.percepcionIva) +
                          ImporteMostrado(p.percepcionIb);
-    if (e.totalTecleado)
+    if (e.totalTecleado && !e.esVenta)
         gravado = std::max(ImporteMostrado(*e.totalTecleado) - otros, Moneda());
     p.netoGravado = gravado;
     p.total = ImporteMostrado(gravado) + otros;

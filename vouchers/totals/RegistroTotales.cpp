@@ -81,7 +81,8 @@ PartesDeTotal PartesDeTotalFinal(Moneda total, Moneda adicionales, double iva, d
 
 PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, const std::array<double, 3>& tasas,
                                         Moneda adicionales, Moneda aparte, Moneda entrado, double pIva, double pIb,
-                                        double sobreIva, double sobreIb) {
+                                        double sobreIva, double sobreIb, const std::array<double, 3>& recargos,
+                                        const RecargoDeNetos& recargo) {
     pIva = std::max(pIva, 0.0);
     pIb = std::max(pIb, 0.0);
     const double q = pIva + pIb;
@@ -109,7 +110,7 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
                              : sumaBrutos.EsCero() ? Moneda()
                                                    : Moneda::Proporcional(reduccion, brutos[s], sumaBrutos);
         repartida += parte;
-        netos[s] = clsTotales::SinPorcentaje(brutos[s] - parte, tasas[s] + q);
+        netos[s] = clsTotales::SinPorcentaje(brutos[s] - parte, tasas[s] + recargos[static_cast<size_t>(s)] + q);
     }
     const auto partes = [&](const std::array<Moneda, 3>& n, Moneda& mostrado) {
         PartesPorTasa r;
@@ -122,6 +123,10 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
             mostrado += Mostrado(r.iva[s]);
         }
         mostrado += Mostrado(neto);
+        if (recargo) {
+            r.recargo = recargo(n);
+            mostrado += Mostrado(r.recargo);
+        }
         const Moneda base = neto + adicionales;
         r.percepcionIva = PercepcionIva(base, tasaIva);
         r.percepcionIb = PercepcionIb(base, tasaIb);
@@ -165,6 +170,27 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
         resto -= paso;
     }
     return p;
+}
+
+PercepcionesDentro ElegirPercepcionesDentro(bool iva, Moneda minimoIva, bool ib, Moneda minimoIb,
+                                            const std::function<Moneda(bool, bool)>& neto) {
+    // Putting a perception inside lowers the net: a choice holds when what is inside passes its minimum and
+    // what is left out would not.
+    const auto vale = [&](bool i, bool b) {
+        const Moneda n = neto(i, b);
+        if ((i && !(n > minimoIva)) || (b && !(n > minimoIb)))
+            return false;
+        if (iva && !i && neto(true, b) > minimoIva)
+            return false;
+        if (ib && !b && neto(i, true) > minimoIb)
+            return false;
+        return true;
+    };
+    const PercepcionesDentro opciones[] = {{iva, ib}, {iva, false}, {false, ib}};
+    for (const PercepcionesDentro& o : opciones)
+        if ((o.iva || o.ib) && vale(o.iva, o.ib))
+            return o;
+    return {};
 }
 
 std::optional<double> PorcentajeDeSuBase(Moneda importe, Moneda base) {

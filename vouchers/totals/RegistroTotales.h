@@ -2,16 +2,36 @@
 // What the totals class and the totals dialog hand each other: a plain value, owned by the class
 // (clsTotales::mRegistro). The class fills the inputs before the dialog loads and reads the outputs
 // back after an accept; the dialog works on the same record. Members keep the dialog's names and
-// declared order. A new record holds false, 0 and empty texts.
+// declared order (the payment tab's totals, which the class keeps by the same names, come first, from
+// TotalesDePagos). A new record holds false, 0 and empty texts.
 #include "components/Moneda.h"
 
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
-struct RegistroTotales {
+// What the payment tab totals for the caller, by the same names in the record (the dialog writes them
+// with the boxes that show them) and in the totals class (which takes them from the record after an
+// accept): one list for both.
+struct TotalesDePagos {
+    Moneda mTotalDebitos;                    // the vouchers to collect ("Comprobantes")
+    Moneda mTotalCobrado;                    // the payment rows with an account and the discounts granted
+    Moneda mTotalCreditos;
+    Moneda mTotalDescuentos;                 // the discounts granted that count (0 when no row pays)
+    // Withholdings: sums of the payment rows of their type only. The perceptions of the record are kept
+    // apart, so a perception typed on the totals tab never replaces a withholding row's amount.
+    Moneda mTotalRetGan;
+    Moneda mTotalRetIB;
+    Moneda mTotalRetIVA;
+    Moneda mTotalAnticipo;                   // the advance to generate
+    QString MpNombreEfectivo;
+    QString MpNombreTarjeta;
+};
+
+struct RegistroTotales : TotalesDePagos {
     bool pNoHabilitarMediosDePago = false;   // the payment tab is hidden
     bool pEsProveedores = false;             // purchase voucher
     bool pEsFacturaContado = false;          // cash invoice
@@ -64,16 +84,7 @@ struct RegistroTotales {
     Moneda ImpMDescuento3;
     Moneda ImpMDescuento4;
     Moneda ImpMDescuento5;
-    Moneda mTotalDebitos;
-    Moneda mTotalCobrado;
-    Moneda mTotalCreditos;
-    Moneda mTotalDescuentos;
-    // Withholdings: sums of the payment rows of their type only. The perceptions above are kept apart,
-    // so a perception typed on the totals tab never replaces a withholding row's amount.
-    Moneda mTotalRetGan;
-    Moneda mTotalRetIB;
-    Moneda mTotalRetIVA;
-    Moneda mTotalAnticipo;
+    // (the payment tab's totals: TotalesDePagos)
     Moneda pImporteIvaServicios;             // VAT, taxed and untaxed nets by kind of line
     Moneda pImporteIvaInsumos;
     Moneda pImporteIvaOtrosC;
@@ -87,8 +98,6 @@ struct RegistroTotales {
     bool pTotalManual = false;               // the total is typed by hand
     bool pTieneTasaIVADiferencial = false;
     bool YaPaso = false;
-    QString MpNombreEfectivo;
-    QString MpNombreTarjeta;
 
     // Beyond the dialog's own members: the taxed net of each kind of line (services, articles, other
     // concepts) in each rate slot, so that a discount of one kind lowers only its own share of a slot.
@@ -168,13 +177,28 @@ Moneda PercepcionIb(Moneda base, double R);
 // ten-thousandths of the quotient, the last slot's is the one nearest it whose shown parts add back to
 // the price entered, as shown (no cent lost or gained by rounding each part); without one, the quotient,
 // and the last slot's VAT takes the cent that makes them add back (an amount as shown).
+// A surcharge inside the price (a total typed by hand for a customer who owes one): `recargos` adds each
+// slot's surcharge rate to what its net is taken out with, and `recargo` gives the surcharge of given nets
+// (shown beside them, part of the sum that must add back).
 struct PartesPorTasa {
     std::array<Moneda, 3> neto{}, iva{};
-    Moneda percepcionIva, percepcionIb;
+    Moneda percepcionIva, percepcionIb, recargo;
 };
+using RecargoDeNetos = std::function<Moneda(const std::array<Moneda, 3>&)>;
 PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, const std::array<double, 3>& tasas,
                                         Moneda adicionales, Moneda aparte, Moneda entrado, double pIva, double pIb,
-                                        double sobreIva, double sobreIb);
+                                        double sobreIva, double sobreIb, const std::array<double, 3>& recargos = {},
+                                        const RecargoDeNetos& recargo = nullptr);
+
+// Which of a price's two perceptions (VAT, gross income; only those that may be: `iva`, `ib`) are inside
+// it: each one inside only while the net the price leaves, with those inside, is above its minimum, and
+// none left out that would be above its minimum with it put inside too. Both when they can, else the VAT
+// one, else the gross income one, else none. `neto` gives the net shown with the perceptions given inside.
+struct PercepcionesDentro {
+    bool iva = false, ib = false;
+};
+PercepcionesDentro ElegirPercepcionesDentro(bool iva, Moneda minimoIva, bool ib, Moneda minimoIb,
+                                            const std::function<Moneda(bool iva, bool ib)>& neto);
 
 // A discount amount as a percentage of the base it is taken from; nothing when that base is 0.
 std::optional<double> PorcentajeDeSuBase(Moneda importe, Moneda base);

@@ -33,7 +33,9 @@ class Recordset;
 // A date and time as the price lookups take the voucher's (the server's "now" when none is given).
 QString TextoFechaHora(const QDateTime& momento);
 
-class clsTotales {
+// The payment tab's totals (mTotalDebitos ... mTotalAnticipo, MpNombreEfectivo, MpNombreTarjeta) are the
+// members of TotalesDePagos, as the record holds them.
+class clsTotales : public TotalesDePagos {
 public:
     // Reads the configuration once (later changes of the table do not reach this instance).
     clsTotales();
@@ -84,14 +86,6 @@ public:
     bool mNoMostrarMediosDePago = false;
     bool mEsProveedores = false;  // purchase voucher
     bool mEsFacturaContado = false;
-    Moneda mTotalDebitos;
-    Moneda mTotalCobrado;
-    Moneda mTotalCreditos;
-    Moneda mTotalDescuentos;
-    Moneda mTotalRetGan;
-    Moneda mTotalRetIB;
-    Moneda mTotalRetIVA;
-    Moneda mTotalAnticipo;
     bool mTienePagos = false;
     bool mImprimirRecibo = false;
     Moneda mPorcentajeRetGan;
@@ -113,8 +107,6 @@ public:
     double gAlicIVA = 0;          // general VAT rate in percent (PIVA; 0 under CONDIVA 5 or 7)
     double gAlicIvaRec = 0;       // VAT surcharge rate in percent (PIVARec; 0 under CONDIVA 5 or 7)
     bool gDevolucionProveedor = false;   // return to a provider: master prices are not taken as VAT-included
-    QString MpNombreEfectivo;
-    QString MpNombreTarjeta;
     // A foreign price without a usable rate for the day: ImporteLista shows the missing-rate message when
     // mAvisarFaltaCotizacion is on (a run over many articles turns it off and counts them instead), and
     // sets mSinCotizacion; its result (0) is then no price at all, not a price of 0.

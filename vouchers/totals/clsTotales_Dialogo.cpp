@@ -35,7 +35,9 @@ public:
     Entrega(clsTotales& t, const QString& letra)
         : t_(t),
           r_(t.mRegistro),
-          decimalesLetra_(vb::IgualTexto(vb::Trim(letra), QStringLiteral("B")) ? 4 : DecimalesMoneda::Estacion) {}
+          // A voucher's amounts keep one number of decimals, the configured one, whatever the workstation's
+          // currency: what the dialog shows is what comes back, and the parts add up to the total.
+          decimalesLetra_(vb::IgualTexto(vb::Trim(letra), QStringLiteral("B")) ? 4 : DecimalesMoneda::Configurados) {}
 
     // The dialog, made when the class holds none; held for the whole call, whatever the caller does with
     // the member meanwhile.
@@ -94,20 +96,10 @@ void Entrega::Tocar() {
 
 void Entrega::Miembros() {
     RegistroTotales& r = r_;
-    r.pParcial = Letra(r.pParcial);
-    r.pImpuestoInterno = Letra(r.pImpuestoInterno);
-    r.pimpuestoITC = Letra(r.pimpuestoITC);
-    r.pNetoGravado = Letra(r.pNetoGravado);
-    r.pNetoGravado1 = Letra(r.pNetoGravado1);
-    r.pNetoGravado2 = Letra(r.pNetoGravado2);
-    r.pNetoGravado3 = Letra(r.pNetoGravado3);
-    r.pNetoNoGravado = Letra(r.pNetoNoGravado);
-    r.pImporteIVA = Letra(r.pImporteIVA);
-    r.pImporteIVARec = Letra(r.pImporteIVARec);
-    r.pImporteIVA2 = Letra(r.pImporteIVA2);
-    r.pImporteIVA3 = Letra(r.pImporteIVA3);
-    // The caller's advance and discounts as given (to the four decimals of an amount), never rounded to
-    // the letter's or the configured decimals: the dialog applies them and shows what it applied.
+    // The voucher's amounts as the class holds them (four decimals): the dialog takes every part from them
+    // and shows it with the configured decimals, so a part taken from another (a perception from the
+    // internal taxes) is never taken from a rounded one. The caller's advance and discounts as given,
+    // never rounded either: the dialog applies them and shows what it applied.
     r.pImporteFCAnticipo = t_.mImporteFCAnticipo;
     r.pDescuento = PorcentajeTomado(t_.mDescuento);
     r.pDescuento1 = PorcentajeTomado(t_.mDescuento1);
@@ -189,13 +181,15 @@ void Entrega::Mostrar(const QString& tcCtrol) {
 void Entrega::TotalesSinMostrar() {
     Tocar();
     dialogo_->ObtieneTotales();
+    // Whether the dialog holds payments is read from its rows as they stand (a cancel put back the last
+    // accepted ones).
+    r_.pCargoMediosDePago = dialogo_->CargoMediosDePago();
     t_.Aceptar = true;
 }
 
 void Entrega::LeerAceptados() {
     clsTotales& t = t_;
     const RegistroTotales& r = r_;
-    FrmMvVentasTotales& d = *dialogo_;
     using C = clsTotales;
     using R = RegistroTotales;
     using De = std::pair<Moneda C::*, Moneda R::*>;
@@ -221,19 +215,11 @@ void Entrega::LeerAceptados() {
     t.mPercepcionIBrutos = Letra(Configurado(r.pPercepcionIBrutos));
     for (const auto& [miembro, deRegistro] :
          {De{&C::mTotal, &R::pTotal}, De{&C::mServiciosSinIVA, &R::pServiciosSinIVA},
-          De{&C::mRepuestosSinIVA, &R::pRepuestosSinIVA}, De{&C::mOtrosSinIVA, &R::pOtrosSinIVA},
-          De{&C::mTotalRetGan, &R::mTotalRetGan}, De{&C::mTotalRetIB, &R::mTotalRetIB},
-          De{&C::mTotalRetIVA, &R::mTotalRetIVA}})
+          De{&C::mRepuestosSinIVA, &R::pRepuestosSinIVA}, De{&C::mOtrosSinIVA, &R::pOtrosSinIVA}})
         t.*miembro = Configurado(r.*deRegistro);
-    // The payment totals as their boxes show them.
-    const auto caja = [&](TextBox* c) { return Configurado(u_.TextoAImporte(c->Text())); };
-    t.mTotalDebitos = caja(d.TxtTot_Debitos);
-    t.mTotalCobrado = caja(d.TxtTot_Cobrado);
-    t.mTotalCreditos = caja(d.TxtTot_Creditos);
-    if (vb::Trim(d.TxtTot_Descuentos->Text()).isEmpty())
-        d.TxtTot_Descuentos->Text(QStringLiteral("0"));
-    t.mTotalDescuentos = caja(d.TxtTot_Descuentos);
-    t.mTotalAnticipo = caja(d.TxtAnticipo);
+    // The payment tab's totals as the record holds them (the dialog wrote them with the boxes that show
+    // them): the one channel of the hand-over.
+    static_cast<TotalesDePagos&>(t) = static_cast<const TotalesDePagos&>(r);
     t.mTienePagos = r.pCargoMediosDePago;
     t.mImprimirRecibo = r.pImprimirRecibo;
     t.MPorcMDescuento1 = r.PorcMDescuento1;
@@ -246,8 +232,6 @@ void Entrega::LeerAceptados() {
     t.MImpMDescuento3 = r.ImpMDescuento3;
     t.MImpMDescuento4 = r.ImpMDescuento4;
     t.MImpMDescuento5 = r.ImpMDescuento5;
-    t.MpNombreEfectivo = r.MpNombreEfectivo;
-    t.MpNombreTarjeta = r.MpNombreTarjeta;
 }
 
 void Entrega::Soltar(bool mostrado) {

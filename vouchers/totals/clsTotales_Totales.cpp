@@ -525,28 +525,25 @@ void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& id
         return;
     // Final prices: what each rate's lines were entered for already holds their VAT and every perception
     // that applies, so each rate's net is derived from it once, with the perception rates; the untaxed
-    // net, the surcharge, the internal taxes and ITC stay as they are, once. A perception whose minimum
-    // the net so derived does not pass is not in the price: the nets are derived again without it.
+    // net, the surcharge, the internal taxes and ITC stay as they are, once. A perception is in the price
+    // only while the net so derived passes its minimum (ElegirPercepcionesDentro, as a total typed by hand).
     const Moneda adicionales = s.internos + s.itc;
     const bool derivaIb =
         s.codigoIb.tasa > 0 && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(sucursal);
     const Sumas lineas = s;
-    for (;;) {
-        const double P = s.codigoIva.tasa > 0 && !s.codigoIva.fuera ? s.codigoIva.tasa : 0;
-        const double R = derivaIb && !s.codigoIb.fuera ? s.codigoIb.tasa : 0;
-        // Without a perception inside, the price is still taken apart, so its parts add back to it.
-        DerivarDePreciosFinales(s, adicionales, P, R, s.codigoIb.tasa > 0 && !derivaIb ? s.codigoIb.tasa : 0);
-        const bool fueraIva = P > 0 && !(ImporteMostrado(s.gravado) > s.codigoIva.minimo);
-        const bool fueraIb = R > 0 && !(ImporteMostrado(s.gravado) > s.codigoIb.minimo);
-        if (!fueraIva && !fueraIb)
-            return;
-        auto codigoIva = s.codigoIva, codigoIb = s.codigoIb;
-        codigoIva.fuera = codigoIva.fuera || fueraIva;
-        codigoIb.fuera = codigoIb.fuera || fueraIb;
-        s = lineas;
-        s.codigoIva = codigoIva;
-        s.codigoIb = codigoIb;
-    }
+    // Without a perception inside, the price is still taken apart, so its parts add back to it.
+    const auto derivar = [&](bool conIva, bool conIb) {
+        Sumas d = lineas;
+        DerivarDePreciosFinales(d, adicionales, conIva ? lineas.codigoIva.tasa : 0, conIb ? lineas.codigoIb.tasa : 0,
+                                lineas.codigoIb.tasa > 0 && !derivaIb ? lineas.codigoIb.tasa : 0);
+        return d;
+    };
+    const PercepcionesDentro dentro =
+        ElegirPercepcionesDentro(lineas.codigoIva.tasa > 0, lineas.codigoIva.minimo, derivaIb, lineas.codigoIb.minimo,
+                                 [&](bool i, bool b) { return ImporteMostrado(derivar(i, b).gravado); });
+    s = derivar(dentro.iva, dentro.ib);
+    s.codigoIva.fuera = lineas.codigoIva.tasa > 0 && !dentro.iva;
+    s.codigoIb.fuera = derivaIb && !dentro.ib;
 }
 
 void Totalizacion::Registro(bool totalManual) {

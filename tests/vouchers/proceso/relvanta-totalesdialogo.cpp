@@ -1,15 +1,16 @@
 // A stand-in voucher window for the totals dialog on a real screen: a voucher of two articles at 500
 // (net 1000 at 21 %) totalled by the totals class, whose record the dialog shows.
-//     relvanta-totalesdialogo <database file> <results file> <rounds> [compra|manual]
+//     relvanta-totalesdialogo <database file> <results file> <rounds> [compra|manual|contado]
 // ("compra": the same voucher taken as a purchase, whose nets and tax amounts are typed; "manual": a sale
-// whose total is typed by hand.)
+// whose total is typed by hand; "contado": a cash invoice given a general discount of 10 by its caller.)
 // Each round shows a new dialog modal on the class's record and then appends
 //     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal> NETO <pNetoGravado>
-// to the results file. While a dialog shows, what it looks like goes to the results file's name plus
+//         IVA <pImporteIVA> COBRADO <mTotalCobrado> ANTICIPO <mTotalAnticipo>
+// to the results file (one line), the payment totals as the record hands them to the class. While a dialog shows, what it looks like goes to the results file's name plus
 // ".estado" whenever it changes: the current tab, the focused box (its data field, or the control's name),
 // the texts of a few boxes, where the discounts granted box, the total, the untaxed net and the accept
-// button are, and the captions that cannot be read whole:
-//     TAB <n> | FOCO <name> | <DataField> <text> | PUNTO <name> <x> <y> | CORTADO <text>
+// button are, the captions that cannot be read whole and the messages shown so far:
+//     TAB <n> | FOCO <name> | <DataField> <text> | PUNTO <name> <x> <y> | CORTADO <text> | MENSAJE <text>
 #include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
 #include "platform/Pestanas.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <cstdio>
@@ -33,6 +35,11 @@ public:
     explicit Estado(QString ruta) : ruta_(std::move(ruta)) {}
     void Ver(FrmMvVentasTotales* d) { d_ = d; }
     bool eventFilter(QObject* o, QEvent* e) override {
+        // A message box shown over the dialog: its text is kept for the next write.
+        if (e->type() == QEvent::Show && o->isWidgetType())
+            if (auto* caja = qobject_cast<QMessageBox*>(static_cast<QWidget*>(o)->window()))
+                if (!mensajes_.contains(caja->text()))
+                    mensajes_ << caja->text();
         if ((e->type() == QEvent::Paint || e->type() == QEvent::FocusIn) && d_ && d_->isVisible() &&
             o->isWidgetType() && static_cast<QWidget*>(o)->window() == d_)
             Escribir();
@@ -53,6 +60,7 @@ private:
             t += QStringLiteral("%1 %2\n").arg(QString::fromLatin1(c), d_->Campo(QString::fromLatin1(c)).Text());
         // The discounts granted of the payment tab: its text, and where to click it in the window.
         t += QStringLiteral("TxtTot_Descuentos %1\n").arg(d_->TxtTot_Descuentos->Text());
+        t += QStringLiteral("TxtTot_Cobrado %1\nTxtAnticipo %2\n").arg(d_->TxtTot_Cobrado->Text(), d_->TxtAnticipo->Text());
         const std::pair<QString, QWidget*> puntos[] = {
             {QStringLiteral("TxtTot_Descuentos"), d_->TxtTot_Descuentos},
             {QStringLiteral("TOTAL"), &d_->Campo(QStringLiteral("TOTAL"))},
@@ -64,12 +72,14 @@ private:
                 t += QStringLiteral("PUNTO %1 %2 %3\n").arg(nombre).arg(p.x()).arg(p.y());
             }
         for (const QString& c : TextosCortados(d_)) t += QStringLiteral("CORTADO ") + c + u'\n';
+        for (const QString& m : mensajes_) t += QStringLiteral("MENSAJE ") + QString(m).replace(u'\n', u' ') + u'\n';
         if (t == ultimo_)
             return;
         ultimo_ = t;
         EscribirEntero(ruta_, t);
     }
     QString ruta_, ultimo_;
+    QStringList mensajes_;
     QPointer<FrmMvVentasTotales> d_;
 };
 
@@ -93,6 +103,10 @@ int main(int argc, char** argv) {
         totales.mRegistro.pEsProveedores = true;
     if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("manual"))
         totales.mRegistro.pTotalManual = true;
+    if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("contado")) {
+        totales.mRegistro.pEsFacturaContado = true;
+        totales.mRegistro.pDescuento = 10;
+    }
 
     QFile salida(QString::fromLocal8Bit(argv[2]));
     Estado estado(salida.fileName() + QStringLiteral(".estado"));
@@ -113,10 +127,12 @@ int main(int argc, char** argv) {
         estado.Ver(nullptr);
         const RegistroTotales& r = totales.mRegistro;
         if (!salida.open(QIODevice::Append | QIODevice::Text)) return 4;
-        salida.write(QStringLiteral("RONDA %1 ACEPTO %2 DESCUENTO %3 ALICIVA %4 TOTAL %5 NETO %6\n")
+        salida.write(QStringLiteral("RONDA %1 ACEPTO %2 DESCUENTO %3 ALICIVA %4 TOTAL %5 NETO %6 IVA %7 COBRADO %8 "
+                                    "ANTICIPO %9\n")
                          .arg(v)
                          .arg(r.pAcepto ? 1 : 0)
-                         .arg(vb::CStr(r.pDescuento), r.pAlicIVA, r.pTotal.ToString(2), r.pNetoGravado.ToString(2))
+                         .arg(vb::CStr(r.pDescuento), r.pAlicIVA, r.pTotal.ToString(2), r.pNetoGravado.ToString(2),
+                              r.pImporteIVA.ToString(2), r.mTotalCobrado.ToString(2), r.mTotalAnticipo.ToString(2))
                          .toUtf8());
         salida.close();
     }
