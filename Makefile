@@ -36,8 +36,10 @@ demo-db: program
 run: demo-db
 	$(BUILD)/app/relvanta "@Server=local;@DbName=$(DEMODB);@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;"
 
+# Each test program also runs whole, shuffled (test_<folder>.EnteroBarajado); SEMILLA=<seed> replays the
+# order a failing run printed.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(if $(SEMILLA),GTEST_RANDOM_SEED=$(SEMILLA)) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRV_BENCH=ON $(LAUNCHER) >/dev/null

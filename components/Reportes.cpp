@@ -166,7 +166,7 @@ QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& repo
                 ultimasPaginas_ = definicion.Imprimir(pintor, pdf);
                 pintado = true;
             } catch (...) {
-                pintado = false;
+                pintado = false;   // told below: the file is not written
             }
             pintado = pintor.end() && pintado;
         }

@@ -200,7 +200,7 @@ bool EsDanioDeLaBase(const ErrorVB& error) {
            std::find(std::begin(kCorrupta), std::end(kCorrupta), error.NumeroNativo) != std::end(kCorrupta);
 }
 
-int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento) {
+int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento, const QString& textoFijo) {
     // A damaged file refuses every write of an action, and SQLite every read of a damaged page: told once,
     // in its own words, and the action left (each step of a load would otherwise ask again).
     if (EsDanioDeLaBase(error)) {
@@ -246,17 +246,21 @@ int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento
     if (!hayVentanas && !ServicioMensajes::Guionizado())
         return vb::vbAbort;   // no window can be shown at all: leave, as the default button would
 
-    QString texto = QStringLiteral("Error %1").arg(error.Numero);
-    if (error.NumeroNativo != 0)
-        texto += QStringLiteral(" (%1)").arg(error.NumeroNativo);
-    texto += QStringLiteral(": ") + error.Descripcion;
+    QString texto = textoFijo;
+    if (texto.isEmpty()) {
+        texto = QStringLiteral("Error %1").arg(error.Numero);
+        if (error.NumeroNativo != 0)
+            texto += QStringLiteral(" (%1)").arg(error.NumeroNativo);
+        texto += QStringLiteral(": ") + error.Descripcion;
+    }
     if (error.NumeroNativo == NativoBaseOcupada)
         texto += QStringLiteral("\n\n") + AvisoBaseOcupada();
     const QString donde = procedimiento.isEmpty() ? error.Origen : procedimiento;
-    if (!donde.isEmpty())
+    if (textoFijo.isEmpty() && !donde.isEmpty())
         texto += QStringLiteral("\n\nProcedimiento: ") + donde;
-    const int respuesta = ServicioMensajes::MsgBox(
-        texto, vb::vbAbortRetryIgnore | vb::vbCritical | vb::vbDefaultButton1, QStringLiteral("Error"));
+    const int respuesta =
+        ServicioMensajes::MsgBox(texto, vb::vbAbortRetryIgnore | vb::vbCritical | vb::vbDefaultButton1,
+                                 textoFijo.isEmpty() ? QStringLiteral("Error") : QStringLiteral("Aviso al Operador"));
 
     if (respuesta == vb::vbRetry) {
         ++reintentosSeguidos_;
@@ -269,8 +273,9 @@ int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento
     return vb::vbAbort;
 }
 
-ServicioError Utilidades::Servicio(const QString& procedimiento) {
-    return [this, procedimiento](const ErrorVB& e) { return ReportarError(e, procedimiento); };
+ServicioError Utilidades::Servicio(const QString& procedimiento, const QString& texto) {
+    // The instance of the moment of the error: a step may end the program (FinalizaSistema releases this one).
+    return [procedimiento, texto](const ErrorVB& e) { return gUtil().ReportarError(e, procedimiento, texto); };
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -70,10 +70,12 @@ public:
     // (scripted prompts, a display-less platform, no widget application), the same error answered with
     // retry kMaxReintentosSinPersona times in a row is then answered with 3 without asking, so an
     // unattended run never loops; without a widget application nothing is shown and the answer is 3.
-    // The error is also written to the program's log (qWarning).
-    int ReportarError(const ErrorVB& error, const QString& procedimiento = QString());
+    // The error is also written to the program's log (qWarning). Given `texto`, the box says those fixed
+    // words, titled "Aviso al Operador", instead of the error's own: a database's words (its tables, its
+    // statement) then reach the log only.
+    int ReportarError(const ErrorVB& error, const QString& procedimiento = QString(), const QString& texto = QString());
     // ReportarError as a ServicioError for EjecutarPasos.
-    ServicioError Servicio(const QString& procedimiento = QString());
+    ServicioError Servicio(const QString& procedimiento = QString(), const QString& texto = QString());
     static constexpr int kMaxReintentosSinPersona = 3;
 
     // A reversible encoding of a text into hexadecimal digits, so it can stand in an INI file. It is

@@ -36,15 +36,14 @@ bool EsTablaInexistente(const ErrorVB& e) {
 }
 
 // One key of the table behind `datos`. Errors go to the error reporter under `procedimiento`: 5 goes on
-// (a failed read counts as a missing key), anything else leaves with "" and `valorAux` untouched.
-// `fallo` tells whether any step failed.
+// (a failed read counts as a missing key), anything else (4 included: a key is not read again) leaves with ""
+// and `valorAux` untouched. `fallo` tells whether any step failed.
 QString LeerClave(AccesoDatos& datos, const QString& clave, QString& valorAux, const QString& procedimiento,
                   bool* fallo = nullptr) {
     QString sql;
     Recordset rs;
     QString resultado;
     QString aux;
-    bool huboError = false;
     // A name refused by TablaConfiguracion is reported by the first step below.
     const QString nombre =
         vb::Trim(gTablaConfiguracion).isEmpty() ? QStringLiteral("TA_CONFIGURACION") : gTablaConfiguracion;
@@ -55,20 +54,7 @@ QString LeerClave(AccesoDatos& datos, const QString& clave, QString& valorAux, c
         valorAux.clear();
         return vb::IgualTexto(clave, QStringLiteral("THEME")) ? QStringLiteral("1") : QStringLiteral(" ");
     }
-    const ServicioError servicio = [&](const ErrorVB& e) {
-        if (!tabla.isEmpty() && EsTablaInexistente(e)) {
-            TablasFaltantes().insert(tabla);
-            ServicioMensajes::MsgBox(QStringLiteral("No existe la tabla de configuración ") + TablaConfiguracion() +
-                                         QStringLiteral(" en la base de datos ") + datos.BaseDatos() +
-                                         QStringLiteral(".\nEl programa sigue con los valores por omisión de "
-                                                        "todas las claves."),
-                                     vb::vbExclamation, QStringLiteral("Aviso al Operador"));
-            return RespuestaContinuar;   // the key reads as missing
-        }
-        huboError = true;
-        const int r = gUtil().ReportarError(e, procedimiento);
-        return r == RespuestaContinuar ? r : 0;   // no retry here
-    };
+    int omitidos = 0;
     const bool completo = EjecutarPasos(
         {
             {[&] {
@@ -79,7 +65,21 @@ QString LeerClave(AccesoDatos& datos, const QString& clave, QString& valorAux, c
                     vb::IgualTexto(k, QStringLiteral("[FECHA DESDE]")))
                     sql = sql.toUpper();
             }},
-            {[&] { datos.ObtenerRecordset(sql, rs, 0, 1); }},
+            {[&] {
+                try {
+                    datos.ObtenerRecordset(sql, rs, 0, 1);
+                } catch (const ErrorVB& e) {
+                    // A table that is not there is no failure of the read: said once, and the key reads as missing.
+                    if (tabla.isEmpty() || !EsTablaInexistente(e))
+                        throw;
+                    TablasFaltantes().insert(tabla);
+                    ServicioMensajes::MsgBox(QStringLiteral("No existe la tabla de configuración ") + TablaConfiguracion() +
+                                                 QStringLiteral(" en la base de datos ") + datos.BaseDatos() +
+                                                 QStringLiteral(".\nEl programa sigue con los valores por omisión de "
+                                                                "todas las claves."),
+                                             vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+                }
+            }},
             {[&] {
                 if (!rs.HayFila()) {
                     resultado = QStringLiteral(" ");
@@ -90,10 +90,10 @@ QString LeerClave(AccesoDatos& datos, const QString& clave, QString& valorAux, c
                 }
             }},
         },
-        servicio);
+        gUtil().Servicio(procedimiento), 0, &omitidos);
     datos.CerrarRecordset(rs);
     if (fallo)
-        *fallo = huboError;
+        *fallo = !completo || omitidos > 0;
     if (!completo)
         return QString();
     valorAux = aux;
@@ -162,6 +162,9 @@ bool GrabaCfgQV(const QString& clave, const QVariant& valor, const QString& valo
                        QStringLiteral(") VALUES (") + valores + QStringLiteral(")"));
         return true;
     } catch (...) {
+        // The optional statistics database: the caller has the result, the log what failed.
+        const ErrorVB e = ComoErrorVB(std::current_exception());
+        qWarning("GrabaCfgQV; no se guardó la clave %s: %s", qUtf8Printable(clave), qUtf8Printable(e.Descripcion));
         return false;
     }
 }
@@ -194,21 +197,25 @@ constexpr long kCian = 0xFFFF00;   // red 0, green 255, blue 255
 
 bool CargaConfiguracion([[maybe_unused]] const QString& carpetaAplicacion) {
     bool todoBien = true;
-    // One setting per step: the key is read through Cfg's rules; a failed read or conversion leaves the
-    // setting as it was and the load goes on.
-    auto paso = [&](const char* clave, auto&& asignar) {
-        try {
-            bool fallo = false;
-            QString aux;
-            const QString valor = LeerClave(gDatos(), QString::fromLatin1(clave), aux, QStringLiteral("Cfg"), &fallo);
-            if (fallo) {
-                todoBien = false;
-                return;
-            }
-            asignar(valor);
-        } catch (...) {
-            todoBien = false;
-        }
+    // One setting per step: the key is read through Cfg's rules (a failed read was reported there); a value
+    // that cannot be taken goes to the log. Either way the setting stays as it was, the load goes on, and
+    // the start-up says that not every key was read.
+    const auto paso = [&](const char* clave, auto&& asignar) {
+        int omitidos = 0;
+        EjecutarPasos({{[&] {
+                          bool fallo = false;
+                          QString aux;
+                          const QString valor =
+                              LeerClave(gDatos(), QString::fromLatin1(clave), aux, QStringLiteral("Cfg"), &fallo);
+                          if (fallo) {
+                              todoBien = false;
+                              return;
+                          }
+                          asignar(valor);
+                      }}},
+                      SoloAlRegistro(QStringLiteral("CargaConfiguracion; %1 queda como estaba").arg(QLatin1String(clave))),
+                      kMaxReintentosPasos, &omitidos);
+        todoBien = todoBien && omitidos == 0;
     };
 
     gTablaConfiguracion = QStringLiteral("ta_configuracion");
@@ -217,17 +224,19 @@ bool CargaConfiguracion([[maybe_unused]] const QString& carpetaAplicacion) {
     paso("UsaMultilesMonedas", [](const QString& v) { gUsaMultilesMonedas = ValorEsSi(v); });
     paso("USA_STK_STOCK_UDKG", [](const QString& v) { gUsaStkStockUdKg = ValorEsSi(v); });
 
-    try {
-        Recordset rs;
-        gDatos().ObtenerRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
-                                      AccesoDatos::ValorSql(gUsuario, MarcaSql::Texto),
-                                  rs, 0, 1);
-        if (rs.HayFila())
-            gUnidadNegocio = gUtil().ValorCampo(rs.Valor(QStringLiteral("UNegocio")));
-        gDatos().CerrarRecordset(rs);
-    } catch (...) {
-        todoBien = false;
-    }
+    int omitidos = 0;
+    EjecutarPasos({{[&] {
+                      Recordset rs;
+                      gDatos().ObtenerRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
+                                                    AccesoDatos::ValorSql(gUsuario, MarcaSql::Texto),
+                                                rs, 0, 1);
+                      if (rs.HayFila())
+                          gUnidadNegocio = gUtil().ValorCampo(rs.Valor(QStringLiteral("UNegocio")));
+                      gDatos().CerrarRecordset(rs);
+                  }}},
+                  SoloAlRegistro(QStringLiteral("CargaConfiguracion; la unidad de negocio queda como estaba")),
+                  kMaxReintentosPasos, &omitidos);
+    todoBien = todoBien && omitidos == 0;
     if (gUnidadNegocio.isEmpty())
         gUnidadNegocio = QStringLiteral("   1");
 

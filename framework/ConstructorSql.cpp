@@ -152,6 +152,7 @@ QString ArmaCondicionLista(const QString& campo, const QString& operador, const 
             resultado += conector + campo + QStringLiteral(" is null ");
         return resultado;
     } catch (...) {
+        // A value the literal formatter refuses (a number that is not one): the contract says so, no row.
         return CondicionImposible;
     }
 }

@@ -57,29 +57,29 @@ void ControlAcceso(const QString& proceso) {
     AccesoDatos& datos = gDatos();
     gUsuario = datos.Usuario();
 
-    // A grant query that cannot be run counts as "no grant". A login holding NUL has none: no stored name
-    // holds one, and the literal would end inside the statement.
+    // A grant query that cannot be run counts as "no grant", and the log says why. A login holding NUL has
+    // none: no stored name holds one, and the literal would end inside the statement.
     QString tarea;
     bool concedido = false;
     if (!gUsuario.contains(QChar(u'\0'))) {
-        try {
-            Recordset rs;
-            datos.ObtenerRecordset(
-                QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
-                    QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
-                    QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + AccesoDatos::ValorSql(gUsuario + u' ', MarcaSql::Texto) +
-                    QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
-                    AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) + EscapeLike() +
-                    QStringLiteral(") ORDER BY TA_MENU.Clave"),
-                rs, 0, 1);
-            if (rs.HayFila()) {
-                tarea = gUtil().ValorCampo(rs.Valor(QStringLiteral("Nombre")));
-                concedido = true;
-            }
-            datos.CerrarRecordset(rs);
-        } catch (...) {
-            datos.Errores().Clear();
-        }
+        EjecutarPasos({{[&] {
+                          Recordset rs;
+                          datos.ObtenerRecordset(
+                              QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
+                                  QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+                                  QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + AccesoDatos::ValorSql(gUsuario + u' ', MarcaSql::Texto) +
+                                  QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
+                                  AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) + EscapeLike() +
+                                  QStringLiteral(") ORDER BY TA_MENU.Clave"),
+                              rs, 0, 1);
+                          if (rs.HayFila()) {
+                              tarea = gUtil().ValorCampo(rs.Valor(QStringLiteral("Nombre")));
+                              concedido = true;
+                          }
+                          datos.CerrarRecordset(rs);
+                      }}},
+                      SoloAlRegistro(QStringLiteral("ControlAcceso; los permisos no se pudieron leer, cuenta como sin permiso")));
+        datos.Errores().Clear();   // a failed query's errors are no later statement's
     }
 
     if (!concedido) {
@@ -88,11 +88,8 @@ void ControlAcceso(const QString& proceso) {
             tarea = QStringLiteral("Menu Principal");
             pasa = true;
         } else {
-            try {
-                pasa = PasaSinConcesion(datos);
-            } catch (...) {
-                pasa = false;
-            }
+            EjecutarPasos({{[&] { pasa = PasaSinConcesion(datos); }}},
+                          SoloAlRegistro(QStringLiteral("ControlAcceso; no se pudo ver si pasa sin permiso, no pasa")));
             if (pasa)
                 tarea = ejecutable;
         }

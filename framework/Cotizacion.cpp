@@ -38,6 +38,9 @@ Moneda LeerCotizacion(const QString& codigo, const QDate& dia, OrigenCotizacion*
             return Resultado(Moneda(), OrigenCotizacion::SinValor, origen);
         return Resultado(gUtil().TextoAImporte(gUtil().ValorCampo(v)), OrigenCotizacion::Leida, origen);
     } catch (...) {
+        // Rate 0, "not read": no caller takes it as a rate (none is proposed or priced); the log says why.
+        qWarning("LeerCotizacion; no se leyó la cotización de la moneda %s del %s: %s", qUtf8Printable(codigo),
+                 qUtf8Printable(dia.toString(Qt::ISODate)), qUtf8Printable(ComoErrorVB(std::current_exception()).Descripcion));
         return Resultado(Moneda(), OrigenCotizacion::NoLeida, origen);
     }
 }

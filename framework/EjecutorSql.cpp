@@ -120,6 +120,9 @@ bool GrabaError(const QString& lote, QString& proceso, qint32 numeroError, const
                         lote, gTerminal().NombreEquipo(), datos.Usuario()});
         return true;
     } catch (...) {
+        // The error row is lost: its text goes to the log instead.
+        qWarning("GrabaError; no se guardó en AUX_ERR el error %d de %s (%s): %s", numeroError, qUtf8Printable(proceso),
+                 qUtf8Printable(descripcion), qUtf8Printable(ComoErrorVB(std::current_exception()).Descripcion));
         datos.Errores().Clear();
         return false;
     }

@@ -34,7 +34,8 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, qint32& n
 
 // Writes the error row: Proceso (the executable's name), Fecha (workstation time), Error, Descripcion (cut
 // to 250 characters), SQL (the whole batch), PC (workstation name), Usuario (gDatos().Usuario()). An empty
-// `proceso` receives the executable's name. Reports nothing; returns false when the row was lost.
+// `proceso` receives the executable's name. Shows nothing; returns false when the row was lost, which the
+// program's log then holds.
 bool GrabaError(const QString& lote, QString& proceso, qint32 numeroError, const QString& descripcion);
 
 // The runner's message for the errors of a failed batch: one line per error (native number, " : ",

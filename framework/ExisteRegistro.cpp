@@ -1,15 +1,12 @@
 #include "framework/ExisteRegistro.h"
 
+#include "components/Utilidades.h"
 #include "platform/Errores.h"
-#include "platform/Prompt.h"
 #include "platform/Vb.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 namespace {
-
-const QString kTituloAviso = QStringLiteral("Aviso al Operador");
 
 void ExigirNombre(const QString& nombre) {
     static const QRegularExpression re(QStringLiteral(
@@ -67,16 +64,6 @@ QString TextoConsulta(const QString& tabla, const QString& valor, const QString&
 const QString kTextoError =
     QStringLiteral("No se pudo consultar la base de datos. Reintente, o avise al administrador del sistema.");
 
-int PreguntarError(const ErrorVB& error) {
-    qWarning().noquote() << "ExisteRegistro error" << error.Numero << error.Descripcion;
-    const int r = ServicioMensajes::MsgBox(kTextoError, vb::vbCritical | vb::vbAbortRetryIgnore, kTituloAviso);
-    if (r == vb::vbRetry)
-        return RespuestaReintentar;
-    if (r == vb::vbIgnore)
-        return RespuestaContinuar;
-    return vb::vbAbort;
-}
-
 }  // namespace
 
 bool ExisteRegistro(const QString& Tabla, const QString& Valor, const QString& Campo, Recordset* Registro, int Tipo,
@@ -103,7 +90,7 @@ bool ExisteRegistro(const QString& Tabla, const QString& Valor, const QString& C
                  propio.Cerrar();
          }},
     };
-    EjecutarPasos(pasos, PreguntarError);
+    EjecutarPasos(pasos, gUtil().Servicio(QStringLiteral("ExisteRegistro"), kTextoError));
     return resultado;
 }
 

@@ -19,7 +19,7 @@ ErrorVB ComoErrorVB(std::exception_ptr ep) {
     }
 }
 
-bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio, int maxReintentos) {
+bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio, int maxReintentos, int* omitidos) {
     int reintentos = 0;
     for (size_t i = 0; i < pasos.size();) {
         try {
@@ -34,6 +34,8 @@ bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio
             }
             if (r == RespuestaContinuar) {
                 ++i;
+                if (omitidos)
+                    ++*omitidos;
                 continue;
             }
             return false;

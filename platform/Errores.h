@@ -36,13 +36,16 @@ constexpr int RespuestaReintentar = 4;
 constexpr int RespuestaContinuar = 5;
 
 // Runs a trapped procedure as a list of steps. The error service is asked for each error; an answer of 4
-// runs the failing step again (at most `maxReintentos` times when nobody is asked), 5 goes on with the next
-// step, anything else leaves. Returns true when every step ran to its end without leaving.
+// runs the failing step again (at most `maxReintentos` times in all), 5 goes on with the next step, anything
+// else leaves. Returns false when it left. `omitidos`, when given, counts the steps passed over (answer 5),
+// for a procedure that goes on past a failed step and must then tell that something was left out.
 struct Paso {
     std::function<void()> accion;
 };
 using ServicioError = std::function<int(const ErrorVB&)>;
-bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio, int maxReintentos = 100);
+constexpr int kMaxReintentosPasos = 100;
+bool EjecutarPasos(const std::vector<Paso>& pasos, const ServicioError& servicio,
+                   int maxReintentos = kMaxReintentosPasos, int* omitidos = nullptr);
 
 // The service for steps whose failure nobody need be asked about: a cosmetic step (a window's icon, a
 // panel's text), an optional part whose absence the caller looks at next (the statistics connection), the

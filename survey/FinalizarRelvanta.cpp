@@ -85,15 +85,19 @@ QStringList ArmarLote(qint32 numero, const QString& columna, const Destino& d) {
     return lote;
 }
 
-// Reads before the batch run as steps of the error reporter: Retry runs the read again, any other
-// answer (Continue included) abandons, so no batch is ever built from a read that failed.
+// Reads before the batch run as a step of the error reporter: Retry runs the read again; any other answer
+// (Ignore included) leaves the read unfinished, and the finalizing is abandoned, so no batch is ever built
+// from a read that failed.
 bool Leer(const std::function<void()>& lectura) {
-    const ServicioError servicio = [](const ErrorVB& e) {
-        gDatos().Errores().Clear();
-        const int r = gUtil().ReportarError(e);
-        return r == RespuestaReintentar ? r : vb::vbAbort;
-    };
-    return EjecutarPasos({Paso{lectura}}, servicio);
+    bool leido = false;
+    EjecutarPasos({{[&] {
+                      lectura();
+                      leido = true;
+                  }}},
+                  gUtil().Servicio());
+    if (!leido)
+        gDatos().Errores().Clear();   // the read's errors are not the batch's
+    return leido;
 }
 
 // The group's sale lists, right-aligned to 4, once each, in code order. Marker rows take no part.

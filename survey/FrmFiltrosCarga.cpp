@@ -221,7 +221,7 @@ void FrmFiltrosCarga::Form_Load() {
              txtFields(kArticulos).Visible(FiltroArticulos);
          }},
     };
-    EjecutarPasos(pasos, [](const ErrorVB&) { return RespuestaContinuar; });
+    EjecutarPasos(pasos, PasarDeLargo);
 }
 
 void FrmFiltrosCarga::Form_KeyDown(int& KeyCode, int) {

@@ -488,27 +488,31 @@ bool EsDiscoLleno(const ErrorVB& error) {
 }
 
 FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno) {
-    for (;;) {
-        try {
-            paso();
-            return FinPaso::Hecho;
-        } catch (...) {
-            const ErrorVB e = ComoErrorVB(std::current_exception());
-            motivo = e.Descripcion;
-            if (e.Numero != ErrNum::BaseDeDatos)
-                return FinPaso::Fallido;
-            if (EsDiscoLleno(e)) {
-                motivo = MotivoDiscoLleno;
-                if (discoLleno)
-                    *discoLleno = true;
-                return FinPaso::Salir;
-            }
-            const int r = gUtil().ReportarError(e);
-            if (r == RespuestaReintentar)
-                continue;
-            return r == RespuestaContinuar ? FinPaso::Fallido : FinPaso::Salir;
-        }
-    }
+    FinPaso fin = FinPaso::Salir;
+    int omitidos = 0;
+    EjecutarPasos({{[&] {
+                      try {
+                          paso();
+                          fin = FinPaso::Hecho;
+                      } catch (...) {
+                          // The item's own failure and a full disk are no question for the user: the closing
+                          // message lists them. Any other database error goes to the reporter.
+                          const ErrorVB e = ComoErrorVB(std::current_exception());
+                          motivo = e.Descripcion;
+                          if (EsDiscoLleno(e)) {
+                              motivo = MotivoDiscoLleno;
+                              if (discoLleno)
+                                  *discoLleno = true;
+                              fin = FinPaso::Salir;
+                          } else if (e.Numero != ErrNum::BaseDeDatos) {
+                              fin = FinPaso::Fallido;
+                          } else {
+                              throw;
+                          }
+                      }
+                  }}},
+                  gUtil().Servicio(), kMaxReintentosPasos, &omitidos);
+    return omitidos > 0 ? FinPaso::Fallido : fin;
 }
 
 QString Resumen(const QString& encabezado, const std::vector<ArticuloRechazado>& items, int maximo) {

@@ -25,11 +25,6 @@
 
 namespace {
 
-// The error service of the window's trapped procedures.
-ServicioError Servicio(const QString& procedimiento) {
-    return [procedimiento](const ErrorVB& e) { return gUtil().ReportarError(e, procedimiento); };
-}
-
 void Fuente(ControlVB& c, const QString& nombre, double puntos, bool negrita) {
     c.FontName(nombre);
     c.FontSize(puntos);
@@ -395,9 +390,11 @@ void frmRelvanta::CargarVentana() {
         }),
         paso([this] { CargarListasYGrupos(); }),
         // Numbers left held by this user's runs on this workstation that were killed: free again, so that
-        // the proposal can give them and nobody is told they are being edited. Nothing is reported.
+        // the proposal can give them and nobody is told they are being edited. A failure only goes to the log:
+        // the numbers stay held until the next start.
         paso([this] {
-            EjecutarPasos({{[this] { NumeroRelvanta::LiberarAbandonadas(gDatos(), PropietarioReserva()); }}}, PasarDeLargo);
+            EjecutarPasos({{[this] { NumeroRelvanta::LiberarAbandonadas(gDatos(), PropietarioReserva()); }}},
+                          SoloAlRegistro(QStringLiteral("LiberarAbandonadas")));
         }),
         paso([this] { Inicializa(); }),
         paso([this] { mCargado = false; }),
@@ -406,7 +403,7 @@ void frmRelvanta::CargarVentana() {
         // A fresh proposal after the restore.
         paso([this] { ProponerNumeroRelvanta(); }),
     };
-    EjecutarPasos(pasos, Servicio(QStringLiteral("Form_Load")));
+    EjecutarPasos(pasos, gUtil().Servicio(QStringLiteral("Form_Load")));
 }
 
 void frmRelvanta::AbrirRecordset(const QString& lTablaActiva) {
@@ -414,7 +411,7 @@ void frmRelvanta::AbrirRecordset(const QString& lTablaActiva) {
                       mRsTabla.Cerrar();
                       gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + lTablaActiva, mRsTabla, 2, 3);
                   }}},
-                  Servicio(QStringLiteral("Abrir Recordser")));
+                  gUtil().Servicio(QStringLiteral("Abrir Recordser")));
 }
 
 void frmRelvanta::CargarListasYGrupos() { ::CargarListasYGrupos(*dpdLista, *dpdGrupo); }
@@ -549,7 +546,7 @@ void frmRelvanta::Form_Unload(int& Cancel) {
                            LiberarReservas();
                    }},
                    {[this] { gUtil().GuardarFormulario(this, QString()); }}},
-                  Servicio(QStringLiteral("Form_Unload")));
+                  gUtil().Servicio(QStringLiteral("Form_Unload")));
     // The exit time is written whatever the steps above answered, and the window closes whatever this
     // answers: what it could not release goes with the process. Closing the last window then ends the
     // program's event loop.

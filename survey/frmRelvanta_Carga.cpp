@@ -175,7 +175,7 @@ void frmRelvanta::CmdOpcion_Click(int Index) {
              AgregarFilaVacia();
              QvDbGrid1->AsignarOrdinal();
          }}},
-        [](const ErrorVB& e) { return gUtil().ReportarError(e, QStringLiteral("CmdOpcion_Click")); });
+        gUtil().Servicio(QStringLiteral("CmdOpcion_Click")));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -199,7 +199,7 @@ void frmRelvanta::CmdActualizaPrecios_Click() {
                        if (yo && !r.Actualizados.empty())
                            RecargarGrilla(QvDbGrid1->PaginaActual());
                    }}},
-                  [](const ErrorVB& e) { return gUtil().ReportarError(e, QStringLiteral("CmdActualizaPrecios_Click")); });
+                  gUtil().Servicio(QStringLiteral("CmdActualizaPrecios_Click")));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -243,7 +243,7 @@ void frmRelvanta::cmdCompletar_Click() {
                               if (!GuardarCeldaEditada())
                                   QvDbGrid1->TxtEdit->Visible(false);
                           }}},
-                          [](const ErrorVB& e) { return gUtil().ReportarError(e, QStringLiteral("Aviso al operador")); });
+                          gUtil().Servicio(QStringLiteral("Aviso al operador")));
             DoEventsSinEntrada();
             if (!yo)
                 return;
@@ -301,7 +301,7 @@ void frmRelvanta::EliminarFilasSeleccionadas() {
                       }
                       gProgreso().Cerrar();
                   }}},
-                  [](const ErrorVB& e) { return gUtil().ReportarError(e); });
+                  gUtil().Servicio());
     // The grid shows what is stored now; rows appended and never stored go with the reload.
     try {
         RecargarGrilla(pagina);

@@ -305,13 +305,6 @@ bool frmRelvanta::DatosValidos(bool& xNumero) {
 }
 
 void frmRelvanta::ActualizarDatos() {
-    // Answer 3 of the error service also closes the shared progress window.
-    const ServicioError servicio = [](const ErrorVB& e) {
-        const int r = gUtil().ReportarError(e, QString());
-        if (r == vb::vbAbort)
-            EjecutarPasos({{[] { gProgreso().Cerrar(); }}}, PasarDeLargo);
-        return r;
-    };
     mHuboError = false;
     if (lblFinalizada->Visible() || !mBorrar) {
         ServicioMensajes::MsgBox(QStringLiteral("No se detectaron movimientos.") + kCrLf +
@@ -326,7 +319,10 @@ void frmRelvanta::ActualizarDatos() {
         return;
     }
     // Rows and reservation go in one transaction; a refusal leaves both.
-    const DatosRelvanta::ResultadoBorrado r = DatosRelvanta::BorrarRelvanta(*numero, servicio);
+    const DatosRelvanta::ResultadoBorrado r = DatosRelvanta::BorrarRelvanta(*numero);
+    // Left on an error (the reporter answered Abort): the shared progress window closes too.
+    if (r.Estado == DatosRelvanta::EstadoBorrado::Abandonada)
+        EjecutarPasos({{[] { gProgreso().Cerrar(); }}}, PasarDeLargo);
     mHuboError = !r.Borrada();
 }
 

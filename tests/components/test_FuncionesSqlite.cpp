@@ -267,7 +267,7 @@ TEST(FuncionesSqlite, UnaBaseEnCreacionNoSeVeAMedias) {
     for (int vez = 0; vez < 5; ++vez) {
         const QString ruta = dir.filePath(QStringLiteral("nueva%1.db").arg(vez));
         std::atomic<bool> listo{false};
-        int vistasAMedias = 0, vistasEnteras = 0;
+        std::atomic<int> vistasAMedias{0}, vistasEnteras{0};
         std::thread mirador([&] {
             const QByteArray r = QFile::encodeName(ruta);
             while (!listo.load()) {
@@ -290,12 +290,16 @@ TEST(FuncionesSqlite, UnaBaseEnCreacionNoSeVeAMedias) {
         });
         QString error;
         const bool creada = FuncionesSqlite::CrearBaseSqlite(ruta, {script}, &error);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The watcher looks on until it has opened the finished file once (a loaded machine may not run it
+        // for a while); a file never seen whole fails below.
+        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (creada && vistasEnteras.load() == 0 && std::chrono::steady_clock::now() < hasta)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         listo = true;
         mirador.join();
         ASSERT_TRUE(creada) << error.toStdString();
-        EXPECT_EQ(vistasAMedias, 0) << "time " << vez;
-        EXPECT_GT(vistasEnteras, 0) << "time " << vez;
+        EXPECT_EQ(vistasAMedias.load(), 0) << "time " << vez;
+        EXPECT_GT(vistasEnteras.load(), 0) << "time " << vez;
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         EXPECT_TRUE(FuncionesSqlite::EnWal(db)) << "time " << vez;

@@ -17,7 +17,6 @@
 #include "platform/Errores.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
-#include "support/Omitir.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ QStringList Filas(QDialog& d) {
 class ListaSeleccionDialogo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!AplicacionDePrueba()) RV_OMITIR_SIN("needs a QApplication");
+        ASSERT_NE(AplicacionDePrueba(), nullptr);
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(base.Conectar(gDatos()));
         LimpiarGanchosDialogo();

@@ -3,6 +3,7 @@
 #include "components/Utilidades.h"
 #include "platform/Prompt.h"
 #include "support/AplicacionPrueba.h"
+#include "support/RegistroCapturado.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
-#include "support/Omitir.h"
 
 namespace {
 
@@ -87,6 +87,35 @@ TEST_F(ReportarErrorTest, SinPersonaNoReintentaSinFin) {
     EXPECT_EQ(ServicioMensajes::Mostrados().size(), static_cast<size_t>(Utilidades::kMaxReintentosSinPersona));
 }
 
+// Given fixed words, the box says only them (and the plain words of a busy database), titled as a notice;
+// the database's own words reach the log only. The answers and the bound of an unattended retry are the same.
+TEST_F(ReportarErrorTest, ConPalabrasFijasLasDeLaBaseVanSoloAlRegistro) {
+    const QString fijo = QStringLiteral("No se pudo consultar la base de datos.");
+    for (const long nativo : {1L, 1222L}) {
+        SCOPED_TRACE(nativo);
+        ServicioMensajes::LimpiarMostrados();
+        ServicioMensajes::Guionizar(std::deque<int>(10, vb::vbRetry));
+        RegistroCapturado registro;
+        int intentos = 0;
+        EXPECT_FALSE(EjecutarPasos({{[&] {
+                                       ++intentos;
+                                       throw ErrorVB(ErrNum::BaseDeDatos, "no such table: AUX_SECRETO", nativo);
+                                   }}},
+                                   gUtil().Servicio("Proc", fijo)));
+        EXPECT_EQ(intentos, Utilidades::kMaxReintentosSinPersona + 1);
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), static_cast<size_t>(Utilidades::kMaxReintentosSinPersona));
+        for (const MensajeMostrado& m : ServicioMensajes::Mostrados()) {
+            EXPECT_TRUE(m.texto.startsWith(fijo)) << m.texto.toStdString();
+            EXPECT_FALSE(m.texto.contains(QStringLiteral("AUX_SECRETO")));
+            EXPECT_FALSE(m.texto.contains(QStringLiteral("Proc")));
+            EXPECT_EQ(m.texto.contains(QStringLiteral("Otra estación de trabajo tiene ocupada")), nativo == 1222);
+            EXPECT_EQ(m.titulo, QStringLiteral("Aviso al Operador"));
+            EXPECT_EQ(m.estilo & 0xF, vb::vbAbortRetryIgnore);
+        }
+        EXPECT_FALSE(RegistroCapturado::Con({QStringLiteral("Proc"), QStringLiteral("AUX_SECRETO")}).isEmpty());
+    }
+}
+
 TEST_F(ReportarErrorTest, ReintentarYContinuarConElRunner) {
     ServicioMensajes::Guionizar({vb::vbRetry, vb::vbIgnore});
     int primero = 0;
@@ -113,8 +142,7 @@ TEST_F(ReportarErrorTest, ReintentarYContinuarConElRunner) {
 class VentanasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!AplicacionDePrueba())
-            RV_OMITIR_SIN("another test made a non-widget application");
+        ASSERT_NE(AplicacionDePrueba(), nullptr);
         ASSERT_TRUE(tmp_.isValid());
         gUtil().FijarArchivoVentanas(tmp_.filePath("conf/ventanas.ini"));
     }

@@ -3,7 +3,6 @@
 // small fixture, gDatos() connected to it as a given user, prompts scripted, globals reset.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLocale>
 
 #include <memory>
@@ -11,6 +10,7 @@
 #include "components/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
+#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 #include <ostream>
@@ -19,14 +19,9 @@
 
 namespace prueba_marco {
 
-inline void Aplicacion() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char nombre[] = "test_framework";
-    static char* argv[] = {nombre, nullptr};
-    new QCoreApplication(argc, argv);   // lives for the whole test program
-}
+// The test program's one application is a QApplication whichever test makes it first: a plain
+// QCoreApplication made here would leave the window tests that run after it without one.
+inline void Aplicacion() { AplicacionDePrueba(); }
 
 class PruebaMarco : public ::testing::Test {
 protected:

@@ -13,7 +13,6 @@
 #include "platform/Dialogos.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
-#include "support/Omitir.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ GanchoDialogo Elegir(int fila, QStringList* columnas = nullptr) {
 class ConsultarTablaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!AplicacionDePrueba()) RV_OMITIR_SIN("needs a QApplication");
+        ASSERT_NE(AplicacionDePrueba(), nullptr);
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(base.Conectar(gDatos()));
         ASSERT_TRUE(dir.isValid());

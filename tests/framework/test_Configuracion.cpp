@@ -2,6 +2,7 @@
 #include "PruebaMarco.h"
 
 #include "framework/Configuracion.h"
+#include "support/RegistroCapturado.h"
 
 using prueba_marco::PruebaMarco;
 
@@ -142,10 +143,13 @@ TEST_F(ConfiguracionEstadisticas, UnaClaveExistenteSeActualizaSinDuplicarse) {
     EXPECT_EQ(aux, QStringLiteral("nuevo"));
 }
 
-TEST_F(ConfiguracionEstadisticas, SinConexionNoSeGrabaNiSeInforma) {
+TEST_F(ConfiguracionEstadisticas, SinConexionNoSeGrabaNiSeMuestraPeroQuedaEnElRegistro) {
     LiberarDatosEstadisticas();
+    RegistroCapturado registro;
     EXPECT_FALSE(GrabaCfgQV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true));
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+    EXPECT_EQ(RegistroCapturado::Con({QStringLiteral("GrabaCfgQV"), QStringLiteral("TimeOut")}).size(), 1)
+        << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- the load ----
@@ -299,10 +303,16 @@ TEST_F(CargaDeConfiguracion, UnidadDeNegocioDelUsuario) {
 
 TEST_F(CargaDeConfiguracion, UnValorQueNoSePuedeConvertirDejaElAnteriorYSeAvisa) {
     gPeriodo = 7;
+    RegistroCapturado registro;
     EXPECT_FALSE(Cargar({{"PERIODO", "99999"}, {"CLetra", "1e20"}, {"MaxDto", "15"}}));
     EXPECT_EQ(gPeriodo, 7);         // out of 16 bits: left as it was
     EXPECT_EQ(gColorLetra, 0);      // out of 32 bits: left as it was
     EXPECT_EQ(gMaxDto, Moneda(15)); // the load went on
+    // Each key not taken is in the log, by name.
+    for (const char* clave : {"PERIODO", "CLetra"})
+        EXPECT_EQ(RegistroCapturado::Con({QStringLiteral("CargaConfiguracion"), QString::fromLatin1(clave)}).size(), 1)
+            << clave << "\n" << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(RegistroCapturado::Con({QStringLiteral("MaxDto")}).isEmpty());
 }
 
 TEST_F(CargaDeConfiguracion, SinTablaSeInformaUnaVezYRigenLosValoresPorOmision) {

@@ -132,6 +132,31 @@ TEST_F(ControlDeAcceso, SinConcesionSeRechazaYNoSeEscribeNada) {
     }
 }
 
+// A grant query that cannot be run counts as no grant: the user passes only as the supervisor, and the log
+// says why the grant was not seen.
+TEST_F(ControlDeAcceso, UnaConsultaDePermisosQueFallaCuentaComoSinPermisoYQuedaEnElRegistro) {
+    for (const bool supervisor : {false, true}) {
+        SCOPED_TRACE(supervisor ? "supervisor" : "otro usuario");
+        Preparar(kMenu + QStringLiteral("DROP TABLE TA_MENU;") +
+                 (supervisor ? QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('SupervisorAcceso', 'juan');")
+                             : QString()));
+        ServicioMensajes::LimpiarMostrados();
+        RegistroCapturado registro;
+        SalidaInterceptada salida(false);
+        ControlAcceso();
+        EXPECT_EQ(salida.Termino(), !supervisor);
+        EXPECT_EQ(Entradas(), supervisor ? 3 : 2);
+        if (supervisor)
+            EXPECT_EQ(Fila(gIdControlAcceso).tarea, QStringLiteral("RELVANTA"));
+        EXPECT_EQ(RegistroCapturado::Con({QStringLiteral("ControlAcceso"), QStringLiteral("permisos"),
+                                          QStringLiteral("TA_MENU")})
+                      .size(),
+                  1)
+            << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
+        LiberarDatos();
+    }
+}
+
 TEST_F(ControlDeAcceso, ElUsuarioConElNombreDeLaBasePasa) {
     base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kMenu});
     ASSERT_TRUE(base_->Conectar(gDatos(), base_->Ruta().toUpper()));

@@ -5,6 +5,7 @@
 #include "framework/Configuracion.h"
 #include "framework/Cotizacion.h"
 #include "platform/Vb.h"
+#include "support/RegistroCapturado.h"
 
 namespace {
 
@@ -92,6 +93,22 @@ TEST_F(Cotizacion, SinBaseExtranjeraEsCeroYLocalUno) {
     EXPECT_EQ(ObtieneCotizacion(dos, fecha, &origen), Moneda());
     EXPECT_EQ(origen, OrigenCotizacion::NoLeida);
     EXPECT_EQ(ObtieneCotizacion(uno, fecha), Moneda::DesdeEntero(1));
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+}
+
+// A rate that could not be read is 0 and "not read", as a day that is not a date; only the log tells the two
+// apart, with the currency, the day and the database's reason.
+TEST_F(Cotizacion, UnaLecturaQueFallaQuedaEnElRegistro) {
+    Preparar(QStringLiteral("DROP TABLE ta_cotizacion;"));
+    RegistroCapturado registro;
+    OrigenCotizacion origen{};
+    EXPECT_EQ(ObtieneCotizacion(QStringLiteral("3"), QDate(2024, 3, 15), &origen), Moneda());
+    EXPECT_EQ(origen, OrigenCotizacion::NoLeida);
+    EXPECT_EQ(RegistroCapturado::Con({QStringLiteral("LeerCotizacion"), QStringLiteral("moneda 3"),
+                                      QStringLiteral("2024-03-15"), QStringLiteral("ta_cotizacion")})
+                  .size(),
+              1)
+        << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }
 

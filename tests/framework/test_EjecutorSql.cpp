@@ -2,6 +2,7 @@
 
 #include "components/Terminal.h"
 #include "framework/EjecutorSql.h"
+#include "support/RegistroCapturado.h"
 
 #include <QRegularExpression>
 
@@ -241,8 +242,12 @@ TEST_F(EjecutorSql, GrabaErrorCompletaElNombreDelProceso) {
 
     LiberarDatos();
     QString otro = QStringLiteral("X");
-    EXPECT_FALSE(GrabaError(QStringLiteral("x"), otro, 1, QStringLiteral("y")));   // lost silently
+    RegistroCapturado registro;
+    EXPECT_FALSE(GrabaError(QStringLiteral("x"), otro, 1, QStringLiteral("sin conexion")));   // nothing shown
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+    // The lost row is in the log.
+    EXPECT_EQ(RegistroCapturado::Con({QStringLiteral("AUX_ERR"), QStringLiteral("sin conexion")}).size(), 1)
+        << RegistroCapturado::lineas().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(EjecutorSqlMensaje, UnaLineaPorErrorSinElUltimoCuandoHayVarios) {

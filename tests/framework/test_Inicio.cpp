@@ -30,7 +30,6 @@
 #include "platform/Salida.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
-#include "support/Omitir.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ struct FilaAcceso {
 class Inicio : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!AplicacionDePrueba()) RV_OMITIR_SIN("needs a QApplication");
+        ASSERT_NE(AplicacionDePrueba(), nullptr);
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(programa.isValid() && config.isValid());
         RestablecerValoresGlobales();

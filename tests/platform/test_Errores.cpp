@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,50 @@ TEST(SoloAlRegistro, SinFallosNoEscribeNada) {
     EXPECT_TRUE(EjecutarPasos({{[&] { ++corridos; }}, {[&] { ++corridos; }}}, SoloAlRegistro(QStringLiteral("X"))));
     EXPECT_EQ(corridos, 2);
     EXPECT_TRUE(RegistroCapturado::lineas().isEmpty());
+}
+
+// What each answer of the service does to a list of three steps whose second fails once: the call's result,
+// the steps that ran to their end, and the count of steps passed over.
+TEST(EjecutarPasos, CadaRespuestaDelServicio) {
+    struct Caso {
+        int respuesta;
+        bool completo;
+        std::vector<int> hechos;
+        int omitidos;
+    };
+    const Caso casos[] = {
+        {RespuestaReintentar, true, {1, 2, 3}, 0},   // the failing step again, then on
+        {RespuestaContinuar, true, {1, 3}, 1},       // passed over: counted
+        {3, false, {1}, 0},                          // left
+        {0, false, {1}, 0},
+    };
+    for (const Caso& c : casos) {
+        std::vector<int> hechos;
+        bool fallo = true;
+        int omitidos = 0;
+        const bool completo = EjecutarPasos({{[&] { hechos.push_back(1); }},
+                                             {[&] {
+                                                  if (std::exchange(fallo, false))
+                                                      throw ErrorVB(3021, QStringLiteral("sin fila"));
+                                                  hechos.push_back(2);
+                                              }},
+                                             {[&] { hechos.push_back(3); }}},
+                                            [&](const ErrorVB&) { return c.respuesta; }, kMaxReintentosPasos, &omitidos);
+        EXPECT_EQ(completo, c.completo) << c.respuesta;
+        EXPECT_EQ(hechos, c.hechos) << c.respuesta;
+        EXPECT_EQ(omitidos, c.omitidos) << c.respuesta;
+    }
+}
+
+// A retry answered over and over stops at the bound: the call leaves.
+TEST(EjecutarPasos, ReintentarTieneTope) {
+    int intentos = 0;
+    EXPECT_FALSE(EjecutarPasos({{[&] {
+                                   ++intentos;
+                                   throw ErrorVB(3021, QStringLiteral("sin fila"));
+                               }}},
+                               [](const ErrorVB&) { return RespuestaReintentar; }, 3));
+    EXPECT_EQ(intentos, 4);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 #include "AplicacionPrueba.h"
 
+#include <gtest/gtest.h>
+
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <string>
 
 QApplication* AplicacionDePrueba() {
-    if (QCoreApplication* existente = QCoreApplication::instance())
-        return qobject_cast<QApplication*>(existente);
+    if (QCoreApplication* existente = QCoreApplication::instance()) {
+        QApplication* app = qobject_cast<QApplication*>(existente);
+        if (!app)
+            ADD_FAILURE() << "a plain QCoreApplication was made before this test: no window can be shown";
+        return app;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static std::string nombre = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(u'/', -1).toStdString();

@@ -4,7 +4,8 @@
 #include <QApplication>
 #include <QProcess>
 
-// Null when the program already made a plain QCoreApplication (no window can be shown then).
+// Null, and the running test failed, when something made a plain QCoreApplication before (no window can
+// be shown then): a test's result may not depend on which tests ran before it.
 QApplication* AplicacionDePrueba();
 
 // A program of the same build, by its path under the build folder ("app/relvanta",

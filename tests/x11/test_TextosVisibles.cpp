@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <string_view>
+
 #include "components/Reportes.h"
 #include "platform/Dialogos.h"
 #include "support/PantallaX.h"
@@ -25,9 +27,10 @@ using namespace prueba_relvanta;
 namespace {
 
 class TextosVisibles : public PruebaRelvanta {
-protected:
-    // The test program's own windows go to a display of their own: the application is made once.
-    static void SetUpTestSuite() {
+public:
+    // The test program's own windows go to a display of their own: the application is made once, before
+    // any test of the program runs (whichever runs first), so that no other test makes it offscreen.
+    static void CrearAplicacion() {
         if (QCoreApplication::instance() || !PantallaX::Faltantes().isEmpty())
             return;
         static PantallaX pantalla;
@@ -39,6 +42,9 @@ protected:
         qputenv("QT_QPA_PLATFORM", "xcb");
         AplicacionDePrueba();
     }
+
+protected:
+    static void SetUpTestSuite() { CrearAplicacion(); }
     static QString& errorPantalla() {
         static QString e;
         return e;
@@ -47,8 +53,12 @@ protected:
         // Tools that are there but a server that did not start is a failure, not a missing tool.
         if (!errorPantalla().isEmpty())
             GTEST_FAIL() << errorPantalla().toStdString();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            if (PantallaX::Faltantes().isEmpty())
+                GTEST_FAIL() << "the test program's application was made on " << QGuiApplication::platformName().toStdString()
+                             << " before this test";
             RV_SIN_PANTALLA_X(PantallaX::Faltantes().toStdString());
+        }
         PruebaRelvanta::SetUp();
         ServicioMensajes::DejarDeGuionizar();   // message boxes are shown, to be read too
         gReportes().setCarpetaSalida(salida.path());   // the preview's PDF copy goes with the test
@@ -93,6 +103,22 @@ protected:
 
     QStringList cortados;
 };
+
+// Before the program's first test, whatever the order: the application on the X display, when a test of
+// the suite is to run.
+class AplicacionEnPantalla : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const ::testing::UnitTest& unidad = *::testing::UnitTest::GetInstance();
+        for (int i = 0; i < unidad.total_test_suite_count(); ++i) {
+            const ::testing::TestSuite& s = *unidad.GetTestSuite(i);
+            if (std::string_view(s.name()) == "TextosVisibles" && s.should_run())
+                TextosVisibles::CrearAplicacion();
+        }
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kAplicacionEnPantalla =
+    ::testing::AddGlobalTestEnvironment(new AplicacionEnPantalla);
 
 }  // namespace
 

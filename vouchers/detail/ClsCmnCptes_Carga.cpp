@@ -497,15 +497,12 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     auto& u = fuente.u;
     ResultadoCarga resultado;
 
-    bool huboError = false;
-    const ServicioError reportar = [&](const ErrorVB& e) {
-        huboError = true;
-        return u.ReportarError(e, kProcedimiento);
-    };
-    const int maxReintentos = ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100;
+    // The components' service (it never loops unattended); the steps passed over make the load ConOmisiones.
+    const ServicioError reportar = u.Servicio(kProcedimiento);
+    int omitidos = 0;
 
     // ---- reading ----
-    if (!EjecutarPasos(fuente.Pasos(), reportar, maxReintentos)) return resultado;
+    if (!EjecutarPasos(fuente.Pasos(), reportar, kMaxReintentosPasos, &omitidos)) return resultado;
     fuente.lectura.reset();
     // A voucher that is not there is the user's mistake, not a failure to report as an error.
     if (!fuente.rsCpte.HayFila()) {
@@ -518,13 +515,13 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     // ---- the pages an order needs ----
     QString nppCliente, nppIDCpte;
     const std::vector<Paso> hojas = {{[&] { fuente.AvisarHojas(resultado, nppCliente, nppIDCpte); }}};
-    if (!EjecutarPasos(hojas, reportar, maxReintentos)) return resultado;
+    if (!EjecutarPasos(hojas, reportar, kMaxReintentosPasos, &omitidos)) return resultado;
 
     // ---- writing ----
     CopiaGrilla copiaTareas(MSFlexGrid1), copiaArticulos(MSFlexGrid2), copiaObserv(MSFlexGrid3);
     SinRepintar r1(MSFlexGrid1), r2(MSFlexGrid2), r3(MSFlexGrid3);
     EscrituraCarga escritura(fuente, MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, resultado);
-    if (!EjecutarPasos(escritura.Pasos(), reportar, maxReintentos)) {
+    if (!EjecutarPasos(escritura.Pasos(), reportar, kMaxReintentosPasos, &omitidos)) {
         copiaTareas.Restaurar();
         copiaArticulos.Restaurar();
         copiaObserv.Restaurar();
@@ -542,6 +539,6 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     LetraDestino = fuente.letra;
     if (LrcsCpte) *LrcsCpte = FilaActual(fuente.rsCpte);
     resultado.LineasPorHoja = fuente.LineasPorHoja;
-    resultado.Estado = huboError ? EstadoCarga::ConOmisiones : EstadoCarga::Completa;
+    resultado.Estado = omitidos > 0 ? EstadoCarga::ConOmisiones : EstadoCarga::Completa;
     return resultado;
 }

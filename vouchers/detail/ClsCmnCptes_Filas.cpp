@@ -48,15 +48,13 @@ void ClsCmnCptes::MuestraDetalleOtrosConceptos(FlexGrid& MSFlexGrid3, BarraEstad
 void ClsCmnCptes::MuestraDetalleArticulos(FlexGrid& MSFlexGrid2, BarraEstado& StatB, qint32 Columna) {
     namespace A = GrillaArticulos;
     // These helpers only describe or paint: an error is passed over without a word, and the next row move
-    // describes or paints again. A description that could not be made shows as none.
+    // describes or paints again. A description that could not be made shows as none (it is set at the
+    // step's end only).
     QString detalle;
     EjecutarPasos({{[&] {
         const int r = MSFlexGrid2.Row();
         detalle = Celda(MSFlexGrid2, r, A::Articulo) + QStringLiteral(" - ") + Celda(MSFlexGrid2, r, A::Descripcion);
-    }}}, [&](const ErrorVB& e) {
-        detalle.clear();
-        return PasarDeLargo(e);
-    });
+    }}}, PasarDeLargo);
     EjecutarPasos({{[&] { MuestraDetalle(detalle, StatB, Columna); }}}, PasarDeLargo);
     EjecutarPasos({{[&] {
         Paneles& paneles = StatB.Panels();

@@ -10,7 +10,6 @@
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
-#include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 
@@ -87,17 +86,16 @@ struct SumaArticulos {
 class Totalizador {
 public:
     Totalizador(ClsCmnCptes& cmn, FlexGrid& totales, Pestanas& pestanas)
-        : cmn_(cmn), g_(totales), pestanas_(pestanas), redibujar_(totales.Redraw()),
-          reintentos_(ServicioMensajes::Guionizado() ? Utilidades::kMaxReintentosSinPersona : 100) {
+        : cmn_(cmn), g_(totales), pestanas_(pestanas), redibujar_(totales.Redraw()) {
         g_.Redraw(false);   // painted once, when the run ends
     }
     ~Totalizador() {
         // Only empty rows go: a grid that refuses keeps them and shows every total all the same, so that is
-        // passed over without a word.
+        // only logged (nothing may leave a destructor).
         EjecutarPasos({{[&] {
                           if (g_.Rows() > ultimaFila_ + 1) g_.Rows(ultimaFila_ + 1);
                       }}},
-                      [](const ErrorVB&) { return RespuestaContinuar; });
+                      SoloAlRegistro(QStringLiteral("TotalizadorControl; quedan filas vacías al pie")));
         g_.Redraw(redibujar_);
     }
     Totalizador(const Totalizador&) = delete;
@@ -117,12 +115,7 @@ public:
     void Cierre() { Correr({{[&] { cmn_.PintarFila(ultimaFila_, g_, kCierre); }}}); }
 
 private:
-    bool Correr(const std::vector<Paso>& pasos) {
-        static const ServicioError servicio = [](const ErrorVB& e) {
-            return gDatos().ManejarError(e, QStringLiteral("TotalizadorControl"));
-        };
-        return EjecutarPasos(pasos, servicio, reintentos_);
-    }
+    bool Correr(const std::vector<Paso>& pasos) { return EjecutarPasosCpte(QStringLiteral("TotalizadorControl"), pasos); }
     // Runs `linea` for every used row of `grilla`, with `fila` on that row.
     bool PorLinea(const FlexGrid& grilla, int& fila, const std::vector<Paso>& linea) {
         for (fila = 1; fila < grilla.Rows(); ++fila)
@@ -152,7 +145,6 @@ private:
     FlexGrid& g_;
     Pestanas& pestanas_;
     const bool redibujar_;
-    const int reintentos_;
     int ultimaFila_ = 1;
 };
 

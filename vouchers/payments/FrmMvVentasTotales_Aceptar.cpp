@@ -11,6 +11,7 @@
 #include "platform/Pestanas.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/totals/clsTotales.h"
 
 namespace {
@@ -169,5 +170,5 @@ void FrmMvVentasTotales::Refrescar() {
         {[&] { TomarAnteriores(); }},
         {[&] { ObtieneTotales(); }},
     };
-    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("Form_Load")); });
+    EjecutarPasosCpte(QStringLiteral("Form_Load"), pasos);
 }

@@ -11,6 +11,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
 #include "platform/Vb.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/payments/ModMediosDePago.h"
 #include "vouchers/totals/clsTotales.h"
 
@@ -89,7 +90,7 @@ void InicializaGridsMP(FlexGrid& grilla, const QWidget& ventana) {
 }  // namespace
 
 void FrmMvVentasTotales::Atrapar(const QString& procedimiento, const std::function<void()>& cuerpo) {
-    EjecutarPasos({{cuerpo}}, [&](const ErrorVB& e) { return gDatos().ManejarError(e, procedimiento); });
+    EjecutarPasosCpte(procedimiento, {{cuerpo}});
 }
 
 void FrmMvVentasTotales::showEvent(QShowEvent* e) {
@@ -231,7 +232,7 @@ void FrmMvVentasTotales::Form_Load() {
             }
         }},
     };
-    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("Form_Load")); });
+    EjecutarPasosCpte(QStringLiteral("Form_Load"), pasos);
 }
 
 void FrmMvVentasTotales::Form_Activate() {
@@ -334,7 +335,7 @@ void FrmMvVentasTotales::SSTab1_Click(int /*PreviousTab*/) {
             }
         }},
     };
-    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("SSTab1_Click")); });
+    EjecutarPasosCpte(QStringLiteral("SSTab1_Click"), pasos);
 }
 
 void FrmMvVentasTotales::cmdCancelar_Click() {
@@ -360,8 +361,7 @@ void FrmMvVentasTotales::CmdConsulta_Click() {
 }
 
 void FrmMvVentasTotales::InicializaGrids() {
-    EjecutarPasos({{[this] { InicializaGridsMP(*MSFlexGrid2, *this); }},
-                   {[this] { MSFlexGrid2->Refresh(); }},
-                   {[this] { txtEdit2->Visible(false); }}},
-                  [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("InicializaGrids")); });
+    EjecutarPasosCpte(QStringLiteral("InicializaGrids"), {{[this] { InicializaGridsMP(*MSFlexGrid2, *this); }},
+                                                          {[this] { MSFlexGrid2->Refresh(); }},
+                                                          {[this] { txtEdit2->Visible(false); }}});
 }

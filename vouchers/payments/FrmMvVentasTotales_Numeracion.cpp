@@ -10,6 +10,7 @@
 #include "framework/Varios.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/ast.h"
 
 namespace {
@@ -62,7 +63,7 @@ void FrmMvVentasTotales::AsignarNumeroComprobante() {
             mReciboAceptado = false;
         }},
     };
-    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, kAsignar); });
+    EjecutarPasosCpte(kAsignar, pasos);
 }
 
 void FrmMvVentasTotales::OlvidarNumeroRecibo() {
@@ -81,7 +82,7 @@ void FrmMvVentasTotales::LiberarNumeroRecibo() {
         DevolverNumeroReservado(FNTC(), QString(), SucursalRecibo + NumeroRecibo + vb::Trim(LetraRecibo).toUpper());
         OlvidarNumeroRecibo();
     }}};
-    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("LiberarNumeroRecibo")); });
+    EjecutarPasosCpte(QStringLiteral("LiberarNumeroRecibo"), pasos);
 }
 
 void FrmMvVentasTotales::BlanqueaFila(FlexGrid& MsFlexGrid, long Fila, long Desde) {
@@ -119,7 +120,7 @@ bool FrmMvVentasTotales::EsBiendeUso(const QString& QueCuenta, QString* CDAcum, 
         acumulada = gUtil().ValorCampo(rs.Valor(1));
         ejercicio = gUtil().ValorCampo(rs.Valor(2));
     }}};
-    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("UsaBienesDeUso")); });
+    EjecutarPasosCpte(QStringLiteral("UsaBienesDeUso"), pasos);
     if (CDAcum)
         *CDAcum = acumulada;
     if (CdEjer)

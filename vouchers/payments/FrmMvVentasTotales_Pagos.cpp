@@ -10,6 +10,7 @@
 #include "framework/Formatos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
+#include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/payments/ast_MediosPago.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
@@ -294,7 +295,7 @@ bool FrmMvVentasTotales::CargoMediosDePago() {
         for (int r = 1; r < g.Rows() && !cargo; ++r)
             cargo = !vb::Trim(g.TextMatrix(r, kColCuenta)).isEmpty();
     }});
-    EjecutarPasos(pasos, [](const ErrorVB& e) { return gDatos().ManejarError(e, QStringLiteral("CargoMediosDePago")); });
+    EjecutarPasosCpte(QStringLiteral("CargoMediosDePago"), pasos);
     return cargo;
 }
 

@@ -12,22 +12,15 @@
 #include "vouchers/payments/FrmCotiz.h"
 #include "vouchers/payments/FrmDatosTarjeta.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 ServicioError ServicioMediosDePago(const QString& procedimiento) {
-    return [procedimiento, reintentos = 0](const ErrorVB& error) mutable -> int {
-        qWarning().noquote() << procedimiento << "error" << error.Numero << error.Descripcion;
-        const int r = ServicioMensajes::MsgBox(
-            QStringLiteral("No se pudo completar la operación (%1). Reintente, o avise al administrador del sistema.")
-                .arg(procedimiento),
-            vb::vbCritical | vb::vbAbortRetryIgnore, QStringLiteral("Aviso al Operador"));
-        if (r == vb::vbRetry && ++reintentos <= Utilidades::kMaxReintentosSinPersona) return RespuestaReintentar;
-        if (r == vb::vbIgnore) return RespuestaContinuar;
-        return 0;
-    };
+    return gUtil().Servicio(
+        procedimiento,
+        QStringLiteral("No se pudo completar la operación (%1). Reintente, o avise al administrador del sistema.")
+            .arg(procedimiento));
 }
 
 bool AtraparEnPagos(const QString& procedimiento, const std::function<void()>& cuerpo) {

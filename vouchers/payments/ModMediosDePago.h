@@ -76,9 +76,9 @@ int DecimalesDeImportes();
 // What a box or cell that reads an amount says of a card number typed into it.
 inline const QString kTarjetaNoEsImporte = QStringLiteral("un número de tarjeta no es un importe: no se guardó");
 
-// The error service of the payment windows and of the payment tab's handlers: the user is told in fixed
-// words which procedure failed (never a database's own words: those go to the program's log) and answers
-// Abort, Retry or Ignore as everywhere; unattended, a retry is never a loop.
+// The error service of the payment windows and of the payment tab's handlers: the components' service
+// (gUtil().Servicio) in fixed words that say which procedure failed (never a database's own words: those go
+// to the program's log); Abort, Retry or Ignore as everywhere; unattended, a retry is never a loop.
 ServicioError ServicioMediosDePago(const QString& procedimiento);
 // A handler's body run as one step under that service; false when the user left it.
 bool AtraparEnPagos(const QString& procedimiento, const std::function<void()>& cuerpo);
