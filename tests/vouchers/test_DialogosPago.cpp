@@ -502,6 +502,7 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
         // Halves of a card far apart, its check digit right.
         {"45099535 -- 66233704", "450995******3704"},
         {"tarjeta 45099535\n        66233704", "tarjeta 450995******3704"},
+        {"45099535 66233704 3 cuotas", "450995******3704 3 cuotas"},
         {"4509953 5662337 04", "450995******3704"},
         {"450 995 356 623 3704", "450995******3704"},
         {"4509 9535 6623 3704 vto 12/28", "450995******3704 vto 12/28"},

@@ -139,7 +139,8 @@ private:
             // Typed close, in three groups or more of four digits or more with signs between: a card however
             // grouped (two such groups are an invoice number's).
             if (forma || (deCuatro && sinLetras && j - i >= 2)) return true;
-            return entera && Luhn(digitos);
+            // Halves of four digits or more stay one beside a short number (instalments typed after it).
+            return (entera || (deCuatro && sinLetras)) && Luhn(digitos);
         }
         // A card wrapped or spaced in halves (8 and 8) has no card layout but still its check digit.
         return (forma && (sinLetras || iguales || Luhn(digitos))) || (deCuatro && sinLetras && entera && Luhn(digitos));
