@@ -292,6 +292,9 @@ TEST_F(TotalesUnaRegla, ElTotalTecleadoSeDesarmaComoUnPrecioFinal) {
          "30.00", "0.00"},
         {"percepcion bajo su minimo", {Articulo("A1", "100")}, "1", "1", "0", "110", "90.91", "19.09", "0.00", "0.00",
          "0.00", "0.00"},
+        {"cero", {Articulo("A1", "300")}, "1", "", "0", "0", nullptr, nullptr, "0.00", "0.00", "0.00", "0.00"},
+        {"recargo, percepcion y descuento", {Articulo("A1", "1000")}, "2", "1", "10", "1300", nullptr, nullptr, "0.00",
+         nullptr, nullptr, "0.00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -334,6 +337,33 @@ TEST_F(TotalesUnaRegla, ElTotalTecleadoSeDesarmaComoUnPrecioFinal) {
         TearDown();
         SetUp();
     }
+}
+
+// A total typed below what stands beside the nets (an exempt line) cannot be taken apart: it is refused with
+// a message naming the least total, never shown and accepted as another amount.
+TEST_F(TotalesUnaRegla, UnTotalTecleadoMenorQueLoExentoSeRechaza) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Totalizar({Articulo("A1", "300"), Articulo("E1", "50", "", {{A::AuxEsExento, "-1"}})}, "1", "");
+    Totales().mRegistro.pTotalManual = true;
+    ASSERT_NO_FATAL_FAILURE(Mostrar());
+    d->activateWindow();
+    d->Form_Activate();
+    QApplication::processEvents();
+    TextBox& total = d->Campo(QStringLiteral("TOTAL"));
+    ServicioMensajes::LimpiarMostrados();
+    total.Text(QStringLiteral("30"));
+    int tecla = vb::vbKeyReturn;
+    d->TxtFields_KeyDown(total.Index(), tecla, 0);
+    EXPECT_TRUE(d->ErrorValidacion());
+    EXPECT_EQ(TextosMostrados(), QStringList({"El total no puede ser menor que 50.00."}));
+    EXPECT_EQ(Caja("NetoNoGravado"), "50.00");
+    // 50 is taken: the exempt line alone.
+    total.Text(QStringLiteral("50"));
+    tecla = vb::vbKeyReturn;
+    d->TxtFields_KeyDown(total.Index(), tecla, 0);
+    EXPECT_FALSE(d->ErrorValidacion());
+    EXPECT_EQ(Caja("TOTAL"), "50.00");
+    EXPECT_EQ(Caja("NetoGravado"), "0.00");
 }
 
 // One number of decimals for a voucher's amounts, the configured one, whatever the workstation's currency:

@@ -260,6 +260,14 @@ bool FrmMvVentasTotales::ValidarTotal(CajaLeida& c) {
         return c.RechazoNumero(QStringLiteral("Debe Ingresar un valor numérico."));
     if (!c.caja.Locked() && c.leido.valor < Moneda())
         return c.Rechazo(QStringLiteral("Debe ingresar un positivo."));
+    if (!c.caja.Locked() && mRegistro.pTotalManual) {
+        // Below what stands beside the nets (exempt lines, internal taxes) no net can make it up.
+        EntradasTotales e = Entradas(false, false);
+        e.totalTecleado = c.leido.valor;
+        const Moneda minimo = PartesDelTotal(mRegistro, e).total;
+        if (minimo > ImporteMostrado(c.leido.valor))
+            return c.Rechazo(QStringLiteral("El total no puede ser menor que ") + Fmt(minimo) + QStringLiteral("."));
+    }
     c.caja.Text(Fmt(c.leido.valor));
     return true;
 }

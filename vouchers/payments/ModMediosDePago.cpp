@@ -134,14 +134,16 @@ private:
             for (char32_t c : e) sinLetras = sinLetras && !QChar::isLetter(c);
         }
         for (size_t k = i; k <= j; ++k) deCuatro = deCuatro && g_[k].digitos.size() >= 4;
+        const bool entera = (i == 0 || !Cerca(i - 1)) && (j + 1 == g_.size() || !Cerca(j));
         if (cerca) {
             // Typed close, in three groups or more of four digits or more with signs between: a card however
             // grouped (two such groups are an invoice number's).
             if (forma || (deCuatro && sinLetras && j - i >= 2)) return true;
-            const bool entera = (i == 0 || !Cerca(i - 1)) && (j + 1 == g_.size() || !Cerca(j));
-            return entera && Luhn(digitos);
+            // Halves of four digits or more stay one beside a short number (instalments typed after it).
+            return (entera || (deCuatro && sinLetras)) && Luhn(digitos);
         }
-        return forma && (sinLetras || iguales || Luhn(digitos));
+        // A card wrapped or spaced in halves (8 and 8) has no card layout but still its check digit.
+        return (forma && (sinLetras || iguales || Luhn(digitos))) || (deCuatro && sinLetras && entera && Luhn(digitos));
     }
 
     const std::u32string& t_;

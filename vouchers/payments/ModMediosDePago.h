@@ -38,8 +38,8 @@ QString NumeroTarjetaSeguro(const QString& texto);
 // they stand close (at most three characters between them), when only blanks and signs or one same
 // separator part them, or when their check digit is right (Luhn), whatever stands between; three or
 // more close groups of four digits or more parted by signs are one too; close groups written otherwise
-// (dates, phone and invoice numbers) are one only with a right check digit, and stay as typed without
-// it.
+// (dates, phone and invoice numbers), and far groups of four digits or more parted by blanks and signs
+// alone (a card wrapped in halves), are one only with a right check digit, and stay as typed without it.
 // TieneNumeroDeTarjeta: the text holds one.
 bool TieneNumeroDeTarjeta(const QString& texto);
 // Every card number in a text kept only in its safe form: a card reader's text (InicioTextoDeLector, to
