@@ -81,8 +81,14 @@ public:
         fin_ = nullptr;
         // Keys typed ahead beyond the dialog's close are the next window's: they reach the control that has
         // the focus once the caller is done with the dialog, in their order.
-        if (!cola_.empty())
-            EntregarDespues(std::make_shared<std::deque<std::unique_ptr<QKeyEvent>>>(std::move(cola_)), 0);
+        if (!cola_.empty()) {
+            auto resto = std::make_shared<std::deque<std::unique_ptr<QKeyEvent>>>(std::move(cola_));
+            QTimer::singleShot(0, qApp, [resto] {
+                for (const auto& k : *resto)
+                    if (QWidget* foco = QApplication::focusWidget())
+                        QCoreApplication::sendEvent(foco, k.get());
+            });
+        }
         const int resultado = d_ ? d_->result() : QDialog::Rejected;
         if (d_)
             d_->setWindowModality(Qt::ApplicationModal);
@@ -106,15 +112,8 @@ public:
         }
         if (!Detras(w)) {
             // A key of the dialog's own comes after those typed before it.
-            if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && (w == d_ || d_->isAncestorOf(w))) {
-                if (!cola_.empty())
-                    Entregar();
-                // Closed by a key that waited: this one is the next window's too.
-                if (!d_->isVisible()) {
-                    Encolar(static_cast<QKeyEvent*>(e));
-                    return true;
-                }
-            }
+            if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && d_->isAncestorOf(w) && !cola_.empty())
+                Entregar();
             return false;
         }
         switch (t) {
@@ -126,7 +125,9 @@ public:
                 return true;
             if (t == QEvent::KeyPress && !k->isAutoRepeat())
                 pulsadas_.append(k->key());
-            Encolar(k);
+            cola_.push_back(std::make_unique<QKeyEvent>(t, k->key(), k->modifiers(), k->nativeScanCode(),
+                                                        k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
+                                                        k->isAutoRepeat(), k->count()));
             Entregar();
             return true;
         }
@@ -157,24 +158,6 @@ public:
     }
 
 private:
-    // Until the window system gives a window the focus back (a few seconds at most) they wait.
-    static void EntregarDespues(std::shared_ptr<std::deque<std::unique_ptr<QKeyEvent>>> resto, int intentos) {
-        QTimer::singleShot(intentos == 0 ? 0 : 20, qApp, [resto, intentos] {
-            QWidget* foco = QApplication::focusWidget();
-            if (!foco && intentos < 250) {
-                EntregarDespues(resto, intentos + 1);
-                return;
-            }
-            for (const auto& k : *resto)
-                if (foco)
-                    QCoreApplication::sendEvent(foco, k.get());
-        });
-    }
-    void Encolar(const QKeyEvent* k) {
-        cola_.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
-                                                    k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                                    k->isAutoRepeat(), k->count()));
-    }
     bool Detras(const QWidget* w) const {
         const QWidget* ventana = w->window();
         if (ventana == d_)
