@@ -79,16 +79,6 @@ public:
         if (d.isVisible())
             bucle.exec(QEventLoop::DialogExec);
         fin_ = nullptr;
-        // Keys typed ahead beyond the dialog's close are the next window's: they reach the control that has
-        // the focus once the caller is done with the dialog, in their order.
-        if (!cola_.empty()) {
-            auto resto = std::make_shared<std::deque<std::unique_ptr<QKeyEvent>>>(std::move(cola_));
-            QTimer::singleShot(0, qApp, [resto] {
-                for (const auto& k : *resto)
-                    if (QWidget* foco = QApplication::focusWidget())
-                        QCoreApplication::sendEvent(foco, k.get());
-            });
-        }
         const int resultado = d_ ? d_->result() : QDialog::Rejected;
         if (d_)
             d_->setWindowModality(Qt::ApplicationModal);

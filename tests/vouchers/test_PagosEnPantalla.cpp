@@ -362,22 +362,6 @@ TEST_F(PagosEnPantalla, DatosDeTarjetaTecleadosPorAdelantado) {
     ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
 }
 
-// The keys typed ahead beyond the card window reach the window that takes them next: the card data and its
-// accept, then F2 at once, accepts the payments with the card row.
-TEST_F(PagosEnPantalla, LoTecleadoDespuesDeLaTarjetaLlegaAlDialogo) {
-    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
-    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
-    QStringList teclas = {"Escape", "5", "Return", "1", "0", "0", "Return"};
-    for (QChar c : QStringLiteral("4509123456789012")) teclas << QString(c);
-    teclas << QStringList{"Return", "n", "o", "t", "a", "Tab", "7", "7", "Return", "3", "Return", "1", "2", "Return",
-                          "Return", "F2"};
-    Rafaga(teclas);
-    ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
-    EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1")) << Estado();
-    EXPECT_EQ(Fila(1).mid(9, 5), QStringList({"450912******9012", "77", "3", "12", "nota"}));
-}
-
 // A card swiped with the focus in each box of the card window, at a scanner's pace: wherever it lands,
 // the number goes only in its safe form to the number box, the holder to the observations, and the box it
 // landed in is emptied for its own data. No cell and nothing written back holds a whole number.
