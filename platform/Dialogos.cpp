@@ -1,5 +1,7 @@
 #include "platform/Dialogos.h"
 
+#include "platform/Eventos.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -124,26 +126,16 @@ public:
         case QEvent::ShortcutOverride:
             e->accept();   // no shortcut of the windows behind fires either
             return true;
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            e->ignore();
-            return true;
         case QEvent::Close:
             if (!w->isWindow())
                 return false;
             e->ignore();
             return true;
         default:
-            return false;
+            if (!EsEntradaDeUsuario(t))
+                return false;
+            e->ignore();   // clicks, wheel, touch and shortcuts of the windows behind
+            return true;
         }
     }
 

@@ -18,28 +18,6 @@ std::vector<BloqueoEntrada*>& Bloqueos() {
     return b;
 }
 
-bool EsEntradaDeUsuario(QEvent::Type t) {
-    switch (t) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::Close:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The keys typed at the windows of a guard that keeps them, waiting to be handed on.
 struct TeclasGuardadas {
@@ -342,3 +320,26 @@ void EnviarTeclas(const QString& teclas) {
 
 PunteroEspera::PunteroEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 PunteroEspera::~PunteroEspera() { QGuiApplication::restoreOverrideCursor(); }
+
+bool EsEntradaDeUsuario(QEvent::Type t) {
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 // DoEvents and the guard that keeps the user's hands off the windows a loop is changing.
+#include <QEvent>
 #include <QString>
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,9 @@ void DoEvents();
 // handler of a key or click, so that keys typed ahead reach the control the handler moves to, not the one
 // it is leaving.
 void DoEventsSinEntrada();
+
+// A person's input to a window: keys, shortcuts, clicks, wheel, touch, pen, and a close request.
+bool EsEntradaDeUsuario(QEvent::Type t);
 
 // While it lives, keyboard and mouse input and close requests to the given windows (the windows of the
 // widgets given; all windows open at its construction when none is given) are dropped, while their other
