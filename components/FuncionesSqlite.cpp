@@ -399,6 +399,16 @@ bool EnWal(sqlite3* db) {
     return wal;
 }
 
+bool ArchivoMovido(sqlite3* db) {
+    const char* nombre = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!nombre || !*nombre)
+        return false;
+    int movido = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &movido) != SQLITE_OK)
+        return true;
+    return movido != 0;
+}
+
 sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error) {
     sqlite3* c = nullptr;
     if (sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

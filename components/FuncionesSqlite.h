@@ -26,6 +26,11 @@ bool ActivarWal(sqlite3* db, QString* error = nullptr);
 // Whether the file's journal is WAL: only then does a reader on a connection of its own see what the
 // program's connection commits without holding up its writes.
 bool EnWal(sqlite3* db);
+// Whether the file a connection holds is no longer the one its name leads to (renamed, replaced by
+// another file, deleted): what it reads or writes then is not what a connection opened by the name sees.
+// SQLite's own test (the inode the name leads to now against the one held). False for a connection with no
+// file of its name (in memory, temporary); true when the file's layer cannot answer, nothing being told then.
+bool ArchivoMovido(sqlite3* db);
 // A read-only connection of its own on the file, with the program's functions and settings, for a reader
 // beside the program's connection (the grid's pages, the lookup's rows). nullptr when it cannot be
 // opened, with the reason in `error`.
