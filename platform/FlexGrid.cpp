@@ -10,7 +10,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTableView>
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -95,11 +99,48 @@ private:
     FlexGrid* grid_;
 };
 
+// The headers that draw the fixed cells. A section with a background of its own (the fixed cells' button
+// colour, a colour a host gives a header cell) gets a palette with that brush for its paint; the style keys
+// its cached drawing of a section by the palette's identity, and a palette changed afresh for every paint is
+// a new identity each time: every repaint of a page left strings and pixmaps in the style's cache, without
+// end. Each brush gets one palette, kept and given again while the header's own palette stays.
+class CabeceraFlexGrid : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* opcion, int seccion) const override {
+        QHeaderView::initStyleOptionForIndex(opcion, seccion);
+        const QPalette& propia = palette();
+        const QBrush boton = opcion->palette.brush(QPalette::Button), ventana = opcion->palette.brush(QPalette::Window);
+        if (opcion->palette.cacheKey() == propia.cacheKey() || boton.style() != Qt::SolidPattern ||
+            ventana.style() != Qt::SolidPattern)
+            return;
+        if (base_ != propia.cacheKey() || paletas_.size() > kMaximoPaletas) {
+            paletas_.clear();
+            base_ = propia.cacheKey();
+        }
+        const auto clave = std::make_pair(boton.color().rgba64(), ventana.color().rgba64());
+        auto it = paletas_.find(clave);
+        if (it == paletas_.end())
+            it = paletas_.emplace(clave, opcion->palette).first;
+        opcion->palette = it->second;
+    }
+
+private:
+    // Colours a grid's header shows at once are few; past these the kept palettes start again.
+    static constexpr size_t kMaximoPaletas = 64;
+    mutable qint64 base_ = 0;
+    mutable std::map<std::pair<quint64, quint64>, QPalette> paletas_;
+};
+
 FlexGrid::FlexGrid(QWidget* padre, const QString& nombre) : QWidget(padre) {
     if (!nombre.isEmpty()) setObjectName(nombre);
     modelo_ = new FlexGridModelo(this);
     vista_ = new FlexGridVista(this);
     vista_->setObjectName(QStringLiteral("vista"));
+    vista_->setHorizontalHeader(new CabeceraFlexGrid(Qt::Horizontal, vista_));
+    vista_->setVerticalHeader(new CabeceraFlexGrid(Qt::Vertical, vista_));
     vista_->setModel(modelo_);
     vista_->setSelectionMode(QAbstractItemView::NoSelection);
     vista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
