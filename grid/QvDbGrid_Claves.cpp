@@ -201,6 +201,7 @@ struct QvDbGrid::LecturaClaves {
     std::thread hilo;
     FuncionesSqlite::LecturaCancelable conexion;
     bool bien = false;
+    bool movida = false;   // the name led to another file than the one read by the end of the read
     std::atomic<bool> terminada{false};
     // Held before it begins while the page it is read for is taken in parts, so that those take the
     // processors first; let go by Soltar (a wait for it, a cancel).
@@ -248,10 +249,11 @@ struct QvDbGrid::LecturaClaves {
             }
             ok = rc == SQLITE_DONE;
             sqlite3_finalize(st);
+            movida = FuncionesSqlite::ArchivoMovido(c);
         }
         conexion.Cerrar();
         lista.claves = std::move(claves);
-        bien = ok && !conexion.Cancelada();
+        bien = ok && !movida && !conexion.Cancelada();
         terminada.store(true, std::memory_order_release);
     }
 };
@@ -361,18 +363,20 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
     }
     std::shared_ptr<LecturaClaves> l = std::move(lectura_);
     lectura_.reset();
-    if (!l->bien || version < 0 || l->lista.conexion != gDatos().ManejadorSqlite())
+    // Read by the file's name: of use only while the name still leads to the program's file (the reader saw it
+    // lead to the one it read at its end).
+    if (!l->bien || version < 0 || l->lista.conexion != gDatos().ManejadorSqlite() ||
+        FuncionesSqlite::ArchivoMovido(gDatos().ManejadorSqlite()))
         return;
     claves_ = std::move(l->lista);
     ++lecturasClaves_;
 }
 
 // Starts reading `lista` (described, not yet read) behind; false when that cannot be: a file with no
-// name, a journal that would make the reader hold up writes, or an open transaction of this
-// connection, whose rows the reader could not see though they are counted as seen.
+// name, or one its name no longer leads to, a journal that would make the reader hold up writes, or an open
+// transaction of this connection, whose rows the reader could not see though they are counted as seen.
 bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada, bool relectura) {
-    sqlite3* db = gDatos().ManejadorSqlite();
-    if (!db || lista.archivo.isEmpty() || !sqlite3_get_autocommit(db) || !FuncionesSqlite::EnWal(db))
+    if (lista.archivo.isEmpty() || !LecturaAparteValida())
         return false;
     DescartarLectura();
     auto l = std::make_shared<LecturaClaves>();

@@ -6,7 +6,11 @@
 // their own, while the window keeps its events: it paints, the cancel button answers, and after a moment
 // the grid says it is reading. The clerk's other input is held off, as during any load, so nothing asked
 // meanwhile finds the grid half way. A connection of its own sees what the program's sees only out of
-// the program's own transactions, on a named file in WAL mode: otherwise the read stays where it was.
+// the program's own transactions, on a named file in WAL mode: otherwise the read stays where it was. It
+// opens the file by its name, so it reads the program's file only while that name leads to it: a file
+// replaced under the program (renamed over, deleted) would give a count or row ids of another file than the
+// one the page's rows come from. The name is checked before the read, by the reader at its end, and after it:
+// a read that may have been on another file is not used, and the grid reads on the program's connection.
 #include "grid/QvDbGrid.h"
 
 #include "components/AccesoDatos.h"
@@ -47,6 +51,7 @@ struct LecturaAparte {
     bool bien = false;
     FuncionesSqlite::LecturaCancelable conexion;
     std::function<void()> prueba, despues;
+    bool movida = false;   // the name led to another file than the one read by the end of the read
     // Given up once the statement has used this much of its thread's CPU time (negative: never); `agotada` then.
     qint64 topeNs = -1, fin = 0;
     std::atomic<bool> agotada{false};
@@ -80,9 +85,10 @@ struct LecturaAparte {
             sqlite3_finalize(st);
             if (despues)
                 despues();
+            movida = FuncionesSqlite::ArchivoMovido(c);
         }
         conexion.Cerrar();
-        bien = rc == SQLITE_DONE && !conexion.Cancelada() && !agotada.load();
+        bien = rc == SQLITE_DONE && !movida && !conexion.Cancelada() && !agotada.load();
     }
 };
 
@@ -93,7 +99,7 @@ bool QvDbGrid::LecturaAparteValida() const {
     if (!db || !sqlite3_get_autocommit(db) || !FuncionesSqlite::EnWal(db))
         return false;
     const char* nombre = sqlite3_db_filename(db, "main");
-    return nombre && *nombre;
+    return nombre && *nombre && !FuncionesSqlite::ArchivoMovido(db);
 }
 
 bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::function<void()>& cancelar) {
@@ -192,7 +198,9 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
             for (auto& l : lecturas)
                 l->conexion.Cancelar();
         });
-    if (!seguir)
+    // The name still leads to the program's file after the reads (each reader saw it lead to its own at the end
+    // of its read): they read that file.
+    if (!seguir || FuncionesSqlite::ArchivoMovido(gDatos().ManejadorSqlite()))
         return false;
     for (size_t i = 0; i < lecturas.size(); ++i) {
         if (agotada && lecturas[i]->agotada.load())
