@@ -22,9 +22,12 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
     } else if (vb::IgualTexto(clave, QStringLiteral("ACTUALIZAR"))) {
         if (!IniciarCarga())
             return;
+        // What the user asks to see afresh is read afresh: the list of keys too (read behind), unless nothing at
+        // all was written since it was read or brought up to date, when reading it again gives the same list
+        // (a second on a million rows).
+        if (!vb::Trim(filtro_).isEmpty() || !ListaSinEscrituras())
+            OlvidarClaves();
         filtro_.clear();
-        // What the user asks to see afresh is read afresh: the list of keys too (read behind).
-        OlvidarClaves();
         RecontarYTerminar();
     } else if (vb::IgualTexto(clave, QStringLiteral("AJUSTACOL"))) {
         AjustarColumnas();

@@ -290,6 +290,18 @@ void QvDbGrid::OlvidarClaves() {
     DescartarLectura();
 }
 
+bool QvDbGrid::ListaSinEscrituras() const {
+    sqlite3* db = PaginaPorClaves() ? gDatos().ManejadorSqlite() : nullptr;
+    if (!db || claves_.version < 0 || claves_.conexion != db)
+        return false;
+    const char* nombre = sqlite3_db_filename(db, "main");
+    if (claves_.archivo != QString::fromUtf8(nombre ? nombre : ""))
+        return false;
+    const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
+    return VersionDatos(db) == claves_.version && claves_.marca.totales == ahora.totales &&
+           claves_.marca.secuencia == ahora.secuencia && claves_.marca.deshechas == ahora.deshechas;
+}
+
 bool QvDbGrid::AlAlcance(qint64 pagina, qint64 tamano) const {
     return pagina >= 1 && tamano >= 1 && (pagina - 1) * tamano < alcance_;
 }

@@ -498,6 +498,32 @@ TEST_F(PaginasPorClaves, SiguienteAlcanzaLasFilasDeOtraConexion) {
     PaginaComoPorDesplazamiento("the page of the rows another connection added");
 }
 
+// Refresh reads the list of row ids again when anything was written since it was read or brought up to date
+// (by the grid's connection or another one); with nothing written it would read the same list, and keeps it.
+TEST_F(PaginasPorClaves, ActualizarReleeLaListaSoloTrasEscrituras) {
+    Cargar();
+    Grilla().Col(3);
+    G().ImgOrdenAsc_Click();
+    Acceso::EsperarLectura(G());
+    int dos = 2;
+    G().CargarPagina(dos);
+    auto actualizar = [&](const std::string& caso) {
+        const int leidas = Acceso::LecturasDeClaves(G());
+        Acceso::Actualizar(G());
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
+        EXPECT_EQ(G().PaginaActual(), 2) << caso;
+        PaginaComoPorDesplazamiento(caso);
+        return Acceso::LecturasDeClaves(G()) - leidas;
+    };
+    EXPECT_EQ(actualizar("nothing written"), 0);
+    gDatos().Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M9' WHERE ID = 10"));
+    EXPECT_EQ(actualizar("the grid's connection wrote"), 1);
+    ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M0' WHERE ID = 11")));
+    EXPECT_EQ(actualizar("another connection wrote"), 1);
+    EXPECT_EQ(actualizar("nothing written since"), 0);
+}
+
 // The page selector holds one entry per page whatever their number, and choosing one loads it.
 TEST_F(PaginasPorClaves, SelectorConMuchasPaginas) {
     G().PageSize(1);
