@@ -205,6 +205,7 @@ struct Par {
     qint64 iteraciones = 0;
     qint64 elementos = 1;   // items per iteration (articles, rows): the per-item figures divide by it
     double retencionMs = -1;   // the longest the window's events waited in any iteration (-1: not measured)
+    double retencionCpuMs = -1;   // the window's thread's own CPU time within that longest wait
     double ProgramaMs() const { return iteraciones ? programa * 1e3 / iteraciones : 0; }
     double BaseMs() const { return iteraciones ? base * 1e3 / iteraciones : 0; }
     double ProgramaCpuMs() const { return iteraciones ? programaCpu * 1e3 / iteraciones : 0; }
@@ -237,25 +238,52 @@ inline void Iteracion(benchmark::State& state, Par& par, const std::function<voi
     state.SetIterationTime(p);
 }
 
+inline qint64 CpuDelHiloNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 // Runs `f` on the window's thread and notes in `par` the longest its events waited meanwhile: a timer due
-// every millisecond notes each gap between its runs, from the start and to the end.
+// every millisecond notes each gap between its runs, from the start and to the end. With it, the CPU time the
+// window's thread itself used within that gap: a gap much longer than that is the thread waiting for a
+// processor (a loaded machine), not the program's work on it.
 inline void Retenida(Par& par, const std::function<void()>& f) {
     QElapsedTimer reloj;
-    qint64 ultimo = 0, maximo = 0;
+    qint64 ultimo = 0, maximo = 0, cpuUltimo = CpuDelHiloNs(), cpuMaximo = 0;
     QTimer t;
     t.setTimerType(Qt::PreciseTimer);
     t.setInterval(1);
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        const qint64 ahora = reloj.nsecsElapsed();
-        maximo = std::max(maximo, ahora - ultimo);
+    auto notar = [&] {
+        const qint64 ahora = reloj.nsecsElapsed(), cpu = CpuDelHiloNs();
+        if (ahora - ultimo > maximo) {
+            maximo = ahora - ultimo;
+            cpuMaximo = cpu - cpuUltimo;
+        }
         ultimo = ahora;
-    });
+        cpuUltimo = cpu;
+    };
+    QObject::connect(&t, &QTimer::timeout, notar);
     reloj.start();
     t.start();
     f();
     t.stop();
-    maximo = std::max(maximo, reloj.nsecsElapsed() - ultimo);
-    par.retencionMs = std::max(par.retencionMs, static_cast<double>(maximo) / 1e6);
+    notar();
+    if (static_cast<double>(maximo) / 1e6 > par.retencionMs) {
+        par.retencionMs = static_cast<double>(maximo) / 1e6;
+        par.retencionCpuMs = static_cast<double>(cpuMaximo) / 1e6;
+    }
+}
+
+// The machine's load average over the last minute (-1 when it cannot be read).
+inline double Carga() {
+    double c = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &c) != 1)
+            c = -1;
+        std::fclose(f);
+    }
+    return c;
 }
 
 // Ratios of two figures timed in the same iterations, one ratio per iteration, the two alternated (which
@@ -304,8 +332,10 @@ inline void Informar(benchmark::State& state, const Par& par, const std::string&
     state.counters["programa_cpu_ms"] = par.ProgramaCpuMs();
     state.counters["ratio"] = par.Ratio();
     state.counters["ratio_cpu"] = par.RatioCpu();
-    if (par.retencionMs >= 0)
+    if (par.retencionMs >= 0) {
         state.counters["retencion_max_ms"] = par.retencionMs;
+        state.counters["retencion_cpu_ms"] = par.retencionCpuMs;
+    }
     if (par.elementos > 1) {
         state.counters["programa_us_por_item"] = par.ProgramaMs() * 1e3 / par.elementos;
         state.SetItemsProcessed(state.iterations() * par.elementos);

@@ -16,10 +16,12 @@
 #include "Medicion.h"
 
 #include "components/AccesoDatos.h"
+#include "grid/FrmCampos.h"
 #include "grid/QvDbGrid.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
 #include "platform/ControlesUsuario.h"
+#include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "support/BaseDePrueba.h"
@@ -34,12 +36,14 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <thread>
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
 #include <time.h>
 
 struct QvDbGridAccesoPruebas {
@@ -65,6 +69,8 @@ struct QvDbGridAccesoPruebas {
     // The page chosen in the selector, as the clerk chooses it.
     static void ElegirPagina(QvDbGrid& g, int pagina) { g.cboPagSelect->ListIndex(pagina - 1); }
     static void Siguiente(QvDbGrid& g) { g.cmdSiguiente_Click(); }
+    static void Ultima(QvDbGrid& g) { g.cmdUltimo_Click(); }
+    static void Columnas(QvDbGrid& g) { g.cmdColumnas_Click(); }
 };
 using Acceso = QvDbGridAccesoPruebas;
 
@@ -816,74 +822,194 @@ void BM_Recuento(benchmark::State& state) {
     medicion::Informar(state, par, "recuento");
 }
 
-// The clicks a clerk makes on a page three quarters of the way into the brand order, the view's list at hand
-// (its set-up untimed, the same before the baseline and the program): Refresh; the order turned descending,
-// and back ascending; a find on the description (the page stays, or becomes the find's last); a page chosen
-// in the selector while the list of an order just asked for is still read behind; and Next pressed while the
-// list is read again behind after another connection wrote 5,000 rows. Each click is timed until painted,
-// with the longest its events were held. Beside it, the bare queries the click needs, in the same
-// iterations: the ranked page (`ORDER BY ... LIMIT 20 OFFSET k`) into the bare table, after the view's
-// `COUNT(*)` for the clicks that count (Refresh, the find).
-enum Clic { kActualizar, kOrdenDesc, kOrdenAsc, kBusqueda, kPaginaLejana, kDuranteLectura, kCantClics };
-const char* const kNombresClic[] = {"actualizar", "orden-desc", "orden-asc", "busqueda", "pagina-lejana", "durante-lectura"};
+// Memory as a clerk pages on: 10,000 pages in the SELECT's own order (Next, and back to the first after the
+// last), each painted. The heap in use (glibc's arenas and mapped blocks) after 1,000 pages, after 5,000 and
+// after 10,000: what the first pages set up once is there by the first figure; after it, nothing is to grow.
+struct Memoria {
+    double inicioMb = -1, milMb = -1, mitadMb = -1, finMb = -1;
+};
+Memoria& MemoriaPaginando() {
+    static Memoria m;
+    return m;
+}
+
+double HeapMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+void BM_Memoria(benchmark::State& state) {
+    Preparar(0);
+    Memoria& m = MemoriaPaginando();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        m.inicioMb = HeapMb();
+        for (int i = 1; i <= 10000; ++i) {
+            if (G().PaginaActual() < G().UltimaPagina()) {
+                Acceso::Siguiente(G());
+            } else {
+                int uno = 1;
+                G().CargarPagina(uno);
+            }
+            Pintar(*E().ventana);
+            if (i == 1000)
+                m.milMb = HeapMb();
+            else if (i == 5000)
+                m.mitadMb = HeapMb();
+        }
+        m.finMb = HeapMb();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["heap_inicio_mb"] = m.inicioMb;
+    state.counters["heap_1000_mb"] = m.milMb;
+    state.counters["heap_5000_mb"] = m.mitadMb;
+    state.counters["heap_10000_mb"] = m.finMb;
+    E().vista = -1;
+}
+
+// The clicks a clerk makes on a page three quarters of the way in, each from a set-up of its own (untimed, the
+// same before the baseline and the program), the view's list at hand unless said otherwise: in the brand order,
+// Refresh, the order turned descending and back ascending, a find on the description (the page stays, or becomes
+// the find's last), the order turned descending with that find applied, Last, a page chosen in the selector and
+// Next pressed while the list of an order just asked for is still read behind, Next right after another
+// connection wrote 5,000 rows and Next again while the list is read again behind; in the SELECT's own order,
+// Refresh, four columns chosen in the column chooser and back to all of them (timed from the chooser's accept).
+// Each click is timed until painted, with the longest its events were held. Beside it, the bare queries the
+// click needs, in the same iterations: the ranked page (`ORDER BY ... LIMIT 20 OFFSET k`, with the find's
+// condition and the columns shown) into the bare table, after the view's `COUNT(*)` for the clicks that count
+// (Refresh, the find, Next after another connection's writes).
+enum Clic {
+    kActualizar,
+    kActualizarNatural,
+    kOrdenDesc,
+    kOrdenAsc,
+    kBusqueda,
+    kOrdenTrasBusqueda,
+    kUltima,
+    kPaginaLejana,
+    kSiguienteTrasOrden,
+    kSiguienteTrasEscritura,
+    kDuranteLectura,
+    kClicColumnas,
+    kClicTodasLasColumnas,
+    kCantClics
+};
+const char* const kNombresClic[] = {"actualizar",         "actualizar-natural",       "orden-desc",      "orden-asc",
+                                    "busqueda",           "orden-tras-busqueda",      "ultima",          "pagina-lejana",
+                                    "siguiente-tras-orden", "siguiente-tras-escritura", "durante-lectura", "columnas",
+                                    "columnas-todas"};
+// The columns the chooser keeps (the key is always shown).
+const char* const kColumnasElegidas = "IdArticulo, DescripcionArticulo, Precio, ID";
+
+// The column chooser, answered at once: the four columns above chosen, or none (every column of the SELECT).
+// `aceptada` receives the moment the chooser's accept is pressed.
+void ElegirColumnas(bool cuatro, std::chrono::steady_clock::time_point* aceptada = nullptr) {
+    EncolarGanchoDialogo([cuatro, aceptada](QDialog& d) {
+        auto& f = dynamic_cast<FrmCampos&>(d);
+        for (int i = 0; i < f.LstCampos->ListCount(); ++i) {
+            const QString c = f.LstCampos->List(i);
+            f.LstCampos->Selected(i, cuatro && (c == QLatin1String("IdArticulo") || c == QLatin1String("DescripcionArticulo") ||
+                                                c == QLatin1String("Precio")));
+        }
+        if (aceptada)
+            *aceptada = std::chrono::steady_clock::now();
+        f.cmdAplicar_Click();
+    });
+    Acceso::Columnas(G());
+}
 
 void BM_Clic(benchmark::State& state) {
     const Clic clic = static_cast<Clic>(state.range(0));
     E();
-    const char* const busqueda = "ARTICULO 1";   // about a tenth of the rows, in the description
+    const char* const busqueda = "ARTICULO 1";   // about a sixth of the rows, in the description
     const QString filtroBusqueda =
         QStringLiteral(" AND CAST(DescripcionArticulo AS TEXT) LIKE '%ARTICULO 1%' ESCAPE '\\'");
-    const int marca = ColumnaTitulada("Marca");
     const qint64 filasBusqueda =
         E().cruda->Numero(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(filtroBusqueda));
     const int paginas = (kFilas + kPorPagina - 1) / kPorPagina;
-    const int lejana = paginas * 3 / 4, otra = paginas * 3 / 5;
+    const int paginasBusqueda = static_cast<int>((filasBusqueda + kPorPagina - 1) / kPorPagina);
+    const int lejana = paginas * 3 / 4, otra = paginas * 3 / 5, lejanaBusqueda = paginasBusqueda * 3 / 4;
+    const bool natural = clic == kActualizarNatural || clic == kClicColumnas || clic == kClicTodasLasColumnas;
+    const bool buscada = clic == kBusqueda || clic == kOrdenTrasBusqueda;
     static int vez = 20000;
-    // The grid on the brand order (descending for the click that turns it ascending), its list at hand, on the
-    // far page; the click's own untimed start after it.
+    // The other connection's 5,000 rows: their brand changed, so they move within the order.
+    auto escribir = [&] {
+        ++vez;
+        E().cruda->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'MARCA ' || ((ID + %1) % 7) WHERE ID IN "
+                                           "(SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %2 ORDER BY ID LIMIT 5000 "
+                                           "OFFSET %3)")
+                                .arg(vez)
+                                .arg(kRelvanta)
+                                .arg((vez * 7919) % (kFilas - 5000)));
+    };
+    // The grid on its order (the brand's, descending for the click that turns it ascending, or the SELECT's own
+    // with every column or the chooser's four), its list at hand, on the far page; the click's own untimed start
+    // after it.
     auto preparar = [&] {
         Acceso::Actualizar(G());
-        G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
-        if (clic == kOrdenAsc)
-            G().ImgOrdenDesc_Click();
-        else
-            G().ImgOrdenAsc_Click();
+        if (clic == kClicColumnas || clic == kClicTodasLasColumnas)
+            ElegirColumnas(clic == kClicTodasLasColumnas);
+        if (natural) {
+            Acceso::OrdenNatural(G());
+        } else {
+            G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
+            if (clic == kOrdenAsc)
+                G().ImgOrdenDesc_Click();
+            else
+                G().ImgOrdenAsc_Click();
+        }
+        if (clic == kOrdenTrasBusqueda)
+            Acceso::Buscar(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(busqueda));
         Acceso::EsperarLista(G());
-        int p = lejana;
+        int p = clic == kOrdenTrasBusqueda ? lejanaBusqueda : lejana;
         G().CargarPagina(p);
+        if (!natural)
+            G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
         Pintar(*E().ventana);
-        if (clic == kPaginaLejana) {
-            G().MsFlexGrid->Col(marca);
+        if (clic == kPaginaLejana || clic == kSiguienteTrasOrden) {
             G().ImgOrdenDesc_Click();   // its list is read behind from now on
             Pintar(*E().ventana);
+        } else if (clic == kSiguienteTrasEscritura) {
+            escribir();
         } else if (clic == kDuranteLectura) {
-            ++vez;
-            E().cruda->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'MARCA ' || ((ID + %1) % 7) WHERE ID IN "
-                                               "(SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %2 ORDER BY ID LIMIT 5000 "
-                                               "OFFSET %3)")
-                                    .arg(vez)
-                                    .arg(kRelvanta)
-                                    .arg((vez * 7919) % (kFilas - 5000)));
+            escribir();
             Acceso::Siguiente(G());   // the list is read again behind from now on
             Pintar(*E().ventana);
         }
         E().vista = -1;
     };
-    // What the click shows: its page and order.
-    const char* orden = clic == kOrdenAsc ? "Marca, ID" : clic == kOrdenDesc || clic == kPaginaLejana ? "Marca DESC, ID" : "Marca, ID";
-    const bool cuenta = clic == kActualizar || clic == kBusqueda;
-    const QString filtro = clic == kBusqueda ? filtroBusqueda : QString();
-    const int paginasVista = clic == kBusqueda ? static_cast<int>((filasBusqueda + kPorPagina - 1) / kPorPagina) : paginas;
-    const int pagina = clic == kPaginaLejana ? otra : clic == kDuranteLectura ? lejana + 2 : std::min(lejana, paginasVista);
+    // What the click shows: its page, order, find and columns.
+    const char* orden = natural                                                                    ? "ID"
+                        : clic == kOrdenAsc                                                        ? "Marca, ID"
+                        : clic == kOrdenDesc || clic == kOrdenTrasBusqueda || clic == kPaginaLejana ||
+                                  clic == kSiguienteTrasOrden
+                            ? "Marca DESC, ID"
+                            : "Marca, ID";
+    const bool cuenta = clic == kActualizar || clic == kActualizarNatural || clic == kBusqueda || clic == kSiguienteTrasEscritura;
+    const QString filtro = buscada ? filtroBusqueda : QString();
+    const int paginasVista = buscada ? paginasBusqueda : paginas;
+    int pagina = std::min(lejana, paginasVista);
+    switch (clic) {
+    case kOrdenTrasBusqueda: pagina = lejanaBusqueda; break;
+    case kUltima: pagina = paginas; break;
+    case kPaginaLejana: pagina = otra; break;
+    case kSiguienteTrasOrden:
+    case kSiguienteTrasEscritura: pagina = lejana + 1; break;
+    case kDuranteLectura: pagina = lejana + 2; break;
+    default: break;
+    }
+    const QString columnas = QLatin1String(clic == kClicColumnas ? kColumnasElegidas : kColumnas);
     const QString rango = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
-                              .arg(QLatin1String(kColumnas))
+                              .arg(columnas)
                               .arg(kRelvanta)
                               .arg(filtro, QString::fromUtf8(orden))
                               .arg(kPorPagina)
                               .arg(static_cast<qint64>(pagina - 1) * kPorPagina);
     const QString contar = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(filtro);
     Par par;
-    for (auto _ : state)
+    double antesDeAceptar = 0;   // the column chooser's own time before its accept, left out of the click's
+    for (auto _ : state) {
+        std::chrono::steady_clock::time_point inicio, aceptada;
         medicion::Iteracion(
             state, par,
             [&] {
@@ -893,19 +1019,31 @@ void BM_Clic(benchmark::State& state) {
             },
             [&] {
                 medicion::Retenida(par, [&] {
+                    inicio = std::chrono::steady_clock::now();
                     switch (clic) {
-                    case kActualizar: Acceso::Actualizar(G()); break;
-                    case kOrdenDesc: G().ImgOrdenDesc_Click(); break;
+                    case kActualizar:
+                    case kActualizarNatural: Acceso::Actualizar(G()); break;
+                    case kOrdenDesc:
+                    case kOrdenTrasBusqueda: G().ImgOrdenDesc_Click(); break;
                     case kOrdenAsc: G().ImgOrdenAsc_Click(); break;
                     case kBusqueda: Acceso::Buscar(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(busqueda)); break;
+                    case kUltima: Acceso::Ultima(G()); break;
                     case kPaginaLejana: Acceso::ElegirPagina(G(), otra); break;
+                    case kClicColumnas:
+                    case kClicTodasLasColumnas: ElegirColumnas(clic == kClicColumnas, &aceptada); break;
                     default: Acceso::Siguiente(G()); break;
                     }
                     Pintar(*E().ventana);
                 });
             },
             preparar);
-    // The page shown is the view's, as read afresh.
+        if (clic == kClicColumnas || clic == kClicTodasLasColumnas) {
+            const double s = std::chrono::duration<double>(aceptada - inicio).count();
+            antesDeAceptar += s;
+            par.programa -= s;
+        }
+    }
+    // The page shown is the view's, as read afresh, with the columns asked for.
     const std::vector<qint64> ids =
         Claves(QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2 ORDER BY %3 LIMIT %4 OFFSET %5")
                    .arg(kRelvanta)
@@ -921,7 +1059,22 @@ void BM_Clic(benchmark::State& state) {
             state.SkipWithError("the page differs from the view's");
             break;
         }
-    state.SetLabel(QStringLiteral("page %1 of %2").arg(pagina).arg(paginasVista).toStdString());
+    // Every column of the SELECT is shown with the key once more after them (the grid's select list of all its
+    // columns ends with the key); the chooser's ends with the key once.
+    QStringList titulos, esperados = columnas.split(QStringLiteral(", "));
+    if (clic != kClicColumnas)
+        esperados << QStringLiteral("ID");
+    for (int c = 1; c < f.Cols(); ++c)
+        titulos << f.TextMatrix(0, c);
+    if (titulos != esperados)
+        state.SkipWithError("not the columns asked for");
+    QString etiqueta = QStringLiteral("page %1 of %2").arg(pagina).arg(paginasVista);
+    if (antesDeAceptar > 0)
+        etiqueta += QStringLiteral("; the chooser before its accept %1 ms a click, left out")
+                        .arg(antesDeAceptar * 1e3 / std::max<qint64>(1, par.iteraciones), 0, 'f', 1);
+    state.SetLabel(etiqueta.toStdString());
+    if (clic == kClicColumnas)
+        ElegirColumnas(false);
     Acceso::Actualizar(G());
     Acceso::EsperarLista(G());
     medicion::Informar(state, par, std::string("clic/") + kNombresClic[clic]);
@@ -938,6 +1091,7 @@ BENCHMARK(BM_TrasEscrituraGrande)->Apply(ArgsEscriturasGrandes)->Iterations(5)->
 BENCHMARK(BM_BuscarYOrdenar)->ArgsProduct({{2, 3, 4}, {0, 1}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Selector)->Arg(0)->Arg(1)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recuento)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memoria)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Clic)->DenseRange(0, kCantClics - 1)->Iterations(kFilas > 100000 ? 5 : 9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -954,9 +1108,17 @@ int main(int argc, char** argv) {
         // each within its time; every click within 1.2x the bare queries it needs and never holding the
         // window's events more than 100 ms.
         const std::string tamano = kFilas > 100000 ? "1,000,000 rows" : "100,000 rows";
-        auto retenida = [](const std::string& que, const Par& par) {
-            if (par.retencionMs >= 0)
-                medicion::Meta(que + ", the window's events held at most", par.retencionMs, 100.0, " ms");
+        // A hold past the goal says why: how much of it the window's thread itself ran, the rest it waited for a
+        // processor (the machine's load at the summary).
+        const double carga = medicion::Carga();
+        auto retenida = [carga](const std::string& que, const Par& par) {
+            if (par.retencionMs < 0)
+                return;
+            if (!medicion::Meta(que + ", the window's events held at most", par.retencionMs, 100.0, " ms"))
+                std::printf("  why: the window's thread ran %.1f ms of those %.1f ms and waited for a processor the other "
+                            "%.1f ms (load average %.1f on %u processors)\n",
+                            par.retencionCpuMs, par.retencionMs, par.retencionMs - par.retencionCpuMs, carga,
+                            std::thread::hardware_concurrency());
         };
         auto empieza = [](const std::string& n, const char* prefijo) { return n.rfind(prefijo, 0) == 0; };
         for (const auto& [n, par] : r) {
@@ -985,6 +1147,13 @@ int main(int argc, char** argv) {
                 std::printf("%s: no goal: MISSED\n", que.c_str());
             }
             retenida(que, par);
+        }
+        if (const Memoria& m = MemoriaPaginando(); m.finMb >= 0) {
+            std::printf("memoria/10000-paginas (%s): heap in use %.1f MB at the start, %.1f MB after 1,000 pages, %.1f MB "
+                        "after 5,000, %.1f MB after 10,000\n",
+                        tamano.c_str(), m.inicioMb, m.milMb, m.mitadMb, m.finMb);
+            medicion::Meta("memoria/10000-paginas (" + tamano + "), the heap's growth from page 1,000 to page 10,000",
+                           m.finMb - m.milMb, 2.0, " MB");
         }
         for (const Vista& v : kVistas)
             if (const auto c = medicion::Cocientes().find("ultima-sobre-primera/" + std::string(v.nombre));
