@@ -231,12 +231,14 @@ private:
     const std::vector<qint64>* LeerClaves(const QvDbGridSql::PedidoPagina& p, bool basta = false);
     // Whether page `pagina` of `tamano` rows lies near enough to the start for its offset query.
     bool AlAlcance(qint64 pagina, qint64 tamano) const;
-    // Nothing at all was written since the list at hand was read or brought up to date (no other connection
-    // committed, this one wrote nothing, on the same file): read again for its query, it is the same.
-    bool ListaSinEscrituras() const;
     // The list read on its own thread: taken when it answers the key query on the data as they are.
     struct LecturaClaves;
     struct ListaClaves;
+    // Nothing at all was written since the list at hand was read or brought up to date, or since the list being
+    // read behind was asked for (no other connection committed, this one wrote nothing, on the same file): read
+    // again for its query, it is the same.
+    bool ListaSinEscrituras() const;
+    bool SinEscriturasDesde(const ListaClaves& lista) const;
     // `relectura`: the list of the same query read again after writes it could not follow (never waited for).
     bool LanzarLectura(ListaClaves&& lista, const QString& preparada, bool relectura = false);
     void TomarLectura(const QString& consulta, qint64 version, bool esperar);

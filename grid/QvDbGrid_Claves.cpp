@@ -290,16 +290,21 @@ void QvDbGrid::OlvidarClaves() {
     DescartarLectura();
 }
 
-bool QvDbGrid::ListaSinEscrituras() const {
+bool QvDbGrid::SinEscriturasDesde(const ListaClaves& lista) const {
     sqlite3* db = PaginaPorClaves() ? gDatos().ManejadorSqlite() : nullptr;
-    if (!db || claves_.version < 0 || claves_.conexion != db)
+    if (!db || lista.version < 0 || lista.conexion != db)
         return false;
     const char* nombre = sqlite3_db_filename(db, "main");
-    if (claves_.archivo != QString::fromUtf8(nombre ? nombre : ""))
+    if (lista.archivo != QString::fromUtf8(nombre ? nombre : ""))
         return false;
     const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
-    return VersionDatos(db) == claves_.version && claves_.marca.totales == ahora.totales &&
-           claves_.marca.secuencia == ahora.secuencia && claves_.marca.deshechas == ahora.deshechas;
+    return VersionDatos(db) == lista.version && lista.marca.totales == ahora.totales &&
+           lista.marca.secuencia == ahora.secuencia && lista.marca.deshechas == ahora.deshechas;
+}
+
+bool QvDbGrid::ListaSinEscrituras() const {
+    // The list being read behind (its description is the window thread's; only its keys are the reader's).
+    return SinEscriturasDesde(claves_) || (lectura_ && SinEscriturasDesde(lectura_->lista));
 }
 
 bool QvDbGrid::AlAlcance(qint64 pagina, qint64 tamano) const {

@@ -499,14 +499,19 @@ TEST_F(PaginasPorClaves, SiguienteAlcanzaLasFilasDeOtraConexion) {
 }
 
 // Refresh reads the list of row ids again when anything was written since it was read or brought up to date
-// (by the grid's connection or another one); with nothing written it would read the same list, and keeps it.
+// (by the grid's connection or another one); with nothing written it would read the same list, and keeps it:
+// the one at hand, or the one read behind for a new order and not taken by a page yet.
 TEST_F(PaginasPorClaves, ActualizarReleeLaListaSoloTrasEscrituras) {
     Cargar();
-    Grilla().Col(3);
-    G().ImgOrdenAsc_Click();
-    Acceso::EsperarLectura(G());
     int dos = 2;
     G().CargarPagina(dos);
+    Grilla().Col(3);
+    const int antes = Acceso::LecturasDeClaves(G());
+    G().ImgOrdenAsc_Click();
+    Acceso::EsperarLectura(G());
+    Acceso::Actualizar(G());
+    EXPECT_FALSE(Acceso::LecturaEnCurso(G())) << "the list read behind for the order is taken, none read again";
+    EXPECT_EQ(Acceso::LecturasDeClaves(G()) - antes, 1);
     auto actualizar = [&](const std::string& caso) {
         const int leidas = Acceso::LecturasDeClaves(G());
         Acceso::Actualizar(G());
