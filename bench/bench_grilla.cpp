@@ -963,6 +963,7 @@ void BM_Clic(benchmark::State& state) {
         Acceso::EsperarLista(G());
         int p = clic == kOrdenTrasBusqueda ? lejanaBusqueda : lejana;
         G().CargarPagina(p);
+        G().CargarGrid();   // the list read behind taken, also when the page was already the one shown
         if (!natural)
             G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
         Pintar(*E().ventana);
