@@ -206,6 +206,7 @@ struct Par {
     qint64 elementos = 1;   // items per iteration (articles, rows): the per-item figures divide by it
     double retencionMs = -1;   // the longest the window's events waited in any iteration (-1: not measured)
     double retencionCpuMs = -1;   // the window's thread's own CPU time within that longest wait
+    double retencionColaMs = -1;  // the time it was ready to run but waited for a processor, within it
     double ProgramaMs() const { return iteraciones ? programa * 1e3 / iteraciones : 0; }
     double BaseMs() const { return iteraciones ? base * 1e3 / iteraciones : 0; }
     double ProgramaCpuMs() const { return iteraciones ? programaCpu * 1e3 / iteraciones : 0; }
@@ -244,24 +245,43 @@ inline qint64 CpuDelHiloNs() {
     return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The calling thread's time ready to run but waiting for a processor so far (the scheduler's own count), in
+// nanoseconds; -1 when the system does not tell.
+inline qint64 EsperaDeProcesadorNs() {
+    qint64 corrido = 0, esperado = -1;
+    if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        long long a = 0, b = 0;
+        if (std::fscanf(f, "%lld %lld", &a, &b) == 2) {
+            corrido = a;
+            esperado = b;
+        }
+        std::fclose(f);
+    }
+    (void)corrido;
+    return esperado;
+}
+
 // Runs `f` on the window's thread and notes in `par` the longest its events waited meanwhile: a timer due
 // every millisecond notes each gap between its runs, from the start and to the end. With it, the CPU time the
 // window's thread itself used within that gap: a gap much longer than that is the thread waiting for a
 // processor (a loaded machine), not the program's work on it.
 inline void Retenida(Par& par, const std::function<void()>& f) {
     QElapsedTimer reloj;
-    qint64 ultimo = 0, maximo = 0, cpuUltimo = CpuDelHiloNs(), cpuMaximo = 0;
+    qint64 ultimo = 0, maximo = 0, cpuUltimo = CpuDelHiloNs(), cpuMaximo = 0, colaUltima = EsperaDeProcesadorNs(),
+           colaMaxima = -1;
     QTimer t;
     t.setTimerType(Qt::PreciseTimer);
     t.setInterval(1);
     auto notar = [&] {
-        const qint64 ahora = reloj.nsecsElapsed(), cpu = CpuDelHiloNs();
+        const qint64 ahora = reloj.nsecsElapsed(), cpu = CpuDelHiloNs(), cola = EsperaDeProcesadorNs();
         if (ahora - ultimo > maximo) {
             maximo = ahora - ultimo;
             cpuMaximo = cpu - cpuUltimo;
+            colaMaxima = cola >= 0 && colaUltima >= 0 ? cola - colaUltima : -1;
         }
         ultimo = ahora;
         cpuUltimo = cpu;
+        colaUltima = cola;
     };
     QObject::connect(&t, &QTimer::timeout, notar);
     reloj.start();
@@ -272,6 +292,7 @@ inline void Retenida(Par& par, const std::function<void()>& f) {
     if (static_cast<double>(maximo) / 1e6 > par.retencionMs) {
         par.retencionMs = static_cast<double>(maximo) / 1e6;
         par.retencionCpuMs = static_cast<double>(cpuMaximo) / 1e6;
+        par.retencionColaMs = colaMaxima >= 0 ? static_cast<double>(colaMaxima) / 1e6 : -1;
     }
 }
 
@@ -335,6 +356,7 @@ inline void Informar(benchmark::State& state, const Par& par, const std::string&
     if (par.retencionMs >= 0) {
         state.counters["retencion_max_ms"] = par.retencionMs;
         state.counters["retencion_cpu_ms"] = par.retencionCpuMs;
+        state.counters["retencion_cola_ms"] = par.retencionColaMs;
     }
     if (par.elementos > 1) {
         state.counters["programa_us_por_item"] = par.ProgramaMs() * 1e3 / par.elementos;

@@ -1116,9 +1116,10 @@ int main(int argc, char** argv) {
             if (par.retencionMs < 0)
                 return;
             if (!medicion::Meta(que + ", the window's events held at most", par.retencionMs, 100.0, " ms"))
-                std::printf("  why: the window's thread ran %.1f ms of those %.1f ms and waited for a processor the other "
-                            "%.1f ms (load average %.1f on %u processors)\n",
-                            par.retencionCpuMs, par.retencionMs, par.retencionMs - par.retencionCpuMs, carga,
+                std::printf("  why: of those %.1f ms the window's thread ran %.1f ms, was ready to run but waited for a "
+                            "processor %.1f ms, and was asleep the other %.1f ms (load average %.1f on %u processors)\n",
+                            par.retencionMs, par.retencionCpuMs, par.retencionColaMs,
+                            par.retencionMs - par.retencionCpuMs - std::max(0.0, par.retencionColaMs), carga,
                             std::thread::hardware_concurrency());
         };
         auto empieza = [](const std::string& n, const char* prefijo) { return n.rfind(prefijo, 0) == 0; };
