@@ -209,9 +209,17 @@ struct QvDbGrid::LecturaClaves {
     std::condition_variable cv;
     bool retenida = false;
 
+    // A read that ended has nothing more to do with this object once it let go of its lock (its last touch): its
+    // thread ends on its own, and the window never waits for that (a thread behind the window's work may wait a
+    // long while for a processor before it ends). One still reading is cancelled and waited for.
     ~LecturaClaves() {
         Cancelar();
-        if (hilo.joinable())
+        if (!hilo.joinable())
+            return;
+        { std::lock_guard<std::mutex> l(m); }
+        if (terminada.load(std::memory_order_acquire))
+            hilo.detach();
+        else
             hilo.join();
     }
     void Cancelar() {
@@ -254,7 +262,14 @@ struct QvDbGrid::LecturaClaves {
         conexion.Cerrar();
         lista.claves = std::move(claves);
         bien = ok && !movida && !conexion.Cancelada();
+        std::lock_guard<std::mutex> l(m);
         terminada.store(true, std::memory_order_release);
+        cv.notify_all();
+    }
+    // Until the read has ended (not its thread).
+    void EsperarFin() {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [this] { return terminada.load(std::memory_order_acquire); });
     }
 };
 
@@ -364,19 +379,16 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
     if (!esperar && !lectura_->terminada.load(std::memory_order_acquire))
         return;
     lectura_->Soltar();
-    if (lectura_->hilo.joinable()) {
+    if (!lectura_->terminada.load(std::memory_order_acquire)) {
         // Held here while it is waited for: nothing let go meanwhile can end it under the wait.
         const std::shared_ptr<LecturaClaves> l = lectura_;
-        if (!l->terminada.load(std::memory_order_acquire) &&
-            !HacerDetras([l] { l->hilo.join(); }, [l] { l->Cancelar(); })) {
+        if (!HacerDetras([l] { l->EsperarFin(); }, [l] { l->Cancelar(); })) {
             if (lectura_ == l)
                 DescartarLectura();   // cancelled by the clerk
             return;
         }
         if (lectura_ != l)
             return;   // let go meanwhile
-        if (l->hilo.joinable())
-            l->hilo.join();
     }
     std::shared_ptr<LecturaClaves> l = std::move(lectura_);
     lectura_.reset();

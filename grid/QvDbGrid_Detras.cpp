@@ -108,16 +108,20 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
         cancelarCarga_ = false;
     if (cancelarCarga_)
         return false;
-    std::mutex m;
-    std::condition_variable cv;
-    bool hecho = false;
-    std::thread hilo([&] {
+    // Shared with the thread, which tells its end under the lock, its last touch of anything: the window then
+    // goes on without waiting for the thread to end (behind other work it may wait a long while for a processor
+    // first), and nothing of this frame is touched after.
+    struct Fin {
+        std::mutex m;
+        std::condition_variable cv;
+        bool hecho = false;
+    };
+    const auto fin = std::make_shared<Fin>();
+    std::thread hilo([fin, &trabajo] {
         trabajo();
-        {
-            std::lock_guard<std::mutex> l(m);
-            hecho = true;
-        }
-        cv.notify_all();
+        std::lock_guard<std::mutex> l(fin->m);
+        fin->hecho = true;
+        fin->cv.notify_all();
     });
     // Outside a load (Next waiting for its count) nothing else holds the clerk's input off.
     std::unique_ptr<BloqueoEntrada> propio;
@@ -133,8 +137,8 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
     QString leyenda;
     for (;;) {
         {
-            std::unique_lock<std::mutex> l(m);
-            if (cv.wait_for(l, std::chrono::milliseconds(4), [&] { return hecho; }))
+            std::unique_lock<std::mutex> l(fin->m);
+            if (fin->cv.wait_for(l, std::chrono::milliseconds(4), [&] { return fin->hecho; }))
                 break;
         }
         if (!avisado && reloj.elapsed() >= 60) {
@@ -152,7 +156,7 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
             cancelar();
         }
     }
-    hilo.join();
+    hilo.detach();
     detras_ = antes;
     if (!cargando_)
         cancelarCarga_ = false;
