@@ -307,7 +307,10 @@ private:
     // once on threads of their own, the page taken from the rows they give. Empty when it cannot be had
     // that way (a small table, this connection's own transaction open ...): the page's offset query then.
     QString ConsultaEnPartes(const QvDbGridSql::PedidoPagina& p, const QString& lista);
-    void OlvidarClaves();
+    void OlvidarClaves();   // both lists, and the one being read
+    // The list at hand, of another query than `consulta`, kept apart (the one kept before goes); the list at hand
+    // is then none.
+    void ApartarClaves(const QString& consulta);
     // The page selector's entries: one per page, made when shown; `pendientes`: then one more, "...",
     // for the pages not counted yet.
     void LlenarSelector(qint64 paginas, bool pendientes = false);
@@ -444,6 +447,10 @@ private:
         std::vector<qint64> claves;
     };
     ListaClaves claves_;
+    // The list of the view before (another order, find or column choice), while nothing else replaced it: a view
+    // coming back to it (an order turned and back, the chooser's natural order, Refresh after a find) has its
+    // list at hand, brought up to date as any list is. Two lists at most are kept.
+    ListaClaves aparte_;
     int lecturasClaves_ = 0;     // whole reads of the list so far
     int seguidasRegistro_ = 0;   // lists brought up to date from the change log
     int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind

@@ -22,11 +22,13 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
     } else if (vb::IgualTexto(clave, QStringLiteral("ACTUALIZAR"))) {
         if (!IniciarCarga())
             return;
-        // What the user asks to see afresh is read afresh: the list of keys too (read behind), unless nothing at
-        // all was written since it was read or brought up to date, when reading it again gives the same list
-        // (a second on a million rows).
-        if (!vb::Trim(filtro_).isEmpty() || !ListaSinEscrituras())
+        // What the user asks to see afresh is read afresh: the lists of keys too (read behind), unless nothing at
+        // all was written since they were read or brought up to date, when reading them again gives the same lists
+        // (a second on a million rows). The view without the find may come back to the list kept apart.
+        if (!ListaSinEscrituras())
             OlvidarClaves();
+        else if (!SinEscriturasDesde(aparte_))
+            aparte_ = {};
         filtro_.clear();
         RecontarYTerminar();
     } else if (vb::IgualTexto(clave, QStringLiteral("AJUSTACOL"))) {

@@ -302,7 +302,14 @@ bool QvDbGrid::PaginaPorClaves() const {
 
 void QvDbGrid::OlvidarClaves() {
     claves_ = {};
+    aparte_ = {};
     DescartarLectura();
+}
+
+void QvDbGrid::ApartarClaves(const QString& consulta) {
+    if (claves_.version >= 0 && claves_.consulta != consulta)
+        aparte_ = std::move(claves_);
+    claves_ = {};
 }
 
 bool QvDbGrid::SinEscriturasDesde(const ListaClaves& lista) const {
@@ -392,6 +399,7 @@ void QvDbGrid::TomarLectura(const QString& consulta, qint64 version, bool espera
     }
     std::shared_ptr<LecturaClaves> l = std::move(lectura_);
     lectura_.reset();
+    ApartarClaves(l->lista.consulta);
     // Read by the file's name: of use only while the name still leads to the program's file (the reader saw it
     // lead to the one it read at its end).
     if (!l->bien || version < 0 || l->lista.conexion != gDatos().ManejadorSqlite() ||
@@ -430,6 +438,10 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     const qint64 version = VersionDatos(db);
     const char* nombre = sqlite3_db_filename(db, "main");
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
+    // The list of this query kept apart (the view came back to it) is taken again, and brought up to date below
+    // as the one at hand is; the one at hand is kept apart in its place.
+    if (claves_.consulta != consulta && aparte_.consulta == consulta && aparte_.conexion == db && aparte_.archivo == archivo)
+        std::swap(claves_, aparte_);
     if (lectura_ && lectura_->relectura && lectura_->lista.consulta == consulta)
         basta = true;
     const int cancelaciones = cancelacionesDetras_;
@@ -464,7 +476,8 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     }
     if (basta && lectura_)
         return nullptr;   // still being read for this query
-    OlvidarClaves();
+    ApartarClaves(consulta);
+    DescartarLectura();
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
     const QString preparada = gDatos().PrepararSql(consulta);
     const QByteArray texto = preparada.toUtf8();

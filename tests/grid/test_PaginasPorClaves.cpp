@@ -529,6 +529,58 @@ TEST_F(PaginasPorClaves, ActualizarReleeLaListaSoloTrasEscrituras) {
     EXPECT_EQ(actualizar("nothing written since"), 0);
 }
 
+// The view coming back to the one before (an order turned and back, Refresh after a find) takes that view's list
+// again, brought up to date with what was written since, by the grid's connection or another one: its pages are
+// those of the offset query, and no list is read again unless the writes cannot be followed.
+TEST_F(PaginasPorClaves, LaListaDeLaVistaAnteriorVuelveAlDia) {
+    Cargar();
+    int dos = 2;
+    G().CargarPagina(dos);
+    Grilla().Col(3);
+    G().ImgOrdenAsc_Click();
+    Acceso::EsperarLectura(G());
+    G().CargarGrid();
+    struct Caso {
+        const char* nombre;
+        std::function<void()> escribir;
+        int leidas;   // lists read for the two views
+    };
+    const std::vector<Caso> casos = {
+        {"nothing written", [] {}, 1},
+        {"the grid's connection wrote", [] { gDatos().Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M0' WHERE ID = 12")); }, 0},
+        {"another connection wrote",
+         [&] { ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = NULL WHERE ID = 13;"
+                                                               "DELETE FROM V_MV_RELVANTA WHERE ID = 20"))); },
+         0},
+    };
+    bool primera = true;
+    for (const Caso& c : casos) {
+        const int antes = Acceso::LecturasDeClaves(G());
+        G().ImgOrdenDesc_Click();
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
+        PaginaComoPorDesplazamiento(std::string(c.nombre) + ", descending");
+        c.escribir();
+        G().ImgOrdenAsc_Click();
+        PaginaComoPorDesplazamiento(std::string(c.nombre) + ", back to ascending");
+        Acceso::EsperarLectura(G());
+        G().CargarGrid();
+        PaginaComoPorDesplazamiento(std::string(c.nombre) + ", back to ascending, nothing read behind left");
+        // The descending list is read the first time only; the ascending one never again.
+        EXPECT_EQ(Acceso::LecturasDeClaves(G()) - antes, primera ? c.leidas : 0) << c.nombre;
+        primera = false;
+    }
+    // Refresh after a find: the view without it comes back to its list.
+    BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("1"));
+    Acceso::EsperarLectura(G());
+    G().CargarGrid();
+    const int antes = Acceso::LecturasDeClaves(G());
+    Acceso::Actualizar(G());
+    EXPECT_FALSE(Acceso::LecturaEnCurso(G()));
+    EXPECT_EQ(Acceso::LecturasDeClaves(G()), antes);
+    PaginaComoPorDesplazamiento("refresh after a find");
+}
+
 // The page selector holds one entry per page whatever their number, and choosing one loads it.
 TEST_F(PaginasPorClaves, SelectorConMuchasPaginas) {
     G().PageSize(1);
