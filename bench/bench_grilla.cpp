@@ -873,7 +873,8 @@ void BM_Memoria(benchmark::State& state) {
 // the find's last), the order turned descending with that find applied, Last, a page chosen in the selector and
 // Next pressed while the list of an order just asked for is still read behind, Next right after another
 // connection wrote 5,000 rows and Next again while the list is read again behind; in the SELECT's own order,
-// Refresh, four columns chosen in the column chooser and back to all of them (timed from the chooser's accept).
+// Refresh, four columns chosen in the column chooser and back to all of them (timed from the chooser's accept);
+// and those four columns chosen in the brand order (the chooser brings the SELECT's own order back).
 // Each click is timed until painted, with the longest its events were held. Beside it, the bare queries the
 // click needs, in the same iterations: the ranked page (`ORDER BY ... LIMIT 20 OFFSET k`, with the find's
 // condition and the columns shown) into the bare table, after the view's `COUNT(*)` for the clicks that count
@@ -892,12 +893,13 @@ enum Clic {
     kDuranteLectura,
     kClicColumnas,
     kClicTodasLasColumnas,
+    kClicColumnasTrasOrden,
     kCantClics
 };
 const char* const kNombresClic[] = {"actualizar",         "actualizar-natural",       "orden-desc",      "orden-asc",
                                     "busqueda",           "orden-tras-busqueda",      "ultima",          "pagina-lejana",
                                     "siguiente-tras-orden", "siguiente-tras-escritura", "durante-lectura", "columnas",
-                                    "columnas-todas"};
+                                    "columnas-todas",     "columnas-tras-orden"};
 // The columns the chooser keeps (the key is always shown).
 const char* const kColumnasElegidas = "IdArticulo, DescripcionArticulo, Precio, ID";
 
@@ -930,6 +932,7 @@ void BM_Clic(benchmark::State& state) {
     const int paginasBusqueda = static_cast<int>((filasBusqueda + kPorPagina - 1) / kPorPagina);
     const int lejana = paginas * 3 / 4, otra = paginas * 3 / 5, lejanaBusqueda = paginasBusqueda * 3 / 4;
     const bool natural = clic == kActualizarNatural || clic == kClicColumnas || clic == kClicTodasLasColumnas;
+    const bool eligeCuatro = clic == kClicColumnas || clic == kClicColumnasTrasOrden;
     const bool buscada = clic == kBusqueda || clic == kOrdenTrasBusqueda;
     static int vez = 20000;
     // The other connection's 5,000 rows: their brand changed, so they move within the order.
@@ -947,7 +950,7 @@ void BM_Clic(benchmark::State& state) {
     // after it.
     auto preparar = [&] {
         Acceso::Actualizar(G());
-        if (clic == kClicColumnas || clic == kClicTodasLasColumnas)
+        if (eligeCuatro || clic == kClicTodasLasColumnas)
             ElegirColumnas(clic == kClicTodasLasColumnas);
         if (natural) {
             Acceso::OrdenNatural(G());
@@ -980,7 +983,7 @@ void BM_Clic(benchmark::State& state) {
         E().vista = -1;
     };
     // What the click shows: its page, order, find and columns.
-    const char* orden = natural                                                                    ? "ID"
+    const char* orden = natural || clic == kClicColumnasTrasOrden                                  ? "ID"
                         : clic == kOrdenAsc                                                        ? "Marca, ID"
                         : clic == kOrdenDesc || clic == kOrdenTrasBusqueda || clic == kPaginaLejana ||
                                   clic == kSiguienteTrasOrden
@@ -999,7 +1002,7 @@ void BM_Clic(benchmark::State& state) {
     case kDuranteLectura: pagina = lejana + 2; break;
     default: break;
     }
-    const QString columnas = QLatin1String(clic == kClicColumnas ? kColumnasElegidas : kColumnas);
+    const QString columnas = QLatin1String(eligeCuatro ? kColumnasElegidas : kColumnas);
     const QString rango = QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE IdRelvanta = %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
                               .arg(columnas)
                               .arg(kRelvanta)
@@ -1031,14 +1034,15 @@ void BM_Clic(benchmark::State& state) {
                     case kUltima: Acceso::Ultima(G()); break;
                     case kPaginaLejana: Acceso::ElegirPagina(G(), otra); break;
                     case kClicColumnas:
-                    case kClicTodasLasColumnas: ElegirColumnas(clic == kClicColumnas, &aceptada); break;
+                    case kClicColumnasTrasOrden:
+                    case kClicTodasLasColumnas: ElegirColumnas(eligeCuatro, &aceptada); break;
                     default: Acceso::Siguiente(G()); break;
                     }
                     Pintar(*E().ventana);
                 });
             },
             preparar);
-        if (clic == kClicColumnas || clic == kClicTodasLasColumnas) {
+        if (eligeCuatro || clic == kClicTodasLasColumnas) {
             const double s = std::chrono::duration<double>(aceptada - inicio).count();
             antesDeAceptar += s;
             par.programa -= s;
@@ -1063,7 +1067,7 @@ void BM_Clic(benchmark::State& state) {
     // Every column of the SELECT is shown with the key once more after them (the grid's select list of all its
     // columns ends with the key); the chooser's ends with the key once.
     QStringList titulos, esperados = columnas.split(QStringLiteral(", "));
-    if (clic != kClicColumnas)
+    if (!eligeCuatro)
         esperados << QStringLiteral("ID");
     for (int c = 1; c < f.Cols(); ++c)
         titulos << f.TextMatrix(0, c);
@@ -1074,7 +1078,7 @@ void BM_Clic(benchmark::State& state) {
         etiqueta += QStringLiteral("; the chooser before its accept %1 ms a click, left out")
                         .arg(antesDeAceptar * 1e3 / std::max<qint64>(1, par.iteraciones), 0, 'f', 1);
     state.SetLabel(etiqueta.toStdString());
-    if (clic == kClicColumnas)
+    if (eligeCuatro)
         ElegirColumnas(false);
     Acceso::Actualizar(G());
     Acceso::EsperarLista(G());
