@@ -71,6 +71,8 @@ struct QvDbGridAccesoPruebas {
     static void Siguiente(QvDbGrid& g) { g.cmdSiguiente_Click(); }
     static void Ultima(QvDbGrid& g) { g.cmdUltimo_Click(); }
     static void Columnas(QvDbGrid& g) { g.cmdColumnas_Click(); }
+    // The list of the view before, kept apart, forgotten: the next new view has no list at hand.
+    static void OlvidarListaAparte(QvDbGrid& g) { g.aparte_ = {}; }
 };
 using Acceso = QvDbGridAccesoPruebas;
 
@@ -874,7 +876,9 @@ void BM_Memoria(benchmark::State& state) {
 // Next pressed while the list of an order just asked for is still read behind, Next right after another
 // connection wrote 5,000 rows and Next again while the list is read again behind; in the SELECT's own order,
 // Refresh, four columns chosen in the column chooser and back to all of them (timed from the chooser's accept);
-// and those four columns chosen in the brand order (the chooser brings the SELECT's own order back).
+// those four columns chosen in the brand order, the SELECT's own order read before it (the chooser brings that
+// order back); and the brand order turned back ascending after descending, its list kept from before. Every
+// other click's view has no list at hand from before (the one kept apart is forgotten in the set-up).
 // Each click is timed until painted, with the longest its events were held. Beside it, the bare queries the
 // click needs, in the same iterations: the ranked page (`ORDER BY ... LIMIT 20 OFFSET k`, with the find's
 // condition and the columns shown) into the bare table, after the view's `COUNT(*)` for the clicks that count
@@ -894,12 +898,13 @@ enum Clic {
     kClicColumnas,
     kClicTodasLasColumnas,
     kClicColumnasTrasOrden,
+    kOrdenDeVuelta,
     kCantClics
 };
 const char* const kNombresClic[] = {"actualizar",         "actualizar-natural",       "orden-desc",      "orden-asc",
                                     "busqueda",           "orden-tras-busqueda",      "ultima",          "pagina-lejana",
                                     "siguiente-tras-orden", "siguiente-tras-escritura", "durante-lectura", "columnas",
-                                    "columnas-todas",     "columnas-tras-orden"};
+                                    "columnas-todas",     "columnas-tras-orden",      "orden-de-vuelta"};
 // The columns the chooser keeps (the key is always shown).
 const char* const kColumnasElegidas = "IdArticulo, DescripcionArticulo, Precio, ID";
 
@@ -952,14 +957,22 @@ void BM_Clic(benchmark::State& state) {
         Acceso::Actualizar(G());
         if (eligeCuatro || clic == kClicTodasLasColumnas)
             ElegirColumnas(clic == kClicTodasLasColumnas);
-        if (natural) {
+        if (natural || clic == kClicColumnasTrasOrden) {
             Acceso::OrdenNatural(G());
-        } else {
+            Acceso::EsperarLista(G());
+            G().CargarGrid();
+        }
+        if (!natural) {
             G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
             if (clic == kOrdenAsc)
                 G().ImgOrdenDesc_Click();
             else
                 G().ImgOrdenAsc_Click();
+        }
+        if (clic == kOrdenDeVuelta) {
+            Acceso::EsperarLista(G());
+            G().CargarGrid();
+            G().ImgOrdenDesc_Click();
         }
         if (clic == kOrdenTrasBusqueda)
             Acceso::Buscar(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(busqueda));
@@ -969,6 +982,8 @@ void BM_Clic(benchmark::State& state) {
         G().CargarGrid();   // the list read behind taken, also when the page was already the one shown
         if (!natural)
             G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
+        if (clic != kClicColumnasTrasOrden && clic != kOrdenDeVuelta)
+            Acceso::OlvidarListaAparte(G());
         Pintar(*E().ventana);
         if (clic == kPaginaLejana || clic == kSiguienteTrasOrden) {
             G().ImgOrdenDesc_Click();   // its list is read behind from now on
@@ -984,7 +999,7 @@ void BM_Clic(benchmark::State& state) {
     };
     // What the click shows: its page, order, find and columns.
     const char* orden = natural || clic == kClicColumnasTrasOrden                                  ? "ID"
-                        : clic == kOrdenAsc                                                        ? "Marca, ID"
+                        : clic == kOrdenAsc || clic == kOrdenDeVuelta                              ? "Marca, ID"
                         : clic == kOrdenDesc || clic == kOrdenTrasBusqueda || clic == kPaginaLejana ||
                                   clic == kSiguienteTrasOrden
                             ? "Marca DESC, ID"
@@ -1029,7 +1044,8 @@ void BM_Clic(benchmark::State& state) {
                     case kActualizarNatural: Acceso::Actualizar(G()); break;
                     case kOrdenDesc:
                     case kOrdenTrasBusqueda: G().ImgOrdenDesc_Click(); break;
-                    case kOrdenAsc: G().ImgOrdenAsc_Click(); break;
+                    case kOrdenAsc:
+                    case kOrdenDeVuelta: G().ImgOrdenAsc_Click(); break;
                     case kBusqueda: Acceso::Buscar(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(busqueda)); break;
                     case kUltima: Acceso::Ultima(G()); break;
                     case kPaginaLejana: Acceso::ElegirPagina(G(), otra); break;
