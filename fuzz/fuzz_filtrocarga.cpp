@@ -163,6 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             RV_EXIGIR(f.txtFields(i).Text() == QString(textos[i]).remove(u' '), Mostrar("campo", textos[i]),
                       Mostrar("limpio", f.txtFields(i).Text()));
 
+    // A plain name the program would never give (no such column) is not run.
+    if (!especiales.isEmpty() && columna != kColumnaEspecial) return 0;
+
     // Articles drawn from the items, in a transaction undone at the end.
     AccesoDatos& datos = gDatos();
     datos.IniciarTransaccion();
