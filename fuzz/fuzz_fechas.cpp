@@ -14,6 +14,7 @@
 #include "components/FuncionesSqlite.h"
 #include "framework/Formatos.h"
 #include "fuzz/FuzzComun.h"
+#include "platform/Errores.h"
 #include "platform/Vb.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -21,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace {
@@ -40,16 +42,18 @@ sqlite3* Base() {
 
 // A function of two arguments (a text and a style) run on SQLite: its text, or nothing on an error.
 std::optional<QString> Sql(const char* funcion, const QString& texto, int estilo) {
-    const QByteArray sql = QByteArray("SELECT ") + funcion + "(?, ?)";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(Base(), sql.constData(), -1, &st, nullptr) != SQLITE_OK) std::abort();
+    static std::map<QByteArray, sqlite3_stmt*> preparadas;
+    sqlite3_stmt*& st = preparadas[QByteArray(funcion)];
+    if (!st && sqlite3_prepare_v2(Base(), (QByteArray("SELECT ") + funcion + "(?, ?)").constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::abort();
     const QByteArray t = texto.toUtf8();
     sqlite3_bind_text(st, 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, estilo);
     std::optional<QString> r;
     if (sqlite3_step(st) == SQLITE_ROW)
         r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return r;
 }
 
@@ -88,8 +92,14 @@ void Texto(const QString& t) {
         }
         (void)Sql("rv_convertir_texto", t, e.numero);
     }
-    (void)HoraAMinutos(t, t, t, true);
-    (void)HoraAMinutos(t, t, t, false);
+    // A time field's text: its minutes, or error 6 (too large) or 13 as the reader says.
+    for (bool soloHora : {true, false}) {
+        try {
+            (void)HoraAMinutos(t, t, t, soloHora);
+        } catch (const ErrorVB& e) {
+            RV_EXIGIR(e.Numero == vb::ErrDesbordamiento || e.Numero == vb::ErrTiposNoCoinciden, Mostrar("texto", t));
+        }
+    }
 }
 
 void Momento(FuzzedDataProvider& d) {

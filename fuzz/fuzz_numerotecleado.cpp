@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n.Rechazado()) {
         RV_EXIGIR(n.aviso.contains(c.nombre), Mostrar("texto", texto), Mostrar("aviso", n.aviso));
         const QString t = vb::Trim(texto);
-        if (Digitos(t) > 12) RV_EXIGIR(!n.aviso.contains(t), Mostrar("texto", texto), Mostrar("aviso", n.aviso));
+        if (Digitos(t) > 12)
+            RV_EXIGIR(!QString(n.aviso).remove(c.nombre).contains(t), Mostrar("texto", texto), Mostrar("aviso", n.aviso));
     } else {
         RV_EXIGIR(n.aviso.isEmpty());
     }
