@@ -96,5 +96,9 @@ inline EntornoFuzz& Entorno(bool conBase = false) {
     return *e;
 }
 
+// fontconfig keeps blocks it allocated while it loads the machine's font configuration (the first window or
+// page that draws text) out of LeakSanitizer's sight: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 // Message boxes shown meanwhile are forgotten: the record would only grow.
 inline void OlvidarMensajes() { ServicioMensajes::LimpiarMostrados(); }

@@ -16,6 +16,7 @@
 #include "components/Moneda.h"
 #include "fuzz/FuzzComun.h"
 #include "fuzz/FuzzEntorno.h"
+#include "platform/Errores.h"
 #include "platform/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/lots/FrmCargaLotesySeries.h"
@@ -95,7 +96,12 @@ void CualquierTexto(FuzzedDataProvider& d) {
     (void)c.Cuenta_Series_Lotes(a, b, d.ConsumeBool());
     (void)c.InsertaCHR255(a);
     (void)lotes::MotivoCodigoNoValido(a);
-    (void)lotes::MotivoCantidadNoValida(a);
+    // A number beyond what an amount holds is error 6, as every amount out of range.
+    try {
+        (void)lotes::MotivoCantidadNoValida(a);
+    } catch (const ErrorVB& e) {
+        RV_EXIGIR(e.Numero == vb::ErrDesbordamiento, Mostrar("cantidad", a));
+    }
     (void)lotes::NombrePropio(a);
 }
 
