@@ -28,6 +28,7 @@
 struct EntornoFuzz {
     QTemporaryDir raiz{CarpetaTemporal() + QStringLiteral("/rv-fuzz-XXXXXX")};
     QString tmp, home, salida, base;
+    QStringList trabajo;   // the working folder's entries at the start
 
     QString Sub(const QString& nombre) const {
         const QString r = raiz.path() + u'/' + nombre;
@@ -55,6 +56,7 @@ inline EntornoFuzz& Entorno(bool conBase = false) {
             std::fprintf(stderr, "no temporary folder\n");
             std::abort();
         }
+        n->trabajo = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         n->tmp = n->Sub(QStringLiteral("tmp"));
         n->home = n->Sub(QStringLiteral("home"));
         n->salida = n->Sub(QStringLiteral("salida"));
@@ -94,6 +96,23 @@ inline EntornoFuzz& Entorno(bool conBase = false) {
         }
     }
     return *e;
+}
+
+// Nothing a run wrote is left outside the output folder: the temporary folder is empty, the private home
+// holds what it held after the first run (the caches made then) and the working folder has the entries it
+// had at the start.
+inline void NadaFuera() {
+    EntornoFuzz& e = Entorno();
+    static QStringList enCasa;
+    static bool primera = true;
+    RV_EXIGIR(EntornoFuzz::Archivos(e.tmp).isEmpty(), Mostrar("temporal", EntornoFuzz::Archivos(e.tmp).join(u'|')));
+    if (primera) {
+        enCasa = EntornoFuzz::Archivos(e.home);
+        primera = false;
+    }
+    RV_EXIGIR(EntornoFuzz::Archivos(e.home) == enCasa, Mostrar("casa", EntornoFuzz::Archivos(e.home).join(u'|')));
+    const QStringList ahora = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    RV_EXIGIR(ahora == e.trabajo, Mostrar("carpeta de trabajo", ahora.join(u'|')));
 }
 
 // fontconfig keeps blocks it allocated while it loads the machine's font configuration (the first window or

@@ -211,8 +211,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EntornoFuzz& e = Entorno();
     static FlexGrid* grilla = new FlexGrid;
-    static QStringList enCasa;   // what the first run left in the private home (caches): nothing more after it
-    static bool primera = true;
 
     FuzzedDataProvider d(data, size);
     const QString titulo1 = d.ConsumeBool() ? QString::fromStdString(d.ConsumeRandomLengthString(80)) : QString();
@@ -263,12 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RV_EXIGIR(r == ResultadoExportacion::Exportado, Mostrar("motivo", motivo), Mostrar("titulo1", titulo1));
     RV_EXIGIR(EntornoFuzz::Archivos(e.salida) == QStringList{QStringLiteral("grilla.xlsx")},
               Mostrar("salida", EntornoFuzz::Archivos(e.salida).join(u'|')));
-    RV_EXIGIR(EntornoFuzz::Archivos(e.tmp).isEmpty(), Mostrar("temporal", EntornoFuzz::Archivos(e.tmp).join(u'|')));
-    if (primera) {
-        enCasa = EntornoFuzz::Archivos(e.home);
-        primera = false;
-    }
-    RV_EXIGIR(EntornoFuzz::Archivos(e.home) == enCasa, Mostrar("casa", EntornoFuzz::Archivos(e.home).join(u'|')));
+    NadaFuera();
 
     QFile f(ruta);
     RV_EXIGIR(f.open(QIODevice::ReadOnly));

@@ -62,8 +62,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EntornoFuzz& e = Entorno();
-    static QStringList enCasa;
-    static bool primera = true;
     FuzzedDataProvider d(data, size);
 
     Reportes rep;
@@ -154,12 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RV_EXIGIR(pdf.isEmpty() && !rep.UltimoError().isEmpty() && EntornoFuzz::Archivos(e.salida).isEmpty(),
                   Mostrar("pdf", pdf), Mostrar("salida", EntornoFuzz::Archivos(e.salida).join(u'|')));
     }
-    RV_EXIGIR(EntornoFuzz::Archivos(e.tmp).isEmpty(), Mostrar("temporal", EntornoFuzz::Archivos(e.tmp).join(u'|')));
-    if (primera) {
-        enCasa = EntornoFuzz::Archivos(e.home);
-        primera = false;
-    }
-    RV_EXIGIR(EntornoFuzz::Archivos(e.home) == enCasa, Mostrar("casa", EntornoFuzz::Archivos(e.home).join(u'|')));
+    NadaFuera();
     if (!pdf.isEmpty()) QFile::remove(pdf);
     return 0;
 }
