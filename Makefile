@@ -8,7 +8,7 @@ FUZZ_TIME ?= 30
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-FUZZERS ?= sqlsqlite lineacomandos archivoini listas
+FUZZERS ?= sqlsqlite lineacomandos archivoini listas numerotecleado fechas filtrocarga listaslotes lotesentencias exportarexcel reporterelvanta
 DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/relvanta
 DEMODB ?= $(DATA)/demo.db
 

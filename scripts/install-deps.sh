@@ -9,8 +9,8 @@ pkgs=(build-essential cmake pkg-config
       libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
       fonts-dejavu-core fonts-dejavu-extra fonts-symbola qt6-translations-l10n poppler-utils ccache
       qt6-qpa-plugins xvfb openbox xdotool xclip x11-utils libx11-dev libxdamage-dev libfontconfig-dev)
-# "fuzz": also the compiler and runtime of the libFuzzer targets.
-if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
+# "fuzz": also the compiler and runtime of the libFuzzer targets, and zlib to read a written workbook back.
+if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev zlib1g-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
