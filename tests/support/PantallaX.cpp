@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -135,6 +136,7 @@ bool PantallaX::IniciarPrograma(const QString& programa, const QStringList& argu
     programa_.setProcessEnvironment(Entorno());
     programa_.setProcessChannelMode(QProcess::MergedChannels);
     programa_.start(programa, argumentos);
+    ventanaVista_ = false;
     return programa_.waitForStarted(10000);
 }
 
@@ -161,6 +163,8 @@ bool PantallaX::EsperarVentanaActiva(const QString& titulo, int msMax) {
     // (waitForFinished(0) takes in the child's end with no event loop running.)
     const auto termino = [this] { return programa_.state() == QProcess::NotRunning || programa_.waitForFinished(0); };
     const bool conPrograma = !termino();
+    if (!ventanaVista_)
+        msMax = std::max(msMax, kArranqueMs);
     QString vista;
     QElapsedTimer t;
     t.start();
@@ -171,8 +175,10 @@ bool PantallaX::EsperarVentanaActiva(const QString& titulo, int msMax) {
         },
         msMax) && vista == titulo;
     const qint64 hastaActiva = t.elapsed();
-    if (activa && EsperarReposo(msMax))
+    if (activa && EsperarReposo(msMax)) {
+        ventanaVista_ = true;
         return true;
+    }
     // Said where the wait gave up, for the run's log: which window had the focus, whether the awaited one
     // was there at all (shown but not given the focus) and whether the program still ran or was at rest.
     const QString patron = QLatin1Char('^') + QRegularExpression::escape(titulo) + QLatin1Char('$');
