@@ -1371,15 +1371,15 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
     std::cout << "[ cases    ] " << desacuerdos << " of " << 2 * casos.size() << " cases disagree" << std::endl;
 }
 
-// Sized by work: every kind of batch (emptyings of the log, far pages, second clicks, the list held behind)
-// comes up in each size at these counts, and the run takes well under a minute on a loaded machine. The
-// long run, several times as many batches (minutes each), is the soak: `make soak`, or RV_REMOJO=1 in the
-// environment.
+// Sized by work: about 20 s of processor each with the change log (under a minute on a machine loaded twice
+// over), every kind of batch (emptyings of the log, far pages, second clicks, the list held behind) coming up
+// in the run. The long run, 100,000 rows and several times as many batches (minutes each), is the soak:
+// `make soak`, or RV_REMOJO=1 in the environment.
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers (`make asan`) every step is several times slower: fewer batches, the same mix.
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosCortos = {{200, 15}, {5000, 50}, {100000, 6}};
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosCortos = {{200, 10}, {5000, 15}, {20000, 4}};
 #else
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosCortos = {{200, 30}, {5000, 120}, {100000, 15}};
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosCortos = {{200, 20}, {5000, 30}, {20000, 8}};
 #endif
 const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosRemojo = {{200, 300}, {5000, 1700}, {100000, 300}};
 const std::vector<GrillaConOtrasEscrituras::Tramo>& kTramos =
