@@ -1,5 +1,5 @@
 // The window closed while its grid still works behind: the count of the relvanta's rows left pending (more
-// than its budget) while the list of its rows is still being read. The unload releases the connection; the
+// than its budget, none here) while the list of its rows is still being read. The unload releases the connection; the
 // grid's watch for the pending count must not run after that (it would read on the closed connection and
 // show "Error 3704 ... conexión está cerrada"). Waited for by events: timers of the watch's own period,
 // started after the close, have fired several times.
@@ -59,7 +59,11 @@ protected:
 }  // namespace
 
 TEST_F(CierreConLaGrillaOcupada, LaCuentaPendienteNoLeeTrasCerrar) {
-    Preparar();
+    // Relvanta 2 of the demo with rows enough that its count takes longer than no budget at all.
+    Preparar({QStringLiteral(
+        "INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, Precio, IdRelvanta, Fechacarga) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "SELECT 900000 + i, 'X' || i, 'Articulo ' || i, 'M', 1, 2, '2024-05-01' FROM n;")});
     frmRelvanta& v = Abrir();
     QvDbGrid& g = *v.QvDbGrid1;
     Acceso::TopeCuenta(g, 0);
