@@ -1371,9 +1371,8 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
     std::cout << "[ cases    ] " << desacuerdos << " of " << 2 * casos.size() << " cases disagree" << std::endl;
 }
 
-// Sized by work: about 20 s of processor each with the change log (under a minute on a machine loaded twice
-// over), every kind of batch (emptyings of the log, far pages, second clicks, the list held behind) coming up
-// in the run. The long run, 100,000 rows and several times as many batches (minutes each), is the soak:
+// Sized by work: a few seconds of processor each (12 s and 6 s on a machine loaded twice over), every kind of
+// batch (emptyings of the log, far pages, second clicks, the list held behind) coming up in the run. The long run, 100,000 rows and several times as many batches (minutes each), is the soak:
 // `make soak`, or RV_REMOJO=1 in the environment.
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers (`make asan`) every step is several times slower: fewer batches, the same mix.
