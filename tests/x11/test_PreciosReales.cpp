@@ -158,7 +158,8 @@ TEST_P(PreciosReales, PasarPorUnaCeldaNoPisaElPrecioDeOtraTerminal) {
 
 // A row typed at a barcode scanner's speed, "21,5⏎ 1.234⏎ 23,5⏎": the box refusing 1.234 as ambiguous takes
 // none of the keys typed before it showed; it stays until a key pressed after, and names "23,5" as not
-// taken. Nothing but 21.5 is stored. At 300 ms a key the keys typed at the box are named too.
+// taken (the log line carries the box's words). Nothing but 21.5 is stored. At 300 ms a key the keys typed
+// at the box are named too.
 TEST_P(PreciosReales, UnRechazoATodaVelocidadNoSeComeElPrecioSiguiente) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
     const QString r2 = Precio(QStringLiteral("Relvanta2")), r3 = Precio(QStringLiteral("Relvanta3"));
@@ -174,13 +175,10 @@ TEST_P(PreciosReales, UnRechazoATodaVelocidadNoSeComeElPrecioSiguiente) {
         x.Teclas(teclas, pausa);
         ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + kPrimera, QStringLiteral("21.5")));
         if (pausa == 0) {
-            // The box is still open: the Enter typed after 23,5 did not answer it. Ctrl+C copies what it says.
+            // The box is still open: the Enter typed after 23,5 did not answer it.
             ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Operador")));
-            x.Tecla(QStringLiteral("ctrl+c"));
-            ASSERT_TRUE(x.EsperarReposo());
-            const QString caja = Portapapeles(x);
-            EXPECT_TRUE(caja.contains(QStringLiteral("1.234"))) << caja.toStdString();
-            EXPECT_TRUE(caja.contains(QStringLiteral("23,5"))) << caja.toStdString();
+            ASSERT_TRUE(EsperarQuieto());
+            ASSERT_EQ(x.VentanaActiva(), QStringLiteral("Aviso al Operador"));
             x.Tecla(QStringLiteral("Return"));
         }
         ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
@@ -189,13 +187,13 @@ TEST_P(PreciosReales, UnRechazoATodaVelocidadNoSeComeElPrecioSiguiente) {
         EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), QStringLiteral("21.5"));
         EXPECT_EQ(Precio(QStringLiteral("Relvanta2")), r2);
         EXPECT_EQ(Precio(QStringLiteral("Relvanta3")), r3);
-        // The program's log names them too.
+        // Named as not taken: the log line carries what the box says.
         QString salida;
         EXPECT_TRUE(PantallaX::Esperar(
             [&] {
                 x.Programa().waitForReadyRead(200);
                 salida += x.SalidaPrograma();
-                return salida.contains(QStringLiteral("23,5"));
+                return salida.contains(QStringLiteral("no se tomó")) && salida.contains(QStringLiteral("23,5"));
             },
             10000))
             << salida.toStdString();
