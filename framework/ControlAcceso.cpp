@@ -66,8 +66,9 @@ QString& IngresoSinFila() {
     return fila;
 }
 
-// A write that takes longer than this is waiting for a database another workstation holds.
-constexpr int kAvisoEsperaMs = 250;
+// A write that takes longer than this is waiting for a database another workstation holds (an ordinary one
+// ends well before, even on a loaded machine).
+constexpr int kAvisoEsperaMs = 1000;
 
 // Shown while the start waits for the database another workstation holds: says so, and its button (Escape,
 // its close box) gives up.
