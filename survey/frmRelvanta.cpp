@@ -10,6 +10,7 @@
 #include "framework/Finalizacion.h"
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
+#include "grid/ModExportarExcel.h"
 #include "grid/QvDbGrid.h"
 #include "platform/BarraEstado.h"
 #include "platform/Errores.h"
@@ -322,6 +323,8 @@ void frmRelvanta::ConfigurarGrilla() {
     BolsaPropiedades b;
     DatosRelvanta::PropiedadesGrilla(b);
     QvDbGrid1->ReadProperties(b);
+    // The export writes the prices from their values, not from the text the cells show them in.
+    FijarValoresExcel(*QvDbGrid1->MsFlexGrid, [this](int fila, int columna) { return ValorCelda(fila, columna); });
 }
 
 void frmRelvanta::ConectarEventos() {

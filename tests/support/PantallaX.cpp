@@ -54,6 +54,10 @@ QProcessEnvironment PantallaX::Entorno() const {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config_.path());
     env.insert(QStringLiteral("TMPDIR"), config_.path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!locale_.isEmpty()) {
+        env.insert(QStringLiteral("LANG"), locale_);
+        env.insert(QStringLiteral("LC_ALL"), locale_);
+    }
     return env;
 }
 

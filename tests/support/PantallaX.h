@@ -34,6 +34,10 @@ public:
     // The program's own folder for settings and temporary files.
     QString CarpetaPrograma() const { return config_.path(); }
 
+    // The locale the next program starts under (LANG and LC_ALL, as a workstation set to it); "" leaves the
+    // environment's.
+    void Locale(const QString& locale) { locale_ = locale; }
+
     // Starts `programa` with `argumentos` on this display (its settings in a folder of its own).
     bool IniciarPrograma(const QString& programa, const QStringList& argumentos);
     QProcess& Programa() { return programa_; }
@@ -91,4 +95,5 @@ private:
     int numero_ = -1;
     bool ventanaVista_ = false;   // a window of the program was awaited and came
     QString error_;
+    QString locale_;
 };
