@@ -3,12 +3,17 @@
 // one a line, and answer each with one line (relvanta-numeros, relvanta-posteo): asked one command at a
 // time, or several runs at once (Enviar on each, then Respuesta on each). A run may be started in a process
 // space of its own, where it is process 1 and sees no other process.
+#include "components/TitularReserva.h"
 #include "support/AplicacionPrueba.h"
+#include "support/BaseDePrueba.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+
+#include <optional>
 
 // How a run is started in a process space of its own: the command before the program, or nothing when the
 // system refuses every form (the runs then share one space; the proof of life never looks at processes).
@@ -75,3 +80,19 @@ private:
     QByteArray salida_;
     bool iniciada_ = false;
 };
+
+// Whether the run named by a holder text still holds its lock on the database, as any run would ask.
+inline std::optional<bool> SigueViva(const BaseDePrueba& base, const QString& titular) {
+    auto d = base.Abrir();
+    return titular::SenalDeVida::Viva(*d, titular.section(QLatin1Char('|'), -1).mid(1).toULongLong());
+}
+
+// Waits (a bounded while) for a killed run's lock to go with its process.
+inline bool EsperarMuerte(const BaseDePrueba& base, const QString& titular) {
+    QDeadlineTimer limite(20000);
+    while (!limite.hasExpired()) {
+        if (SigueViva(base, titular) == std::optional<bool>(false)) return true;
+        QThread::msleep(20);   // polling for the kernel to drop the lock, not waiting for time to pass
+    }
+    return false;
+}

@@ -41,19 +41,8 @@ protected:
         return Valor("SELECT ifnull(USUARIO, '') FROM V_MV_CTROL_CPTE WHERE TC = ? AND NUMERO = ?", {tc, numero}).toString();
     }
     // Whether the run named by a holder text still holds its lock, as any run would ask.
-    std::optional<bool> Viva(const QString& titular) const {
-        auto d = Base().Abrir();
-        return titular::SenalDeVida::Viva(*d, titular.section(QLatin1Char('|'), -1).mid(1).toULongLong());
-    }
-    // Waits (a bounded while) for a killed run's lock to go with its process.
-    bool EsperarMuerte(const QString& titular) const {
-        QDeadlineTimer limite(20000);
-        while (!limite.hasExpired()) {
-            if (Viva(titular) == std::optional<bool>(false)) return true;
-            QThread::msleep(20);   // polling for the kernel to drop the lock, not waiting for time to pass
-        }
-        return false;
-    }
+    std::optional<bool> Viva(const QString& titular) const { return SigueViva(Base(), titular); }
+    bool EsperarMuerte(const QString& titular) const { return ::EsperarMuerte(Base(), titular); }
 
     QString programa_;
     QTemporaryDir config_;

@@ -68,17 +68,7 @@ protected:
         return Valor("SELECT count(*) FROM V_MV_STOCK WHERE TC = '  PE' AND IdComprobante_Origen = ?", {Remito(remito)})
             .toLongLong();
     }
-    // Waits (a bounded while) for a killed run's lock to go with its process.
-    bool EsperarMuerte(const QString& titular) const {
-        auto d = Base().Abrir();
-        const quint64 numero = titular.section(QLatin1Char('|'), -1).mid(1).toULongLong();
-        QDeadlineTimer limite(20000);
-        while (!limite.hasExpired()) {
-            if (titular::SenalDeVida::Viva(*d, numero) == std::optional<bool>(false)) return true;
-            QThread::msleep(20);   // polling for the kernel to drop the lock, not waiting for time to pass
-        }
-        return false;
-    }
+    bool EsperarMuerte(const QString& titular) const { return ::EsperarMuerte(Base(), titular); }
 
     QString programa_;
     QTemporaryDir config_;
