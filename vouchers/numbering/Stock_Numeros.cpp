@@ -61,9 +61,6 @@ std::map<const void*, std::vector<std::pair<QString, QString>>>& Apartados() {
     return a;
 }
 const char kEnCurso = 0;
-}  // namespace
-
-namespace {
 
 // Whether V_MV_STOCK holds rows of the voucher: its number is used, and its reservation row is its record.
 bool UsadoEnStock(const QString& tc, const QString& sucNroLetra) {
