@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr std::uint32_t kSemilla = 20261215;
+constexpr std::uint32_t kSemillaProcesos = 20261215;
 constexpr int kCorridas = 3;
 constexpr int kPasos = 70;
 
@@ -118,7 +118,7 @@ struct Posteo {
 
 TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumerosPE) {
     const char* s = std::getenv("RV_SEMILLA_PROCESOS");
-    const std::uint32_t semilla = s && *s ? static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10)) : kSemilla;
+    const std::uint32_t semilla = s && *s ? static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10)) : kSemillaProcesos;
     std::printf("semilla %u (RV_SEMILLA_PROCESOS=<n> repite otra)\n", semilla);
     SCOPED_TRACE("semilla " + std::to_string(semilla));
     std::mt19937 azar(semilla);
