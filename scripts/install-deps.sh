@@ -11,14 +11,24 @@ pkgs=(build-essential cmake pkg-config
       qt6-qpa-plugins xvfb openbox xdotool xclip x11-utils libx11-dev libxdamage-dev libfontconfig-dev)
 # "fuzz": also the compiler and runtime of the libFuzzer targets.
 if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
+# Workstation locales the X tests run the stand-in programs under (a comma and an Arabic decimal sign).
+pkgs+=(locales)
+locales_needed=(es_AR.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Each missing locale generated once (localedef adds it to the locale archive; an existing one is left).
+have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+for l in "${locales_needed[@]}"; do
+  k=$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+  grep -qx "$k" <<<"$have" || { echo "Generating locale $l"; $sudo localedef -i "${l%%.*}" -f UTF-8 "$l"; }
+done
