@@ -10,14 +10,10 @@
 
 namespace {
 
-// The percentage p of an amount, as an amount (0 for a zero amount or percentage).
-Moneda Porcentaje(Moneda importe, double p) {
-    if (p == 0 || importe.EsCero())
-        return Moneda();
-    return clsTotales::PorcentajeDe(importe, p);
-}
-
-Moneda Menos(Moneda importe, double p) { return importe - Porcentaje(importe, p); }
+// The percentage p of an amount, as an amount (0 for a zero amount or percentage), and the amount less it:
+// the discount helpers of the totals class.
+Moneda Porcentaje(Moneda importe, double p) { return clsTotales::ImportePorcentajeDto(importe, p); }
+Moneda Menos(Moneda importe, double p) { return clsTotales::ImporteMenosPorcDto(importe, p); }
 
 bool TienePartes(const RegistroTotales& v) {
     for (const auto& clase : v.pNetoGravadoPorClaseYTasa)
