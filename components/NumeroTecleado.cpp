@@ -46,17 +46,27 @@ NumeroLeido::Estado LeerForma(const QString& t, Forma& f) {
         f.negativo = cuerpo.at(0) == u'-';
         cuerpo.remove(0, 1);
     }
+    // The workstation's own decimal sign when it is neither "." nor "," ("٫"): only ever the decimal point.
+    const QChar signo = vb::SignoDecimal();
+    const QChar propio = signo == u'.' || signo == u',' ? QChar() : signo;
     bool conDigito = false;
     for (QChar c : cuerpo) {
         if (EsDigito(c))
             conDigito = true;
-        else if (c != u'.' && c != u',')
+        else if (c != u'.' && c != u',' && (propio.isNull() || c != propio))
             return NumeroLeido::NoEsNumero;
     }
     if (!conDigito)
         return NumeroLeido::NoEsNumero;
     const qsizetype puntos = cuerpo.count(u'.'), comas = cuerpo.count(u',');
-    if (puntos > 0 && comas > 0) {
+    if (!propio.isNull() && cuerpo.contains(propio)) {
+        // Written once, with no other sign beside it.
+        if (cuerpo.count(propio) != 1 || puntos + comas > 0)
+            return NumeroLeido::NoEsNumero;
+        const qsizetype k = cuerpo.indexOf(propio);
+        f.entera = cuerpo.left(k);
+        f.fraccion = cuerpo.mid(k + 1);
+    } else if (puntos > 0 && comas > 0) {
         const QChar decimal = cuerpo.lastIndexOf(u'.') > cuerpo.lastIndexOf(u',') ? QChar(u'.') : QChar(u',');
         const QChar grupo = decimal == u'.' ? QChar(u',') : QChar(u'.');
         if (cuerpo.count(decimal) != 1)
@@ -219,6 +229,14 @@ QString ComoEscribirNumero(const CampoNumerico& campo) {
         return QStringLiteral("Escríbalo solo con dígitos, sin decimales%1 (por ejemplo 1234, o 1.234.567 con separador "
                               "de miles).")
             .arg(signo);
+    // The workstation's own decimal sign, when it is another, is offered first.
+    const QChar propio = vb::SignoDecimal();
+    if (propio != u'.' && propio != u',')
+        return QStringLiteral("Escríbalo con dígitos y, si lleva decimales (hasta %1), el signo decimal %2, una coma o "
+                              "un punto%3 (por ejemplo %4; 1234,5 o 1234.5).")
+            .arg(campo.decimales)
+            .arg(propio)
+            .arg(signo, QStringLiteral("1234") + propio + u'5');
     return QStringLiteral("Escríbalo con dígitos y, si lleva decimales (hasta %1), una coma o un punto decimal%2 "
                           "(por ejemplo 1234,5; 1234.5; 1.234,50 o 1,234.50).")
         .arg(campo.decimales)

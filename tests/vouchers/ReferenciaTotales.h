@@ -36,6 +36,7 @@
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/totals/LineasGrilla.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -78,9 +79,11 @@ public:
         q.d_ = g ? d / g : 1;
         return q;
     }
-    // A decimal as a box or a cell shows it ("-12.345", "5,282"): blanks around, an optional "-", digits
-    // with at most one "." or ",". Nothing for any other text (a blank one included).
+    // A decimal as a box or a cell shows it ("-12.345", "5,282", "72٫56" where the workstation writes "٫"):
+    // blanks around, an optional "-", digits with at most one "." or "," or the workstation's own decimal
+    // sign (its locale's). Nothing for any other text (a blank one included).
     static std::optional<Q> Leer(const QString& texto) {
+        const QString propio = QLocale().decimalPoint();
         const QString t = texto.trimmed();
         i128 n = 0, d = 1;
         int digitos = 0;
@@ -90,7 +93,7 @@ public:
         if (negativo) ++i;
         for (; i < t.size(); ++i) {
             const QChar c = t[i];
-            if (c == u'.' || c == u',') {
+            if (c == u'.' || c == u',' || (propio.size() == 1 && c == propio.front())) {
                 if (decimales) return std::nullopt;
                 decimales = true;
             } else if (c >= u'0' && c <= u'9') {

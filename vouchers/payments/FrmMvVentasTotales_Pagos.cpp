@@ -14,8 +14,6 @@
 #include "vouchers/payments/ast_MediosPago.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
-#include <QLocale>
-
 #include <algorithm>
 
 namespace {
@@ -31,11 +29,6 @@ bool ConCuenta(const FlexGrid& g, int r) { return !vb::Trim(g.TextMatrix(r, kCol
 // or one beyond the range.
 std::optional<Moneda> ImporteDeCelda(const QString& texto) { return ImporteDeCeldaPago(texto); }
 
-// The plain text of an amount: no thousands separator, no trailing zeros, the workstation's decimal sign.
-QString TextoPlano(Moneda m) {
-    QString t = m.ToString();
-    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
 
 std::vector<QString> CeldasDeFila(const FlexGrid& g, int fila) {
     std::vector<QString> celdas;
@@ -178,7 +171,7 @@ void FrmMvVentasTotales::MediosPagoDefault() {
         return;
     if (r.pTotalCobrarComanda > Moneda() && !r.YaPaso) {
         saldo = r.pTotalCobrarComanda;
-        TxtTot_Debitos->Text(TextoPlano(r.pTotalCobrarComanda));
+        TxtTot_Debitos->Text(ImportePlano(r.pTotalCobrarComanda));
     }
     if (saldo.EsCero() || r.pEsProveedores || vb::Trim(mCuentaContado).isEmpty())
         return;
@@ -231,7 +224,7 @@ void FrmMvVentasTotales::MediosPagoDefault() {
                     g.TextMatrix(fila, kColBanco,
                                  BancoDeCuenta(rs.Texto(QStringLiteral("Codigo")), QStringLiteral("NOENVIADA"), false));
             }},
-            {[&] { g.TextMatrix(fila, kColImporte, TextoPlano(saldo)); }},
+            {[&] { g.TextMatrix(fila, kColImporte, ImportePlano(saldo)); }},
             {[&] { PintarImportes(); }},
             {[&] {
                 ObtieneTotales();
@@ -439,7 +432,7 @@ void FrmMvVentasTotales::SeguirSaldo() {
         PagoCpteMPVaciaLinea(fila);
         return;
     }
-    g.TextMatrix(fila, kColImporte, TextoPlano(saldo));
+    g.TextMatrix(fila, kColImporte, ImportePlano(saldo));
     PintarImportes();
     ObtieneTotales();
     if (editorEnLaFila && mColEditor == kColImporte)

@@ -283,7 +283,7 @@ bool FrmMvVentasTotales::ValidarImporteDescuento(CajaLeida& c) {
     const std::optional<Moneda> valor = c.Importe();
     if (!valor)
         return c.RechazoNumero(kNumerico);
-    if (mAceptando || Fmt(*valor) == Fmt(r.pImporteDescuento))
+    if (mAceptando || ImporteMostrado(*valor) == ImporteMostrado(r.pImporteDescuento))
         return true;
     // The amount as a percentage of what the general discount is taken from (the partial after the
     // discounts of each kind of line); with nothing to take it from, the amount is refused.
@@ -386,7 +386,7 @@ bool FrmMvVentasTotales::ValidarNeto(CajaLeida& c) {
     if (c.caja.Text() == (gravado ? mNetoGravadoMostrado : mNetoNoGravadoMostrado))
         return true;
     if (gravado) {
-        if (importe != gUtil().TextoAImporte(Fmt(r.pNetoGravado))) {
+        if (importe != ImporteMostrado(r.pNetoGravado)) {
             c.RecalcularIva();
             r.pNetoGravado = mBaseNetoGravado = importe;
             mBaseNetoGravado2 = r.pNetoGravado2;

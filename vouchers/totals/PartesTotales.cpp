@@ -1,6 +1,5 @@
 #include "vouchers/totals/PartesTotales.h"
 
-#include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "vouchers/totals/clsTotales.h"
 
@@ -205,7 +204,7 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
 
 }  // namespace
 
-Moneda ImporteMostrado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+Moneda ImporteMostrado(Moneda m) { return ImporteRedondeado(m, DecimalesMoneda::Configurados); }
 
 EntradasTotales EntradasDelComprobante(const RegistroTotales& v) {
     EntradasTotales e;

@@ -65,8 +65,9 @@ public:
 private:
     // The first touch of the dialog in this call: a new dialog loads, a kept one is refreshed.
     void Tocar();
-    Moneda Letra(Moneda m) const { return u_.TextoAImporte(FmtMoneda(m, decimalesLetra_)); }
-    Moneda Configurado(Moneda m) const { return u_.TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+    // An amount as the letter's or the configured decimals show it (the value FmtMoneda writes).
+    Moneda Letra(Moneda m) const { return ImporteRedondeado(m, decimalesLetra_); }
+    Moneda Configurado(Moneda m) const { return ImporteRedondeado(m, DecimalesMoneda::Configurados); }
 
     clsTotales& t_;
     RegistroTotales& r_;
