@@ -4,8 +4,9 @@
 // change a voucher's total share.
 //
 // The rules (general VAT 21 %, surcharge customers "2" and "6"; "amount": rounded to four decimals,
-// "shown": rounded to the configured decimals, whatever the workstation's locale; both halves to the even
-// digit):
+// "shown": rounded to the configured decimals (the workstation currency's digits when 0 is configured),
+// whatever else the workstation's locale says, and written with its decimal sign; both halves to the even
+// digit; a rate is no amount: 10.5 % is 10.5 % whatever decimals the amounts keep):
 // - a services line's net: amount(price per hour x minutes / 60), so a line of no time has no net and no
 //   VAT; an article's: amount(N x quantity) with N = price - amount(price x line discount / 100); an other
 //   concept's: its amount. Internal taxes and ITC: amount(per unit x quantity). Exempt lines (and every
@@ -157,6 +158,9 @@ inline Q Mos(Q x, int decimales = 2) { return x.Redondeo(decimales); }   // as s
 inline Q Pct(Q x, Q p) { return Imp(x * p / Q(100)); }
 inline Q Min(Q a, Q b) { return a < b ? a : b; }
 inline const Q kCentavo = Q::De(1, 100);
+// What "a cent" stands for in a rule where the amounts are shown with fewer decimals than cents: the unit
+// of the last decimal shown (ten cents with one decimal, a unit with none); one where they have cents or more.
+inline Q Centavos(int decimales) { return decimales >= 2 ? Q(1) : decimales == 1 ? Q(10) : Q(100); }
 
 // ---- a voucher ----
 
@@ -379,7 +383,7 @@ std::string FaltasPercepciones(const Partes& p, const Mostrado& m, Q base, NetoC
                 d += std::string(" ") + nombre + " " + cobrada.Txt() + " no es su tasa del neto;";
         } else {
             const Q neto = Mos(netoCon(per->tasa + otra), decimales);
-            if (neto > per->minimo + kCentavo)
+            if (neto > per->minimo + kCentavo * Centavos(decimales))
                 d += std::string(" ") + nombre + " no cobrada con un neto de " + neto.Txt() + ";";
         }
     };
@@ -418,12 +422,12 @@ inline std::string FaltasTotalTecleado(const Partes& p, const Mostrado& antes, Q
     if (m.internos != antes.internos) d += " internos " + m.internos.Txt() + " (eran " + antes.internos.Txt() + ");";
     if (m.itc != antes.itc) d += " itc " + m.itc.Txt() + " (era " + antes.itc.Txt() + ");";
     const auto suma = [](const std::array<Q, 3>& n) { return n[0] + n[1] + n[2]; };
-    const Q tolerancia = Q::De(2, 100);
+    const Q tolerancia = Q::De(2, 100) * Centavos(decimales);
     const std::array<Q, 3> n = NetosDeTotalTecleado(p, antes, T, TasasDentro(p, m));
     const Q neto = suma(n);
     const auto netoCon = [&](Q conEsta) { return suma(NetosDeTotalTecleado(p, antes, T, conEsta)); };
     d += FaltasPercepciones(p, m, neto + p.internos + p.itc, netoCon, tolerancia, decimales);
-    if ((m.gravado - neto).Abs() > Q::De(3, 100))
+    if ((m.gravado - neto).Abs() > Q::De(3, 100) * Centavos(decimales))
         d += " neto " + m.gravado.Txt() + " lejos de " + Imp(neto).Txt() + ";";
     Q recargo;
     for (int s = 0; s < 3; ++s) {

@@ -14,6 +14,9 @@
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/Vb.h"
+#include "vouchers/payments/FrmMvVentasTotales.h"
+#include "vouchers/payments/ModMediosDePago.h"
+#include "vouchers/totals/RegistroTotales.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,52 @@ TEST(NumerosEscritos, LoQueSeEscribeSeLeeIgualEnCadaLocale) {
     EXPECT_GT(textos, 100000);
     EXPECT_EQ(signos.size(), 3u);
     EXPECT_GT(signos[QChar(0x066B)], 30);
+}
+
+// A rate and a discount percentage as their boxes show them and the record keeps them: in every locale and with
+// 0 to 4 configured decimals, the text reads back the rate to its four decimals (never rounded to the amounts'
+// decimals: 10.5 % on a currency without cents stays 10.5 %), the rate box written by code takes it, and a person
+// typing it in the workstation's way is read as the rule says.
+TEST(NumerosEscritos, UnaTasaGuardaSusDecimalesEnCadaLocaleYConCadaDecimalConfigurado) {
+    const char* tasas[] = {"21", "10.5", "27", "2.5", "0", "100", "0.0001", "12.3456", "5.25", "33.333", "99.9999"};
+    const char* cajas[] = {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3", "PorcentDescuento"};
+    Fallas fallas;
+    int probadas = 0;
+    for (const ClaseDeLocale& clase : ClasesDeLocale()) {
+        EnLocale enLocale(clase.locale);
+        for (int configurados = 0; configurados <= 4; ++configurados) {
+            ConDecimales c(QString::number(configurados));
+            for (const char* t : tasas) {
+                ++probadas;
+                const Q tasa = Q::Texto(t);
+                const double d = tasa.ComoDouble();
+                const std::string donde = clase.Nombre() + " CantidadDecimales " + std::to_string(configurados) + " tasa " + t;
+                for (const auto& [nombre, texto] : {std::pair{"TextoDeTasa", TextoDeTasa(d)}, std::pair{"TextoDePorcentaje", TextoDePorcentaje(d)}}) {
+                    const std::string en = donde + " " + nombre + " '" + texto.toStdString() + "'";
+                    const std::optional<double> leida = TasaDeTexto(texto);
+                    if (!leida || Q::DeMoneda(Moneda::DesdeDouble(*leida)) != tasa)
+                        fallas.Agregar("la tasa escrita no se lee como era", en);
+                    if (PorcentajeTomado(d) != tasa.ComoDouble()) fallas.Agregar("la tasa tomada no es la dada", en);
+                    for (const char* caja : cajas) {
+                        const CampoNumerico campo = FrmMvVentasTotales::CampoDeCaja(QString::fromLatin1(caja));
+                        const NumeroLeido escrito = LeerNumeroEscrito(texto, campo);
+                        if (!escrito.EsNumero() || Q::DeMoneda(escrito.valor) != tasa)
+                            fallas.Agregar(std::string("la caja ") + caja + " no toma la tasa escrita", en + " " + escrito.aviso.toStdString());
+                        const NumeroLeido tecleado = LeerNumeroTecleado(texto, campo);
+                        const ref_tecleo::Lectura regla = ref_tecleo::Leer(texto, campo.decimales, campo.admiteNegativo, campo.maximo.ToString());
+                        const bool iguales = regla.estado == ref_tecleo::Estado::Numero
+                                                 ? tecleado.EsNumero() && ref_tecleo::MismoValor(tecleado.valor.ToString(), regla.valor)
+                                                 : static_cast<int>(tecleado.estado) == static_cast<int>(regla.estado);
+                        if (!iguales)
+                            fallas.Agregar(std::string("la caja ") + caja + " no lee lo tecleado como dice la regla",
+                                           en + " " + tecleado.aviso.toStdString());
+                    }
+                }
+            }
+        }
+    }
+    fallas.Informar();
+    EXPECT_GT(probadas, 800);
 }
 
 // Amounts typed in the workstation's own way (generated spellings, its own decimal sign among them) in

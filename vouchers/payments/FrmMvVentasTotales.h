@@ -20,6 +20,7 @@
 //   FrmMvVentasTotales_Cheques.cpp      a cheque taken from the portfolio
 //   FrmMvVentasTotales_Consultas.cpp    the F5 lookups of the payment tab
 #include "components/Moneda.h"
+#include "components/NumeroTecleado.h"
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"
@@ -130,6 +131,9 @@ public:
     void DerechoDescuentoTotal(bool v) { mDerechoDescuentoTotal = v; }
     // Index of a totals box by its data field (case ignored); ErrorVB 340 for a field no box has.
     TextBox& Campo(const QString& DataField) const;
+    // A totals box as a field that takes a number, by its data field (FrmMvVentasTotales_Validacion.cpp):
+    // the amounts keep the configured decimals, the rates and percentages four, their own.
+    static CampoNumerico CampoDeCaja(const QString& DataField);
 
     // A kept dialog shown again (FrmMvVentasTotales_Aceptar.cpp): its totals rebuilt from the record as
     // the load step builds them, the payment rows kept, the payment totals taken again.

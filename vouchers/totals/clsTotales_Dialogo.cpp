@@ -146,8 +146,8 @@ void Entrega::DerechoDeDescuento() {
 }
 
 void Entrega::TasaDeCompra(double tasa1) {
-    // The slot's rate as the lines carry it, read through its text (a float slot would add digits).
-    const QString plano = vb::CStr(TasaDeTexto(TextoDeTasa(tasa1)).value_or(0));
+    // The slot's rate as the lines carry it, to four decimals (a float slot would add digits).
+    const QString plano = vb::CStr(PorcentajeTomado(tasa1));
     r_.pAlicIVA = plano;
     Tocar();
     dialogo_->Campo(QStringLiteral("AlicIVA")).Text(plano);
