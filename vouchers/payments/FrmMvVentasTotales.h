@@ -216,8 +216,10 @@ private:
     bool PagosValidos();
     // The row's description, payment type, currency and rate are its account's ("" when they are).
     QString FilaSinSuCuenta(int fila);
-    // The discounts granted checked: an amount, not negative, not above the vouchers (named by the box).
-    bool DescuentosOtorgadosValidos();
+    // The discounts granted checked: an amount, not negative, not above the balance still open (named by the
+    // box). `propuesta`: the row of the untouched cash proposal, when the caller knows it better than the
+    // cells do (the accept's checks put them in their plain form); else FilaPropuesta.
+    bool DescuentosOtorgadosValidos(std::optional<int> propuesta = std::nullopt);
     // The discounts granted that count: 0 for an empty box, none for a text the check refuses.
     std::optional<Moneda> DescuentosOtorgados() const;
     // The first row (-1: the discounts granted) at which a payment sum (collected, or one withholding) would

@@ -324,8 +324,9 @@ namespace {
 
 // Why the discounts granted cannot be taken ("" when they can): an amount, not below 0, not above the
 // balance still open (the vouchers less what the rows with an account pay): a discount is never an
-// advance.
-QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesTexto, const FlexGrid& g) {
+// advance. The cash row proposed and not typed into (`propuesta`, 0: none) is that open balance, not a
+// payment: it gives way to the discounts.
+QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesTexto, const FlexGrid& g, int propuesta) {
     if (EsTarjetaEnImporte(descuentos.Text()))
         return QStringLiteral("Importe Descuentos Otorgados: ") + kTarjetaNoEsImporte;
     const NumeroLeido d = LeerNumero(descuentos, CampoDescuentosOtorgados());
@@ -341,7 +342,7 @@ QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesT
     EjecutarPasos({{[&] {
                       Moneda pagado;
                       for (int r = 1; r < g.Rows(); ++r)
-                          if (ConCuenta(g, r))
+                          if (r != propuesta && ConCuenta(g, r))
                               if (const std::optional<Moneda> m = ImporteDeCelda(g.TextMatrix(r, kColImporte)))
                                   pagado += *m;
                       saldo = gUtil().TextoAImporte(comprobantesTexto) - pagado;
@@ -357,13 +358,14 @@ QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesT
 }  // namespace
 
 std::optional<Moneda> FrmMvVentasTotales::DescuentosOtorgados() const {
-    if (!MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2).isEmpty())
+    if (!MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2, FilaPropuesta()).isEmpty())
         return std::nullopt;
     return LeerNumero(*TxtTot_Descuentos, CampoDescuentosOtorgados()).valor;
 }
 
-bool FrmMvVentasTotales::DescuentosOtorgadosValidos() {
-    const QString motivo = MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2);
+bool FrmMvVentasTotales::DescuentosOtorgadosValidos(std::optional<int> propuesta) {
+    const QString motivo =
+        MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2, propuesta.value_or(FilaPropuesta()));
     if (motivo.isEmpty())
         return true;
     // Nothing of a card number stays in the box.
