@@ -44,6 +44,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,6 +153,9 @@ public:
 private:
     i128 n_ = 0, d_ = 1;
 };
+
+// How a failing check prints one: as a decimal.
+inline void PrintTo(const Q& q, std::ostream* os) { *os << q.Txt(); }
 
 inline Q Imp(Q x) { return x.Redondeo(4); }                        // an amount
 inline Q Mos(Q x, int decimales = 2) { return x.Redondeo(decimales); }   // as shown
