@@ -9,11 +9,12 @@ pkgs=(build-essential cmake pkg-config
       libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
       fonts-dejavu-core fonts-dejavu-extra fonts-symbola qt6-translations-l10n poppler-utils ccache
       qt6-qpa-plugins xvfb openbox xdotool xclip x11-utils libx11-dev libxdamage-dev libfontconfig-dev)
-# "fuzz": also the compiler and runtime of the libFuzzer targets.
-if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
-# Workstation locales the X tests run the stand-in programs under (a comma and an Arabic decimal sign).
+# "fuzz": also the compiler and runtime of the libFuzzer targets, and zlib to read a written workbook back.
+if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev zlib1g-dev); fi
+# The workstations' locales the tests run the program under (the users' es_AR.UTF-8, two more writings,
+# and two with the Arabic decimal sign).
+locales=(es_AR.UTF-8 de_DE.UTF-8 en_US.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8)
 pkgs+=(locales)
-locales_needed=(es_AR.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -26,9 +27,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# Each missing locale generated once (localedef adds it to the locale archive; an existing one is left).
+# Each locale generated once: localedef writes it into the system's locale archive.
 have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
-for l in "${locales_needed[@]}"; do
-  k=$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
-  grep -qx "$k" <<<"$have" || { echo "Generating locale $l"; $sudo localedef -i "${l%%.*}" -f UTF-8 "$l"; }
+for l in "${locales[@]}"; do
+  n=$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+  echo "$have" | grep -qx "$n" && continue
+  echo "Generating locale $l"
+  $sudo localedef -i "${l%%.*}" -c -f UTF-8 -A /usr/share/locale/locale.alias "$l"
 done
