@@ -80,6 +80,13 @@ int64_t AEscala(const vb::NumeroDecimal& n) {
     return n.negativo ? static_cast<int64_t>(-static_cast<i128>(mag)) : static_cast<int64_t>(mag);
 }
 
+// A finite double as the decimal it reads as: its shortest form that reads back as the same double.
+vb::NumeroDecimal DecimalDeDouble(double valor) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, valor);
+    return vb::NumeroInicial(QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf)));
+}
+
 // |v| as digits: whole part and the four decimals.
 void Partes(int64_t v, u128& entera, int& fraccion) {
     const u128 m = v < 0 ? static_cast<u128>(-static_cast<i128>(v)) : static_cast<u128>(v);
@@ -107,10 +114,7 @@ Moneda Moneda::DesdeEntero(long long unidades) {
 Moneda Moneda::DesdeDouble(double valor) {
     if (!std::isfinite(valor))
         vb::LanzarDesbordamiento(kOrigen);
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, valor);
-    const QString texto = QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
-    return DesdeDiezmilesimos(AEscala(vb::NumeroInicial(texto)));
+    return DesdeDiezmilesimos(AEscala(DecimalDeDouble(valor)));
 }
 
 std::optional<Moneda> Moneda::LeerTexto(const QString& texto) {
@@ -243,13 +247,61 @@ Moneda Moneda::Proporcional(Moneda a, Moneda b, Moneda c) {
     return Moneda::DesdeDiezmilesimos(EnRango(DividirPar(num, den)));
 }
 
+Moneda Moneda::Cociente(i128 num, i128 den, int decimales) {
+    if (decimales < 0)
+        vb::LanzarLlamadaNoValida(kOrigen);
+    if (den == 0)
+        vb::LanzarDivisionPorCero(kOrigen);
+    if (den < 0) {
+        // -den of the most negative value does not exist, but no caller's denominator comes near it.
+        num = -num;
+        den = -den;
+    }
+    if (decimales >= 4)
+        return DesdeDiezmilesimos(EnRango(DividirPar(num, den)));
+    const i128 f = Potencia10(4 - decimales);
+    i128 escalado;
+    if (__builtin_mul_overflow(den, f, &escalado))
+        vb::LanzarDesbordamiento(kOrigen);   // a denominator past 10^34 rounded to fewer than four decimals
+    return DesdeDiezmilesimos(EnRango(DividirPar(num, escalado) * f));
+}
+
+std::optional<Moneda::Fraccion> Moneda::FraccionDeDouble(double valor) {
+    if (!std::isfinite(valor))
+        return std::nullopt;
+    const vb::NumeroDecimal n = DecimalDeDouble(valor);
+    // Seventeen digits at most; powers of ten up to 10^36 keep num and den within 128 bits.
+    if (n.exponente > 20 || n.exponente < -36)
+        return n.EsCero() ? std::optional<Fraccion>(Fraccion{}) : std::nullopt;
+    Fraccion f;
+    for (const char c : n.digitos)
+        f.num = f.num * 10 + (c - '0');
+    if (n.negativo)
+        f.num = -f.num;
+    if (n.exponente >= 0)
+        f.num *= Potencia10(n.exponente);
+    else
+        f.den = Potencia10(-n.exponente);
+    return f;
+}
+
 Moneda operator*(Moneda a, double d) {
+    if (const auto f = Moneda::FraccionDeDouble(d)) {
+        i128 num;
+        if (!__builtin_mul_overflow(static_cast<i128>(a.v_), f->num, &num))
+            return Moneda::Cociente(num, f->den);
+    }
     return Moneda::DesdeDouble(a.ToDouble() * d);
 }
 
 Moneda operator/(Moneda a, double d) {
     if (d == 0.0)
         vb::LanzarDivisionPorCero(kOrigen);
+    if (const auto f = Moneda::FraccionDeDouble(d)) {
+        i128 num;
+        if (!__builtin_mul_overflow(static_cast<i128>(a.v_), f->den, &num))
+            return Moneda::Cociente(num, f->num);
+    }
     return Moneda::DesdeDouble(a.ToDouble() / d);
 }
 

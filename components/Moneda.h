@@ -69,7 +69,20 @@ public:
     // (a * b) / c rounded where the two operators round, without holding the product to the range: a
     // share of an amount in proportion (a part of b's whole c) needs only its result in range.
     static Moneda Proporcional(Moneda a, Moneda b, Moneda c);
-    // Times or over a double: computed in double precision, then taken as an amount (DesdeDouble).
+    // The one rounding of an exact quotient: num / den ten-thousandths rounded once, halves to the even
+    // digit, to `decimales` decimals (0 to 4). Error 11 when den is 0, 6 out of range (or a denominator past
+    // 10^34 with fewer than four decimals), 5 for negative decimals.
+    static Moneda Cociente(__int128 num, __int128 den, int decimales = 4);
+    // A finite double as the decimal it reads as (its shortest form that reads back as the same double),
+    // exactly num / den with den a power of ten; nothing for NaN, infinity, or one too large or too small
+    // for that form.
+    struct Fraccion {
+        __int128 num = 0, den = 1;
+    };
+    static std::optional<Fraccion> FraccionDeDouble(double valor);
+    // Times or over a double: the double taken as the decimal it reads as (FraccionDeDouble), the product
+    // or quotient exact and rounded once, halves to the even digit. A double past that form is computed in
+    // double precision and taken as an amount (DesdeDouble).
     friend Moneda operator*(Moneda a, double d);
     friend Moneda operator*(double d, Moneda a) { return a * d; }
     friend Moneda operator/(Moneda a, double d);   // error 11 when d is zero

@@ -46,17 +46,27 @@ NumeroLeido::Estado LeerForma(const QString& t, Forma& f) {
         f.negativo = cuerpo.at(0) == u'-';
         cuerpo.remove(0, 1);
     }
+    // The workstation's own decimal sign when it is neither "." nor "," ("٫"): only ever the decimal point.
+    const QChar signo = vb::SignoDecimal();
+    const QChar propio = signo == u'.' || signo == u',' ? QChar() : signo;
     bool conDigito = false;
     for (QChar c : cuerpo) {
         if (EsDigito(c))
             conDigito = true;
-        else if (c != u'.' && c != u',')
+        else if (c != u'.' && c != u',' && (propio.isNull() || c != propio))
             return NumeroLeido::NoEsNumero;
     }
     if (!conDigito)
         return NumeroLeido::NoEsNumero;
     const qsizetype puntos = cuerpo.count(u'.'), comas = cuerpo.count(u',');
-    if (puntos > 0 && comas > 0) {
+    if (!propio.isNull() && cuerpo.contains(propio)) {
+        // Written once, with no other sign beside it.
+        if (cuerpo.count(propio) != 1 || puntos + comas > 0)
+            return NumeroLeido::NoEsNumero;
+        const qsizetype k = cuerpo.indexOf(propio);
+        f.entera = cuerpo.left(k);
+        f.fraccion = cuerpo.mid(k + 1);
+    } else if (puntos > 0 && comas > 0) {
         const QChar decimal = cuerpo.lastIndexOf(u'.') > cuerpo.lastIndexOf(u',') ? QChar(u'.') : QChar(u',');
         const QChar grupo = decimal == u'.' ? QChar(u',') : QChar(u'.');
         if (cuerpo.count(decimal) != 1)
@@ -219,15 +229,21 @@ QString ComoEscribirNumero(const CampoNumerico& campo) {
         return QStringLiteral("Escríbalo solo con dígitos, sin decimales%1 (por ejemplo 1234, o 1.234.567 con separador "
                               "de miles).")
             .arg(signo);
+    // The workstation's own decimal sign, when it is another, is offered first.
+    const QChar propio = vb::SignoDecimal();
+    if (propio != u'.' && propio != u',')
+        return QStringLiteral("Escríbalo con dígitos y, si lleva decimales (hasta %1), el signo decimal %2, una coma o "
+                              "un punto%3 (por ejemplo %4; 1234,5 o 1234.5).")
+            .arg(QString::number(campo.decimales), QString(propio), signo, QStringLiteral("1234") + propio + u'5');
     return QStringLiteral("Escríbalo con dígitos y, si lleva decimales (hasta %1), una coma o un punto decimal%2 "
                           "(por ejemplo 1234,5; 1234.5; 1.234,50 o 1,234.50).")
-        .arg(campo.decimales)
-        .arg(signo);
+        .arg(QString::number(campo.decimales), signo);
 }
 
 QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const CampoNumerico& campo) {
     // The text is quoted as typed, by its start when it is too long to read in a message box; one with as
-    // many digits as a card number is never repeated (a card number is shown nowhere whole).
+    // many digits as a card number is never repeated (a card number is shown nowhere whole). Each message is
+    // filled in one .arg() call: a field's name (a competitor's, as typed) may hold a "%2" of its own.
     constexpr qsizetype kLargoMostrado = 40, kDigitosMostrados = 12;
     QString t = vb::Trim(texto);
     if (t.size() > kLargoMostrado)
@@ -251,7 +267,8 @@ QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const Camp
         const QString aviso = QStringLiteral("\"%1\": \"%2\" es ambiguo: puede ser %3 o %4.\r\nEscríbalo sin separador de miles (%3)")
                                   .arg(campo.nombre, t, miles, decimales);
         if (SinCerosDerecha(fraccion).size() > campo.decimales)
-            return aviso + QStringLiteral("; \"%1\" admite hasta %2 decimales.").arg(campo.nombre).arg(campo.decimales);
+            return aviso + QStringLiteral("; \"%1\" admite hasta %2 decimales.")
+                               .arg(campo.nombre, QString::number(campo.decimales));
         return aviso + QStringLiteral(" o con un decimal más (%1).").arg(decimales);
     }
     case NumeroLeido::Negativo:
@@ -263,9 +280,7 @@ QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const Camp
                 .arg(campo.nombre, cita);
         return QStringLiteral("\"%1\" admite hasta %2 decimales: %3 tiene más.\r\nEscríbalo con %2 decimales como "
                               "máximo; no se redondea.")
-            .arg(campo.nombre)
-            .arg(campo.decimales)
-            .arg(cita);
+            .arg(campo.nombre, QString::number(campo.decimales), cita);
     case NumeroLeido::FueraDeRango:
         return QStringLiteral("\"%1\": %2 es demasiado grande (el máximo es %3).").arg(campo.nombre, cita, MaximoDeCampo(campo));
     case NumeroLeido::NoEsNumero: break;

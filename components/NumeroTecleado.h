@@ -12,6 +12,8 @@
 //    well formed: 1 to 3 digits not starting with 0, then groups of exactly 3;
 //  - one sign written once between 1 to 3 digits (the first not 0) and exactly 3 digits ("1.234", "12,500")
 //    may mean either and is refused as ambiguous; any other sign written once is the decimal point;
+//  - the workstation's own decimal sign when it is neither "." nor "," (vb::SignoDecimal: "٫" U+066B) is the
+//    decimal point, written once and with no "." or "," beside it ("2٫5" is 2.5);
 //  - no exponent, no blank inside, no other character;
 //  - digits past the field's decimals that are not 0 are refused, never rounded; the value stays under the
 //    field's bound.
@@ -45,9 +47,10 @@ struct NumeroLeido {
 
 // What a person typed, by the rule above.
 NumeroLeido LeerNumeroTecleado(const QString& texto, const CampoNumerico& campo);
-// Text written by code or read from the database, read as it always was: the platform's whole-text reading
-// (vb::NumeroCompleto: "." or "," as decimal point, an exponent, no ambiguity); then the field's sign,
-// decimals and bound as for a typed number.
+// Text written by code or read from the database: the one reader of what code writes, the platform's
+// whole-text reading (vb::NumeroCompleto: "." or "," or the workstation's own sign as decimal point, an
+// exponent, no ambiguity), which reads back exactly what FmtMoneda wrote in any locale; then the field's
+// sign, decimals and bound as for a typed number.
 NumeroLeido LeerNumeroEscrito(const QString& texto, const CampoNumerico& campo);
 // A box's text: typed (TextBox::Tecleado) by the rule, otherwise as written by code.
 NumeroLeido LeerNumero(const TextBox& caja, const CampoNumerico& campo);

@@ -7,44 +7,34 @@
 #include "platform/Vb.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
-// The decimals a code stands for; error 5 for a code that is no count and no known code.
-int ResolverDecimales(int decimales) {
-    int n = decimales;
-    if (n == DecimalesMoneda::Configurados)
-        n = vb::CInt(vb::Val(gCantidadDecimales));
-    if (n == 0)
-        n = gTerminal().DigitosMoneda();
-    if (n == DecimalesMoneda::SinDecimales)
-        n = 0;
-    if (n < 0)
-        vb::LanzarLlamadaNoValida(QStringLiteral("FmtMoneda"));
-    return n;
-}
+QChar Separador(bool separadorPunto) { return separadorPunto ? QChar(u'.') : vb::SignoDecimal(); }
 
-QChar Separador(bool separadorPunto) {
-    if (separadorPunto)
-        return u'.';
-    const QString s = gTerminal().SeparadorDecimal();
-    return s.isEmpty() ? QChar(u'.') : s.front();
-}
-
-// Runs the formatting as trapped steps: 4 repeats a step, 5 goes on with the next, anything else gives "".
+// The amount and its decimals, as trapped steps: 4 repeats a step, 5 goes on with the next, anything else
+// leaves with nothing.
 template <typename Importe>
-QString Formatear(const Importe& leer, int decimales, bool separadorPunto) {
+std::optional<std::pair<Moneda, int>> Redondear(const Importe& leer, int decimales) {
     int n = 0;
     Moneda valor;
-    QString texto;
     const bool completo = EjecutarPasos(
         {
-            {[&] { n = ResolverDecimales(decimales); }},
+            {[&] { n = DecimalesDeMoneda(decimales); }},
             {[&] { valor = leer(); }},
-            {[&] { texto = valor.ToString(n, Separador(separadorPunto)); }},
         },
         gUtil().Servicio(QStringLiteral("FmtMoneda")));
-    return completo ? texto : QString();
+    if (!completo)
+        return std::nullopt;
+    return std::pair{valor, n};
+}
+
+template <typename Importe>
+QString Formatear(const Importe& leer, int decimales, bool separadorPunto) {
+    const auto r = Redondear(leer, decimales);
+    return r ? r->first.ToString(r->second, Separador(separadorPunto)) : QString();
 }
 
 // "#####00": at least two digits, a leading minus for negatives.
@@ -66,6 +56,28 @@ QString FmtMoneda(const Moneda& importe, int decimales, bool separadorPunto) {
         return importe.ToString();
     return Formatear([&] { return importe; }, decimales, separadorPunto);
 }
+
+Moneda ImporteRedondeado(const Moneda& importe, int decimales) {
+    if (decimales == DecimalesMoneda::SinConvertir)
+        return importe;
+    const auto r = Redondear([&] { return importe; }, decimales);
+    return r ? r->first.Redondear(r->second) : Moneda();
+}
+
+int DecimalesDeMoneda(int decimales) {
+    int n = decimales;
+    if (n == DecimalesMoneda::Configurados)
+        n = vb::CInt(vb::Val(gCantidadDecimales));
+    if (n == 0)
+        n = gTerminal().DigitosMoneda();
+    if (n == DecimalesMoneda::SinDecimales)
+        n = 0;
+    if (n < 0)
+        vb::LanzarLlamadaNoValida(QStringLiteral("FmtMoneda"));
+    return n;
+}
+
+QString ImportePlano(const Moneda& importe) { return importe.ToString().replace(u'.', vb::SignoDecimal()); }
 
 double HoraAMinutos(const QString& hora, const QString& horas, const QString& minutos, bool soloHora) {
     auto porDosPuntos = [&] {

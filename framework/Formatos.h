@@ -16,10 +16,21 @@ constexpr int Estacion = 0;        // the workstation's currency digits
 
 // An amount given as text (read by Utilidades::TextoAImporte, exactly) with `decimales` decimals: a count
 // above 0, or one of the codes above. The exact value is rounded half to even; no thousands separator;
-// the workstation's decimal separator unless `separadorPunto` (use the point for any text that is read
-// back or sent to SQL). Errors go to the error reporter as "FmtMoneda"; leaving gives "".
+// the workstation's decimal separator (vb::SignoDecimal) unless `separadorPunto` (the point, for a text sent
+// to SQL). The one writer of amounts for a person: whatever the workstation's locale, the readers of text
+// written by code (vb::NumeroCompleto, under TextoAImporte and LeerNumeroEscrito) read back exactly the
+// value it wrote (ImporteRedondeado). Errors go to the error reporter as "FmtMoneda"; leaving gives "".
 QString FmtMoneda(const QString& importe, int decimales, bool separadorPunto = false);
 QString FmtMoneda(const Moneda& importe, int decimales, bool separadorPunto = false);
+// The value FmtMoneda writes, without the text: the amount rounded half to even to the decimals of the
+// code (an amount kept as shown). Errors as FmtMoneda's; leaving gives 0, as the reading of its "" does.
+Moneda ImporteRedondeado(const Moneda& importe, int decimales);
+// The decimals a code of FmtMoneda stands for (DecimalesMoneda::Configurados, a count, Estacion,
+// SinDecimales); error 5 for a code that is neither.
+int DecimalesDeMoneda(int decimales);
+// The plain text of an amount for a person: no thousands separator, no trailing zeros, the workstation's
+// decimal sign ("-1234,5" on a comma workstation). Read back by the same readers.
+QString ImportePlano(const Moneda& importe);
 
 // Minutes of a time text. With `soloHora` (what every caller passes): "h:m" gives h*60+m, a text without
 // ":" its leading number times 60 (1.5 gives 90). Without it: a text that reads as a time first, then

@@ -16,7 +16,6 @@
 #include "components/Moneda.h"
 #include "fuzz/FuzzComun.h"
 #include "fuzz/FuzzEntorno.h"
-#include "platform/Errores.h"
 #include "platform/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/lots/FrmCargaLotesySeries.h"
@@ -96,12 +95,8 @@ void CualquierTexto(FuzzedDataProvider& d) {
     (void)c.Cuenta_Series_Lotes(a, b, d.ConsumeBool());
     (void)c.InsertaCHR255(a);
     (void)lotes::MotivoCodigoNoValido(a);
-    // A number beyond what an amount holds is error 6, as every amount out of range.
-    try {
-        (void)lotes::MotivoCantidadNoValida(a);
-    } catch (const ErrorVB& e) {
-        RV_EXIGIR(e.Numero == vb::ErrDesbordamiento, Mostrar("cantidad", a));
-    }
+    // Any text is a quantity or a reason, never an error: the accept checks its cells with it untrapped.
+    (void)lotes::MotivoCantidadNoValida(a);
     (void)lotes::NombrePropio(a);
 }
 

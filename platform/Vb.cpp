@@ -3,6 +3,7 @@
 #include "platform/Errores.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
 #include <QRegularExpression>
 
@@ -144,6 +145,11 @@ NumeroDecimal NumeroInicial(const QString& t, qsizetype* usados) {
     return Normalizar(neg, entera, fraccion, exp10);
 }
 
+QChar SignoDecimal() {
+    const QString s = QLocale().decimalPoint();
+    return s.isEmpty() ? QChar(u'.') : s.front();
+}
+
 std::optional<NumeroDecimal> NumeroCompleto(const QString& texto) {
     const QString t = texto.trimmed();
     const qsizetype n = t.size();
@@ -155,10 +161,23 @@ std::optional<NumeroDecimal> NumeroCompleto(const QString& texto) {
         while (i < n && t[i] == u' ')
             ++i;
     }
-    // The mantissa: digits and separators up to an exponent or the end.
+    // The mantissa: digits and separators up to an exponent or the end. The workstation's own decimal sign
+    // is asked for only when a character is none of the others.
+    std::optional<QChar> propio;
+    const auto esPropio = [&](QChar c) {
+        if (!propio) {
+            const QChar s = SignoDecimal();
+            propio = s == u'.' || s == u',' ? QChar() : s;
+        }
+        return !propio->isNull() && c == *propio;
+    };
     qsizetype ini = i;
-    while (i < n && (EsDigito(t[i]) || t[i] == u'.' || t[i] == u','))
+    qsizetype propios = 0;
+    while (i < n && (EsDigito(t[i]) || t[i] == u'.' || t[i] == u',' || esPropio(t[i]))) {
+        if (!EsDigito(t[i]) && t[i] != u'.' && t[i] != u',')
+            ++propios;
         ++i;
+    }
     const QString mantisa = t.mid(ini, i - ini);
     long long exp10 = 0;
     i += LeerExponente(t, i, exp10);
@@ -169,7 +188,12 @@ std::optional<NumeroDecimal> NumeroCompleto(const QString& texto) {
     const qsizetype comas = mantisa.count(u',');
     QChar decimal;   // null: no decimal separator
     QChar grupo;
-    if (puntos > 0 && comas > 0) {
+    if (propios > 0) {
+        // The workstation's own sign is only ever the decimal point: once, and alone.
+        if (propios > 1 || puntos > 0 || comas > 0)
+            return std::nullopt;
+        decimal = *propio;
+    } else if (puntos > 0 && comas > 0) {
         decimal = mantisa.lastIndexOf(u'.') > mantisa.lastIndexOf(u',') ? QChar(u'.') : QChar(u',');
         grupo = decimal == u'.' ? QChar(u',') : QChar(u'.');
         if (mantisa.count(decimal) != 1)

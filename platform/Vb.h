@@ -48,11 +48,18 @@ struct NumeroDecimal {
 // characters taken (0 when the text does not begin with a number).
 NumeroDecimal NumeroInicial(const QString& texto, qsizetype* usados = nullptr);
 
+// The workstation's decimal sign: its locale's (QLocale(), the default a program or test sets), "." or ","
+// or another ("٫" U+066B in Arabic and Persian locales). The one writer of amounts for a person (FmtMoneda)
+// writes it; NumeroCompleto and the reader of typed numbers take it back.
+QChar SignoDecimal();
+
 // The whole text as a number, or nothing when it is not one. Blanks around it and between the sign and
 // the digits are allowed. The decimal separator may be "." or ",": when both appear, the last one is the
 // decimal separator and the other groups thousands; when only one kind appears it is the decimal
 // separator if it occurs once and a thousands separator if it occurs more than once ("1,5" is 1.5,
-// "1.234.567" is 1234567). An exponent as in NumeroInicial is allowed.
+// "1.234.567" is 1234567). The workstation's own decimal sign when it is neither (SignoDecimal: "2٫5" is
+// 2.5) is a decimal separator too, written once and with no "." or "," beside it. An exponent as in
+// NumeroInicial is allowed. So whatever the workstation, it reads back exactly what FmtMoneda wrote.
 std::optional<NumeroDecimal> NumeroCompleto(const QString& texto);
 
 // The leading number of the text as a double (see NumeroInicial). Raises error 6 when it is out of range.

@@ -11,8 +11,9 @@ pkgs=(build-essential cmake pkg-config
       qt6-qpa-plugins xvfb openbox xdotool xclip x11-utils libx11-dev libxdamage-dev libfontconfig-dev)
 # "fuzz": also the compiler and runtime of the libFuzzer targets, and zlib to read a written workbook back.
 if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev zlib1g-dev); fi
-# The workstations' locales the tests run the program under (the users' es_AR.UTF-8 and two more writings).
-locales=(es_AR.UTF-8 de_DE.UTF-8 en_US.UTF-8)
+# The workstations' locales the tests run the program under (the users' es_AR.UTF-8, two more writings,
+# and two with the Arabic decimal sign).
+locales=(es_AR.UTF-8 de_DE.UTF-8 en_US.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8)
 pkgs+=(locales)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -7,6 +7,7 @@
 #include "platform/PruebaVentanas.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -142,6 +143,36 @@ TEST(NumeroTecleado, LosAvisosDicenComoEscribirlo) {
         const QString aviso = LeerNumeroTecleado(QString::fromUtf8(c.texto), *c.campo).aviso;
         for (const char* d : c.dice)
             EXPECT_TRUE(aviso.contains(QString::fromUtf8(d))) << aviso.toStdString() << " / " << d;
+    }
+}
+
+// A field's name is quoted as it stands, whatever it holds: a competitor's name typed as "Super %2" is no
+// placeholder of the message, and every placeholder of the message is filled.
+TEST(NumeroTecleado, ElNombreDelCampoNoEsParteDelMolde) {
+    const QString nombres[] = {"Super %2", "%1", "%3 %4 %L1", "100%1 %99"};
+    const struct {
+        const char* texto;
+        int decimales;
+        E estado;
+        const char* dice;
+    } casos[] = {
+        {"1,000001", 4, E::DemasiadosDecimales, "admite hasta 4 decimales: \"1,000001\" tiene más"},
+        {"1,234", 2, E::Ambiguo, "admite hasta 2 decimales."},
+        {"12,500", 4, E::Ambiguo, "con un decimal más (12,5000)"},
+        {"3,5", 0, E::DemasiadosDecimales, "no admite decimales: \"3,5\""},
+        {"-3", 2, E::Negativo, "no admite números negativos: \"-3\""},
+        {"1000", 0, E::FueraDeRango, "el máximo es 999)"},
+        {"x", 3, E::NoEsNumero, "(hasta 3)"},
+    };
+    for (const QString& nombre : nombres) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(nombre.toStdString() + " / " + c.texto);
+            const NumeroLeido n = LeerNumeroTecleado(QString::fromUtf8(c.texto), {nombre, c.decimales, false, Moneda(1000)});
+            ASSERT_EQ(n.estado, c.estado);
+            EXPECT_TRUE(n.aviso.contains(u'"' + nombre + u'"')) << n.aviso.toStdString();
+            EXPECT_TRUE(n.aviso.contains(QString::fromUtf8(c.dice))) << n.aviso.toStdString();
+            EXPECT_FALSE(QString(n.aviso).remove(nombre).contains(QRegularExpression("%L?\\d"))) << n.aviso.toStdString();
+        }
     }
 }
 

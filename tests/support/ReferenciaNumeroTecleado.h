@@ -13,10 +13,14 @@
 //   exactly 3 digits; otherwise `NoEsNumero`.
 // - One separator once: between 1 to 3 digits (the first not 0) and exactly 3 digits it could be either
 //   sign, and the text is `Ambiguo`; otherwise it is the decimal point ("12,5", ",5", "5." which is 5).
+// - The workstation's own decimal sign, when its locale's is neither "." nor "," ("٫" U+066B), may stand
+//   where the decimal point stands, once and with no "." or "," in the text; it is never a thousands sign,
+//   so never ambiguous ("1٫234" is 1.234).
 // - Then, in this order: a non-zero value with "-" in a field that takes no negatives is `Negativo`
 //   ("-0,00" is 0); non-zero decimals past the field's `decimales` are `DemasiadosDecimales`, never
 //   rounded (trailing zeros do not count); an absolute value not below `maximoExclusivo` is `FueraDeRango`.
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -46,6 +50,12 @@ struct Caso {
 namespace detalle {
 
 inline bool EsDigito(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The workstation's own decimal sign when its locale's is neither "." nor ","; null otherwise.
+inline QChar SignoPropio() {
+    const QString s = QLocale().decimalPoint();
+    return s.size() == 1 && s != QLatin1String(".") && s != QLatin1String(",") ? s.front() : QChar();
+}
 
 inline bool SoloDigitos(const QString& s) {
     for (QChar c : s)
@@ -132,6 +142,7 @@ inline bool Desagrupar(const QString& texto, QChar separador, QString& digitos) 
 inline Lectura Leer(const QString& texto, int decimales, bool admiteNegativo, const QString& maximoExclusivo) {
     using namespace detalle;
     const Lectura noEs{Estado::NoEsNumero, QString()};
+    const QChar propio = SignoPropio();
     const QString t = texto.trimmed();
     if (t.isEmpty()) return {Estado::Vacio, QString()};
 
@@ -145,14 +156,19 @@ inline Lectura Leer(const QString& texto, int decimales, bool admiteNegativo, co
     for (QChar c : cuerpo) {
         if (EsDigito(c))
             hayDigito = true;
-        else if (c != u'.' && c != u',')
+        else if (c != u'.' && c != u',' && (propio.isNull() || c != propio))
             return noEs;
     }
     if (!hayDigito) return noEs;
 
     const int puntos = cuerpo.count(u'.'), comas = cuerpo.count(u',');
     QString entero, fraccion;
-    if (puntos > 0 && comas > 0) {
+    if (!propio.isNull() && cuerpo.contains(propio)) {
+        if (cuerpo.count(propio) != 1 || puntos + comas > 0) return noEs;
+        const int pos = cuerpo.indexOf(propio);
+        entero = cuerpo.left(pos);
+        fraccion = cuerpo.mid(pos + 1);
+    } else if (puntos > 0 && comas > 0) {
         const int pos = qMax(cuerpo.lastIndexOf(u'.'), cuerpo.lastIndexOf(u','));
         const QChar decimal = cuerpo[pos];
         if (cuerpo.count(decimal) != 1) return noEs;
@@ -291,6 +307,14 @@ inline QString EnGrupos(const QString& entero, QChar separador) {
 // decimal sign only when the decimal part shown is not three digits ("1,234,5"; "1,234,567" would read
 // 1234567).
 inline QString Deletrear(Dado& dado, const Partes& m, int decimales) {
+    // On a workstation with a decimal sign of its own, a person writes that one half the time: plain,
+    // never grouped (no other sign may stand beside it).
+    if (const QChar propio = SignoPropio(); !propio.isNull() && dado.Uno(2)) {
+        QString fraccion = m.fraccion;
+        if (dado.Uno(3)) fraccion = fraccion.leftJustified(qMax(decimales, fraccion.size()) + dado.Hasta(3), u'0');
+        const bool conDecimal = !fraccion.isEmpty() || dado.Uno(6);
+        return (dado.Uno(4) ? QStringLiteral("0") : QString()) + m.entero + (conDecimal ? propio + fraccion : QString());
+    }
     const QChar decimal = dado.Uno(2) ? u'.' : u',';
     QString fraccion = m.fraccion;
     if (dado.Uno(3)) {  // trailing zeros, up to the field's decimals or past them
@@ -406,7 +430,7 @@ inline std::vector<Caso> Generar(quint32 semilla, int cuantos, int decimales, bo
         case 3: {  // a separator doubled: always an empty group or a second decimal sign
             QList<int> seps;
             for (int i = 0; i < cuerpo.size(); ++i)
-                if (cuerpo[i] == u'.' || cuerpo[i] == u',') seps.append(i);
+                if (cuerpo[i] == u'.' || cuerpo[i] == u',' || cuerpo[i] == SignoPropio()) seps.append(i);
             if (!seps.isEmpty()) {
                 const int i = seps[dado.Hasta(int(seps.size()))];
                 cuerpo.insert(i, cuerpo[i]);

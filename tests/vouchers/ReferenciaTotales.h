@@ -4,8 +4,9 @@
 // change a voucher's total share.
 //
 // The rules (general VAT 21 %, surcharge customers "2" and "6"; "amount": rounded to four decimals,
-// "shown": rounded to the configured decimals, whatever the workstation's locale; both halves to the even
-// digit):
+// "shown": rounded to the configured decimals (the workstation currency's digits when 0 is configured),
+// whatever else the workstation's locale says, and written with its decimal sign; both halves to the even
+// digit; a rate is no amount: 10.5 % is 10.5 % whatever decimals the amounts keep):
 // - a services line's net: amount(price per hour x minutes / 60), so a line of no time has no net and no
 //   VAT; an article's: amount(N x quantity) with N = price - amount(price x line discount / 100); an other
 //   concept's: its amount. Internal taxes and ITC: amount(per unit x quantity). Exempt lines (and every
@@ -36,12 +37,14 @@
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/totals/LineasGrilla.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,9 +81,11 @@ public:
         q.d_ = g ? d / g : 1;
         return q;
     }
-    // A decimal as a box or a cell shows it ("-12.345", "5,282"): blanks around, an optional "-", digits
-    // with at most one "." or ",". Nothing for any other text (a blank one included).
+    // A decimal as a box or a cell shows it ("-12.345", "5,282", "72٫56" where the workstation writes "٫"):
+    // blanks around, an optional "-", digits with at most one "." or "," or the workstation's own decimal
+    // sign (its locale's). Nothing for any other text (a blank one included).
     static std::optional<Q> Leer(const QString& texto) {
+        const QString propio = QLocale().decimalPoint();
         const QString t = texto.trimmed();
         i128 n = 0, d = 1;
         int digitos = 0;
@@ -90,7 +95,7 @@ public:
         if (negativo) ++i;
         for (; i < t.size(); ++i) {
             const QChar c = t[i];
-            if (c == u'.' || c == u',') {
+            if (c == u'.' || c == u',' || (propio.size() == 1 && c == propio.front())) {
                 if (decimales) return std::nullopt;
                 decimales = true;
             } else if (c >= u'0' && c <= u'9') {
@@ -149,11 +154,17 @@ private:
     i128 n_ = 0, d_ = 1;
 };
 
+// How a failing check prints one: as a decimal.
+inline void PrintTo(const Q& q, std::ostream* os) { *os << q.Txt(); }
+
 inline Q Imp(Q x) { return x.Redondeo(4); }                        // an amount
 inline Q Mos(Q x, int decimales = 2) { return x.Redondeo(decimales); }   // as shown
 inline Q Pct(Q x, Q p) { return Imp(x * p / Q(100)); }
 inline Q Min(Q a, Q b) { return a < b ? a : b; }
 inline const Q kCentavo = Q::De(1, 100);
+// What "a cent" stands for in a rule where the amounts are shown with fewer decimals than cents: the unit
+// of the last decimal shown (ten cents with one decimal, a unit with none); one where they have cents or more.
+inline Q Centavos(int decimales) { return decimales >= 2 ? Q(1) : decimales == 1 ? Q(10) : Q(100); }
 
 // ---- a voucher ----
 
@@ -376,7 +387,7 @@ std::string FaltasPercepciones(const Partes& p, const Mostrado& m, Q base, NetoC
                 d += std::string(" ") + nombre + " " + cobrada.Txt() + " no es su tasa del neto;";
         } else {
             const Q neto = Mos(netoCon(per->tasa + otra), decimales);
-            if (neto > per->minimo + kCentavo)
+            if (neto > per->minimo + kCentavo * Centavos(decimales))
                 d += std::string(" ") + nombre + " no cobrada con un neto de " + neto.Txt() + ";";
         }
     };
@@ -415,12 +426,12 @@ inline std::string FaltasTotalTecleado(const Partes& p, const Mostrado& antes, Q
     if (m.internos != antes.internos) d += " internos " + m.internos.Txt() + " (eran " + antes.internos.Txt() + ");";
     if (m.itc != antes.itc) d += " itc " + m.itc.Txt() + " (era " + antes.itc.Txt() + ");";
     const auto suma = [](const std::array<Q, 3>& n) { return n[0] + n[1] + n[2]; };
-    const Q tolerancia = Q::De(2, 100);
+    const Q tolerancia = Q::De(2, 100) * Centavos(decimales);
     const std::array<Q, 3> n = NetosDeTotalTecleado(p, antes, T, TasasDentro(p, m));
     const Q neto = suma(n);
     const auto netoCon = [&](Q conEsta) { return suma(NetosDeTotalTecleado(p, antes, T, conEsta)); };
     d += FaltasPercepciones(p, m, neto + p.internos + p.itc, netoCon, tolerancia, decimales);
-    if ((m.gravado - neto).Abs() > Q::De(3, 100))
+    if ((m.gravado - neto).Abs() > Q::De(3, 100) * Centavos(decimales))
         d += " neto " + m.gravado.Txt() + " lejos de " + Imp(neto).Txt() + ";";
     Q recargo;
     for (int s = 0; s < 3; ++s) {

@@ -606,6 +606,42 @@ TEST_F(DialogoSeriesLotes, UnaCantidadAnteriorNegativaSeDiceAlAceptar) {
     EXPECT_EQ(f->Series, "|-1|2|");
 }
 
+// A cell code filled with a number no quantity holds is told at the accept, naming its lot; the accept
+// goes on and the dialog stays open.
+TEST_F(DialogoSeriesLotes, UnaCantidadDesmedidaEnUnaCeldaSeDiceAlAceptar) {
+    for (const QString cantidad : {QStringLiteral("- 111111111111111111"), QStringLiteral("1e30")}) {
+        SCOPED_TRACE(cantidad.toStdString());
+        ServicioMensajes::LimpiarMostrados();
+        auto f = Elegir({.cantidad = 1, .lotes = L("|Aÿ|Bÿ|"), .series = "|1|2|", .mostrar = false});
+        f->MSFlexGrid1->TextMatrix(1, 3, cantidad);
+        f->cmdAceptar_Click();
+        EXPECT_FALSE(f->Aceptado);
+        EXPECT_EQ(TextosMostrados(), QStringList{"La Cantidad informada es demasiado grande (A: " + cantidad + ")"});
+        EXPECT_EQ(f->Series, "|1|2|");
+    }
+}
+
+// Any text is a quantity or a reason: one that no amount holds is a reason, never an error.
+TEST(CantidadDeLista, TodoTextoEsUnaCantidadOUnMotivo) {
+    const struct {
+        const char* texto;
+        const char* motivo;
+    } casos[] = {
+        {"", ""},
+        {" 12,5 ", ""},
+        {"-3", ""},
+        {"922337203685477.5807", ""},
+        {"- 111111111111111111", "La Cantidad informada es demasiado grande"},
+        {"922337203685477.5808", "La Cantidad informada es demasiado grande"},
+        {"1e400", "La Cantidad informada es demasiado grande"},
+        {"1x", "La Cantidad informada no es un número válido"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(lotes::MotivoCantidadNoValida(QString::fromUtf8(c.texto)), QString::fromUtf8(c.motivo));
+    }
+}
+
 }  // namespace
 
 namespace {

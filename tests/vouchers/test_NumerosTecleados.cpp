@@ -360,7 +360,8 @@ protected:
 };
 
 // A purchase's perception (an amount, either sign), a VAT rate and a chained purchase discount (0 to 100
-// both): the member holds the number meant, or the box refused it.
+// both, with four decimals of their own whatever the amounts keep): the member holds the number meant, or
+// the box refused it.
 TEST_F(TecleoTotales, LasCajasGuardanElNumeroQueSeQuiso) {
     const auto hasta100 = [](const ref_tecleo::Lectura& r) -> Tomado {
         const Tomado v = Lectura(r);
@@ -376,7 +377,7 @@ TEST_F(TecleoTotales, LasCajasGuardanElNumeroQueSeQuiso) {
                },
                [](const ref_tecleo::Lectura& r) { return Lectura(r); }});
     ASSERT_NO_FATAL_FAILURE(Abrir(false));
-    Comprobar({QStringLiteral("Alícuota de IVA"), 2, true, kMaximoImporte, 0,
+    Comprobar({QStringLiteral("Alícuota de IVA"), 4, true, kMaximoImporte, 0,
                [&](const QString& t) -> Tomado {
                    if (!TeclearCaja("AlicIva", t)) return std::nullopt;
                    return M(r.pAlicIVA).ToString();

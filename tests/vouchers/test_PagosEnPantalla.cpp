@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include "EstacionPrueba.h"
 #include "SustitutoEnPantalla.h"
 
 namespace {
@@ -452,5 +453,61 @@ TEST_F(PagosEnPantalla, ImporteYCotizacionConSeparadoresDeMiles) {
     EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1"));
     EXPECT_EQ(Celda(1, 7), "1250.00");
 }
+
+// Under the locales of our users' workstations (the program started in an environment of that locale): the
+// boxes and cells show the workstation's decimal sign; the cash proposal nobody typed into gives way to 12.5
+// granted on collection, typed in that sign at a scanner's pace; the row is then paid in dollars at a rate of
+// 3.5 typed in that sign, 25 of them; F2 accepts: 87.50 collected, 12.5 granted, no advance, no message.
+class PagosEnEstaciones : public PagosEnPantalla {
+protected:
+    void DescuentoYDolares(const EstacionEnPantalla& e) {
+        const auto importe = [&](const char* entero, const char* decimales) {
+            return QString::fromLatin1(entero) + e.signo + QString::fromLatin1(decimales);
+        };
+        const QString cajas = QStringList({importe("100", "00"), importe("100", "00"), importe("0", "00"), importe("12", "5"),
+                                           importe("0", "00")})
+                                  .join(u'|');
+        ASSERT_TRUE(IniciarEnEstacion(x, e, programa, {base.Ruta(), resultados}));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+        ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
+        EXPECT_EQ(Celda(1, 7), importe("100", "00"));
+        x.Tecla(QStringLiteral("Escape"));   // the editor closed: nothing typed into the proposal
+        ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
+        QStringList xy;
+        ASSERT_TRUE(Esperar([&] {
+            for (const QString& l : Lineas("punto"))
+                if (l.startsWith("TxtTot_Descuentos ")) xy = l.split(u' ').mid(1);
+            return xy.size() == 2;
+        })) << Estado();
+        ASSERT_TRUE(x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo());
+        Rafaga(TeclasDe(importe("12", "5"), e) << QStringLiteral("Return"));
+        ASSERT_TRUE(Esperar([&] { return Celda(1, 7) == importe("87", "50"); })) << Estado();
+        EXPECT_EQ(Lineas("cajas").value(0), cajas);
+        EXPECT_EQ(Lineas("mensaje"), QStringList());
+
+        // The row's account typed over with the dollars' (2): the currency window, its rate and quantity typed.
+        ASSERT_TRUE(ClicCelda(1, 0));
+        Rafaga({QStringLiteral("2"), QStringLiteral("Return")});
+        ASSERT_TRUE(x.EsperarVentanaActiva(kCotiz)) << Estado();
+        ASSERT_TRUE(x.EsperarReposo());
+        x.Tecla(QStringLiteral("ctrl+a"));
+        Rafaga(TeclasDe(importe("3", "5"), e) + QStringList{"Return", "2", "5", "Return", "alt+a"});
+        ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo)) << Estado();
+        ASSERT_TRUE(Esperar([&] { return Celda(1, 16) == "2" && Celda(1, 7) == importe("87", "50"); })) << Estado();
+        EXPECT_EQ(Celda(1, 17), "3.5");
+        EXPECT_EQ(Filas(), 1);
+        EXPECT_EQ(Lineas("cajas").value(0), cajas);
+        EXPECT_EQ(Lineas("mensaje"), QStringList());
+        x.Tecla(QStringLiteral("F2"));
+        ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
+        EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1")) << Estado();
+        EXPECT_EQ(Lineas("registro").value(0), "1|1|0.00|0.00|0.00");
+        EXPECT_EQ(Lineas("cajas").value(0), cajas);
+    }
+};
+
+TEST_F(PagosEnEstaciones, DescuentoAlCobrarYDolaresEnArgentina) { DescuentoYDolares(kEstacionArgentina); }
+
+TEST_F(PagosEnEstaciones, DescuentoAlCobrarYDolaresConSignoArabe) { DescuentoYDolares(kEstacionEgipto); }
 
 }  // namespace

@@ -12,7 +12,11 @@
 //     with a message naming both;
 //   - a cancel after an accepted display leaves the last accepted state: the next display shows its rows,
 //     and what the class reads back without a display is that state;
-//   - a discount granted is at most what is still owed; above that it is refused and never counted;
+//   - a discount granted is at most what is still owed: the total less what the rows a person typed pay
+//     (a proposed row nobody typed into is that balance, not a payment, and gives way to the discount);
+//     above that it is refused and never counted. (A proposed row typed into and then put back as it was,
+//     by a refusal, is no longer the proposal; the steps do not tell it apart, so such a row may count
+//     either way: within what all the rows with an account leave a discount is always taken.)
 //   - in the currency window, local = quantity x rate exactly, half to even to the cent, and the row holds
 //     the rate the amount was computed with, or the window refuses what it cannot keep;
 //   - a card number is a run of 13 to 19 digits (of any script, whatever stands between them) that passes
@@ -446,6 +450,22 @@ protected:
         return s;
     }
 
+    // What the rows a person typed pay: the rows with an account, but a proposed one nobody typed into (it is
+    // the open balance, not a payment); nothing when one of them holds no amount, or when the reference no
+    // longer follows what was typed.
+    std::optional<Exacto> Pagado(Secuencia& s) {
+        if (!s.siguiendoTecleado) return std::nullopt;
+        const std::vector<int> propuestas = FilasPropuestas(s);
+        Exacto p = 0;
+        for (int r = 1; r <= Filas(); ++r) {
+            if (!TieneCuenta(r) || std::find(propuestas.begin(), propuestas.end(), r) != propuestas.end()) continue;
+            const auto v = ImporteDe(r);
+            if (!v) return std::nullopt;
+            p += *v;
+        }
+        return p;
+    }
+
     std::string Volcado() {
         std::ostringstream o;
         if (!D()) return "\n      (sin ventana)";
@@ -713,9 +733,10 @@ protected:
 
     // The discounts granted typed and left with Enter.
     void PasoDescuento(Secuencia& s) {
-        const auto suma = SumaConCuenta();
-        if (!suma) return;
-        const Exacto saldo = s.debitos - *suma;
+        const auto pagado = Pagado(s);
+        const auto conCuenta = SumaConCuenta();
+        if (!pagado || !conCuenta) return;
+        const Exacto saldo = s.debitos - *pagado;
         const Exacto centavo = kUno / 100;
         std::vector<Exacto> opciones = {saldo, saldo + centavo, saldo + 50 * kUno,
                                         Redondear(Exacto(1 + Uno(s.azar, 4000)) * kUno / 100, 2)};
@@ -729,7 +750,8 @@ protected:
         Paso(s, "descuentos otorgados '" + texto.toStdString() + "' (saldo " + Texto(saldo) + ")");
         Descuentos(texto);
         const bool rechazado = !TextosMostrados().isEmpty();
-        const auto despues = SumaConCuenta();
+        ComprobarTecleado(s);
+        const auto despues = Pagado(s);
         if (!rechazado) {
             // Taken: it may not make an advance of what the customer never paid.
             if (despues && valor > s.debitos - *despues)
@@ -737,8 +759,9 @@ protected:
                                            Texto(s.debitos - *despues));
             s.descuento = valor;
         } else {
-            if (valor <= saldo)
-                Anotar(s, "descuento", "descuentos otorgados " + Texto(valor) + " rechazados dentro del saldo " + Texto(saldo));
+            if (valor <= s.debitos - *conCuenta)
+                Anotar(s, "descuento", "descuentos otorgados " + Texto(valor) + " rechazados dentro del saldo " +
+                                           Texto(s.debitos - *conCuenta));
             // The refused text taken away: the box empty, nothing granted.
             Descuentos(QString());
             s.descuento.reset();
@@ -907,8 +930,8 @@ protected:
                 }
             }
         }
-        const auto suma = SumaConCuenta();
-        if (s.descuento && suma && *s.descuento > std::max<Exacto>(0, s.debitos - *suma)) {
+        const auto pagado = Pagado(s);
+        if (s.descuento && pagado && *s.descuento > std::max<Exacto>(0, s.debitos - *pagado)) {
             otros = true;
             motivo += "descuentos otorgados sobre el saldo; ";
         }
@@ -954,8 +977,8 @@ protected:
             for (int o = 1; o < r && !quitar; ++o) quitar = !ChequeDeFila(r).isEmpty() && ChequeDeFila(o) == ChequeDeFila(r);
             if (quitar) Suprimir(s, r);
         }
-        const auto suma = SumaConCuenta();
-        if (s.descuento && suma && *s.descuento > std::max<Exacto>(0, s.debitos - *suma)) {
+        const auto pagado = Pagado(s);
+        if (s.descuento && pagado && *s.descuento > std::max<Exacto>(0, s.debitos - *pagado)) {
             Descuentos(QString());
             s.descuento.reset();
         }

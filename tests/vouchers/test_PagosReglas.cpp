@@ -536,17 +536,17 @@ TEST_F(PagosReglas, LosDescuentosOtorgadosNoSonNegativosNiMayoresQueLosComproban
     EXPECT_EQ(d->TxtTot_Cobrado->Text(), "50.50");
 }
 
-// A discount granted is at most what is still owed: with the whole 100 proposed in cash nothing is owed,
+// A discount granted is at most what is still owed: with the whole 100 typed in cash nothing is owed,
 // and 50 would have become an advance of 50 nobody paid. Whichever way the box is left.
 TEST_F(PagosReglas, UnDescuentoNoSuperaElSaldo) {
     struct Caso {
-        const char* efectivo;   // typed over the proposed 100 ("": left as proposed); the rest deleted
+        const char* efectivo;   // typed over the proposed 100; the rest deleted
         const char* descuento;
         const char* mensaje;    // nullptr: taken
     };
     const Caso casos[] = {
-        {"", "50", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (0.00)"},
-        {"", "0.01", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (0.00)"},
+        {"100", "50", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (0.00)"},
+        {"100", "0.01", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (0.00)"},
         {"60", "40.01", "Importe Descuentos Otorgados: el importe no puede superar el saldo a cobrar (40.00)"},
         {"60", "40", nullptr},
         {"60", "10", nullptr},
@@ -557,16 +557,12 @@ TEST_F(PagosReglas, UnDescuentoNoSuperaElSaldo) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::to_string(static_cast<int>(modo)) + " " + c.efectivo + " " + c.descuento);
             Abrir();
-            if (*c.efectivo) {
-                Enter();
-                Teclear(QString::fromLatin1(c.efectivo));
-                Enter();
-                if (G().Rows() > 2) {
-                    Ir(2, kCuenta);
-                    prueba::Tecla(Qt::Key_Delete);
-                }
-            } else {
-                Escape();
+            Enter();
+            Teclear(QString::fromLatin1(c.efectivo));
+            Enter();
+            if (G().Rows() > 2) {
+                Ir(2, kCuenta);
+                prueba::Tecla(Qt::Key_Delete);
             }
             ASSERT_EQ(G().Rows(), 2);
             ServicioMensajes::LimpiarMostrados();
@@ -576,7 +572,7 @@ TEST_F(PagosReglas, UnDescuentoNoSuperaElSaldo) {
             if (modo == Modo::Tab) Tab();
             if (modo == Modo::F2) Aceptar();
             DoEvents();
-            const Moneda efectivo = Moneda::DesdeTexto(*c.efectivo ? QString::fromLatin1(c.efectivo) : QStringLiteral("100"));
+            const Moneda efectivo = Moneda::DesdeTexto(QString::fromLatin1(c.efectivo));
             if (c.mensaje) {
                 ASSERT_FALSE(TextosMostrados().isEmpty());
                 EXPECT_EQ(TextosMostrados().front(), QString::fromUtf8(c.mensaje));
@@ -585,6 +581,66 @@ TEST_F(PagosReglas, UnDescuentoNoSuperaElSaldo) {
             } else {
                 const Moneda total = efectivo + Moneda::DesdeTexto(QString::fromLatin1(c.descuento));
                 if (modo != Modo::F2) EXPECT_EQ(d->TxtTot_Cobrado->Text(), Fmt(total));
+                EXPECT_EQ(d->TxtAnticipo->Text(), "0.00");
+            }
+            d.reset();
+        }
+    }
+}
+
+// A discount on collection beside the cash row the dialog proposed and nobody typed into: that row is the
+// open balance, not a payment, so the discount is taken up to the whole balance and the proposal gives way
+// to it (100 with 10 granted proposes 90); the accept hands back the discount, the rows and no advance.
+// Whichever way the box is left; a discount past the balance is still refused, naming it.
+TEST_F(PagosReglas, UnDescuentoAlCobrarDesplazaLaPropuestaSinTocar) {
+    struct Caso {
+        const char* neto;
+        const char* descuento;
+        const char* propuesta;   // what the proposed row holds then ("": no row left; nullptr: refused)
+    };
+    const Caso casos[] = {
+        {"1000", "12.5", "987.50"}, {"100", "10", "90.00"}, {"100", "0.01", "99.99"},
+        {"100", "100", ""},        {"100", "100.01", nullptr},
+    };
+    enum class Modo { Enter, Tab, F2 };
+    for (Modo modo : {Modo::Enter, Modo::Tab, Modo::F2}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(modo)) + " " + c.neto + " " + c.descuento);
+            Abrir(QString::fromLatin1(c.neto));
+            Escape();   // the editor the load opened closed: nothing typed into the proposal
+            const Moneda neto = M(c.neto), descuento = M(c.descuento);
+            ASSERT_EQ(Celda(1, kImporte), Fmt(neto));
+            ServicioMensajes::LimpiarMostrados();
+            d->TxtTot_Descuentos->SetFocus();
+            d->TxtTot_Descuentos->selectAll();
+            Teclear(QString::fromLatin1(c.descuento));
+            if (modo == Modo::Enter) Enter();
+            if (modo == Modo::Tab) Tab();
+            if (modo == Modo::F2) Aceptar();
+            DoEvents();
+            if (!c.propuesta) {
+                ASSERT_FALSE(TextosMostrados().isEmpty());
+                EXPECT_EQ(TextosMostrados().front(), "Importe Descuentos Otorgados: el importe no puede superar el saldo a "
+                                                     "cobrar (" + Fmt(neto) + ")");
+                EXPECT_FALSE(reg.pAcepto);
+                EXPECT_EQ(Celda(1, kImporte), Fmt(neto));
+                d.reset();
+                continue;
+            }
+            EXPECT_EQ(TextosMostrados(), QStringList());
+            if (*c.propuesta) {
+                EXPECT_EQ(Fila(1).mid(0, 2), QStringList({"1", "CAJA EFECTIVO"}));
+                EXPECT_EQ(Celda(1, kImporte), QString::fromLatin1(c.propuesta));
+            } else {
+                EXPECT_EQ(Celda(1, kCuenta), "");   // nothing left to collect: the proposal went
+            }
+            if (modo == Modo::F2 && *c.propuesta) {
+                EXPECT_TRUE(reg.pAcepto);
+                EXPECT_EQ(reg.mTotalDescuentos, descuento);
+                EXPECT_EQ(reg.mTotalCobrado, neto);
+                EXPECT_EQ(reg.mTotalAnticipo, Moneda());
+            } else {
+                EXPECT_EQ(d->TxtTot_Cobrado->Text(), Fmt(neto));
                 EXPECT_EQ(d->TxtAnticipo->Text(), "0.00");
             }
             d.reset();

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "EstacionPrueba.h"
 #include "SustitutoEnPantalla.h"
 
 namespace {
@@ -268,6 +269,47 @@ TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoLlevaElIvaDeSuTasa) {
     EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 12.345 ALICIVA 21.00 TOTAL 1100.00 NETO 909.09 "
                                        "IVA 190.91 COBRADO 0.00 ANTICIPO 0.00"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// Under the locales of our users' workstations, the program started in an environment of that locale: one
+// article of 1000 at 10.5 % for a customer who owes the surcharge, no configured decimals (the amounts keep
+// the currency's). The totals tab shows the amounts in the workstation's decimal sign with the currency's
+// decimals and the rate with its own (never rounded to the amounts'); a general discount of 2.5 % typed in
+// that sign at a scanner's pace is taken, and F2 accepts the dialog's own boxes (the surcharge rate's 10.5
+// among them) with no message.
+class TotalesEnEstaciones : public TotalesDialogoEnPantalla {
+protected:
+    void Recargo(const EstacionEnPantalla& e, const QString& tasa, const QString& antes, const QString& despues,
+                 const QString& ronda) {
+        ASSERT_TRUE(IniciarEnEstacion(x, e, programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("recargo")}));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+        ASSERT_TRUE(EsperarEstado({"TAB 1", "TOTAL " + antes, "AlicIva " + tasa})) << Diagnostico().toStdString();
+        x.Teclas(QStringList{QStringLiteral("shift+Return")} + TeclasDe(QStringLiteral("2") + e.signo + QStringLiteral("5"), e) +
+                     QStringList{QStringLiteral("Return")},
+                 0);
+        ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO ImpDescuento", "TOTAL " + despues})) << Diagnostico().toStdString();
+        AceptarConF2(x, 1);
+        EXPECT_EQ(Ronda(1), ronda) << Diagnostico().toStdString();
+        EXPECT_TRUE(Estado().filter(QStringLiteral("MENSAJE")).isEmpty()) << Diagnostico().toStdString();
+        EXPECT_TRUE(x.ProgramaTerminado(20000));
+    }
+};
+
+// es_AR: the currency's two decimals. 2,5 % off: net 975, VAT 102,38 (102.375 to the even cent), surcharge
+// 51,19 (half the rate on the net shown).
+TEST_F(TotalesEnEstaciones, RecargoYTasaEnArgentina) {
+    Recargo(kEstacionArgentina, QStringLiteral("10,50"), QStringLiteral("1157,50"), QStringLiteral("1128,57"),
+            QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 2.5 ALICIVA 10,50 TOTAL 1128.57 NETO 975.00 IVA 102.38 "
+                           "COBRADO 0.00 ANTICIPO 0.00"));
+}
+
+// fa_IR: a currency without decimals and "٫" as the decimal sign. The rate stays 10٫5 (neither 10 nor 11),
+// the surcharge rate's box is accepted, 2٫5 % typed is taken: 975 + 102 + 51.
+TEST_F(TotalesEnEstaciones, RecargoYTasaEnUnaMonedaSinCentavosConSignoArabe) {
+    const QString tasa = QStringLiteral("10") + kEstacionIran.signo + QStringLiteral("5");
+    Recargo(kEstacionIran, tasa, QStringLiteral("1157"), QStringLiteral("1128"),
+            QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 2.5 ALICIVA ") + tasa +
+                QStringLiteral(" TOTAL 1128.00 NETO 975.00 IVA 102.00 COBRADO 0.00 ANTICIPO 0.00"));
 }
 
 // The same voucher with the cash account configured: the dialog proposes a cash row for the whole total.

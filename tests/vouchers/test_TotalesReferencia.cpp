@@ -11,6 +11,7 @@
 // A failure names its check, how many vouchers failed it and the first of each kind, each with its seed
 // and number; RV_TOTALES_COMPROBANTE=<number> runs that generated voucher alone.
 #include "ArnesComprobante.h"
+#include "EstacionPrueba.h"
 #include "ReferenciaTotales.h"
 #include "support/ReferenciaNumeroTecleado.h"
 
@@ -63,18 +64,6 @@ struct Fallas {
     }
 };
 
-// The workstation's locale for a while, put back afterwards.
-class EnLocale {
-public:
-    explicit EnLocale(const QLocale& locale) : anterior_(QLocale()) { QLocale::setDefault(locale); }
-    ~EnLocale() { QLocale::setDefault(anterior_); }
-    EnLocale(const EnLocale&) = delete;
-    EnLocale& operator=(const EnLocale&) = delete;
-
-private:
-    QLocale anterior_;
-};
-
 // The generated voucher RV_TOTALES_COMPROBANTE names (-1: all of them).
 int SoloComprobante() {
     const char* v = std::getenv("RV_TOTALES_COMPROBANTE");
@@ -89,13 +78,14 @@ protected:
     void Abrir() {
         ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_totales.sql", "vouchers_totales_dialogo.sql"}));
         gMaxDto = Moneda(100);
-        Decimales(2);
+        Decimales(2, 2);
     }
-    // The configured decimals of amounts; the classes made again, as a workstation starts with them.
-    void Decimales(int decimales) {
+    // The configured decimals of amounts, and those the amounts are shown with (the workstation currency's
+    // when 0 is configured); the classes made again, as a workstation starts with them.
+    void Decimales(int configurados, int mostrados) {
         dialogo.reset();
-        decimales_ = decimales;
-        gCantidadDecimales = QString::number(decimales);
+        decimales_ = mostrados;
+        gCantidadDecimales = QString::number(configurados);
         Configurar(QStringLiteral("CantidadDecimales"), gCantidadDecimales);
         Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("NO"));
         normales = std::make_unique<clsTotales>();
@@ -115,10 +105,15 @@ protected:
     static QString QS(const std::string& s) { return QString::fromStdString(s); }
     Q M(Q x) const { return Mos(x, decimales_); }
 
-    // What a box shows, as an amount; a box that shows no number is told.
+    // What a box shows, as an amount; a box that shows no number, or one in other decimals than the
+    // voucher's or with another decimal sign than the workstation's, is told.
     Q Caja(const FrmMvVentasTotales& d, const char* campo) {
         const QString t = d.Campo(QString::fromLatin1(campo)).Text();
-        if (const auto q = Q::Leer(t)) return *q;
+        const QString signo = QLocale().decimalPoint();
+        const qsizetype punto = t.indexOf(signo);
+        const bool otroSigno = (t.contains(u'.') && signo != QLatin1String(".")) || (t.contains(u',') && signo != QLatin1String(","));
+        const int decimales = punto < 0 ? 0 : static_cast<int>(t.size() - punto - 1);
+        if (const auto q = Q::Leer(t); q && !otroSigno && decimales == decimales_) return *q;
         ilegibles_ += std::string(" ") + campo + " '" + t.toStdString() + "'";
         return Q(-999999999);
     }
@@ -137,7 +132,8 @@ protected:
     }
     // Boxes that showed no number since the last call, as a failure.
     void Ilegibles(const std::string& control, const Comprobante& c, Fallas& fallas) {
-        if (!ilegibles_.empty()) fallas.Agregar(control + ": una caja no muestra un numero", c, ilegibles_);
+        if (!ilegibles_.empty())
+            fallas.Agregar(control + ": una caja no muestra un importe con los decimales del comprobante", c, ilegibles_);
         ilegibles_.clear();
     }
     // Parts held as amounts (taxed and untaxed net, the three VATs, surcharge, internal taxes, ITC, the two
@@ -189,7 +185,8 @@ protected:
     std::string FaltasPrecioFinal(const Comprobante& c, const Partes& p, const Mostrado& m, Q total) const {
         const PrecioFinal f = PrecioFinalDe(c, p);
         std::string d;
-        if (total != f.entrado)
+        // (The price entered as shown: amounts shown with fewer decimals than it has cannot hold it whole.)
+        if (total != M(f.entrado))
             d += " cobra " + total.Txt() + " por un precio de " + f.entrado.Txt() + ";";
         if (m.total != total) d += " sus partes suman " + m.total.Txt() + ";";
         const auto netoCon = [&](Q q) {
@@ -197,13 +194,14 @@ protected:
             for (const Q& n : NetosExactos(f, p, q)) suma += n;
             return suma;
         };
-        d += FaltasPercepciones(p, m, m.netoGravado + p.internos + p.itc, netoCon, Q::De(151, 10000), decimales_);
+        const Q centavos = Centavos(decimales_);
+        d += FaltasPercepciones(p, m, m.netoGravado + p.internos + p.itc, netoCon, Q::De(151, 10000) * centavos, decimales_);
         const std::array<Q, 3> exactos = NetosExactos(f, p, TasasDentro(p, m));
         for (int s = 0; s < 3; ++s) {
             if (p.tasas[s].EsCero()) continue;
-            if ((m.netos[s] - exactos[s]).Abs() > Q::De(3, 100))
+            if ((m.netos[s] - exactos[s]).Abs() > Q::De(3, 100) * centavos)
                 d += " neto " + std::to_string(s + 1) + " " + m.netos[s].Txt() + " lejos de " + Imp(exactos[s]).Txt() + ";";
-            if ((m.iva[s] - m.netos[s] * p.tasas[s] / Q(100)).Abs() > Q::De(151, 10000))
+            if ((m.iva[s] - m.netos[s] * p.tasas[s] / Q(100)).Abs() > Q::De(151, 10000) * centavos)
                 d += " iva " + std::to_string(s + 1) + " " + m.iva[s].Txt() + " no es su tasa del neto;";
         }
         return d;
@@ -219,7 +217,7 @@ protected:
         caja.selectAll();
         // Three decimals after at most three digits may be thousands ("576.230"): the box refuses them, and
         // a clerk types them as its message asks, with one decimal more.
-        QString texto = M(total).ComoMoneda().ToString(decimales_);
+        QString texto = M(total).ComoMoneda().ToString(decimales_, QLocale().decimalPoint().front());
         if (ref_tecleo::Leer(texto, 4, true, QString()).estado == ref_tecleo::Estado::Ambiguo) texto += u'0';
         prueba::Escribir(texto);
         prueba::Tecla(Qt::Key_Return, QStringLiteral("\r"));
@@ -754,7 +752,7 @@ TEST_F(TotalesReferencia, ComprobantesEnOtrasEstaciones) {
     for (const Estacion& e : estaciones) {
         SCOPED_TRACE(e.locale.name().toStdString() + " con " + std::to_string(e.decimales) + " decimales");
         EnLocale enLocale(e.locale);
-        ASSERT_NO_FATAL_FAILURE(Decimales(e.decimales));
+        ASSERT_NO_FATAL_FAILURE(Decimales(e.decimales, e.decimales));
         Fallas fallas;
         Comprobante aMano;
         aMano.clase = "100.40 al 21 y 50.30 al 10.5 en " + e.locale.name().toStdString();
@@ -777,6 +775,92 @@ TEST_F(TotalesReferencia, ComprobantesEnOtrasEstaciones) {
         fallas.Informar();
         ++semilla;
     }
+}
+
+// Vouchers worked out by hand at each number of shown decimals (0 to 4): a rate keeps its own decimals
+// whatever the amounts keep (10.5 % is charged as 10.5 % where amounts have no cents), and a surcharge
+// customer's voucher is accepted with its rates.
+struct AManoPorDecimales {
+    const char* nombre;
+    Comprobante c;
+    std::array<const char*, 5> total;   // shown with 0, 1, 2, 3, 4 decimals
+};
+std::vector<AManoPorDecimales> CasosPorDecimales() {
+    std::vector<AManoPorDecimales> v;
+    {
+        Comprobante c;
+        c.articulos = {Art("3", "19.99")};
+        // 59.97 + 12.5937
+        v.push_back({"3 x 19.99 al 21", c, {"73", "72.6", "72.56", "72.564", "72.5637"}});
+    }
+    {
+        Comprobante c;
+        c.articulos = {Art("1", "1000", "10.5")};
+        v.push_back({"1 x 1000 al 10.5", c, {"1105", "1105", "1105", "1105", "1105"}});
+    }
+    {
+        Comprobante c;
+        c.articulos = {Art("2", "45.555", "10.5")};
+        // 91.11 + 9.5666 (9.56655, the tie to the even digit)
+        v.push_back({"2 x 45.555 al 10.5", c, {"101", "100.7", "100.68", "100.677", "100.6766"}});
+    }
+    {
+        Comprobante c;
+        c.condicion = "2";
+        c.articulos = {Art("1", "1000", "10.5")};
+        // 1000 + 105 + the surcharge at half the rate, 52.5 (52 to the even unit)
+        v.push_back({"recargo: 1 x 1000 al 10.5", c, {"1157", "1157.5", "1157.5", "1157.5", "1157.5"}});
+    }
+    return v;
+}
+
+// Every kind of locale Qt offers (its currency's digits 0, 2 or 3; ".", "," or "٫" as its decimal sign;
+// ",", ".", "٬", a blank, an apostrophe or another sign for thousands), one locale of each, with 0 to 4
+// configured decimals: the vouchers worked out by hand and generated ones (a total typed by hand among
+// them), through the class, the dialog, its accept and the class's hand-over. The boxes show the voucher's
+// decimals in the workstation's decimal sign, and every part is the reference's.
+TEST_F(TotalesReferencia, ComprobantesEnCadaClaseDeLocaleYDecimales) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const std::vector<ClaseDeLocale> clases = ClasesDeLocale();
+    const int solo = SoloComprobante();
+    uint32_t semilla = kSemilla + 100;
+    std::map<int, int> porDigitos;
+    std::map<std::string, int> porSigno;
+    for (const ClaseDeLocale& clase : clases) {
+        ++porDigitos[clase.digitosMoneda];
+        ++porSigno[clase.decimal.toStdString()];
+        EnLocale enLocale(clase.locale);
+        for (int configurados = 0; configurados <= 4; ++configurados) {
+            const int mostrados = configurados > 0 ? configurados : clase.digitosMoneda;
+            const std::string donde = clase.Nombre() + " con CantidadDecimales " + std::to_string(configurados);
+            SCOPED_TRACE(donde);
+            ASSERT_NO_FATAL_FAILURE(Decimales(configurados, mostrados));
+            Fallas fallas;
+            int i = 0;
+            for (AManoPorDecimales caso : CasosPorDecimales()) {
+                caso.c.clase = caso.nombre;
+                caso.c.origen = donde;
+                const char* total = caso.total[static_cast<size_t>(mostrados)];
+                Probar(caso.c, i == 0, (i + configurados) % 2 ? 'A' : 'B', fallas, total, total);
+                ++i;
+            }
+            Generador gen(semilla++);
+            for (int k = 0; k < 3; ++k) {
+                Comprobante c = gen.Nuevo();
+                c.origen = Origen(semilla - 1, k) + " en " + donde;
+                if (solo >= 0 && k != solo) continue;
+                Probar(c, false, k == 0 ? (configurados % 2 ? 'A' : 'B') : 0, fallas);
+            }
+            auto [c, total] = gen.ConTotalTecleado();
+            c.origen = Origen(semilla - 1, 3) + " en " + donde;
+            if (solo < 0 || solo == 3) ProbarTotalTecleado(c, Mos(total, mostrados), configurados % 2 ? 'A' : 'B', fallas);
+            fallas.Informar();
+        }
+    }
+    // What was tried: currencies of 0, 2 and 3 decimals, and the three decimal signs.
+    EXPECT_EQ(porDigitos.size(), 3u);
+    EXPECT_EQ(porSigno.size(), 3u);
+    EXPECT_GE(clases.size(), 15u);
 }
 
 }  // namespace

@@ -216,7 +216,11 @@ FilaArticulo ArmarFilaArticulo(const CamposRegistro& rs, const ContextoArticulo&
     // The total follows the quantity loaded, not the whole stored one.
     if (almacenada != 0 && cargada != almacenada) {
         const Moneda total = u.TextoAImporte(f.Texto(A::Total));
-        f.Poner(A::Total, (total * (std::abs(cargada) / std::abs(almacenada))).ToString());
+        // Its share exactly: total x loaded / stored, rounded once.
+        const Moneda parte = Moneda::Cociente(static_cast<__int128>(total.Diezmilesimos()) *
+                                                  Moneda::DesdeDouble(std::abs(cargada)).Diezmilesimos(),
+                                              Moneda::DesdeDouble(std::abs(almacenada)).Diezmilesimos());
+        f.Poner(A::Total, parte.ToString());
     }
     // Lots and serials (an order has none yet), the line's own exempt flag.
     if (!vb::IgualTexto(vb::Trim(ctx.tc), QStringLiteral("NP"))) {

@@ -3,6 +3,7 @@
 #include "components/NumeroTecleado.h"
 #include "components/Utilidades.h"
 #include "platform/Controles.h"
+#include "platform/Errores.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
@@ -140,8 +141,17 @@ QString MotivoCodigoNoValido(const QString& texto) {
 
 QString MotivoCantidadNoValida(const QString& texto) {
     const QString t = vb::Trim(texto);
-    if (t.isEmpty() || Moneda::LeerTexto(t))
+    if (t.isEmpty())
         return {};
+    try {
+        if (Moneda::LeerTexto(t))
+            return {};
+    } catch (const ErrorVB& e) {
+        // A number no quantity holds is a reason the accept tells, not an error that stops it.
+        if (e.Numero != vb::ErrDesbordamiento)
+            throw;
+        return QStringLiteral("La Cantidad informada es demasiado grande");
+    }
     return QStringLiteral("La Cantidad informada no es un número válido");
 }
 

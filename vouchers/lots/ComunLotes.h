@@ -80,7 +80,7 @@ QString NombrePropio(const QString& texto);
 // (it joins a lot and its serial), a control character, half of a character, or more than 25 characters
 // once trimmed. "" when it can.
 QString MotivoCodigoNoValido(const QString& texto);
-// Why a quantity text cannot go into a list: not blank and not a number. "" when it can.
+// Why a quantity text cannot go into a list: not blank and not a number, or one no amount holds. "" when it can.
 QString MotivoCantidadNoValida(const QString& texto);
 // The quantity in the dialogs' edit box, as a person typed it (components/NumeroTecleado.h: four decimals,
 // either sign, what an amount holds; each dialog's rules then say what else it must be) or as code put it

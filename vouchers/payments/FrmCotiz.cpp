@@ -18,7 +18,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <cstdint>
 
 FrmCotiz::FrmCotiz(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmCotiz")) {
     Caption(kTitulo);
@@ -150,21 +149,16 @@ std::optional<::Moneda> FrmCotiz::ImporteLocal() const {
 }
 
 std::optional<::Moneda> FrmCotiz::ProductoRedondeado(::Moneda a, ::Moneda b) {
-    const int decimales = DecimalesDeImportes();
-    // The exact product counts hundred-millionths; rounded once, halves to the even digit.
-    using i128 = __int128;
-    i128 divisor = 1;
-    for (int i = decimales; i < 8; ++i) divisor *= 10;
-    const i128 p = static_cast<i128>(a.Diezmilesimos()) * b.Diezmilesimos();
-    i128 q = p / divisor;
-    const i128 resto = p % divisor;
-    const i128 doble = (resto < 0 ? -resto : resto) * 2;
-    if (doble > divisor || (doble == divisor && q % 2 != 0)) q += p < 0 ? -1 : 1;
-    i128 diezmilesimos = q;
-    for (int i = decimales; i < 4; ++i) diezmilesimos *= 10;
-    // Beyond what an amount holds: no amount, and the accept tells the user so.
-    if (diezmilesimos > INT64_MAX || diezmilesimos < INT64_MIN) return std::nullopt;
-    return ::Moneda::DesdeDiezmilesimos(static_cast<int64_t>(diezmilesimos));
+    // The exact product (hundred-millionths) rounded once, halves to the even digit, to the decimals the
+    // amount is shown with.
+    try {
+        return ::Moneda::Cociente(static_cast<__int128>(a.Diezmilesimos()) * b.Diezmilesimos(), ::Moneda::kEscala,
+                                  DecimalesDeImportes());
+    } catch (const ErrorVB& e) {
+        // Beyond what an amount holds: no amount, and the accept tells the user so.
+        if (e.Numero != vb::ErrDesbordamiento) throw;
+        return std::nullopt;
+    }
 }
 
 bool FrmCotiz::ObtieneTxtImporte() {

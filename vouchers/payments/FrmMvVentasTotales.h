@@ -20,6 +20,7 @@
 //   FrmMvVentasTotales_Cheques.cpp      a cheque taken from the portfolio
 //   FrmMvVentasTotales_Consultas.cpp    the F5 lookups of the payment tab
 #include "components/Moneda.h"
+#include "components/NumeroTecleado.h"
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"
@@ -130,6 +131,9 @@ public:
     void DerechoDescuentoTotal(bool v) { mDerechoDescuentoTotal = v; }
     // Index of a totals box by its data field (case ignored); ErrorVB 340 for a field no box has.
     TextBox& Campo(const QString& DataField) const;
+    // A totals box as a field that takes a number, by its data field (FrmMvVentasTotales_Validacion.cpp):
+    // the amounts keep the configured decimals, the rates and percentages four, their own.
+    static CampoNumerico CampoDeCaja(const QString& DataField);
 
     // A kept dialog shown again (FrmMvVentasTotales_Aceptar.cpp): its totals rebuilt from the record as
     // the load step builds them, the payment rows kept, the payment totals taken again.
@@ -212,8 +216,10 @@ private:
     bool PagosValidos();
     // The row's description, payment type, currency and rate are its account's ("" when they are).
     QString FilaSinSuCuenta(int fila);
-    // The discounts granted checked: an amount, not negative, not above the vouchers (named by the box).
-    bool DescuentosOtorgadosValidos();
+    // The discounts granted checked: an amount, not negative, not above the balance still open (named by the
+    // box). `propuesta`: the row of the untouched cash proposal, when the caller knows it better than the
+    // cells do (the accept's checks put them in their plain form); else FilaPropuesta.
+    bool DescuentosOtorgadosValidos(std::optional<int> propuesta = std::nullopt);
     // The discounts granted that count: 0 for an empty box, none for a text the check refuses.
     std::optional<Moneda> DescuentosOtorgados() const;
     // The first row (-1: the discounts granted) at which a payment sum (collected, or one withholding) would

@@ -42,6 +42,9 @@ void FrmMvVentasTotales::cmdAceptar_Click() {
             rechazado("ImpDescuento"))
             return;
     }
+    // A cash row proposed and not typed into is the open balance: it gives way to the discounts granted as
+    // they stand, also when their box still has the focus.
+    SeguirSaldo();
     mAceptando = true;
     if (!AlicuotasIVAValidas()) {
         // Refused: later edits recompute again, as before the accept.

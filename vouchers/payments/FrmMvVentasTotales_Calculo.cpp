@@ -21,14 +21,13 @@ void Poner(const FrmMvVentasTotales& d, const char* campo, const QString& texto)
 
 }  // namespace
 
+// The class's discount helpers, one rule for both.
 Moneda FrmMvVentasTotales::ImportePorcentajeDto(Moneda Importe, double PorcDto) const {
-    if (PorcDto == 0 || Importe.EsCero())
-        return Moneda();
-    return clsTotales::PorcentajeDe(Importe, PorcDto);
+    return clsTotales::ImportePorcentajeDto(Importe, PorcDto);
 }
 
 Moneda FrmMvVentasTotales::ImporteMenosPorcDto(Moneda Importe, double PorcDto) const {
-    return Importe - ImportePorcentajeDto(Importe, PorcDto);
+    return clsTotales::ImporteMenosPorcDto(Importe, PorcDto);
 }
 
 void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) {

@@ -215,16 +215,19 @@ void FrmMvVentasTotales::ConectarPagos() {
                 Cancel = true;
         });
     };
-    // The discounts granted: checked when the box is left and at the accept; the totals follow them.
+    // The discounts granted: checked when the box is left and at the accept; the totals follow them, and so
+    // does a cash row proposed and not typed into (the open balance).
     TextBox& descuentos = *TxtTot_Descuentos;
     descuentos.Validate = [this](bool& Cancel) {
         AtraparEnPagos(QStringLiteral("TxtTot_Descuentos_Validate"), [&] {
             if (QApplication::focusWidget() == cmdCancelar || mCancelado || !isVisible())
                 return;
-            if (DescuentosOtorgadosValidos())
+            if (DescuentosOtorgadosValidos()) {
                 ObtieneTotales();
-            else
+                SeguirSaldo();
+            } else {
                 Cancel = true;
+            }
         });
     };
     descuentos.KeyDown = [this](int& KeyCode, int) {
@@ -236,6 +239,7 @@ void FrmMvVentasTotales::ConectarPagos() {
             if (!DescuentosOtorgadosValidos())
                 return;
             ObtieneTotales();
+            SeguirSaldo();
             gFormularios().AvanzarFoco(tecla);
         });
     };
@@ -893,6 +897,8 @@ bool FrmMvVentasTotales::PagosValidos() {
         if (!DejarEditor())
             return false;
     }
+    // The cash proposal nobody typed into, before the checks below put its cells in their plain form.
+    const int propuesta = FilaPropuesta();
     for (int f = 1; f < g.Rows() && !mErrorValidacion; ++f) {
         if (vb::Trim(g.TextMatrix(f, kColCuenta)).isEmpty()) {
             // An amount with no account pays nothing: counted by no total, and refused here.
@@ -924,7 +930,8 @@ bool FrmMvVentasTotales::PagosValidos() {
         }
     }
     // The discounts granted once the rows stand: the balance they may not exceed is the rows'.
-    if (!mErrorValidacion && !DescuentosOtorgadosValidos()) {
+    if (!mErrorValidacion && !DescuentosOtorgadosValidos(propuesta)) {
+        ObtieneTotales();   // the amounts as they look when typed (the proposal recognised as such again)
         Enfocar(TxtTot_Descuentos);
         return false;
     }

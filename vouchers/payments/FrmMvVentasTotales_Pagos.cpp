@@ -14,8 +14,6 @@
 #include "vouchers/payments/ast_MediosPago.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
-#include <QLocale>
-
 #include <algorithm>
 
 namespace {
@@ -31,11 +29,6 @@ bool ConCuenta(const FlexGrid& g, int r) { return !vb::Trim(g.TextMatrix(r, kCol
 // or one beyond the range.
 std::optional<Moneda> ImporteDeCelda(const QString& texto) { return ImporteDeCeldaPago(texto); }
 
-// The plain text of an amount: no thousands separator, no trailing zeros, the workstation's decimal sign.
-QString TextoPlano(Moneda m) {
-    QString t = m.ToString();
-    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
 
 std::vector<QString> CeldasDeFila(const FlexGrid& g, int fila) {
     std::vector<QString> celdas;
@@ -178,7 +171,7 @@ void FrmMvVentasTotales::MediosPagoDefault() {
         return;
     if (r.pTotalCobrarComanda > Moneda() && !r.YaPaso) {
         saldo = r.pTotalCobrarComanda;
-        TxtTot_Debitos->Text(TextoPlano(r.pTotalCobrarComanda));
+        TxtTot_Debitos->Text(ImportePlano(r.pTotalCobrarComanda));
     }
     if (saldo.EsCero() || r.pEsProveedores || vb::Trim(mCuentaContado).isEmpty())
         return;
@@ -231,7 +224,7 @@ void FrmMvVentasTotales::MediosPagoDefault() {
                     g.TextMatrix(fila, kColBanco,
                                  BancoDeCuenta(rs.Texto(QStringLiteral("Codigo")), QStringLiteral("NOENVIADA"), false));
             }},
-            {[&] { g.TextMatrix(fila, kColImporte, TextoPlano(saldo)); }},
+            {[&] { g.TextMatrix(fila, kColImporte, ImportePlano(saldo)); }},
             {[&] { PintarImportes(); }},
             {[&] {
                 ObtieneTotales();
@@ -331,8 +324,9 @@ namespace {
 
 // Why the discounts granted cannot be taken ("" when they can): an amount, not below 0, not above the
 // balance still open (the vouchers less what the rows with an account pay): a discount is never an
-// advance.
-QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesTexto, const FlexGrid& g) {
+// advance. The cash row proposed and not typed into (`propuesta`, 0: none) is that open balance, not a
+// payment: it gives way to the discounts.
+QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesTexto, const FlexGrid& g, int propuesta) {
     if (EsTarjetaEnImporte(descuentos.Text()))
         return QStringLiteral("Importe Descuentos Otorgados: ") + kTarjetaNoEsImporte;
     const NumeroLeido d = LeerNumero(descuentos, CampoDescuentosOtorgados());
@@ -348,7 +342,7 @@ QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesT
     EjecutarPasos({{[&] {
                       Moneda pagado;
                       for (int r = 1; r < g.Rows(); ++r)
-                          if (ConCuenta(g, r))
+                          if (r != propuesta && ConCuenta(g, r))
                               if (const std::optional<Moneda> m = ImporteDeCelda(g.TextMatrix(r, kColImporte)))
                                   pagado += *m;
                       saldo = gUtil().TextoAImporte(comprobantesTexto) - pagado;
@@ -364,13 +358,14 @@ QString MotivoDescuentos(const TextBox& descuentos, const QString& comprobantesT
 }  // namespace
 
 std::optional<Moneda> FrmMvVentasTotales::DescuentosOtorgados() const {
-    if (!MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2).isEmpty())
+    if (!MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2, FilaPropuesta()).isEmpty())
         return std::nullopt;
     return LeerNumero(*TxtTot_Descuentos, CampoDescuentosOtorgados()).valor;
 }
 
-bool FrmMvVentasTotales::DescuentosOtorgadosValidos() {
-    const QString motivo = MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2);
+bool FrmMvVentasTotales::DescuentosOtorgadosValidos(std::optional<int> propuesta) {
+    const QString motivo =
+        MotivoDescuentos(*TxtTot_Descuentos, TxtTot_Debitos->Text(), *MSFlexGrid2, propuesta.value_or(FilaPropuesta()));
     if (motivo.isEmpty())
         return true;
     // Nothing of a card number stays in the box.
@@ -439,7 +434,7 @@ void FrmMvVentasTotales::SeguirSaldo() {
         PagoCpteMPVaciaLinea(fila);
         return;
     }
-    g.TextMatrix(fila, kColImporte, TextoPlano(saldo));
+    g.TextMatrix(fila, kColImporte, ImportePlano(saldo));
     PintarImportes();
     ObtieneTotales();
     if (editorEnLaFila && mColEditor == kColImporte)

@@ -25,20 +25,22 @@ const QString kNumericoTasa = QStringLiteral("El campo debe ser numerico!!!");
 const QString kRangoTasa = QStringLiteral("La Alicuota de Iva debe ser mayor a cero y menor o igual a 100");
 const QString kRangoPorcentaje = QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
 
-// A totals box as a field that takes a number (components/NumeroTecleado.h): the amounts and the VAT rates
-// with the configured decimals (what the boxes and the rates kept as text hold), the discount percentages with
-// four; either sign and an amount's range, for the rules to judge (a rate or a percentage from 0 to 100, a
-// positive total).
-CampoNumerico CampoDeCaja(const QString& campo) {
+}  // namespace
+
+// A totals box as a field that takes a number (components/NumeroTecleado.h): the amounts with the configured
+// decimals (what the boxes hold), the VAT rates and the discount percentages with four, their own whatever
+// the amounts and the currency keep; either sign and an amount's range, for the rules to judge (a rate or a
+// percentage from 0 to 100, a positive total).
+CampoNumerico FrmMvVentasTotales::CampoDeCaja(const QString& campo) {
     static const struct {
         const char* dataField;
         const char* nombre;
-        bool porcentaje;
+        bool porcentaje;   // a rate or a percentage
     } cajas[] = {
-        {"AlicIva", "Alícuota de IVA", false},
-        {"AlicIVARec", "Alícuota de Recargo", false},
-        {"AlicIVA2", "Alícuota de IVA 2", false},
-        {"AlicIVA3", "Alícuota de IVA 3", false},
+        {"AlicIva", "Alícuota de IVA", true},
+        {"AlicIVARec", "Alícuota de Recargo", true},
+        {"AlicIVA2", "Alícuota de IVA 2", true},
+        {"AlicIVA3", "Alícuota de IVA 3", true},
         {"ImporteIVA", "Importe de IVA", false},
         {"ImpIVARec", "Importe de Recargo", false},
         {"ImpIVA2", "Importe de IVA 2", false},
@@ -69,8 +71,6 @@ CampoNumerico CampoDeCaja(const QString& campo) {
             return {QString::fromUtf8(c.nombre), c.porcentaje ? 4 : DecimalesDeImportes(), true};
     return {campo, 4, true};
 }
-
-}  // namespace
 
 void FrmMvVentasTotales::Rechazar(const QString& mensaje) {
     mErrorValidacion = true;
@@ -283,7 +283,7 @@ bool FrmMvVentasTotales::ValidarImporteDescuento(CajaLeida& c) {
     const std::optional<Moneda> valor = c.Importe();
     if (!valor)
         return c.RechazoNumero(kNumerico);
-    if (mAceptando || Fmt(*valor) == Fmt(r.pImporteDescuento))
+    if (mAceptando || ImporteMostrado(*valor) == ImporteMostrado(r.pImporteDescuento))
         return true;
     // The amount as a percentage of what the general discount is taken from (the partial after the
     // discounts of each kind of line); with nothing to take it from, the amount is refused.
@@ -386,7 +386,7 @@ bool FrmMvVentasTotales::ValidarNeto(CajaLeida& c) {
     if (c.caja.Text() == (gravado ? mNetoGravadoMostrado : mNetoNoGravadoMostrado))
         return true;
     if (gravado) {
-        if (importe != gUtil().TextoAImporte(Fmt(r.pNetoGravado))) {
+        if (importe != ImporteMostrado(r.pNetoGravado)) {
             c.RecalcularIva();
             r.pNetoGravado = mBaseNetoGravado = importe;
             mBaseNetoGravado2 = r.pNetoGravado2;

@@ -257,9 +257,11 @@ std::optional<Moneda> ImporteDeCeldaPago(const QString& texto) {
 }
 
 int DecimalesDeImportes() {
-    const QString cero = FmtMoneda(Moneda(), DecimalesMoneda::Configurados, true);
-    const qsizetype punto = cero.indexOf(u'.');
-    return punto < 0 ? 0 : std::min(4, static_cast<int>(cero.size() - punto - 1));
+    int n = 0;
+    // A configured count that is none is told as the formatter tells it; the amounts then keep none.
+    EjecutarPasos({{[&] { n = DecimalesDeMoneda(DecimalesMoneda::Configurados); }}},
+                  gUtil().Servicio(QStringLiteral("FmtMoneda")));
+    return std::clamp(n, 0, 4);
 }
 
 bool MonedaExtranjera(const QString& codigo) {

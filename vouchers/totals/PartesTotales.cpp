@@ -1,6 +1,5 @@
 #include "vouchers/totals/PartesTotales.h"
 
-#include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "vouchers/totals/clsTotales.h"
 
@@ -10,14 +9,10 @@
 
 namespace {
 
-// The percentage p of an amount, as an amount (0 for a zero amount or percentage).
-Moneda Porcentaje(Moneda importe, double p) {
-    if (p == 0 || importe.EsCero())
-        return Moneda();
-    return clsTotales::PorcentajeDe(importe, p);
-}
-
-Moneda Menos(Moneda importe, double p) { return importe - Porcentaje(importe, p); }
+// The percentage p of an amount, as an amount (0 for a zero amount or percentage), and the amount less it:
+// the discount helpers of the totals class.
+Moneda Porcentaje(Moneda importe, double p) { return clsTotales::ImportePorcentajeDto(importe, p); }
+Moneda Menos(Moneda importe, double p) { return clsTotales::ImporteMenosPorcDto(importe, p); }
 
 bool TienePartes(const RegistroTotales& v) {
     for (const auto& clase : v.pNetoGravadoPorClaseYTasa)
@@ -209,7 +204,7 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
 
 }  // namespace
 
-Moneda ImporteMostrado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+Moneda ImporteMostrado(Moneda m) { return ImporteRedondeado(m, DecimalesMoneda::Configurados); }
 
 EntradasTotales EntradasDelComprobante(const RegistroTotales& v) {
     EntradasTotales e;

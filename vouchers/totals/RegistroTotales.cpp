@@ -48,7 +48,7 @@ Moneda PercepcionIb(Moneda base, double R) {
     return clsTotales::PorcentajeDe(base * Moneda::DesdeDouble(R), 1);
 }
 
-QString TextoDeTasa(double tasa) { return FmtMoneda(Moneda::DesdeDouble(tasa), DecimalesMoneda::Configurados); }
+QString TextoDeTasa(double tasa) { return TextoDePorcentaje(tasa); }
 
 double PorcentajeTomado(double porcentaje) {
     if (!std::isfinite(porcentaje) || std::abs(porcentaje) >= 1e12)
@@ -60,8 +60,13 @@ QString TextoDePorcentaje(double porcentaje) {
     if (!std::isfinite(porcentaje) || std::abs(porcentaje) >= 1e12)
         return QString::number(porcentaje, 'g', 6);
     const Moneda m = Moneda::DesdeDouble(porcentaje);
-    const QString texto = FmtMoneda(m, DecimalesMoneda::Configurados);
-    return Mostrado(m) == m ? texto : m.ToString();
+    if (Mostrado(m) == m)
+        return FmtMoneda(m, DecimalesMoneda::Configurados);
+    // More decimals than the amounts keep (10.5 where they keep none): as many as it holds, never rounded.
+    int decimales = 4;
+    while (decimales > 0 && m.Redondear(decimales - 1) == m)
+        --decimales;
+    return FmtMoneda(m, decimales);
 }
 
 PartesDeTotal PartesDeTotalFinal(Moneda total, Moneda adicionales, double iva, double percepcionIva,
@@ -157,9 +162,10 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
     // No net does: the cent lands on the last slot's VAT, which becomes an amount as shown, so the parts as
     // shown add back to the price entered and the customer never pays more than it.
     Moneda resto = objetivo - mostrado;
-    const Moneda centavo = Mostrado(Moneda::DesdeDiezmilesimos(100)) == Moneda::DesdeDiezmilesimos(100)
-                               ? Moneda::DesdeDiezmilesimos(100)
-                               : Moneda::DesdeDiezmilesimos(10000);
+    // A cent, or the unit of the last decimal shown where the amounts keep fewer (ten cents, a unit).
+    Moneda centavo = Moneda::DesdeDiezmilesimos(100);
+    for (int i = 0; i < 2 && Mostrado(centavo) != centavo; ++i)
+        centavo = centavo * 10;
     for (int s = ultima; s >= 0 && !resto.EsCero(); --s) {
         if (brutos[s].EsCero())
             continue;

@@ -136,14 +136,18 @@ struct RegistroTotales : TotalesDePagos {
 inline Moneda ComoImporte(double v) { return Moneda::DesdeDouble(v); }
 
 // A VAT rate kept as text (written by code: a member, the last text a box took): the whole text a number,
-// "." or "," as its decimal point, whatever the workstation's locale ("10,5" and "10.5" are both 10.5; "100,5" is 100.5, never 100). Nothing for a blank text or one
+// read as every text code writes is (vb::NumeroCompleto: "." or "," or the workstation's own sign as its
+// decimal point: "10,5", "10.5" and "10٫5" are all 10.5; "100,5" is 100.5, never 100). Nothing for a blank text or one
 // that is not a number, so a wrong rate is refused rather than read as 0. A number too large for an amount
 // is an infinite rate (out of any range), never an error. A rate a person types is read by the totals box.
 std::optional<double> TasaDeTexto(const QString& texto);
-// A rate as the rate boxes show it: its value with the configured decimals (never an SQL literal).
+// A rate as the rate boxes show it and the record keeps it: a percentage (TextoDePorcentaje), never an
+// amount: it keeps its own decimals whatever the amounts and the currency keep (10.5 stays 10.5 where
+// amounts have none). TasaDeTexto reads back PorcentajeTomado of it, in any locale.
 QString TextoDeTasa(double tasa);
-// A discount percentage as its box shows it and as it is taken: to four decimals, shown with the
-// configured decimals or with as many more as it holds, so the box reads back the percentage applied.
+// A discount percentage or a rate as its box shows it and as it is taken: to four decimals, shown with the
+// configured decimals or with as many more as it holds (the workstation's decimal sign, FmtMoneda), so the
+// box reads back the percentage applied.
 double PorcentajeTomado(double porcentaje);
 QString TextoDePorcentaje(double porcentaje);
 

@@ -10,9 +10,7 @@
 #include "platform/Vb.h"
 #include "vouchers/totals/ClasesPrecio.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 
 namespace {
@@ -20,38 +18,6 @@ namespace {
 using Entero128 = __int128;
 
 const QString kOrigen = QStringLiteral("clsTotales");
-
-// A finite double as the decimal it reads as (its shortest form): mantisa x 10^exponente.
-struct Decimal {
-    Entero128 mantisa = 0;
-    int exponente = 0;
-};
-
-std::optional<Decimal> DecimalDe(double valor) {
-    if (!std::isfinite(valor))
-        return std::nullopt;
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, valor);
-    const vb::NumeroDecimal n = vb::NumeroInicial(QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf)));
-    if (n.digitos.size() > 30)
-        return std::nullopt;
-    Decimal d;
-    for (const char c : n.digitos)
-        d.mantisa = d.mantisa * 10 + (c - '0');
-    if (n.negativo)
-        d.mantisa = -d.mantisa;
-    d.exponente = n.exponente;
-    return d;
-}
-
-std::optional<Entero128> Potencia10(int n) {
-    if (n < 0 || n > 36)
-        return std::nullopt;
-    Entero128 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
 
 std::optional<Entero128> Producto(Entero128 a, Entero128 b) {
     Entero128 r;
@@ -67,55 +33,32 @@ std::optional<Entero128> Suma(Entero128 a, Entero128 b) {
     return r;
 }
 
-// num / den in ten-thousandths, rounded once, halves to the even digit.
-Moneda Redondeo(Entero128 num, Entero128 den) {
-    if (den == 0)
-        vb::LanzarDivisionPorCero(kOrigen);
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    Entero128 q = num / den;
-    const Entero128 r = num % den;
-    const Entero128 resto = r < 0 ? -r : r;
-    const Entero128 falta = den - resto;
-    if (resto > falta || (resto == falta && (q % 2 != 0)))
-        q += num < 0 ? -1 : 1;
-    if (q > INT64_MAX || q < INT64_MIN)
-        vb::LanzarDesbordamiento(kOrigen);
-    return Moneda::DesdeDiezmilesimos(static_cast<int64_t>(q));
-}
-
 // The three percentage formulas as a fraction of the amount: importe x num / den, with the percentage
 // p = m x 10^e taken exactly. Nothing when the numbers do not fit the exact form.
 enum class Formula { Porcentaje, SinPorcentaje, ConPorcentaje };
 
 std::optional<Moneda> Exacto(Moneda importe, double porcentaje, Formula f) {
-    const auto d = DecimalDe(porcentaje);
+    // p = P / Q exactly
+    const auto d = Moneda::FraccionDeDouble(porcentaje);
     if (!d)
         return std::nullopt;
-    // p = m x 10^e = P / Q with P = m x 10^max(e,0), Q = 10^max(-e,0)
-    const auto escalaP = Potencia10(d->exponente > 0 ? d->exponente : 0);
-    const auto Q = Potencia10(d->exponente < 0 ? -d->exponente : 0);
-    if (!escalaP || !Q)
+    const Entero128 P = d->num;
+    const auto cienQ = Producto(100, d->den);
+    if (!cienQ)
         return std::nullopt;
-    const auto P = Producto(d->mantisa, *escalaP);
-    const auto cienQ = Producto(100, *Q);
-    if (!P || !cienQ)
-        return std::nullopt;
-    const auto P100 = Suma(*P, *cienQ);   // (p + 100) x Q
+    const auto P100 = Suma(P, *cienQ);   // (p + 100) x Q
     if (!P100)
         return std::nullopt;
     Entero128 num = 0, den = 1;
     switch (f) {
-    case Formula::Porcentaje: num = *P; den = *cienQ; break;        // p / 100
+    case Formula::Porcentaje: num = P; den = *cienQ; break;         // p / 100
     case Formula::SinPorcentaje: num = *cienQ; den = *P100; break;  // 100 / (p + 100)
     case Formula::ConPorcentaje: num = *P100; den = *cienQ; break;  // (p + 100) / 100
     }
     const auto total = Producto(importe.Diezmilesimos(), num);
     if (!total)
         return std::nullopt;
-    return Redondeo(*total, den);
+    return Moneda::Cociente(*total, den);
 }
 
 Moneda Calcular(Moneda importe, double porcentaje, Formula f) {
@@ -219,18 +162,13 @@ Moneda clsTotales::ImporteDeProducto(Moneda A, Moneda B, double Porc, int Diviso
         vb::LanzarDesbordamiento(kOrigen);
     if (Divisor == 0)
         vb::LanzarDivisionPorCero(kOrigen);
-    // In ten-thousandths: A x B x m x 10^e / (10^4 x 100 x Divisor) for the percentage m x 10^e.
-    if (const auto d = DecimalDe(Porc)) {
-        const auto escalaNum = Potencia10(d->exponente > 0 ? d->exponente : 0);
-        const auto escalaDen = Potencia10(d->exponente < 0 ? -d->exponente : 0);
-        if (escalaNum && escalaDen) {
-            auto num = Producto(Entero128(A.Diezmilesimos()), Entero128(B.Diezmilesimos()));
-            if (num) num = Producto(*num, d->mantisa);
-            if (num) num = Producto(*num, *escalaNum);
-            const auto den = Producto(Entero128(1000000) * Divisor, *escalaDen);
-            if (num && den)
-                return Redondeo(*num, *den);
-        }
+    // In ten-thousandths: A x B x P / (10^4 x 100 x Divisor x Q) for the percentage P / Q.
+    if (const auto d = Moneda::FraccionDeDouble(Porc)) {
+        auto num = Producto(Entero128(A.Diezmilesimos()), Entero128(B.Diezmilesimos()));
+        if (num) num = Producto(*num, d->num);
+        const auto den = Producto(Entero128(1000000) * Divisor, d->den);
+        if (num && den)
+            return Moneda::Cociente(*num, *den);
     }
     return Moneda::DesdeDouble(A.ToDouble() * B.ToDouble() * Porc / 100 / Divisor);
 }
@@ -247,16 +185,14 @@ Moneda clsTotales::ImporteSinAlicIva(Moneda Importe, double Alic) const {
     return SinPorcentaje(Importe, Alic);
 }
 
-Moneda clsTotales::ImportePorcentajeDto(Moneda Importe, double PorcDto) const {
+Moneda clsTotales::ImportePorcentajeDto(Moneda Importe, double PorcDto) {
     if (PorcDto == 0 || Importe.EsCero())
         return Moneda();
     return PorcentajeDe(Importe, PorcDto);
 }
 
-Moneda clsTotales::ImporteMenosPorcDto(Moneda Importe, double PorcDto) const {
-    if (PorcDto == 0 || Importe.EsCero())
-        return Importe;
-    return Importe - PorcentajeDe(Importe, PorcDto);
+Moneda clsTotales::ImporteMenosPorcDto(Moneda Importe, double PorcDto) {
+    return Importe - ImportePorcentajeDto(Importe, PorcDto);
 }
 
 // ---- display ----

@@ -157,11 +157,11 @@ public:
                          qint32& IdCotizacion, QString& Fecha);
 
     // Small amount helpers: the formula is taken on the exact values and rounded once to four decimals,
-    // halves to the even digit.
+    // halves to the even digit. The discount ones are the totals dialog's too.
     Moneda ImporteConIva(Moneda Importe, double Alic) const;          // Importe + Importe x Alic / 100
     Moneda ImporteSinAlicIva(Moneda Importe, double Alic) const;      // Importe / (Alic / 100 + 1)
-    Moneda ImportePorcentajeDto(Moneda Importe, double PorcDto) const;   // Importe x PorcDto / 100
-    Moneda ImporteMenosPorcDto(Moneda Importe, double PorcDto) const;    // Importe - Importe x PorcDto / 100
+    static Moneda ImportePorcentajeDto(Moneda Importe, double PorcDto);   // Importe x PorcDto / 100
+    static Moneda ImporteMenosPorcDto(Moneda Importe, double PorcDto);    // Importe - Importe x PorcDto / 100
 
     // Shows the amount (formatted with the configured decimals) in the last panel of the status bar, the
     // unit totals in the panels keyed "M3", "BL" and "KG", and the amount in the label; either may be absent.

@@ -65,8 +65,9 @@ public:
 private:
     // The first touch of the dialog in this call: a new dialog loads, a kept one is refreshed.
     void Tocar();
-    Moneda Letra(Moneda m) const { return u_.TextoAImporte(FmtMoneda(m, decimalesLetra_)); }
-    Moneda Configurado(Moneda m) const { return u_.TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
+    // An amount as the letter's or the configured decimals show it (the value FmtMoneda writes).
+    Moneda Letra(Moneda m) const { return ImporteRedondeado(m, decimalesLetra_); }
+    Moneda Configurado(Moneda m) const { return ImporteRedondeado(m, DecimalesMoneda::Configurados); }
 
     clsTotales& t_;
     RegistroTotales& r_;
@@ -145,8 +146,8 @@ void Entrega::DerechoDeDescuento() {
 }
 
 void Entrega::TasaDeCompra(double tasa1) {
-    // The slot's rate as the lines carry it, read through its text (a float slot would add digits).
-    const QString plano = vb::CStr(TasaDeTexto(TextoDeTasa(tasa1)).value_or(0));
+    // The slot's rate as the lines carry it, to four decimals (a float slot would add digits).
+    const QString plano = vb::CStr(PorcentajeTomado(tasa1));
     r_.pAlicIVA = plano;
     Tocar();
     dialogo_->Campo(QStringLiteral("AlicIVA")).Text(plano);

@@ -324,7 +324,7 @@ void TomarPrecioBase(PrecioLista& e) {
                                             "se tomaran los precios de la lista base"),
                              vb::vbOKOnly | vb::vbQuestion, kTituloAviso);
     const Moneda maestro = gUtil().TextoAImporte(gUtil().ValorCampo(e.fila->Valor(e.columna)));
-    const Moneda precio = gUtil().TextoAImporte(FmtMoneda(maestro, DecimalesMoneda::Configurados, true));
+    const Moneda precio = ImporteRedondeado(maestro, DecimalesMoneda::Configurados);
     const QString monedaMaestro = gUtil().ValorCampo(e.fila->Valor(QStringLiteral("Moneda")));
     if (gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1 && e.monedaLocalCpte)
         AMonedaLocal(e, monedaMaestro, precio);

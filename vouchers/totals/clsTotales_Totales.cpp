@@ -132,8 +132,9 @@ struct Sumas {
         recargo += recargoLinea;
         Gravada(c, neto, ivaLinea, tasa, tasaRecargo);
     }
-    // The rate of a slot as the dialog is handed it (its text read back), so both take the same rate.
-    double Tasa(int slot) const { return TasaDeTexto(TextoDeTasa(tasas.tasa[slot])).value_or(0); }
+    // The rate of a slot as the dialog is handed it (to four decimals, what its text reads back as), so both
+    // take the same rate.
+    double Tasa(int slot) const { return PorcentajeTomado(tasas.tasa[slot]); }
     // Each slot's VAT by the rule the dialog follows too; the total VAT is theirs and that of lines in no slot.
     void IvaPorTasa() {
         iva = ivaSinCasilla;

@@ -1,8 +1,10 @@
 // A stand-in voucher window for the totals dialog on a real screen: a voucher of two articles at 500
 // (net 1000 at 21 %) totalled by the totals class, whose record the dialog shows.
-//     relvanta-totalesdialogo <database file> <results file> <rounds> [compra|manual|contado]
+//     relvanta-totalesdialogo <database file> <results file> <rounds> [compra|manual|contado|recargo]
 // ("compra": the same voucher taken as a purchase, whose nets and tax amounts are typed; "manual": a sale
-// whose total is typed by hand; "contado": a cash invoice given a general discount of 10 by its caller.)
+// whose total is typed by hand; "contado": a cash invoice given a general discount of 10 by its caller;
+// "recargo": instead, one article of 1000 at 10.5 % sold to a customer who owes the surcharge, with no
+// configured decimals, so the amounts keep the workstation currency's.)
 // Each round shows a new dialog modal on the class's record and then appends
 //     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal> NETO <pNetoGravado>
 //         IVA <pImporteIVA> COBRADO <mTotalCobrado> ANTICIPO <mTotalAnticipo>
@@ -95,10 +97,18 @@ int main(int argc, char** argv) {
     gCantidadDecimales = QStringLiteral("2");
     gMaxDto = Moneda(20);
 
+    const QString modo = argc > 4 ? QString::fromLatin1(argv[4]) : QString();
     TablaLineas servicios, articulos, otros;
-    articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "2"}, {A::AuxPrecioSinIVA, "500"}});
+    QString condicion = QStringLiteral("1");
+    if (modo == QLatin1String("recargo")) {
+        gCantidadDecimales = QStringLiteral("0");
+        condicion = QStringLiteral("2");
+        articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "1"}, {A::AuxPrecioSinIVA, "1000"}, {A::AuxTasaIVA, "10.5"}});
+    } else {
+        articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "2"}, {A::AuxPrecioSinIVA, "500"}});
+    }
     clsTotales totales;
-    totales.ObtieneImporte(&servicios, &articulos, &otros, QStringLiteral("1"), QStringLiteral("A"));
+    totales.ObtieneImporte(&servicios, &articulos, &otros, condicion, QStringLiteral("A"));
     if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("compra"))
         totales.mRegistro.pEsProveedores = true;
     if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("manual"))
