@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <compare>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -110,6 +111,8 @@ Moneda SumaColumna(const FlexGrid& grilla, int columna, int menosCual);
 // request is covered. A request of zero or below proposes nothing.
 void Proponer(FlexGrid& grilla, int columnaDisponible, int columnaCantidad, Moneda pedida);
 
+// The chosen total against the requested quantity, both as amounts: below, equal or above it.
+std::strong_ordering CompararConPedida(Moneda total, double cantidad);
 // The end of the total check of an accept.
 enum class Suma { Igual, Ajustada, Rechazada };
 // Compares the chosen total with the requested quantity as amounts. Equal: Igual. Above it, or below it

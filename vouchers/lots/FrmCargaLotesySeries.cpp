@@ -264,7 +264,7 @@ Moneda FrmCargaLotesySeries::SumaFilas(int MenosCual) const {
 
 bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida() const {
     bool igual = false;
-    EjecutarPasosCpte(QString(), {{[&] { igual = SumaFilas(-1) == Moneda::DesdeDouble(Cantidad); }}});
+    EjecutarPasosCpte(QString(), {{[&] { igual = lotes::CompararConPedida(SumaFilas(-1), Cantidad) == 0; }}});
     return igual;
 }
 

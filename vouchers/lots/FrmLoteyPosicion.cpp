@@ -171,7 +171,7 @@ Moneda FrmLoteyPosicion::SumaFilas(int MenosCual) const {
 
 bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() const {
     bool igual = false;
-    EjecutarPasosCpte(QString(), {{[&] { igual = SumaFilas(-1) == Moneda::DesdeDouble(Cantidad1); }}});
+    EjecutarPasosCpte(QString(), {{[&] { igual = lotes::CompararConPedida(SumaFilas(-1), Cantidad1) == 0; }}});
     return igual;
 }
 
