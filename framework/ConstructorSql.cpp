@@ -2,6 +2,7 @@
 
 #include "components/AccesoDatos.h"
 #include "components/Utilidades.h"
+#include "platform/Errores.h"
 #include "platform/Vb.h"
 
 #include <QRegularExpression>
@@ -151,8 +152,11 @@ QString ArmaCondicionLista(const QString& campo, const QString& operador, const 
         if (incluirNulos)
             resultado += conector + campo + QStringLiteral(" is null ");
         return resultado;
-    } catch (...) {
+    } catch (const ErrorVB& e) {
         // A value the literal formatter refuses (a number that is not one): the contract says so, no row.
+        // Any other failure is no answer about the values and goes on to the caller's service.
+        if (e.Numero != ErrNum::TipoNoCoincide)
+            throw;
         return CondicionImposible;
     }
 }
