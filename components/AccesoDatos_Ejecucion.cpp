@@ -537,7 +537,7 @@ struct AccesoDatos::CorridaSqlite {
     long total = 0;
     bool conResultado = false;
     // The bytes of the bound texts: they outlive every statement's run (its bindings are cleared after it).
-    std::vector<QByteArray> textosEnlazados;
+    std::vector<QByteArray> textosEnlazados{};
 };
 
 namespace {

@@ -146,8 +146,9 @@ TEST_F(ControlDeAcceso, UnaConsultaDePermisosQueFallaCuentaComoSinPermisoYQuedaE
         ControlAcceso();
         EXPECT_EQ(salida.Termino(), !supervisor);
         EXPECT_EQ(Entradas(), supervisor ? 3 : 2);
-        if (supervisor)
+        if (supervisor) {
             EXPECT_EQ(Fila(gIdControlAcceso).tarea, QStringLiteral("RELVANTA"));
+        }
         EXPECT_EQ(RegistroCapturado::Con({QStringLiteral("ControlAcceso"), QStringLiteral("permisos"),
                                           QStringLiteral("TA_MENU")})
                       .size(),

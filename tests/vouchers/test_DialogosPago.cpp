@@ -520,8 +520,8 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
         // longer than a card is masked and holds none of card length).
         const bool masked = std::string(texto) != guardado && !QString::fromUtf8(texto).contains(u'%') &&
                             !QString::fromUtf8(texto).startsWith(u';');
-        if (masked) EXPECT_TRUE(TieneNumeroDeTarjeta(QString::fromUtf8(texto)));
-        if (std::string(texto) == guardado) EXPECT_FALSE(TieneNumeroDeTarjeta(QString::fromUtf8(texto)));
+        if (masked) { EXPECT_TRUE(TieneNumeroDeTarjeta(QString::fromUtf8(texto))); }
+        if (std::string(texto) == guardado) { EXPECT_FALSE(TieneNumeroDeTarjeta(QString::fromUtf8(texto))); }
     }
 }
 

@@ -167,7 +167,7 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
         QString mensaje;     // part of the message shown
         bool soloDirecto = false;   // statement-text mode leaves this failure to the caller's batch
         QString fecha = QStringLiteral("2026-12-14");
-        QString destino;   // a transfer to it when set
+        QString destino = {};   // a transfer to it when set
         QString loteFijo = {}, aduana = {};   // the caller's arguments
     };
     const QString sinAsientos = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'AsientosXStock'");

@@ -120,7 +120,7 @@ void FrmMvVentasTotales::DerivarNetoDeTotal(const QString& texto) {
     const auto total = gUtil().ImporteCompleto(texto);
     if (!total)
         return;
-    mTotalTecleado = *total;
+    mTotalTecleado = total;
     CalcularTotales(false, false);
 }
 
