@@ -347,13 +347,6 @@ void AccesoDatos::aplicarCadena(const QString& cadena) {
     if (!clave.isEmpty()) setClave(clave);
 }
 
-void AccesoDatos::setConectado(bool valor) {
-    if (!valor)
-        Desconectar();
-    else if (!conectado_)
-        Conectar(false, 3, QString(), true, false);
-}
-
 bool AccesoDatos::Conectar(bool pedirLogin, int ubicacionCursor, const QString& cadenaConexion, bool reabrir,
                            bool mostrarError) {
     Q_UNUSED(ubicacionCursor);   // results are always read whole on the client

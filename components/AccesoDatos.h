@@ -110,7 +110,6 @@ public:
 
     // ---- connecting ----
     bool Conectado() const { return conectado_; }
-    void setConectado(bool valor);   // false closes; true connects with the parameters, no prompt
     // Opens from the parameters, or from `cadenaConexion` when given (ODBC "DRIVER=/DSN=" texts, or
     // provider texts "Provider=...;Data Source=...;User Id=...;Password=..."). `pedirLogin` asks the
     // user and password through ServicioMensajes::PedirLogin (cancel: not connected). Cursors are
@@ -212,10 +211,8 @@ public:
 
     // ---- session settings ----
     void setTiempoEsperaComando(int segundos);   // 0: no limit
-    int TiempoEsperaComando() const { return tiempoEspera_; }
     // Read uncommitted (SQL Server); no effect on SQLite, whose readers see committed data only.
     void setLecturaSinConfirmar(bool valor);
-    bool LecturaSinConfirmar() const { return lecturaSinConfirmar_; }
     void EstablecerBaseDefecto(const QString& base);   // SQL Server USE; nothing elsewhere
 
     // Called before every statement run by Ejecutar or EjecutarInsercion outside a transaction (a

@@ -82,6 +82,5 @@ void LecturaFondo::leer() {
     }
     sqlite3_finalize(st);
     conexion_.Cerrar();
-    terminada_.store(true, std::memory_order_release);
     avisar_(true);
 }

@@ -45,7 +45,6 @@ public:
     void Cancelar();
     // Waits for the thread to end (it ends by itself, or after Cancelar).
     void Esperar();
-    bool Terminada() const { return terminada_.load(std::memory_order_acquire); }
     // Once ended: every row read; or why not (a cancel leaves no error). SQLite's extended code.
     bool Completa() const { return completa_; }
     bool Cancelada() const { return conexion_.Cancelada(); }
@@ -59,7 +58,6 @@ private:
     std::function<void(const FilaSqlite&)> porFila_;
     std::function<void(bool fin)> avisar_;
     FuncionesSqlite::LecturaCancelable conexion_;
-    std::atomic<bool> terminada_{false};
     bool completa_ = false;
     QString error_;
     int codigo_ = 0;

@@ -50,8 +50,6 @@ QPageLayout DefinicionReporte::Pagina() const {
 
 void RegistrarReporte(const QString& nombre, FabricaReporte fabrica) { registro()[clave(nombre)] = std::move(fabrica); }
 
-bool ReporteRegistrado(const QString& nombre) { return registro().count(clave(nombre)) > 0; }
-
 // ---------------------------------------------------------------------------------------------------
 
 QString Reportes::CarpetaSalida() const {

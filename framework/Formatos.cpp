@@ -115,8 +115,6 @@ QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
 QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
 QString FormatoHora() { return QStringLiteral("hh:mm"); }
 
-QString FechaHoraEstacion() { return vb::Format(QDateTime::currentDateTime(), FormatoFechaHora()); }
-
 QString FechaHoraRegistro() { return FechaHoraRegistro(QDateTime::currentDateTime()); }
 
 QString FechaHoraRegistro(const QDateTime& momento) {

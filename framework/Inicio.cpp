@@ -99,9 +99,6 @@ void CompletarInicio(bool recienConectado, const QString& clave) {
             // The report text never carries the password.
             gCadenaDsn = QStringLiteral("DSN=") + datos.BaseDatos() + QStringLiteral("; UID=") + datos.Usuario();
             PasoInicio("base de datos por omisión", [&] { datos.EstablecerBaseDefecto(datos.BaseDatos()); });
-            PasoInicio("reportes", [&] {
-                gReportes().setCarpetaBase(CarpetaAplicacion());
-            });
             PasoInicio("archivo de consultas", [&] {
                 gConsultas().ModoDefiniciones = true;
                 PrepararArchivoBusquedas(CarpetaAplicacion());

@@ -320,4 +320,3 @@ bool ServicioMensajes::Guionizado() { return E().guionizado; }
 const std::vector<MensajeMostrado>& ServicioMensajes::Mostrados() { return E().mostrados; }
 void ServicioMensajes::LimpiarMostrados() { E().mostrados.clear(); }
 void ServicioMensajes::FijarTituloPrograma(const QString& titulo) { E().tituloPrograma = titulo; }
-QString ServicioMensajes::TituloPrograma() { return E().tituloPrograma; }

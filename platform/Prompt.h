@@ -56,7 +56,6 @@ public:
 
     // Title of the boxes shown without one of their own.
     static void FijarTituloPrograma(const QString& titulo);
-    static QString TituloPrograma();
 };
 
 // Default answer of a box with the given style (what Enter would choose).

@@ -445,15 +445,6 @@ FilaGrilla LeerFilaGrilla(const FlexGrid& grilla, int fila) {
     return f;
 }
 
-QString EncabezadoRelvanta::Competidor(int n) const {
-    switch (n) {
-    case 1: return Competidor1;
-    case 2: return Competidor2;
-    case 3: return Competidor3;
-    default: return QString();
-    }
-}
-
 QString AvisoTextoLargo(const QString& campo, const QString& texto, int ancho) {
     // Text set by code (the scripted driver, a pick list) never passed the box's own check.
     if (textos::TieneNoAdmitidos(texto))

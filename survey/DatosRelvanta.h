@@ -107,7 +107,6 @@ struct EncabezadoRelvanta {
     QString FechaCargaTexto;    // as stored
     bool Finalizada = false;    // any stored row of the relvanta is finalized
 
-    QString Competidor(int n) const;   // 1 to 3; "" for any other
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -54,7 +54,6 @@ public:
     void EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int KeyCode, int Shift) override;
     void Toolbar1_ButtonClick(int Index) override;
     // The row of the deposit's stock without position; -1 when the deposit has none.
-    int FilaDeposito() const { return mFilaDeposito; }
 
 private:
     void AjustaAnchoColumnas();

@@ -124,7 +124,6 @@ public:
     // Whether the last field validation refused its value.
     bool ErrorValidacion() const { return mErrorValidacion; }
     // Index of the totals box that last took the focus.
-    int IndiceFoco() const { return mIndiceFoco; }
     // The current user may grant a 100 % discount (read at load from the user's row).
     bool DerechoDescuentoTotal() const { return mDerechoDescuentoTotal; }
     void DerechoDescuentoTotal(bool v) { mDerechoDescuentoTotal = v; }
