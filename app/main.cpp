@@ -8,8 +8,8 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-#include "components/AccesoDatos.h"
-#include "components/HiloAuxiliar.h"
+#include "core/AccesoDatos.h"
+#include "core/HiloAuxiliar.h"
 #include "framework/ComprobacionBase.h"
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"

@@ -15,13 +15,13 @@
 // at 10 and 10,000 pages.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "grid/QvDbGrid.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
 #include "platform/ControlesUsuario.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/BaseDePrueba.h"
 #include "survey/DatosRelvanta.h"
 

@@ -1,10 +1,10 @@
 #include "components/Reportes.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Terminal.h"
+#include "core/AccesoDatos.h"
+#include "core/Terminal.h"
 #include "platform/Dialogos.h"
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "components/Utilidades.h"
 
-#include "components/ArchivoIni.h"
-#include "components/Terminal.h"
+#include "core/ArchivoIni.h"
+#include "core/Terminal.h"
 #include "platform/Dialogos.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // The family's utility component: text and number conversions, codes, the error reporter, path
 // and window helpers. One shared instance, gUtil(), made on first use.
-#include "components/Moneda.h"
-#include "platform/Errores.h"
+#include "core/Moneda.h"
+#include "core/Errores.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "framework/ConstructorSql.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 #include <QRegularExpression>
 

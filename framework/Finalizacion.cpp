@@ -4,10 +4,10 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "components/AccesoDatos.h"
-#include "components/ArchivoIni.h"
+#include "core/AccesoDatos.h"
+#include "core/ArchivoIni.h"
 #include "components/Reportes.h"
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
@@ -15,9 +15,9 @@
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
 #include "platform/BarraEstado.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Eventos.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "framework/Formatos.h"
 
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 // Decimals codes of FmtMoneda.
 namespace DecimalesMoneda {

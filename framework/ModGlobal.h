@@ -5,7 +5,7 @@
 #include <QtGlobal>
 #include <vector>
 
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 // One field/value pair of the SQL builders (ConstructorSql.h). `Valor` is a ready SQL literal: a quoted
 // text, a number or the word Null.

@@ -9,8 +9,8 @@
 // the program's own transactions, on a named file in WAL mode: otherwise the read stays where it was.
 #include "grid/QvDbGrid.h"
 
-#include "components/AccesoDatos.h"
-#include "components/FuncionesSqlite.h"
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
 #include "platform/Controles.h"
 #include "platform/Eventos.h"
 

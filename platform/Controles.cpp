@@ -1,9 +1,9 @@
 #include "platform/Controles.h"
 
 #include "platform/ControlesFormulario.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QEvent>
 #include <QPainter>

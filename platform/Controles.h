@@ -65,7 +65,7 @@ public:
     void BorderStyle(int b) { setFrame(b != 0); }
 
     // Whether the text it holds is the person's (typed, pasted, dropped) rather than code's (Text, SelText):
-    // the last change decides. A number a person typed is read by its own rule (components/NumeroTecleado.h).
+    // the last change decides. A number a person typed is read by its own rule (core/NumeroTecleado.h).
     bool Tecleado() const { return tecleado_; }
 
     std::function<void()> Change;

@@ -3,7 +3,7 @@
 #include "platform/Controles.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/Eventos.h"
-#include "platform/Salida.h"
+#include "core/Salida.h"
 #include "platform/Twips.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "platform/FlexGridModelo.h"
 
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QBrush>
 #include <QGuiApplication>

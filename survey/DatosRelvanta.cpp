@@ -1,7 +1,7 @@
 #include "survey/DatosRelvanta.h"
 
-#include "components/Recordset.h"
-#include "components/Terminal.h"
+#include "core/Recordset.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/EjecutorSql.h"
 #include "framework/Formatos.h"
@@ -10,8 +10,8 @@
 #include "platform/ControlesLista.h"
 #include "platform/ControlesUsuario.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "survey/frmRelvanta.h"
 
 #include <QSet>

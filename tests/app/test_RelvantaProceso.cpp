@@ -17,8 +17,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/Omitir.h"

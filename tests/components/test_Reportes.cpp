@@ -2,11 +2,11 @@
 // text, the messages of a report that cannot be made, the PDF file and the preview through the dialog runner.
 #include <gtest/gtest.h>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Reportes.h"
 #include "platform/Dialogos.h"
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

@@ -3,7 +3,7 @@
 // it once found; a sound file is written as always, and writes never wait for the check.
 #include "PruebaMarco.h"
 
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 #include "framework/ComprobacionBase.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "PruebaMarco.h"
 
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "framework/ControlAcceso.h"
-#include "platform/Salida.h"
-#include "platform/Vb.h"
+#include "core/Salida.h"
+#include "core/Vb.h"
 #include "support/RegistroCapturado.h"
 
 #include <QRegularExpression>

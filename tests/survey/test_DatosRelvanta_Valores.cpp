@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "components/AccesoDatos.h"
-#include "components/Moneda.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Moneda.h"
+#include "core/Recordset.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "PruebaPrecios.h"
 #include "support/ReferenciaNumeroTecleado.h"
 #include "survey/DatosRelvanta.h"

@@ -3,7 +3,7 @@
 // out the duplicates that save leaves out; and a transaction that fails half way must store nothing.
 #include "PruebaInsercionMasiva.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "survey/DatosRelvanta.h"
 
 using namespace prueba_masiva;

@@ -2,7 +2,7 @@
 // tells codes apart, at the edges of the chunks of codes, refusals in any row, failures at any row.
 #include "PruebaInsercionMasiva.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "survey/DatosRelvanta.h"
 
 using namespace prueba_masiva;

@@ -2,8 +2,8 @@
 // article's own reads give at that moment.
 #include "PruebaInsercionMasiva.h"
 
-#include "components/FuncionesSqlite.h"
-#include "platform/Vb.h"
+#include "core/FuncionesSqlite.h"
+#include "core/Vb.h"
 
 #include <QFile>
 

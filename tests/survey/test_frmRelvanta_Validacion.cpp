@@ -4,7 +4,7 @@
 #include "PruebaRelvanta.h"
 
 #include "components/TulvaBar.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 using namespace prueba_relvanta;
 

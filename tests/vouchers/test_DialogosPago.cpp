@@ -562,7 +562,7 @@ TEST_F(DialogosPago, NingunaGrafiaDeUnNumeroDeTarjetaVuelveEntera) {
         }
 }
 
-// A payment amount is typed by the program's one rule (components/NumeroTecleado.h); what is a card number
+// A payment amount is typed by the program's one rule (core/NumeroTecleado.h); what is a card number
 // where an amount is typed is the payments' own rule, and a cell's own text is read as written.
 TEST_F(DialogosPago, UnaSolaLecturaDeLoTecleado) {
     using E = NumeroLeido::Estado;

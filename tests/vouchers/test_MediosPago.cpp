@@ -3,7 +3,7 @@
 // chart's rule), the checkbook ranges and what they tell, and the issued and portfolio cheques.
 #include "ArnesComprobante.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "support/TextosHostiles.h"
 #include "vouchers/payments/ast_MediosPago.h"

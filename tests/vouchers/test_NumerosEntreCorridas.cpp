@@ -7,7 +7,7 @@
 #include "ArnesComprobante.h"
 #include "CorridaPrograma.h"
 
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 #include "support/CorridasPrueba.h"
 
 #include <QDeadlineTimer>

@@ -3,9 +3,9 @@
 // database built from the schema and the voucher fixtures.
 #include "PruebaPosteo.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/TipoComprobante.h"

@@ -9,7 +9,7 @@
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 #include "framework/Formatos.h"
 

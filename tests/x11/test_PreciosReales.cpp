@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "support/ReferenciaNumeroTecleado.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "vouchers/detail/ListaConsulta.h"
 
 #include "platform/ControlesBase.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Twips.h"
 #include "platform/VistaLista.h"
 

@@ -1,12 +1,12 @@
 #include "vouchers/lots/ComunLotes.h"
 
-#include "components/NumeroTecleado.h"
+#include "core/NumeroTecleado.h"
 #include "components/Utilidades.h"
 #include "platform/Controles.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -2,14 +2,14 @@
 // and cancel steps. The cell editor is in FrmCargaLotesySeries_Editor.cpp.
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/Varios.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 

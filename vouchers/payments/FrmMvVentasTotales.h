@@ -19,7 +19,7 @@
 //   FrmMvVentasTotales_Edicion.cpp      the payment grid's in-cell editing and the payment cells' checks
 //   FrmMvVentasTotales_Cheques.cpp      a cheque taken from the portfolio
 //   FrmMvVentasTotales_Consultas.cpp    the F5 lookups of the payment tab
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"

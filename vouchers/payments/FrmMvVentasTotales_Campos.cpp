@@ -8,7 +8,7 @@
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/Pestanas.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QApplication>
 

@@ -3,12 +3,12 @@
 // never stored. The payment cells' rules (data fields MP_...) come with the payment grid's editing.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
 #include <cmath>
@@ -25,7 +25,7 @@ const QString kNumericoTasa = QStringLiteral("El campo debe ser numerico!!!");
 const QString kRangoTasa = QStringLiteral("La Alicuota de Iva debe ser mayor a cero y menor o igual a 100");
 const QString kRangoPorcentaje = QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
 
-// A totals box as a field that takes a number (components/NumeroTecleado.h): the amounts and the VAT rates
+// A totals box as a field that takes a number (core/NumeroTecleado.h): the amounts and the VAT rates
 // with the configured decimals (what the boxes and the rates kept as text hold), the discount percentages with
 // four; either sign and an amount's range, for the rules to judge (a rate or a percentage from 0 to 100, a
 // positive total).

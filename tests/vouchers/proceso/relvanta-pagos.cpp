@@ -18,7 +18,7 @@
 // The program ends when the dialog is closed, printing "ACEPTO 0/1".
 #include "ConexionPrueba.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/TextosCortados.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 

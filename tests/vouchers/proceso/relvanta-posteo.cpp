@@ -18,11 +18,11 @@
 //   FIN                                -> "FIN", and the run ends
 // A voucher number n is "0001" n (8 digits) "R". Boxes are answered unseen.
 #include "ConexionPrueba.h"
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 #include "framework/EjecutorSql.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
