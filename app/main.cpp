@@ -14,6 +14,7 @@
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
 #include "framework/Senales.h"
+#include "platform/MensajesEnVentanas.h"
 #include "platform/TraduccionesQt.h"
 #include "survey/frmRelvanta.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         PrepararExpresionesRegulares();
     });
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
     InstalarTraduccionesQt();

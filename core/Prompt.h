@@ -1,6 +1,9 @@
 #pragma once
 // Every message box, input box and login prompt of the program goes through here, so tests can
-// script the answers and read back what was shown.
+// script the answers and read back what was shown. The boxes a person sees are the platform's windows
+// (platform/MensajesEnVentanas.h), installed by a program with windows at its start; without them, or on a
+// display-less platform, nobody sees a box: each takes its scripted answer or its default, and its text goes
+// to the log.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -8,8 +11,6 @@
 #include <deque>
 #include <utility>
 #include <vector>
-
-class QWidget;
 
 // Buttons and icons, with the values of the platform's message box flags so they can be or-ed.
 namespace vb {
@@ -31,6 +32,17 @@ struct MensajeMostrado {
     QString entrada;  // input box: the text handed back; login: the user name (never the password)
 };
 
+// What shows the boxes to a person. It gets each box's text with "\n" line ends and the title to show.
+class PresentadorMensajes {
+public:
+    virtual ~PresentadorMensajes() = default;
+    // Whether a person can see a box now.
+    virtual bool HayPantalla() const = 0;
+    virtual int MsgBox(const QString& texto, int estilo, const QString& titulo) = 0;
+    virtual std::optional<QString> InputBox(const QString& texto, const QString& titulo, const QString& valorInicial) = 0;
+    virtual bool PedirLogin(QString& usuario, QString& clave, const QString& titulo) = 0;
+};
+
 class ServicioMensajes {
 public:
     // A message box; returns the answer (vb::vbOK, vb::vbYes ...).
@@ -43,7 +55,8 @@ public:
 
     // Test support: when scripted, nothing is shown; answers are taken in order and, once spent,
     // each box gets its default button. Every box is recorded. Guionizar also empties the record.
-    // On a display-less platform (offscreen) unscripted boxes behave as scripted with no answers left.
+    // With nothing to show boxes (no presenter, or a display-less platform such as offscreen) unscripted boxes
+    // behave as scripted with no answers left.
     static void Guionizar(std::deque<int> respuestas = {});
     // Input box answers (std::nullopt = Cancel); once spent, the box is accepted with its initial value.
     static void GuionizarEntradas(std::deque<std::optional<QString>> entradas);
@@ -56,7 +69,12 @@ public:
 
     // Title of the boxes shown without one of their own.
     static void FijarTituloPrograma(const QString& titulo);
+
+    // What shows the boxes (nullptr: nothing); returns the one it replaces. The presenter outlives its use.
+    static PresentadorMensajes* FijarPresentador(PresentadorMensajes* presentador);
 };
 
 // Default answer of a box with the given style (what Enter would choose).
 int RespuestaPorDefecto(int estilo);
+// The buttons of a style, in the order they are shown.
+std::vector<int> BotonesDeEstilo(int estilo);

@@ -55,6 +55,7 @@
 #include "platform/FlexGrid.h"
 #include "core/Prompt.h"
 #include "core/Salida.h"
+#include "platform/MensajesEnVentanas.h"
 #include "platform/TraduccionesQt.h"
 #include "core/Vb.h"
 #include "survey/DatosRelvanta.h"
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
 
     RegistrarArgumentosProceso(cuenta, argumentos.data());
     QApplication app(cuenta, argumentos.data());
+    InstalarMensajesEnVentanas();
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
     InstalarTraduccionesQt();

@@ -19,6 +19,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "core/Prompt.h"
+#include "platform/MensajesEnVentanas.h"
 #include "survey/frmRelvanta.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
@@ -55,6 +56,7 @@ void Linea(FlexGrid& g, int f, const QString& articulo, const QString& costo) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 2) {
         std::fprintf(stderr, "uso: relvanta-numeros <base> [respuestas...]\n");
         return 2;

@@ -23,6 +23,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "core/Prompt.h"
+#include "platform/MensajesEnVentanas.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
@@ -123,6 +124,7 @@ int Ordenes() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc != 2 && argc < 4) {
         std::fprintf(stderr, "uso: relvanta-posteo <base> [<numero> <lineas>]\n");
         return 2;
