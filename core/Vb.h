@@ -1,8 +1,7 @@
 #pragma once
-// The text, number, date and colour rules of the original platform that the rest of the program
-// relies on. Everything here is locale-independent unless a function says otherwise: numbers are
+// The text, number and date rules of the original platform that the rest of the program relies on (its
+// colours are the platform's: platform/Colores.h). Everything here is locale-independent unless a function says otherwise: numbers are
 // read and written with "." as the decimal point.
-#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -152,16 +151,5 @@ QString FechaCorta(const QDate& fecha);
 // ISO forms used to store dates and send them to SQL: "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss".
 QString FechaIso(const QDate& fecha);
 QString FechaHoraIso(const QDateTime& fechaHora);
-
-// ---------------------------------------------------------------------------------------------
-// Colours
-// ---------------------------------------------------------------------------------------------
-
-// Colour values are red + 256 x green + 65536 x blue (the named constants vbRed, vbButtonFace ... are in
-// platform/ControlesBase.h). Values with the high bit set (0x80000000 + n) name a system colour; the
-// common ones (5 window, 8 window text, 13/14 highlight, 15 button face, 17 grey text, 18 button text,
-// 23/24 tooltip) map to the application palette, the rest to grey.
-QColor ColorDesdeVB(long valor);
-long ColorAVB(const QColor& color);   // alpha is dropped
 
 }  // namespace vb

@@ -1,5 +1,6 @@
 #include "platform/Controles.h"
 
+#include "platform/Colores.h"
 #include "platform/ControlesFormulario.h"
 #include "core/Prompt.h"
 #include "platform/Twips.h"

@@ -1,5 +1,6 @@
 #include "platform/ControlesBase.h"
 
+#include "platform/Colores.h"
 #include "platform/Controles.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/Eventos.h"
