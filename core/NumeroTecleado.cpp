@@ -1,6 +1,5 @@
 #include "core/NumeroTecleado.h"
 
-#include "platform/Controles.h"
 #include "core/Errores.h"
 #include "core/Vb.h"
 
@@ -187,10 +186,6 @@ NumeroLeido LeerNumeroEscrito(const QString& texto, const CampoNumerico& campo) 
         fraccion = -enteros > 10 ? QString(10, u'0') + QLatin1Char('1') : QString(-enteros, u'0') + digitos;
     }
     return Juzgar(n->negativo, entera, SinCerosDerecha(fraccion), t, campo);
-}
-
-NumeroLeido LeerNumero(const TextBox& caja, const CampoNumerico& campo) {
-    return caja.Tecleado() ? LeerNumeroTecleado(caja.Text(), campo) : LeerNumeroEscrito(caja.Text(), campo);
 }
 
 QString AvisoNumero(const NumeroLeido& leido, const CampoNumerico& campo, const QString& noEsNumero) {

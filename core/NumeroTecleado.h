@@ -16,12 +16,11 @@
 //  - digits past the field's decimals that are not 0 are refused, never rounded; the value stays under the
 //    field's bound.
 // Text written by code or read from the database is not a person's: it keeps the platform's reading
-// (LeerNumeroEscrito). A TextBox knows which of the two its text is (TextBox::Tecleado).
+// (LeerNumeroEscrito). A TextBox knows which of the two its text is (TextBox::Tecleado), and LeerNumero
+// (platform/Controles.h) reads a box's text by the one that fits.
 #include "core/Moneda.h"
 
 #include <QString>
-
-class TextBox;
 
 // A field that takes a number.
 struct CampoNumerico {
@@ -49,8 +48,6 @@ NumeroLeido LeerNumeroTecleado(const QString& texto, const CampoNumerico& campo)
 // (vb::NumeroCompleto: "." or "," as decimal point, an exponent, no ambiguity); then the field's sign,
 // decimals and bound as for a typed number.
 NumeroLeido LeerNumeroEscrito(const QString& texto, const CampoNumerico& campo);
-// A box's text: typed (TextBox::Tecleado) by the rule, otherwise as written by code.
-NumeroLeido LeerNumero(const TextBox& caja, const CampoNumerico& campo);
 
 // The refusal message of a reading that is not a number (as NumeroLeido::aviso), for `texto` in `campo`.
 QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const CampoNumerico& campo);

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 
 class QValidator;
+struct CampoNumerico;
+struct NumeroLeido;
 
 // Texts as a column stores them. Characters are counted as the database's width check counts them
 // (length(rtrim(x)): code points, trailing blanks left out), so a character outside the basic plane (an
@@ -91,6 +93,10 @@ private:
     QString rechazo_;           // the message of a refusal not told yet
     bool tecleado_ = false;     // the last change was the person's
 };
+
+// A box's text as a number of `campo`: what the person typed (Tecleado) by the rule of a typed number
+// (LeerNumeroTecleado), otherwise as code wrote it (LeerNumeroEscrito); both in core/NumeroTecleado.h.
+NumeroLeido LeerNumero(const TextBox& caja, const CampoNumerico& campo);
 
 class Label : public ControlQt<QLabel> {
 public:
