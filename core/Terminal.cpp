@@ -1,9 +1,7 @@
 #include "core/Terminal.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSysInfo>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -42,13 +40,6 @@ QString Terminal::CarpetaTemporal() const {
     if (!c.endsWith(u'/'))
         c += u'/';
     return c;
-}
-
-void Terminal::AspectoFormulario(QWidget* ventana) const {
-    if (!ventana)
-        return;
-    if (ventana->isWindow() && ventana->windowTitle().isEmpty() && QCoreApplication::instance())
-        ventana->setWindowTitle(QCoreApplication::applicationName());
 }
 
 int Terminal::DigitosMoneda(const QLocale& locale) const {

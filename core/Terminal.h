@@ -1,10 +1,9 @@
 #pragma once
-// The workstation: its name, the session's second identifier, the temporary folder, the common
-// window look and the user locale's currency digits. One shared instance, made on first use.
+// The workstation: its name, the session's second identifier, the temporary folder and the user
+// locale's currency digits (its window look is Utilidades::AspectoFormulario). One shared instance, made on
+// first use.
 #include <QLocale>
 #include <QString>
-
-class QWidget;
 
 class Terminal {
 public:
@@ -15,10 +14,6 @@ public:
     QString IdentificadorSesion() const;
     // A usable temporary folder with its trailing separator: $TMPDIR or the system's, e.g. "/tmp/".
     QString CarpetaTemporal() const;
-    // The workstation's window look. Windows take the application's style and palette, so nothing is
-    // changed here beyond giving a window without a title the application's name; kept as the one
-    // place to change the look of every window.
-    void AspectoFormulario(QWidget* ventana) const;
     // Number of currency digits of the locale (the user's by default): 2 for most, 0 for a currency
     // without decimals.
     int DigitosMoneda(const QLocale& locale = QLocale()) const;

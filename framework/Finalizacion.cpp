@@ -49,7 +49,7 @@ void ConfigurarFormulario(QWidget* ventana) {
         if (!icono.isNull()) ventana->setWindowIcon(icono);
     }}}, cosmetico);
     if (EsVentanaMdi(ventana)) return;
-    std::vector<Paso> pasos = {{[ventana] { gTerminal().AspectoFormulario(ventana); }}};
+    std::vector<Paso> pasos = {{[ventana] { gUtil().AspectoFormulario(ventana); }}};
     for (const char* nombre : {"TulvaBar1", "TBarRep1", "Util0011"})
         pasos.push_back({[ventana, nombre] {
             QObject* control = ventana->findChild<QObject*>(QString::fromLatin1(nombre));
