@@ -3,13 +3,11 @@
 
 #include "core/AccesoDatos.h"
 #include "core/PatronContiene.h"
-#include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
 namespace {
 
 TEST(PatronContiene, CadaComodinSeBuscaTalCual) {
-    AplicacionDePrueba();
     BaseDePrueba base({}, {QStringLiteral("CREATE TABLE T (V TEXT); INSERT INTO T VALUES ('100%'), ('1000'), ('a_b'), "
                                           "('axb'), ('[x]'), ('x'), ('c:\\dir'), ('c:dir'), ('O''Brien'), ('Obrien');")},
                       false);
