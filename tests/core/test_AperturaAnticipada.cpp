@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kTablas = QStringLiteral(
+const QString kTablasApertura = QStringLiteral(
     "CREATE TABLE CAJAS (IDCAJAS TEXT COLLATE SQLSRV PRIMARY KEY, DESCRIPCION TEXT COLLATE SQLSRV);"
     "INSERT INTO CAJAS VALUES ('   1', 'CAJA 1');"
     "CREATE INDEX IX_CAJAS ON CAJAS (DESCRIPCION);");
@@ -86,7 +86,7 @@ Resultado Conectar(const QString& base, bool anticipar) {
 }  // namespace
 
 TEST(AperturaAnticipada, ConectarTomaLaConexionAbiertaAntesYDescartaLaQueNoUsa) {
-    BaseDePrueba a({}, {kTablas}, false), b({}, {kTablas}, false);
+    BaseDePrueba a({}, {kTablasApertura}, false), b({}, {kTablasApertura}, false);
     ASSERT_TRUE(a.Valida() && b.Valida());
     const std::set<QString> antes = Conexiones();
 
@@ -156,7 +156,7 @@ TEST(AperturaAnticipada, ConectarTomaLaConexionAbiertaAntesYDescartaLaQueNoUsa) 
 // alone, and the file left as it was.
 TEST(AperturaAnticipada, UnFalloSeInformaIgualQueSinAbrirAntes) {
     QTemporaryDir dir;
-    BaseDePrueba malFormada({}, {kTablas}, false), sana({}, {kTablas}, false);
+    BaseDePrueba malFormada({}, {kTablasApertura}, false), sana({}, {kTablasApertura}, false);
     ASSERT_TRUE(malFormada.EjecutarSqlite(QStringLiteral(
         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE CAJAS (' WHERE name = 'CAJAS'; "
         "PRAGMA writable_schema = OFF;")));

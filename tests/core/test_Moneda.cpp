@@ -1,6 +1,7 @@
 #include "core/Moneda.h"
 #include "core/Errores.h"
 #include "core/Vb.h"
+#include "support/ImprimirQt.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ long NumeroDeError(F&& f) {
 }
 
 }  // namespace
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // ---------------------------------------------------------------------------------------------
 // Reading

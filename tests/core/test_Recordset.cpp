@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kTablas = QStringLiteral(R"SQL(
+const QString kTablasRecordset = QStringLiteral(R"SQL(
 CREATE TABLE T (
     ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(25) COLLATE SQLSRV, NOTA NTEXT, IMPORTE NUMERIC(18,4),
     TASA REAL, ACTIVO BIT, ALTA DATETIME, DIA DATE, FOTO BLOB, LIBRE TEXT COLLATE SQLSRV);
@@ -30,7 +30,7 @@ long errorDe(const std::function<void()>& f) {
 }
 
 TEST(Recordset, NavegacionYPosicion) {
-    BaseDePrueba base({}, {kTablas}, false);
+    BaseDePrueba base({}, {kTablasRecordset}, false);
     auto d = base.Abrir();
     Recordset rs;
     d->ObtenerRecordset(QStringLiteral("SELECT ID FROM T ORDER BY ID"), rs);
@@ -70,7 +70,7 @@ TEST(Recordset, NavegacionYPosicion) {
 }
 
 TEST(Recordset, VariosAbiertosMientrasSeEscribe) {
-    BaseDePrueba base({}, {kTablas}, false);
+    BaseDePrueba base({}, {kTablasRecordset}, false);
     auto d = base.Abrir();
     Recordset a, b;
     d->ObtenerRecordset(QStringLiteral("SELECT ID FROM T ORDER BY ID"), a);
@@ -88,7 +88,7 @@ TEST(Recordset, VariosAbiertosMientrasSeEscribe) {
 }
 
 TEST(Recordset, CamposTiposYValores) {
-    BaseDePrueba base({}, {kTablas}, false);
+    BaseDePrueba base({}, {kTablasRecordset}, false);
     auto d = base.Abrir();
     Recordset rs;
     d->ObtenerRecordset(QStringLiteral("SELECT *, ID * 2 AS DOBLE, TASA / 4 AS CUARTO, 'x' AS LETRA, NULL AS NADA "
@@ -137,7 +137,7 @@ TEST(Recordset, CamposTiposYValores) {
 // A statement kept for its next runs: its expression columns take their type from each result's values,
 // while recordsets already handed out keep the description they were given.
 TEST(Recordset, UnaSentenciaGuardadaTipaSusExpresionesEnCadaCorrida) {
-    BaseDePrueba base({}, {kTablas}, false);
+    BaseDePrueba base({}, {kTablasRecordset}, false);
     auto d = base.Abrir();
     const QString sql = QStringLiteral("SELECT ID, CASE ? WHEN 1 THEN ID * 2 WHEN 2 THEN 'x' WHEN 3 THEN TASA / 4 "
                                        "ELSE NULL END AS CALCULO FROM T WHERE ID = 1");
@@ -159,7 +159,7 @@ TEST(Recordset, UnaSentenciaGuardadaTipaSusExpresionesEnCadaCorrida) {
 }
 
 TEST(Recordset, NombresRepetidosDanElPrimero) {
-    BaseDePrueba base({}, {kTablas}, false);
+    BaseDePrueba base({}, {kTablasRecordset}, false);
     auto d = base.Abrir();
     Recordset rs;
     d->ObtenerRecordset(QStringLiteral("SELECT *, ISNULL(NOTA, NOMBRE) AS NOMBRE FROM T WHERE ID = 2"), rs);

@@ -1,14 +1,12 @@
 #include "core/Errores.h"
 #include "core/Vb.h"
+#include "support/ImprimirQt.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace vb;
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -4,7 +4,7 @@
 // survey window's saved settings. Pages are read back by the row keys in the grid's key column.
 #include <gtest/gtest.h>
 
-#include "ImprimirQt.h"
+#include "support/ImprimirQt.h"
 #include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "grid/QvDbGrid.h"

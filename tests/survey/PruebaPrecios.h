@@ -12,7 +12,7 @@
 #include "core/AccesoDatos.h"
 #include "core/Moneda.h"
 #include "framework/ModGlobal.h"
-#include "grid/ImprimirQt.h"
+#include "support/ImprimirQt.h"
 #include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
