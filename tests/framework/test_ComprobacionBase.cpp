@@ -215,8 +215,9 @@ TEST_F(ComprobacionBase, RetenidaHastaElPrimerPintadoLeeElArchivoAlSoltarla) {
         // The hold's limit is a time: the check read the file no sooner (a minimum, which a loaded machine
         // only lengthens). How soon the connection opens past another file's held check is a speed, not
         // asserted here.
-        if (c.fin == Fin::PorTiempo)
+        if (c.fin == Fin::PorTiempo) {
             EXPECT_GE(reloj.elapsed(), kRetencionMaximaMs);
+        }
         QCoreApplication::processEvents();
         EXPECT_THROW(gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('despues', 'x')")),
                      ErrorVB);

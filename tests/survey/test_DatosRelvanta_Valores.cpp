@@ -92,8 +92,9 @@ TEST(TextoPrecio, ElLectorDeNumerosTecleadosLoLeeComoElMismoValor) {
                 ASSERT_EQ(l.valor, valor.ToString()) << c.nombre << ": " << texto.toStdString();
                 // The workstation's own sign, when the reader takes it.
                 if ((signo == QStringLiteral(".") || signo == QStringLiteral(",")) && texto.contains(QLatin1Char('.')) !=
-                                                                                          texto.contains(QLatin1Char(',')))
+                                                                                          texto.contains(QLatin1Char(','))) {
                     EXPECT_TRUE(texto.contains(signo)) << c.nombre << ": " << texto.toStdString();
+                }
                 ++probados;
             }
         }
