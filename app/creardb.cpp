@@ -2,7 +2,7 @@
 // Creates a new SQLite database file for the program and runs the scripts on it in order, with the
 // program's collation and functions registered. Refuses an existing file; on any failure nothing
 // is left behind and the exit status is 1.
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -8,12 +8,13 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-#include "components/AccesoDatos.h"
-#include "components/HiloAuxiliar.h"
+#include "core/AccesoDatos.h"
+#include "core/HiloAuxiliar.h"
 #include "framework/ComprobacionBase.h"
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
 #include "framework/Senales.h"
+#include "platform/MensajesEnVentanas.h"
 #include "platform/TraduccionesQt.h"
 #include "survey/frmRelvanta.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         PrepararExpresionesRegulares();
     });
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
     InstalarTraduccionesQt();

@@ -8,10 +8,10 @@
 //   programa_cpu_ms  the process's CPU time over the program's path (other loads on the machine stretch the
 //                    wall time, much less this)
 // plus a summary kept per benchmark name that main() prints after the run, with the goals checked.
-#include "components/AccesoDatos.h"
-#include "components/FuncionesSqlite.h"
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

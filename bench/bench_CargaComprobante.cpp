@@ -6,7 +6,7 @@
 // Goal: no more than 3x.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "support/BaseDePrueba.h"

@@ -5,7 +5,7 @@
 // check's hold would take its whole limit, kRetencionMaximaMs, hundreds of times the baseline).
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ComprobacionBase.h"
 #include "framework/ModGlobal.h"
 #include "support/BaseDePrueba.h"

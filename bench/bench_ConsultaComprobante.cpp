@@ -17,7 +17,7 @@
 // most 1.1 times the baseline's own median ratio when the baseline is further from linear than that.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/VistaLista.h"
 #include "support/BaseDePrueba.h"

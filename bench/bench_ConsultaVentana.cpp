@@ -13,7 +13,7 @@
 //    and the list's own account of its bytes are printed beside it.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/detail/ConsultaComprobante.h"

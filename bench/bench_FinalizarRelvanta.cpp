@@ -3,9 +3,9 @@
 // rows with each article's lowest competitor price and INSERT the ones missing. Goal: no more than 3x.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/BaseDePrueba.h"
 #include "survey/FinalizarRelvanta.h"
 

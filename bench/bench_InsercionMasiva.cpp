@@ -10,11 +10,11 @@
 // of the program alternated in one loop, the median of the per-iteration ratios).
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
-#include "components/SqlSqlite.h"
+#include "core/AccesoDatos.h"
+#include "core/SqlSqlite.h"
 #include "components/VentanaProgreso.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/BaseDePrueba.h"
 #include "survey/ActualizaPrecios.h"
 #include "survey/FiltrosCarga.h"

@@ -7,8 +7,8 @@
 // bare INSERTs pay too, so by the clock even they cost about half as much per line at 5,000 as at 100.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
-#include "components/SqlSqlite.h"
+#include "core/AccesoDatos.h"
+#include "core/SqlSqlite.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "support/BaseDePrueba.h"

@@ -6,12 +6,12 @@
 // stretch much less than the wall time); the program within 3 times the baseline at both sizes.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/totals/RegistroTotales.h"

@@ -5,7 +5,7 @@
 // sizes alternated in one loop), and no more than 3x the baseline.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"

@@ -15,7 +15,7 @@
 // at 10 and 10,000 pages.
 #include "Medicion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "grid/FrmCampos.h"
 #include "grid/QvDbGrid.h"
 #include "platform/Controles.h"
@@ -23,7 +23,7 @@
 #include "platform/ControlesUsuario.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/BaseDePrueba.h"
 #include "survey/DatosRelvanta.h"
 

@@ -3,7 +3,7 @@
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QApplication>
 

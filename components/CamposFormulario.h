@@ -20,7 +20,7 @@ public:
     // Filters a character typed into the box (KeyAscii 0 swallows it): every box drops control characters
     // other than Backspace, Enter and Escape, so that no tab or line end lands in a code. Nothing else is
     // dropped: a box that takes a number shows what was typed, and its reader judges the whole text
-    // (components/NumeroTecleado.h), so no dropped separator turns it into another number.
+    // (core/NumeroTecleado.h), so no dropped separator turns it into another number.
     void FiltrarTecla(const TextBox& caja, int& KeyAscii) const;
 
     // Index of the box whose DataField, trimmed, equals the name without regard to case; -1 when no box

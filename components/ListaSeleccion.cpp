@@ -17,10 +17,10 @@
 #include <functional>
 #include <memory>
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "platform/Dialogos.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 
 namespace {
 

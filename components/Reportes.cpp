@@ -1,10 +1,10 @@
 #include "components/Reportes.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Terminal.h"
+#include "core/AccesoDatos.h"
+#include "core/Terminal.h"
 #include "platform/Dialogos.h"
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <map>
 
@@ -48,8 +49,6 @@ QPageLayout DefinicionReporte::Pagina() const {
 }
 
 void RegistrarReporte(const QString& nombre, FabricaReporte fabrica) { registro()[clave(nombre)] = std::move(fabrica); }
-
-bool ReporteRegistrado(const QString& nombre) { return registro().count(clave(nombre)) > 0; }
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -212,18 +211,35 @@ QString Reportes::MostrarReporte(const QString& reporte, QWidget* padre) {
     vista.setObjectName(clave(reporte));
     vista.setWindowTitle(definicion->Titulo());
     DefinicionReporte* d = definicion.get();
-    QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista, [d](QPrinter* destino) {
+    // A page that could not be painted is told once, over the preview that shows it blank (after the paint,
+    // not inside it), or after the preview when it closed first. The PDF copy was written whole.
+    QString fallo;
+    bool dicho = false;
+    const auto decirFallo = [&] {
+        if (dicho || fallo.isEmpty())
+            return;
+        dicho = true;
+        fallar(QStringLiteral("No se pudo dibujar la vista previa del reporte %1, que queda en blanco:\n%2\n\n"
+                              "El reporte se guardó completo en:\n%3")
+                   .arg(clave(reporte), fallo, camino),
+               vb::vbExclamation);
+    };
+    QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista, [&, d](QPrinter* destino) {
         QPainter pintor;
         if (!pintor.begin(destino))
             return;
         try {
             d->Imprimir(pintor, *destino);
         } catch (...) {
-            // Painting works on data already read; nothing left to report on the way out of a signal.
+            if (fallo.isEmpty()) {
+                fallo = ComoErrorVB(std::current_exception()).Descripcion;
+                QTimer::singleShot(0, &vista, decirFallo);
+            }
         }
         pintor.end();
     });
     EjecutarDialogo(vista);
+    decirFallo();
     return camino;
 }
 

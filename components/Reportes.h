@@ -56,7 +56,6 @@ using FabricaReporte = std::function<std::unique_ptr<DefinicionReporte>()>;
 
 // The reports the program knows, by name (without regard to case). Registering a name again replaces it.
 void RegistrarReporte(const QString& nombre, FabricaReporte fabrica);
-bool ReporteRegistrado(const QString& nombre);
 
 class Reportes {
 public:
@@ -66,10 +65,6 @@ public:
     // The connection the reports read on; nullptr (the default) means gDatos() at the time of the call.
     void setDatos(AccesoDatos* datos) { datos_ = datos; }
 
-    // The program's folder, as the start-up gives it. The layouts are compiled in, so nothing is read
-    // from it; kept for the callers that set it.
-    QString CarpetaBase() const { return carpetaBase_; }
-    void setCarpetaBase(const QString& carpeta) { carpetaBase_ = carpeta; }
     // Where a shown report's PDF copy is written; "" (the default) means the workstation's temporary folder.
     QString CarpetaSalida() const;
     void setCarpetaSalida(const QString& carpeta) { carpetaSalida_ = carpeta; }
@@ -98,7 +93,6 @@ public:
     // Failures are shown in a message box (title TituloAviso) unless this is off; either way the last
     // failure's text stays in UltimoError() ("" after a success).
     void setMostrarErrores(bool mostrar) { mostrarErrores_ = mostrar; }
-    bool MostrarErrores() const { return mostrarErrores_; }
     QString UltimoError() const { return ultimoError_; }
     // Pages of the last report written.
     int UltimasPaginas() const { return ultimasPaginas_; }
@@ -109,7 +103,6 @@ private:
     void fallar(const QString& texto, int icono);
 
     AccesoDatos* datos_ = nullptr;
-    QString carpetaBase_;
     QString carpetaSalida_;
     QMap<QString, QString> formulas_;
     std::optional<SeleccionReporte> seleccion_;

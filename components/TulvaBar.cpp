@@ -1,7 +1,7 @@
 #include "components/TulvaBar.h"
 
 #include "platform/ControlesBase.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/IconosEstandar.h"
 
 #include <QHBoxLayout>

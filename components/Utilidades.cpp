@@ -1,10 +1,10 @@
 #include "components/Utilidades.h"
 
-#include "components/ArchivoIni.h"
-#include "components/Terminal.h"
+#include "core/ArchivoIni.h"
+#include "core/Terminal.h"
 #include "platform/Dialogos.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -354,10 +354,17 @@ QString Utilidades::CarpetaDeRuta(const QString& ruta) const {
     return ruta + (barraInvertida ? u'\\' : u'/');
 }
 
+void Utilidades::AspectoFormulario(QWidget* ventana) const {
+    if (!ventana)
+        return;
+    if (ventana->isWindow() && ventana->windowTitle().isEmpty() && QCoreApplication::instance())
+        ventana->setWindowTitle(QCoreApplication::applicationName());
+}
+
 void Utilidades::PrepararFormulario(QWidget* ventana, bool conservarPosicion) {
     if (!ventana)
         return;
-    gTerminal().AspectoFormulario(ventana);
+    AspectoFormulario(ventana);
     if (conservarPosicion || !ventana->isWindow())
         return;
     QRect area;

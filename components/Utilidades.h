@@ -1,8 +1,8 @@
 #pragma once
 // The family's utility component: text and number conversions, codes, the error reporter, path
 // and window helpers. One shared instance, gUtil(), made on first use.
-#include "components/Moneda.h"
-#include "platform/Errores.h"
+#include "core/Moneda.h"
+#include "core/Errores.h"
 
 #include <QString>
 #include <QStringList>
@@ -88,7 +88,11 @@ public:
     // else is taken as a folder ("/opt/app" and "/opt/app/" both give "/opt/app/"). "" stays "".
     QString CarpetaDeRuta(const QString& ruta) const;
 
-    // Window set-up on load: the workstation look (Terminal::AspectoFormulario) and, unless
+    // The workstation's window look. Windows take the application's style and palette, so nothing is
+    // changed here beyond giving a window without a title the application's name; kept as the one
+    // place to change the look of every window.
+    void AspectoFormulario(QWidget* ventana) const;
+    // Window set-up on load: the workstation look (AspectoFormulario) and, unless
     // `conservarPosicion`, a top-level window is centred over its parent or the screen.
     void PrepararFormulario(QWidget* ventana, bool conservarPosicion = false);
     // Window geometry saved to / restored from the user's settings (ArchivoVentanas), by the window's

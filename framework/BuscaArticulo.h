@@ -2,8 +2,8 @@
 // The article of V_MA_ARTICULOS that a typed or scanned code designates: the code is first taken
 // apart (quantity "3*code", lot "15A123" while automatic lot numbering is on, in-store weighing
 // barcodes) and then tried as article code, barcode, DUN, further barcodes and provider codes.
-#include "components/Moneda.h"
-#include "components/Recordset.h"
+#include "core/Moneda.h"
+#include "core/Recordset.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "components/ArchivoIni.h"
+#include "core/ArchivoIni.h"
 #include "components/ListaSeleccion.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <mutex>
 #include <thread>
 
-#include "components/AccesoDatos.h"
-#include "components/FuncionesSqlite.h"
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "framework/Configuracion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/ConstructorSql.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <QSet>
 

@@ -1,8 +1,9 @@
 #include "framework/ConstructorSql.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 #include <QRegularExpression>
 
@@ -151,8 +152,11 @@ QString ArmaCondicionLista(const QString& campo, const QString& operador, const 
         if (incluirNulos)
             resultado += conector + campo + QStringLiteral(" is null ");
         return resultado;
-    } catch (...) {
+    } catch (const ErrorVB& e) {
         // A value the literal formatter refuses (a number that is not one): the contract says so, no row.
+        // Any other failure is no answer about the values and goes on to the caller's service.
+        if (e.Numero != ErrNum::TipoNoCoincide)
+            throw;
         return CondicionImposible;
     }
 }

@@ -1,20 +1,20 @@
 #include "framework/ControlAcceso.h"
 
-#include "components/AccesoDatos.h"
-#include "components/PatronContiene.h"
-#include "components/SincronizacionDiferida.h"
-#include "components/Terminal.h"
+#include "core/AccesoDatos.h"
+#include "core/PatronContiene.h"
+#include "core/SincronizacionDiferida.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/ConstructorSql.h"
 #include "framework/EjecutorSql.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Eventos.h"
-#include "platform/Prompt.h"
-#include "platform/Salida.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Salida.h"
+#include "core/Vb.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
 #include "framework/Cotizacion.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <exception>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 // The exchange rate of a currency on a date (ta_cotizacion) and the database server's date and time.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,12 +1,12 @@
 #include "framework/EjecutorSql.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Terminal.h"
+#include "core/AccesoDatos.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 
 // Native numbers the callers may mute.
 constexpr long NativoClaveDuplicada = 2627;

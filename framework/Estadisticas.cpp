@@ -5,17 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "components/AccesoDatos.h"
-#include "components/ArchivoIni.h"
-#include "components/FuncionesSqlite.h"
-#include "components/Terminal.h"
+#include "core/AccesoDatos.h"
+#include "core/ArchivoIni.h"
+#include "core/FuncionesSqlite.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/CarpetaAplicacion.h"
 #include "framework/Configuracion.h"
 #include "framework/LineaComandos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "framework/ExisteRegistro.h"
 
 #include "components/Utilidades.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Record-existence and account lookups of the company database.
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "components/AccesoDatos.h"
-#include "components/ArchivoIni.h"
+#include "core/AccesoDatos.h"
+#include "core/ArchivoIni.h"
 #include "components/Reportes.h"
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
@@ -15,9 +15,9 @@
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
 #include "platform/BarraEstado.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Eventos.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void ConfigurarFormulario(QWidget* ventana) {
         if (!icono.isNull()) ventana->setWindowIcon(icono);
     }}}, cosmetico);
     if (EsVentanaMdi(ventana)) return;
-    std::vector<Paso> pasos = {{[ventana] { gTerminal().AspectoFormulario(ventana); }}};
+    std::vector<Paso> pasos = {{[ventana] { gUtil().AspectoFormulario(ventana); }}};
     for (const char* nombre : {"TulvaBar1", "TBarRep1", "Util0011"})
         pasos.push_back({[ventana, nombre] {
             QObject* control = ventana->findChild<QObject*>(QString::fromLatin1(nombre));

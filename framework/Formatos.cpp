@@ -1,10 +1,10 @@
 #include "framework/Formatos.h"
 
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <cmath>
 #include <optional>
@@ -126,8 +126,6 @@ QString MinutosAHora(double minutos, QString separador, qint32& horas, qint32& m
 QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
 QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
 QString FormatoHora() { return QStringLiteral("hh:mm"); }
-
-QString FechaHoraEstacion() { return vb::Format(QDateTime::currentDateTime(), FormatoFechaHora()); }
 
 QString FechaHoraRegistro() { return FechaHoraRegistro(QDateTime::currentDateTime()); }
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 // Decimals codes of FmtMoneda.
 namespace DecimalesMoneda {
@@ -50,9 +50,8 @@ QString FormatoFechaHora();   // "dd/mm/yy hh:mm"
 QString FormatoFecha();       // "dd/mm/yy"
 QString FormatoHora();        // "hh:mm"
 
-// The workstation's current date and time to the minute as shown: "dd/mm/yy hh:mm".
-QString FechaHoraEstacion();
-// The same moment as stored in log rows and time stamps and sent to SQL: ISO "yyyy-MM-dd hh:mm:00"
+// The workstation's current date and time to the minute as stored in log rows and time stamps and sent to SQL:
+// ISO "yyyy-MM-dd hh:mm:00"
 // (a start and an exit within one minute give equal texts).
 QString FechaHoraRegistro();
 QString FechaHoraRegistro(const QDateTime& momento);

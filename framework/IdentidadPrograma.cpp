@@ -1,7 +1,7 @@
 #include "framework/IdentidadPrograma.h"
 
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 namespace {
 QString& Identidad() {

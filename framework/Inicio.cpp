@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Reportes.h"
-#include "components/ArchivoIni.h"
+#include "core/ArchivoIni.h"
 #include "components/ListaSeleccion.h"
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/Busquedas.h"
 #include "framework/ComprobacionBase.h"
@@ -18,9 +18,9 @@
 #include "framework/Estadisticas.h"
 #include "framework/LineaComandos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
-#include "platform/Salida.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Salida.h"
+#include "core/Vb.h"
 
 namespace {
 
@@ -99,9 +99,6 @@ void CompletarInicio(bool recienConectado, const QString& clave) {
             // The report text never carries the password.
             gCadenaDsn = QStringLiteral("DSN=") + datos.BaseDatos() + QStringLiteral("; UID=") + datos.Usuario();
             PasoInicio("base de datos por omisión", [&] { datos.EstablecerBaseDefecto(datos.BaseDatos()); });
-            PasoInicio("reportes", [&] {
-                gReportes().setCarpetaBase(CarpetaAplicacion());
-            });
             PasoInicio("archivo de consultas", [&] {
                 gConsultas().ModoDefiniciones = true;
                 PrepararArchivoBusquedas(CarpetaAplicacion());

@@ -5,7 +5,7 @@
 #include <QtGlobal>
 #include <vector>
 
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 // One field/value pair of the SQL builders (ConstructorSql.h). `Valor` is a ready SQL literal: a quoted
 // text, a number or the word Null.
@@ -21,7 +21,7 @@ extern QString gMenu;                 // "@Menu", read by nothing else
 extern QString gParametroAdicional;   // "@ParametroAdicional", read by nothing else
 extern QString gSeccionIni;           // the workstation's INI section
 extern double gFlatToolbars;          // toolbar style from the INI file
-extern long gColorLetra;              // colours in blue-green-red order (vb::ColorDesdeVB)
+extern long gColorLetra;              // colours in blue-green-red order (vb::ColorDesdeVB, platform/Colores.h)
 extern long gColorFondo;
 
 // Report connection text. It never carries a password: "DSN=<database>; UID=<user>" at most. The

@@ -2,8 +2,8 @@
 
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "framework/Finalizacion.h"
 #include "platform/BarraEstado.h"
-#include "platform/Errores.h"
 
 VentanaCarga::VentanaCarga(QWidget* padre) : FormularioVB(padre, QStringLiteral("frmCarga")) {
     Caption(QStringLiteral("Carga de Relvanta"));
@@ -21,11 +20,6 @@ VentanaCarga::~VentanaCarga() = default;
 void VentanaCarga::Finalizar() {
     if (finalizada_) return;
     finalizada_ = true;
-    // The window goes whatever its clean-up meets: a step that fails is logged and the next one runs.
-    std::vector<Paso> pasos;
-    for (auto& a : alDescargar_)
-        pasos.push_back({a});
-    EjecutarPasos(pasos, SoloAlRegistro(QStringLiteral("frmCarga Unload")));
     FinalizaSistema();
 }
 

@@ -3,9 +3,6 @@
 // "Carga de Relvanta" with the status bar of the family (panels MENSAJE, SERVER, BASEDEDATOS, USUARIO,
 // CAJA, VERSION). Its load applies the common set-up and fills the status bar; closing it, by its close
 // box, by Escape or by a termination signal, runs the framework's shut-down once.
-#include <functional>
-#include <vector>
-
 #include "platform/ControlesFormulario.h"
 
 class BarraEstado;
@@ -17,8 +14,6 @@ public:
     ~VentanaCarga() override;
 
     BarraEstado& Barra() const { return *barra_; }
-    // Work of the window's own to do on unload before the framework's shut-down (releasing reservations).
-    void AlDescargar(std::function<void()> accion) { alDescargar_.push_back(std::move(accion)); }
     bool Finalizada() const { return finalizada_; }
 
 public slots:
@@ -30,7 +25,6 @@ protected:
 private:
     void Finalizar();
     BarraEstado* barra_;
-    std::vector<std::function<void()>> alDescargar_;
     bool finalizada_ = false;
     bool cerrando_ = false;   // inside close(): the dialog's own reject hides the window
 };

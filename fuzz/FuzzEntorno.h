@@ -3,10 +3,10 @@
 // private folder that stands for the machine's temporary folder, home and settings (so that every file a
 // target writes can be found and checked), and the company database built from db/schema.sql in it,
 // connected as gDatos(). Made once per process, on the first call; message boxes take their default answer.
-#include "components/AccesoDatos.h"
-#include "components/FuncionesSqlite.h"
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
 #include "fuzz/FuzzComun.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QApplication>
 #include <QDir>

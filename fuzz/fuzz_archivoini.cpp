@@ -4,7 +4,7 @@
 //  - writing the same value again leaves the file's bytes as they are.
 // Input: section, key, value, another section and key (each ended by "\" and another character, "\\"
 // is one backslash), then the file's bytes.
-#include "components/ArchivoIni.h"
+#include "core/ArchivoIni.h"
 #include "fuzz/FuzzComun.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "fuzz/FuzzEntorno.h"
 #include "grid/ModExportarExcel.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QFile>
 #include <QRegularExpression>

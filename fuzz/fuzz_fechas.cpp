@@ -11,11 +11,11 @@
 //    grid's find reads typed dates with;
 //  - minutes written as "hh:mm" read back as the same minutes.
 // Input: the first byte chooses a text (0) or a moment (1); then the text, or the moment's parts.
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 #include "framework/Formatos.h"
 #include "fuzz/FuzzComun.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sqlite3.h>

@@ -10,16 +10,16 @@
 //    compared as its column stores it (right-aligned brands, categories and articles), case and trailing
 //    blanks ignored; so no typed text leaves its literal.
 // Input: the six field texts, the options, then the articles.
-#include "components/AccesoDatos.h"
-#include "components/FuncionesSqlite.h"
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
 #include "components/ListaSeleccion.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "fuzz/FuzzComun.h"
 #include "fuzz/FuzzEntorno.h"
 #include "platform/Controles.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 #include "survey/FiltrosCarga.h"
 #include "survey/FrmFiltrosCarga.h"
 

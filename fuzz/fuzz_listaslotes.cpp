@@ -13,10 +13,11 @@
 //    and in its choose mode the earlier lot and serial pairs, each once; both read back by the helpers.
 // Input: the first byte chooses the case (0 any text, 1 a written list, 2 the entry dialog, 3 the choose
 // dialog), then the texts.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "fuzz/FuzzComun.h"
 #include "fuzz/FuzzEntorno.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 #include "vouchers/numbering/ClsCmnCptes.h"

@@ -9,11 +9,11 @@
 //    object was made or dropped: so no text left its literal and no statement ran twice or not at all;
 //  - a batch undone leaves the table as it was.
 // Input: texts and choices drawn as the batch is written.
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "fuzz/FuzzComun.h"
 #include "fuzz/FuzzEntorno.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

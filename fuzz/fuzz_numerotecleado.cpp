@@ -11,11 +11,11 @@
 //  - a refusal names the field, and never repeats a text with as many digits as a card number;
 //  - the code reader (LeerNumeroEscrito) on the same text takes nothing outside the field either.
 // Input: decimals, sign, bound, the field's name, then the text.
-#include "components/NumeroTecleado.h"
+#include "core/NumeroTecleado.h"
 #include "framework/Formatos.h"
 #include "fuzz/FuzzComun.h"
 #include "fuzz/FuzzEntorno.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "support/ReferenciaNumeroTecleado.h"
 
 #include <QRegularExpression>

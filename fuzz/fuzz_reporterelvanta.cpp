@@ -7,7 +7,7 @@
 //    and nothing else anywhere in the private folder (no temporary file left in the temporary folder);
 //  - a relvanta without rows, or a selection the report does not take, gives no file and says why.
 // Input: the named values, the selection, then the rows.
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Reportes.h"
 #include "fuzz/FuzzComun.h"
 #include "fuzz/FuzzEntorno.h"

@@ -6,7 +6,7 @@
 //  - no SQLite text holds a "--" comment (SQLite ends it only at a line feed, SQL Server at a carriage
 //    return too, so it could swallow a WHERE or the ";" that follows it).
 // (Rewriting twice is not checked: a second TOP at one level, which is not SQL, keeps its TOP.)
-#include "components/SqlSqlite.h"
+#include "core/SqlSqlite.h"
 #include "fuzz/FuzzComun.h"
 
 #include <cstddef>

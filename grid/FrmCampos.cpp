@@ -3,7 +3,7 @@
 #include "grid/QvDbGridSql.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QMouseEvent>
 #include <QPainter>

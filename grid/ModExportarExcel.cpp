@@ -1,13 +1,13 @@
 #include "grid/ModExportarExcel.h"
 
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "components/VentanaProgreso.h"
 #include "framework/Cotizacion.h"
 #include "platform/Dialogos.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -16,7 +16,7 @@
 //
 // The workbook is built in a temporary file beside the destination and takes its name only when complete:
 // a cancelled or failed export leaves no partial file and an earlier file of that name as it was.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 // the inner grid's and the editor box's events.
 #include "grid/QvDbGrid.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "grid/PropiedadesGuardadas.h"
 #include "platform/BarraEstado.h"
 #include "platform/Controles.h"

@@ -14,7 +14,7 @@
 // QvDbGrid_ColumnasGuardadas.cpp (stored column choice), QvDbGrid_Busqueda.cpp (find, ordering menus,
 // column chooser and export hooks), QvDbGrid_Claves.cpp (pages by row ids on SQLite, the page selector's
 // entries).
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "grid/QvDbGridSql.h"
 #include "platform/ControlesUsuario.h"
 
@@ -160,7 +160,7 @@ private:
     friend struct QvDbGridAccesoPruebas;
 
     // The steps that lay the control out, present a page and carry its settings run with PasarDeLargo
-    // (platform/Errores.h): nothing is shown, as a message at every resize or page would tell the user
+    // (core/Errores.h): nothing is shown, as a message at every resize or page would tell the user
     // nothing to act on.
 
     // children and layout (QvDbGrid.cpp)

@@ -1,7 +1,7 @@
 #include "grid/QvDbGridSql.h"
 
-#include "components/AccesoDatos.h"
-#include "platform/Vb.h"
+#include "core/AccesoDatos.h"
+#include "core/Vb.h"
 
 using namespace Qt::StringLiterals;
 

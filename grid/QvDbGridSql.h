@@ -2,7 +2,7 @@
 // The SQL texts of the paged grid: reading the parts of a single-table SELECT, the alias table, the
 // select list, the ordering clause, the condition, and the page and count queries of each engine.
 // Pure text work, kept apart from the widget so that every form can be checked as text.
-#include "components/PatronContiene.h"
+#include "core/PatronContiene.h"
 
 #include <QDateTime>
 #include <QString>
@@ -132,7 +132,7 @@ qint64 CantidadPaginas(qint64 filas, qint64 tamano);
 // literal formatter of AccesoDatos, and in a LIKE pattern its wildcards stand for themselves.
 // ---------------------------------------------------------------------------------------------
 
-// The escape character and the "contains" pattern: components/PatronContiene.h.
+// The escape character and the "contains" pattern: core/PatronContiene.h.
 
 // The column, as text, contains `texto` (case is ignored by the database's comparison):
 // "CONVERT(NVARCHAR(MAX),e) LIKE '%...%' ESCAPE '\'". The full length, because a bare NVARCHAR

@@ -7,8 +7,8 @@
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,11 +1,11 @@
 // The alias table of the SELECT and its field list: the select lists and the search-field box.
 #include "grid/QvDbGrid.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "platform/ControlesLista.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 using QvDbGridSql::EntreCorchetes;
 

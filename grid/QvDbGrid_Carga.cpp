@@ -6,17 +6,17 @@
 // so its handler may start another one.
 #include "grid/QvDbGrid.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "platform/BarraEstado.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <QProgressBar>
 #include <QToolBar>

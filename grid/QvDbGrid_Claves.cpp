@@ -21,12 +21,12 @@
 // wrote meanwhile are then placed as above, whether the reader saw them or not.
 #include "grid/QvDbGrid.h"
 
-#include "components/AccesoDatos.h"
-#include "components/FuncionesSqlite.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "platform/ControlesLista.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Eventos.h"
 
 #include <QAbstractListModel>

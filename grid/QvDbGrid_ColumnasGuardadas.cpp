@@ -5,11 +5,11 @@
 // so nothing written into that table can reach the grid's queries.
 #include "grid/QvDbGrid.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -13,8 +13,8 @@
 // a read that may have been on another file is not used, and the grid reads on the program's connection.
 #include "grid/QvDbGrid.h"
 
-#include "components/AccesoDatos.h"
-#include "components/FuncionesSqlite.h"
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
 #include "platform/Controles.h"
 #include "platform/Eventos.h"
 

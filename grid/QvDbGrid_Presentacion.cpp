@@ -6,7 +6,7 @@
 #include "platform/ControlesBase.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 using namespace QvDbGridSql;
 

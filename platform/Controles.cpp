@@ -1,9 +1,11 @@
 #include "platform/Controles.h"
 
+#include "core/NumeroTecleado.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
+#include "platform/Colores.h"
 #include "platform/ControlesFormulario.h"
-#include "platform/Prompt.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -202,6 +204,10 @@ void TextBox::Alignment(int a) { setAlignment(AlineacionQt(a) | Qt::AlignVCenter
 void TextBox::PasswordChar(const QString& c) {
     passwordChar_ = c.left(1);
     setEchoMode(passwordChar_.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+NumeroLeido LeerNumero(const TextBox& caja, const CampoNumerico& campo) {
+    return caja.Tecleado() ? LeerNumeroTecleado(caja.Text(), campo) : LeerNumeroEscrito(caja.Text(), campo);
 }
 
 // ---------------------------------------------------------------------------------------------------

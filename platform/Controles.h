@@ -12,6 +12,8 @@
 #include <QRadioButton>
 
 class QValidator;
+struct CampoNumerico;
+struct NumeroLeido;
 
 // Texts as a column stores them. Characters are counted as the database's width check counts them
 // (length(rtrim(x)): code points, trailing blanks left out), so a character outside the basic plane (an
@@ -65,7 +67,7 @@ public:
     void BorderStyle(int b) { setFrame(b != 0); }
 
     // Whether the text it holds is the person's (typed, pasted, dropped) rather than code's (Text, SelText):
-    // the last change decides. A number a person typed is read by its own rule (components/NumeroTecleado.h).
+    // the last change decides. A number a person typed is read by its own rule (core/NumeroTecleado.h).
     bool Tecleado() const { return tecleado_; }
 
     std::function<void()> Change;
@@ -91,6 +93,10 @@ private:
     QString rechazo_;           // the message of a refusal not told yet
     bool tecleado_ = false;     // the last change was the person's
 };
+
+// A box's text as a number of `campo`: what the person typed (Tecleado) by the rule of a typed number
+// (LeerNumeroTecleado), otherwise as code wrote it (LeerNumeroEscrito); both in core/NumeroTecleado.h.
+NumeroLeido LeerNumero(const TextBox& caja, const CampoNumerico& campo);
 
 class Label : public ControlQt<QLabel> {
 public:

@@ -1,9 +1,10 @@
 #include "platform/ControlesBase.h"
 
+#include "platform/Colores.h"
 #include "platform/Controles.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/Eventos.h"
-#include "platform/Salida.h"
+#include "core/Salida.h"
 #include "platform/Twips.h"
 
 #include <QAbstractButton>

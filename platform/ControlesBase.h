@@ -2,10 +2,10 @@
 // What every control wrapper shares: the platform's key, shift, mouse and colour constants, events with
 // by-reference arguments, the focus rules (GotFocus, LostFocus, Validate with Cancel) and the base
 // ControlVB mixed into each Qt widget by ControlQt<Base>.
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QColor>
 #include <QPalette>

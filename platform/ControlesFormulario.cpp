@@ -1,5 +1,6 @@
 #include "platform/ControlesFormulario.h"
 
+#include "platform/Colores.h"
 #include "platform/Controles.h"
 #include "platform/Dialogos.h"
 #include "platform/Eventos.h"

@@ -1,7 +1,7 @@
 #include "platform/FlexGrid.h"
 
 #include "platform/ControlesBase.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGridModelo.h"
 #include "platform/Twips.h"
 

@@ -1,6 +1,7 @@
 #include "platform/FlexGridModelo.h"
 
-#include "platform/Vb.h"
+#include "core/Vb.h"
+#include "platform/Colores.h"
 
 #include <QBrush>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "platform/Twips.h"
 
-#include "platform/Errores.h"
+#include "core/Errores.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,5 +1,6 @@
 #include "platform/VistaLista.h"
 
+#include "platform/Colores.h"
 #include "platform/Twips.h"
 
 #include <QDate>

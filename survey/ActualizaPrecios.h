@@ -5,7 +5,7 @@
 // touched. A finalized relvanta is refused. A row whose lookup fails keeps its stored price and offer and
 // is listed in the closing message. Updates go in short transactions holding only the updates; a
 // progress window with a cancel button runs meanwhile and input to every other window is blocked.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "survey/InsercionMasiva.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "survey/DatosRelvanta.h"
 
-#include "components/Recordset.h"
-#include "components/Terminal.h"
+#include "core/Recordset.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/EjecutorSql.h"
 #include "framework/Formatos.h"
@@ -10,8 +10,8 @@
 #include "platform/ControlesLista.h"
 #include "platform/ControlesUsuario.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "survey/frmRelvanta.h"
 
 #include <QSet>
@@ -445,15 +445,6 @@ FilaGrilla LeerFilaGrilla(const FlexGrid& grilla, int fila) {
     return f;
 }
 
-QString EncabezadoRelvanta::Competidor(int n) const {
-    switch (n) {
-    case 1: return Competidor1;
-    case 2: return Competidor2;
-    case 3: return Competidor3;
-    default: return QString();
-    }
-}
-
 QString AvisoTextoLargo(const QString& campo, const QString& texto, int ancho) {
     // Text set by code (the scripted driver, a pick list) never passed the box's own check.
     if (textos::TieneNoAdmitidos(texto))
@@ -573,7 +564,7 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
                                const QString& texto, const ServicioError& servicio) {
     const auto columna = ColumnaPorDataField(dataField);
     if (!columna)
-        return {EstadoGuardado::ColumnaInvalida, 0};
+        return {EstadoGuardado::ColumnaInvalida, 0, std::nullopt};
     return UpdateaCampo(datos, encabezado, lista, fila, *columna, texto, servicio);
 }
 
@@ -584,7 +575,7 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     const qint32 numero = encabezado.IdRelvanta;
     if (!NumeroValido(numero)) {
         Avisar(QStringLiteral("El número de Relvanta no es válido: no se guardó la fila."), vb::vbCritical);
-        return {EstadoGuardado::EncabezadoInvalido, 0};
+        return {EstadoGuardado::EncabezadoInvalido, 0, std::nullopt};
     }
 
     // The row as it stands once the edited cell holds the editor's text.
@@ -602,25 +593,25 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     if (nueva) {
         if (const auto negativa =
                 NegativaFilaNueva(encabezado, lista, f, true, imp, tecleado ? std::optional(columna) : std::nullopt))
-            return {*negativa, 0};
+            return {*negativa, 0, std::nullopt};
     } else {
         if (columna == ColumnaEditable::Comentario) {
             if (const QString largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
                 !largo.isEmpty()) {
                 Avisar(largo, vb::vbExclamation);
-                return {EstadoGuardado::TextoLargo, 0};
+                return {EstadoGuardado::TextoLargo, 0, std::nullopt};
             }
         }
         const bool conArticulo = columna == ColumnaEditable::IdArticulo && !valor.isEmpty();
         if ((columna == ColumnaEditable::Precio || conArticulo) &&
             !LeerCeldaImporte(f, ColumnaEditable::Precio, encabezado, tecleado && columna == ColumnaEditable::Precio,
                               imp.precio))
-            return {EstadoGuardado::ImporteInvalido, 0};
+            return {EstadoGuardado::ImporteInvalido, 0, std::nullopt};
         const std::array<std::pair<ColumnaEditable, Moneda*>, 3> competidores{
             {{ColumnaEditable::Relvanta1, &imp.r1}, {ColumnaEditable::Relvanta2, &imp.r2}, {ColumnaEditable::Relvanta3, &imp.r3}}};
         for (const auto& [c, destino] : competidores)
             if (columna == c && !LeerCeldaImporte(f, c, encabezado, tecleado, *destino))
-                return {EstadoGuardado::ImporteInvalido, 0};
+                return {EstadoGuardado::ImporteInvalido, 0, std::nullopt};
     }
 
     // The value the save stores, and whether the screen already holds it as stored (a cell passed over).
@@ -700,10 +691,10 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
 
     if (repetido) {
         Avisar(Textos::ArticuloRepetido, vb::vbInformation);
-        return {EstadoGuardado::ArticuloRepetido, 0};
+        return {EstadoGuardado::ArticuloRepetido, 0, std::nullopt};
     }
     if (!escrita)
-        return {EstadoGuardado::Fallo, 0};
+        return {EstadoGuardado::Fallo, 0, std::nullopt};
     if (nueva) {
         r.Estado = EstadoGuardado::Insertada;
         ValoresFila v;
@@ -728,7 +719,7 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
                               "El cambio no se guardó; se vuelve a cargar la página.")
                    .arg(NumeroRelvanta::Formatear(numero)),
                vb::vbExclamation);
-        return {EstadoGuardado::FilaInexistente, 0};
+        return {EstadoGuardado::FilaInexistente, 0, std::nullopt};
     }
     v.Guardado(columna, guardado);
     // The article's save writes the own price its validation found with it.

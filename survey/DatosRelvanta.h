@@ -8,10 +8,10 @@
 // functions and writes back what they return (the new row's ID into grid column 11, the header fields, the
 // selector entry). Every value reaches SQL as a bound parameter or as a checked number; column names come
 // from a fixed set.
-#include "components/AccesoDatos.h"
-#include "components/Moneda.h"
-#include "components/NumeroTecleado.h"
-#include "platform/Errores.h"
+#include "core/AccesoDatos.h"
+#include "core/Moneda.h"
+#include "core/NumeroTecleado.h"
+#include "core/Errores.h"
 #include "survey/SelectorListas.h"
 
 #include <QDate>
@@ -107,7 +107,6 @@ struct EncabezadoRelvanta {
     QString FechaCargaTexto;    // as stored
     bool Finalizada = false;    // any stored row of the relvanta is finalized
 
-    QString Competidor(int n) const;   // 1 to 3; "" for any other
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -215,7 +214,7 @@ QString AvisoEncabezadoLargo(const EncabezadoRelvanta& encabezado);
 constexpr qint64 ImporteMaximo = 100000000000;   // 10^11
 std::optional<Moneda> LeerImporte(const QString& texto);
 
-// A price column as the clerk types into it (components/NumeroTecleado.h): four decimals, none below 0, below
+// A price column as the clerk types into it (core/NumeroTecleado.h): four decimals, none below 0, below
 // ImporteMaximo; `titulo` names it in a refusal (TituloImporte).
 CampoNumerico CampoPrecio(const QString& titulo);
 // The caption the clerk sees over a price column: "Precio", or the competitor's (TituloCompetidor).

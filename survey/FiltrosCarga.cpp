@@ -1,11 +1,11 @@
 #include "survey/FiltrosCarga.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/ListaSeleccion.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "survey/FinalizarRelvanta.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/EjecutorSql.h"
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/totals/ClasesPrecio.h"
 
 #include <QRegularExpression>

@@ -5,9 +5,9 @@
 #include "components/Utilidades.h"
 #include "framework/Finalizacion.h"
 #include "platform/Controles.h"
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <QApplication>
 #include <QKeySequence>

@@ -1,16 +1,16 @@
 #include "survey/InsercionMasiva.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/ListaSeleccion.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
 #include "framework/Configuracion.h"
 #include "framework/Cotizacion.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Eventos.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/totals/clsTotales.h"
 
 #include <QPushButton>

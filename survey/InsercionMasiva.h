@@ -13,7 +13,7 @@
 // a row the database refused) are not stored and are listed in the one closing message. A progress window
 // with a cancel button runs while it works; input to every other window is blocked meanwhile. A cancel or
 // an error answered "leave" keeps the rows stored until then.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "survey/DatosRelvanta.h"
 #include "survey/FiltrosCarga.h"
 #include "survey/PreciosRelvanta.h"

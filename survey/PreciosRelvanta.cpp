@@ -1,12 +1,12 @@
 #include "survey/PreciosRelvanta.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 #include "vouchers/totals/ClasesPrecio.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 // The own price of an article on a relvanta: the sale price of the chosen price list, or of the first list
 // of the chosen list group that has one, replaced by an offer valid on the relvanta's load date.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "vouchers/totals/clsTotales.h"
 
 #include <QDate>

@@ -1,11 +1,11 @@
 #include "survey/RpRelvanta.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/Formatos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "survey/DatosRelvanta.h"
 
 #include <QColor>

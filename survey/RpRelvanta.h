@@ -4,7 +4,7 @@
 // typed, the observations, the finalized mark and its article rows with the own price beside the
 // competitors' prices. Landscape A4; the header and the column captions are repeated on every page, and
 // every page is numbered "Página n de m".
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "components/Reportes.h"
 
 #include <QDateTime>

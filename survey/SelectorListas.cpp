@@ -1,10 +1,10 @@
 #include "survey/SelectorListas.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "framework/Configuracion.h"
 #include "platform/ControlesLista.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 EntradaListaPrecios EntradaListaPrecios::Leer(const QString& entrada) {
     EntradaListaPrecios e;

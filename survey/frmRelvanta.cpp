@@ -2,7 +2,7 @@
 // dispatch. The relvanta number lives in frmRelvanta_Numero.cpp, the selectors in SelectorListas.cpp.
 #include "survey/frmRelvanta.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
 #include "framework/Senales.h"
@@ -13,12 +13,12 @@
 #include "grid/ModExportarExcel.h"
 #include "grid/QvDbGrid.h"
 #include "platform/BarraEstado.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Salida.h"
+#include "core/Prompt.h"
+#include "core/Salida.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "survey/PreciosRelvanta.h"
 #include "vouchers/totals/clsTotales.h"
 

@@ -23,8 +23,8 @@
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/ControlesLista.h"
-#include "components/Recordset.h"
-#include "components/TitularReserva.h"
+#include "core/Recordset.h"
+#include "core/TitularReserva.h"
 #include "survey/DatosRelvanta.h"
 #include "survey/SelectorListas.h"
 
@@ -65,7 +65,7 @@ QString Formatear(qint64 numero);
 // anything else (a sign, a decimal point, letters, 0, more than Maximo, an empty text).
 std::optional<qint32> Leer(const QString& texto);
 // The owner texts of a workstation and user, of one run, and whether a run's reservation was abandoned
-// (components/TitularReserva.h).
+// (core/TitularReserva.h).
 using titular::Abandonada;
 using titular::Propietario;
 using titular::PropietarioCorrida;
@@ -205,7 +205,7 @@ public:
     // Releases every reservation of this run (and those abandoned by ended runs of this workstation and
     // user). Throws ErrorVB; callers trap it.
     void LiberarReservas();
-    // The reservation owner text of this run: workstation, user and run (components/TitularReserva.h).
+    // The reservation owner text of this run: workstation, user and run (core/TitularReserva.h).
     QString PropietarioReserva() const;
 
     // ---- header values ----
@@ -346,7 +346,7 @@ public:
 private:
     friend struct frmRelvantaAccesoPruebas;
 
-    // The error services of the window's trapped steps (EjecutarPasos): PasarDeLargo (platform/Errores.h)
+    // The error services of the window's trapped steps (EjecutarPasos): PasarDeLargo (core/Errores.h)
     // for a step that sets one control or frees what the next start frees again, and ServicioClick for the
     // load button's and the toolbar's steps: error 5 goes on with the next step without a report; any other
     // is reported with the procedure's name.

@@ -4,17 +4,17 @@
 // the close leaves it.
 #include "survey/frmRelvanta.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
 #include "framework/ModGlobal.h"
 #include "grid/QvDbGrid.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "platform/Twips.h"
 #include "survey/RpRelvanta.h"
 

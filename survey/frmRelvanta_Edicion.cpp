@@ -5,11 +5,11 @@
 
 #include "components/TulvaBar.h"
 #include "grid/QvDbGrid.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "survey/FinalizarRelvanta.h"
 
 #include <utility>

@@ -7,9 +7,9 @@
 #include "components/Utilidades.h"
 #include "grid/QvDbGrid.h"
 #include "platform/ControlesBase.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "survey/TitulosListas.h"
 
 #include <QPointer>

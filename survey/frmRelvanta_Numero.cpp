@@ -3,12 +3,12 @@
 // of a relvanta's reservation.
 #include "survey/frmRelvanta.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
-#include "components/TitularReserva.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
+#include "core/TitularReserva.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <cmath>
 

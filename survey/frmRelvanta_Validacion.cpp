@@ -3,14 +3,14 @@
 // description, own price and offer), and the header boxes' focus, keys and check on leaving.
 #include "survey/frmRelvanta.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "grid/QvDbGrid.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "survey/InsercionMasiva.h"
 #include "survey/PreciosRelvanta.h"
 

@@ -4,13 +4,13 @@
 // workstation's writing, the same whether typed or read; saves and the export take the values.
 #include "survey/frmRelvanta.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "grid/ModExportarExcel.h"
 #include "grid/QvDbGrid.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 #include "support/AplicacionPrueba.h"
 #include "support/FilaSqlite.h"
 

@@ -17,8 +17,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/Omitir.h"
@@ -138,7 +138,7 @@ QByteArray LineaDelProceso(qint64 pid) {
 // anything (it has no socket yet), and what replaces it does not tell how long it was.
 TEST_F(RelvantaProceso, LaClaveNoQuedaALaVistaEnLaListaDeProcesos) {
     QList<QByteArray> lineas;
-    for (const QString clave : {QStringLiteral("Cl4ve-Secreta"), QStringLiteral("otra-clave-mucho-mas-larga-que-la-primera")}) {
+    for (const QString& clave : {QStringLiteral("Cl4ve-Secreta"), QStringLiteral("otra-clave-mucho-mas-larga-que-la-primera")}) {
         SCOPED_TRACE(clave.toStdString());
         QProcess p;
         EntornoDelPrograma(p, config.path());

@@ -12,8 +12,8 @@
 
 #include <csignal>
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/Omitir.h"

@@ -11,10 +11,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/ListaSeleccion.h"
 #include "platform/Dialogos.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

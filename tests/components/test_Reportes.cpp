@@ -2,10 +2,11 @@
 // text, the messages of a report that cannot be made, the PDF file and the preview through the dialog runner.
 #include <gtest/gtest.h>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Reportes.h"
 #include "platform/Dialogos.h"
-#include "platform/Prompt.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
@@ -16,12 +17,13 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 namespace {
 
 // What the layout saw when it was loaded, and how it fails on demand: selection 0 has no record,
-// selection 13 fails in the database.
+// selection 13 fails in the database, selection 7 paints the file but fails painting the preview.
 struct Visto {
     ParametrosReporte parametros;
     int cargas = 0;
@@ -49,6 +51,8 @@ public:
     }
     QString Titulo() const override { return titulo_; }
     int Imprimir(QPainter& p, QPagedPaintDevice& d) override {
+        if (paginas_ == 7 && dynamic_cast<QPrinter*>(&d))
+            throw ErrorVB(ErrNum::SubindiceNoValido, QStringLiteral("Fila fuera de la grilla"));
         for (int n = 0; n < paginas_; ++n) {
             if (n > 0)
                 d.newPage();
@@ -248,6 +252,38 @@ TEST_F(ReportesTest, VistaPreviaPorElEjecutorDeDialogos) {
     EXPECT_EQ(orientacion, QPageLayout::Landscape);
     EXPECT_EQ(paginasVistas, 4);
     EXPECT_EQ(g_visto.cargas, 1) << "the data are read once for the file and the preview";
+}
+
+// A page the preview cannot paint is told once, with the reason and where the file is, while the blank preview
+// is up or, when it closed first, right after it; the file itself is whole.
+TEST_F(ReportesTest, UnaVistaPreviaQueNoSePuedeDibujarSeDice) {
+    for (const bool esperar : {true, false}) {
+        SCOPED_TRACE(esperar ? "told over the preview" : "told after it");
+        ServicioMensajes::Guionizar();
+        reportes.SeleccionarRegistros(QStringLiteral("T.C"), 7);
+        size_t mientras = 0;
+        EncolarGanchoDialogo([&](QDialog&) {
+            QApplication::processEvents();   // the preview paints its pages
+            if (esperar) {
+                for (int i = 0; i < 100 && ServicioMensajes::Mostrados().empty(); ++i)
+                    QApplication::processEvents();
+                mientras = ServicioMensajes::Mostrados().size();
+            }
+        });
+        const QString ruta = reportes.MostrarReporte(QStringLiteral("RP_PRUEBA"));
+        ASSERT_FALSE(ruta.isEmpty());
+        EXPECT_TRUE(EsPdf(ruta));
+        EXPECT_EQ(reportes.UltimasPaginas(), 7);
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        if (esperar) {
+            EXPECT_EQ(mientras, 1u);
+        }
+        const QString texto = ServicioMensajes::Mostrados()[0].texto;
+        EXPECT_TRUE(texto.contains(QStringLiteral("vista previa del reporte RP_PRUEBA"))) << qPrintable(texto);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Fila fuera de la grilla"))) << qPrintable(texto);
+        EXPECT_TRUE(texto.contains(ruta)) << qPrintable(texto);
+        EXPECT_EQ(reportes.UltimoError(), texto);
+    }
 }
 
 TEST_F(ReportesTest, SinPantallaNiGanchoLaVistaSeCierraSola) {

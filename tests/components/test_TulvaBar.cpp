@@ -2,7 +2,7 @@
 
 #include "components/TulvaBar.h"
 #include "platform/ControlesBase.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "support/AplicacionPrueba.h"
 
 #include <QApplication>

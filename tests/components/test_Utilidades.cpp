@@ -1,5 +1,5 @@
 #include "components/Utilidades.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The error reporter and the window operations of the utility component: they need the prompt service
 // and a widget application.
 #include "components/Utilidades.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/RegistroCapturado.h"
 

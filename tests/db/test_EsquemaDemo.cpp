@@ -1,7 +1,7 @@
 // The company and statistics databases built from db/*.sql with the program's own loader and
 // collation: what the survey relies on must hold there, not only under the Python emulation.
 #include "support/RutaFuente.h"
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

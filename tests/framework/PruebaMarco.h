@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

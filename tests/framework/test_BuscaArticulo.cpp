@@ -3,8 +3,8 @@
 
 #include "framework/BuscaArticulo.h"
 #include "framework/ModGlobal.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 namespace {
 

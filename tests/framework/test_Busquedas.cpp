@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "components/ArchivoIni.h"
+#include "core/ArchivoIni.h"
 #include "components/ListaSeleccion.h"
 #include "framework/Busquedas.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 
 namespace {
 

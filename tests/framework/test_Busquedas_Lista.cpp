@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/ListaSeleccion.h"
 #include "framework/Busquedas.h"
 #include "platform/Dialogos.h"

@@ -3,7 +3,7 @@
 // it once found; a sound file is written as always, and writes never wait for the check.
 #include "PruebaMarco.h"
 
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 #include "framework/ComprobacionBase.h"
 
 #include <QCoreApplication>
@@ -215,8 +215,9 @@ TEST_F(ComprobacionBase, RetenidaHastaElPrimerPintadoLeeElArchivoAlSoltarla) {
         // The hold's limit is a time: the check read the file no sooner (a minimum, which a loaded machine
         // only lengthens). How soon the connection opens past another file's held check is a speed, not
         // asserted here.
-        if (c.fin == Fin::PorTiempo)
+        if (c.fin == Fin::PorTiempo) {
             EXPECT_GE(reloj.elapsed(), kRetencionMaximaMs);
+        }
         QCoreApplication::processEvents();
         EXPECT_THROW(gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('despues', 'x')")),
                      ErrorVB);

@@ -1,9 +1,9 @@
 #include "PruebaMarco.h"
 
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "framework/ControlAcceso.h"
-#include "platform/Salida.h"
-#include "platform/Vb.h"
+#include "core/Salida.h"
+#include "core/Vb.h"
 #include "support/RegistroCapturado.h"
 
 #include <QRegularExpression>
@@ -146,8 +146,9 @@ TEST_F(ControlDeAcceso, UnaConsultaDePermisosQueFallaCuentaComoSinPermisoYQuedaE
         ControlAcceso();
         EXPECT_EQ(salida.Termino(), !supervisor);
         EXPECT_EQ(Entradas(), supervisor ? 3 : 2);
-        if (supervisor)
+        if (supervisor) {
             EXPECT_EQ(Fila(gIdControlAcceso).tarea, QStringLiteral("RELVANTA"));
+        }
         EXPECT_EQ(RegistroCapturado::Con({QStringLiteral("ControlAcceso"), QStringLiteral("permisos"),
                                           QStringLiteral("TA_MENU")})
                       .size(),

@@ -4,7 +4,7 @@
 
 #include "framework/Configuracion.h"
 #include "framework/Cotizacion.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "support/RegistroCapturado.h"
 
 namespace {

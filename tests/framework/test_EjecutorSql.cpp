@@ -1,6 +1,6 @@
 #include "PruebaMarco.h"
 
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "framework/EjecutorSql.h"
 #include "support/RegistroCapturado.h"
 

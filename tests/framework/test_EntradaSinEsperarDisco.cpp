@@ -3,10 +3,10 @@
 // keeps the connection's full sync, and the row is there for every other connection at once.
 #include "PruebaMarco.h"
 
-#include "components/HiloAuxiliar.h"
-#include "components/SincronizacionDiferida.h"
+#include "core/HiloAuxiliar.h"
+#include "core/SincronizacionDiferida.h"
 #include "framework/ControlAcceso.h"
-#include "platform/Salida.h"
+#include "core/Salida.h"
 
 #include <sqlite3.h>
 

@@ -6,13 +6,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "components/AccesoDatos.h"
-#include "components/ArchivoIni.h"
+#include "core/AccesoDatos.h"
+#include "core/ArchivoIni.h"
 #include "framework/Configuracion.h"
 #include "framework/Estadisticas.h"
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

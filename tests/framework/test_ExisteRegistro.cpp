@@ -1,7 +1,7 @@
 #include "PruebaMarco.h"
 
 #include "framework/ExisteRegistro.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 namespace {
 

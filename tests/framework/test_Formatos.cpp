@@ -1,7 +1,7 @@
 #include "PruebaMarco.h"
 
 #include "framework/Formatos.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QDateTime>
 

@@ -13,8 +13,8 @@
 
 #include <sqlite3.h>
 
-#include "components/AccesoDatos.h"
-#include "components/ArchivoIni.h"
+#include "core/AccesoDatos.h"
+#include "core/ArchivoIni.h"
 #include "components/ListaSeleccion.h"
 #include "components/TulvaBar.h"
 #include "framework/ControlAcceso.h"
@@ -26,8 +26,8 @@
 #include "framework/Senales.h"
 #include "framework/VentanaCarga.h"
 #include "platform/BarraEstado.h"
-#include "platform/Prompt.h"
-#include "platform/Salida.h"
+#include "core/Prompt.h"
+#include "core/Salida.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

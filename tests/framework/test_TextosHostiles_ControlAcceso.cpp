@@ -6,8 +6,8 @@
 #include "PruebaMarco.h"
 
 #include "framework/ControlAcceso.h"
-#include "platform/Salida.h"
-#include "platform/Vb.h"
+#include "core/Salida.h"
+#include "core/Vb.h"
 #include "support/TextosHostiles.h"
 
 using prueba_marco::PruebaMarco;

@@ -5,7 +5,7 @@
 
 #include "framework/ModGlobal.h"
 #include "framework/Varios.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "support/Espera.h"
 
 namespace {

@@ -4,15 +4,15 @@
 // survey window's saved settings. Pages are read back by the row keys in the grid's key column.
 #include <gtest/gtest.h>
 
-#include "ImprimirQt.h"
-#include "components/AccesoDatos.h"
+#include "support/ImprimirQt.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "grid/QvDbGrid.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

@@ -6,7 +6,7 @@
 // more, so its view is the one read before the replacement).
 #include "PruebaGrilla.h"
 
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 
 #include <QCoreApplication>
 #include <QFile>

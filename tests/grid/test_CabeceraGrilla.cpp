@@ -2,7 +2,7 @@
 // the clerk pages, and the header looks as a plain header over the same cells does.
 #include "PruebaGrilla.h"
 
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -2,13 +2,13 @@
 // texts as shared strings; the save dialog, cancelling, failures and opening.
 #include <gtest/gtest.h>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/VentanaProgreso.h"
 #include "grid/ModExportarExcel.h"
 #include "grid/QvDbGrid.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "platform/PruebaVentanas.h"
 #include "support/BaseDePrueba.h"
 

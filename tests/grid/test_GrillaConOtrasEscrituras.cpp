@@ -26,7 +26,7 @@
 // behind may still differ).
 #include "PruebaGrilla.h"
 
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 #include "support/FilaSqlite.h"
 
 #include <QElapsedTimer>

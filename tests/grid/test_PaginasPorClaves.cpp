@@ -3,7 +3,7 @@
 // accents under the collation), under a find, and after rows change with or without a recount.
 #include "PruebaGrilla.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // The grid's SQL texts: parts of a SELECT, aliases, ordering, and the page queries of SQL Server and
 // Oracle, which can only be checked as texts here.
 #include "grid/QvDbGridSql.h"
-#include "ImprimirQt.h"
+#include "support/ImprimirQt.h"
 
 #include <gtest/gtest.h>
 

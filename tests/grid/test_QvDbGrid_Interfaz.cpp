@@ -2,7 +2,7 @@
 // widths, the event relays, the life cycle, and the column choice stored in TA_CONFIG_FORM.
 #include "PruebaGrilla.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "grid/FrmCampos.h"
 #include "platform/Dialogos.h"
 #include "grid/PropiedadesGuardadas.h"

@@ -1,6 +1,7 @@
-// The program's folders build on each other in one order: platform, components, framework, then grid and
-// vouchers side by side, survey, app. A file includes headers of its own folder and of the folders before
-// it only, and grid/ and vouchers/ never include each other (docs/architecture.md, "Layers"). The voucher
+// The program's folders build on each other in one order: core, platform, components, framework, then grid
+// and vouchers side by side, survey, app. A file includes headers of its own folder and of the folders before
+// it only, and grid/ and vouchers/ never include each other (docs/architecture.md, "Layers"); the core
+// includes no header of Qt but Qt Core's and Qt Sql's, so its library links no widget module. The voucher
 // library's own subfolders keep an order of their own (tests/vouchers/test_CarpetasComprobantes.cpp).
 #include "support/RutaFuente.h"
 
@@ -10,16 +11,19 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
 // Each folder's layer; grid and vouchers share one.
 const QHash<QString, int> kCapas = {
-    {QStringLiteral("platform"), 0}, {QStringLiteral("components"), 1}, {QStringLiteral("framework"), 2},
-    {QStringLiteral("grid"), 3},     {QStringLiteral("vouchers"), 3},   {QStringLiteral("survey"), 4},
-    {QStringLiteral("app"), 5},
+    {QStringLiteral("core"), 0},     {QStringLiteral("platform"), 1}, {QStringLiteral("components"), 2},
+    {QStringLiteral("framework"), 3}, {QStringLiteral("grid"), 4},    {QStringLiteral("vouchers"), 4},
+    {QStringLiteral("survey"), 5},   {QStringLiteral("app"), 6},
 };
 
 // Whether a file of folder `de` may include a header of folder `a`.
@@ -29,9 +33,9 @@ bool PuedeIncluir(const QString& de, const QString& a) { return de == a || kCapa
 
 // The rule itself, on every pair of folders, against the order as the guide writes it.
 TEST(CapasDelPrograma, QuienPuedeIncluirAQuien) {
-    const QStringList orden = {QStringLiteral("platform"), QStringLiteral("components"), QStringLiteral("framework"),
-                               QStringLiteral("grid"),     QStringLiteral("vouchers"),   QStringLiteral("survey"),
-                               QStringLiteral("app")};
+    const QStringList orden = {QStringLiteral("core"),     QStringLiteral("platform"), QStringLiteral("components"),
+                               QStringLiteral("framework"), QStringLiteral("grid"),    QStringLiteral("vouchers"),
+                               QStringLiteral("survey"),   QStringLiteral("app")};
     for (qsizetype i = 0; i < orden.size(); ++i)
         for (qsizetype j = 0; j < orden.size(); ++j) {
             const bool ladoALado = (orden[i] == u"grid" && orden[j] == u"vouchers") ||
@@ -71,4 +75,37 @@ TEST(CapasDelPrograma, CadaCarpetaIncluyeSoloLasAnteriores) {
     for (auto it = kCapas.cbegin(); it != kCapas.cend(); ++it)
         EXPECT_GT(archivos.value(it.key()), 0) << it.key().toStdString();
     EXPECT_TRUE(contra.isEmpty()) << "includes against the order:\n" << contra.join(u'\n').toStdString();
+}
+
+// The core's Qt headers are Qt Core's and Qt Sql's: a header of Qt Gui, Qt Widgets or any other module (named
+// bare, <QColor>, or with its module, <QtGui/QColor>) is against the rule, as is one Qt does not have.
+TEST(CapasDelPrograma, ElNucleoSoloIncluyeQtCoreYQtSql) {
+    const QDir qt(QLibraryInfo::path(QLibraryInfo::HeadersPath));
+    ASSERT_TRUE(qt.exists(QStringLiteral("QtCore/QString"))) << qt.path().toStdString();
+    const QStringList permitidos = {QStringLiteral("QtCore"), QStringLiteral("QtSql")};
+    static const QRegularExpression incluye(QStringLiteral(R"re(^\s*#\s*include\s*<((?:(Qt\w+)/)?(Q\w*))>)re"),
+                                            QRegularExpression::MultilineOption);
+    const QDir raiz(RutaFuente());
+    QStringList contra;
+    int archivos = 0;
+    QDirIterator recorrido(raiz.filePath(QStringLiteral("core")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                           QDir::Files, QDirIterator::Subdirectories);
+    while (recorrido.hasNext()) {
+        const QString ruta = recorrido.next();
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+        ++archivos;
+        for (auto m = incluye.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+            const auto c = m.next();
+            const QString modulo = c.captured(2), nombre = c.captured(3);
+            const bool deQt = std::any_of(permitidos.cbegin(), permitidos.cend(), [&](const QString& p) {
+                return (modulo.isEmpty() || modulo == p) && qt.exists(p + u'/' + nombre);
+            });
+            if (!deQt)
+                contra << raiz.relativeFilePath(ruta) + QStringLiteral(" -> <") + c.captured(1) + u'>';
+        }
+    }
+    EXPECT_GT(archivos, 0);
+    EXPECT_TRUE(contra.isEmpty()) << "headers of Qt outside Qt Core and Qt Sql in the core:\n"
+                                  << contra.join(u'\n').toStdString();
 }

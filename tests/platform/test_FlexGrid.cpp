@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ControlesFormulario.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGrid.h"
 #include "support/AplicacionPrueba.h"
 

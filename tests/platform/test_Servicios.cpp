@@ -3,8 +3,8 @@
 #include "platform/Controles.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/Dialogos.h"
-#include "platform/Prompt.h"
-#include "platform/Salida.h"
+#include "core/Prompt.h"
+#include "core/Salida.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -43,7 +43,7 @@
 #include <cstdio>
 #include <deque>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/TulvaBar.h"
 #include "framework/Inicio.h"
 #include "framework/LineaComandos.h"
@@ -53,10 +53,11 @@
 #include "platform/Dialogos.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Salida.h"
+#include "core/Prompt.h"
+#include "core/Salida.h"
+#include "platform/MensajesEnVentanas.h"
 #include "platform/TraduccionesQt.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "survey/DatosRelvanta.h"
 #include "survey/FrmFiltrosCarga.h"
 #include "survey/SelectorListas.h"
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
 
     RegistrarArgumentosProceso(cuenta, argumentos.data());
     QApplication app(cuenta, argumentos.data());
+    InstalarMensajesEnVentanas();
     QApplication::setApplicationName(QStringLiteral("relvanta"));
     QApplication::setApplicationVersion(QLatin1String(VersionPrograma));
     InstalarTraduccionesQt();

@@ -1,5 +1,7 @@
 #include "AplicacionPrueba.h"
 
+#include "platform/MensajesEnVentanas.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -8,6 +10,8 @@
 #include <string>
 
 QApplication* AplicacionDePrueba() {
+    // The boxes are the windows' from the first window test on, as in the program.
+    InstalarMensajesEnVentanas();
     if (QCoreApplication* existente = QCoreApplication::instance()) {
         QApplication* app = qobject_cast<QApplication*>(existente);
         if (!app)

@@ -1,6 +1,7 @@
 #pragma once
 // The QApplication of a test program: made on the first call, named after the test program, headless
 // unless the environment names a platform, and kept for the whole run (windows of several tests share it).
+// The message boxes are then the platform's windows (platform/MensajesEnVentanas.h), as in the program.
 #include <QApplication>
 #include <QProcess>
 

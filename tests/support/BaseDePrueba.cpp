@@ -1,7 +1,7 @@
 #include "support/RutaFuente.h"
 #include "BaseDePrueba.h"
 
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 
 #include <QDir>
 #include <QFile>

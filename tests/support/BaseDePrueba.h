@@ -1,7 +1,7 @@
 #pragma once
 // A fresh SQLite database for one test: db/schema.sql plus optional fixture files and texts, in a
 // temporary folder that goes away with the object.
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 // Runs of the program other than the test's own, as the holder of a reservation names them
-// (components/TitularReserva.h): one that goes on while the test needs it, and one that has ended.
-#include "components/AccesoDatos.h"
-#include "components/Terminal.h"
-#include "components/TitularReserva.h"
+// (core/TitularReserva.h): one that goes on while the test needs it, and one that has ended.
+#include "core/AccesoDatos.h"
+#include "core/Terminal.h"
+#include "core/TitularReserva.h"
 
 #include <QString>
 

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/ListaSeleccion.h"
 #include "platform/Dialogos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

@@ -4,11 +4,11 @@
 #include "support/RutaFuente.h"
 #include "PruebaPrecios.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "survey/InsercionMasiva.h"
 #include "vouchers/totals/clsTotales.h"
 

@@ -9,11 +9,11 @@
 #include <ostream>
 #include <vector>
 
-#include "components/AccesoDatos.h"
-#include "components/Moneda.h"
+#include "core/AccesoDatos.h"
+#include "core/Moneda.h"
 #include "framework/ModGlobal.h"
-#include "grid/ImprimirQt.h"
-#include "platform/Prompt.h"
+#include "support/ImprimirQt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/totals/ClasesPrecio.h"

@@ -15,16 +15,16 @@
 #include <memory>
 #include <vector>
 
-#include "components/AccesoDatos.h"
-#include "components/ArchivoIni.h"
+#include "core/AccesoDatos.h"
+#include "core/ArchivoIni.h"
 #include "components/ListaSeleccion.h"
-#include "components/Recordset.h"
-#include "components/Terminal.h"
+#include "core/Recordset.h"
+#include "core/Terminal.h"
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
 #include "framework/Senales.h"
 #include "platform/Eventos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/totals/ClasesPrecio.h"

@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Reportes.h"
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "survey/RpRelvanta.h"

@@ -13,14 +13,14 @@
 #include <random>
 #include <vector>
 
-#include "components/AccesoDatos.h"
-#include "components/Moneda.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Moneda.h"
+#include "core/Recordset.h"
 #include "framework/ModGlobal.h"
 #include "grid/QvDbGrid.h"
 #include "platform/ControlesLista.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/BaseDePrueba.h"
 #include "PruebaPrecios.h"
 #include "survey/DatosRelvanta.h"

@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "components/AccesoDatos.h"
-#include "components/Moneda.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Moneda.h"
+#include "core/Recordset.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "PruebaPrecios.h"
 #include "support/ReferenciaNumeroTecleado.h"
 #include "survey/DatosRelvanta.h"
@@ -92,8 +92,9 @@ TEST(TextoPrecio, ElLectorDeNumerosTecleadosLoLeeComoElMismoValor) {
                 ASSERT_EQ(l.valor, valor.ToString()) << c.nombre << ": " << texto.toStdString();
                 // The workstation's own sign, when the reader takes it.
                 if ((signo == QStringLiteral(".") || signo == QStringLiteral(",")) && texto.contains(QLatin1Char('.')) !=
-                                                                                          texto.contains(QLatin1Char(',')))
+                                                                                          texto.contains(QLatin1Char(','))) {
                     EXPECT_TRUE(texto.contains(signo)) << c.nombre << ": " << texto.toStdString();
+                }
                 ++probados;
             }
         }

@@ -3,12 +3,12 @@
 // built from what it hands back, run on the demo database.
 #include "PruebaFiltrosCarga.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/ListaSeleccion.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "platform/Dialogos.h"
 #include "platform/Eventos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "platform/PruebaVentanas.h"
 #include "support/BaseDePrueba.h"
 #include "survey/FrmFiltrosCarga.h"

@@ -3,9 +3,9 @@
 #include "support/RutaFuente.h"
 #include <gtest/gtest.h>
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
-#include "platform/Errores.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
+#include "core/Errores.h"
 #include "support/BaseDePrueba.h"
 #include "survey/FiltrosCarga.h"
 

@@ -3,7 +3,7 @@
 // out the duplicates that save leaves out; and a transaction that fails half way must store nothing.
 #include "PruebaInsercionMasiva.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "survey/DatosRelvanta.h"
 
 using namespace prueba_masiva;
@@ -114,8 +114,9 @@ TEST_F(InsercionMasivaEscritura, CadaFilaEsLaQueGuardaLaCeldaDeUnaFilaNueva) {
         ASSERT_EQ(masivas.size(), unaAUna.size());
         for (qsizetype i = 0; i < masivas.size(); ++i)
             EXPECT_EQ(masivas[i], unaAUna[i]);
-        if (c.lista.EsLista())
+        if (c.lista.EsLista()) {
             EXPECT_TRUE(masivas.join(QString()).contains(QStringLiteral("null:NULL")));
+        }
 
         const auto leidas = Filas(numero);
         ASSERT_EQ(leidas.size(), r.Filas.size());

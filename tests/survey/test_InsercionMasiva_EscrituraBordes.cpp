@@ -2,7 +2,7 @@
 // tells codes apart, at the edges of the chunks of codes, refusals in any row, failures at any row.
 #include "PruebaInsercionMasiva.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "survey/DatosRelvanta.h"
 
 using namespace prueba_masiva;
@@ -117,8 +117,9 @@ TEST_F(InsercionMasivaEscrituraBordes, RepetidosComoLaFilaSola) {
     for (; rs.HayFila(); rs.MoveNext())
         porId[rs.Valor(0).toLongLong()] = rs.Texto(1);
     for (size_t i = 0; i < filas.size(); ++i)
-        if ((*r.ids)[i] > 0)
+        if ((*r.ids)[i] > 0) {
             EXPECT_EQ(vb::Trim(porId[(*r.ids)[i]]), vb::Trim(QString::fromUtf8(filas[i].IdArticulo.toUtf8()))) << i;
+        }
 }
 
 // A row the save would refuse, anywhere in the transaction: nothing is written, and the message is the one the
@@ -226,10 +227,11 @@ TEST_F(InsercionMasivaEscrituraBordes, TransaccionesDeUnaFila) {
             guardados[k++] = Articulos(numero++);
         }
         EXPECT_EQ(guardados[0], guardados[1]);
-        if (n == 1 || n == 2)
+        if (n == 1 || n == 2) {
             EXPECT_LE(guardados[0].size(), n);
-        else if (n > 2)
+        } else if (n > 2) {
             EXPECT_GT(guardados[0].size(), 2);
+        }
         ++origen;
     }
 }

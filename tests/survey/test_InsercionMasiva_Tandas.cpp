@@ -2,7 +2,7 @@
 // says must be what each article's own reads give, whatever the chunk's bounds.
 #include "PruebaInsercionMasiva.h"
 
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 using namespace prueba_masiva;
 

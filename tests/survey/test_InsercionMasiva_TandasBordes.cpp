@@ -2,8 +2,8 @@
 // article's own reads give at that moment.
 #include "PruebaInsercionMasiva.h"
 
-#include "components/FuncionesSqlite.h"
-#include "platform/Vb.h"
+#include "core/FuncionesSqlite.h"
+#include "core/Vb.h"
 
 #include <QFile>
 
@@ -184,8 +184,9 @@ TEST_F(InsercionMasivaTandasBordes, UnaEscrituraBloqueadaPorOtroProcesoNoDejaNad
     OpcionesInsercion o;
     o.FilasPorTransaccion = 3;
     o.AlAvanzar = [&](int hechos) {
-        if (hechos == 4)
+        if (hechos == 4) {
             ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
     };
     ServicioMensajes::Guionizar({vb::vbAbort});
     const RelvantaDestino d = Destino(70, Lista0001());

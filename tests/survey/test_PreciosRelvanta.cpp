@@ -2,7 +2,7 @@
 #include "PruebaPrecios.h"
 
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "survey/PreciosRelvanta.h"
 
 #include <QDate>

@@ -18,13 +18,13 @@
 #include <QRegularExpression>
 #include <QTableView>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/ListaSeleccion.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "platform/Dialogos.h"
 #include "platform/Eventos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "platform/PruebaVentanas.h"
 #include "support/BaseDePrueba.h"
 #include "support/TextosHostiles.h"

@@ -21,13 +21,13 @@
 
 #include <QRegularExpression>
 
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
 #include "grid/QvDbGrid.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "support/TextosHostiles.h"
 #include "survey/DatosRelvanta.h"
 #include "survey/FrmFiltrosCarga.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "support/TextosHostiles.h"
 
 using namespace prueba_reporte;

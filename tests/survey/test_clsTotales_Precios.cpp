@@ -1,11 +1,11 @@
 // List price of an article (ImporteLista) and currency conversion (ImporteMoneda) on a small database.
 #include "PruebaPrecios.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/totals/clsTotales.h"
 
 #include <QDate>

@@ -17,7 +17,7 @@
 #include "platform/BarraEstado.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 using namespace prueba_relvanta;
 

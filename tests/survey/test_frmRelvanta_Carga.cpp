@@ -12,7 +12,7 @@
 #include "platform/ControlesBase.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "survey/ActualizaPrecios.h"
 #include "survey/DatosRelvanta.h"
 #include "survey/FrmFiltrosCarga.h"

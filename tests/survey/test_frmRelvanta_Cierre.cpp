@@ -12,7 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "grid/QvDbGrid.h"
 
 using namespace prueba_relvanta;

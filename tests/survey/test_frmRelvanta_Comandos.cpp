@@ -13,7 +13,7 @@
 #include "grid/QvDbGrid.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "survey/DatosRelvanta.h"
 
 using namespace prueba_relvanta;

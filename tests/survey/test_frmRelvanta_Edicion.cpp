@@ -13,7 +13,7 @@
 #include "grid/QvDbGrid.h"
 #include "platform/FlexGrid.h"
 #include "platform/PruebaVentanas.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "support/RegistroCapturado.h"
 #include "survey/DatosRelvanta.h"
 

@@ -13,7 +13,7 @@
 #include "components/TulvaBar.h"
 #include "grid/QvDbGrid.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 using namespace prueba_relvanta;
 namespace NR = NumeroRelvanta;

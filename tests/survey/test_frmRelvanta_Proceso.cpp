@@ -12,9 +12,9 @@
 
 #include <csignal>
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
-#include "components/Terminal.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
+#include "core/Terminal.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "survey/frmRelvanta.h"

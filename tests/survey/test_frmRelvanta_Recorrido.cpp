@@ -13,7 +13,7 @@
 #include "grid/QvDbGrid.h"
 #include "platform/Dialogos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "survey/DatosRelvanta.h"
 #include "survey/FrmFiltrosCarga.h"
 #include "survey/InsercionMasiva.h"

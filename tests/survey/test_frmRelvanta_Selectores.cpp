@@ -2,10 +2,10 @@
 // headers and the configuration.
 #include "PruebaRelvanta.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "platform/ControlesLista.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 
 using namespace prueba_relvanta;
 

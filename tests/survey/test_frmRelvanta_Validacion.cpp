@@ -4,7 +4,7 @@
 #include "PruebaRelvanta.h"
 
 #include "components/TulvaBar.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 using namespace prueba_relvanta;
 
@@ -117,8 +117,9 @@ TEST_F(Validacion, ElNumeroSoloAceptaDigitos) {
         EXPECT_EQ(k, queda) << tecla;
         const bool rechazada = tecla >= 32 && queda == 0;
         ASSERT_EQ(ServicioMensajes::Mostrados().size(), rechazada ? 1u : 0u) << tecla;
-        if (rechazada)
+        if (rechazada) {
             EXPECT_TRUE(ServicioMensajes::Mostrados()[0].texto.contains(QStringLiteral("dígitos")));
+        }
     }
     int k = 'a';
     v.txtFields_KeyPress(frmRelvanta::kObservaciones, k);

@@ -1,6 +1,6 @@
 #include "ArnesComprobante.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "framework/ModGlobal.h"
 
 #include <algorithm>

@@ -16,14 +16,14 @@
 // gDatos() is connected to the test's database; prompts are scripted (ServicioMensajes::Guionizar, answers
 // given with Responder) and read back with Mostrados(); the process-wide values start from their
 // defaults and are put back afterwards.
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/BarraEstado.h"
 #include "platform/Controles.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"

@@ -3,7 +3,7 @@
 // one a line, and answer each with one line (relvanta-numeros, relvanta-posteo): asked one command at a
 // time, or several runs at once (Enviar on each, then Respuesta on each). A run may be started in a process
 // space of its own, where it is process 1 and sees no other process.
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

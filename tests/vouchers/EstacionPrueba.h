@@ -2,7 +2,7 @@
 // Workstations of other locales, in-process: a test takes one for a while (the locale the program reads as
 // the workstation's, QLocale's default, and the C library's numbers), and the kinds of locale Qt offers,
 // one locale of each, to try every way a workstation writes a number.
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "support/PantallaX.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // What the totals tests share: an amount written as its text, and the totals dialog's messages as the
 // dialog shows them.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 #include <QString>
 

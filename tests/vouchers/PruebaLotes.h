@@ -102,10 +102,11 @@ inline void AnchosSegunElTextoMasLargo(const FlexGrid& g, const QFont& fuente, c
         qsizetype largo = 0;
         for (int r = 0; r < g.Rows(); ++r)
             largo = std::max(largo, g.TextMatrix(r, c).size());
-        if (largo > 0)
+        if (largo > 0) {
             EXPECT_EQ(g.ColWidth(c), AnchoTextoTw(fuente, QString(largo, QLatin1Char('X')))) << "columna " << c;
-        else if (std::find(ocultas.begin(), ocultas.end(), c) != ocultas.end())
+        } else if (std::find(ocultas.begin(), ocultas.end(), c) != ocultas.end()) {
             EXPECT_EQ(g.ColWidth(c), 0) << "columna " << c;
+        }
     }
 }
 

@@ -4,9 +4,9 @@
 // rows and entries it wrote.
 #include "ArnesComprobante.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
 #include <QChar>

@@ -33,7 +33,7 @@
 //   stay as shown, and what is left holds each rate's net with its VAT, the surcharge and the perceptions
 //   that apply; the rates keep the shares of the net the screen showed before (each slot's net scaled by
 //   one factor), each rate's VAT is on its own net, and the parts as shown add up exactly to the total typed.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/totals/LineasGrilla.h"
 

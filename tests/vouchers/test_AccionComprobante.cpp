@@ -2,7 +2,7 @@
 // values, and a failure that is said instead of lost.
 #include "ArnesComprobante.h"
 
-#include "components/Terminal.h"
+#include "core/Terminal.h"
 #include "framework/ConstructorSql.h"
 #include "framework/Formatos.h"
 

@@ -2,7 +2,7 @@
 #include "ArnesComprobante.h"
 
 #include "components/Utilidades.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // row shows, the searches, the caller's typed condition, sorting, keys and the values handed back.
 #include "ArnesComprobante.h"
 
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 #include "platform/Dialogos.h"
 #include "platform/PruebaVentanas.h"
 #include "platform/VistaLista.h"

@@ -15,7 +15,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/PantallaX.h"
 #include "SustitutoEnPantalla.h"
-#include "components/FuncionesSqlite.h"
+#include "core/FuncionesSqlite.h"
 
 #include <sqlite3.h>
 

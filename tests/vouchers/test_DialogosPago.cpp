@@ -520,8 +520,8 @@ TEST_F(DialogosPago, NingunaCajaGuardaUnNumeroDeTarjetaEntero) {
         // longer than a card is masked and holds none of card length).
         const bool masked = std::string(texto) != guardado && !QString::fromUtf8(texto).contains(u'%') &&
                             !QString::fromUtf8(texto).startsWith(u';');
-        if (masked) EXPECT_TRUE(TieneNumeroDeTarjeta(QString::fromUtf8(texto)));
-        if (std::string(texto) == guardado) EXPECT_FALSE(TieneNumeroDeTarjeta(QString::fromUtf8(texto)));
+        if (masked) { EXPECT_TRUE(TieneNumeroDeTarjeta(QString::fromUtf8(texto))); }
+        if (std::string(texto) == guardado) { EXPECT_FALSE(TieneNumeroDeTarjeta(QString::fromUtf8(texto))); }
     }
 }
 
@@ -562,7 +562,7 @@ TEST_F(DialogosPago, NingunaGrafiaDeUnNumeroDeTarjetaVuelveEntera) {
         }
 }
 
-// A payment amount is typed by the program's one rule (components/NumeroTecleado.h); what is a card number
+// A payment amount is typed by the program's one rule (core/NumeroTecleado.h); what is a card number
 // where an amount is typed is the payments' own rule, and a cell's own text is read as written.
 TEST_F(DialogosPago, UnaSolaLecturaDeLoTecleado) {
     using E = NumeroLeido::Estado;

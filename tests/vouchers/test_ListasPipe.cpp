@@ -2,7 +2,7 @@
 // and the automatic lot number.
 #include "ArnesComprobante.h"
 
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the measure columns of an article line, and stock balances.
 #include "ArnesComprobante.h"
 
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/detail/UnidadesGrilla.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/stock/SaldosStock.h"

@@ -2,9 +2,9 @@
 // the rows found must be those a list of quoted literals finds (the text the other engines are sent).
 #include "support/BaseDePrueba.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/stock/PosteoStock.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // chart's rule), the checkbook ranges and what they tell, and the issued and portfolio cheques.
 #include "ArnesComprobante.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "support/TextosHostiles.h"
 #include "vouchers/payments/ast_MediosPago.h"
@@ -78,7 +78,7 @@ TEST_F(MediosPago, LasCuatroComprobacionesDeCuenta) {
         }
         EXPECT_EQ(r, c.resultado);
         EXPECT_EQ(descripcion, c.descripcion);
-        if (c.tipo == Banco) EXPECT_EQ(completo, c.completoDespues.isEmpty() ? c.completo : c.completoDespues);
+        if (c.tipo == Banco) { EXPECT_EQ(completo, c.completoDespues.isEmpty() ? c.completo : c.completoDespues); }
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(MediosPago, ChequesFirmadosYEnCartera) {
         SCOPED_TRACE((c.banco + u' ' + c.numero).toStdString());
         Recordset rs;
         EXPECT_EQ(ExisteChequeEnCartera(c.banco, c.numero, rs), c.existe);
-        if (c.existe) EXPECT_EQ(gUtil().TextoAImporte(rs.Texto(QStringLiteral("Importe"))).ToString(), c.importe);
+        if (c.existe) { EXPECT_EQ(gUtil().TextoAImporte(rs.Texto(QStringLiteral("Importe"))).ToString(), c.importe); }
     }
 }
 

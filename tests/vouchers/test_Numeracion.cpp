@@ -2,8 +2,8 @@
 // booklets, moving past used numbers, the release of a reservation, the stock voucher number.
 #include "ArnesComprobante.h"
 
-#include "components/Terminal.h"
-#include "components/TitularReserva.h"
+#include "core/Terminal.h"
+#include "core/TitularReserva.h"
 #include "support/CorridasPrueba.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/ast.h"

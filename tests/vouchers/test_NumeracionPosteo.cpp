@@ -4,7 +4,7 @@
 // a collision found when a batch runs fails that batch; and a number is spent only by a batch that runs.
 #include "ArnesComprobante.h"
 
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 #include "support/CorridasPrueba.h"
 #include "framework/ModGlobal.h"
 #include "vouchers/numbering/ClsCmnCptes.h"

@@ -7,7 +7,7 @@
 #include "ArnesComprobante.h"
 #include "CorridaPrograma.h"
 
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 #include "support/CorridasPrueba.h"
 
 #include <QDeadlineTimer>
@@ -179,7 +179,7 @@ TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
             EXPECT_EQ(Usuario("  PE", "00000042"), b->Pedir("TITULAR"));
             EXPECT_EQ(b->Pedir("FIN"), "");
         } else {
-            if (!QString(c.lote).isEmpty()) EXPECT_EQ(a->Pedir("CORRER " + c.lote), c.lote);
+            if (!QString(c.lote).isEmpty()) { EXPECT_EQ(a->Pedir("CORRER " + c.lote), c.lote); }
             EXPECT_EQ(a->Pedir("FIN"), "");
         }
         EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), c.contador);

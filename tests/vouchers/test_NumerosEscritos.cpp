@@ -9,11 +9,11 @@
 #include "ReferenciaTotales.h"
 #include "support/ReferenciaNumeroTecleado.h"
 
-#include "components/NumeroTecleado.h"
+#include "core/NumeroTecleado.h"
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 #include "vouchers/payments/ModMediosDePago.h"
 #include "vouchers/totals/RegistroTotales.h"

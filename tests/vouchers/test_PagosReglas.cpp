@@ -580,7 +580,7 @@ TEST_F(PagosReglas, UnDescuentoNoSuperaElSaldo) {
                 EXPECT_EQ(d->TxtTot_Cobrado->Text(), Fmt(efectivo));
             } else {
                 const Moneda total = efectivo + Moneda::DesdeTexto(QString::fromLatin1(c.descuento));
-                if (modo != Modo::F2) EXPECT_EQ(d->TxtTot_Cobrado->Text(), Fmt(total));
+                if (modo != Modo::F2) { EXPECT_EQ(d->TxtTot_Cobrado->Text(), Fmt(total)); }
                 EXPECT_EQ(d->TxtAnticipo->Text(), "0.00");
             }
             d.reset();

@@ -30,10 +30,10 @@
 #include "ArnesComprobante.h"
 #include "CantidadesAlAzar.h"
 
-#include "components/Recordset.h"
-#include "components/TitularReserva.h"
+#include "core/Recordset.h"
+#include "core/TitularReserva.h"
 #include "framework/ModGlobal.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Stock.h"
 

@@ -14,7 +14,7 @@
 #include "ArnesComprobante.h"
 #include "CorridaPrograma.h"
 
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 // database built from the schema and the voucher fixtures.
 #include "PruebaPosteo.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/TipoComprobante.h"
@@ -167,7 +167,7 @@ TEST_F(PruebaPosteoStock, UnPosteoQueFallaNoDejaNada) {
         QString mensaje;     // part of the message shown
         bool soloDirecto = false;   // statement-text mode leaves this failure to the caller's batch
         QString fecha = QStringLiteral("2026-12-14");
-        QString destino;   // a transfer to it when set
+        QString destino = {};   // a transfer to it when set
         QString loteFijo = {}, aduana = {};   // the caller's arguments
     };
     const QString sinAsientos = QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'AsientosXStock'");

@@ -1,7 +1,7 @@
 // A process killed (SIGKILL) at a random moment while it posts a delivery note in direct mode leaves
 // the whole posting or none of it: its stock rows, its component discharge with the PE booklet, and its
 // accounting entry; the database file stays sound.
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 

@@ -11,7 +11,7 @@
 #include "platform/Pestanas.h"
 #include "platform/PruebaVentanas.h"
 #include "platform/VistaLista.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "framework/EjecutorSql.h"
 #include "vouchers/numbering/CargaCpte.h"
 #include "vouchers/numbering/ast.h"

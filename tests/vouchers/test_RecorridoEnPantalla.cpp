@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "SustitutoEnPantalla.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // only moves forward, a refused or failed recording leaves counters and reservations as they were.
 #include "ArnesComprobante.h"
 
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 #include "support/CorridasPrueba.h"
 #include "vouchers/numbering/ast.h"
 

@@ -5,7 +5,7 @@
 
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "vouchers/totals/LineasGrilla.h"
 #include "vouchers/totals/PartesTotales.h"
 

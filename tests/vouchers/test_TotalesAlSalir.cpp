@@ -213,8 +213,9 @@ TEST_F(TotalesAlSalir, NumerosFueraDeRangoConElMensajeDeLaCaja) {
         if (!c.mensaje.isEmpty()) {
             EXPECT_TRUE(Mensajes()[0].startsWith(c.mensaje)) << Mensajes()[0].toStdString();
         }
-        if (c.muestra)
+        if (c.muestra) {
             EXPECT_EQ(Texto(c.campo), QString::fromLatin1(c.muestra));
+        }
         EXPECT_DOUBLE_EQ(r.pDescuento, 0);
         EXPECT_EQ(r.pAlicIVA, QStringLiteral("21.00"));
         EXPECT_EQ(Texto("TOTAL"), QString::fromLatin1(c.total));

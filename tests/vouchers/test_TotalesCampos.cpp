@@ -5,7 +5,7 @@
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/Eventos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "support/AplicacionPrueba.h"
 
 #include <gtest/gtest.h>

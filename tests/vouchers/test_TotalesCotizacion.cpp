@@ -4,7 +4,7 @@
 #include "ImportesPrueba.h"
 
 #include "framework/ModGlobal.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QDate>
 

@@ -196,8 +196,9 @@ TEST_F(EntregaTotales, DescuentosDeLaCondicionDeCompra) {
         EXPECT_TRUE(Totales().Aceptar);
         EXPECT_EQ(Totales().MPorcMDescuento1, c.esperado1);
         EXPECT_EQ(Totales().MPorcMDescuento2, c.esperado2);
-        if (c.esperado1 == 5)
+        if (c.esperado1 == 5) {
             EXPECT_EQ(Totales().MImpMDescuento1, M("50"));   // 5 % of 1000, chained by the dialog
+        }
         TearDown();
         SetUp();
     }

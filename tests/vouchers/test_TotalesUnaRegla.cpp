@@ -9,7 +9,7 @@
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "platform/Dialogos.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 #include "framework/Formatos.h"
 
@@ -322,10 +322,11 @@ TEST_F(TotalesUnaRegla, ElTotalTecleadoSeDesarmaComoUnPrecioFinal) {
             {"NetoGravado", c.neto, 0}, {"ImporteIVA", c.iva, 21}, {"ImpIVA2", c.iva2, 0}, {"ImpIVARec", c.recargo, 10.5},
             {"PercepIVA", c.percepcion, 0}, {"NetoNoGravado", c.noGravado, 0}};
         for (const auto& [campo, esperado, tasa] : partes) {
-            if (esperado)
+            if (esperado) {
                 EXPECT_EQ(Caja(campo), QString::fromLatin1(esperado)) << campo;
-            else if (tasa != 0)
+            } else if (tasa != 0) {
                 EXPECT_TRUE(cerca(caja(campo), clsTotales::PorcentajeDe(neto, tasa))) << campo << " " << Caja(campo).toStdString();
+            }
         }
         Aceptar();
         const RegistroTotales& r = Totales().mRegistro;

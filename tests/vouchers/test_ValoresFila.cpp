@@ -2,7 +2,7 @@
 // mode, on a real database built from the schema.
 #include "support/BaseDePrueba.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "vouchers/stock/PosteoStock.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "support/ReferenciaNumeroTecleado.h"
 
 namespace {
@@ -74,8 +74,9 @@ protected:
         const ref_tecleo::Lectura l = ref_tecleo::Leer(texto, 4, false, QStringLiteral("100000000000"));
         EXPECT_EQ(l.estado, ref_tecleo::Estado::Numero) << texto.toStdString();
         EXPECT_EQ(l.valor, guardado) << texto.toStdString();
-        if (guardado.contains(QLatin1Char('.')) || texto.contains(QLatin1Char(',')) || texto.contains(QLatin1Char('.')))
+        if (guardado.contains(QLatin1Char('.')) || texto.contains(QLatin1Char(',')) || texto.contains(QLatin1Char('.'))) {
             EXPECT_TRUE(texto.contains(ComaDecimal() ? QLatin1Char(',') : QLatin1Char('.'))) << texto.toStdString();
+        }
     }
 };
 

@@ -1,13 +1,13 @@
 // The audit row of an action on a stored voucher.
-#include "components/AccesoDatos.h"
-#include "components/Terminal.h"
+#include "core/AccesoDatos.h"
+#include "core/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/ConstructorSql.h"
 #include "framework/EjecutorSql.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/Controles.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
 #include <optional>

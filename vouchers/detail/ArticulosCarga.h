@@ -2,7 +2,7 @@
 // What a load reads once about the articles of the stored voucher, instead of once per line: the
 // master rows (found by the stored code exactly, never through the typed-input decoding) with their
 // type's description, and whether each article's sale price list includes VAT.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 #include <QHash>
 #include <QString>

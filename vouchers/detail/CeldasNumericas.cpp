@@ -1,7 +1,7 @@
 #include "vouchers/detail/CeldasNumericas.h"
 
 #include "platform/Controles.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 namespace {
 

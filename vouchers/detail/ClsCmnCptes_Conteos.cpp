@@ -1,12 +1,12 @@
 // Whether the lines entered still fit one printed page, and how many items and units they hold.
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Moneda.h"
+#include "core/AccesoDatos.h"
+#include "core/Moneda.h"
 #include "components/Utilidades.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/detail/ConfigImpresionCpte.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "components/Utilidades.h"
 #include "platform/BarraEstado.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 
 #include <algorithm>

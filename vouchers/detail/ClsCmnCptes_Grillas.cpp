@@ -1,14 +1,14 @@
 // The detail grids' layout for a voucher type and the binding of their edit boxes.
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
 #include "platform/Controles.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/TipoComprobante.h"
 

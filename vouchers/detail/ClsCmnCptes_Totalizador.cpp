@@ -2,15 +2,15 @@
 // quantity broken down by category, type or article code, and a blue closing row.
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Moneda.h"
+#include "core/AccesoDatos.h"
+#include "core/Moneda.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
 // Related vouchers and real charges: answers a voucher window asks about a customer's real charges and
 // about the vouchers made from a stored one.
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "platform/Dialogos.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/detail/VentanaCargosReales.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/TipoComprobante.h"

@@ -1,9 +1,9 @@
 #include "vouchers/detail/ConfigImpresionCpte.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
 #include <cmath>

@@ -99,7 +99,6 @@ public:
     static inline std::function<void()> PausaLecturaPrueba;
 
     bool Pendientes() const { return mPendientes; }
-    bool UsaReferencia() const { return mUsaReferencia; }
     const SentenciaConsulta& UltimaSentencia() const { return mSentencia; }
 
 protected:

@@ -1,9 +1,9 @@
 #include "vouchers/detail/FilasCarga.h"
 
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The cells a loaded voucher's lines give their grid rows, worked out before any cell is written so a
 // line that cannot be read leaves its row untouched.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "vouchers/detail/CantidadesCarga.h"
 
 #include <QString>

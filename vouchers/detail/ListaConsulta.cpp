@@ -1,7 +1,7 @@
 #include "vouchers/detail/ListaConsulta.h"
 
 #include "platform/ControlesBase.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/Twips.h"
 #include "platform/VistaLista.h"
 
@@ -305,10 +305,6 @@ int FilaConsulta::SmallIcon() const { return lista_->modelo_.Imagen(fila_); }
 bool FilaConsulta::Checked() const { return lista_->modelo_.Marcada(fila_); }
 void FilaConsulta::Checked(bool v) { lista_->modelo_.Marcar(fila_, v); }
 
-bool FilaConsulta::Selected() const {
-    return lista_->selectionModel()->isRowSelected(fila_, {});
-}
-
 void FilaConsulta::Selected(bool v) {
     if (v)
         lista_->Seleccionar(fila_);
@@ -394,8 +390,6 @@ void ListaConsulta::ClicEncabezado(int columna) {
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(columna, descendente ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
-
-int ListaConsulta::SortOrder() const { return modelo_.Descendente() ? vb::lvwDescending : vb::lvwAscending; }
 
 QRect ListaConsulta::RectFila(int fila) const {
     if (fila < 0 || fila >= modelo_.Filas()) return {};

@@ -98,7 +98,6 @@ public:
     // Sorts by `columna` (its type's key, else its text, case ignored), stable: rows of equal keys keep the
     // order they had. Later batches go into their places.
     void Ordenar(int columna, bool descendente);
-    bool Ordenada() const { return ordenada_; }
     int ColumnaOrden() const { return columnaOrden_; }
     bool Descendente() const { return descendente_; }
 
@@ -155,7 +154,6 @@ public:
     int Icon() const { return SmallIcon(); }
     bool Checked() const;
     void Checked(bool v);
-    bool Selected() const;
     void Selected(bool v);
     int Index() const { return fila_ + 1; }
     int Fila() const { return fila_; }
@@ -224,9 +222,7 @@ public:
 
     // A header click sorts by that column and flips the order, on every click whichever column.
     void ClicEncabezado(int columna);
-    bool Sorted() const { return modelo_.Ordenada(); }
     int SortKey() const { return modelo_.ColumnaOrden(); }
-    int SortOrder() const;   // vb::lvwAscending, vb::lvwDescending
     // Items cannot be edited: nothing opens.
     void StartLabelEdit() {}
 

@@ -1,12 +1,12 @@
 // The article grid's quantities in the m3, BL and KG units, converted with the articles' equivalences.
 #include "vouchers/detail/UnidadesGrilla.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/Stock.h"
 

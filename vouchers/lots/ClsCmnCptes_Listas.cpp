@@ -1,10 +1,10 @@
 // Pipe lists of lots, serials, positions and quantities ("|A|B|C|"), and the automatic lot number.
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <algorithm>
 

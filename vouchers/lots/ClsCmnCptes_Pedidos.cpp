@@ -6,7 +6,7 @@
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/lots/FrmCargaLotesySeries.h"

@@ -1,13 +1,13 @@
 #include "vouchers/lots/ComunLotes.h"
 
-#include "components/NumeroTecleado.h"
+#include "core/NumeroTecleado.h"
 #include "components/Utilidades.h"
 #include "platform/Controles.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "platform/Twips.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -229,16 +229,18 @@ void Proponer(FlexGrid& grilla, int columnaDisponible, int columnaCantidad, Mone
     }
 }
 
+std::strong_ordering CompararConPedida(Moneda total, double cantidad) { return total <=> Moneda::DesdeDouble(cantidad); }
+
 Suma CompararSuma(Moneda total, double& cantidad, bool preguntarSiMenor, const QString& avisoMenor) {
-    const Moneda pedida = Moneda::DesdeDouble(cantidad);
-    if (total == pedida)
+    const std::strong_ordering orden = CompararConPedida(total, cantidad);
+    if (orden == 0)
         return Suma::Igual;
-    if (total < pedida && !preguntarSiMenor) {
+    if (orden < 0 && !preguntarSiMenor) {
         ServicioMensajes::MsgBox(avisoMenor, vb::vbOKOnly | vb::vbInformation, kTituloPregunta);
         return Suma::Rechazada;
     }
     const QString primera =
-        total > pedida
+        orden > 0
             ? QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el Formulario de Carga de Datos")
             : QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de Carga de Datos");
     const int r = ServicioMensajes::MsgBox(

@@ -3,13 +3,14 @@
 // buttons, the edit box laid over the grid's current cell, column widths from the longest texts, the
 // check of a code typed into a cell, quantities read as amounts, and the question when the chosen total
 // differs from the requested quantity.
-#include "components/Moneda.h"
-#include "platform/Errores.h"
+#include "core/Moneda.h"
+#include "core/Errores.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <compare>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -82,7 +83,7 @@ QString NombrePropio(const QString& texto);
 QString MotivoCodigoNoValido(const QString& texto);
 // Why a quantity text cannot go into a list: not blank and not a number, or one no amount holds. "" when it can.
 QString MotivoCantidadNoValida(const QString& texto);
-// The quantity in the dialogs' edit box, as a person typed it (components/NumeroTecleado.h: four decimals,
+// The quantity in the dialogs' edit box, as a person typed it (core/NumeroTecleado.h: four decimals,
 // either sign, what an amount holds; each dialog's rules then say what else it must be) or as code put it
 // there: its value (a blank box is 0), or nothing when it is refused, told through `rechazar`.
 std::optional<Moneda> LeerCantidadEditor(const TextBox& editor, const std::function<void(const QString&)>& rechazar);
@@ -110,6 +111,8 @@ Moneda SumaColumna(const FlexGrid& grilla, int columna, int menosCual);
 // request is covered. A request of zero or below proposes nothing.
 void Proponer(FlexGrid& grilla, int columnaDisponible, int columnaCantidad, Moneda pedida);
 
+// The chosen total against the requested quantity, both as amounts: below, equal or above it.
+std::strong_ordering CompararConPedida(Moneda total, double cantidad);
 // The end of the total check of an accept.
 enum class Suma { Igual, Ajustada, Rechazada };
 // Compares the chosen total with the requested quantity as amounts. Equal: Igual. Above it, or below it

@@ -4,7 +4,7 @@
 #include "components/Utilidades.h"
 #include "framework/Finalizacion.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 

@@ -2,14 +2,14 @@
 // and cancel steps. The cell editor is in FrmCargaLotesySeries_Editor.cpp.
 #include "vouchers/lots/FrmCargaLotesySeries.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/Varios.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
@@ -264,7 +264,7 @@ Moneda FrmCargaLotesySeries::SumaFilas(int MenosCual) const {
 
 bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida() const {
     bool igual = false;
-    EjecutarPasosCpte(QString(), {{[&] { igual = SumaFilas(-1) == Moneda::DesdeDouble(Cantidad); }}});
+    EjecutarPasosCpte(QString(), {{[&] { igual = lotes::CompararConPedida(SumaFilas(-1), Cantidad) == 0; }}});
     return igual;
 }
 

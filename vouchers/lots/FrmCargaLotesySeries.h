@@ -14,7 +14,7 @@
 //
 // The grid's cell editor (TxtEdit over the current cell, its keys and checks, the toolbar) lives in
 // FrmCargaLotesySeries_Editor.cpp.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "vouchers/lots/DialogoLotes.h"
 
 class FrmCargaLotesySeries : public DialogoLotes {

@@ -2,11 +2,11 @@
 // quantity editor and its checks, the toolbar, and the accept that builds the two parallel lists.
 #include "vouchers/lots/FrmLoteyPosicion.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Stock.h"
@@ -171,7 +171,7 @@ Moneda FrmLoteyPosicion::SumaFilas(int MenosCual) const {
 
 bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() const {
     bool igual = false;
-    EjecutarPasosCpte(QString(), {{[&] { igual = SumaFilas(-1) == Moneda::DesdeDouble(Cantidad1); }}});
+    EjecutarPasosCpte(QString(), {{[&] { igual = lotes::CompararConPedida(SumaFilas(-1), Cantidad1) == 0; }}});
     return igual;
 }
 

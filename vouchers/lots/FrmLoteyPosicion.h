@@ -9,7 +9,7 @@
 // Use: a fresh instance; set the members; CargaDatos; optionally lblArticulo's text; Show(vb::vbModal);
 // then read Aceptado, Posiciones and Lotes (and Cantidad1). An article not stored by positions has no
 // balance rows here: the dialog then shows an empty grid and refuses to accept.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "vouchers/lots/DialogoLotes.h"
 
 class FrmLoteyPosicion : public DialogoLotes {
@@ -54,7 +54,6 @@ public:
     void EditKeyCode(FlexGrid& Grilla, TextBox& Texto, int KeyCode, int Shift) override;
     void Toolbar1_ButtonClick(int Index) override;
     // The row of the deposit's stock without position; -1 when the deposit has none.
-    int FilaDeposito() const { return mFilaDeposito; }
 
 private:
     void AjustaAnchoColumnas();

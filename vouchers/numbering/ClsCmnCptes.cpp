@@ -1,10 +1,10 @@
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/ast.h"
 

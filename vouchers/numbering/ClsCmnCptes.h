@@ -8,8 +8,8 @@
 // the settings and the error convention are in vouchers/numbering/ClsCmnCptes.cpp.
 // The module procedures that go with it: vouchers/numbering/ast.h (booklets, used numbers, accounting
 // entry numbers) and vouchers/numbering/Stock.h (stock voucher numbers, lots, components, units).
-#include "platform/Errores.h"
-#include "components/Moneda.h"
+#include "core/Errores.h"
+#include "core/Moneda.h"
 #include "vouchers/numbering/CargaCpte.h"
 #include "vouchers/numbering/FiltroConsulta.h"
 

@@ -1,11 +1,11 @@
 // Stock and VAT-book signs of a voucher type; stock vouchers made on account of another voucher.
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
 namespace {

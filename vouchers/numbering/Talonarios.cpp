@@ -1,12 +1,12 @@
 #include "vouchers/numbering/Talonarios.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
-#include "components/TitularReserva.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
+#include "core/TitularReserva.h"
 #include "components/Utilidades.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
 #include <cmath>

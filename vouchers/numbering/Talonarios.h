@@ -41,7 +41,7 @@ QString DondeReserva(const QString& tcNumeracion, const QString& sucursal, qint6
 void AvisarTalonariosUsados(const QString& tc);
 
 // The holder written into this run's reservation rows: the workstation name, "|", the user, "|" and
-// this process (components/TitularReserva.h).
+// this process (core/TitularReserva.h).
 QString TitularReserva();
 
 }  // namespace talonarios

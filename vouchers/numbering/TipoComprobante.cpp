@@ -1,8 +1,8 @@
 #include "vouchers/numbering/TipoComprobante.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 QString NormalizarTipoCpte(const QString& tc) {
     return gUtil().AlinearCodigo(vb::Trim(tc), 4);

@@ -1,10 +1,10 @@
 // Accounting entry numbers and sub-journals.
 #include "vouchers/numbering/ast.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/Talonarios.h"
 #include "vouchers/numbering/TipoComprobante.h"

@@ -3,16 +3,16 @@
 // above zero.
 #include "vouchers/payments/FrmCotiz.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/CamposFormulario.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Finalizacion.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/ControlesLista.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // changeable), proposes the rate stored for the entry date (none when there is no stored rate), and turns
 // a quantity of that currency into an amount in local currency, quantity x rate. Opened by PideCotizacion
 // (ModMediosDePago.h), a new window for each call.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "platform/Controles.h"
 #include "platform/ControlesFormulario.h"
 

@@ -5,8 +5,8 @@
 #include "components/CamposFormulario.h"
 #include "components/Utilidades.h"
 #include "framework/Finalizacion.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
 namespace {

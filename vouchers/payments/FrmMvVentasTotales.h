@@ -19,8 +19,8 @@
 //   FrmMvVentasTotales_Edicion.cpp      the payment grid's in-cell editing and the payment cells' checks
 //   FrmMvVentasTotales_Cheques.cpp      a cheque taken from the portfolio
 //   FrmMvVentasTotales_Consultas.cpp    the F5 lookups of the payment tab
-#include "components/Moneda.h"
-#include "components/NumeroTecleado.h"
+#include "core/Moneda.h"
+#include "core/NumeroTecleado.h"
 #include "platform/Controles.h"
 #include "platform/ControlesArreglo.h"
 #include "platform/ControlesFormulario.h"
@@ -125,7 +125,6 @@ public:
     // Whether the last field validation refused its value.
     bool ErrorValidacion() const { return mErrorValidacion; }
     // Index of the totals box that last took the focus.
-    int IndiceFoco() const { return mIndiceFoco; }
     // The current user may grant a 100 % discount (read at load from the user's row).
     bool DerechoDescuentoTotal() const { return mDerechoDescuentoTotal; }
     void DerechoDescuentoTotal(bool v) { mDerechoDescuentoTotal = v; }

@@ -3,14 +3,14 @@
 // with its payment rows, before it is shown again.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/CamposFormulario.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/totals/clsTotales.h"
 

@@ -5,7 +5,7 @@
 
 #include "framework/Configuracion.h"
 #include "framework/Formatos.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/totals/PartesTotales.h"
 #include "vouchers/totals/clsTotales.h"
 

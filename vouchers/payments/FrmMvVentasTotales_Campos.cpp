@@ -8,7 +8,7 @@
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/Pestanas.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 #include <QApplication>
 
@@ -120,7 +120,7 @@ void FrmMvVentasTotales::DerivarNetoDeTotal(const QString& texto) {
     const auto total = gUtil().ImporteCompleto(texto);
     if (!total)
         return;
-    mTotalTecleado = *total;
+    mTotalTecleado = total;
     CalcularTotales(false, false);
 }
 

@@ -2,7 +2,7 @@
 // the payment grid.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/CamposFormulario.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
@@ -10,7 +10,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pestanas.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/payments/ModMediosDePago.h"
 #include "vouchers/totals/clsTotales.h"

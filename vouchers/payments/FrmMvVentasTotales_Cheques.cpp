@@ -1,12 +1,12 @@
 // A cheque taken from the portfolio fills the current payment row.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 namespace {
 constexpr int kColCuenta = 0, kColDescripcion = 1, kColBanco = 2, kColNombreBanco = 3, kColSerie = 4,

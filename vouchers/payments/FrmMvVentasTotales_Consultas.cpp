@@ -5,7 +5,7 @@
 #include "components/ListaSeleccion.h"
 #include "framework/IdentidadPrograma.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 // reaches its cell.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/CamposFormulario.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/ExisteRegistro.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/payments/ast_MediosPago.h"
 #include "vouchers/payments/ModMediosDePago.h"
 

@@ -3,13 +3,13 @@
 // row emptied, and whether an account is a fixed asset.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/Varios.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/numbering/ast.h"
 

@@ -3,13 +3,13 @@
 // payment was loaded, and the painting of negative amounts.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/ExisteRegistro.h"
 #include "framework/Formatos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/payments/ast_MediosPago.h"
 #include "vouchers/payments/ModMediosDePago.h"

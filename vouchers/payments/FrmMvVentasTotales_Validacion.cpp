@@ -3,12 +3,12 @@
 // never stored. The payment cells' rules (data fields MP_...) come with the payment grid's editing.
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
 #include <cmath>
@@ -27,7 +27,7 @@ const QString kRangoPorcentaje = QStringLiteral("El Porcentaje debe ser >= 0 y <
 
 }  // namespace
 
-// A totals box as a field that takes a number (components/NumeroTecleado.h): the amounts with the configured
+// A totals box as a field that takes a number (core/NumeroTecleado.h): the amounts with the configured
 // decimals (what the boxes hold), the VAT rates and the discount percentages with four, their own whatever
 // the amounts and the currency keep; either sign and an amount's range, for the rules to judge (a rate or a
 // percentage from 0 to 100, a positive total).

@@ -6,9 +6,9 @@
 #include "framework/Cotizacion.h"
 #include "framework/Formatos.h"
 #include "platform/ControlesLista.h"
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/payments/FrmCotiz.h"
 #include "vouchers/payments/FrmDatosTarjeta.h"
 

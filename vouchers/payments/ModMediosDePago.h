@@ -3,9 +3,9 @@
 // foreign-currency account (FrmCotiz) and the card data of a card account (FrmDatosTarjeta), and the
 // safe form of a card number that every cell, member and message keeps, and the fields of those windows that
 // take a number.
-#include "components/Moneda.h"
-#include "components/NumeroTecleado.h"
-#include "platform/Errores.h"
+#include "core/Moneda.h"
+#include "core/NumeroTecleado.h"
+#include "core/Errores.h"
 
 #include <QString>
 
@@ -52,7 +52,7 @@ QString SinNumeroDeTarjeta(const QString& texto);
 qsizetype InicioTextoDeLector(const QString& texto);
 
 // The fields of the payment windows that take a number, read by the program's one reader of typed numbers
-// (components/NumeroTecleado.h): a payment row's amount (the configured decimals, either sign), the discounts
+// (core/NumeroTecleado.h): a payment row's amount (the configured decimals, either sign), the discounts
 // granted (the configured decimals; a negative is refused by their own rule), the currency window's rate
 // (four decimals, not below 0) and quantity (four decimals, either sign), a cheque's clearing hours (whole,
 // not below 0; its rule takes 24 to 168 by days) and a card's instalments (whole, not below 0, below 1000).

@@ -4,13 +4,13 @@
 // portfolio. Every value reaches SQL bound; every "first" or "last" row comes from an ordered query.
 #include "vouchers/payments/ast_MediosPago.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/ExisteRegistro.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,14 +3,14 @@
 // It writes nothing: it returns the MV_ASIENTOS statements for the caller to run.
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/ConstructorSql.h"
 #include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/numbering/ast.h"

@@ -1,11 +1,11 @@
 // Stock balances by article, deposit, lot, serial, position and unit.
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
-#include "components/Recordset.h"
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/Talonarios.h"
 #include "vouchers/stock/SaldosStock.h"

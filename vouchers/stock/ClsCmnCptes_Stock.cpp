@@ -4,7 +4,7 @@
 // mode hands them to the caller. A posting that cannot finish leaves nothing behind in either mode.
 #include "vouchers/numbering/ClsCmnCptes.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
 #include "framework/Configuracion.h"
@@ -12,8 +12,8 @@
 #include "framework/Varios.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/Stock.h"

@@ -1,15 +1,15 @@
 // The movement row of one posted item (V_MV_STOCK), and the literals and master data the rows share.
 #include "vouchers/stock/PosteoStock.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
 #include "framework/ConstructorSql.h"
 #include "framework/Varios.h"
 #include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/lots/ComunLotes.h"
 #include "vouchers/numbering/ClsCmnCptes.h"

@@ -3,7 +3,7 @@
 // the running sequence number, the statements built so far, and the master data of the grid's articles
 // read once. The posting (ClsCmnCptes_Stock.cpp), its movement rows (FilaStock.cpp) and the discharge of
 // components (DescargaInsumos.cpp) share it for the length of one call; nothing outlives the call.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "framework/ModGlobal.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "vouchers/totals/ClasesPrecio.h"
 
 #include "framework/Cotizacion.h"
-#include "platform/Errores.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 
 #include <QRegularExpression>
 #include <QSet>

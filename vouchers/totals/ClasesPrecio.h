@@ -1,7 +1,7 @@
 #pragma once
 // Price classes: 0 is the cost (column COSTO), 1 to 8 the sale prices (PRECIO1 to PRECIO8). A class read
 // from the configuration becomes a column name only through ColumnaPrecio, after it has been checked.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 #include <QString>
 

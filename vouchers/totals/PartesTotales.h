@@ -4,7 +4,7 @@
 // voucher as the totals class hands it (RegistroTotales) and what the dialog's boxes hold. The totals
 // class takes its own totals from here with the voucher as entered; the dialog only reads its boxes,
 // calls this and shows what it returns.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "vouchers/totals/RegistroTotales.h"
 
 #include <array>

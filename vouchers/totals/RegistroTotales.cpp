@@ -2,8 +2,8 @@
 
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
-#include "platform/Errores.h"
-#include "platform/Vb.h"
+#include "core/Errores.h"
+#include "core/Vb.h"
 #include "vouchers/totals/PartesTotales.h"
 #include "vouchers/totals/clsTotales.h"
 

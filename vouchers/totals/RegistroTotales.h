@@ -4,7 +4,7 @@
 // back after an accept; the dialog works on the same record. Members keep the dialog's names and
 // declared order (the payment tab's totals, which the class keeps by the same names, come first, from
 // TotalesDePagos). A new record holds false, 0 and empty texts.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The error service of the totals class's voucher operations, shared by its source files. They trap
 // errors as every procedure does, through EjecutarPasos; only the service is their own.
 #include "components/Utilidades.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 
 #include <QString>
 

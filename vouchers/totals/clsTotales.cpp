@@ -7,7 +7,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/BarraEstado.h"
 #include "platform/Controles.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/totals/ClasesPrecio.h"
 
 #include <cmath>

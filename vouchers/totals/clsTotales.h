@@ -11,7 +11,7 @@
 //     below (Totalizar and its helpers).
 //   vouchers/totals/clsTotales_Dialogo.cpp    the second half of Totalizar: the hand-over to the totals
 //     dialog, its display or silent totalling, the values read back and the dialog released or kept.
-#include "components/Moneda.h"
+#include "core/Moneda.h"
 #include "vouchers/totals/LineasGrilla.h"
 #include "vouchers/totals/RegistroTotales.h"
 

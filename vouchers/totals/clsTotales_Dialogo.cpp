@@ -8,14 +8,14 @@
 // on which point came first. A dialog kept loaded from an earlier call is refreshed at that same point.
 #include "vouchers/totals/clsTotales.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/CamposFormulario.h"
-#include "components/Recordset.h"
+#include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/Pestanas.h"
-#include "platform/Vb.h"
+#include "core/Vb.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 #include "vouchers/totals/ServicioTotales.h"
 

@@ -1,17 +1,17 @@
 // List price of an article and currency conversion of an amount (clsTotales).
 #include "vouchers/totals/clsTotales.h"
 
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
 #include "framework/BuscaArticulo.h"
 #include "framework/Cotizacion.h"
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
-#include "platform/Errores.h"
+#include "core/Errores.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
-#include "platform/Vb.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "vouchers/totals/ClasesPrecio.h"
 
 #include <QApplication>

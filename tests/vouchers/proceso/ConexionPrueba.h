@@ -1,7 +1,7 @@
 #pragma once
 // What the programs that only tests start share: the library's connection to the database file a test
 // built, as the user "prueba" of business unit 1.
-#include "components/AccesoDatos.h"
+#include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
 
 #include <QSaveFile>

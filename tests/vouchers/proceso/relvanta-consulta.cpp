@@ -10,6 +10,7 @@
 //     FILAS <items in the list> | LLENANDO 0|1 | PROGRESO 0|1
 // items on screen, in the list's current order.
 #include "ConexionPrueba.h"
+#include "platform/MensajesEnVentanas.h"
 #include "support/TextosCortados.h"
 #include "vouchers/detail/ConsultaComprobante.h"
 #include "vouchers/detail/ListaConsulta.h"
@@ -100,6 +101,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 3) {
         std::fprintf(stderr, "uso: relvanta-consulta <base> <resultados>\n");
         return 2;

@@ -9,6 +9,7 @@
 #include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
+#include "platform/MensajesEnVentanas.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
@@ -59,6 +60,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 4) {
         std::fprintf(stderr, "uso: relvanta-lotes <base> <resultados> <vueltas> [nuevo]\n");
         return 2;

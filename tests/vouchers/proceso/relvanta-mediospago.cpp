@@ -8,6 +8,7 @@
 // Whenever one of the windows is painted, the captions that cannot be read whole go to the results file's
 // name plus "." and the window's name (an empty file: none), so a test can check them once it exists.
 #include "ConexionPrueba.h"
+#include "platform/MensajesEnVentanas.h"
 #include "support/TextosCortados.h"
 #include "vouchers/payments/ModMediosDePago.h"
 
@@ -49,6 +50,7 @@ bool Agregar(QFile& salida, const QString& linea) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 3) {
         std::fprintf(stderr, "uso: relvanta-mediospago <base> <resultados>\n");
         return 2;

@@ -14,11 +14,12 @@
 //   FIN                         -> "FIN" once the voucher window has closed, and the run ends
 // The program stands for a voucher window's run: the holder of its numbers is this run.
 #include "ConexionPrueba.h"
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 #include "framework/EjecutorSql.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
+#include "platform/MensajesEnVentanas.h"
 #include "survey/frmRelvanta.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
@@ -55,6 +56,7 @@ void Linea(FlexGrid& g, int f, const QString& articulo, const QString& costo) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 2) {
         std::fprintf(stderr, "uso: relvanta-numeros <base> [respuestas...]\n");
         return 2;

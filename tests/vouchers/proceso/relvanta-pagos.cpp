@@ -18,7 +18,8 @@
 // The program ends when the dialog is closed, printing "ACEPTO 0/1".
 #include "ConexionPrueba.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
+#include "platform/MensajesEnVentanas.h"
 #include "support/TextosCortados.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
 
@@ -108,6 +109,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 3) {
         std::fprintf(stderr, "uso: relvanta-pagos <base> <resultados>\n");
         return 2;

@@ -18,11 +18,12 @@
 //   FIN                                -> "FIN", and the run ends
 // A voucher number n is "0001" n (8 digits) "R". Boxes are answered unseen.
 #include "ConexionPrueba.h"
-#include "components/TitularReserva.h"
+#include "core/TitularReserva.h"
 #include "framework/EjecutorSql.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
+#include "platform/MensajesEnVentanas.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
@@ -123,6 +124,7 @@ int Ordenes() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc != 2 && argc < 4) {
         std::fprintf(stderr, "uso: relvanta-posteo <base> [<numero> <lineas>]\n");
         return 2;

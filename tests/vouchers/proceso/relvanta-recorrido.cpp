@@ -35,6 +35,7 @@
 #include "platform/BarraEstado.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/FlexGrid.h"
+#include "platform/MensajesEnVentanas.h"
 #include "platform/Pestanas.h"
 #include "platform/VistaLista.h"
 #include "support/TextosCortados.h"
@@ -327,6 +328,7 @@ int Recorrer(Ventana& v, ClsCmnCptes& cptes, clsTotales& totales, Salida& escrib
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 3 || (argc > 3 && argc < 6)) {
         std::fprintf(stderr, "uso: relvanta-recorrido <base> <resultados> [<tipo> <letra> <sistema>]\n");
         return 2;

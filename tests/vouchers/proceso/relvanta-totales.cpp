@@ -4,7 +4,7 @@
 // Prints "APLICACION <class>", then "TOTAL <total>" and the nets, each with two decimals.
 #include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
-#include "platform/Prompt.h"
+#include "core/Prompt.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/totals/clsTotales.h"
 

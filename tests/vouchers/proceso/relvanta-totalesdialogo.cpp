@@ -15,6 +15,7 @@
 //     TAB <n> | FOCO <name> | <DataField> <text> | PUNTO <name> <x> <y> | CORTADO <text> | MENSAJE <text>
 #include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
+#include "platform/MensajesEnVentanas.h"
 #include "platform/Pestanas.h"
 #include "support/TextosCortados.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
@@ -89,6 +90,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 4) {
         std::fprintf(stderr, "uso: relvanta-totalesdialogo <base> <resultados> <vueltas>\n");
         return 2;

@@ -17,6 +17,7 @@
 #include "platform/BarraEstado.h"
 #include "platform/ControlesFormulario.h"
 #include "platform/FlexGrid.h"
+#include "platform/MensajesEnVentanas.h"
 #include "platform/Pestanas.h"
 #include "support/TextosCortados.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
@@ -112,6 +113,7 @@ struct Ventana : VentanaComprobanteEnPantalla {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 3) {
         std::fprintf(stderr, "uso: relvanta-totalizador <base> <resultados>\n");
         return 2;

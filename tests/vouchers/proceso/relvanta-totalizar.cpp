@@ -10,6 +10,7 @@
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/FlexGrid.h"
+#include "platform/MensajesEnVentanas.h"
 #include "support/TextosCortados.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/payments/FrmMvVentasTotales.h"
@@ -52,6 +53,7 @@ QString Importe(Moneda m) { return m.ToString(); }
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstalarMensajesEnVentanas();
     if (argc < 4) {
         std::fprintf(stderr, "uso: relvanta-totalizar <base> <resultados> <vueltas>\n");
         return 2;

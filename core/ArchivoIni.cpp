@@ -1,0 +1,216 @@
+#include "core/ArchivoIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringConverter>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+std::unique_ptr<ArchivoIni> gInstancia;
+
+const QString kSubcarpeta = QStringLiteral("relvanta");
+
+bool Igual(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+bool EsNombreSolo(const QString& archivo) {
+    return !archivo.contains(u'/') && !archivo.contains(u'\\');
+}
+
+QString ConBarra(QString c) {
+    if (!c.isEmpty() && !c.endsWith(u'/'))
+        c += u'/';
+    return c;
+}
+
+// The file of that name in a folder, matching the name without regard to case when needed.
+std::optional<QString> BuscarEn(const QString& carpeta, const QString& archivo) {
+    const QDir dir(carpeta);
+    if (!dir.exists())
+        return std::nullopt;
+    const QString exacta = dir.filePath(archivo);
+    if (QFileInfo(exacta).isFile())
+        return exacta;
+    const QStringList nombres = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& n : nombres)
+        if (Igual(n, archivo))
+            return dir.filePath(n);
+    return std::nullopt;
+}
+
+QStringList LeerLineas(const QString& ruta, bool* existe = nullptr) {
+    QFile f(ruta);
+    if (existe)
+        *existe = false;
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    if (existe)
+        *existe = true;
+    QByteArray datos = f.readAll();
+    if (datos.startsWith("\xEF\xBB\xBF"))
+        datos.remove(0, 3);
+    auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8(datos);
+    if (utf8.hasError())
+        texto = QString::fromLatin1(datos);
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(u'\r', u'\n');
+    QStringList lineas = texto.split(u'\n');
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    return lineas;
+}
+
+// The section name of a "[...]" line, or nothing for any other line.
+std::optional<QString> Seccion(const QString& linea) {
+    const QString t = linea.trimmed();
+    if (!t.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype fin = t.lastIndexOf(u']');
+    if (fin < 1)
+        return std::nullopt;
+    return t.mid(1, fin - 1).trimmed();
+}
+
+bool EsComentario(const QString& t) {
+    return t.startsWith(u';') || t.startsWith(u'#');
+}
+
+// Key and value of a "key=value" line.
+bool ClaveValor(const QString& linea, QString& clave, QString& valor) {
+    const QString t = linea.trimmed();
+    if (t.isEmpty() || EsComentario(t))
+        return false;
+    const qsizetype igual = t.indexOf(u'=');
+    if (igual < 0)
+        return false;
+    clave = t.left(igual).trimmed();
+    valor = t.mid(igual + 1).trimmed();
+    if (valor.size() >= 2 && valor.startsWith(u'"') && valor.endsWith(u'"'))
+        valor = valor.mid(1, valor.size() - 2);
+    return !clave.isEmpty();
+}
+
+}  // namespace
+
+ArchivoIni& gIni() {
+    if (!gInstancia)
+        gInstancia = std::make_unique<ArchivoIni>();
+    return *gInstancia;
+}
+
+void LiberarIni() {
+    gInstancia.reset();
+}
+
+QString ArchivoIni::CarpetaConfiguracion() const {
+    if (!carpeta_.isEmpty())
+        return ConBarra(carpeta_);
+    return ConBarra(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + kSubcarpeta + u'/';
+}
+
+void ArchivoIni::FijarCarpetaConfiguracion(const QString& carpeta) {
+    carpeta_ = carpeta;
+}
+
+QString ArchivoIni::RutaLectura(const QString& archivo) const {
+    if (!EsNombreSolo(archivo))
+        return archivo;
+    if (auto r = BuscarEn(CarpetaConfiguracion(), archivo))
+        return *r;
+    if (carpeta_.isEmpty()) {
+        const QStringList sistema = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+        for (const QString& c : sistema)
+            if (auto r = BuscarEn(ConBarra(c) + kSubcarpeta, archivo))
+                return *r;
+    }
+    return CarpetaConfiguracion() + archivo;
+}
+
+QString ArchivoIni::RutaEscritura(const QString& archivo) const {
+    if (!EsNombreSolo(archivo))
+        return archivo;
+    if (auto r = BuscarEn(CarpetaConfiguracion(), archivo))
+        return *r;
+    return CarpetaConfiguracion() + archivo;
+}
+
+QString ArchivoIni::LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
+                              const QString& porDefecto) const {
+    const QStringList lineas = LeerLineas(RutaLectura(archivo));
+    const QString s = seccion.trimmed();
+    const QString k = clave.trimmed();
+    bool dentro = false;
+    for (const QString& linea : lineas) {
+        if (auto nombre = Seccion(linea)) {
+            dentro = Igual(*nombre, s);
+            continue;
+        }
+        QString c, v;
+        if (dentro && ClaveValor(linea, c, v) && Igual(c, k))
+            return v;
+    }
+    return porDefecto;
+}
+
+bool ArchivoIni::EscribirValor(const QString& archivo, const QString& seccion, const QString& clave,
+                               const QString& valor) {
+    const QString ruta = RutaEscritura(archivo);
+    QStringList lineas = LeerLineas(ruta);
+    const QString s = seccion.trimmed();
+    const QString k = clave.trimmed();
+    // A line break, or a key that would read back as something else, would change other entries.
+    auto conSalto = [](const QString& t) { return t.contains(u'\n') || t.contains(u'\r'); };
+    if (k.isEmpty() || k.contains(u'=') || k.startsWith(u'[') || EsComentario(k) || conSalto(k) ||
+        s.isEmpty() || conSalto(s) || conSalto(valor))
+        return false;
+    // Quotes keep outer blanks and an own pair of quotes when read back.
+    const bool citar = valor != valor.trimmed() || (valor.size() >= 2 && valor.startsWith(u'"') && valor.endsWith(u'"'));
+    const QString escrito = citar ? u'"' + valor + u'"' : valor;
+    const QString nueva = k + u'=' + escrito;
+
+    qsizetype finSeccion = -1;   // index after the last line of the first section of that name
+    bool dentro = false, hecho = false;
+    for (qsizetype i = 0; i < lineas.size() && !hecho; ++i) {
+        if (auto nombre = Seccion(lineas[i])) {
+            if (dentro)
+                break;
+            dentro = Igual(*nombre, s);
+            if (dentro)
+                finSeccion = i + 1;
+            continue;
+        }
+        if (!dentro)
+            continue;
+        QString c, v;
+        if (ClaveValor(lineas[i], c, v) && Igual(c, k)) {
+            lineas[i] = c + u'=' + escrito;   // the key keeps its spelling in the file
+            hecho = true;
+        } else if (!lineas[i].trimmed().isEmpty()) {
+            finSeccion = i + 1;
+        }
+    }
+    if (!hecho) {
+        if (finSeccion >= 0) {
+            lineas.insert(finSeccion, nueva);
+        } else {
+            if (!lineas.isEmpty() && !lineas.last().trimmed().isEmpty())
+                lineas << QString();
+            lineas << u'[' + s + u']' << nueva;
+        }
+    }
+    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
+        return false;
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write((lineas.join(u'\n') + u'\n').toUtf8());
+    return f.commit();
+}

@@ -1,0 +1,189 @@
+#include "platform/MensajesEnVentanas.h"
+
+#include "core/Prompt.h"
+#include "platform/Dialogos.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QMessageBox::StandardButton BotonQt(int respuesta) {
+    switch (respuesta) {
+    case vb::vbOK: return QMessageBox::Ok;
+    case vb::vbCancel: return QMessageBox::Cancel;
+    case vb::vbAbort: return QMessageBox::Abort;
+    case vb::vbRetry: return QMessageBox::Retry;
+    case vb::vbIgnore: return QMessageBox::Ignore;
+    case vb::vbYes: return QMessageBox::Yes;
+    case vb::vbNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+QString TextoBoton(int respuesta) {
+    switch (respuesta) {
+    case vb::vbOK: return QStringLiteral("Aceptar");
+    case vb::vbCancel: return QStringLiteral("Cancelar");
+    case vb::vbAbort: return QStringLiteral("&Anular");
+    case vb::vbRetry: return QStringLiteral("&Reintentar");
+    case vb::vbIgnore: return QStringLiteral("&Omitir");
+    case vb::vbYes: return QStringLiteral("&Sí");
+    case vb::vbNo: return QStringLiteral("&No");
+    default: return {};
+    }
+}
+
+QWidget* Dueno() { return QApplication::activeWindow(); }
+
+// A message box that names what was typed and not taken: the keys on their way to the window behind when it
+// opened (a scanner typing on past a refusal) and those typed at it that answer nothing (a digit).
+class CajaMensaje : public QMessageBox {
+public:
+    explicit CajaMensaje(QWidget* padre) : QMessageBox(padre) {}
+    void Anotar(const QKeyEvent& k) {
+        QString t;
+        switch (k.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: t = QStringLiteral("[Enter]"); break;
+        case Qt::Key_Tab: t = QStringLiteral("[Tab]"); break;
+        case Qt::Key_Escape: t = QStringLiteral("[Esc]"); break;
+        case Qt::Key_Backspace: t = QStringLiteral("[Retroceso]"); break;
+        default:
+            for (const QChar c : k.text())
+                if (c.isPrint())
+                    t += c;
+        }
+        if (t.isEmpty())
+            return;
+        noTomado_ += t;
+        setInformativeText(QStringLiteral("No se tomó lo escrito mientras se abría o se mostraba este aviso: \u00ab%1\u00bb.")
+                               .arg(noTomado_));
+    }
+    const QString& NoTomado() const { return noTomado_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        QMessageBox::keyPressEvent(e);
+        if (!e->isAccepted())
+            Anotar(*e);
+    }
+
+private:
+    QString noTomado_;
+};
+
+class VentanasDeMensajes : public PresentadorMensajes {
+public:
+    bool HayPantalla() const override {
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) && !EntornoSinPantalla();
+    }
+    int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
+    std::optional<QString> InputBox(const QString& texto, const QString& titulo, const QString& valorInicial) override;
+    bool PedirLogin(QString& usuario, QString& clave, const QString& titulo) override;
+};
+
+}  // namespace
+
+int VentanasDeMensajes::MsgBox(const QString& texto, int estilo, const QString& titulo) {
+    CajaMensaje caja(Dueno());
+    caja.setWindowTitle(titulo);
+    caja.setText(texto);
+    caja.setTextFormat(Qt::PlainText);
+    switch (estilo & 0x70) {
+    case vb::vbCritical: caja.setIcon(QMessageBox::Critical); break;
+    case vb::vbQuestion: caja.setIcon(QMessageBox::Question); break;
+    case vb::vbExclamation: caja.setIcon(QMessageBox::Warning); break;
+    case vb::vbInformation: caja.setIcon(QMessageBox::Information); break;
+    default: caja.setIcon(QMessageBox::NoIcon); break;
+    }
+    const std::vector<int> botones = BotonesDeEstilo(estilo);
+    std::vector<std::pair<QAbstractButton*, int>> mapa;
+    for (int r : botones) {
+        QPushButton* b = caja.addButton(BotonQt(r));
+        b->setText(TextoBoton(r));
+        mapa.emplace_back(b, r);
+    }
+    const int porDefecto = RespuestaPorDefecto(estilo);
+    for (auto& [b, r] : mapa)
+        if (r == porDefecto)
+            caja.setDefaultButton(static_cast<QPushButton*>(b));
+    // Answered only by a key pressed once it shows; what was typed and not taken is named in it, and logged.
+    // Over a window that runs modal itself (a dialog's own refusal), the box runs modal as that window does:
+    // the window system hands the focus back to it only so.
+    if (QApplication::activeModalWidget())
+        caja.exec();
+    else
+        EjecutarSinTecleoAnticipado(caja, [&caja](const QKeyEvent& k) { caja.Anotar(k); });
+    if (!caja.NoTomado().isEmpty())
+        qWarning("%s: no se tomó lo escrito mientras se mostraba el aviso: %s", qUtf8Printable(titulo),
+                 qUtf8Printable(caja.NoTomado()));
+    QAbstractButton* pulsado = caja.clickedButton();
+    for (auto& [b, r] : mapa)
+        if (b == pulsado)
+            return r;
+    // Closed without a button (Escape): the answer of the button that Escape stands for.
+    for (int r : botones)
+        if (r == vb::vbCancel || r == vb::vbNo)
+            return r;
+    return botones.front();
+}
+
+std::optional<QString> VentanasDeMensajes::InputBox(const QString& texto, const QString& titulo,
+                                                    const QString& valorInicial) {
+    QInputDialog dlg(Dueno());
+    dlg.setObjectName(QStringLiteral("InputBox"));
+    dlg.setWindowTitle(titulo);
+    dlg.setLabelText(texto);
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setTextValue(valorInicial);
+    dlg.setOkButtonText(QStringLiteral("Aceptar"));
+    dlg.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (EjecutarDialogo(dlg) != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
+}
+
+bool VentanasDeMensajes::PedirLogin(QString& usuario, QString& clave, const QString& titulo) {
+    QDialog dlg(Dueno());
+    dlg.setObjectName(QStringLiteral("dlgLogin"));
+    dlg.setWindowTitle(titulo);
+    auto* txtUsuario = new QLineEdit(usuario, &dlg);
+    txtUsuario->setObjectName(QStringLiteral("txtUsuario"));
+    auto* txtClave = new QLineEdit(&dlg);
+    txtClave->setObjectName(QStringLiteral("txtClave"));
+    txtClave->setEchoMode(QLineEdit::Password);
+    auto* formulario = new QFormLayout;
+    formulario->addRow(QStringLiteral("&Usuario:"), txtUsuario);
+    formulario->addRow(QStringLiteral("&Contraseña:"), txtClave);
+    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    QObject::connect(botones, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    auto* capa = new QVBoxLayout(&dlg);
+    capa->addLayout(formulario);
+    capa->addWidget(botones);
+    (usuario.isEmpty() ? txtUsuario : txtClave)->setFocus();
+    const bool aceptado = EjecutarDialogo(dlg) == QDialog::Accepted;
+    if (aceptado) {
+        usuario = txtUsuario->text();
+        clave = txtClave->text();
+    }
+    txtClave->clear();
+    return aceptado;
+}
+
+void InstalarMensajesEnVentanas() {
+    static VentanasDeMensajes ventanas;
+    ServicioMensajes::FijarPresentador(&ventanas);
+}
