@@ -76,7 +76,7 @@ void frmRelvanta::cmdFiltrar_Click() {
                 if (!mEditaAjena) {
                     const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
                     if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
-                        ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular +
+                        ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular::ParaMostrar(titular) +
                                                      QStringLiteral(", esta modificando este comprobante!") + kCrLf +
                                                      QStringLiteral("No puede modificarlo!"),
                                                  vb::vbOKOnly | vb::vbCritical);

@@ -198,7 +198,8 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
         mEditaAjena = false;
         const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
         if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
-            const QString aviso = QStringLiteral("El usuario: ") + titular + QStringLiteral(", esta modificando este comprobante!\r\n");
+            const QString aviso = QStringLiteral("El usuario: ") + titular::ParaMostrar(titular) +
+                                  QStringLiteral(", esta modificando este comprobante!\r\n");
             if (EsAdministrador()) {
                 mEditaAjena = ServicioMensajes::MsgBox(aviso + QStringLiteral("Desea modificarlo?"),
                                                        vb::vbYesNo | vb::vbCritical | vb::vbDefaultButton2) == vb::vbYes;
