@@ -196,6 +196,10 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
         // Held numbers first, stored or not: one reserved elsewhere and not stored yet is that
         // workstation's new relvanta.
         mEditaAjena = false;
+        // The number the window proposed is a new relvanta's: the load reserves it, moving on past one another
+        // run took since (the same question asked here would refuse the user over it).
+        if (!mNumeroPropuesto.isEmpty() && txtFields(Index).Text() == mNumeroPropuesto)
+            return;
         const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
         if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
             const QString aviso = QStringLiteral("El usuario: ") + titular::ParaMostrar(titular) +
