@@ -7,8 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
+#include "app/ProcesoRobot.h"
 #include "components/AccesoDatos.h"
 #include "components/FuncionesSqlite.h"
 #include "support/AplicacionPrueba.h"
@@ -28,23 +27,9 @@ const char* Nombre(Quitado q) {
     return "";
 }
 
-int Filas(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    int n = -1;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM T", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        n = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    return n;
-}
-
-// Rows of table T in the file at `ruta` as a new connection finds them; -1 when it holds no such table.
+// Rows of table T in the file at `ruta` as a new connection finds them.
 int FilasEnArchivo(const QString& ruta) {
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        n = Filas(db);
-    sqlite3_close(db);
-    return n;
+    return proceso_robot::Sqlite(ruta).Valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt();
 }
 
 TEST(ArchivoEnSuLugar, NingunaEscrituraLlegaAUnArchivoQueYaNoEstaEnSuLugar) {

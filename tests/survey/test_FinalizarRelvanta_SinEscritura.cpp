@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "PruebaPrecios.h"
+#include "app/ProcesoRobot.h"
 #include "components/AccesoDatos.h"
 #include "framework/EjecutorSql.h"
 #include "survey/FinalizarRelvanta.h"
@@ -28,17 +29,7 @@ const QString kFixture = QStringLiteral(
     " SELECT printf('%25s', 'F' || i), 'ARTICULO DE DESCRIPCION LARGA NUMERO ' || i, 10 + i, 0, 0, %2, 0 FROM n;");
 
 int Finalizadas(const QString& ruta) {
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM V_MV_RELVANTA WHERE Finalizado <> 0", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return n;
+    return proceso_robot::Sqlite(ruta).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE Finalizado <> 0")).toInt();
 }
 
 // Renames the file at the first commit the connection writes to its WAL.

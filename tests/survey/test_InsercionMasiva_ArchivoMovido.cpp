@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
+#include "app/ProcesoRobot.h"
 
 using namespace prueba_masiva;
 
@@ -34,17 +34,9 @@ const QString kArticulosOrigen = QStringLiteral(
     "WHERE trim(IDARTICULO) LIKE 'M%' ORDER BY IDARTICULO;");
 
 int FilasEn(const QString& ruta, qint32 relvanta) {
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(relvanta).toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return n;
+    return proceso_robot::Sqlite(ruta)
+        .Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(relvanta))
+        .toInt();
 }
 
 class InsercionMasivaArchivoMovido : public PruebaMasiva {};

@@ -36,7 +36,7 @@ TEST_F(ArchivoMovidoReal, UnaCargaConElArchivoBorradoNoDiceQueAgrego) {
         },
         60000))
         << x.VentanaActiva().toStdString();
-    EXPECT_EQ(titulo, kFallo);
+    EXPECT_EQ(titulo.toStdString(), kFallo.toStdString());
     ASSERT_TRUE(x.EsperarReposo());
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
