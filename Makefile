@@ -8,11 +8,13 @@ FUZZ_TIME ?= 30
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-FUZZERS ?= sqlsqlite lineacomandos archivoini listas
+# The precompiled headers (CMakeLists.txt, RV_PCH) are cached too only with these.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
+FUZZERS ?= sqlsqlite lineacomandos archivoini listas numerotecleado fechas filtrocarga listaslotes lotesentencias exportarexcel reporterelvanta
 DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/relvanta
 DEMODB ?= $(DATA)/demo.db
 
-.PHONY: all deps configure build program run test bench asan fuzz clean demo-db
+.PHONY: all deps configure build program run test soak bench asan fuzz clean demo-db
 
 all: build
 
@@ -36,10 +38,15 @@ demo-db: program
 run: demo-db
 	$(BUILD)/app/relvanta "@Server=local;@DbName=$(DEMODB);@Usuario=demo;@Password=;@UsuarioLogeado=demo;@Caja=1;"
 
-# Each test program also runs whole, shuffled (test_<folder>.EnteroBarajado); SEMILLA=<seed> replays the
-# order a failing run printed.
+# Each test program runs whole and shuffled, once, dealt out in parts run side by side (tests/CMakeLists.txt);
+# SEMILLA=<seed> replays the order a failing run printed. One test alone, from the build folder:
+#   QT_QPA_PLATFORM=offscreen ./tests/test_<folder> --gtest_filter='Suite.Name'
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(if $(SEMILLA),GTEST_RANDOM_SEED=$(SEMILLA)) ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The long runs of the property tests that `make test` runs sized for CI (RV_REMOJO=1: minutes each).
+soak: build
+	cd $(BUILD) && RV_REMOJO=1 QT_QPA_PLATFORM=offscreen ./tests/test_grid --gtest_filter='GrillaConOtrasEscrituras.*'
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRV_BENCH=ON $(LAUNCHER) >/dev/null

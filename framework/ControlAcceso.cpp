@@ -11,10 +11,27 @@
 #include "framework/Formatos.h"
 #include "framework/ModGlobal.h"
 #include "platform/Errores.h"
+#include "platform/Eventos.h"
 #include "platform/Prompt.h"
 #include "platform/Salida.h"
 #include "platform/Vb.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -47,6 +64,94 @@ qint64 BuscarEntrada(AccesoDatos& datos, const QString& maquina, const QString& 
 QString& IngresoSinFila() {
     static QString fila;
     return fila;
+}
+
+// A write that takes longer than this is waiting for a database another workstation holds (an ordinary one
+// ends well before, even on a loaded machine).
+constexpr int kAvisoEsperaMs = 1000;
+
+// Shown while the start waits for the database another workstation holds: says so, and its button (Escape,
+// its close box) gives up.
+class VentanaEsperaBase : public QDialog {
+public:
+    VentanaEsperaBase() {
+        setObjectName(QStringLiteral("frmEsperaBaseOcupada"));
+        setWindowTitle(TituloEsperaBaseOcupada);
+        auto* texto = new QLabel(MensajeEsperaBaseOcupada, this);
+        texto->setWordWrap(true);
+        auto* boton = new QPushButton(QStringLiteral("&Dejar de esperar"), this);
+        boton->setObjectName(QStringLiteral("cmdDejarDeEsperar"));
+        boton->setDefault(true);
+        connect(boton, &QPushButton::clicked, this, &QDialog::reject);
+        auto* capa = new QVBoxLayout(this);
+        capa->addWidget(texto);
+        capa->addWidget(boton, 0, Qt::AlignCenter);
+        setMinimumWidth(420);
+    }
+};
+
+// Runs `escribir` (the entry row's write and its tries, which wait while another workstation holds the
+// database) on a thread of its own while this one keeps its events: when it has not ended in a moment, a
+// window says at once that the start waits, with a button to give up. Nothing else touches the connection
+// meanwhile: the user's input reaches only that window. True when the user gave up (the write may still have
+// ended, either way, before the thread was done). `escribir` reads `dejar` before each try.
+bool EscribirAvisandoEspera(const std::function<void(const std::atomic<bool>& dejar)>& escribir) {
+    struct Estado {
+        std::mutex m;
+        std::condition_variable fin;
+        bool hecho = false;
+    };
+    auto estado = std::make_shared<Estado>();
+    std::atomic<bool> dejar{false};
+    QEventLoop bucle;
+    QPointer<QEventLoop> vivo(&bucle);
+    std::exception_ptr error;
+    std::thread hilo([&, estado] {
+        try {
+            escribir(dejar);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> l(estado->m);
+            estado->hecho = true;
+        }
+        estado->fin.notify_all();
+        QMetaObject::invokeMethod(qApp, [vivo] { if (vivo) vivo->quit(); }, Qt::QueuedConnection);
+    });
+    const auto hecho = [&] {
+        const std::lock_guard<std::mutex> l(estado->m);
+        return estado->hecho;
+    };
+    // An ordinary write ends at once: no event of the window's runs meanwhile, as before there was a thread.
+    {
+        std::unique_lock<std::mutex> l(estado->m);
+        estado->fin.wait_for(l, std::chrono::milliseconds(kAvisoEsperaMs), [&] { return estado->hecho; });
+    }
+    bool abandonada = false;
+    if (!hecho()) {
+        // Modal: the windows behind take no input meanwhile; a close asked by code (a signal) still reaches them.
+        VentanaEsperaBase ventana;
+        ventana.setWindowModality(Qt::ApplicationModal);
+        QObject::connect(&ventana, &QDialog::rejected, &bucle, [&] {
+            abandonada = true;
+            dejar = true;
+            // The try under way cannot be called off: the window says so until it ends.
+            ventana.setWindowTitle(TituloEsperaBaseOcupada + QStringLiteral(" - dejando de esperar"));
+            if (auto* b = ventana.findChild<QPushButton*>())
+                b->setEnabled(false);
+            ventana.show();
+        });
+        ventana.show();
+        ventana.raise();
+        ventana.activateWindow();
+        while (!hecho())
+            bucle.exec();
+    }
+    hilo.join();
+    if (error)
+        std::rethrow_exception(error);
+    return abandonada;
 }
 
 }  // namespace
@@ -115,6 +220,7 @@ void ControlAcceso(const QString& proceso) {
                              .arg(maquina, usuario, formulario, tareaFila, ingreso);
     const QString perdida = QStringLiteral("ControlAcceso; no se registró el ingreso (%1)").arg(fila);
     bool ocupada = false;
+    bool abandonada = false;   // the user gave up waiting for the database
     bool escrita = false;
     bool sinEscrituras = false;
     QString fallo;
@@ -137,20 +243,34 @@ void ControlAcceso(const QString& proceso) {
             // The key of this very insert; Oracle gives none back, so there the row is found again by what
             // was just written into it.
             const bool conClave = datos.Motor() != MotorDatos::Oracle;
-            // Another workstation holding the database is waited for; any other failure is shown.
-            for (int intento = 1;; ++intento) {
-                // Written before the window first shows: its sync to the disk does not hold the window.
-                FuncionesSqlite::EscribirSinEsperarDisco(datos.ManejadorSqlite(), [&] {
-                    GActualizarDatoScript(sentencias, falla, numeroError, false, false, lote, descripcion, false,
-                                          conClave ? &id : nullptr);
-                });
-                if (!falla || numeroError != NativoBaseOcupada)
-                    break;
-                if (intento >= IntentosBaseOcupada) {
-                    ocupada = true;
-                    return;
+            // Another workstation holding the database is waited for (the connection's own wait, a few times)
+            // and the user is told at once, with a way to give up; any other failure is shown.
+            bool intentada = false;   // a try ended other than on the busy database
+            abandonada = EscribirAvisandoEspera([&](const std::atomic<bool>& dejar) {
+                for (int intento = 1; !dejar; ++intento) {
+                    // Written before the window first shows: its sync to the disk does not hold the window.
+                    FuncionesSqlite::EscribirSinEsperarDisco(datos.ManejadorSqlite(), [&] {
+                        GActualizarDatoScript(sentencias, falla, numeroError, false, false, lote, descripcion, false,
+                                              conClave ? &id : nullptr);
+                    });
+                    if (!falla || numeroError != NativoBaseOcupada) {
+                        intentada = true;
+                        break;
+                    }
+                    if (intento >= IntentosBaseOcupada) {
+                        ocupada = true;
+                        return;
+                    }
                 }
+            });
+            if (abandonada) {
+                // Written all the same before the thread was done: its exit time closes it.
+                if (intentada && !falla)
+                    gIdControlAcceso = conClave ? id : BuscarEntrada(datos, maquina, gUsuario, ingreso);
+                return;
             }
+            if (ocupada)
+                return;
             if (falla) {
                 sinEscrituras = datos.SinEscrituras(numeroError);
                 if (sinEscrituras)
@@ -167,6 +287,11 @@ void ControlAcceso(const QString& proceso) {
             gIdControlAcceso = id;
         }}},
         SoloAlRegistro(perdida, vb::vbAbort));
+    if (abandonada) {
+        qWarning("%s: se dejó de esperar a que otra estación de trabajo liberara la base de datos", qUtf8Printable(perdida));
+        TerminarProceso(CodigoSalidaBaseOcupada);
+        return;
+    }
     if (ocupada) {
         ServicioMensajes::MsgBox(MensajeBaseOcupadaAlIniciar, vb::vbCritical | vb::vbOKOnly, QStringLiteral("ATENCION!"));
         TerminarProceso(CodigoSalidaBaseOcupada);

@@ -15,10 +15,15 @@ void ControlAcceso(const QString& proceso = QString());
 
 // Exit code of a refused start.
 constexpr int CodigoSalidaSinAcceso = 3;
-// The entry row could not be written while another workstation kept the database busy: tried this many
-// times (each waits the connection's busy time), then the process ends with this code and a message.
+// The entry row could not be written while another workstation kept the database busy: a window says at once
+// that the start waits, with a button to give up; after as long as this many of the connection's waits the
+// process ends with this code and a message (at once, and without one, when the user gave up).
 constexpr int IntentosBaseOcupada = 3;
 constexpr int CodigoSalidaBaseOcupada = 4;
+inline const QString TituloEsperaBaseOcupada = QStringLiteral("Base de datos ocupada");
+inline const QString MensajeEsperaBaseOcupada = QStringLiteral(
+    "Otra estación de trabajo está usando la base de datos.\n"
+    "Se espera a que la libere para registrar el ingreso al sistema...");
 inline const QString MensajeBaseOcupadaAlIniciar = QStringLiteral(
     "Otra estación de trabajo mantiene ocupada la base de datos y no se pudo registrar el ingreso al sistema.\n"
     "El programa se cerrará sin haber guardado nada; vuelva a abrirlo en unos minutos.");

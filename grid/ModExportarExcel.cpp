@@ -19,6 +19,8 @@
 
 #include <xlsxwriter.h>
 
+#include <locale.h>
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -49,6 +51,58 @@ lxw_datetime FechaLxw(const QDateTime& f) {
     d.hour = f.time().hour();
     d.min = f.time().minute();
     d.sec = f.time().second();
+    return d;
+}
+
+// libxlsxwriter writes every number of the file (cells, widths, font sizes) with the C library's printf,
+// which follows the process's LC_NUMERIC: under a decimal-comma locale it would write "1147,5" where the
+// format needs "1147.5". While one lives, this thread formats numbers as the C locale does; the process's
+// locale and the other threads' stay as they are.
+class NumerosConPunto {
+public:
+    NumerosConPunto() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
+        if (c_)
+            antes_ = uselocale(c_);
+    }
+    ~NumerosConPunto() {
+        if (!c_)
+            return;
+        uselocale(antes_);
+        freelocale(c_);
+    }
+    NumerosConPunto(const NumerosConPunto&) = delete;
+    NumerosConPunto& operator=(const NumerosConPunto&) = delete;
+    bool Activo() const { return c_ != nullptr; }
+
+private:
+    locale_t c_;
+    locale_t antes_ = nullptr;
+};
+
+// The values a grid's host gives, kept as a child of the grid so that they go with it.
+class ValoresExcel : public QObject {
+public:
+    ValoresExcel(FlexGrid& grilla, ValorCeldaExcel valores) : QObject(&grilla), valores_(std::move(valores)) {
+        setObjectName(QStringLiteral("ValoresExcel"));
+    }
+    const ValorCeldaExcel& Valores() const { return valores_; }
+    void Valores(ValorCeldaExcel v) { valores_ = std::move(v); }
+
+private:
+    ValorCeldaExcel valores_;
+};
+
+ValoresExcel* ValoresDe(const FlexGrid& grilla) {
+    return grilla.findChild<ValoresExcel*>(QStringLiteral("ValoresExcel"), Qt::FindDirectChildrenOnly);
+}
+
+int DecimalesNecesarios(const Moneda& m) {
+    int64_t v = m.Diezmilesimos() % Moneda::kEscala;
+    int d = 4;
+    while (d > 0 && v % 10 == 0) {
+        v /= 10;
+        --d;
+    }
     return d;
 }
 
@@ -108,6 +162,29 @@ double AnchoColumnaExcel(int anchoTwips) {
     return std::max(0, anchoTwips) / 90.0;
 }
 
+void FijarValoresExcel(FlexGrid& grilla, ValorCeldaExcel valores) {
+    if (ValoresExcel* v = ValoresDe(grilla)) {
+        if (valores)
+            v->Valores(std::move(valores));
+        else
+            delete v;
+        return;
+    }
+    if (valores)
+        new ValoresExcel(grilla, std::move(valores));
+}
+
+std::optional<NumeroExcel> NumeroDeCeldaExcel(const FlexGrid& grilla, int fila, int columna) {
+    if (const ValoresExcel* v = ValoresDe(grilla); v && v->Valores())
+        if (const std::optional<Moneda> m = v->Valores()(fila, columna))
+            return NumeroExcel{m->ToDouble(), DecimalesNecesarios(*m)};
+    const QString t = grilla.TextMatrix(fila, columna);
+    if (!TextoNumericoExcel(t))
+        return std::nullopt;
+    const qsizetype punto = t.indexOf(QLatin1Char('.'));
+    return NumeroExcel{t.toDouble(), punto >= 0 ? static_cast<int>(t.size() - punto - 1) : 0};
+}
+
 std::vector<ColumnaExcel> ColumnasExcel(const FlexGrid& grilla) {
     std::vector<ColumnaExcel> r;
     const int filas = grilla.Rows();
@@ -122,16 +199,13 @@ std::vector<ColumnaExcel> ColumnasExcel(const FlexGrid& grilla) {
         bool hayValor = false;
         bool numerica = true;
         for (int f = 1; f < filas && numerica; ++f) {
-            const QString t = grilla.TextMatrix(f, c);
-            if (vb::Trim(t).isEmpty())
+            const std::optional<NumeroExcel> n = NumeroDeCeldaExcel(grilla, f, c);
+            if (!n && vb::Trim(grilla.TextMatrix(f, c)).isEmpty())
                 continue;
             hayValor = true;
-            numerica = TextoNumericoExcel(t);
-            if (numerica) {
-                const qsizetype punto = t.indexOf(QLatin1Char('.'));
-                if (punto >= 0)
-                    col.decimales = std::max(col.decimales, static_cast<int>(t.size() - punto - 1));
-            }
+            numerica = n.has_value();
+            if (numerica)
+                col.decimales = std::max(col.decimales, n->decimales);
         }
         col.numerica = hayValor && numerica;
         if (!col.numerica)
@@ -280,6 +354,14 @@ bool LibroExcel::Guardar() {
         return false;
     }
     // workbook_close writes the file and frees the workbook, whatever it answers.
+    const NumerosConPunto conPunto;
+    if (!conPunto.Activo()) {
+        Fallo(QStringLiteral("No se pudo escribir los números con punto decimal"), 0);
+        lxw_workbook_free(d_->libro);
+        d_->libro = nullptr;
+        d_->hoja = nullptr;
+        return false;
+    }
     const lxw_error e = workbook_close(d_->libro);
     d_->libro = nullptr;
     d_->hoja = nullptr;
@@ -349,12 +431,12 @@ ResultadoExportacion GuardarGrillaExcel(const FlexGrid& grilla, const QString& r
                     break;   // the grid lost rows meanwhile
                 int k = 1;
                 for (const ColumnaExcel& c : columnas) {
-                    const QString texto = grilla.TextMatrix(r, c.columna);
-                    // Checked again: the cell may have changed while the events ran.
-                    if (c.numerica && TextoNumericoExcel(texto))
-                        libro.Numero(h + r, k, texto.toDouble(), c.decimales);
+                    // Taken again: the cell may have changed while the events ran.
+                    const std::optional<NumeroExcel> n = c.numerica ? NumeroDeCeldaExcel(grilla, r, c.columna) : std::nullopt;
+                    if (n)
+                        libro.Numero(h + r, k, n->valor, c.decimales);
                     else
-                        libro.Texto(h + r, k, vb::Trim(texto));
+                        libro.Texto(h + r, k, vb::Trim(grilla.TextMatrix(r, c.columna)));
                     ++k;
                 }
             }

@@ -5,18 +5,25 @@
 // desktop's default application.
 //
 // Which columns: those whose width is above 50 twips or is the grid's default width (-1), in grid order.
-// Which cells are numbers: a column whose every non-blank data cell is a plain decimal number (see
-// TextoNumericoExcel) is written as numbers, with as many decimals shown as its longest fraction; any other
-// column is text, written as the cell shows it without the blanks around it. So codes such as "0001" or
-// "   25", and any column that mixes codes and numbers, stay text.
+// Which cells are numbers: a host that keeps the values behind its cells (FijarValoresExcel) gives them, and
+// a cell with a value is that number whatever its text shows (a price written in the workstation's writing);
+// any other cell is a number when its text is a plain decimal number (see TextoNumericoExcel). A column whose
+// every non-blank data cell is a number is written as numbers, with as many decimals shown as its longest
+// fraction; any other column is text, written as the cell shows it without the blanks around it. So codes
+// such as "0001" or "   25", and any column that mixes codes and numbers, stay text.
+//
+// The file is valid whatever the workstation's locale: the numbers in it are written with a decimal point.
 //
 // The workbook is built in a temporary file beside the destination and takes its name only when complete:
 // a cancelled or failed export leaves no partial file and an earlier file of that name as it was.
+#include "components/Moneda.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FlexGrid;
@@ -42,6 +49,12 @@ ResultadoExportacion ExportarGrillaExcel(FlexGrid& grilla, bool vistaPrevia, con
 ResultadoExportacion GuardarGrillaExcel(const FlexGrid& grilla, const QString& ruta, const QString& titulo1 = {},
                                         const QString& titulo2 = {}, QString* motivo = nullptr);
 
+// The values behind a grid's cells, for a host that shows them as text of its own: the value of the cell at
+// (row, column), or nothing for a cell the export takes by its text.
+using ValorCeldaExcel = std::function<std::optional<Moneda>(int fila, int columna)>;
+// Hands `grilla`'s values to every export of it while the grid lives; an empty function takes them back.
+void FijarValoresExcel(FlexGrid& grilla, ValorCeldaExcel valores);
+
 // ---- the rules, public so that they can be checked on their own ----
 
 // A column is exported when its width in twips is above 50 or is the default width (-1).
@@ -51,11 +64,18 @@ struct ColumnaExcel {
     int columna = 0;        // grid column
     QString encabezado;     // its text in row 0
     int anchoTwips = -1;    // its grid width
-    bool numerica = false;  // every non-blank data cell is a plain number
+    bool numerica = false;  // every non-blank data cell is a number (a value, or a plain number's text)
     int decimales = 0;      // the longest fraction among them
 };
 // The exported columns of the grid, in grid order, with their kind.
 std::vector<ColumnaExcel> ColumnasExcel(const FlexGrid& grilla);
+// The number a data cell is exported as: its value, when the grid's host gives one, else its text when that
+// is a plain number; nothing for a cell written as text.
+struct NumeroExcel {
+    double valor = 0;
+    int decimales = 0;   // the decimals it needs to be shown whole
+};
+std::optional<NumeroExcel> NumeroDeCeldaExcel(const FlexGrid& grilla, int fila, int columna);
 
 // A plain decimal number as the grid shows values read from the database: an optional "-", digits without
 // a leading zero (but "0" itself), an optional "." followed by digits, at most 15 digits in all (so the

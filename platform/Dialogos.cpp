@@ -51,9 +51,13 @@ namespace {
 // until the window system gives it the focus) reach the window that had it: so the dialog runs unblocked,
 // and this filter keeps the windows behind from taking any input, queues the keys that come to them and
 // hands them to the dialog's focused control once it has the focus.
+//
+// With `noTomada` it runs a box the other way: the keys that come to the windows behind are nobody's answer;
+// each press is handed to `noTomada` (which names it) and none reaches the box.
 class TecleoAnticipado : public QObject {
 public:
-    explicit TecleoAnticipado(QDialog& d) : d_(&d) {
+    explicit TecleoAnticipado(QDialog& d, std::function<void(const QKeyEvent&)> noTomada = {})
+        : d_(&d), noTomada_(std::move(noTomada)) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &d)
                 detras_.emplace_back(w);
@@ -112,6 +116,13 @@ public:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto* k = static_cast<QKeyEvent*>(e);
+            if (noTomada_) {
+                if (TeclasConservadasPara(w))
+                    return false;   // a load's guard keeps it for afterwards
+                if (t == QEvent::KeyPress && e->spontaneous())
+                    noTomada_(*k);
+                return true;
+            }
             // A release whose press did not come here (the key that opened the dialog) is nobody's.
             if (t == QEvent::KeyRelease && !pulsadas_.removeOne(k->key()))
                 return true;
@@ -172,6 +183,7 @@ private:
     }
 
     QPointer<QDialog> d_;
+    std::function<void(const QKeyEvent&)> noTomada_;
     std::vector<QPointer<QWidget>> detras_;
     std::deque<std::unique_ptr<QKeyEvent>> cola_;
     QList<int> pulsadas_;
@@ -180,6 +192,10 @@ private:
 };
 
 }  // namespace
+
+int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada) {
+    return TecleoAnticipado(dialogo, noTomada ? noTomada : [](const QKeyEvent&) {}).Ejecutar();
+}
 
 int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado) {
     GanchoDialogo gancho;

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QDialog;
+class QKeyEvent;
 
 using GanchoDialogo = std::function<void(QDialog&)>;
 
@@ -19,6 +20,13 @@ using GanchoDialogo = std::function<void(QDialog&)>;
 // drop (they take no input while it is open), reach it once it has the focus, in their order, ahead of the
 // keys typed after; every other input to the windows behind is dropped, as a modal dialog drops it.
 int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado = false);
+
+// A box that only a key pressed once it shows answers (a message box): the keys on their way to the windows
+// behind when it opened (a scanner typing on) reach neither it nor them; each key pressed among them goes to
+// `noTomada`, which names it, and every other input to the windows behind is dropped, as a modal box drops
+// it. Keys a guard keeps for after a load (BloqueoEntrada::ConservarTeclas) stay that guard's. Returns what
+// exec() would. For a real display only; no hook runs.
+int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada);
 
 // Hook for every dialog shown (empty: none). Returns the previous one.
 GanchoDialogo FijarGanchoDialogo(GanchoDialogo gancho);

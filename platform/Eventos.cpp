@@ -194,6 +194,11 @@ BloqueoEntrada::~BloqueoEntrada() {
     b.erase(std::remove(b.begin(), b.end(), this), b.end());
 }
 
+bool TeclasConservadasPara(const QWidget* w) {
+    return w && std::any_of(Bloqueos().begin(), Bloqueos().end(),
+                            [w](const BloqueoEntrada* b) { return b->ConservaTeclas() && b->Bloquea(w); });
+}
+
 void BloqueoEntrada::Exentar(QWidget* w) {
     if (w)
         exentos_.emplace_back(w);

@@ -46,6 +46,10 @@ private:
     bool conservaTeclas_ = false;
 };
 
+// Whether a guard that keeps keys (BloqueoEntrada::ConservarTeclas) holds this widget's window: a key typed
+// at it is kept for afterwards.
+bool TeclasConservadasPara(const QWidget* w);
+
 // Keystrokes sent to the active window, handled after the current handler returns, as the user's own
 // keys (they raise KeyDown/KeyPress again). Plain characters, and in braces: ENTER (or ~), TAB, ESC,
 // BS, DEL, INS, HOME, END, PGUP, PGDN, UP, DOWN, LEFT, RIGHT, F1 to F16; "+", "^" and "%" before a key

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -99,8 +100,45 @@ QString TextoMostrable(QString t) {
 
 QWidget* Dueno() { return QApplication::activeWindow(); }
 
+// A message box that names what was typed and not taken: the keys on their way to the window behind when it
+// opened (a scanner typing on past a refusal) and those typed at it that answer nothing (a digit).
+class CajaMensaje : public QMessageBox {
+public:
+    explicit CajaMensaje(QWidget* padre) : QMessageBox(padre) {}
+    void Anotar(const QKeyEvent& k) {
+        QString t;
+        switch (k.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: t = QStringLiteral("[Enter]"); break;
+        case Qt::Key_Tab: t = QStringLiteral("[Tab]"); break;
+        case Qt::Key_Escape: t = QStringLiteral("[Esc]"); break;
+        case Qt::Key_Backspace: t = QStringLiteral("[Retroceso]"); break;
+        default:
+            for (const QChar c : k.text())
+                if (c.isPrint())
+                    t += c;
+        }
+        if (t.isEmpty())
+            return;
+        noTomado_ += t;
+        setInformativeText(QStringLiteral("No se tomó lo escrito mientras se abría o se mostraba este aviso: \u00ab%1\u00bb.")
+                               .arg(noTomado_));
+    }
+    const QString& NoTomado() const { return noTomado_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        QMessageBox::keyPressEvent(e);
+        if (!e->isAccepted())
+            Anotar(*e);
+    }
+
+private:
+    QString noTomado_;
+};
+
 int MostrarMsgBox(const QString& texto, int estilo, const QString& titulo) {
-    QMessageBox caja(Dueno());
+    CajaMensaje caja(Dueno());
     caja.setWindowTitle(titulo);
     caja.setText(TextoMostrable(texto));
     caja.setTextFormat(Qt::PlainText);
@@ -122,7 +160,16 @@ int MostrarMsgBox(const QString& texto, int estilo, const QString& titulo) {
     for (auto& [b, r] : mapa)
         if (r == porDefecto)
             caja.setDefaultButton(static_cast<QPushButton*>(b));
-    caja.exec();
+    // Answered only by a key pressed once it shows; what was typed and not taken is named in it, and logged.
+    // Over a window that runs modal itself (a dialog's own refusal), the box runs modal as that window does:
+    // the window system hands the focus back to it only so.
+    if (QApplication::activeModalWidget())
+        caja.exec();
+    else
+        EjecutarSinTecleoAnticipado(caja, [&caja](const QKeyEvent& k) { caja.Anotar(k); });
+    if (!caja.NoTomado().isEmpty())
+        qWarning("%s: no se tomó lo escrito mientras se mostraba el aviso: %s", qUtf8Printable(titulo),
+                 qUtf8Printable(caja.NoTomado()));
     QAbstractButton* pulsado = caja.clickedButton();
     for (auto& [b, r] : mapa)
         if (b == pulsado)

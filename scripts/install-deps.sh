@@ -9,16 +9,28 @@ pkgs=(build-essential cmake pkg-config
       libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
       fonts-dejavu-core fonts-dejavu-extra fonts-symbola qt6-translations-l10n poppler-utils ccache
       qt6-qpa-plugins xvfb openbox xdotool xclip x11-utils libx11-dev libxdamage-dev libfontconfig-dev)
-# "fuzz": also the compiler and runtime of the libFuzzer targets.
-if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
+# "fuzz": also the compiler and runtime of the libFuzzer targets, and zlib to read a written workbook back.
+if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev zlib1g-dev); fi
+# The workstations' locales the tests run the program under (the users' es_AR.UTF-8 and two more writings).
+locales=(es_AR.UTF-8 de_DE.UTF-8 en_US.UTF-8)
+pkgs+=(locales)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Each locale generated once: localedef writes it into the system's locale archive.
+have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+for l in "${locales[@]}"; do
+  n=$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+  echo "$have" | grep -qx "$n" && continue
+  echo "Generating locale $l"
+  $sudo localedef -i "${l%%.*}" -c -f UTF-8 -A /usr/share/locale/locale.alias "$l"
+done

@@ -1,8 +1,11 @@
 #include "survey/DatosRelvanta.h"
 
 #include "components/Recordset.h"
+#include "components/Terminal.h"
 #include "components/Utilidades.h"
 #include "framework/EjecutorSql.h"
+#include "framework/Formatos.h"
+#include "framework/ModGlobal.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
 #include "platform/ControlesUsuario.h"
@@ -75,10 +78,19 @@ struct Importes {
 };
 
 // Reads the price cell of `columna`; refuses with a message naming the column's caption when it is no price.
-// `tecleado`: the cell holds what the clerk just typed (LeerNumeroTecleado); otherwise it is read as the grid
-// holds it (LeerImporte).
+// `tecleado`: the cell holds what the clerk just typed (LeerNumeroTecleado); otherwise the value the screen
+// holds for it (the own price its article's validation found, the stored values), and only without one the
+// cell's text as code wrote it (LeerImporte: a bulk load's rows).
 bool LeerCeldaImporte(const FilaGrilla& f, ColumnaEditable columna, const EncabezadoRelvanta& e, bool tecleado,
                       Moneda& destino) {
+    if (!tecleado && columna == ColumnaEditable::Precio && f.PrecioPropio) {
+        destino = *f.PrecioPropio;
+        return true;
+    }
+    if (!tecleado && f.Valores) {
+        destino = f.Valores->Importe(columna);
+        return true;
+    }
     const QString texto = f.Celda(Def(columna).grilla);
     const CampoNumerico campo = CampoPrecio(TituloImporte(columna, e));
     NumeroLeido leido;
@@ -166,9 +178,10 @@ qint64 InsertarFila(AccesoDatos& datos, const EncabezadoRelvanta& e, const Lista
     return datos.EjecutarInsercion(kSqlInsertar, ValoresFilaNueva(e, lista, f, imp));
 }
 
-// The UPDATE of a stored row; returns the rows it met.
+// The UPDATE of a stored row; returns the rows it met. With `esperado`, only while the column still holds
+// that value (as read: a null for NULL).
 long ActualizarFila(AccesoDatos& datos, qint32 numero, qint64 id, ColumnaEditable columna, const QString& valor,
-                    const FilaGrilla& f, const Importes& imp) {
+                    const FilaGrilla& f, const Importes& imp, const std::optional<QVariant>& esperado) {
     QString asignaciones;
     QVariantList valores;
     switch (columna) {
@@ -196,11 +209,74 @@ long ActualizarFila(AccesoDatos& datos, qint32 numero, qint64 id, ColumnaEditabl
         break;
     }
     valores << id << numero;
+    QString condicion = QStringLiteral(" WHERE ID = ? AND IdRelvanta = ?");
+    if (esperado) {
+        const QString nombre = QLatin1String(Def(columna).nombre);
+        if (esperado->isNull()) {
+            condicion += QStringLiteral(" AND ") + nombre + QStringLiteral(" IS NULL");
+        } else {
+            condicion += QStringLiteral(" AND ") + nombre + QStringLiteral(" = ?");
+            valores << *esperado;
+        }
+    }
     long filas = 0;
-    datos.Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET ") + asignaciones +
-                       QStringLiteral(" WHERE ID = ? AND IdRelvanta = ?"),
-                   valores, &filas);
+    datos.Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET ") + asignaciones + condicion, valores, &filas);
     return filas;
+}
+
+// What a stored row's column holds now (null for NULL); nothing when the row is gone.
+std::optional<QVariant> LeerGuardado(AccesoDatos& datos, qint32 numero, qint64 id, ColumnaEditable columna) {
+    Recordset rs;
+    datos.ObtenerRecordset(QStringLiteral("SELECT ") + QLatin1String(Def(columna).nombre) +
+                               QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = ? AND IdRelvanta = ?"),
+                           {id, numero}, rs, 0, 1);
+    if (!rs.HayFila())
+        return std::nullopt;
+    return rs.Valor(0);
+}
+
+// The value a save stores into `columna`, as the database keeps it (a price as its exact text).
+QVariant ValorGuardado(ColumnaEditable columna, const QString& valor, const Importes& imp) {
+    switch (columna) {
+    case ColumnaEditable::IdArticulo: return Texto(CodigoArticulo(valor));
+    case ColumnaEditable::Precio: return imp.precio.ToString();
+    case ColumnaEditable::Relvanta1: return imp.r1.ToString();
+    case ColumnaEditable::Relvanta2: return imp.r2.ToString();
+    case ColumnaEditable::Relvanta3: return imp.r3.ToString();
+    default: return TextoONulo(valor);
+    }
+}
+
+// Whether two stored values of `columna` are the same value: prices by amount, texts trimmed (NULL is "").
+bool MismoValor(ColumnaEditable columna, const QVariant& a, const QVariant& b) {
+    ValoresFila x, y;
+    x.Guardado(columna, a);
+    y.Guardado(columna, b);
+    if (EsImporte(columna))
+        return x.Importe(columna) == y.Importe(columna);
+    return vb::Trim(x.Texto(columna)) == vb::Trim(y.Texto(columna));
+}
+
+// How the question about another workstation's change names a stored value.
+QString ValorParaMostrar(ColumnaEditable columna, const QVariant& v) {
+    ValoresFila f;
+    f.Guardado(columna, v);
+    if (EsImporte(columna))
+        return TextoPrecio(f.Importe(columna));
+    const QString t = vb::Trim(f.Texto(columna));
+    return t.isEmpty() ? QStringLiteral("(vacío)") : QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+QString QueEs(ColumnaEditable columna, const EncabezadoRelvanta& e) {
+    switch (columna) {
+    case ColumnaEditable::IdArticulo: return QStringLiteral("el código de artículo");
+    case ColumnaEditable::Comentario: return QStringLiteral("el comentario");
+    case ColumnaEditable::Precio: return QStringLiteral("el precio propio");
+    case ColumnaEditable::Relvanta1:
+    case ColumnaEditable::Relvanta2:
+    case ColumnaEditable::Relvanta3: return QStringLiteral("el precio de %1").arg(TituloImporte(columna, e));
+    default: return QStringLiteral("el dato \"%1\"").arg(QLatin1String(Def(columna).nombre));
+    }
 }
 
 QDate LeerFecha(const QString& texto) {
@@ -228,6 +304,89 @@ std::optional<ColumnaEditable> ColumnaPorDataField(const QString& dataField) {
 }
 
 QString NombreColumna(ColumnaEditable columna) { return QLatin1String(Def(columna).nombre); }
+
+QVariant ValoresFila::Guardado(ColumnaEditable columna) const {
+    switch (columna) {
+    case ColumnaEditable::IdArticulo: return IdArticulo;
+    case ColumnaEditable::Comentario: return Comentario;
+    case ColumnaEditable::Precio: return Precio;
+    case ColumnaEditable::Relvanta1: return Relvanta1;
+    case ColumnaEditable::Relvanta2: return Relvanta2;
+    case ColumnaEditable::Relvanta3: return Relvanta3;
+    default: return QVariant();
+    }
+}
+
+void ValoresFila::Guardado(ColumnaEditable columna, const QVariant& valor) {
+    switch (columna) {
+    case ColumnaEditable::IdArticulo: IdArticulo = valor; break;
+    case ColumnaEditable::Comentario: Comentario = valor; break;
+    case ColumnaEditable::Precio: Precio = valor; break;
+    case ColumnaEditable::Relvanta1: Relvanta1 = valor; break;
+    case ColumnaEditable::Relvanta2: Relvanta2 = valor; break;
+    case ColumnaEditable::Relvanta3: Relvanta3 = valor; break;
+    default: break;
+    }
+}
+
+Moneda ValoresFila::Importe(ColumnaEditable columna) const {
+    const QVariant v = Guardado(columna);
+    if (v.isNull())
+        return Moneda();
+    return LeerImporte(v.toString()).value_or(Moneda());   // the database's exact text
+}
+
+QString ValoresFila::Texto(ColumnaEditable columna) const {
+    const QVariant v = Guardado(columna);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QHash<qint64, ValoresFila> LeerValoresFilas(AccesoDatos& datos, qint32 numero, const QList<qint64>& ids) {
+    QHash<qint64, ValoresFila> r;
+    constexpr qsizetype kPorLectura = 200;
+    for (qsizetype desde = 0; desde < ids.size(); desde += kPorLectura) {
+        const QList<qint64> tramo = ids.mid(desde, kPorLectura);
+        QVariantList valores{numero};
+        for (qint64 id : tramo)
+            valores << id;
+        Recordset rs;
+        datos.ObtenerRecordset(QStringLiteral("SELECT ID, IdArticulo, Comentario, Precio, Relvanta1, Relvanta2, Relvanta3 "
+                                              "FROM V_MV_RELVANTA WHERE IdRelvanta = ? AND ID IN (") +
+                                   AccesoDatos::MarcasParametros(static_cast<int>(tramo.size())) + QStringLiteral(")"),
+                               valores, rs, 0, 1);
+        for (; rs.HayFila(); rs.MoveNext()) {
+            ValoresFila f;
+            f.Id = rs.Valor(0).toLongLong();
+            f.IdArticulo = rs.Valor(1);
+            f.Comentario = rs.Valor(2);
+            f.Precio = rs.Valor(3);
+            f.Relvanta1 = rs.Valor(4);
+            f.Relvanta2 = rs.Valor(5);
+            f.Relvanta3 = rs.Valor(6);
+            r.insert(f.Id, f);
+        }
+    }
+    return r;
+}
+
+QString TextoPrecio(const Moneda& valor) {
+    // The configured decimals (the workstation's currency digits when none are), as FmtMoneda takes them.
+    int decimales = vb::CInt(vb::Val(gCantidadDecimales));
+    if (decimales <= 0)
+        decimales = gTerminal().DigitosMoneda();
+    // More when the value has them: a price is never shown rounded.
+    int propios = 4;
+    for (qint64 resto = valor.Diezmilesimos() % Moneda::kEscala; propios > 0 && resto % 10 == 0; resto /= 10)
+        --propios;
+    decimales = std::clamp(std::max(decimales, propios), 0, 4);
+    // "12,345" could be twelve thousand: written "12,3450".
+    const qint64 entero = valor.Diezmilesimos() / Moneda::kEscala;
+    if (decimales == 3 && entero != 0 && entero >= -999 && entero <= 999)
+        decimales = 4;
+    const QString signo = gTerminal().SeparadorDecimal();
+    const bool conPunto = signo != QStringLiteral(".") && signo != QStringLiteral(",");
+    return FmtMoneda(valor, decimales == 0 ? DecimalesMoneda::SinDecimales : decimales, conPunto);
+}
 int ColumnaDeGrilla(ColumnaEditable columna) { return Def(columna).grilla; }
 
 bool EsImporte(ColumnaEditable c) {
@@ -464,12 +623,20 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
                 return {EstadoGuardado::ImporteInvalido, 0};
     }
 
+    // The value the save stores, and whether the screen already holds it as stored (a cell passed over).
+    const QVariant nuevo = ValorGuardado(columna, valor, imp);
+    const bool conValores = !nueva && fila.Valores && fila.Valores->Id == id;
+    if (conValores && MismoValor(columna, fila.Valores->Guardado(columna), nuevo))
+        return {EstadoGuardado::SinCambios, id, fila.Valores};
+
     const QString codigo = vb::Trim(f.IdArticulo);
     const bool probarRepetido = !codigo.isEmpty() && (nueva || columna == ColumnaEditable::IdArticulo);
 
     bool repetido = false;
     bool escrita = false;
     long filas = 0;
+    QVariant guardado = nuevo;                 // what the column holds once the save is over
+    std::optional<QVariant> otro;              // another workstation's value, kept by the clerk
     // A group whose list could not be looked up (and the user went on) still stores its group code.
     ListaDeFila destinoLista{QString(), lista.CodigoGrupo()};
     std::vector<Paso> pasos;
@@ -484,10 +651,48 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     pasos.push_back({[&] {
         if (repetido)
             return;
-        if (nueva)
+        if (nueva) {
             r.Id = InsertarFila(datos, encabezado, destinoLista, f, imp);
-        else
-            filas = ActualizarFila(datos, numero, id, columna, valor, f, imp);
+            escrita = true;
+            return;
+        }
+        // Written only over the value this screen holds as stored; what another workstation stored since is
+        // named to the clerk, who chooses.
+        std::optional<QVariant> esperado;
+        if (conValores)
+            esperado = fila.Valores->Guardado(columna);
+        guardado = nuevo;
+        otro.reset();
+        for (;;) {
+            filas = ActualizarFila(datos, numero, id, columna, valor, f, imp, esperado);
+            if (filas > 0 || !esperado)
+                break;
+            const std::optional<QVariant> actual = LeerGuardado(datos, numero, id, columna);
+            if (!actual)
+                break;   // the row is gone
+            if (MismoValor(columna, *actual, nuevo)) {   // the other workstation stored this very value
+                guardado = *actual;
+                filas = 1;
+                break;
+            }
+            const QString articulo = vb::Trim(f.IdArticulo).isEmpty() ? QStringLiteral("(sin código)") : vb::Trim(f.IdArticulo);
+            const QString pregunta =
+                QStringLiteral("Otra estación de trabajo cambió %1 del artículo %2 después de que esta pantalla lo "
+                               "leyera: ahora es %3 (aquí se veía %4).")
+                    .arg(QueEs(columna, encabezado), articulo, ValorParaMostrar(columna, *actual),
+                         ValorParaMostrar(columna, *esperado));
+            if (AvisosRetenidos::Activos()) {   // nobody to ask: what the other stored stays
+                RetenerAviso(pregunta + QStringLiteral(" No se guardó %1.").arg(ValorParaMostrar(columna, nuevo)));
+                otro = *actual;
+                break;
+            }
+            if (ServicioMensajes::MsgBox(pregunta + kCrLf + QStringLiteral("¿Desea reemplazarlo por %1?").arg(ValorParaMostrar(columna, nuevo)),
+                                         vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, Textos::TituloAviso) != vb::vbYes) {
+                otro = *actual;
+                break;
+            }
+            esperado = *actual;
+        }
         escrita = true;
     }});
     EjecutarPasos(pasos, ServicioOPorDefecto(servicio, QStringLiteral("UpdateaCampo")));
@@ -501,7 +706,22 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
         return {EstadoGuardado::Fallo, 0};
     if (nueva) {
         r.Estado = EstadoGuardado::Insertada;
+        ValoresFila v;
+        v.Id = r.Id;
+        v.IdArticulo = Texto(CodigoArticulo(f.IdArticulo));
+        v.Comentario = Texto(vb::Trim(f.Comentario));
+        v.Precio = imp.precio.ToString();
+        v.Relvanta1 = imp.r1.ToString();
+        v.Relvanta2 = imp.r2.ToString();
+        v.Relvanta3 = imp.r3.ToString();
+        r.Valores = v;
         return r;
+    }
+    ValoresFila v = conValores ? *fila.Valores : ValoresFila{};
+    v.Id = id;
+    if (otro) {
+        v.Guardado(columna, *otro);
+        return {EstadoGuardado::CambiadaEnOtra, id, v};
     }
     if (filas == 0) {
         Avisar(QStringLiteral("La fila ya no existe en la Relvanta %1 (fue eliminada mientras se editaba).\r\n"
@@ -510,7 +730,11 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
                vb::vbExclamation);
         return {EstadoGuardado::FilaInexistente, 0};
     }
-    return {EstadoGuardado::Actualizada, id};
+    v.Guardado(columna, guardado);
+    // The article's save writes the own price its validation found with it.
+    if (columna == ColumnaEditable::IdArticulo && !valor.isEmpty())
+        v.Precio = imp.precio.ToString();
+    return {EstadoGuardado::Actualizada, id, v};
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -16,8 +16,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QHash>
+#include <QList>
 #include <QStringList>
-#include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <optional>
@@ -50,11 +52,37 @@ QString NombreColumna(ColumnaEditable columna);   // the table's column name
 int ColumnaDeGrilla(ColumnaEditable columna);     // the grid column that shows it
 bool EsImporte(ColumnaEditable columna);          // Precio and the competitor prices
 
+// A stored row's columns a person edits (and its own price), as this screen last read them from the database
+// or stored them: each as the database gives it (a price as its exact text, NULL as a null). The cells show
+// them (TextoPrecio); a save of one of them writes only a value that differs, and only over this one.
+struct ValoresFila {
+    qint64 Id = 0;
+    QVariant IdArticulo, Comentario, Precio, Relvanta1, Relvanta2, Relvanta3;
+
+    QVariant Guardado(ColumnaEditable columna) const;   // the stored value; null for a column not kept here
+    void Guardado(ColumnaEditable columna, const QVariant& valor);
+    Moneda Importe(ColumnaEditable columna) const;      // a price's amount (NULL and what is no price: 0)
+    QString Texto(ColumnaEditable columna) const;       // a text's text ("" for NULL)
+};
+// The values of rows `ids` of relvanta `numero`, by ID (a row no longer there is left out). Throws ErrorVB.
+QHash<qint64, ValoresFila> LeerValoresFilas(AccesoDatos& datos, qint32 numero, const QList<qint64>& ids);
+
+// How a price is shown: the one writer of amounts in the workstation's writing (FmtMoneda), with the
+// configured decimals or as many as the value needs, and four where three would follow one to three digits
+// ("12,345" is ambiguous to the reader of typed numbers); with the point where the workstation's decimal sign
+// is neither "." nor ",". The text the reader of typed numbers takes back as the very same value.
+QString TextoPrecio(const Moneda& valor);
+
 // One grid row as its cells read (columns 1 to 11).
 struct FilaGrilla {
     QString IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, Relvanta1, Relvanta2,
         Relvanta3, DatosOferta;
     QString Id;   // column 11: empty (or "0") while the row is not stored
+    // The stored values this screen holds for the row (its ID's): a price not being typed is taken from them,
+    // never from its cell's text, and a save writes only over what they say is stored.
+    std::optional<ValoresFila> Valores;
+    // The own price the validation of the row's article found (it stands in column 6 until stored).
+    std::optional<Moneda> PrecioPropio;
 
     // The text of grid column 1 to 11; "" for any other.
     QString Celda(int columna) const;
@@ -87,6 +115,9 @@ struct EncabezadoRelvanta {
 
 enum class EstadoGuardado {
     Actualizada,         // the stored row's column was updated
+    SinCambios,          // the value is the one stored: nothing written
+    CambiadaEnOtra,      // another workstation stored another value since this screen read it, and the clerk
+                         // (asked, naming both) kept it: nothing written
     Insertada,           // the row was inserted with the header values; Id holds its new ID
     ArticuloRepetido,    // a stored row of the relvanta holds that article: message shown, nothing stored
     ImporteInvalido,     // a price that is not a number: message shown, nothing stored
@@ -101,14 +132,22 @@ enum class EstadoGuardado {
 struct ResultadoGuardado {
     EstadoGuardado Estado = EstadoGuardado::Fallo;
     qint64 Id = 0;   // Insertada: the ID the database gave this very insert; Actualizada: the row's ID
-    bool Guardada() const { return Estado == EstadoGuardado::Actualizada || Estado == EstadoGuardado::Insertada; }
+    // Insertada, Actualizada, SinCambios, CambiadaEnOtra: the row's values as now stored (what the cells show).
+    std::optional<ValoresFila> Valores;
+    bool Guardada() const {
+        return Estado == EstadoGuardado::Actualizada || Estado == EstadoGuardado::Insertada ||
+               Estado == EstadoGuardado::SinCambios;
+    }
 };
 
 // Saves the edited cell of one grid row: `texto` is the editor's text, `columna` the column it edits.
 //  - A stored row (fila.IdGuardado() above 0): one UPDATE of that column, by the row's ID and relvanta number;
 //    no row met means the row was deleted meanwhile (FilaInexistente, the window reloads the page). Saving the
 //    article code of a stored row also writes the columns its validation filled (description, presentation,
-//    brand, own price, offer text).
+//    brand, own price, offer text). With the row's values (fila.Valores): a value equal to the one held is not
+//    written (SinCambios: a cell passed over); another one is written only while the database still holds the
+//    value held. When another workstation stored something else meanwhile, the clerk is asked, with both
+//    values named, whether to replace it: No (or nobody to ask) keeps it (CambiadaEnOtra).
 //  - A new row: the INSERT of the whole row with `fila`'s cells (the edited one taken from `texto`), the header
 //    values of `encabezado` and the list or group of `lista`; Finalizado is always 0. The ID of that insert
 //    comes back.

@@ -6,6 +6,7 @@
 #include "framework/Configuracion.h"
 #include "framework/Formatos.h"
 #include "platform/Prompt.h"
+#include "survey/DatosRelvanta.h"
 
 #include <QColor>
 #include <QDate>
@@ -385,7 +386,8 @@ QString RpRelvanta::TituloCompetidor(const DatosRpRelvanta& datos, int i) {
 QString RpRelvanta::TextoImporte(const Moneda& importe, bool vacioSiCero) {
     if (vacioSiCero && importe.EsCero())
         return QString();
-    return FmtMoneda(importe, DecimalesMoneda::Configurados);
+    // As the grid shows it: never rounded to fewer decimals than the price has.
+    return DatosRelvanta::TextoPrecio(importe);
 }
 
 QString RpRelvanta::Cargar(AccesoDatos& datos, const ParametrosReporte& parametros) {

@@ -60,8 +60,8 @@ public:
     // Caption of competitor column `i` (0 to 2): the name as typed, "Relvanta <i+1>" when it is empty (as
     // the grid captions it).
     static QString TituloCompetidor(const DatosRpRelvanta& datos, int i);
-    // An amount as the report prints it (the configured decimals); a competitor's 0 (no price taken)
-    // prints empty.
+    // An amount as the report prints it: as the grid shows it (DatosRelvanta::TextoPrecio: the configured
+    // decimals, more when the price has them); a competitor's 0 (no price taken) prints empty.
     static QString TextoImporte(const Moneda& importe, bool vacioSiCero);
 
 private:

@@ -10,6 +10,7 @@
 #include "framework/Finalizacion.h"
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
+#include "grid/ModExportarExcel.h"
 #include "grid/QvDbGrid.h"
 #include "platform/BarraEstado.h"
 #include "platform/Errores.h"
@@ -21,9 +22,29 @@
 #include "survey/PreciosRelvanta.h"
 #include "vouchers/totals/clsTotales.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 
 namespace {
+
+// A window unloaded only closes: its timers and the calls queued to it (its grid's count still pending, a
+// read behind handing its rows over) no longer run, as they would reach the connection its unload released.
+class DescargadaSinEventos : public QObject {
+public:
+    explicit DescargadaSinEventos(QObject* ventana) : QObject(ventana), ventana_(ventana) {}
+    bool eventFilter(QObject* destino, QEvent* e) override {
+        if (e->type() != QEvent::Timer && e->type() != QEvent::MetaCall)
+            return false;
+        for (QObject* o = destino; o; o = o->parent())
+            if (o == ventana_)
+                return true;
+        return false;
+    }
+
+private:
+    QObject* ventana_;
+};
 
 void Fuente(ControlVB& c, const QString& nombre, double puntos, bool negrita) {
     c.FontName(nombre);
@@ -302,6 +323,8 @@ void frmRelvanta::ConfigurarGrilla() {
     BolsaPropiedades b;
     DatosRelvanta::PropiedadesGrilla(b);
     QvDbGrid1->ReadProperties(b);
+    // The export writes the prices from their values, not from the text the cells show them in.
+    FijarValoresExcel(*QvDbGrid1->MsFlexGrid, [this](int fila, int columna) { return ValorCelda(fila, columna); });
 }
 
 void frmRelvanta::ConectarEventos() {
@@ -549,7 +572,8 @@ void frmRelvanta::Form_Unload(int& Cancel) {
                   gUtil().Servicio(QStringLiteral("Form_Unload")));
     // The exit time is written whatever the steps above answered, and the window closes whatever this
     // answers: what it could not release goes with the process. Closing the last window then ends the
-    // program's event loop.
+    // program's event loop; until then the window handles no event of its own, as the connection is gone.
+    QCoreApplication::instance()->installEventFilter(new DescargadaSinEventos(this));
     EjecutarPasos({{[] { FinalizaSistema(); }}}, PasarDeLargo);
     mCargado = false;
 }

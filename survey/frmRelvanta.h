@@ -16,6 +16,7 @@
 //   frmRelvanta_Validacion.cpp  the number field, the article code typed in the grid, the header boxes
 //   frmRelvanta_Edicion.cpp     in-grid editing: the editor box, the grid's keys, rows appended, finalizing
 //   frmRelvanta_Listas.cpp      the lookup list that belongs to a field
+//   frmRelvanta_Valores.cpp     the values behind the grid's comment and price cells, and how they show
 //   frmRelvanta_Carga.cpp       the commands over many rows: bulk insertion, re-pricing, copy down, delete
 //   survey/SelectorListas       the price-list and stock-group selectors and the price-list entry
 #include "platform/Controles.h"
@@ -36,6 +37,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AccesoDatos;
 class BarraEstado;
@@ -311,6 +313,32 @@ private:
     void AgregarFilaVacia();
     void PasoDesplazamiento();
     bool mEditorConFoco = false;   // the user was typing in the editor box
+
+    // The values behind the grid's cells (frmRelvanta_Valores.cpp). The cells of the comment and the prices
+    // show them in the workstation's writing (DatosRelvanta::TextoPrecio); a save takes them, never the cells'
+    // text, and writes only over what they say is stored; the export takes them as numbers.
+    struct ValoresDeFilaGrilla {
+        std::optional<DatosRelvanta::ValoresFila> valores;   // as read with its page, or as this screen stored them
+        std::optional<Moneda> precioPropio;                  // found by the validation of `articulo`, not stored
+        QString articulo;
+    };
+    std::vector<ValoresDeFilaGrilla> mValoresFilas;   // by grid row
+    // The stored values of grid row `fila`, while they are those of the row shown there (its ID).
+    std::optional<DatosRelvanta::ValoresFila> ValoresDeFila(int fila) const;
+    // The own price found for the article the row shows, while it is not stored.
+    std::optional<Moneda> PrecioPropioDeFila(int fila) const;
+public:
+    // Grid row `fila` with the values the screen holds for it.
+    DatosRelvanta::FilaGrilla FilaConValores(int fila) const;
+    // The value behind a price cell (columns 6 to 9); nothing for any other cell or one without a value.
+    std::optional<Moneda> ValorCelda(int fila, int columna) const;
+private:
+    void GuardarValoresFila(int fila, const DatosRelvanta::ValoresFila& valores);
+    void GuardarPrecioPropio(int fila, const QString& articulo, const std::optional<Moneda>& precio);
+    // Writes the comment and price cells of row `fila` from its values.
+    void MostrarValoresFila(int fila);
+    // After a page load: reads the stored values of the page's rows and shows them.
+    void LeerValoresPagina();
 public:
 
     // Whether the shut-down ran.

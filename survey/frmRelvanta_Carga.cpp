@@ -232,13 +232,13 @@ void frmRelvanta::cmdCompletar_Click() {
         TextBox& editor = *QvDbGrid1->TxtEdit;
         ProcesoVentana p(mProcesoEnCurso, this);
         for (int f = filaActual; f <= filaFin && f < g.Rows(); ++f) {
-            // Each copy is validated and stored as Enter stores a typed text; a refused one stays on
-            // screen, unstored, and the copy goes on.
+            // Each copy is validated and stored as Enter stores a typed text (what a price cell shows reads back
+            // as its value); a refused one is told, its cell keeps what is stored, and the copy goes on.
+            // The cell keeps what it shows until the save: a cell that already shows the text is not written.
             g.Row(f);
             g.Col(colActual);
             editor.DataField(DatosRelvanta::NombreColumna(*columna));
             editor.Text(texto);
-            g.TextMatrix(f, colActual, texto);
             EjecutarPasos({{[&] {
                               if (!GuardarCeldaEditada())
                                   QvDbGrid1->TxtEdit->Visible(false);

@@ -137,6 +137,8 @@ void frmRelvanta::QvDbGrid1_PaginaCargada(int&) {
             if (c < g.Cols())
                 g.ColWidth(c, 0);
     }}}, PasarDeLargo);
+    // The comment and price cells from the stored values, before the widths are fitted to them.
+    LeerValoresPagina();
     EjecutarPasos({{[&] {
         if (g.Cols() <= Col::Relvanta3 || g.Rows() <= 0)
             return;
@@ -348,7 +350,7 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
     DatosRelvanta::FilaGrilla actual;
     try {
         fila = g.Row();
-        actual = DatosRelvanta::LeerFilaGrilla(g, fila);
+        actual = FilaConValores(fila);
     } catch (const ErrorVB& e) {
         // A cell outside the grid ends the save silently.
         if (e.Numero != ErrNum::SubindiceNoValido)
@@ -359,19 +361,36 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
     const QString texto = Texto.Text();
     const DatosRelvanta::ResultadoGuardado r =
         DatosRelvanta::UpdateaCampo(gDatos(), EncabezadoVentana(), ListaElegida(), actual, *columna, texto);
+    // The cell shows what is stored (before the ordinals give the grid the focus: the grid taking it closes the
+    // editor, and an editor that still differs from its cell would be saved a second time).
+    const auto mostrar = [&] {
+        if (r.Valores)
+            GuardarValoresFila(fila, *r.Valores);
+        if (*columna == DatosRelvanta::ColumnaEditable::IdArticulo && r.Estado != EstadoGuardado::SinCambios)
+            g.TextMatrix(fila, Col::IdArticulo, texto);
+        MostrarValoresFila(fila);
+        if (ValoresDeFila(fila) || *columna == DatosRelvanta::ColumnaEditable::IdArticulo)
+            Texto.Text(g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna)));
+    };
     switch (r.Estado) {
     case EstadoGuardado::Insertada:
-        g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), texto);
         g.TextMatrix(fila, Col::Id, QString::number(r.Id));
         if (kColClave < g.Cols())
             g.TextMatrix(fila, kColClave, QString::number(r.Id));
+        if (!r.Valores)
+            g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), texto);
+        mostrar();
         DoEventsSinEntrada();
         break;
     case EstadoGuardado::Actualizada:
-        // The cell shows what is stored before the ordinals give the grid the focus: the grid taking it closes
-        // the editor, and an editor that still differs from its cell would be saved a second time.
-        g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), texto);
+    case EstadoGuardado::SinCambios:
+        mostrar();
         break;
+    case EstadoGuardado::CambiadaEnOtra:
+        // The clerk kept what another workstation stored: the cell shows it, the typed text is dropped (the
+        // question named it).
+        mostrar();
+        return r.Estado;
     case EstadoGuardado::ArticuloRepetido:
         g.TextMatrix(fila, Col::IdArticulo, QString());
         Texto.Text(QString());
@@ -468,17 +487,21 @@ bool frmRelvanta::GuardarEdicionSinAvisos() {
                       // A refusal's message and a failed write's box would wait for nobody: kept for the log.
                       DatosRelvanta::AvisosRetenidos retenidos;
                       const DatosRelvanta::ResultadoGuardado r = DatosRelvanta::UpdateaCampo(
-                          gDatos(), EncabezadoVentana(), ListaElegida(), DatosRelvanta::LeerFilaGrilla(g, fila), *columna,
-                          texto, alRegistro);
+                          gDatos(), EncabezadoVentana(), ListaElegida(), FilaConValores(fila), *columna, texto, alRegistro);
+                      if (r.Estado == EstadoGuardado::Insertada)
+                          g.TextMatrix(fila, Col::Id, QString::number(r.Id));
+                      if (r.Valores)
+                          GuardarValoresFila(fila, *r.Valores);
                       if (!r.Guardada()) {
                           motivo = retenidos.Textos().isEmpty() ? QStringLiteral("la grabación no se completó")
                                                                 : retenidos.Textos().join(QLatin1Char(' '));
+                          MostrarValoresFila(fila);
                           return;
                       }
                       guardada = true;
-                      g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), texto);
-                      if (r.Estado == EstadoGuardado::Insertada)
-                          g.TextMatrix(fila, Col::Id, QString::number(r.Id));
+                      if (!r.Valores)
+                          g.TextMatrix(fila, DatosRelvanta::ColumnaDeGrilla(*columna), texto);
+                      MostrarValoresFila(fila);
                   }}},
                   alRegistro);
     if (!motivo.isEmpty())
@@ -511,18 +534,21 @@ bool frmRelvanta::GuardarCeldaEditada() {
         editor.Visible(false);
         return true;
     }
-    // An empty text on a row without an article has nothing to store.
+    // An empty text on a row without an article has nothing to store. Otherwise the cell then shows what is
+    // stored: the save writes it there.
     if (!(vb::Trim(editor.Text()).isEmpty() && vb::Trim(codigo).isEmpty())) {
         const EstadoGuardado e = UpdateaCampo(editor);
-        if (e == EstadoGuardado::FilaInexistente) {
+        // A row gone, or another workstation's value kept by the clerk: told, and nothing more to store here.
+        if (e == EstadoGuardado::FilaInexistente || e == EstadoGuardado::CambiadaEnOtra) {
             editor.Visible(false);
             return true;
         }
-        if (e != EstadoGuardado::Actualizada && e != EstadoGuardado::Insertada)
+        if (e != EstadoGuardado::Actualizada && e != EstadoGuardado::Insertada && e != EstadoGuardado::SinCambios)
             return false;
+    } else {
+        const auto columna = DatosRelvanta::ColumnaPorDataField(editor.DataField());
+        EjecutarPasos({{[&] { g.TextMatrix(g.Row(), DatosRelvanta::ColumnaDeGrilla(*columna), editor.Text()); }}}, PasarDeLargo);
     }
-    const auto columna = DatosRelvanta::ColumnaPorDataField(editor.DataField());
-    EjecutarPasos({{[&] { g.TextMatrix(g.Row(), DatosRelvanta::ColumnaDeGrilla(*columna), editor.Text()); }}}, PasarDeLargo);
     editor.Visible(false);
     return true;
 }

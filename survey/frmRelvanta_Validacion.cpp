@@ -101,6 +101,7 @@ void frmRelvanta::ValidarArticulo(TextBox& Texto, QString& mensaje) {
     if (!articulo) {
         for (int c : {Col::IdArticulo, Col::DescripcionArticulo, Col::Presentacion, Col::Marca})
             g.TextMatrix(fila, c, QString());
+        GuardarPrecioPropio(fila, QString(), std::nullopt);
         mensaje = kArticuloInexistente;
         mHuboError = true;
         return;
@@ -124,7 +125,9 @@ void frmRelvanta::ValidarArticulo(TextBox& Texto, QString& mensaje) {
     g.TextMatrix(fila, Col::DescripcionArticulo, articulo->Descripcion);
     g.TextMatrix(fila, Col::Presentacion, articulo->Presentacion);
     g.TextMatrix(fila, Col::Marca, articulo->Marca);
-    g.TextMatrix(fila, Col::Precio, mClases ? precio.Precio.ToString() : QString());
+    // The own price is a value of the row's until it is stored with it; its cell shows it.
+    GuardarPrecioPropio(fila, articulo->IdArticulo, mClases ? std::optional<Moneda>(precio.Precio) : std::nullopt);
+    g.TextMatrix(fila, Col::Precio, mClases ? DatosRelvanta::TextoPrecio(precio.Precio) : QString());
     if (g.Cols() > Col::DatosOferta)
         g.TextMatrix(fila, Col::DatosOferta, precio.DatosOferta);
     // The code is stored as the master holds it.

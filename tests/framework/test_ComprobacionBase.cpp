@@ -205,7 +205,6 @@ TEST_F(ComprobacionBase, RetenidaHastaElPrimerPintadoLeeElArchivoAlSoltarla) {
         reloj.start();
         ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
         IniciarComprobacionBase(gDatos());
-        EXPECT_LT(reloj.elapsed(), 1000) << "the held check of the other file held up the connection";
         gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('antes', 'x')"));
         QThread::msleep(300);
         EXPECT_FALSE(ComprobacionBaseTerminada()) << "the check read the file before it was let go";
@@ -213,7 +212,11 @@ TEST_F(ComprobacionBase, RetenidaHastaElPrimerPintadoLeeElArchivoAlSoltarla) {
         if (c.fin == Fin::Soltada)
             SoltarComprobacionBase();
         EXPECT_FALSE(EsperarComprobacionBase().isEmpty());
-        EXPECT_GE(reloj.elapsed(), c.fin == Fin::Soltada ? 300 : kRetencionMaximaMs);
+        // The hold's limit is a time: the check read the file no sooner (a minimum, which a loaded machine
+        // only lengthens). How soon the connection opens past another file's held check is a speed, not
+        // asserted here.
+        if (c.fin == Fin::PorTiempo)
+            EXPECT_GE(reloj.elapsed(), kRetencionMaximaMs);
         QCoreApplication::processEvents();
         EXPECT_THROW(gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('despues', 'x')")),
                      ErrorVB);

@@ -91,7 +91,7 @@ struct VfsContador {
     }
 };
 
-const QString kMenu = QStringLiteral(
+const QString kMenuDelPrograma = QStringLiteral(
     "INSERT INTO TA_MENU VALUES ('0100', 'C:\\PROGRAMAS\\RELVANTA.EXE', 'Carga de Relvanta');"
     "INSERT INTO TA_TAREAS VALUES ('JUAN', '0100');");
 
@@ -101,7 +101,7 @@ class EntradaSinEsperarDisco : public PruebaMarco {};
 
 TEST_F(EntradaSinEsperarDisco, LaFilaDeEntradaNoEsperaElDiscoYLasDemasEscriturasSi) {
     VfsContador vfs;
-    Preparar(kMenu);
+    Preparar(kMenuDelPrograma);
     auto escribir = [](const char* proceso) {
         gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('%1', 'x')")
                               .arg(QLatin1String(proceso)));

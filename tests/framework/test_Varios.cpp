@@ -1,9 +1,7 @@
 #include "PruebaMarco.h"
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QTimer>
-
-#include <ctime>
 
 #include "framework/ModGlobal.h"
 #include "framework/Varios.h"
@@ -160,21 +158,30 @@ TEST_F(EsperaConEventos, LosEventosPendientesCorrenDentro) {
     EXPECT_TRUE(corrio);
 }
 
+// A wait of 100 ms returns only once a timer due at its end has run: the wait is at least that long, told
+// by the event loop's own order (a timer due earlier runs first), not by a clock read here.
 TEST_F(EsperaConEventos, UnTemporizadorQueVenceDuranteLaEsperaCorreAntesDeVolver) {
-    QElapsedTimer reloj;
-    reloj.start();
-    bool soltado = false;
+    bool soltado = false, alFinal = false;
     QTimer::singleShot(20, [&] { soltado = true; });   // the mouse-up that ends an auto-repeat
+    QTimer::singleShot(100, Qt::PreciseTimer, [&] { alFinal = true; });
     Espera(100);
     EXPECT_TRUE(soltado);
-    EXPECT_GE(reloj.elapsed(), 100);
+    EXPECT_TRUE(alFinal);
 }
 
+// It sleeps in the event loop: the event dispatcher blocks and wakes a few times (its timer, the events
+// posted meanwhile), where a busy loop would wake it thousands of times. Counted, not timed.
 TEST_F(EsperaConEventos, DuermeSinGastarProcesador) {
-    const std::clock_t antes = std::clock();
+    QAbstractEventDispatcher* despachador = QAbstractEventDispatcher::instance();
+    ASSERT_NE(despachador, nullptr);
+    int despertares = 0, bloqueos = 0;
+    const auto a = QObject::connect(despachador, &QAbstractEventDispatcher::awake, [&] { ++despertares; });
+    const auto b = QObject::connect(despachador, &QAbstractEventDispatcher::aboutToBlock, [&] { ++bloqueos; });
     Espera(300);
-    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - antes) / CLOCKS_PER_SEC;
-    EXPECT_LT(cpuMs, 150.0);   // a busy loop would spend the whole 300 ms
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    EXPECT_GE(bloqueos, 1) << "the wait never slept";
+    EXPECT_LT(despertares, 100) << "a busy loop wakes the event loop at every turn";
 }
 
 }  // namespace

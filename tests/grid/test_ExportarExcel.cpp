@@ -26,6 +26,9 @@
 #include <QTimer>
 
 #include <cmath>
+#include <clocale>
+#include <map>
+#include <string>
 #include "support/Omitir.h"
 
 namespace {
@@ -71,6 +74,8 @@ for c in sh.iter(M + 'c'):
     val = v.text if v is not None else None
     if t == 's' and val is not None:
         val = ss[int(val)]
+    if t == 'n' and val is not None:
+        float(val)   # what a spreadsheet reader makes of a number: "1147,5" is refused
     cells[c.get('r')] = {'t': t, 'v': val, 'style': xfs[int(c.get('s', '0'))]}
 cols = [{'min': int(c.get('min')), 'max': int(c.get('max')), 'width': float(c.get('width'))} for c in sh.iter(M + 'col')]
 wb = ET.fromstring(z.read('xl/workbook.xml'))
@@ -507,4 +512,92 @@ TEST_F(ExportarExcel, PaginaDeLaGrillaLeidaDeLaBase) {
     EXPECT_FALSE(l.Hay(pre + "4"));   // a null price: an empty cell
     EXPECT_EQ(l.Tipo(fec + "2"), QStringLiteral("s"));
     EXPECT_FALSE(l.Hay("A5"));
+}
+
+// The process's LC_NUMERIC set to a workstation's locale while it lives (as QApplication sets it from the
+// environment), put back afterwards.
+class NumerosDeLaEstacion {
+public:
+    explicit NumerosDeLaEstacion(const char* locale) : antes_(std::setlocale(LC_NUMERIC, nullptr)) {
+        puesto_ = std::setlocale(LC_NUMERIC, locale) != nullptr;
+    }
+    ~NumerosDeLaEstacion() { std::setlocale(LC_NUMERIC, antes_.c_str()); }
+    bool Puesto() const { return puesto_; }
+
+private:
+    std::string antes_;
+    bool puesto_ = false;
+};
+
+// On a decimal-comma workstation (the users' es_AR, de_DE) the C library writes "1147,5": every number of
+// the file (cells, widths, font sizes) must still carry a decimal point, or no spreadsheet reads it.
+TEST_F(ExportarExcel, UnaEstacionConComaDecimalDejaUnLibroValido) {
+    for (const char* locale : {"es_AR.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        LlenarPagina();
+        grilla_->TextMatrix(1, 2, QStringLiteral("1147.5"));
+        grilla_->ColWidth(1, 1000);   // 11.11 characters wide
+        {
+            NumerosDeLaEstacion estacion(locale);
+            if (!estacion.Puesto())
+                RV_OMITIR_SIN(std::string("the locale ") + locale + " (scripts/install-deps.sh generates it)");
+            ASSERT_EQ(GuardarGrillaExcel(*grilla_, Ruta()), ResultadoExportacion::Exportado);
+        }
+        const Libro l = Leer(Ruta());
+        ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+        EXPECT_EQ(l.Tipo("C2"), QStringLiteral("n"));
+        EXPECT_EQ(l.Valor("C2"), QStringLiteral("1147.5"));
+        EXPECT_EQ(l.Valor("C4"), QStringLiteral("-4.25"));
+        EsperarAncho(l, 2, 1000 / 90.0);
+        EXPECT_EQ(l.Fuente("C2").value("sz").toDouble(), 8.0);
+    }
+}
+
+// A host that shows its numbers in the workstation's writing ("1147,50", "12,3450") hands the values behind
+// them: they are exported as numbers, whatever the text says; a cell without a value goes by its text.
+TEST_F(ExportarExcel, LosValoresDelAnfitrionSeExportanComoNumeros) {
+    FlexGrid& g = *grilla_;
+    g.Cols(4);
+    g.Rows(5);
+    const QStringList encabezado{QString(), "Precio", "Coto", "Nota"};
+    const QStringList filas[] = {
+        {"1", "1147,50", "12,3450", "a"},
+        {"2", "5,25", "0,00", "b"},
+        {"3", "", "", "c"},
+        {"4", "7", "otro", "d"},
+    };
+    for (int c = 0; c < 4; ++c) {
+        g.TextMatrix(0, c, encabezado[c]);
+        g.ColWidth(c, 900);
+        for (int f = 0; f < 4; ++f)
+            g.TextMatrix(f + 1, c, filas[f][c]);
+    }
+    // Column 1 has a value in every row but the blank one; column 2 none in row 4, whose text is no number.
+    const std::map<std::pair<int, int>, Moneda> valores{
+        {{1, 1}, Moneda::DesdeDiezmilesimos(11475000)}, {{2, 1}, Moneda::DesdeDiezmilesimos(52500)},
+        {{4, 1}, Moneda(7)},                            {{1, 2}, Moneda::DesdeDiezmilesimos(123450)},
+        {{2, 2}, Moneda()},
+    };
+    FijarValoresExcel(g, [&](int f, int c) -> std::optional<Moneda> {
+        const auto it = valores.find({f, c});
+        return it == valores.end() ? std::nullopt : std::optional<Moneda>(it->second);
+    });
+    ASSERT_EQ(GuardarGrillaExcel(g, Ruta()), ResultadoExportacion::Exportado);
+    const Libro l = Leer(Ruta());
+    ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+    EXPECT_EQ(l.Tipo("B2"), QStringLiteral("n"));
+    EXPECT_EQ(l.Valor("B2"), QStringLiteral("1147.5"));
+    EXPECT_EQ(l.Valor("B3"), QStringLiteral("5.25"));
+    EXPECT_FALSE(l.Hay("B4"));
+    EXPECT_EQ(l.Valor("B5"), QStringLiteral("7"));
+    EXPECT_EQ(l.Estilo("B2").value("numFmt").toString(), QStringLiteral("0.00"));
+    // A column with a cell that is neither a value nor a number stays text, as the cells show it.
+    EXPECT_EQ(l.Tipo("C2"), QStringLiteral("s"));
+    EXPECT_EQ(l.Valor("C2"), QStringLiteral("12,3450"));
+    EXPECT_EQ(l.Valor("C5"), QStringLiteral("otro"));
+
+    // Taken back: the texts decide again ("1147,50" is no plain number).
+    FijarValoresExcel(g, {});
+    ASSERT_EQ(GuardarGrillaExcel(g, Ruta()), ResultadoExportacion::Exportado);
+    EXPECT_EQ(Leer(Ruta()).Tipo("B2"), QStringLiteral("s"));
 }

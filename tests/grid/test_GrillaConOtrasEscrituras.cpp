@@ -1371,14 +1371,18 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
     std::cout << "[ cases    ] " << desacuerdos << " of " << 2 * casos.size() << " cases disagree" << std::endl;
 }
 
+// Sized by work: a few seconds of processor each (12 s and 6 s on a machine loaded twice over), every kind of
+// batch (emptyings of the log, far pages, second clicks, the list held behind) coming up in the run. The long run, 100,000 rows and several times as many batches (minutes each), is the soak:
+// `make soak`, or RV_REMOJO=1 in the environment.
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers (`make asan`) every step is several times slower: fewer batches, the same mix.
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 100}, {5000, 340}, {100000, 40}};
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosCortos = {{200, 10}, {5000, 15}, {20000, 4}};
 #else
-// The log's emptyings, the far pages and the second clicks take time: fewer batches at 5,000 rows keep the
-// run as long as it was.
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramos = {{200, 300}, {5000, 1700}, {100000, 300}};
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosCortos = {{200, 20}, {5000, 30}, {20000, 8}};
 #endif
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosRemojo = {{200, 300}, {5000, 1700}, {100000, 300}};
+const std::vector<GrillaConOtrasEscrituras::Tramo>& kTramos =
+    qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? kTramosRemojo : kTramosCortos;
 
 TEST_F(GrillaConOtrasEscrituras, ConElRegistroDeCambios) { Correr(true, kTramos); }
 

@@ -5,7 +5,6 @@
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
@@ -30,11 +29,12 @@ void TeclaDelUsuario(QWidget* w, QChar c) {
     }
 }
 
-// Runs the event loop (its outermost level, as the program's own) until `listo` holds, or a second passes.
-bool VueltasDelBucle(const std::function<bool()>& listo) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!listo() && reloj.elapsed() < 1000) {
+// Runs the event loop (its outermost level, as the program's own) until `listo` holds, at most `vueltas`
+// turns of it (each runs every event due, then sleeps 5 ms): counted turns, not a time, so that a loaded
+// machine only makes them slower. 200 turns let anything queued run many times over; the positive waits
+// give up only after many more.
+bool VueltasDelBucle(const std::function<bool()>& listo, int vueltas = 200) {
+    for (int i = 0; i < vueltas && !listo(); ++i) {
         QEventLoop bucle;
         QTimer::singleShot(5, &bucle, &QEventLoop::quit);
         bucle.exec();
@@ -157,7 +157,7 @@ TEST_F(Bloqueo, LasTeclasConservadasLleganDespuesYEnSuOrden) {
     EXPECT_EQ(txt->Text(), "");
     prueba::Mostrar(*principal);
     txt->setFocus();
-    EXPECT_TRUE(VueltasDelBucle([&] { return txt->Text() == "123"; })) << txt->Text().toStdString();
+    EXPECT_TRUE(VueltasDelBucle([&] { return txt->Text() == "123"; }, 20000)) << txt->Text().toStdString();
     TeclaDelUsuario(txt, u'4');
     EXPECT_EQ(txt->Text(), "1234");
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 const char* const kXvfb = "Xvfb";
 const char* const kGestor = "openbox";
@@ -51,6 +54,10 @@ QProcessEnvironment PantallaX::Entorno() const {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config_.path());
     env.insert(QStringLiteral("TMPDIR"), config_.path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!locale_.isEmpty()) {
+        env.insert(QStringLiteral("LANG"), locale_);
+        env.insert(QStringLiteral("LC_ALL"), locale_);
+    }
     return env;
 }
 
@@ -133,6 +140,7 @@ bool PantallaX::IniciarPrograma(const QString& programa, const QStringList& argu
     programa_.setProcessEnvironment(Entorno());
     programa_.setProcessChannelMode(QProcess::MergedChannels);
     programa_.start(programa, argumentos);
+    ventanaVista_ = false;
     return programa_.waitForStarted(10000);
 }
 
@@ -155,7 +163,37 @@ QString PantallaX::Xdo(const QStringList& argumentos, bool* ok) {
 QString PantallaX::VentanaActiva() { return Xdo({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}); }
 
 bool PantallaX::EsperarVentanaActiva(const QString& titulo, int msMax) {
-    return Esperar([&] { return VentanaActiva() == titulo; }, msMax) && EsperarReposo(msMax);
+    // A program that ended shows no window any more: no use waiting for one.
+    // (waitForFinished(0) takes in the child's end with no event loop running.)
+    const auto termino = [this] { return programa_.state() == QProcess::NotRunning || programa_.waitForFinished(0); };
+    const bool conPrograma = !termino();
+    if (!ventanaVista_)
+        msMax = std::max(msMax, kArranqueMs);
+    QString vista;
+    QElapsedTimer t;
+    t.start();
+    const bool activa = Esperar(
+        [&] {
+            vista = VentanaActiva();
+            return vista == titulo || (conPrograma && termino());
+        },
+        msMax) && vista == titulo;
+    const qint64 hastaActiva = t.elapsed();
+    if (activa && EsperarReposo(msMax)) {
+        ventanaVista_ = true;
+        return true;
+    }
+    // Said where the wait gave up, for the run's log: which window had the focus, whether the awaited one
+    // was there at all (shown but not given the focus) and whether the program still ran or was at rest.
+    const QString patron = QLatin1Char('^') + QRegularExpression::escape(titulo) + QLatin1Char('$');
+    const QString ids = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), patron});
+    const QString como = activa ? QStringLiteral("active after %1 ms, the program never came to rest").arg(hastaActiva)
+                                : QStringLiteral("never the active window");
+    std::printf("[ X wait ] gave up on \"%s\" after %lld ms: %s; active window \"%s\"; \"%s\" %s; program %s\n",
+                qPrintable(titulo), static_cast<long long>(t.elapsed()), qPrintable(como), qPrintable(vista),
+                qPrintable(titulo), ids.isEmpty() ? "not shown" : "shown",
+                termino() ? "ended" : "running");
+    return false;
 }
 
 bool PantallaX::EsperarReposo(int msMax) {

@@ -34,6 +34,10 @@ public:
     // The program's own folder for settings and temporary files.
     QString CarpetaPrograma() const { return config_.path(); }
 
+    // The locale the next program starts under (LANG and LC_ALL, as a workstation set to it); "" leaves the
+    // environment's.
+    void Locale(const QString& locale) { locale_ = locale; }
+
     // Starts `programa` with `argumentos` on this display (its settings in a folder of its own).
     bool IniciarPrograma(const QString& programa, const QStringList& argumentos);
     QProcess& Programa() { return programa_; }
@@ -46,8 +50,10 @@ public:
     // The title of the window that has the keyboard focus ("" when none).
     QString VentanaActiva();
     // Waits until the active window's title is `titulo` and the program is at rest (below); false after
-    // `msMax`.
+    // `msMax`, at once when the program has ended. The program's first window, its start on a loaded machine,
+    // gets at least kArranqueMs: a bound that only gives up on a window that never comes.
     bool EsperarVentanaActiva(const QString& titulo, int msMax = 20000);
+    static constexpr int kArranqueMs = 120000;
     // Waits until the program's main thread waits in its event loop for a few looks in a row: the work of
     // the last key or click is over, and no loop is dropping the keys that come.
     bool EsperarReposo(int msMax = 20000);
@@ -87,5 +93,7 @@ private:
     QProcess xvfb_, wm_, programa_;
     QTemporaryDir config_;
     int numero_ = -1;
+    bool ventanaVista_ = false;   // a window of the program was awaited and came
     QString error_;
+    QString locale_;
 };

@@ -12,12 +12,11 @@
 #include "components/AccesoDatos.h"
 #include "components/Moneda.h"
 #include "framework/ModGlobal.h"
+#include "grid/ImprimirQt.h"
 #include "platform/Prompt.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/totals/ClasesPrecio.h"
-
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace prueba_precios {
 

@@ -2,6 +2,7 @@
 // several pages, with competitor names that a SQL text or a formula would break. The PDF's text is read
 // back with pdftotext (poppler-utils).
 #include "PruebaReporte.h"
+#include "survey/DatosRelvanta.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -161,8 +162,10 @@ TEST_F(RpRelvantaTest, ImportesDelReporte) {
     gCantidadDecimales = QStringLiteral("2");
     EXPECT_EQ(RpRelvanta::TextoImporte(Moneda(), true), QString()) << "a competitor without a price";
     EXPECT_FALSE(RpRelvanta::TextoImporte(Moneda(), false).isEmpty()) << "an own price of 0 is printed";
+    // Never rounded: the stored price whole, as the grid shows it.
     const QString t = RpRelvanta::TextoImporte(Moneda::DesdeTexto(QStringLiteral("1234.565")), true);
-    EXPECT_TRUE(t == QStringLiteral("1234.56") || t == QStringLiteral("1234,56")) << qPrintable(t);
+    EXPECT_EQ(t, DatosRelvanta::TextoPrecio(Moneda::DesdeTexto(QStringLiteral("1234.565"))));
+    EXPECT_TRUE(t == QStringLiteral("1234.565") || t == QStringLiteral("1234,565")) << qPrintable(t);
 }
 
 // The company's data come from the configuration as plain values: an apostrophe or a bracket passes as

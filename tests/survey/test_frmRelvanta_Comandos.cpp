@@ -346,7 +346,7 @@ TEST_F(Comandos, GuardarCeldasDesdeLaVentana) {
     ASSERT_EQ(v.UpdateaCampo(editor), EstadoGuardado::Insertada);
     const QString id = G().TextMatrix(1, Col::Id);
     ASSERT_FALSE(id.isEmpty());
-    EXPECT_EQ(G().TextMatrix(1, Col::Comentario), QStringLiteral(" O'Brien "));
+    EXPECT_EQ(G().TextMatrix(1, Col::Comentario), QStringLiteral("O'Brien"));   // as stored
     EXPECT_EQ(G().TextMatrix(1, Col::Ordinal), QStringLiteral("1"));
     const QString fila = QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = ") + id;
     EXPECT_EQ(Valor(QStringLiteral("SELECT IdRelvanta") + fila).toInt(), 3);

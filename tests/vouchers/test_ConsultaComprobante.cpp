@@ -20,6 +20,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -325,27 +327,63 @@ protected:
                            .replace(QStringLiteral("@N@"), QString::number(kFacturas)));
     }
     void TearDown() override {
+        Ritmo(Paso::Libre);
         FrmConsComprobantes::PausaLecturaPrueba = nullptr;
         ConsultaComprobante::TearDown();
     }
-    // A reader that takes a while: every row waits a little.
-    static void Lento() {
-        FrmConsComprobantes::PausaLecturaPrueba = [] { std::this_thread::sleep_for(std::chrono::microseconds(150)); };
+    // How the reader behind goes past its first kPrimeras rows (the first notice hands those over): held
+    // there until let go, so that the window is seen while its rows still come by an event, not by a reader
+    // slow enough; let go, a millisecond a row, far slower than the few statements the test runs before it
+    // stops the fill (seconds to spare); or free. Every reader takes the pace set at the moment, each from its
+    // own first row. A held reader is let go before anything that stops it and waits for it (Escape, another
+    // search, a close, the window released): those wait for its thread.
+    enum class Paso { Libre, Retenido, Lento };
+    static constexpr int kPrimeras = 100;
+    struct Compuerta {
+        std::mutex m;
+        std::condition_variable cv;
+        Paso paso = Paso::Libre;
+    };
+    static Compuerta& C() {
+        static Compuerta c;
+        return c;
     }
-    // Lets the window's events run until `condicion` holds (at most `ms`).
-    static bool Hasta(const std::function<bool()>& condicion, int ms = 20000) {
+    static void Ritmo(Paso paso) {
+        {
+            std::lock_guard<std::mutex> l(C().m);
+            C().paso = paso;
+        }
+        C().cv.notify_all();
+    }
+    // The pace is set and every reader started from now on follows it.
+    static void Retener() {
+        Ritmo(Paso::Retenido);
+        FrmConsComprobantes::PausaLecturaPrueba = [filas = 0]() mutable {
+            if (++filas <= kPrimeras) return;
+            std::unique_lock<std::mutex> l(C().m);
+            // A give-up bound only (a test that failed while the reader was held must still end).
+            C().cv.wait_for(l, std::chrono::seconds(120), [] { return C().paso != Paso::Retenido; });
+            const bool lento = C().paso == Paso::Lento;
+            l.unlock();
+            if (lento) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+    }
+    static void Soltar() { Ritmo(Paso::Lento); }
+    static void Libre() { Ritmo(Paso::Libre); }
+    // Lets the window's events run until `condicion` holds; the limit only gives up on a wait that failed.
+    static bool Hasta(const std::function<bool()>& condicion, int ms = 120000) {
         QElapsedTimer t;
         t.start();
         while (!condicion() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
         return condicion();
     }
-    // The invoices' lookup shown with a slow reader, once its first rows are there (or the wait is over).
+    // The invoices' lookup shown with its reader held past its first rows, once those are there.
     std::unique_ptr<FrmConsComprobantes> AbrirMientrasLlega() {
-        Lento();
+        Retener();
         auto d = std::make_unique<FrmConsComprobantes>();
         d->tc = QStringLiteral("FC");
         d->show();
-        Hasta([&] { return d->ListView1->ListItems().Count() > 0; });
+        EXPECT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
         return d;
     }
     // The whole list of invoices as the statement orders it, read with no pause.
@@ -361,7 +399,7 @@ protected:
 TEST_F(LlenadoDeLaConsulta, LaVentanaSeMuestraAlInstanteYEscapeDetieneElLlenado) {
     const QStringList todas = Todas();
     ASSERT_EQ(todas.size(), kFacturas + 4);
-    Lento();
+    Retener();
     auto d = std::make_unique<FrmConsComprobantes>();
     d->tc = QStringLiteral("FC");
     d->show();
@@ -372,6 +410,7 @@ TEST_F(LlenadoDeLaConsulta, LaVentanaSeMuestraAlInstanteYEscapeDetieneElLlenado)
     ASSERT_TRUE(Hasta([&] { return d->ProgresoVisible() && d->ListView1->ListItems().Count() > 0; }));
     EXPECT_TRUE(d->TextoProgreso().contains(QStringLiteral("Esc detiene la lectura"))) << d->TextoProgreso().toStdString();
     d->ListView1->setFocus();
+    Soltar();
     prueba::Tecla(Qt::Key_Escape, QString(QChar(27)));
     EXPECT_FALSE(d->Llenando());
     EXPECT_FALSE(d->ProgresoVisible());
@@ -396,6 +435,7 @@ TEST_F(LlenadoDeLaConsulta, UnOrdenDuranteElLlenadoUbicaLasFilasQueLlegan) {
     ASSERT_GT(d->ListView1->ListItems().Count(), 0);
     ClicEncabezado(*d, 0);
     EXPECT_TRUE(d->Llenando());
+    Libre();
     d->EsperarLlenado();
     QStringList esperadas = todas;
     const auto dia = [](const QString& fila) { return QDate::fromString(fila.section(u'|', 0, 0), QStringLiteral("dd/MM/yyyy")); };
@@ -413,21 +453,25 @@ TEST_F(LlenadoDeLaConsulta, BuscarCerrarYSoltarDuranteElLlenado) {
     const QStringList todas = Todas();
     auto d = AbrirMientrasLlega();
     ASSERT_GT(d->ListView1->ListItems().Count(), 0);
+    Soltar();
     d->CmdBuscar->Value(true);
     EXPECT_LT(d->ListView1->ListItems().Count(), todas.size());
-    FrmConsComprobantes::PausaLecturaPrueba = nullptr;
+    Libre();
     d->EsperarLlenado();
     EXPECT_EQ(Filas(*d), todas);
-    Lento();
+    Retener();
     d->CmdBuscar->Value(true);
     ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
     ASSERT_TRUE(d->Llenando());
+    Soltar();
     d->close();
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(d->Llenando());
+    Retener();
     d->show();
     ASSERT_TRUE(Hasta([&] { return d->ListView1->ListItems().Count() > 0; }));
     ASSERT_TRUE(d->Llenando());
+    Soltar();
     d.reset();
     QApplication::processEvents();
 }
@@ -435,14 +479,15 @@ TEST_F(LlenadoDeLaConsulta, BuscarCerrarYSoltarDuranteElLlenado) {
 // Accept while the rows come: the fill stops and the selected voucher is the one handed back.
 TEST_F(LlenadoDeLaConsulta, AceptarDuranteElLlenado) {
     const QStringList todas = Todas();
-    Lento();
     bool llenando = false;
     Respuesta r = Consultar(QStringLiteral("FC"), {}, [&](FrmConsComprobantes& d) {
-        // The hook waited for the whole list: start again, slowly, and accept the second row once it is there.
+        // The hook waited for the whole list: start again, held, and accept the second row once it is there.
+        Retener();
         d.CmdBuscar->Value(true);
         ASSERT_TRUE(Hasta([&] { return d.ListView1->ListItems().Count() > 1; }));
         llenando = d.Llenando();
         d.ListView1->ListItems(2).Selected(true);
+        Soltar();
         d.CmdAceptar->Value(true);
         EXPECT_FALSE(d.Llenando());
     });

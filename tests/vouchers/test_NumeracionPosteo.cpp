@@ -1,6 +1,7 @@
-// The numbers a stock posting in statement-text mode takes (the internal "PE" voucher of its components and
-// its accounting entry): two vouchers built before either one's statements run never share them, in
-// whatever order the caller then runs them; and a number is spent only by a batch that runs.
+// The numbers a stock posting takes (the internal "PE" voucher of its components and its accounting entry):
+// two vouchers built before either one's statements run never share them, in whatever order the caller then
+// runs them, whether they go to two batches or one, and whatever a posting in the other mode takes meanwhile;
+// a collision found when a batch runs fails that batch; and a number is spent only by a batch that runs.
 #include "ArnesComprobante.h"
 
 #include "components/TitularReserva.h"
@@ -27,16 +28,25 @@ protected:
                           {A::Cantidad, "1"}, {A::CostoUnitario, "40"}, {A::AuxPideSerie, "0"}, {A::AuxPideTalle, "0"},
                           {A::Auxesperecedero, "0"}}});
     }
-    // A delivery note posted as statement text by `c`; its statements are not run.
-    QString ComoTexto(ClsCmnCptes& c, const QString& sucNroLetra) {
+    // A delivery note posted by `c` as statement text appended to `lote` (its statements are not run), or
+    // at once.
+    QString ComoTexto(ClsCmnCptes& c, const QString& sucNroLetra, const QString& lote = QString()) {
+        QString sql = lote;
+        EXPECT_TRUE(Postear(c, sucNroLetra, true, sql)) << TextosMostrados().join(" | ").toStdString();
+        return sql;
+    }
+    bool Directo(ClsCmnCptes& c, const QString& sucNroLetra) {
+        QString sql;
+        return Postear(c, sucNroLetra, false, sql);
+    }
+    bool Postear(ClsCmnCptes& c, const QString& sucNroLetra, bool texto, QString& sql) {
         QString fecha = "2026-12-14", deposito = "1", destino, motivo, tcOrigen, cpteOrigen, cuenta = "PorDefault",
-                tecnico = "Null", loteFijo, aduana, loteOrigen, vendedor, sql;
+                tecnico = "Null", loteFijo, aduana, loteOrigen, vendedor;
         bool error = false;
         c.ActualizaStock(Articulos(), "RM", sucNroLetra, QString(), fecha, deposito, destino, motivo, tcOrigen,
-                         cpteOrigen, false, cuenta, true, sql, error, tecnico, loteFijo, aduana, loteOrigen, 0, false,
+                         cpteOrigen, false, cuenta, texto, sql, error, tecnico, loteFijo, aduana, loteOrigen, 0, false,
                          vendedor, 0);
-        EXPECT_FALSE(error) << TextosMostrados().join(" | ").toStdString();
-        return sql;
+        return !error;
     }
     void Correr(const QString& sql) {
         TransaccionDatos t(gDatos());
@@ -63,8 +73,9 @@ TEST_F(NumeracionPosteo, DosComprobantesArmadosAntesDeCorrerNoCompartenNumeros) 
     const QString a = ComoTexto(Cptes(), "000100000001R");
     const QString b = ComoTexto(*otra, "000100000002R");
     ASSERT_FALSE(a.isEmpty() || b.isEmpty());
-    // Nothing is written until a batch runs: each records its own number, with its reservation row.
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
+    // Each number is reserved for this run at once, so no other run takes it; the booklet records it only
+    // when its batch runs.
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 2);
     EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 41);
     // Run in the other order than built.
     Correr(b);
@@ -101,33 +112,28 @@ TEST_F(NumeracionPosteo, PasaPorAltoLosNumerosReservadosOUsados) {
               "otra|juan|77");
 }
 
-// A number reserved by a run that was killed before its voucher was saved goes back at the next start: its
-// reservation row goes and its booklet offers it again, unless a later number was taken meanwhile (then it
-// stays a gap, its row kept). Another workstation's reservation stays.
-TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
-    // This workstation and user, with no live run behind it.
-    const QString muerta = TitularDeCorridaTerminada(gDatos(), gUsuario);
-    auto siguiente = [] {
-        QString suc = "0001", letra = "X";
-        return AsignarNumeroComprobante("PE", suc, letra);
+// A PE number that a run proven gone (killed) reserved for a text it never ran was never spent: the next
+// posting takes it over, whatever the workstation and user of that run. One whose run cannot be proven gone
+// (a holder naming no run, an old one naming a process) is passed over.
+TEST_F(NumeracionPosteo, ElNumeroQueReservoUnaCorridaMuertaLoTomaElSiguiente) {
+    const QString muerta = TitularDeCorridaTerminada(gDatos(), "otro", "OTRAPC");
+    auto reservar = [&](const QString& numero, const QString& titular) {
+        EjecutarSqlite("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('  PE', '0001', '" +
+                       numero + "', 'X', '" + titular + "')");
     };
-    QString suc = "0001", letra = "X";
-    ASSERT_EQ(TomarNumeroComprobanteStock("PE", suc, letra), "000100000042X");   // 42 reserved, never used
-    EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "'");
-    EjecutarSqlite("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('  PE', '0001', "
-                   "'00000050', 'X', 'otra|juan|77')");
-    EXPECT_EQ(siguiente(), "000100000043X");
-    EXPECT_EQ(LiberarNumerosAbandonados(), 1);
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 1);
-    EXPECT_EQ(siguiente(), "000100000042X");
-    // Passed over by a later voucher: the number stays a gap, and its row with it.
-    ASSERT_EQ(TomarNumeroComprobanteStock("PE", suc, letra), "000100000042X");
-    EjecutarSqlite("UPDATE V_MV_CTROL_CPTE SET USUARIO = '" + muerta + "' WHERE NUMERO = '00000042'");
-    ASSERT_EQ(TomarNumeroComprobanteStock("PE", suc, letra), "000100000043X");   // this run's
-    EXPECT_EQ(LiberarNumerosAbandonados(), 0);
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 1);
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000043'"), 1);
-    EXPECT_EQ(siguiente(), "000100000044X");
+    reservar("00000042", muerta);
+    reservar("00000043", "OTRAPC|otro");
+    reservar("00000044", "OTRAPC|otro|4711");
+    Correr(ComoTexto(Cptes(), "000100000001R"));
+    EXPECT_EQ(NumerosPE("000100000001R"), "000100000042X");
+    EXPECT_EQ(Valor("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'").toString(),
+              titular::DeEsteProceso(gUsuario));
+    Correr(ComoTexto(Cptes(), "000100000002R"));
+    EXPECT_EQ(NumerosPE("000100000002R"), "000100000045X");
+    for (const char* n : {"00000043", "00000044"})
+        EXPECT_NE(Valor("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = ?", {QString(n)}).toString(),
+                  titular::DeEsteProceso(gUsuario))
+            << n;
 }
 
 // A number goes back to the booklet that gave it: one of the same type in the other table of booklets, whose
@@ -135,8 +141,16 @@ TEST_F(NumeracionPosteo, LoQueReservoUnaCorridaMuertaVuelveAlArrancar) {
 TEST_F(NumeracionPosteo, UnNumeroVuelveSoloASuTalonario) {
     EjecutarSqlite("INSERT INTO TA_Comprobantes (CODIGO, SISTEMA, TALONARIO, X_SUC_DEFAULT, X_ULTIMO_NRO, X_NRO_DESDE, "
                    "X_NRO_HASTA) VALUES ('  PE', 'STOCK', 1, 1, 43, 1, 1000)");
-    QString suc = "0001", letra = "X";
-    const QString pe = TomarNumeroComprobanteStock("PE", suc, letra);
+    QString suc = "0001", numero, letra = "X";
+    ASSERT_TRUE(ReservarNumeroPropuesto(
+        "PE", "STOCK",
+        [](QString& s, QString& n, QString& l) {
+            const QString pe = AsignarNumeroComprobante("PE", s, l);
+            n = pe.mid(4, 8);
+            return pe.size() == 13;
+        },
+        suc, numero, letra));
+    const QString pe = suc + numero + letra;
     ASSERT_EQ(pe, "000100000042X");
     DevolverNumeroReservado("PE", "STOCK", pe);
     // Back where it stood before the number was taken (41 is used: it offers 42 again).
@@ -146,9 +160,10 @@ TEST_F(NumeracionPosteo, UnNumeroVuelveSoloASuTalonario) {
 }
 
 // A posting refused (a motive without account) or stopped by an overflow answered Abort, at once or after two
-// retries, in either mode, leaves the PE counter where it stood and no reservation; so does a good posting in
-// statement-text mode whose caller's batch then fails: the next voucher takes the same number. One whose
-// batch committed keeps its number, recorded with its reservation row.
+// retries, in either mode, leaves the PE counter where it stood and no reservation. A good posting in
+// statement-text mode whose caller's batch then fails leaves the counter too: the window's next posting (into
+// a new batch) takes the same number, and its reservation is held for it meanwhile. One whose batch committed
+// keeps its number, recorded with its reservation row.
 TEST_F(NumeracionPosteo, UnPosteoDetenidoOUnLoteFallidoNoGastanElNumeroPE) {
     const long long antes = Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong();
     auto contador = [&] { return Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong(); };
@@ -195,7 +210,8 @@ TEST_F(NumeracionPosteo, UnPosteoDetenidoOUnLoteFallidoNoGastanElNumeroPE) {
             Articulos().TextMatrix(1, A::Cantidad, "1");
         }
     }
-    // The caller's batch fails: nothing of the number is left, and the next voucher takes it.
+    // The caller's batch fails: the counter stands, the number is held for the window's next posting, which
+    // takes it.
     QString sql;
     ASSERT_TRUE(postear(true, sql));
     {
@@ -204,7 +220,7 @@ TEST_F(NumeracionPosteo, UnPosteoDetenidoOUnLoteFallidoNoGastanElNumeroPE) {
     }
     gDatos().Errores().Clear();
     EXPECT_EQ(contador(), antes);
-    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 0);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 1);
     // It runs: the number is used, with its reservation row.
     sql.clear();
     ASSERT_TRUE(postear(true, sql));
@@ -212,6 +228,107 @@ TEST_F(NumeracionPosteo, UnPosteoDetenidoOUnLoteFallidoNoGastanElNumeroPE) {
     EXPECT_EQ(NumerosPE("000100000001R"), "000100000042X");
     EXPECT_EQ(contador(), 43);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000042'"), 1);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 1);
+}
+
+// Issue point 1: a window builds a voucher as statement text and, before its batch runs, another window posts
+// one in direct mode: the direct posting never takes the number the text holds, and the batch then runs.
+// The same with the direct posting first, and with the text's window closed before its batch runs.
+TEST_F(NumeracionPosteo, UnPosteoDirectoNoTomaElNumeroDeUnTextoSinCorrer) {
+    auto otra = NuevaClase();
+    const QString a = ComoTexto(Cptes(), "000100000001R");
+    ASSERT_TRUE(Directo(*otra, "000100000002R"));
+    Correr(a);
+    EXPECT_EQ(NumerosPE("000100000001R"), "000100000042X");
+    EXPECT_EQ(NumerosPE("000100000002R"), "000100000043X");
+    // Direct first, then a text built and run.
+    ASSERT_TRUE(Directo(*otra, "000100000003R"));
+    Correr(ComoTexto(Cptes(), "000100000004R"));
+    EXPECT_EQ(NumerosPE("000100000003R"), "000100000044X");
+    EXPECT_EQ(NumerosPE("000100000004R"), "000100000045X");
+    // A text whose window closes before its batch runs: its number goes back, and the batch takes it again
+    // when nobody took it meanwhile.
+    {
+        auto cerrada = NuevaClase();
+        const QString texto = ComoTexto(*cerrada, "000100000005R");
+        cerrada.reset();
+        EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE' AND NUMERO = '00000046'"), 0);
+        Correr(texto);
+    }
+    EXPECT_EQ(NumerosPE("000100000005R"), "000100000046X");
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 47);
+    // One reservation each, one voucher each.
+    EXPECT_EQ(Valor("SELECT count(*) || '/' || count(DISTINCT NUMERO) FROM V_MV_CTROL_CPTE WHERE TC = '  PE'").toString(),
+              "5/5");
+    EXPECT_EQ(Contar("(SELECT IdComprobante FROM V_MV_STOCK WHERE TC = '  PE' GROUP BY IdComprobante HAVING "
+                     "count(DISTINCT IdComprobante_Origen) > 1)"),
+              0);
+}
+
+// Issue point 2: a window appends two accepted postings to one batch (and two windows to one batch): each
+// gets its own number and the batch runs. Posted again into a new batch after it failed, they take the same
+// numbers again.
+TEST_F(NumeracionPosteo, DosTextosDeUnLoteTienenCadaUnoSuNumero) {
+    QString lote = ComoTexto(Cptes(), "000100000001R");
+    lote = ComoTexto(Cptes(), "000100000002R", lote);
+    {
+        TransaccionDatos t(gDatos());
+        EXPECT_THROW(gDatos().Ejecutar(lote + "\r INSERT INTO TABLA_QUE_NO_EXISTE (X) VALUES (1)"), ErrorVB);
+    }
+    gDatos().Errores().Clear();
+    lote = ComoTexto(Cptes(), "000100000001R");
+    lote = ComoTexto(Cptes(), "000100000002R", lote);
+    Correr(lote);
+    EXPECT_EQ(NumerosPE("000100000001R"), "000100000042X");
+    EXPECT_EQ(NumerosPE("000100000002R"), "000100000043X");
+    auto otra = NuevaClase();
+    lote = ComoTexto(Cptes(), "000100000003R");
+    lote = ComoTexto(*otra, "000100000004R", lote);
+    lote = ComoTexto(Cptes(), "000100000005R", lote);
+    Correr(lote);
+    EXPECT_EQ(NumerosPE("000100000003R"), "000100000044X");
+    EXPECT_EQ(NumerosPE("000100000004R"), "000100000045X");
+    EXPECT_EQ(NumerosPE("000100000005R"), "000100000046X");
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 47);
+}
+
+// A collision found when a batch runs: the number its text holds was used meanwhile by a voucher of another
+// program (rows with no reservation), or its reservation went and another run holds it now. The batch fails
+// and writes nothing; the voucher posted again into a new batch takes the next free number.
+TEST_F(NumeracionPosteo, UnaColisionAlCorrerElLoteLoHaceFallar) {
+    const struct Caso {
+        const char* nombre;
+        QString choque;
+        const char* siguiente;
+    } casos[] = {
+        {"filas PE de otro programa",
+         "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, Cantidad, Tc_Origen, IdComprobante_Origen) "
+         "VALUES ('  PE', '000100000042X', 1, printf('%25s', 'CAJA1'), 1, '  XX', '000100000099X')",
+         "000100000043X"},
+        {"la reserva es de otra corrida",
+         "UPDATE V_MV_CTROL_CPTE SET USUARIO = 'OTRAPC|otro|4711' WHERE TC = '  PE' AND NUMERO = '00000042'",
+         "000100000043X"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString texto = ComoTexto(Cptes(), "000100000001R");
+        EjecutarSqlite(c.choque);
+        const long long filas = Contar("V_MV_STOCK");
+        {
+            TransaccionDatos t(gDatos());
+            EXPECT_THROW(gDatos().Ejecutar(texto), ErrorVB);
+        }
+        gDatos().Errores().Clear();
+        EXPECT_EQ(Contar("V_MV_STOCK"), filas);
+        EXPECT_EQ(NumerosPE("000100000001R"), "");
+        Correr(ComoTexto(Cptes(), "000100000001R"));
+        EXPECT_EQ(NumerosPE("000100000001R"), c.siguiente);
+        EXPECT_EQ(Contar("(SELECT IdComprobante FROM V_MV_STOCK WHERE TC = '  PE' GROUP BY IdComprobante HAVING "
+                         "count(DISTINCT IdComprobante_Origen) > 1)"),
+                  0);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

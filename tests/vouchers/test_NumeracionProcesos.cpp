@@ -80,6 +80,9 @@ TEST_F(NumeracionProcesos, CorridasDelMismoUsuarioYEquipoNuncaTomanElMismoNumero
         env.insert("RV_NUMERACION_CARPETA", carpeta.path());
         env.insert("RV_NUMERACION_USUARIO", kUsuario);
         env.insert("RV_NUMERACION_NOMBRE", nombre);
+        // make test runs this program in shards: the child runs its one test whatever shard the parent is in.
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(),
                  {"--gtest_also_run_disabled_tests", "--gtest_filter=NumeracionProcesos.DISABLED_Hijo"});

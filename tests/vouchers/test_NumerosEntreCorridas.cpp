@@ -5,6 +5,7 @@
 // started under `unshare --pid --fork` where the system allows it, so that every one is process 1 of its
 // own space.
 #include "ArnesComprobante.h"
+#include "CorridaPrograma.h"
 
 #include "components/TitularReserva.h"
 #include "support/CorridasPrueba.h"
@@ -19,67 +20,6 @@
 
 namespace {
 
-// How a run is started in a process space of its own: the command before the program, or nothing when the
-// system refuses every form (the runs then share one space; the proof of life never looks at processes).
-QStringList EspacioPropio() {
-    static const QStringList prefijo = [] {
-        const QList<QStringList> formas{{"unshare", "--pid", "--fork", "--kill-child"},
-                                        {"unshare", "--user", "--map-root-user", "--pid", "--fork", "--kill-child"}};
-        for (const QStringList& f : formas) {
-            QProcess p;
-            p.start(f[0], f.mid(1) + QStringList{"sh", "-c", "test $$ -eq 1"});
-            if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return f;
-        }
-        return QStringList();
-    }();
-    return prefijo;
-}
-
-// One run of relvanta-numeros, asked one command at a time.
-class Corrida {
-public:
-    Corrida(const QString& programa, const QString& base, const QString& configuracion, bool espacioPropio,
-            const QStringList& respuestas = {}) {
-        EntornoDelPrograma(p_, configuracion);
-        const QStringList espacio = espacioPropio ? EspacioPropio() : QStringList();
-        const QStringList args = QStringList{base} + respuestas;
-        if (espacio.isEmpty()) p_.start(programa, args);
-        else p_.start(espacio[0], espacio.mid(1) + QStringList{programa} + args);
-        iniciada_ = p_.waitForStarted(10000);
-    }
-    ~Corrida() {
-        if (p_.state() != QProcess::NotRunning) {
-            p_.kill();
-            p_.waitForFinished(10000);
-        }
-    }
-    bool Iniciada() const { return iniciada_; }
-
-    // The answer to `orden` (its first word left out).
-    QString Pedir(const QString& orden) {
-        p_.write((orden + QLatin1Char('\n')).toUtf8());
-        QDeadlineTimer limite(60000);
-        while (!salida_.contains('\n') && !limite.hasExpired() && p_.state() != QProcess::NotRunning)
-            if (p_.waitForReadyRead(200)) salida_ += p_.readAllStandardOutput();
-        salida_ += p_.readAllStandardOutput();
-        const qsizetype fin = salida_.indexOf('\n');
-        if (fin < 0) return QStringLiteral("<sin respuesta: %1>").arg(QString::fromUtf8(p_.readAllStandardError()));
-        const QString linea = QString::fromUtf8(salida_.left(fin)).trimmed();
-        salida_.remove(0, fin + 1);
-        return linea.section(QLatin1Char(' '), 1);
-    }
-    // Killed: no chance to release anything.
-    void Matar() {
-        p_.kill();
-        p_.waitForFinished(10000);
-    }
-
-private:
-    QProcess p_;
-    QByteArray salida_;
-    bool iniciada_ = false;
-};
-
 class NumerosEntreCorridas : public ArnesComprobante {
 protected:
     void SetUp() override {
@@ -91,8 +31,9 @@ protected:
             std::fprintf(stderr, "[NumerosEntreCorridas] unshare no disponible: las corridas comparten su espacio de "
                                  "procesos\n");
     }
-    std::unique_ptr<Corrida> Nueva(bool espacioPropio = true, const QStringList& respuestas = {}) {
-        auto c = std::make_unique<Corrida>(programa_, Base().Ruta(), config_.path(), espacioPropio, respuestas);
+    std::unique_ptr<CorridaPrograma> Nueva(bool espacioPropio = true, const QStringList& respuestas = {}) {
+        auto c = std::make_unique<CorridaPrograma>(programa_, QStringList{Base().Ruta()} + respuestas, config_.path(),
+                                                   espacioPropio);
         EXPECT_TRUE(c->Iniciada());
         return c;
     }
@@ -100,19 +41,8 @@ protected:
         return Valor("SELECT ifnull(USUARIO, '') FROM V_MV_CTROL_CPTE WHERE TC = ? AND NUMERO = ?", {tc, numero}).toString();
     }
     // Whether the run named by a holder text still holds its lock, as any run would ask.
-    std::optional<bool> Viva(const QString& titular) const {
-        auto d = Base().Abrir();
-        return titular::SenalDeVida::Viva(*d, titular.section(QLatin1Char('|'), -1).mid(1).toULongLong());
-    }
-    // Waits (a bounded while) for a killed run's lock to go with its process.
-    bool EsperarMuerte(const QString& titular) const {
-        QDeadlineTimer limite(20000);
-        while (!limite.hasExpired()) {
-            if (Viva(titular) == std::optional<bool>(false)) return true;
-            QThread::msleep(20);   // polling for the kernel to drop the lock, not waiting for time to pass
-        }
-        return false;
-    }
+    std::optional<bool> Viva(const QString& titular) const { return SigueViva(Base(), titular); }
+    bool EsperarMuerte(const QString& titular) const { return ::EsperarMuerte(Base(), titular); }
 
     QString programa_;
     QTemporaryDir config_;
@@ -205,11 +135,12 @@ TEST_F(NumerosEntreCorridas, ElArchivoDeSenalesBorradoSeVuelveATomar) {
     EXPECT_EQ(Viva(terminada), std::optional<bool>(false));
 }
 
-// A stock posting in statement-text mode hands its PE number to the caller's batch, which records it with
-// its reservation row. A posting that is refused, or stopped by an overflow the user answers Abort (at once,
-// or after two retries), or whose caller's batch then fails, or whose run is killed before its batch runs,
-// leaves no PE number spent: the booklet's counter stands where it stood and no reservation is left. A batch
-// that runs keeps its number.
+// A stock posting in statement-text mode reserves its PE number at once and hands it to the caller's batch,
+// which records it. A posting that is refused, or stopped by an overflow the user answers Abort (at once, or
+// after two retries), or whose caller's batch then fails (the window then closes), leaves no PE number spent:
+// the booklet's counter stands where it stood and no reservation is left. A run killed before its batch runs
+// leaves its reservation, and the next posting, of another run, takes the number over. A batch that runs
+// keeps its number.
 TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
     const QString grande = QStringLiteral("900000000000000");   // a cost whose entry overflows
     struct Caso {
@@ -229,7 +160,7 @@ TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
         {"desbordamiento: Reintentar, Reintentar, Abortar", {}, {"4", "4", "3"}, grande, "1", "", 41, 0, 0},
         {"el lote de quien llama falla", {}, {}, "10", "0", "1", 41, 0, 0},
         {"el lote de quien llama corre", {}, {}, "10", "0", "0", 43, 1, 2},
-        {"la corrida muere antes de su lote", {}, {}, "10", "0", "matar", 41, 0, 0},
+        {"la corrida muere antes de su lote", {}, {}, "10", "0", "matar", 43, 1, 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -240,8 +171,12 @@ TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
         if (QString(c.lote) == "matar") {
             a->Matar();
             ASSERT_TRUE(EsperarMuerte(titularA));
+            EXPECT_EQ(Usuario("  PE", "00000042"), titularA);
             auto b = Nueva();
             EXPECT_EQ(b->Pedir("LIBERAR"), "0");
+            EXPECT_EQ(b->Pedir("POSTEAR 1 10"), "0");
+            EXPECT_EQ(b->Pedir("CORRER 0"), "0");
+            EXPECT_EQ(Usuario("  PE", "00000042"), b->Pedir("TITULAR"));
             EXPECT_EQ(b->Pedir("FIN"), "");
         } else {
             if (!QString(c.lote).isEmpty()) EXPECT_EQ(a->Pedir("CORRER " + c.lote), c.lote);
@@ -255,18 +190,16 @@ TEST_F(NumerosEntreCorridas, UnNumeroPENoQuedaGastadoSiElPosteoOElLoteFallan) {
     }
 }
 
-// Two runs build their statement texts before either runs them, so both name PE 42: the first batch records
-// it; the second fails at its reservation row instead of sharing it, and its voucher, posted again, takes 43.
+// Two runs build their statement texts before either runs them: the second is never offered the number the
+// first holds for its text, and both batches run, in either order.
 TEST_F(NumerosEntreCorridas, DosCorridasQueArmanAntesDeCorrerNoCompartenElNumeroPE) {
     ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql", "vouchers_lotes.sql", "vouchers_stock.sql"}));
     auto a = Nueva(false);
     auto b = Nueva();
     EXPECT_EQ(a->Pedir("POSTEAR 1 10"), "0");
     EXPECT_EQ(b->Pedir("POSTEAR 1 10"), "0");
-    EXPECT_EQ(a->Pedir("CORRER 0"), "0");
-    EXPECT_EQ(b->Pedir("CORRER 0"), "1");
-    EXPECT_EQ(b->Pedir("POSTEAR 1 10"), "0");
     EXPECT_EQ(b->Pedir("CORRER 0"), "0");
+    EXPECT_EQ(a->Pedir("CORRER 0"), "0");
     const QString titularA = a->Pedir("TITULAR"), titularB = b->Pedir("TITULAR");
     EXPECT_EQ(Usuario("  PE", "00000042"), titularA);
     EXPECT_EQ(Usuario("  PE", "00000043"), titularB);

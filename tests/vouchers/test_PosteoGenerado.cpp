@@ -1,21 +1,29 @@
 // A generated run of stock postings checked against a model of the posting rules, written from the rules and
 // not from the code: receipts, delivery notes (with returns, and with articles whose components are discharged
 // over several lines) and transfers between deposits, with lots, serials and the lot-serial pairs the lots
-// dialog writes, quantities of up to four decimals, in both posting modes; some postings are refused or fail
-// half way (the error service answering Retry, Ignore or Abort, a row the database refuses, the caller's own
-// batch failing after a good statement text). After each posting:
+// dialog writes, quantities of up to four decimals, in both posting modes, by two voucher windows (two
+// voucher classes): a window appends one to three postings in statement-text mode to its batch and runs it
+// later, while the other window posts at once or builds its own batch; some postings are refused or fail half
+// way (the error service answering Retry, Ignore or Abort, a row the database refuses, the caller's own batch
+// failing after a good statement text, which fails every posting of that batch). After each posting or batch:
 //   - a posting the rules accept posts; one that cannot finish says so;
 //   - its rows and its components' rows, per article, deposit, lot and serial, are the model's;
 //   - each lot and serial of a transfer arrives with the quantity that left;
 //   - no lot goes below zero (a component takes a lot whole until its quantity is covered, never more than
-//     the lot holds after what the posting took before it);
+//     the lot holds after what the posting took before it, from the stock it saw when it was built);
 //   - stock per article, deposit, lot and serial is the opening balance plus its movements;
-//   - a posting that did not post left no row, no entry, the PE counter and its reservations as they were,
-//     and the next PE number is still the one it would have taken;
-//   - a posting takes one PE number, the next one, and no PE number is held by two postings.
+//   - a posting that did not post left no row, no entry, and the PE counter and its reservations as they
+//     were;
+//   - PE numbers (the numbering rule): a posting that discharges components takes the lowest number above
+//     the highest one used that no text of a batch not yet run holds, nor a failed batch whose window has not
+//     posted since (a window that posts again gives those back first); it is reserved for this run, and no
+//     PE number is held by two postings;
+//   - the reservations of numbers no voucher used are exactly those of texts not yet run and of failed
+//     batches whose window has not posted since.
 //
 // The lot balance (STK_SERIES_Y_LOTES) is the database's: the posting only reads it, and the run brings it up
-// to date between postings from the model, so each posting sees the stock the earlier ones left.
+// to date from the model after each posting or batch that posted, so each posting sees the stock the ones
+// that ran before it left (not what a text not yet run will move).
 //
 // Seed: a fixed one; RV_SEMILLA_POSTEO=<n> replays another. The run prints the seed it uses, and each failure
 // names the seed and the posting, with its lines.
@@ -23,6 +31,7 @@
 #include "CantidadesAlAzar.h"
 
 #include "components/Recordset.h"
+#include "components/TitularReserva.h"
 #include "framework/ModGlobal.h"
 #include "platform/Errores.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
@@ -31,6 +40,7 @@
 #include <QChar>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -178,11 +188,14 @@ struct Caso {
     QStringList renglones;        // each line as a failure shows it
     Existencias propias, insumos;   // the model's rows of the voucher and of its components
     bool descarga = false;        // a line discharges components under a PE number
+    int ventana = 0;              // the voucher window (class) that posts it
+    Existencias alArmar;          // the stock it was built against
+    QString pe;                   // the PE number the model gives it ("" for none)
 
     std::string Describir() const {
         std::ostringstream os;
-        os << "posteo " << numero << ": " << tc.toStdString() << " " << suc.toStdString() << ", modo "
-           << (texto ? "texto" : "directo") << ", depósito " << dep.toStdString();
+        os << "posteo " << numero << ": " << tc.toStdString() << " " << suc.toStdString() << ", ventana " << ventana
+           << ", modo " << (texto ? "texto" : "directo") << ", depósito " << dep.toStdString();
         if (clase == Clase::Transferencia) os << " a " << destino.toStdString();
         os << ", falla: " << NombreFalla(falla);
         if (!respuestas.empty()) {
@@ -223,11 +236,14 @@ protected:
             componentes_[rs.Texto(0)].push_back({rs.Texto(1), DeDoble(rs.Valor(2).toDouble())});
         lector_->ObtenerRecordset(QStringLiteral("SELECT trim(IDARTICULO) FROM V_MA_ARTICULOS WHERE USASERIE = 1"), rs);
         for (; !rs.Eof(); rs.MoveNext()) conSerie_.insert(rs.Texto(0));
-        Cptes();   // the voucher class of the run, made before anything is read
-        siguientePE_ = SiguientePE();
+        Cptes();   // the voucher classes of the run, made before anything is read
+        otra_ = NuevaClase();
+        usadoPE_ = Dato("SELECT max(CAST(substr(IdComprobante, 5, 8) AS INTEGER)) FROM V_MV_STOCK WHERE TC = '  PE'")
+                       .toLongLong();
         ActualizarSaldoLotes();
     }
     void TearDown() override {
+        otra_.reset();
         lector_.reset();
         ArnesComprobante::TearDown();
     }
@@ -274,14 +290,7 @@ protected:
         }
         return f;
     }
-    // The number the next PE voucher would take.
-    static QString SiguientePE() {
-        QString suc = QStringLiteral("0001"), letra = QStringLiteral("X");
-        return AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
-    }
-    static QString DespuesDe(const QString& pe) {
-        return pe.left(4) + QStringLiteral("%1").arg(pe.mid(4, 8).toLongLong() + 1, 8, 10, QLatin1Char('0')) + pe.mid(12);
-    }
+    static QString NumeroPE(long long n) { return QStringLiteral("0001%1X").arg(n, 8, 10, QLatin1Char('0')); }
     QVariant Dato(const QString& sql, const QVariantList& parametros = {}) const {
         Recordset rs;
         lector_->ObtenerRecordset(sql, parametros, rs);
@@ -289,15 +298,11 @@ protected:
     }
     // What a posting that did not post must leave as it was.
     struct Huellas {
-        QString contadorPE, reservasPE;
+        QString contadorPE;
         long long asientos = 0;
-        bool operator==(const Huellas&) const = default;
     };
     Huellas LeerHuellas() const {
         return {Dato("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toString(),
-                Dato("SELECT ifnull(group_concat(NUMERO || '/' || ifnull(USUARIO, '')), '') FROM (SELECT * FROM "
-                      "V_MV_CTROL_CPTE WHERE TC = '  PE' ORDER BY NUMERO)")
-                    .toString(),
                 Dato("SELECT count(*) FROM MV_ASIENTOS").toLongLong()};
     }
 
@@ -544,15 +549,16 @@ protected:
     // The run opens with a delivery note in statement-text mode whose components take a PE number and which is
     // then refused or stopped: the booklet's counter still stands behind the numbers the stock table holds, as
     // on a database where the PE numbers were last taken by another program.
-    Caso Generar(int numero) {
+    Caso Generar(int numero, int ventana, bool soloTexto) {
         const bool apertura = numero == 1;
         Caso c;
         c.numero = numero;
+        c.ventana = ventana;
         const std::uint32_t clase = apertura ? 0 : azar_->Hasta(100);
         c.clase = clase < 45 ? Clase::Remito : clase < 70 ? Clase::Ingreso : Clase::Transferencia;
         c.tc = c.clase == Clase::Remito ? "RM" : c.clase == Clase::Ingreso ? "IR" : "TR";
         c.suc = QStringLiteral("0007%1%2").arg(numero, 8, 10, QLatin1Char('0')).arg(c.clase == Clase::Remito ? 'R' : 'X');
-        c.texto = apertura || azar_->Si(50);
+        c.texto = apertura || soloTexto || azar_->Si(50);
         c.dep = azar_->Si(50) ? "1" : "2";
         if (c.clase == Clase::Transferencia) {
             QStringList otros{"1", "2", "3"};
@@ -659,7 +665,7 @@ protected:
         }
     }
 
-    // ---- running one posting and checking it ----
+    // ---- running postings and batches, and checking them ----
 
     void Fallo(const char* regla, const Caso& c, const std::string& detalle) {
         auto& r = fallas_[regla];
@@ -670,70 +676,154 @@ protected:
                           << detalle << (detalle.empty() || detalle.back() == '\n' ? "" : "\n") << c.Describir();
     }
 
-    void Correr(const Caso& c) {
+    ClsCmnCptes& Ventana(int v) { return v == 0 ? Cptes() : *otra_; }
+
+    // A window's batch: the texts appended to it, not run yet.
+    struct Lote {
+        QString sql = kPropioDelLlamador;
+        std::vector<Caso> casos;
+    };
+
+    // The PE numbers the model holds: of texts not yet run, and of failed batches by window.
+    std::set<long long> Retenidos() const {
+        std::set<long long> r;
+        for (const Lote& l : lotes_)
+            for (const Caso& c : l.casos)
+                if (!c.pe.isEmpty()) r.insert(c.pe.mid(4, 8).toLongLong());
+        for (const auto& [v, numeros] : fallidos_) r.insert(numeros.begin(), numeros.end());
+        return r;
+    }
+
+    // The database's rows that must reject a posting's line: the line of 777 boxes, or the first row of the
+    // components of `suc` (after the posting took its PE number).
+    void CrearRechazos(const std::vector<const Caso*>& casos) {
+        int n = 0;
+        for (const Caso* c : casos) {
+            if (c->falla != Falla::FilaRechazada && c->falla != Falla::FilaDeInsumoRechazada) continue;
+            const QString rechazo =
+                c->falla == Falla::FilaRechazada
+                    ? QStringLiteral("NEW.IdArticulo = printf('%25s', 'CAJA1') AND abs(NEW.Cantidad) = 777")
+                    : "trim(NEW.TC) = 'PE' AND NEW.IdComprobante_Origen = '" + c->suc + "'";
+            EjecutarSqlite(QStringLiteral("CREATE TRIGGER gen_rechazo%1 BEFORE INSERT ON V_MV_STOCK WHEN ").arg(n++) +
+                           rechazo + " BEGIN SELECT RAISE(ABORT, 'fila rechazada por la base'); END");
+        }
+        rechazos_ = n;
+    }
+    void QuitarRechazos() {
+        for (int n = 0; n < rechazos_; ++n) EjecutarSqlite(QStringLiteral("DROP TRIGGER gen_rechazo%1").arg(n));
+        rechazos_ = 0;
+    }
+
+    // One posting: built by its window, at once or appended to the window's batch.
+    void Postear(Caso c) {
         huboFalla_ = false;
         const Huellas antes = LeerHuellas();
-        const Existencias existenciasAntes = existencias_;
+        c.alArmar = existencias_;
+        // A window that posts again gives back what its failed batches held.
+        fallidos_.erase(c.ventana);
+        if (c.descarga) {
+            // The case: a posting in direct mode while the other window's text holds a number.
+            const Lote& otro = lotes_[1 - c.ventana];
+            if (!c.texto && std::any_of(otro.casos.begin(), otro.casos.end(), [](const Caso& o) { return !o.pe.isEmpty(); }))
+                ++directosConTextoSinCorrer_;
+            const std::set<long long> retenidos = Retenidos();
+            long long n = usadoPE_ + 1;
+            while (retenidos.count(n)) ++n;
+            c.pe = NumeroPE(n);
+        }
         // A delivery note's entry takes the delivery notes' motive: 3 has no account.
         if (c.falla == Falla::MotivoSinCuenta)
             EjecutarSqlite("UPDATE TA_CONFIGURACION SET VALOR = '3' WHERE CLAVE = 'MotivoStockRemito'");
-        // The database refuses the line of 777 boxes, or the first row of the components (after the posting
-        // took its PE number).
-        const QString rechazo = c.falla == Falla::FilaRechazada
-                                    ? QStringLiteral("NEW.IdArticulo = printf('%25s', 'CAJA1') AND abs(NEW.Cantidad) = 777")
-                                    : "trim(NEW.TC) = 'PE' AND NEW.IdComprobante_Origen = '" + c.suc + "'";
-        const bool conRechazo = c.falla == Falla::FilaRechazada || c.falla == Falla::FilaDeInsumoRechazada;
-        if (conRechazo)
-            EjecutarSqlite("CREATE TRIGGER gen_rechazo BEFORE INSERT ON V_MV_STOCK WHEN " + rechazo +
-                           " BEGIN SELECT RAISE(ABORT, 'fila rechazada por la base'); END");
+        if (!c.texto) CrearRechazos({&c});
 
         CargarArticulos(c.lineas);
         Responder(c.respuestas);
+        Lote& lote = lotes_[c.ventana];
         QString fecha = "2026-12-14", deposito = c.dep, destino = c.destino, motivo, tcOrigen, cpteOrigen,
-                cuenta = "PorDefault", tecnico = "Null", loteFijo, aduana, loteOrigen, vendedor, sql = kPropioDelLlamador;
+                cuenta = "PorDefault", tecnico = "Null", loteFijo, aduana, loteOrigen, vendedor,
+                sql = c.texto ? lote.sql : kPropioDelLlamador;
         bool error = false;
-        std::string lanzado, errorDelLote;
+        std::string lanzado;
         try {
-            Cptes().ActualizaStock(Articulos(), c.tc, c.suc, QString(), fecha, deposito, destino, motivo, tcOrigen,
-                                   cpteOrigen, c.clase == Clase::Transferencia, cuenta, c.texto, sql, error, tecnico,
-                                   loteFijo, aduana, loteOrigen, 0, false, vendedor, 0);
+            Ventana(c.ventana).ActualizaStock(Articulos(), c.tc, c.suc, QString(), fecha, deposito, destino, motivo,
+                                              tcOrigen, cpteOrigen, c.clase == Clase::Transferencia, cuenta, c.texto,
+                                              sql, error, tecnico, loteFijo, aduana, loteOrigen, 0, false, vendedor, 0);
         } catch (const std::exception& e) {
             lanzado = e.what();
         }
         const QStringList mostrados = TextosMostrados();
-        // The caller runs its batch: the posting's statements and its own, in one transaction.
-        if (c.texto && !error && lanzado.empty()) {
-            const QString lote = sql + (c.falla == Falla::LoteDelLlamador ? QStringLiteral("\r") + kNoExiste : QString());
-            try {
-                TransaccionDatos tx(gDatos());
-                gDatos().Ejecutar(lote);
-                tx.Confirmar();
-            } catch (const ErrorVB& e) {
-                errorDelLote = e.Descripcion.toStdString();
-                if (errorDelLote.empty()) errorDelLote = "(sin descripción)";
-            }
-        }
         if (c.falla == Falla::MotivoSinCuenta)
             EjecutarSqlite("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'MotivoStockRemito'");
-        if (conRechazo) EjecutarSqlite("DROP TRIGGER gen_rechazo");
+        QuitarRechazos();
 
-        const Desenlace hubo = error || !lanzado.empty() ? Desenlace::Rechaza
-                               : !errorDelLote.empty()   ? Desenlace::FallaElLote
-                                                         : Desenlace::Postea;
+        const bool rechazado = error || !lanzado.empty();
         std::ostringstream como;
-        como << "desenlace: " << NombreDesenlace(hubo) << (lanzado.empty() ? "" : ", lanzó: " + lanzado)
-             << (errorDelLote.empty() ? "" : ", el lote falló: " + errorDelLote) << "\nmensajes: "
-             << mostrados.join(" | ").toStdString() << "\n";
-        if (hubo != c.desenlace) {
-            if (c.desenlace == Desenlace::Postea || (c.desenlace == Desenlace::FallaElLote && hubo == Desenlace::Rechaza))
-                Fallo("un posteo que las reglas aceptan se hace", c, como.str());
-            else
-                Fallo("un posteo que no puede terminar lo dice", c, como.str());
-        } else if (c.desenlace == Desenlace::Postea && !mostrados.isEmpty()) {
+        como << "desenlace: " << (rechazado ? NombreDesenlace(Desenlace::Rechaza) : c.texto ? "texto armado" : "postea")
+             << (lanzado.empty() ? "" : ", lanzó: " + lanzado) << "\nmensajes: " << mostrados.join(" | ").toStdString()
+             << "\n";
+        if (rechazado != (c.desenlace == Desenlace::Rechaza))
+            Fallo(rechazado ? "un posteo que las reglas aceptan se hace" : "un posteo que no puede terminar lo dice", c,
+                  como.str());
+        else if (!rechazado && !mostrados.isEmpty())
             Fallo("un posteo que las reglas aceptan se hace", c, "se mostró un mensaje\n" + como.str());
+        if (c.texto && !rechazado) {
+            lote.sql = sql;
+            lote.casos.push_back(c);
+            // Nothing is written but its number's reservation.
+            Comprobar(c, false, antes, como.str());
+            Asentar({c}, false);
+            return;
         }
-        const bool posteo = hubo == Desenlace::Postea && c.desenlace == Desenlace::Postea;
+        const bool posteo = !rechazado && c.desenlace == Desenlace::Postea;
+        Comprobar(c, posteo, antes, como.str());
+        Asentar(std::vector<Caso>{c}, posteo);
+    }
 
+    // Runs a window's batch, as its caller does: the postings' statements and its own, in one transaction.
+    void CorrerLote(int ventana) {
+        Lote lote = std::move(lotes_[ventana]);
+        lotes_[ventana] = Lote();
+        if (lote.casos.empty()) return;
+        huboFalla_ = false;
+        const Huellas antes = LeerHuellas();
+        std::vector<const Caso*> casos;
+        bool delLlamador = false, falla = false;
+        for (const Caso& c : lote.casos) {
+            casos.push_back(&c);
+            delLlamador = delLlamador || c.falla == Falla::LoteDelLlamador;
+            falla = falla || c.desenlace == Desenlace::FallaElLote;
+        }
+        CrearRechazos(casos);
+        std::string errorDelLote;
+        try {
+            TransaccionDatos tx(gDatos());
+            gDatos().Ejecutar(lote.sql + (delLlamador ? QStringLiteral("\r") + kNoExiste : QString()));
+            tx.Confirmar();
+        } catch (const ErrorVB& e) {
+            errorDelLote = e.Descripcion.toStdString();
+            if (errorDelLote.empty()) errorDelLote = "(sin descripción)";
+        }
+        QuitarRechazos();
+        const bool posteo = errorDelLote.empty();
+        const std::string como = "lote de la ventana " + std::to_string(ventana) + " con " +
+                                 std::to_string(lote.casos.size()) + " posteos" +
+                                 (posteo ? ", corrió" : ", falló: " + errorDelLote) + "\n";
+        for (const Caso& c : lote.casos) {
+            // One posting that fails makes the whole batch fail.
+            if (posteo == falla)
+                Fallo(posteo ? "un posteo que no puede terminar lo dice" : "un posteo que las reglas aceptan se hace", c,
+                      como);
+            Comprobar(c, posteo, antes, como);
+        }
+        // A failed batch's numbers stay held for its window until it posts again.
+        if (!posteo)
+            for (const Caso& c : lote.casos)
+                if (!c.pe.isEmpty()) fallidos_[c.ventana].insert(c.pe.mid(4, 8).toLongLong());
+        Asentar(lote.casos, posteo);
+    }
+
+    // What a posting left (`posteo`: it posted, at once or with its batch), against the model.
+    void Comprobar(const Caso& c, bool posteo, const Huellas& antes, const std::string& como) {
         // The posting's rows against the model's: all of them, or none.
         const FilasPosteo filas = FilasDe(c);
         const Existencias ninguna;
@@ -741,11 +831,11 @@ protected:
         const Existencias& insumos = posteo ? c.insumos : ninguna;
         if (filas.propias != propias || filas.insumos != insumos)
             Fallo("las filas del posteo son las del modelo", c,
-                  como.str() + "filas del comprobante:\n" + Diferencias(propias, filas.propias) +
+                  como + "filas del comprobante:\n" + Diferencias(propias, filas.propias) +
                       "filas de sus insumos (PE):\n" + Diferencias(insumos, filas.insumos));
 
         // Each lot and serial of a transfer arrives with what left.
-        if (c.clase == Clase::Transferencia && hubo == Desenlace::Postea) {
+        if (c.clase == Clase::Transferencia && posteo) {
             Existencias saldo;
             for (const auto& [k, v] : filas.propias) Mover(saldo, {k.art, {}, k.lote, k.serie}, v);
             if (!saldo.empty())
@@ -753,9 +843,9 @@ protected:
                       "lo que salió y no llegó (o llegó sin haber salido):\n" + Diferencias({}, saldo));
         }
 
-        // No lot the posting moved goes below zero by it.
+        // No lot the posting moved goes below zero by it, from the stock it was built against.
         {
-            Existencias despues = existenciasAntes, movido;
+            Existencias despues = c.alArmar, movido;
             for (const Existencias* e : {&filas.propias, &filas.insumos})
                 for (const auto& [k, v] : *e) {
                     Mover(despues, k, v);
@@ -771,30 +861,35 @@ protected:
             if (!bajo.str().empty()) Fallo("ningún lote queda bajo cero", c, bajo.str());
         }
 
-        // The PE numbers: the next one, once per posting; none spent by a posting that did not post.
-        const QString esperadoPE = siguientePE_;
-        if (posteo && c.descarga) siguientePE_ = DespuesDe(siguientePE_);
-        const std::set<QString> numerosEsperados =
-            posteo && c.descarga ? std::set<QString>{esperadoPE} : std::set<QString>{};
-        const Huellas despues = LeerHuellas();
-        const QString siguiente = SiguientePE();
-        if (filas.numerosPE != numerosEsperados || siguiente != siguientePE_) {
+        // Its PE number: the model's, once; none for a posting that did not post.
+        const std::set<QString> esperados = posteo && !c.pe.isEmpty() ? std::set<QString>{c.pe} : std::set<QString>{};
+        if (filas.numerosPE != esperados) {
             QStringList tomados(filas.numerosPE.begin(), filas.numerosPE.end());
-            Fallo(posteo ? "un posteo toma el número PE siguiente, uno solo"
+            Fallo(posteo ? "un posteo toma el número PE que da la regla, uno solo"
                          : "un posteo que no se hizo no gasta un número PE",
                   c,
-                  como.str() + "números PE de sus filas: " + tomados.join(' ').toStdString() + " (se esperaba " +
-                      (numerosEsperados.empty() ? "ninguno" : esperadoPE.toStdString()) + "); el siguiente es " +
-                      siguiente.toStdString() + " (se esperaba " + siguientePE_.toStdString() + ")");
+                  como + "números PE de sus filas: " + tomados.join(' ').toStdString() + " (se esperaba " +
+                      (esperados.empty() ? "ninguno" : c.pe.toStdString()) + ")");
         }
-        if (!posteo && !(despues == antes))
+        const Huellas despues = LeerHuellas();
+        if (!posteo && despues.contadorPE != antes.contadorPE)
             Fallo("un posteo que no se hizo no deja nada", c,
-                  QStringLiteral("%1contador PE %2 -> %3, reservas PE [%4] -> [%5], filas de asientos %6 -> %7")
-                      .arg(QString::fromStdString(como.str()), antes.contadorPE, despues.contadorPE, antes.reservasPE,
-                           despues.reservasPE)
-                      .arg(antes.asientos)
-                      .arg(despues.asientos)
-                      .toStdString());
+                  como + "contador PE " + antes.contadorPE.toStdString() + " -> " + despues.contadorPE.toStdString());
+        if (!posteo && despues.asientos != antes.asientos)
+            Fallo("un posteo que no se hizo no deja nada", c,
+                  como + "filas de asientos " + std::to_string(antes.asientos) + " -> " + std::to_string(despues.asientos));
+    }
+
+    // After a posting or a batch: the model takes what posted, and the database's reservations and shared
+    // numbers are checked.
+    void Asentar(const std::vector<Caso>& casos, bool posteo) {
+        if (posteo)
+            for (const Caso& c : casos) {
+                for (const auto& [k, v] : c.propias) Mover(existencias_, k, v);
+                for (const auto& [k, v] : c.insumos) Mover(existencias_, k, v);
+                if (!c.pe.isEmpty()) usadoPE_ = std::max(usadoPE_, c.pe.mid(4, 8).toLongLong());
+            }
+        const Caso& c = casos.back();
         const QString compartido = Dato("SELECT group_concat(IdComprobante) FROM (SELECT IdComprobante FROM "
                                          "V_MV_STOCK WHERE TC = '  PE' AND rowid > ? GROUP BY IdComprobante "
                                          "HAVING count(DISTINCT IdComprobante_Origen) > 1)",
@@ -802,12 +897,24 @@ protected:
                                        .toString();
         if (!compartido.isEmpty())
             Fallo("ningún número PE es de dos posteos", c, "números PE de más de un posteo: " + compartido.toStdString());
+        // The reservations of numbers no voucher used: the model's held ones, this run's.
+        QStringList esperadas;
+        for (long long n : Retenidos()) esperadas << QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+        const QString reservas =
+            Dato("SELECT ifnull(group_concat(NUMERO), '') FROM (SELECT NUMERO FROM V_MV_CTROL_CPTE r WHERE TC = '  PE' "
+                 "AND USUARIO = ? AND NOT EXISTS (SELECT * FROM V_MV_STOCK s WHERE s.TC = '  PE' AND "
+                 "s.IdComprobante = '0001' || r.NUMERO || 'X') ORDER BY NUMERO)",
+                 {titular::DeEsteProceso(gUsuario)})
+                .toString();
+        if (reservas != esperadas.join(','))
+            Fallo("las reservas sin usar son las de los textos sin correr y los lotes fallidos", c,
+                  "reservas " + reservas.toStdString() + ", se esperaba " + esperadas.join(',').toStdString());
+        const long long otras = Dato("SELECT count(*) FROM V_MV_CTROL_CPTE WHERE TC = '  PE' AND USUARIO <> ?",
+                                     {titular::DeEsteProceso(gUsuario)})
+                                    .toLongLong();
+        if (otras != 0) Fallo("cada reserva es de esta corrida", c, std::to_string(otras) + " de otro titular");
 
         // Stock per article, deposit, lot and serial: the opening balance plus its movements.
-        if (posteo) {
-            for (const auto& [k, v] : c.propias) Mover(existencias_, k, v);
-            for (const auto& [k, v] : c.insumos) Mover(existencias_, k, v);
-        }
         const Existencias base = ExistenciasDeLaBase();
         if (base != existencias_)
             Fallo("las existencias son la apertura más los movimientos", c, Diferencias(existencias_, base));
@@ -815,7 +922,8 @@ protected:
         // After a fault the run goes on from what the database holds, so later postings are judged alone.
         if (huboFalla_) {
             existencias_ = base;
-            siguientePE_ = siguiente;
+            usadoPE_ = Dato("SELECT max(CAST(substr(IdComprobante, 5, 8) AS INTEGER)) FROM V_MV_STOCK WHERE TC = '  PE'")
+                           .toLongLong();
         }
         if (posteo || huboFalla_) ActualizarSaldoLotes();
     }
@@ -828,17 +936,22 @@ protected:
     }
 
     std::unique_ptr<AccesoDatos> lector_;
+    std::unique_ptr<ClsCmnCptes> otra_;   // the second window's voucher class
     std::unique_ptr<Azar> azar_;
     std::uint32_t semilla_ = kSemilla;
     long long inicio_ = 0;
     Existencias apertura_, existencias_;
     std::map<QString, std::vector<std::pair<QString, Cant>>> componentes_;
     std::set<QString> conSerie_;   // articles that carry serials
-    QString siguientePE_;
-    std::map<std::string, std::pair<int, int>> fallas_;
-    std::map<std::string, int> sorteados_;   // postings drawn, by kind, mode and failure   // rule: how many postings broke it, the first
+    long long usadoPE_ = 0;        // the highest PE number used
+    Lote lotes_[2];                // each window's batch not run yet
+    std::map<int, std::set<long long>> fallidos_;   // by window: the PE numbers of its failed batches
+    int rechazos_ = 0;             // triggers that reject a row, in place
+    std::map<std::string, std::pair<int, int>> fallas_;   // rule: how many postings broke it, the first
+    std::map<std::string, int> sorteados_;   // postings drawn, by kind, mode and failure
     bool huboFalla_ = false;
     std::size_t giro_ = 0;   // the failures of postings that take a PE number, in turn
+    int lotesCorridos_ = 0, textosEnLotes_ = 0, mayorLote_ = 0, directosConTextoSinCorrer_ = 0;
 };
 
 TEST_F(PosteoGenerado, CadaPosteoDejaLoQueDicenLasReglas) {
@@ -846,15 +959,33 @@ TEST_F(PosteoGenerado, CadaPosteoDejaLoQueDicenLasReglas) {
     std::set<Falla> fallas;
     std::set<std::pair<Clase, bool>> clases;
     for (int i = 1; i <= kPosteos; ++i) {
-        const Caso c = Generar(i);
+        // The window: the first posting's, then either; a window with a batch runs it now and then, and
+        // appends only texts to it meanwhile.
+        const int ventana = i == 1 ? 0 : int(azar_->Hasta(2));
+        Lote& lote = lotes_[ventana];
+        if (!lote.casos.empty() && (lote.casos.size() >= 3 || azar_->Si(45))) {
+            mayorLote_ = std::max(mayorLote_, int(lote.casos.size()));
+            ++lotesCorridos_;
+            textosEnLotes_ += int(lote.casos.size());
+            ASSERT_NO_FATAL_FAILURE(CorrerLote(ventana));
+        }
+        const Caso c = Generar(i, ventana, !lotes_[ventana].casos.empty());
         fallas.insert(c.falla);
         clases.insert({c.clase, c.texto});
-        ASSERT_NO_FATAL_FAILURE(Correr(c));
+        ASSERT_NO_FATAL_FAILURE(Postear(c));
+        // The run opens with a batch that runs alone.
+        if (i == 1) ASSERT_NO_FATAL_FAILURE(CorrerLote(0));
     }
+    for (int v : {0, 1}) ASSERT_NO_FATAL_FAILURE(CorrerLote(v));
     Resumen();
-    // The run reached every kind of posting in both modes, and every failure.
+    std::printf("  %d lotes de texto corridos, %d textos en ellos, hasta %d en uno; %d posteos directos con insumos "
+                "mientras la otra ventana tenía un texto con número sin correr\n",
+                lotesCorridos_, textosEnLotes_, mayorLote_, directosConTextoSinCorrer_);
+    // The run reached every kind of posting in both modes, every failure, and batches of several texts.
     EXPECT_EQ(clases.size(), 6u) << "semilla " << semilla_;
     EXPECT_EQ(fallas.size(), 8u) << "semilla " << semilla_;
+    EXPECT_EQ(mayorLote_, 3) << "semilla " << semilla_;
+    EXPECT_GT(directosConTextoSinCorrer_, 0) << "semilla " << semilla_;
 }
 
 }   // namespace

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <cctype>
+#include <clocale>
+#include <string>
+
 #include "app/ProcesoRobot.h"
 #include "support/AplicacionPrueba.h"
 #include "support/PantallaX.h"
@@ -31,9 +35,23 @@ protected:
         ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
         ASSERT_NO_FATAL_FAILURE(AntesDeIniciar());
         ASSERT_TRUE(x.Iniciar()) << x.Error().toStdString();
+        if (const QString l = Locale(); !l.isEmpty()) {
+            if (!LocaleDisponible(l))
+                RV_OMITIR_SIN(("the locale " + l + " (scripts/install-deps.sh generates it)").toStdString());
+            x.Locale(l);
+        }
         ASSERT_TRUE(x.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
         ASSERT_TRUE(x.EsperarVentanaActiva(VentanaInicial(), 30000))
             << x.VentanaActiva().toStdString() << " " << x.SalidaPrograma().toStdString();
+    }
+
+    // The workstation's locale the program runs under ("" the environment's): the users' are es_AR.UTF-8.
+    virtual QString Locale() const { return {}; }
+    static bool LocaleDisponible(const QString& l) {
+        const std::string antes = std::setlocale(LC_ALL, nullptr);
+        const bool hay = std::setlocale(LC_ALL, l.toUtf8().constData()) != nullptr;
+        std::setlocale(LC_ALL, antes.c_str());
+        return hay;
     }
 
     // A test's own changes to the fresh demo database before the program opens it.
@@ -96,3 +114,20 @@ protected:
     QString programa, base;
     PantallaX x;
 };
+
+// A suite of the shipped program under each workstation locale the tests cover: C and the users' es_AR.UTF-8
+// (decimal comma). INSTANTIATE_TEST_SUITE_P(Locales, <suite>, ::testing::ValuesIn(kLocalesEstacion)).
+inline const char* const kLocalesEstacion[] = {"C", "es_AR.UTF-8"};
+template <class Base>
+class EnLocale : public Base, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString Locale() const override { return QString::fromLatin1(this->GetParam()); }
+    bool ComaDecimal() const { return Locale().startsWith(QLatin1String("es_")); }
+};
+inline std::string NombreLocale(const ::testing::TestParamInfo<const char*>& i) {
+    std::string n = i.param;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+}

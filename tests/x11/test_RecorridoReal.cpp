@@ -13,7 +13,8 @@ using namespace grilla_en_pantalla;
 const QString kFiltros = QStringLiteral("Filtros de Carga");
 const QString kAvisoOperador = QStringLiteral("Aviso al Operador");
 
-class RecorridoReal : public GrillaEnPantalla {
+// Under each workstation locale the tests cover (C and the users' es_AR.UTF-8).
+class RecorridoReal : public EnLocale<GrillaEnPantalla> {
 protected:
     // The competitor prices of the relvanta's rows in grid order, as "code:p1/p2/p3".
     QStringList Precios(int relvanta) {
@@ -34,7 +35,7 @@ QPoint ProximaFila(int anchoVentana) {
 const QPoint kFinalizar(Px(150) + 8, Px(600 + 1425 + 127));
 const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the focus, keeps its current cell
 
-TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
+TEST_P(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     proceso_robot::Sqlite db(base);
     const int numero = ProximoNumero();
     const QString nro8 = Numero8(numero);
@@ -226,7 +227,7 @@ TEST_F(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
 // first pages the offset query gives, so the grid waits for its list of rows read meanwhile. Delete on
 // that page's first row removes the row the order puts there (descriptions in both cases, compared
 // ignoring it).
-TEST_F(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
+TEST_P(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
     proceso_robot::Sqlite db(base);
     const int numero = RelvantaGuardada(1500);
     const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
@@ -254,7 +255,7 @@ TEST_F(RecorridoReal, UnaRelvantaGrandeOrdenadaMuestraSuUltimaPagina) {
 // the first page comes at once and the count arrives from the list read behind. The page selector,
 // clicked right after, offers every page (it waits for the count if it is still pending); its last page
 // shows the last rows found, and Delete on that page's first row removes the row the find puts there.
-TEST_F(RecorridoReal, UnaBusquedaEnTodasLasColumnasMuestraSuUltimaPagina) {
+TEST_P(RecorridoReal, UnaBusquedaEnTodasLasColumnasMuestraSuUltimaPagina) {
     proceso_robot::Sqlite db(base);
     const int numero = ProximoNumero();
     const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
@@ -287,3 +288,5 @@ TEST_F(RecorridoReal, UnaBusquedaEnTodasLasColumnasMuestraSuUltimaPagina) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Locales, RecorridoReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QDialog>
 #include <QTemporaryDir>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <string_view>
@@ -90,6 +91,8 @@ protected:
         t.setInterval(50);
         QObject::connect(&t, &QTimer::timeout, [&] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d)   // a message box runs unblocked: only a key pressed once it shows answers it
+                d = qobject_cast<QMessageBox*>(QApplication::activeWindow());
             if (!d || !d->isVisible())
                 return;
             Revisar(*d, cuando);

@@ -289,7 +289,7 @@ struct ReglasFilas {
 
 // The fields a row may be read by, found once per result by name (case ignored); a field the source lacks
 // reads as empty.
-enum Campo {
+enum CampoFila {
     kID, kFecha, kIdComprobante, kIdComplemento, kFechaEnviado, kFechaRecibido, kAnulada, kCuenta, kNombre,
     kObservaciones, kImporte, kSucursal, kNumero, kLetra, kRazonSocial, kDetalle, kComentarios, kGarantia,
     kNroRecepcion, kAprobado, kTc, kFechaPreparacion, kCampos
@@ -310,10 +310,10 @@ public:
     template <class Leer>
     void Agregar(const Leer& valor, LoteFilas& lote) const {
         const Utilidades& u = gUtil();
-        const auto texto = [&](Campo c) { return indices_[c] < 0 ? QString() : u.ValorCampo(valor(indices_[c])); };
-        const auto fecha = [&](Campo c) { return indices_[c] < 0 ? QString() : TextoFecha(valor(indices_[c])); };
-        const auto bandera = [&](Campo c) { return indices_[c] >= 0 && Bandera(valor(indices_[c])); };
-        const auto nulo = [&](Campo c) { return indices_[c] < 0 || valor(indices_[c]).isNull(); };
+        const auto texto = [&](CampoFila c) { return indices_[c] < 0 ? QString() : u.ValorCampo(valor(indices_[c])); };
+        const auto fecha = [&](CampoFila c) { return indices_[c] < 0 ? QString() : TextoFecha(valor(indices_[c])); };
+        const auto bandera = [&](CampoFila c) { return indices_[c] >= 0 && Bandera(valor(indices_[c])); };
+        const auto nulo = [&](CampoFila c) { return indices_[c] < 0 || valor(indices_[c]).isNull(); };
         using G = ReglasFilas::Grupo;
         int imagen = 0;
         switch (r_.grupo) {
@@ -328,18 +328,18 @@ public:
         case G::Compras:
             imagen = bandera(kAnulada) ? r_.imagenAnulado : r_.imagenTipo;
             lote.Celda(fecha(kFecha));
-            for (const Campo c : {kIdComprobante, kCuenta, kNombre, kObservaciones, kImporte}) lote.Celda(texto(c));
+            for (const CampoFila c : {kIdComprobante, kCuenta, kNombre, kObservaciones, kImporte}) lote.Celda(texto(c));
             break;
         case G::Asientos:
             imagen = r_.imagenTipo;
             lote.Celda(fecha(kFecha));
             lote.Celda(texto(kSucursal) + texto(kNumero) + texto(kLetra));
-            for (const Campo c : {kCuenta, kRazonSocial, kDetalle, kImporte}) lote.Celda(texto(c));
+            for (const CampoFila c : {kCuenta, kRazonSocial, kDetalle, kImporte}) lote.Celda(texto(c));
             break;
         case G::Presupuestos:
             imagen = bandera(kAnulada) ? r_.imagenAnulado : r_.imagenPR;
             lote.Celda(fecha(kFecha));
-            for (const Campo c : {kIdComprobante, kNombre, kID}) lote.Celda(texto(c));
+            for (const CampoFila c : {kIdComprobante, kNombre, kID}) lote.Celda(texto(c));
             if (r_.usaReferencia) lote.Celda(texto(kComentarios));
             lote.Celda(texto(kImporte));
             break;
@@ -349,7 +349,7 @@ public:
             if (bandera(kAnulada)) imagen = r_.imagenAnulado;
             lote.Celda(fecha(kFecha));
             lote.Celda(texto(kCuenta) + u' ' + texto(kNombre));
-            for (const Campo c : {kIdComprobante, kImporte, kComentarios, kNroRecepcion}) lote.Celda(texto(c));
+            for (const CampoFila c : {kIdComprobante, kImporte, kComentarios, kNroRecepcion}) lote.Celda(texto(c));
             break;
         case G::General:
             imagen = r_.imagenTipo;
@@ -368,7 +368,7 @@ public:
                 lote.Celda(texto(kNombre));
                 if (r_.usaReferencia) lote.Celda(r_.conObservaciones ? texto(kObservaciones) : QString());
             } else {
-                for (const Campo c : {kCuenta, kNombre, kObservaciones}) lote.Celda(texto(c));
+                for (const CampoFila c : {kCuenta, kNombre, kObservaciones}) lote.Celda(texto(c));
             }
             lote.Celda(texto(kImporte));
             break;

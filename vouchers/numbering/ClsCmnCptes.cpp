@@ -51,4 +51,8 @@ ClsCmnCptes::ClsCmnCptes() {
     }
 }
 
-ClsCmnCptes::~ClsCmnCptes() { OlvidarNumerosApartados(this); }
+ClsCmnCptes::~ClsCmnCptes() {
+    // Its window goes: the texts it handed over have run or been dropped. A number that cannot be given back
+    // now stays held until this run ends, when the next posting takes it over.
+    EjecutarPasos({{[this] { SoltarNumerosApartados(this, QString()); }}}, SoloAlRegistro(QStringLiteral("SoltarNumerosApartados")));
+}

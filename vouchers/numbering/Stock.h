@@ -3,8 +3,8 @@
 // stock and how a quantity spreads over them, components, units and their equivalences. The detail grids,
 // the lots dialogs and the stock posting all use them, so they sit below those, here.
 //
-//   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante, TomarNumeroComprobanteStock, the numbers
-//                                           of statements that run later
+//   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante, the number a posting reserves and the
+//                                           numbers its texts hold until they run
 //   vouchers/numbering/Stock_Articulos.cpp  lots, components, units, conversions
 // The balances are the stock posting's (vouchers/stock/SaldosStock.h); the article grid's converted units
 // are the detail grids' (vouchers/detail/UnidadesGrilla.h).
@@ -25,21 +25,33 @@ struct RegInsumo {
 // the booklet's next number, moved past the highest one V_MV_STOCK already holds for the branch and
 // letter. `sucursal` and `letra` come back as the booklet's. "" when it failed or every booklet is full.
 QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& letra);
-// The same number taken for this run at once: reserved in V_MV_CTROL_CPTE and recorded in its booklet in
-// a transaction of its own (as TomarNumeroComprobante does), so that two vouchers whose statements run
-// later never share it; a number reserved meanwhile is passed over. "" when none could be taken.
-QString TomarNumeroComprobanteStock(const QString& tc, QString& sucursal, QString& letra);
-// A number for statements that run later, in a batch that records it with its reservation row (nothing is
-// written here, so a batch that fails or never runs spends nothing): AsignarNumeroComprobante's, passed on
-// while a reservation row holds it, V_MV_STOCK uses it, or another asker of this run (a voucher class) set it
-// aside for a text not yet run. `quien`'s own earlier number is forgotten: asking again, it has run or dropped
-// that text. Two runs that take one number meet at its reservation row: the later batch fails, never
-// sharing it. "" when none.
-QString ProponerNumeroComprobanteStock(const QString& tc, QString& sucursal, QString& letra, const void* quien);
-// Sets `sucNroLetra` aside for `quien`'s statement text (a posting that finished), until `quien` asks again.
+// The number a stock posting takes for a new internal stock voucher of type `tc`, in either mode (one rule):
+// AsignarNumeroComprobante's, passed on while V_MV_STOCK uses it or a reservation row holds it (a number
+// taken for a text not yet run, by any run of any workstation), and reserved for this run at once in
+// V_MV_CTROL_CPTE: inside the caller's transaction when one is open (a direct posting: written or undone with
+// its rows), else in a commit of its own that every run sees. A reservation whose run is proven gone and
+// whose number no voucher uses was never spent: it is taken over. The booklet's counter stays where it is:
+// the voucher's statements record the number. "" when none could be taken (the message shown). Traps
+// nothing: an error reaches the caller.
+QString ReservarNumeroComprobanteStock(const QString& tc, QString& sucursal, QString& letra);
+// The reservation of a number this run reserved and no voucher used goes: the next posting takes the number
+// again. One that V_MV_STOCK uses stays, the record of the number.
+void DevolverNumeroComprobanteStock(const QString& tc, const QString& sucNroLetra);
+// A statement for a batch that records `sucNroLetra` after its reservation row: it fails, on that row's key,
+// when V_MV_STOCK holds rows of that voucher already (a number someone used meanwhile is never shared).
+QString SentenciaNumeroStockLibre(const QString& tc, const QString& sucNroLetra);
+// `quien`'s statement text, handed over, holds `sucNroLetra` until `quien` posts again into a batch that
+// does not hold it, or goes (SoltarNumerosApartados). `quien` null: no text holds it any more (a direct
+// posting's number, used or undone with its transaction).
 void ApartarNumeroComprobanteStock(const QString& tc, const QString& sucNroLetra, const void* quien);
-// Forgets what `quien` set aside (a voucher class that goes).
-void OlvidarNumerosApartados(const void* quien);
+// Whether this run reserved the number (type, or its numbering type, and 13-character number) for a posting
+// whose statements have not run (being built, or a text handed over): its reservation is that posting's,
+// never released by offering the number again, and recording it writes the row again only if it went.
+bool NumeroStockApartado(const QString& tc, const QString& sucNroLetra);
+// `quien` posts into the batch `lote` (empty: a direct posting, or `quien` goes): the texts it handed over
+// that `lote` does not hold have run or been dropped, and the numbers they held that no voucher used go back
+// (DevolverNumeroComprobanteStock), so this posting takes them again.
+void SoltarNumerosApartados(const void* quien, const QString& lote);
 
 // The lots of the article with stock in the deposit, in lot order, taken whole until `cantidad` is
 // covered (an element without lot for what the stock cannot cover). False when there are none, or for

@@ -7,6 +7,7 @@
 #include "framework/ModGlobal.h"
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
+#include "vouchers/numbering/TipoComprobante.h"
 
 #include <cmath>
 
@@ -45,6 +46,12 @@ QString Formato(qint64 n, int digitos) { return QStringLiteral("%1").arg(n, digi
 QString Lit(const QString& texto) { return AccesoDatos::ValorSql(texto, MarcaSql::Texto); }
 
 QString LitCodigo(const QString& codigo, int ancho) { return Lit(gUtil().AlinearCodigo(codigo, ancho)); }
+
+QString DondeReserva(const QString& tcNumeracion, const QString& sucursal, qint64 numero, const QString& letra) {
+    return QStringLiteral(" WHERE TC = ") + TipoCpteSql(tcNumeracion) + QStringLiteral(" AND SUCURSAL = ") +
+           Lit(Formato(Numero(sucursal), 4)) + QStringLiteral(" AND NUMERO = ") + Lit(Formato(numero, 8)) +
+           QStringLiteral(" AND LETRA = ") + Lit(vb::Trim(letra).toUpper());
+}
 
 void AvisarTalonariosUsados(const QString& tc) {
     ServicioMensajes::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + tc +

@@ -33,6 +33,10 @@ QString Lit(const QString& texto);
 // A code right-aligned to `ancho` as an SQL literal.
 QString LitCodigo(const QString& codigo, int ancho);
 
+// " WHERE" and the key of the reservation row of a number in V_MV_CTROL_CPTE: the numbering type, the branch
+// (4 digits), the number (8 digits) and the letter, as a reservation is written.
+QString DondeReserva(const QString& tcNumeracion, const QString& sucursal, qint64 numero, const QString& letra);
+
 // The message of a type whose booklets are all used ("Todos los talonarios del comprobante ...").
 void AvisarTalonariosUsados(const QString& tc);
 

@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/Talonarios.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
@@ -171,9 +172,10 @@ void PasarUsadoPorIdComprobante(const QString& tabla, const QString& tc, const Q
     if (Numero(numero) <= tenido) numero = Formato(tenido + 1, 8);
 }
 
-// The number is offered again: its reservation row goes when nobody holds it, this run holds it, or a run of
-// this workstation and user that is proven gone left it. Another run's reservation stays, also when that run
-// is of the same workstation and user: deleting it would let both take the number.
+// The number is offered again: its reservation row goes when nobody holds it, this run holds it (unless for a
+// posting's statement text not run yet, which records the number with it), or a run of this workstation and
+// user that is proven gone left it. Another run's reservation stays, also when that run is of the same
+// workstation and user: deleting it would let both take the number.
 void LiberarReserva(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
     const QString donde = QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND SUCURSAL = ") +
                           Lit(sucursal) + QStringLiteral(" AND NUMERO = ") + Lit(numero) +
@@ -183,9 +185,10 @@ void LiberarReserva(const QString& tc, const QString& sucursal, const QString& n
     if (!rs.HayFila()) return;
     const QString titularLeido = gUtil().ValorCampo(rs.Valor(0));
     const QString propio = TitularReserva();
-    if (!vb::Trim(titularLeido).isEmpty() && !titular::MismoTitular(titularLeido, propio) &&
-        !titular::Abandonada(gDatos(), titularLeido, propio))
+    const bool deEstaCorrida = titular::MismoTitular(titularLeido, propio);
+    if (!vb::Trim(titularLeido).isEmpty() && !deEstaCorrida && !titular::Abandonada(gDatos(), titularLeido, propio))
         return;
+    if (deEstaCorrida && NumeroStockApartado(tc, sucursal + numero + letra)) return;
     // Only the holder read: a row taken over meanwhile by a live run stays.
     gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE") + donde +
                       QStringLiteral(" AND (USUARIO IS NULL OR USUARIO = '' OR USUARIO = ") + Lit(titularLeido) +

@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "platform/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/Talonarios.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
@@ -197,10 +198,23 @@ bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QStri
                 if (!vb::IgualTexto(vb::Trim(sistemaTalonario), QStringLiteral("Contable")) && !forzarControl &&
                     !vb::IgualTexto(vb::Trim(tn), QStringLiteral("OC")))
                     return;
-                texto += kCRLF + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) VALUES (") +
-                         tipo + QStringLiteral(",") + Lit(Formato(Numero(sucursal), 4)) + QStringLiteral(",") +
-                         Lit(Formato(nuevo - 1, 8)) + QStringLiteral(",") + Lit(L) + QStringLiteral(",") +
-                         Lit(TitularReserva()) + QStringLiteral(")") + kCRLF;
+                const QString valores = tipo + QStringLiteral(",") + Lit(Formato(Numero(sucursal), 4)) + QStringLiteral(",") +
+                                        Lit(Formato(nuevo - 1, 8)) + QStringLiteral(",") + Lit(L) + QStringLiteral(",") +
+                                        Lit(TitularReserva());
+                const QString clave = DondeReserva(tn, sucursal, nuevo - 1, L);
+                // A number this run reserved for a stock posting whose statements have not run: its row is
+                // written again only when it went meanwhile, and the batch still fails when another run holds it.
+                Recordset propia;
+                if (NumeroStockApartado(tn, Formato(Numero(sucursal), 4) + Formato(nuevo - 1, 8) + L))
+                    Abrir(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE") + clave, propia);
+                const QString titular = propia.HayFila() ? gUtil().ValorCampo(propia.Valor(0)) : QString();
+                if (propia.HayFila() && titular::MismoTitular(titular, TitularReserva()))
+                    texto += kCRLF + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") +
+                             valores + QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_CTROL_CPTE") + clave +
+                             QStringLiteral(" AND USUARIO = ") + Lit(titular) + QStringLiteral(")") + kCRLF;
+                else
+                    texto += kCRLF + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) VALUES (") +
+                             valores + QStringLiteral(")") + kCRLF;
             };
             // A branch that is not the letter's default branch of the booklet records nothing, and says so.
             const auto mismaSucursal = [&](const Recordset& rs) {
@@ -301,11 +315,7 @@ bool ReservarNumeroPropuesto(const QString& tc, const QString& sistema, const Pr
             TransaccionDatos t(gDatos());
             // Under the write lock a number reserved meanwhile is seen here, so the insert does not fail on it.
             Recordset rs;
-            Abrir(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = ") + TipoCpteSql(TcNumeracion(tc)) +
-                      QStringLiteral(" AND SUCURSAL = ") + Lit(Formato(Numero(suc), 4)) +
-                      QStringLiteral(" AND NUMERO = ") + Lit(Formato(n, 8)) + QStringLiteral(" AND LETRA = ") +
-                      Lit(vb::Trim(let).toUpper()),
-                  rs);
+            Abrir(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE") + DondeReserva(TcNumeracion(tc), suc, n, let), rs);
             if (rs.HayFila()) {
                 t.Confirmar();   // nothing written; a caller's transaction around this one stays open
                 ultimoIntentado = n;
@@ -404,9 +414,8 @@ bool Devolver(const QString& tc, const QString& sistema, const QString& sucNroLe
         }
     }
     long borradas = 0;
-    gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ") + tipo + QStringLiteral(" AND SUCURSAL = ") +
-                          Lit(Formato(sucursal, 4)) + QStringLiteral(" AND NUMERO = ") + Lit(Formato(n, 8)) +
-                          QStringLiteral(" AND LETRA = ") + Lit(letra) + QStringLiteral(" AND USUARIO = ") + Lit(titular),
+    gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE") + DondeReserva(TcNumeracion(tc), Formato(sucursal, 4), n, letra) +
+                          QStringLiteral(" AND USUARIO = ") + Lit(titular),
                       &borradas);
     if (borradas > 0 && !contador.isEmpty()) {
         const QString tabla = talonarios.section(QLatin1Char(' '), 0, 0);

@@ -619,16 +619,36 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     BloqueoEntrada bloqueo;
     if (MuestraCartel) gProgreso().Abrir(QStringLiteral("Grabando Stock...."), false);
 
+    // The texts this window handed over that this posting's batch does not hold have run or been dropped:
+    // the numbers they held and no voucher used go back first, so that this posting takes them again.
+    EjecutarPasos({{[&] { SoltarNumerosApartados(this, GeneraSentenciaSQL ? SQLTemp : QString()); }}},
+                  SoloAlRegistro(QStringLiteral("SoltarNumerosApartados")));
+
     bool terminado = false;
-    std::unique_ptr<PosteoStock> hecho;
+    std::unique_ptr<PosteoStock> hecho, intento;
+    // A try that stopped gives back the PE number it reserved: a text's was reserved in a commit of its own; a
+    // direct posting's went with its transaction.
+    const auto devolverIntento = [&] {
+        if (intento && !intento->NumeroPE().isEmpty()) {
+            const QString numero = intento->NumeroPE();
+            if (GeneraSentenciaSQL)
+                EjecutarPasos({{[&] { DevolverNumeroComprobanteStock(QStringLiteral("PE"), numero); }}},
+                              SoloAlRegistro(QStringLiteral("DevolverNumeroComprobanteStock")));
+            else
+                ApartarNumeroComprobanteStock(QStringLiteral("PE"), numero, nullptr);
+        }
+        intento.reset();
+    };
     CeldasCambiadas cambios;
     const bool pasos = EjecutarPasosCpte(
         QStringLiteral("ActualizaStock"),
         {{[&] {
             terminado = false;
-            // What a failed try left: its cells.
+            // What a failed try left: its cells and its number.
+            devolverIntento();
             cambios.Deshacer(MSFlexGrid2);
-            auto p = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
+            intento = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
+            PosteoStock* p = intento.get();
             std::unique_ptr<TransaccionDatos> tx;
             // Only a transaction of its own shows the posting committed data alone, as kept reads must be
             // (SQLite alone tells when they may be kept; a server is not asked for its transaction count).
@@ -658,24 +678,27 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
                     return;
                 }
             }
-            hecho = std::move(p);
+            hecho = std::move(intento);
             terminado = true;
         }}},
         ModoPasos::Escritura);
     if (MuestraCartel) gProgreso().Cerrar();
+    devolverIntento();
 
     if (!pasos || !terminado || !hecho) {
-        // Nothing was written (a PE number is written only with the posting's rows): the grid goes back to
-        // what it held too.
+        // Nothing was written (a PE number reserved for a text went back): the grid goes back to what it held
+        // too.
         cambios.Deshacer(MSFlexGrid2);
         HayError = true;
         return;
     }
     if (GeneraSentenciaSQL) {
         for (const SentenciaStock& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s.texto;
-        // Its PE number is this class's until its next posting: no other class of this run takes it meanwhile.
-        if (!hecho->NumeroPE().isEmpty()) ApartarNumeroComprobanteStock(QStringLiteral("PE"), hecho->NumeroPE(), this);
     }
+    // A text's PE number stays reserved for it until this window posts into another batch, or goes; a direct
+    // posting's is used.
+    if (!hecho->NumeroPE().isEmpty())
+        ApartarNumeroComprobanteStock(QStringLiteral("PE"), hecho->NumeroPE(), GeneraSentenciaSQL ? this : nullptr);
 
     const auto& s = hecho->Salida();
     IdDeposito = s.IdDeposito;

@@ -37,18 +37,6 @@ bool DescargaInsumos::Ejecutar() {
         p_.secuencia_ = 0;
         if (!correr(false, p_.signo_)) return false;
     }
-    if (nroPE_.isEmpty() || p_.secuencia_ <= 0) return true;
-
-    QString tcPE = QStringLiteral("PE");
-    QString letra = nroPE_.mid(12, 1);
-    QString registro;
-    const QString numero = QString::number(gUtil().TextoAImporte(nroPE_.mid(4, 8)).ToDouble() + 1, 'f', 0);
-    // Statement text: with its reservation row, so that a batch whose number another run recorded first fails.
-    if (!ActualizaNumeroComprobante(tcPE, QStringLiteral("STOCK"), nroPE_.left(4), numero, letra, true, registro,
-                                    p_.a_.GeneraSentenciaSQL, false))
-        return p_.rechazar(QStringLiteral("No se pudo registrar el número del comprobante interno de stock ") + nroPE_ +
-                           QLatin1Char('.'));
-    if (!vb::Trim(registro).isEmpty()) p_.Sentencias.push_back(registro);
     return true;
 }
 
@@ -84,7 +72,7 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
     std::vector<RegInsumo> insumos;
     if (!IdArticuloTieneInsumos(l.articulo, insumos, false)) return true;
 
-    if (!tomarNumeroPE() || !elegirDeposito(l)) return false;
+    if (!elegirDeposito(l)) return false;
     if (l.porPorcentaje && !escribirProducido(l)) return false;
     QString textoInsumo;
     for (size_t i = 0; i < insumos.size(); ++i)
@@ -95,14 +83,25 @@ bool DescargaInsumos::fila(int filaGrilla, bool destino, int signo) {
 bool DescargaInsumos::tomarNumeroPE() {
     if (!nroPE_.isEmpty()) return true;
     QString suc = QStringLiteral("0001"), letra = QStringLiteral("X");
-    // Direct mode takes it inside its own transaction. Statement text runs later, in the caller's batch, which
-    // records it with its reservation row: one no reservation holds and no other voucher class of this run
-    // has in a text not yet run (two runs that take one meet at the reservation row: the second batch fails).
-    nroPE_ = p_.a_.GeneraSentenciaSQL ? ProponerNumeroComprobanteStock(QStringLiteral("PE"), suc, letra, &p_.c_)
-                                      : AsignarNumeroComprobante(QStringLiteral("PE"), suc, letra);
+    // One rule in both modes: reserved at once, so no other posting of any run takes it while this one's
+    // statements wait to run (direct mode inside its own transaction: whole or absent with its rows).
+    nroPE_ = ReservarNumeroComprobanteStock(QStringLiteral("PE"), suc, letra);
     if (vb::Trim(nroPE_).isEmpty())
         return p_.rechazar(QStringLiteral("No se pudo obtener el número del comprobante interno de stock (PE)."));
     p_.numeroPE_ = nroPE_;
+
+    // Recorded before its rows, in the same statements: the booklet's counter and the reservation row (written
+    // again if it went meanwhile; the batch fails when another run holds it).
+    QString tcPE = QStringLiteral("PE");
+    QString registro;
+    const QString numero = QString::number(gUtil().TextoAImporte(nroPE_.mid(4, 8)).ToDouble() + 1, 'f', 0);
+    if (!ActualizaNumeroComprobante(tcPE, QStringLiteral("STOCK"), nroPE_.left(4), numero, letra, true, registro, true,
+                                    false))
+        return p_.rechazar(QStringLiteral("No se pudo registrar el número del comprobante interno de stock ") + nroPE_ +
+                           QLatin1Char('.'));
+    if (!vb::Trim(registro).isEmpty()) p_.Sentencias.push_back(registro);
+    // A text runs later: a voucher that took the number meanwhile makes its batch fail instead of sharing it.
+    if (p_.a_.GeneraSentenciaSQL) p_.Sentencias.push_back(SentenciaNumeroStockLibre(tcPE, nroPE_));
     return true;
 }
 
@@ -122,9 +121,11 @@ bool DescargaInsumos::elegirDeposito(Linea& l) {
     return ok;
 }
 
-void DescargaInsumos::agregarComunes(FilaSql& f, const Linea& l) {
+bool DescargaInsumos::agregarComunes(FilaSql& f, const Linea& l) {
     using namespace valfila;
     auto& u = gUtil();
+    // Taken with the first row: a line whose components give no row takes none.
+    if (!tomarNumeroPE()) return false;
     f.Agregar(QStringLiteral("TC"), Texto(NormalizarTipoCpte(QStringLiteral("PE"))));
     f.Agregar(QStringLiteral("IdComprobante"), Texto(nroPE_));
     if (!p_.esCompras_) {
@@ -137,6 +138,7 @@ void DescargaInsumos::agregarComunes(FilaSql& f, const Linea& l) {
     f.Agregar(QStringLiteral("Secuencia"), Numero(p_.secuencia_));
     f.Agregar(QStringLiteral("Fecha"), Texto(p_.a_.Fecha));
     f.Agregar(QStringLiteral("IdDeposito"), Texto(l.deposito));
+    return true;
 }
 
 void DescargaInsumos::agregarCuenta(FilaSql& f, const QString& codigoCuenta) {
@@ -167,7 +169,7 @@ bool DescargaInsumos::escribirProducido(const Linea& l) {
     auto celda = [&](int col) { return g.TextMatrix(l.fila, col); };
     auto recortada = [&](int col) { return vb::Trim(g.TextMatrix(l.fila, col)); };
     FilaSql f;
-    agregarComunes(f, l);
+    if (!agregarComunes(f, l)) return false;
     f.Agregar(QStringLiteral("IdArticulo"), Codigo(l.articulo, 25));
     f.Agregar(QStringLiteral("Descripcion"), Texto(recortada(A::Descripcion)));
     f.Agregar(QStringLiteral("IdUnidad"), Codigo(celda(A::Unidad), 4));
@@ -220,7 +222,7 @@ bool DescargaInsumos::escribirInsumo(const Linea& l, size_t i, const RegInsumo& 
 
     auto escribirLote = [&](const QString& lote, double cantidad) {
         FilaSql f;
-        agregarComunes(f, l);
+        if (!agregarComunes(f, l)) return false;
         f.Agregar(QStringLiteral("IdArticulo"), Codigo(codigo, 25));
         f.Agregar(QStringLiteral("Descripcion"), Texto(descripcion));
         if (tieneLotes)

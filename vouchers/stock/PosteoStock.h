@@ -469,7 +469,7 @@ private:
 
     bool correr(bool destino, int signo);
     bool fila(int filaGrilla, bool destino, int signo);
-    // The PE number, taken with the first line that moves components.
+    // The PE number, taken with the first row of the components, and its recording.
     bool tomarNumeroPE();
     bool elegirDeposito(Linea& l);
     // The produced article itself, moving against its components.
@@ -477,7 +477,7 @@ private:
     // The rows of component `i`: one per lot it takes, or one without a lot.
     bool escribirInsumo(const Linea& l, size_t i, const RegInsumo& insumo, QString& textoInsumo);
     // The columns every row of the PE shares, those of its account and motive, and those naming the line.
-    void agregarComunes(FilaSql& f, const Linea& l);
+    bool agregarComunes(FilaSql& f, const Linea& l);
     void agregarCuenta(FilaSql& f, const QString& codigoCuenta);
     void agregarOrigen(FilaSql& f, const Linea& l);
     bool escribir(FilaSql& f);

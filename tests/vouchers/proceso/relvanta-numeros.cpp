@@ -11,7 +11,7 @@
 //   CORRER <0|1>                -> "LOTE <0|1 failed>": the last posting's text as the caller's batch, with a
 //                                  statement that fails after it when 1
 //   MENSAJES                    -> "MENSAJES <the texts of the boxes shown so far, ' | ' joined>"
-//   FIN                         -> "FIN", and the run ends
+//   FIN                         -> "FIN" once the voucher window has closed, and the run ends
 // The program stands for a voucher window's run: the holder of its numbers is this run.
 #include "ConexionPrueba.h"
 #include "components/TitularReserva.h"
@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
             for (const MensajeMostrado& m : ServicioMensajes::Mostrados()) textos << m.texto;
             Responder(QStringLiteral("MENSAJES ") + textos.join(QStringLiteral(" | ")).replace(u'\n', u' ').replace(u'\r', u' '));
         } else if (orden == QLatin1String("FIN")) {
+            cptes.reset();   // its window closes before the run says it ended
             Responder(QStringLiteral("FIN"));
             return 0;
         } else {

@@ -1,0 +1,270 @@
+// Stock postings of delivery notes by several runs of the program at once (tests/vouchers/proceso/
+// relvanta-posteo, some in a process space of their own), each with two voucher windows posting in direct
+// mode or as statement text appended to the window's batch, which runs later or fails; runs are killed at any
+// moment, idle or in the middle of a posting or a batch. The PE numbers of the components' vouchers, against
+// the numbering rule:
+//   - no PE number is held by two vouchers, and a voucher holds one, with all its rows, or none;
+//   - a number a text not yet run holds is never given to another posting, in this run or another;
+//   - no number is spent by a failure beyond the one the failing posting took: every number below the highest
+//     used that no voucher holds was taken by a posting that did not post;
+//   - once every run has ended, nothing holds a number: the next posting takes the one after the highest used,
+//     and the booklet's counter stands there.
+// The steps are drawn from a fixed seed (RV_SEMILLA_PROCESOS=<n> replays another); what runs at the same
+// moment, and where a kill lands within a posting, is up to the machine, and every outcome is checked.
+#include "ArnesComprobante.h"
+#include "CorridaPrograma.h"
+
+#include "components/TitularReserva.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kSemillaProcesos = 20261215;
+constexpr int kCorridas = 3;
+constexpr int kPasos = 70;
+
+QString Remito(int n) { return QStringLiteral("0001%1R").arg(n, 8, 10, QLatin1Char('0')); }
+
+class PosteoProcesos : public ArnesComprobante {
+protected:
+    void SetUp() override {
+        ArnesComprobante::SetUp();
+        programa_ = ProgramaDeLaConstruccion(QStringLiteral("tests/vouchers/proceso/relvanta-posteo"));
+        ASSERT_FALSE(programa_.isEmpty()) << "relvanta-posteo no está construido";
+        ASSERT_TRUE(config_.isValid());
+        ASSERT_NO_FATAL_FAILURE(Preparar({"vouchers_numeracion.sql", "vouchers_lotes.sql", "vouchers_stock.sql"}));
+        gUnidadNegocio = QStringLiteral("   1");
+        gCaja = QStringLiteral("1");
+        gPeriodo = 2026;
+    }
+    std::unique_ptr<CorridaPrograma> Nueva(bool espacioPropio) {
+        auto c = std::make_unique<CorridaPrograma>(programa_, QStringList{Base().Ruta()}, config_.path(), espacioPropio);
+        EXPECT_TRUE(c->Iniciada());
+        return c;
+    }
+    // The PE numbers a voucher's components went under.
+    QString NumerosPE(int remito) const {
+        return Valor("SELECT ifnull(group_concat(DISTINCT IdComprobante), '') FROM V_MV_STOCK WHERE TC = '  PE' AND "
+                     "IdComprobante_Origen = ?",
+                     {Remito(remito)})
+            .toString();
+    }
+    // The voucher's own rows, and its components'.
+    long long Propias(int remito) const {
+        return Valor("SELECT count(*) FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ?", {Remito(remito)}).toLongLong();
+    }
+    long long DeInsumos(int remito) const {
+        return Valor("SELECT count(*) FROM V_MV_STOCK WHERE TC = '  PE' AND IdComprobante_Origen = ?", {Remito(remito)})
+            .toLongLong();
+    }
+    bool EsperarMuerte(const QString& titular) const { return ::EsperarMuerte(Base(), titular); }
+
+    QString programa_;
+    QTemporaryDir config_;
+};
+
+// The case: a window builds a delivery note with components as statement text, not yet run; another
+// run (in a process space of its own), or another window of the same run, posts one in direct mode; then the
+// text's batch runs. Each voucher keeps its own PE number. A run killed with its text not run leaves its number
+// to the next posting.
+TEST_F(PosteoProcesos, UnTextoSinCorrerYUnPosteoDirectoNoCompartenElNumeroPE) {
+    auto a = Nueva(false);
+    auto b = Nueva(true);
+    EXPECT_EQ(a->Pedir("TEXTO 1 1 1"), "0");
+    EXPECT_EQ(b->Pedir("DIRECTO 1 2 1"), "0");
+    EXPECT_EQ(a->Pedir("CORRER 1 0"), "0");
+    EXPECT_EQ(NumerosPE(1), "000100000042X");
+    EXPECT_EQ(NumerosPE(2), "000100000043X");
+    // Two windows of one run.
+    EXPECT_EQ(a->Pedir("TEXTO 1 3 1"), "0");
+    EXPECT_EQ(a->Pedir("DIRECTO 2 4 1"), "0");
+    EXPECT_EQ(a->Pedir("CORRER 1 0"), "0");
+    EXPECT_EQ(NumerosPE(3), "000100000044X");
+    EXPECT_EQ(NumerosPE(4), "000100000045X");
+    // Killed with its text not run.
+    auto c = Nueva(true);
+    const QString titularC = c->Pedir("TITULAR");
+    EXPECT_EQ(c->Pedir("TEXTO 1 5 1"), "0");
+    c->Matar();
+    ASSERT_TRUE(EsperarMuerte(titularC));
+    EXPECT_EQ(b->Pedir("DIRECTO 1 6 1"), "0");
+    EXPECT_EQ(NumerosPE(5), "");
+    EXPECT_EQ(NumerosPE(6), "000100000046X");
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toInt(), 47);
+    EXPECT_EQ(a->Pedir("FIN"), "");
+    EXPECT_EQ(b->Pedir("FIN"), "");
+    EXPECT_EQ(Valor("SELECT count(*) || '/' || count(DISTINCT NUMERO) FROM V_MV_CTROL_CPTE WHERE TC = '  PE'").toString(),
+              "5/5");
+}
+
+// What the test knows of one posting.
+struct Posteo {
+    int remito = 0;
+    int combos = 0;
+    bool hecho = false;      // it posted (its batch ran)
+    bool incierto = false;   // a kill landed while it posted or its batch ran: whole or none
+};
+
+TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumerosPE) {
+    const char* s = std::getenv("RV_SEMILLA_PROCESOS");
+    const std::uint32_t semilla = s && *s ? static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10)) : kSemillaProcesos;
+    std::printf("semilla %u (RV_SEMILLA_PROCESOS=<n> repite otra)\n", semilla);
+    SCOPED_TRACE("semilla " + std::to_string(semilla));
+    std::mt19937 azar(semilla);
+    auto hasta = [&](std::uint32_t n) { return azar() % n; };
+
+    struct Corrida {
+        std::unique_ptr<CorridaPrograma> programa;
+        std::map<int, std::vector<int>> lotes;   // by window: the postings of its batch not run yet
+    };
+    std::vector<Corrida> corridas(kCorridas);
+    int iniciadas = 0;
+    auto iniciar = [&](Corrida& c) {
+        c.programa = Nueva(iniciadas++ % 2 == 1);
+        c.lotes.clear();
+    };
+    for (Corrida& c : corridas) iniciar(c);
+
+    std::map<int, Posteo> posteos;
+    int siguiente = 1, muertes = 0, muertesEnMedio = 0, lotesFallidos = 0, directos = 0, textos = 0, conTextoAjeno = 0;
+    for (int paso = 0; paso < kPasos; ++paso) {
+        // Some runs are given one command each; they work at the same moment.
+        struct Orden {
+            int corrida;
+            QString texto;
+            std::vector<int> remitos;   // the postings it may post
+            bool lote = false, directo = false;
+        };
+        std::vector<Orden> ordenes;
+        for (int i = 0; i < kCorridas; ++i) {
+            if (hasta(3) == 0) continue;
+            Corrida& c = corridas[size_t(i)];
+            const int ventana = 1 + int(hasta(2));
+            std::vector<int>& lote = c.lotes[ventana];
+            Orden o{i, {}, {}};
+            if (!lote.empty() && (lote.size() >= 3 || hasta(2) == 0)) {
+                const bool falla = hasta(5) == 0;
+                o.texto = QStringLiteral("CORRER %1 %2").arg(ventana).arg(falla ? 1 : 0);
+                o.remitos = lote;
+                o.lote = true;
+            } else {
+                const bool texto = !lote.empty() || hasta(2) == 0;
+                const int remito = siguiente++;
+                posteos[remito] = {remito, int(hasta(3))};
+                o.texto = QStringLiteral("%1 %2 %3 %4")
+                              .arg(texto ? "TEXTO" : "DIRECTO")
+                              .arg(ventana)
+                              .arg(remito)
+                              .arg(posteos[remito].combos);
+                o.remitos = {remito};
+                o.directo = !texto;
+                (texto ? textos : directos)++;
+                // The case: a posting with components while another run holds a text not yet run.
+                for (int j = 0; j < kCorridas; ++j)
+                    for (const auto& [v, pendientes] : corridas[size_t(j)].lotes)
+                        for (int r : pendientes)
+                            if (j != i && posteos[remito].combos > 0 && posteos[r].combos > 0) ++conTextoAjeno;
+            }
+            ordenes.push_back(o);
+        }
+        // Now and then a run is killed: idle, or right after it was given its command.
+        const int victima = hasta(8) == 0 ? int(hasta(kCorridas)) : -1;
+        for (const Orden& o : ordenes) corridas[size_t(o.corrida)].programa->Enviar(o.texto);
+        for (const Orden& o : ordenes) {
+            Corrida& c = corridas[size_t(o.corrida)];
+            const int ventana = o.texto.section(' ', 1, 1).toInt();
+            if (o.corrida == victima) {
+                // Whatever it was doing may or may not have been done.
+                ++muertesEnMedio;
+                if (o.lote || o.directo)
+                    for (int r : o.remitos) posteos[r].incierto = true;
+                continue;
+            }
+            const bool falla = o.lote && o.texto.endsWith(" 1");
+            ASSERT_EQ(c.programa->Respuesta(), falla ? "1" : "0") << o.texto.toStdString() << " en la corrida " << o.corrida;
+            if (o.lote) {
+                c.lotes[ventana].clear();
+                if (falla) ++lotesFallidos;
+                for (int remito : o.remitos) posteos[remito].hecho = !falla;
+            } else if (o.directo) {
+                posteos[o.remitos.front()].hecho = true;
+            } else {
+                c.lotes[ventana].push_back(o.remitos.front());
+            }
+        }
+        if (victima >= 0) {
+            Corrida& c = corridas[size_t(victima)];
+            c.programa->Matar();
+            ++muertes;
+            iniciar(c);
+        }
+    }
+    for (Corrida& c : corridas) {
+        // The batches still open run.
+        for (auto& [ventana, lote] : c.lotes) {
+            if (lote.empty()) continue;
+            ASSERT_EQ(c.programa->Pedir(QStringLiteral("CORRER %1 0").arg(ventana)), "0");
+            for (int r : lote) posteos[r].hecho = true;
+        }
+        EXPECT_EQ(c.programa->Pedir("FIN"), "");
+    }
+    std::printf("%d posteos (%d directos, %d textos), %d lotes fallidos, %d corridas muertas (%d en medio de una "
+                "orden), %d iniciadas; %d veces un posteo con insumos mientras otra corrida tenía un texto con insumos "
+                "sin correr\n",
+                siguiente - 1, directos, textos, lotesFallidos, muertes, muertesEnMedio, iniciadas, conTextoAjeno);
+    EXPECT_GT(conTextoAjeno, 0);
+    EXPECT_GT(muertesEnMedio, 0);
+
+    // Each voucher: whole or none, one PE number when it discharges.
+    std::set<long long> usados;
+    int sinPostear = 0;
+    for (const auto& [remito, p] : posteos) {
+        SCOPED_TRACE("remito " + std::to_string(remito) + " con " + std::to_string(p.combos) + " combos");
+        const long long propias = Propias(remito), insumos = DeInsumos(remito);
+        const bool posteado = propias > 0;
+        if (!p.incierto) {
+            EXPECT_EQ(posteado, p.hecho);
+        }
+        EXPECT_EQ(propias, posteado ? p.combos + 1 : 0);
+        EXPECT_EQ(insumos, posteado ? 2 * p.combos : 0);
+        const QString pe = NumerosPE(remito);
+        EXPECT_EQ(pe.isEmpty(), !posteado || p.combos == 0) << pe.toStdString();
+        EXPECT_FALSE(pe.contains(',')) << pe.toStdString();
+        if (!pe.isEmpty()) usados.insert(pe.mid(4, 8).toLongLong());
+        if (!posteado && p.combos > 0) ++sinPostear;
+    }
+    EXPECT_EQ(Valor("SELECT ifnull(group_concat(IdComprobante), '') FROM (SELECT IdComprobante FROM V_MV_STOCK WHERE "
+                    "TC = '  PE' GROUP BY IdComprobante HAVING count(DISTINCT Tc_Origen || IdComprobante_Origen) > 1)")
+                  .toString(),
+              "");
+    ASSERT_FALSE(usados.empty());
+    // Gaps: only numbers taken by postings that did not post.
+    const long long mayor = *usados.rbegin();
+    long long huecos = 0;
+    for (long long n = 42; n < mayor; ++n) huecos += usados.count(n) ? 0 : 1;
+    EXPECT_LE(huecos, sinPostear) << "números PE sin usar por debajo del " << mayor;
+    std::printf("números PE del 42 al %lld: %lld sin usar, %d posteos con insumos que no se hicieron\n", mayor, huecos,
+                sinPostear);
+    // Every run has ended: nothing holds a number, and the next posting takes the one after the highest.
+    auto ultima = Nueva(false);
+    const int remito = siguiente++;
+    EXPECT_EQ(ultima->Pedir(QStringLiteral("TEXTO 1 %1 1").arg(remito)), "0");
+    EXPECT_EQ(ultima->Pedir("CORRER 1 0"), "0");
+    EXPECT_EQ(NumerosPE(remito), QStringLiteral("0001%1X").arg(mayor + 1, 8, 10, QLatin1Char('0')));
+    EXPECT_EQ(ultima->Pedir("FIN"), "");
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong(), mayor + 2);
+    EXPECT_EQ(Valor("PRAGMA integrity_check").toString(), "ok");
+}
+
+}  // namespace
