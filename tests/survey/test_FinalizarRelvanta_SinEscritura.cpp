@@ -16,19 +16,19 @@
 
 namespace {
 
-constexpr qint32 kRelvanta = 12;
-constexpr int kArticulos = 300;
+constexpr qint32 kRelvantaSinEscritura = 12;
+constexpr int kArticulosSinEscritura = 300;
 
 // Relvanta 12: 300 articles with a competitor price and a long description; list L001 prices none of them,
 // so finalizing inserts a row for each.
-const QString kFixture = QStringLiteral(
+const QString kFijoSinEscritura = QStringLiteral(
     "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CLASEPRECIORELVANTA', '3');"
     "INSERT INTO V_MA_PRECIOSCAB (IdLista, nombre, Grupo, TIPOLISTA) VALUES ('L001', 'LISTA UNO', NULL, 'V');"
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
     " INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Finalizado)"
     " SELECT printf('%25s', 'F' || i), 'ARTICULO DE DESCRIPCION LARGA NUMERO ' || i, 10 + i, 0, 0, %2, 0 FROM n;");
 
-int Finalizadas(const QString& ruta) {
+int FinalizadasEn(const QString& ruta) {
     return proceso_robot::Sqlite(ruta).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE Finalizado <> 0")).toInt();
 }
 
@@ -48,7 +48,7 @@ class FinalizarSinEscritura : public prueba_precios::PruebaPrecios {
 protected:
     void SetUp() override {
         PruebaPrecios::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Preparar({kFixture.arg(kArticulos).arg(kRelvanta)}));
+        ASSERT_NO_FATAL_FAILURE(Preparar({kFijoSinEscritura.arg(kArticulosSinEscritura).arg(kRelvantaSinEscritura)}));
         LimpiarMensajes();
     }
     static EntradaListaPrecios ListaUno() {
@@ -64,7 +64,7 @@ TEST_F(FinalizarSinEscritura, ConElDiscoLlenoSeDiceConPalabrasDelPrograma) {
     // The file may not grow by one page: as if the disk were full.
     ASSERT_EQ(sqlite3_exec(h, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    const ResultadoFinalizar r = FinalizarRelvanta(kRelvanta, ListaUno());
+    const ResultadoFinalizar r = FinalizarRelvanta(kRelvantaSinEscritura, ListaUno());
     EXPECT_EQ(r.Estado, EstadoFinalizar::FalloLote);
     EXPECT_TRUE(gDatos().SinEspacio(r.NumeroError)) << r.NumeroError;
     ASSERT_EQ(Mensajes().size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(FinalizarSinEscritura, ConElDiscoLlenoSeDiceConPalabrasDelPrograma) {
     EXPECT_FALSE(m.texto.contains(QStringLiteral("13 :"))) << m.texto.toStdString();
     EXPECT_FALSE(m.texto.contains(QStringLiteral("disk is full"))) << m.texto.toStdString();
     LiberarDatos();
-    EXPECT_EQ(Finalizadas(base_->Ruta()), 0);
+    EXPECT_EQ(FinalizadasEn(base_->Ruta()), 0);
 }
 
 TEST_F(FinalizarSinEscritura, UnArchivoMovidoAntesDelLoteODespuesDeConfirmarloNoSeDaPorFinalizado) {
@@ -82,7 +82,7 @@ TEST_F(FinalizarSinEscritura, UnArchivoMovidoAntesDelLoteODespuesDeConfirmarloNo
         SCOPED_TRACE(despues ? "renamed after the commit" : "renamed before the batch");
         if (despues) {
             LiberarDatos();
-            ASSERT_NO_FATAL_FAILURE(Preparar({kFixture.arg(kArticulos).arg(kRelvanta)}));
+            ASSERT_NO_FATAL_FAILURE(Preparar({kFijoSinEscritura.arg(kArticulosSinEscritura).arg(kRelvantaSinEscritura)}));
             LimpiarMensajes();
         }
         const QString ruta = base_->Ruta();
@@ -94,7 +94,7 @@ TEST_F(FinalizarSinEscritura, UnArchivoMovidoAntesDelLoteODespuesDeConfirmarloNo
             ASSERT_TRUE(QFile::rename(ruta, movido));
         }
 
-        const ResultadoFinalizar r = FinalizarRelvanta(kRelvanta, ListaUno());
+        const ResultadoFinalizar r = FinalizarRelvanta(kRelvantaSinEscritura, ListaUno());
         EXPECT_EQ(r.Estado, EstadoFinalizar::FalloLote);
         EXPECT_FALSE(r.Finalizada());
         EXPECT_EQ(r.NumeroError, AccesoDatos::NativoArchivoMovido);
@@ -107,6 +107,6 @@ TEST_F(FinalizarSinEscritura, UnArchivoMovidoAntesDelLoteODespuesDeConfirmarloNo
         LiberarDatos();
         EXPECT_FALSE(QFileInfo::exists(ruta));
         // Before the batch nothing went into the file; after the commit, the file took it where it went.
-        EXPECT_EQ(Finalizadas(movido), despues ? kArticulos : 0);
+        EXPECT_EQ(FinalizadasEn(movido), despues ? kArticulosSinEscritura : 0);
     }
 }

@@ -17,10 +17,10 @@ using namespace prueba_masiva;
 
 namespace {
 
-constexpr int kArticulos = 30;
+constexpr int kArticulosMovidos = 30;
 constexpr int kPorTransaccion = 5;
-constexpr qint32 kOrigen = 60;
-constexpr qint32 kDestino = 70;
+constexpr qint32 kOrigenMovido = 60;
+constexpr qint32 kDestinoMovido = 70;
 
 // Articles "M1".."M30", priced in list 0001, all of them in relvanta 60.
 const QString kArticulosOrigen = QStringLiteral(
@@ -50,12 +50,12 @@ TEST_F(InsercionMasivaArchivoMovido, UnArchivoBorradoORenombradoAMitadDeLaCargaN
         int guardadas;      // rows committed before it went
     };
     const Caso casos[] = {
-        {false, 1, 0}, {false, 12, 10}, {false, kArticulos, kArticulos},
-        {true, 1, 0},  {true, 12, 10},  {true, kArticulos, kArticulos},
+        {false, 1, 0}, {false, 12, 10}, {false, kArticulosMovidos, kArticulosMovidos},
+        {true, 1, 0},  {true, 12, 10},  {true, kArticulosMovidos, kArticulosMovidos},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << (c.renombrado ? "renamed" : "removed") << " after record " << c.trasRegistro);
-        ASSERT_NO_FATAL_FAILURE(PrepararDemo({kArticulosOrigen.arg(kArticulos).arg(kOrigen)}));
+        ASSERT_NO_FATAL_FAILURE(PrepararDemo({kArticulosOrigen.arg(kArticulosMovidos).arg(kOrigenMovido)}));
         LimpiarMensajes();
         const QString ruta = base_->Ruta();
         const QString movido = ruta + QStringLiteral(".movido");
@@ -69,7 +69,7 @@ TEST_F(InsercionMasivaArchivoMovido, UnArchivoBorradoORenombradoAMitadDeLaCargaN
             else
                 ASSERT_TRUE(QFile::remove(ruta));
         };
-        const ResultadoInsercion r = InsertarDeOtraRelvanta(Destino(kDestino, Lista0001()), kOrigen, totales_, o);
+        const ResultadoInsercion r = InsertarDeOtraRelvanta(Destino(kDestinoMovido, Lista0001()), kOrigenMovido, totales_, o);
 
         EXPECT_TRUE(r.ArchivoMovido);
         EXPECT_EQ(r.Insertados, c.guardadas);
@@ -88,7 +88,7 @@ TEST_F(InsercionMasivaArchivoMovido, UnArchivoBorradoORenombradoAMitadDeLaCargaN
         LiberarDatos();
         EXPECT_FALSE(QFileInfo::exists(ruta)) << "something made the name anew";
         if (c.renombrado) {
-            EXPECT_EQ(FilasEn(movido, kDestino), c.guardadas);
+            EXPECT_EQ(FilasEn(movido, kDestinoMovido), c.guardadas);
         }
         totales_.reset();
     }
