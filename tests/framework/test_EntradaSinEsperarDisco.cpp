@@ -3,6 +3,7 @@
 // keeps the connection's full sync, and the row is there for every other connection at once.
 #include "PruebaMarco.h"
 
+#include "components/HiloAuxiliar.h"
 #include "components/SincronizacionDiferida.h"
 #include "framework/ControlAcceso.h"
 #include "platform/Salida.h"
@@ -21,9 +22,10 @@ using prueba_marco::PruebaMarco;
 
 namespace {
 
-// A VFS over the default one that counts the syncs of "-wal" files asked by the test's own thread.
+// A VFS over the default one that counts the syncs of "-wal" files asked by any thread but the helper thread,
+// whose deferred sync comes after the commit: the window's thread and the entry row's own.
 std::atomic<int> gSincronizacionesLog{0};
-std::thread::id gHiloPrueba;
+std::thread::id gHiloDiferido;
 sqlite3_vfs* gBase = nullptr;
 
 struct Archivo {
@@ -41,7 +43,7 @@ const sqlite3_io_methods kMetodos = {
     [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xWrite(Real(f), b, n, o); },
     [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); },
     [](sqlite3_file* f, int flags) {
-        if (reinterpret_cast<Archivo*>(f)->esLog && std::this_thread::get_id() == gHiloPrueba)
+        if (reinterpret_cast<Archivo*>(f)->esLog && std::this_thread::get_id() != gHiloDiferido)
             ++gSincronizacionesLog;
         return Real(f)->pMethods->xSync(Real(f), flags);
     },
@@ -82,7 +84,7 @@ struct VfsContador {
         gContador.szOsFile = static_cast<int>(sizeof(Archivo)) + gBase->szOsFile;
         gContador.xOpen = Abrir;
         gContador.pNext = nullptr;
-        gHiloPrueba = std::this_thread::get_id();
+        EncargarAlHiloAuxiliar([] { gHiloDiferido = std::this_thread::get_id(); }).get();
         sqlite3_vfs_register(&gContador, 1);
     }
     ~VfsContador() {
@@ -143,7 +145,7 @@ TEST_F(EntradaSinEsperarDisco, LaFilaDeEntradaNoEsperaElDiscoYLasDemasEscrituras
         EXPECT_FALSE(salida.Termino());
         ASSERT_GT(gIdControlAcceso, 0);
         EXPECT_EQ(gSincronizacionesLog.load(), caso.sincronizacionesEsperadas)
-            << "syncs of the log on the window's thread for the entry row";
+            << "syncs of the log for the entry row's commit";
         EXPECT_TRUE(FuncionesSqlite::EsperarSincronizacionDiferida()) << "the log was not synced after it";
         // Every other connection sees it at once.
         EXPECT_EQ(Contar(QStringLiteral("Control_Acceso WHERE ID = %1 AND EGRESO IS NULL").arg(gIdControlAcceso)), 1);
