@@ -8,9 +8,9 @@
 
 namespace {
 
-const QString kFiltros = QStringLiteral("Filtros de Carga");
-const QString kAgregados = QStringLiteral("Aviso al Operador");    // the load's closing box
-const QString kFallo = QStringLiteral("Aviso al Operador!");       // a write refused
+const QString kFiltrosCarga = QStringLiteral("Filtros de Carga");
+const QString kCierreCarga = QStringLiteral("Aviso al Operador");    // the load's closing box
+const QString kEscrituraRehusada = QStringLiteral("Aviso al Operador!");       // a write refused
 
 class ArchivoMovidoReal : public GrillaEnPantalla {};
 
@@ -22,7 +22,7 @@ TEST_F(ArchivoMovidoReal, UnaCargaConElArchivoBorradoNoDiceQueAgrego) {
                              1));
     ASSERT_TRUE(EsperarQuieto());
     x.Tecla(QStringLiteral("F6"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kFiltrosCarga));
 
     // Taken away while the program has it open (another user cleaning the folder, a restore under way).
     ASSERT_TRUE(QFile::remove(base));
@@ -32,11 +32,11 @@ TEST_F(ArchivoMovidoReal, UnaCargaConElArchivoBorradoNoDiceQueAgrego) {
     ASSERT_TRUE(PantallaX::Esperar(
         [&] {
             titulo = x.VentanaActiva();
-            return titulo == kAgregados || titulo == kFallo;
+            return titulo == kCierreCarga || titulo == kEscrituraRehusada;
         },
         60000))
         << x.VentanaActiva().toStdString();
-    EXPECT_EQ(titulo.toStdString(), kFallo.toStdString());
+    EXPECT_EQ(titulo.toStdString(), kEscrituraRehusada.toStdString());
     ASSERT_TRUE(x.EsperarReposo());
     x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
