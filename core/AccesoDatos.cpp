@@ -35,6 +35,10 @@ namespace {
 
 std::atomic<int> contadorConexiones{0};
 
+QString TextoNoEsArchivoComun(const QString& ruta) {
+    return QStringLiteral("\"%1\" no es un archivo común (es un enlace u otra cosa): no se abre ni se modifica.").arg(ruta);
+}
+
 const char* const kDriverFreeTds = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
 
 // An ODBC attribute value, in braces when it holds anything the parser would read as syntax.
@@ -426,7 +430,8 @@ bool cabeceraSqlite(sqlite3* db) {
 
 // The SQLite file named by `base`, checked before SQLite sees it, and the URI it is opened by; false with
 // `error` set.
-bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& uri, bool& enMemoria, QString& error) {
+bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& uri, bool& enMemoria, QString& error,
+                                bool rehusarEnlaces) {
     const QString base = base0.trimmed();
     const bool esUri = base.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive);
     ruta = rutaDeArchivoSqlite(base);
@@ -439,6 +444,10 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
         // Checked before SQLite sees the file: a missing file is never created, and a file that is
         // not a database is never written.
         QFileInfo info(ruta);
+        if (rehusarEnlaces && (info.isSymLink() || (info.exists() && !FuncionesSqlite::EsArchivoComun(ruta)))) {
+            error = TextoNoEsArchivoComun(ruta);
+            return false;
+        }
         if (!info.exists()) {
             error = QStringLiteral("No existe la base de datos \"%1\"").arg(ruta);
             return false;
@@ -464,7 +473,7 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
         for (const char* sufijo : {"-shm", "-wal"}) {
             const QString lado = ruta + QLatin1String(sufijo);
             const QFileInfo ladoInfo(lado);
-            if (!ladoInfo.exists() || (ladoInfo.permissions() & QFileDevice::WriteOwner) ||
+            if (!ladoInfo.exists() || ladoInfo.isSymLink() || (ladoInfo.permissions() & QFileDevice::WriteOwner) ||
                 !(info.permissions() & QFileDevice::WriteOwner))
                 continue;
             QFile::setPermissions(lado, info.permissions());
@@ -508,7 +517,11 @@ namespace {
 // Readies a connection just opened (its header, functions and settings): "" or why not. The schema is
 // not read yet. Only SQLite's own calls on the handle: it may run on another thread than the one that
 // opened it.
-QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria) {
+QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria, bool rehusarEnlaces) {
+    // The file opened is the plain file of that name, not one a link put there while it was being opened:
+    // nothing of it has been read yet.
+    if (rehusarEnlaces && !enMemoria && (!FuncionesSqlite::EsArchivoComun(ruta) || !FuncionesSqlite::ArchivoEnSuLugar(h)))
+        return TextoNoEsArchivoComun(ruta);
     if (!enMemoria && !cabeceraSqlite(h)) return QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta);
     if (sqlite3_db_readonly(h, "main") == 1) return QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta);
     QString e;
@@ -541,8 +554,7 @@ QString TablaFaltante(sqlite3* h, const QStringList& tablas) {
 
 // What a failure to open or ready the file says: a full disk (or quota) by name, else SQLite's own words.
 QString MotivoApertura(sqlite3* h, int rc, const QString& ruta, const QString& comoSqlite) {
-    const int sistema = h ? sqlite3_system_errno(h) : 0;
-    if ((rc & 0xff) == SQLITE_FULL || sistema == ENOSPC || sistema == EDQUOT)
+    if (FuncionesSqlite::FaltaEspacio(h, rc))
         return QStringLiteral("No queda espacio libre en el disco de la base de datos \"%1\": libere espacio y vuelva "
                               "a abrir el programa.")
             .arg(ruta);
@@ -577,7 +589,7 @@ void AccesoDatos::AnticiparApertura(const QString& base) {
     if (conectado_ || anticipada_ || !EsArchivoSqlite(base)) return;
     QString ruta, uri, error;
     bool enMemoria = false;
-    if (!archivoSqlite(base, ruta, uri, enMemoria, error) || enMemoria) return;
+    if (!archivoSqlite(base, ruta, uri, enMemoria, error, rehusarEnlaces_) || enMemoria) return;
     auto a = std::make_unique<Anticipada>();
     a->uri = uri;
     // A failure here is left to Conectar, which meets it again and says so.
@@ -585,8 +597,8 @@ void AccesoDatos::AnticiparApertura(const QString& base) {
     asegurarCierreAlSalir();
     Anticipada* p = a.get();
     // Only the helper thread uses the handle until Conectar awaits the job.
-    a->hecho = EncargarAlHiloAuxiliar([p, ruta] {
-        p->error = prepararManejadorSqlite(p->h, ruta, false);
+    a->hecho = EncargarAlHiloAuxiliar([p, ruta, rehusar = rehusarEnlaces_] {
+        p->error = prepararManejadorSqlite(p->h, ruta, false, rehusar);
         if (p->error.isEmpty()) p->rc = sqlite3_exec(p->h, kLecturaEsquema, nullptr, nullptr, nullptr);
     });
     anticipada_ = std::move(a);
@@ -598,7 +610,7 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
     std::unique_ptr<Anticipada> previa = std::move(anticipada_);
     QString ruta, uri;
     bool enMemoria = false;
-    if (!archivoSqlite(baseDatos_, ruta, uri, enMemoria, error)) return false;
+    if (!archivoSqlite(baseDatos_, ruta, uri, enMemoria, error, rehusarEnlaces_)) return false;
     auto cerrar = [&](const QString& e) {
         error = e;
         Desconectar();
@@ -616,7 +628,7 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
     } else {
         previa.reset();
         QString e = abrirConexionQtSqlite(db_, sqlite_, nombreQt_, uri, ruta);
-        if (e.isEmpty()) e = prepararManejadorSqlite(sqlite_, ruta, enMemoria);
+        if (e.isEmpty()) e = prepararManejadorSqlite(sqlite_, ruta, enMemoria, rehusarEnlaces_);
         if (!e.isEmpty()) return cerrar(e);
         rc = sqlite3_exec(sqlite_, kLecturaEsquema, nullptr, nullptr, nullptr);
     }
@@ -673,6 +685,7 @@ void AccesoDatos::Desconectar() {
     if (sqlite_) {
         sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
         seguirCambios(false);
+        vaciarDiarioDeArchivoMovido();   // SQLite's own close leaves the log of a file moved away
         sqlite_ = nullptr;
     }
     // One taken over from AnticiparApertura has a name of its own.
@@ -855,7 +868,11 @@ AccesoDatos& gDatos() {
 
 AccesoDatos& gDatosEstadisticas() {
     auto& g = globales().estadisticas;
-    if (!g) g = std::make_unique<AccesoDatos>();
+    if (!g) {
+        g = std::make_unique<AccesoDatos>();
+        // Its SQLite file lies beside the company file, in a folder others may write.
+        g->RehusarEnlaces(true);
+    }
     return *g;
 }
 

@@ -132,6 +132,12 @@ public:
         queEsExigido_ = queEs;
     }
 
+    // SQLite: the file is refused when its name is a link (whatever it points to) or anything but a plain file,
+    // and so is one put under the name while it was being opened: for a file the program keeps beside another in
+    // a folder others may write (the statistics file), which is never reached through a link. Checked before the
+    // file is read or written. Off by default (the company file is the one the command line names).
+    void RehusarEnlaces(bool rehusar) { rehusarEnlaces_ = rehusar; }
+
     ErroresConexion& Errores() { return errores_; }
     const ErroresConexion& Errores() const { return errores_; }
 
@@ -253,8 +259,27 @@ public:
     // table, 102 syntax, 1222 lock timeout, -2 command timeout).
     static long NativoDeSqlite(int codigoExtendido, const QString& mensaje);
     // Whether a failed write's native number says the database takes no write at all (read-only, full, its
-    // file failing), rather than refusing this one statement.
+    // file failing, removed or moved), rather than refusing this one statement.
     bool SinEscrituras(long nativo) const;
+    // Whether a failed write's native number says there is no room: a full disk, a quota or a file-size limit
+    // (SQLite: 13, every such refusal is reported so), SQL Server's data file or log full (1105, 9002).
+    bool SinEspacio(long nativo) const;
+
+    // ---- the SQLite file still in its place ----
+    // A write into a file removed or renamed while it was open would go where no later run finds it (or into a
+    // copy put back under its name): on SQLite every write that would commit (a statement outside a
+    // transaction, BEGIN, the COMMIT that ends one) is refused first, with NativoArchivoMovido, when the file is
+    // no longer the one its name gives. The refused transaction stays open for its caller's rollback. What was
+    // committed before goes into the file the connection has open (renamed: it keeps it), never left in a log
+    // under the old name that a copy put back there would take for its own.
+    static constexpr long NativoArchivoMovido = 1032;   // SQLITE_READONLY_DBMOVED
+    bool ArchivoMovido(long nativo) const;
+    // False when the connection's SQLite file is no longer the one its name gives (removed, renamed or replaced);
+    // true for anything else (another engine, no connection, a database in memory). For a caller about to tell
+    // that something was stored.
+    bool ArchivoEnSuLugar() const;
+    // The message of a write refused because the file is no longer in its place.
+    QString TextoArchivoMovido() const;
     // The text with any password it carries masked.
     QString Enmascarar(const QString& texto) const;
 
@@ -262,7 +287,8 @@ private:
     friend int progresoSqlite(void*);
 
     bool abrirSqlite(QString& error, long& nativo);
-    static bool archivoSqlite(const QString& base, QString& ruta, QString& uri, bool& enMemoria, QString& error);
+    static bool archivoSqlite(const QString& base, QString& ruta, QString& uri, bool& enMemoria, QString& error,
+                              bool rehusarEnlaces);
     static QString abrirConexionQtSqlite(QSqlDatabase& db, sqlite3*& h, const QString& nombre, const QString& uri,
                                          const QString& ruta);
     void seguirCambios(bool seguir);
@@ -277,6 +303,14 @@ private:
     // A statement that writes ends IniciarLectura's snapshot first: a write never holds the write lock
     // inside a read snapshot.
     void antesDeEscribir(bool soloLectura);
+    // Refuses (NativoArchivoMovido) what would commit into a file no longer in its place: a statement that
+    // writes outside a transaction, or, with `siempre`, a BEGIN or the COMMIT that ends a transaction.
+    void exigirArchivoEnSuLugar(bool soloLectura, bool siempre = false);
+    // The SQLite file is no longer under its name, and nothing else is: SQLite leaves its log (named after the
+    // file) unwritten into it at the close, where a copy later put back under the name would take it for its
+    // own. The frames committed go into the file the connection has open, and the log is emptied. Nothing while
+    // a transaction is open, or while another file stands under the name (its connections may share the log).
+    void vaciarDiarioDeArchivoMovido();
 
     void ejecutarSqlite(const QString& sql, const QVariantList& parametros, long* filas, Recordset* rs, int tipoCursor,
                         int tipoBloqueo);
@@ -334,6 +368,7 @@ private:
     std::unique_ptr<Anticipada> anticipada_;   // opened by AnticiparApertura, not yet taken over
     QStringList tablasExigidas_;
     QString queEsExigido_;
+    bool rehusarEnlaces_ = false;
 };
 
 // Process-wide instances, made on first use: the company database and the statistics database.

@@ -3,6 +3,7 @@
 #include "core/AccesoDatos.h"
 
 #include "core/CacheSentencias.h"
+#include "core/FuncionesSqlite.h"
 #include "core/Moneda.h"
 #include "core/SqlSqlite.h"
 
@@ -19,6 +20,9 @@
 
 #include <dlfcn.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -450,6 +454,42 @@ bool AccesoDatos::SinEscrituras(long nativo) const {
     return nativo == 3906 || nativo == 1105 || nativo == 9002;
 }
 
+bool AccesoDatos::SinEspacio(long nativo) const {
+    if (Motor() == MotorDatos::SQLite) return nativo == SQLITE_FULL;
+    return nativo == 1105 || nativo == 9002;
+}
+
+bool AccesoDatos::ArchivoMovido(long nativo) const {
+    return Motor() == MotorDatos::SQLite && nativo == NativoArchivoMovido;
+}
+
+bool AccesoDatos::ArchivoEnSuLugar() const {
+    return !conectado_ || motor_ != MotorDatos::SQLite || FuncionesSqlite::ArchivoEnSuLugar(sqlite_);
+}
+
+QString AccesoDatos::TextoArchivoMovido() const {
+    const char* ruta = sqlite_ ? sqlite3_db_filename(sqlite_, "main") : nullptr;
+    return QStringLiteral("La base de datos \"%1\" ya no está en su lugar: se borró, se movió o se renombró mientras el "
+                          "programa la usaba. No se grabó nada más en ella; cierre el programa y vuelva a abrirlo con "
+                          "el archivo en su lugar.")
+        .arg(ruta ? QString::fromUtf8(ruta) : baseDatos_);
+}
+
+void AccesoDatos::exigirArchivoEnSuLugar(bool soloLectura, bool siempre) {
+    if (!siempre && (soloLectura || !sqlite3_get_autocommit(sqlite_))) return;   // a transaction's COMMIT is checked
+    if (FuncionesSqlite::ArchivoEnSuLugar(sqlite_)) return;
+    vaciarDiarioDeArchivoMovido();
+    fallar(NativoArchivoMovido, TextoArchivoMovido());
+}
+
+void AccesoDatos::vaciarDiarioDeArchivoMovido() {
+    if (!sqlite_ || !sqlite3_get_autocommit(sqlite_) || FuncionesSqlite::ArchivoEnSuLugar(sqlite_)) return;
+    const char* ruta = sqlite3_db_filename(sqlite_, "main");
+    struct stat st {};
+    if (!ruta || !*ruta || ::lstat(ruta, &st) == 0 || errno != ENOENT) return;
+    sqlite3_wal_checkpoint_v2(sqlite_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 void AccesoDatos::exigirConexion(const char* operacion) {
     if (conectado_) return;
     // Also in the collection: callers that read only the collection must see the failure too.
@@ -646,6 +686,7 @@ void AccesoDatos::iniciarTransaccionSqlite(CorridaSqlite& c) {
         if (!sqlite3_get_autocommit(sqlite_)) correrSqlite(c, QStringLiteral("COMMIT"), false, nullptr);
     }
     if (sqlite3_get_autocommit(sqlite_)) {
+        exigirArchivoEnSuLugar(false, true);
         correrSqlite(c, QStringLiteral("BEGIN IMMEDIATE"), false, nullptr);
         nivelTransaccion_ = 1;
     } else {
@@ -661,6 +702,7 @@ void AccesoDatos::confirmarSqlite(CorridaSqlite& c) {
     if (nivelTransaccion_ > 1) {
         --nivelTransaccion_;
     } else {
+        exigirArchivoEnSuLugar(false, true);
         correrSqlite(c, QStringLiteral("COMMIT"), false, nullptr);
         nivelTransaccion_ = 0;
     }
@@ -671,6 +713,7 @@ void AccesoDatos::deshacerSqlite(CorridaSqlite& c) {
     if (!sqlite3_get_autocommit(sqlite_)) {
         correrSqlite(c, QStringLiteral("ROLLBACK"), false, nullptr);
         cache_->Vaciar();   // it may have undone a change of the schema
+        vaciarDiarioDeArchivoMovido();   // a COMMIT refused for a file moved away leaves it to here
     }
     nivelTransaccion_ = 0;
 }
@@ -680,6 +723,7 @@ void AccesoDatos::deshacerSqlite(CorridaSqlite& c) {
 void AccesoDatos::correrSqlite(CorridaSqlite& c, const QString& texto, bool conParametros, qlonglong* escalar) {
     if (auto p = cache_->Buscar(texto)) {
         antesDeEscribir(p->soloLectura);
+        exigirArchivoEnSuLugar(p->soloLectura);
         Tomada t(std::move(p));
         pasoSqlite(c, t.p->st, t.p.get(), conParametros, escalar);
         return;
@@ -701,6 +745,7 @@ void AccesoDatos::correrSqlite(CorridaSqlite& c, const QString& texto, bool conP
         const bool cambia = cambiaFilas(f.st);
         const bool soloLectura = sqlite3_stmt_readonly(f.st) != 0;
         antesDeEscribir(soloLectura);
+        exigirArchivoEnSuLugar(soloLectura);
         if (sola && (cambia || soloLectura)) {
             Tomada t(cache_->Guardar(texto, f.st, cambia, soloLectura));
             f.st = nullptr;
@@ -785,6 +830,9 @@ void AccesoDatos::fallarSqlite() {
     const int codigo = sqlite3_extended_errcode(sqlite_);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite_));
     enConsulta_ = false;
+    // A quota or a file-size limit stops a write as a full disk does: it is told as one.
+    if ((codigo & 0xff) != SQLITE_FULL && FuncionesSqlite::FaltaEspacio(sqlite_, codigo))
+        fallar(SQLITE_FULL, QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)) + QStringLiteral(" (") + msg + u')');
     fallar(NativoDeSqlite(codigo, msg), codigo == SQLITE_INTERRUPT ? QStringLiteral("Tiempo de espera agotado") : msg);
 }
 
@@ -971,6 +1019,7 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
     for (qsizetype fila = 0; fila < filas; ++fila) {
         if (guardiaEscritura_ && !EnTransaccion()) guardiaEscritura_();
         antesDeEscribir(tomada.p->soloLectura);
+        exigirArchivoEnSuLugar(tomada.p->soloLectura);
         valores.Empezar();
         const int recibidos = std::max(enlazar(fila, valores), valores.Recibidos());
         if (recibidos != esperados)

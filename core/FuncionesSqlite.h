@@ -63,6 +63,24 @@ private:
     std::atomic<bool> cancelada_{false};
 };
 
+// ---- the file under a connection, and what the system refuses to write into it (FuncionesSqlite_Archivo.cpp) ----
+
+// Whether the main file of `db` is still the file its name gives: not removed, renamed or replaced under that
+// name since it was opened (SQLite's own test, SQLITE_FCNTL_HAS_MOVED: one stat of the name). True where it
+// cannot be told (a database in memory or a temporary one).
+bool ArchivoEnSuLugar(sqlite3* db);
+// Whether `ruta` names a plain file itself: neither a link (whatever it points to) nor a folder, a device or
+// a pipe. False when it does not exist.
+bool EsArchivoComun(const QString& ruta);
+// Whether the last failure of `db` (its result code `codigo`) is a write the system refused for want of room:
+// SQLite's full disk, or an I/O error whose file failed for a full disk, a quota or a file-size limit
+// (ENOSPC, EDQUOT, EFBIG), or while a file-size limit was met (AnotarLimiteDeTamano). Each such limit reaches
+// the same message as a full disk.
+bool FaltaEspacio(sqlite3* db, int codigo);
+// Notes that a write met the process's file-size limit (the handler of SIGXFSZ calls it: async-signal-safe).
+// The next FaltaEspacio of an I/O error takes it, once.
+void AnotarLimiteDeTamano() noexcept;
+
 // Compares two texts the way the SQLSRV collation does (<0, 0, >0): case ignored over Unicode,
 // trailing blanks ignored, leading blanks significant.
 int CompararSqlSrv(const QString& a, const QString& b);

@@ -119,24 +119,25 @@ Tokens tokenizar(const QString& s) {
 // `paraSqlite`: N'...' loses its N (a blank takes its place after another literal), and "--" comments
 // are left out: SQL Server ends them at a lone carriage return too, SQLite only at a line feed, so kept
 // they could swallow the rest of the line (a WHERE after "\r") or the ";" that joins the next statement.
-// SQLite's tokenizer ends a literal at a NUL character: a literal holding one is written as its pieces
-// joined by char(0), so that the whole text is stored.
+// SQLite's tokenizer ends a literal at a NUL character: a literal holding any is written with a character it
+// does not hold in their place, which one replace() turns back into NULs, so that the whole text is stored as
+// it was. One call whatever their number: a NUL joined on its own (|| char(0) ||) makes one level of the
+// expression per NUL, and SQLite refuses a text of a few hundred.
 QString sinNul(const QString& literal) {
     if (!literal.contains(QChar(0)))
         return literal;
-    QString r = QStringLiteral("(");
-    const QStringList partes = literal.split(QChar(0));
-    for (qsizetype i = 0; i < partes.size(); ++i) {
-        if (i > 0)
-            r += QStringLiteral(" || char(0) || ");
-        QString p = partes[i];
-        if (i > 0)
-            p.prepend(u'\'');
-        if (i + 1 < partes.size())
-            p.append(u'\'');
-        r += p;
+    // A character of the private use area that the literal does not hold.
+    char16_t marca = 0xE000;
+    while (marca <= 0xF8FF && literal.contains(QChar(marca)))
+        ++marca;
+    if (marca > 0xF8FF) {
+        // It holds them all: its bytes as a blob, read as the text they are.
+        const QString cuerpo = literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        return QStringLiteral("CAST(X'") + QString::fromLatin1(cuerpo.toUtf8().toHex()) + QStringLiteral("' AS TEXT)");
     }
-    return r + u')';
+    QString conMarca = literal;
+    conMarca.replace(QChar(0), QChar(marca));
+    return QStringLiteral("replace(") + conMarca + QStringLiteral(", '") + QChar(marca) + QStringLiteral("', char(0))");
 }
 
 QString unir(const Tokens& t, bool paraSqlite) {

@@ -73,20 +73,45 @@ bool EnServidor(AccesoDatos& datos) { return datos.Conectado() && datos.Motor() 
 
 QByteArray RutaSenales(const QString& base) { return QFile::encodeName(base + QStringLiteral("-corridas")); }
 
-// The lock file of a database, beside it; `crear`: created, when missing, with the database's own
-// permissions, so that every run that may write the database may take its lock. Only to look at the locks,
-// a file that cannot be written is read. -1 when it cannot be opened.
+// The lock file opened as it stands, never through a link (O_NOFOLLOW), and never blocking on a pipe; -1 for
+// anything but a plain file. Only to look at the locks, a file that cannot be written is read.
+int AbrirArchivoSenalesExistente(const QByteArray& ruta, bool escribir) {
+    constexpr int kComun = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(ruta.constData(), O_RDWR | kComun);
+    if (fd < 0 && !escribir && errno != ENOENT && errno != ELOOP) fd = ::open(ruta.constData(), O_RDONLY | kComun);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// The lock file of a database, beside it (in the database's folder, which others may write); `crear`: created,
+// when missing, with the database's own permissions, so that every run that may write the database may take
+// its lock. A link or anything but a plain file under its name is refused, never followed: a link planted
+// there would choose which file is opened, locked or made. -1 when it cannot be opened.
 int AbrirArchivoSenales(const QString& base, bool crear) {
     const QByteArray ruta = RutaSenales(base);
-    int fd = ::open(ruta.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && !crear) fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 || !crear) return fd;
+    int fd = AbrirArchivoSenalesExistente(ruta, crear);
+    if (fd >= 0 || !crear || errno != ENOENT) {
+        if (fd < 0 && crear && (errno == ELOOP || errno == EINVAL))
+            qWarning("No se usa el archivo de corridas \"%s\": no es un archivo común", ruta.constData());
+        return fd;
+    }
     struct stat st {};
     if (::stat(QFile::encodeName(base).constData(), &st) != 0) return -1;
     const mode_t modo = st.st_mode & 0666;
-    fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, modo);
-    if (fd >= 0) ::fchmod(fd, modo);   // the creator's umask aside
-    return fd;
+    // Made only where nothing stands under the name, a dangling link included.
+    fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
+    if (fd >= 0) {
+        ::fchmod(fd, modo);   // the creator's umask aside
+        return fd;
+    }
+    // Another run made it first; anything else stands there: refused as above.
+    return errno == EEXIST ? AbrirArchivoSenalesExistente(ruta, true) : -1;
 }
 
 struct flock Candado(short tipo, quint64 numero) {
@@ -183,7 +208,7 @@ SenalDeVida::~SenalDeVida() {
 bool SenalDeVida::Vigente() const {
     if (archivo_ < 0 || !tomada_) return true;
     struct stat abierto {}, enCarpeta {};
-    return ::fstat(archivo_, &abierto) == 0 && ::stat(RutaSenales(base_).constData(), &enCarpeta) == 0 &&
+    return ::fstat(archivo_, &abierto) == 0 && ::lstat(RutaSenales(base_).constData(), &enCarpeta) == 0 &&
            abierto.st_dev == enCarpeta.st_dev && abierto.st_ino == enCarpeta.st_ino;
 }
 
@@ -283,10 +308,14 @@ bool MismoTitular(const QString& a, const QString& b) {
 
 bool Abandonada(AccesoDatos& datos, const QString& titular, const QString& propietario) {
     if (vb::Trim(titular).isEmpty() || MismoTitular(titular, propietario)) return false;
-    const Dueno t = LeerDueno(titular), p = LeerDueno(propietario);
-    if (!vb::IgualTexto(t.base, p.base) || !t.conSenal) return false;
+    // Whoever it was: the lock lives on the database, so its absence proves the run gone for every run of
+    // every workstation that shares the database.
+    const Dueno t = LeerDueno(titular);
+    if (!t.conSenal) return false;
     const std::optional<bool> viva = SenalDeVida::Viva(datos, t.numero);
     return viva.has_value() && !*viva;
 }
+
+QString ParaMostrar(const QString& titular) { return LeerDueno(titular).base; }
 
 }  // namespace titular

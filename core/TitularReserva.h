@@ -3,7 +3,7 @@
 // (the survey's relvanta numbers, the voucher library's booklet numbers). A holder names one run of the
 // program: the workstation, the database user and the run ("PC1|ana|@5716..."). One user may run the program
 // twice on one workstation, or on two workstations of the same name; each run holds its own numbers and
-// releases only its own, or those of a run of the same workstation and user that is proven gone.
+// releases only its own, or those of a run that is proven gone (killed), whoever's it was.
 //
 // The proof is a lock each run holds on the database while it lives (SenalDeVida): the system drops it
 // when the run ends, however it ends, and another run can ask whether it is held without seeing the
@@ -35,15 +35,18 @@ QString DeEsteProceso(const QString& usuario);
 // Two holder texts name the same holder (case and trailing blanks aside, as a fixed-width column
 // returns them; a run named with or without its lock is the same run).
 bool MismoTitular(const QString& a, const QString& b);
-// Whether `titular` is a reservation abandoned by a run of the same workstation and user as `propietario`:
-// another run whose lock on the database of `datos` nobody holds. Never for a holder that names no run, or a
-// run whose lock cannot be asked about.
+// Whether `titular` is a reservation abandoned by a run other than `propietario`'s, of any workstation and
+// user: a run whose lock on the database of `datos` nobody holds. Never for a holder that names no run, or a
+// run whose lock cannot be asked about (marked "?", or its lock file missing or refused).
 bool Abandonada(AccesoDatos& datos, const QString& titular, const QString& propietario);
+// The holder as a person reads it: the workstation and the user ("PC1|ana"), never the run.
+QString ParaMostrar(const QString& titular);
 
 // The proof of life of one run on one database, held from construction to destruction (and, whatever
 // happens to the process, no longer than it lives).
 // SQLite: an exclusive lock on one byte, chosen by the run's number, of the file beside the database named
-// like it with "-corridas" (created with the database's permissions, as SQLite creates its journal); it is
+// like it with "-corridas" (created with the database's permissions, as SQLite creates its journal; a link or
+// anything but a plain file under that name is refused, never followed, and the run then holds no lock); it is
 // the kind of lock SQLite keeps on the database itself, so it holds wherever the database's own locks hold.
 // SQL Server: an exclusive application lock of the connection's session (sp_getapplock), named by the run's
 // number. Other engines: none (Tomada false).

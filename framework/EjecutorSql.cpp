@@ -31,6 +31,16 @@ std::vector<ErrorConexion> ErroresDe(AccesoDatos& datos, std::exception_ptr ep) 
 
 }  // namespace
 
+QString TextoSinEscritura(AccesoDatos& datos, long nativo) {
+    if (datos.SinEspacio(nativo))
+        return QStringLiteral("No queda espacio libre en el disco de la base de datos (o se llegó al límite de tamaño "
+                              "de sus archivos): no se grabó nada de esta operación. Libere espacio y vuelva a "
+                              "intentarlo.");
+    if (datos.ArchivoMovido(nativo))
+        return datos.TextoArchivoMovido();
+    return {};
+}
+
 QString TextoErroresLote(const std::vector<ErrorConexion>& errores) {
     QString mensaje;
     const size_t lineas = errores.size() <= 1 ? errores.size() : errores.size() - 1;
@@ -105,6 +115,12 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, qint32& n
     GrabaError(lote, proceso, numeroError, mensaje);
     if (numeroError == NativoBaseOcupada && !mensaje.isEmpty())
         mensaje += AvisoBaseOcupada();
+    // A batch no write could take is told in the program's words (the engine's "13 : database or disk is
+    // full" tells the operator nothing); the error row keeps the engine's.
+    if (!mensaje.isEmpty()) {
+        if (const QString propio = TextoSinEscritura(datos, numeroError); !propio.isEmpty())
+            mensaje = propio;
+    }
     if (mostrarMensaje && !vb::Trim(mensaje).isEmpty())
         ServicioMensajes::MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
 }

@@ -24,7 +24,8 @@ constexpr long NativoConflictoRestriccion = 547;
 //   lote            the batch text: "BEGIN TRANSACTION " CR CR, then CR and each statement, then CR
 //   descripcion     one line per error (native number, " : ", description, CR LF), the last error left out
 //                   when there are several; untouched when there was no error
-//   mostrarMensaje  show the lines in a box titled "Aviso al Operador!" on failure
+//   mostrarMensaje  show the lines in a box titled "Aviso al Operador!" on failure (a full disk or a company
+//                   file moved away: TextoSinEscritura instead)
 // A failed batch writes one AUX_ERR row (GrabaError) after the rollback.
 // `idGenerado`, when given, receives the key the database generated for the batch's last statement (an
 // INSERT), or 0 when the batch failed.
@@ -41,6 +42,11 @@ bool GrabaError(const QString& lote, QString& proceso, qint32 numeroError, const
 // The runner's message for the errors of a failed batch: one line per error (native number, " : ",
 // description, CR LF); with several errors the last one (the server's closing notice) is left out.
 QString TextoErroresLote(const std::vector<ErrorConexion>& errores);
+
+// What the runner's box says, in the program's words, when a batch failed because no write could be taken: no
+// room on the disk (a quota, a file-size limit) or the company file removed or moved while open. "" for any
+// other native number (the box then shows the error lines).
+QString TextoSinEscritura(AccesoDatos& datos, long nativo);
 
 // Title of the runner's box.
 inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador!");

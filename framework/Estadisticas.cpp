@@ -17,6 +17,14 @@
 #include "core/Prompt.h"
 #include "core/Vb.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A bracketed SQL Server name ("]" doubled), for names that go into the administrator's script.
@@ -60,6 +68,39 @@ bool TiempoEsperaGuardadoEnCero() {
     } catch (...) {
         return false;   // not read: the row is written as on a first start, which loses nothing
     }
+}
+
+// Writes the file `ruta` of a folder others may write (the temporary folder): made under a name of its own,
+// exclusively and readable by its owner only, and renamed into place whole, so that a link planted under the
+// name is replaced, never followed. A link, folder or anything but a plain file standing under the name is left
+// as it is and nothing is written. False (logged) when it was not written.
+bool EscribirArchivoPrivado(const QString& ruta, const QByteArray& texto) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    struct stat st {};
+    if (::lstat(nombre.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        qWarning("No se escribe \"%s\": no es un archivo común", nombre.constData());
+        return false;
+    }
+    QByteArray temporal = nombre + ".XXXXXX";
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) {
+        qWarning("No se escribe \"%s\": %s", nombre.constData(), std::strerror(errno));
+        return false;
+    }
+    bool ok = true;
+    for (qsizetype hecho = 0; ok && hecho < texto.size();) {
+        const ssize_t n = ::write(fd, texto.constData() + hecho, static_cast<size_t>(texto.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        hecho += n > 0 ? n : 0;
+    }
+    const int motivoEscritura = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporal.constData(), nombre.constData()) == 0) return true;
+    const int motivo = ok ? errno : motivoEscritura;
+    ::unlink(temporal.constData());
+    qWarning("No se escribe \"%s\": %s", nombre.constData(), std::strerror(motivo));
+    return false;
 }
 
 bool CrearBaseEstadisticasSqlite(const QString& ruta) {
@@ -154,15 +195,8 @@ void CreaBaseDeDatos(const QString& servidor, const QString& login, const QStrin
     QString carpeta = vb::Trim(qEnvironmentVariable("TEMP"));
     if (carpeta.isEmpty()) carpeta = gTerminal().CarpetaTemporal();
     const QString script = gUtil().CarpetaDeRuta(carpeta) + QStringLiteral("CDB7.SQL");
-    {
-        QFile f(script);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            f.write(TextoScriptCreacion(baseDatos, login).toUtf8());
-            f.close();
-            NoHacerNada(script);
-        }
-    }
+    if (EscribirArchivoPrivado(script, TextoScriptCreacion(baseDatos, login).toUtf8()))
+        NoHacerNada(script);
 
     // The statistics connection is optional: what fails here is logged, and a connection that did not
     // open ends the procedure.

@@ -8,8 +8,11 @@
 // SQL Server and Oracle: the database "VE_DORIVOVAVIZU" on the same server. The program creates no login
 // and grants no role: provisioning is an administrator's step. When the statistics database is missing on
 // SQL Server, a creation script for the administrator is written to the temporary folder ("CDB7.SQL",
-// readable by its owner only); it holds no password (sqlcmd variable $(ClaveEstadisticas)) and gives
-// the login only read and write access to that database.
+// readable by its owner only, written under a name of its own and renamed into place: a link planted under
+// the name is never followed, and a link or anything but a plain file standing there is left and nothing is
+// written); it holds no password (sqlcmd variable $(ClaveEstadisticas)) and gives the login only read and
+// write access to that database. The SQLite statistics file is never opened through a link either
+// (AccesoDatos::RehusarEnlaces): the program then goes on without it.
 //
 // The statistics login is a setting of the workstation's INI file ("KM400qt.INI", section
 // "Estadisticas", keys "Usuario" and "UserPassWord", the latter encoded as the INI connection is). With no

@@ -1,5 +1,7 @@
 #include "framework/Senales.h"
 
+#include "core/FuncionesSqlite.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -31,6 +33,10 @@ extern "C" void AlRecibirSenal(int senal) {
     [[maybe_unused]] ssize_t n = ::write(gTubo[1], &c, 1);
     errno = guardado;
 }
+
+// A write past the process's file-size limit (ulimit -f): left to itself the signal ends the process without a
+// word; handled, the write fails (EFBIG) and the connection tells it as a full disk.
+extern "C" void AlSuperarLimiteDeTamano(int) { FuncionesSqlite::AnotarLimiteDeTamano(); }
 
 // Closes the window when there is one to close; otherwise the request waits.
 void IntentarCerrar() {
@@ -79,6 +85,11 @@ bool Instalar() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &sa, nullptr);
+    struct sigaction limite {};
+    limite.sa_handler = AlSuperarLimiteDeTamano;
+    sigemptyset(&limite.sa_mask);
+    limite.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &limite, nullptr);
     return true;
 }
 

@@ -3,6 +3,9 @@
 // handler only writes one byte into a pipe; the window thread reads it and closes the main window, so
 // the exit time is written and the shared instances are released as on a normal close.
 //
+// A write past the file-size limit (SIGXFSZ) does not end the process: the write fails, and the connection
+// tells it as a full disk (FuncionesSqlite::FaltaEspacio).
+//
 // A signal that comes while there is no window to close yet (during the start-up, or while the window
 // is loading) is kept and acted on as soon as the window is shown; a close that a busy loop drops is
 // tried again a few times.

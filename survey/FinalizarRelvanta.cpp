@@ -260,6 +260,14 @@ ResultadoFinalizar FinalizarRelvanta(qint32 idRelvanta, const EntradaListaPrecio
         r.DescripcionError = descripcion;
         return r;
     }
+    // Committed into a file that is no longer the one its name gives: not finalized where the program looks.
+    if (!gDatos().ArchivoEnSuLugar()) {
+        r.Estado = EstadoFinalizar::FalloLote;
+        r.NumeroError = static_cast<qint32>(AccesoDatos::NativoArchivoMovido);
+        r.DescripcionError = gDatos().TextoArchivoMovido();
+        ServicioMensajes::MsgBox(r.DescripcionError, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
+        return r;
+    }
     r.Estado = EstadoFinalizar::Finalizada;
     r.Mensaje = MensajeFinal(r);
     return r;

@@ -21,7 +21,8 @@ enum class EstadoFinalizar {
     ClaseInvalida,    // refused: CLASEPRECIORELVANTA is no price class from 1 to 8; message shown
     NumeroInvalido,   // refused: the relvanta number is outside 1 .. 99,999,999; message shown
     Abandonada,       // a read before the batch failed and was not retried; the error reporter showed it
-    FalloLote,        // the database refused the batch: rolled back, one AUX_ERR row, the runner's box shown
+    FalloLote,        // the database refused the batch: rolled back, one AUX_ERR row, the runner's box shown;
+                      // or the company file was moved away once it was committed: its box shown
 };
 
 struct ResultadoFinalizar {

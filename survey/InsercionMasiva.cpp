@@ -7,6 +7,7 @@
 #include "components/VentanaProgreso.h"
 #include "framework/Configuracion.h"
 #include "framework/Cotizacion.h"
+#include "framework/EjecutorSql.h"
 #include "core/Errores.h"
 #include "platform/Eventos.h"
 #include "core/Prompt.h"
@@ -139,7 +140,7 @@ void Grabar(Corrida& c) {
         c.seleccion.Ofertas = CandidatosDeOferta();
     std::vector<qint64> ids;
     QString motivo;
-    bool discoLleno = false;
+    bool discoLleno = false, movido = false;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
             ids.clear();
@@ -149,9 +150,11 @@ void Grabar(Corrida& c) {
             ids = InsertarFilas(c, c.pendientes.data(), c.pendientes.size());
             t.Confirmar();
         },
-        motivo, &discoLleno);
+        motivo, &discoLleno, &movido);
     if (discoLleno)
         c.resultado.DiscoLleno = true;
+    if (movido)
+        c.resultado.ArchivoMovido = true;
     if (fin == ProcesoMasivo::FinPaso::Hecho) {
         for (size_t i = 0; i < c.pendientes.size(); ++i) {
             if (ids[i] <= 0) {   // stored meanwhile by someone else
@@ -180,9 +183,12 @@ void Grabar(Corrida& c) {
             } catch (...) {
                 const ErrorVB e = ComoErrorVB(std::current_exception());
                 const bool lleno = ProcesoMasivo::EsDiscoLleno(e);
+                const bool fuera = ProcesoMasivo::EsArchivoMovido(e);
                 c.resultado.DiscoLleno = c.resultado.DiscoLleno || lleno;
+                c.resultado.ArchivoMovido = c.resultado.ArchivoMovido || fuera;
                 c.resultado.Rechazados.push_back(
-                    {vb::Trim(f.IdArticulo), QStringLiteral("no se pudo grabar: ") + (lleno ? MotivoDiscoLleno : e.Descripcion)});
+                    {vb::Trim(f.IdArticulo), QStringLiteral("no se pudo grabar: ") +
+                                                 (lleno ? MotivoDiscoLleno : fuera ? MotivoArchivoMovido : e.Descripcion)});
             }
         }
     } else {
@@ -251,9 +257,15 @@ void Procesar(Corrida& c, const QString& leido, const QString& clave) {
 
 void MostrarCierre(Corrida& c, bool huboRegistros) {
     ResultadoInsercion& r = c.resultado;
+    // Whatever was committed: a file no longer under its name did not receive it where the program finds it.
+    if (!gDatos().ArchivoEnSuLugar())
+        r.ArchivoMovido = true;
     QString texto;
     int icono = vb::vbQuestion;
-    if (r.DiscoLleno) {
+    if (r.ArchivoMovido) {
+        texto = ArchivoMovido(gDatos().TextoArchivoMovido(), r.Insertados);
+        icono = vb::vbCritical;
+    } else if (r.DiscoLleno) {
         // Said first and plainly: the rows were refused for want of space, not because they were there.
         texto = DiscoLleno;
         icono = vb::vbCritical;
@@ -269,7 +281,7 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
     }
     if (r.Estado == EstadoInsercion::Cancelada)
         texto += kCrLf + QStringLiteral("Proceso cancelado por el usuario.");
-    else if (r.Estado == EstadoInsercion::Interrumpida && !r.DiscoLleno)
+    else if (r.Estado == EstadoInsercion::Interrumpida && !r.DiscoLleno && !r.ArchivoMovido)
         texto += kCrLf + QStringLiteral("El proceso se interrumpió por un error.");
     const QString cotizacion = SinCotizacion(r.SinCotizacion, QStringLiteral("no se agregaron"));
     if (!cotizacion.isEmpty())
@@ -278,7 +290,8 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
     if (!resumen.isEmpty())
         texto += kCrLf + kCrLf + resumen;
     r.Mensaje = texto;
-    ServicioMensajes::MsgBox(texto, vb::vbOKOnly | icono, TituloOperador);
+    // A file moved away is a write refused, told under the title the statement runner gives one.
+    ServicioMensajes::MsgBox(texto, vb::vbOKOnly | icono, r.ArchivoMovido ? TituloAvisoOperador : TituloOperador);
 }
 
 // The checks every mode makes before selecting. False when refused (message shown) or a read failed.
@@ -479,15 +492,14 @@ bool Avance::Seguir(const QString& mensaje) {
 }
 
 bool EsDiscoLleno(const ErrorVB& error) {
-    if (error.Numero != ErrNum::BaseDeDatos)
-        return false;
-    // SQLite's "database or disk is full"; SQL Server's data file or log without room.
-    if (gDatos().Motor() == MotorDatos::SQLite)
-        return error.NumeroNativo == 13;
-    return error.NumeroNativo == 1105 || error.NumeroNativo == 9002;
+    return error.Numero == ErrNum::BaseDeDatos && gDatos().SinEspacio(error.NumeroNativo);
 }
 
-FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno) {
+bool EsArchivoMovido(const ErrorVB& error) {
+    return error.Numero == ErrNum::BaseDeDatos && gDatos().ArchivoMovido(error.NumeroNativo);
+}
+
+FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno, bool* archivoMovido) {
     FinPaso fin = FinPaso::Salir;
     int omitidos = 0;
     EjecutarPasos({{[&] {
@@ -504,6 +516,11 @@ FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* disco
                               if (discoLleno)
                                   *discoLleno = true;
                               fin = FinPaso::Salir;
+                          } else if (EsArchivoMovido(e)) {
+                              motivo = MotivoArchivoMovido;
+                              if (archivoMovido)
+                                  *archivoMovido = true;
+                              fin = FinPaso::Salir;
                           } else if (e.Numero != ErrNum::BaseDeDatos) {
                               fin = FinPaso::Fallido;
                           } else {
@@ -519,7 +536,7 @@ QString Resumen(const QString& encabezado, const std::vector<ArticuloRechazado>&
     if (items.empty())
         return {};
     QStringList lineas;
-    lineas << encabezado.arg(items.size());
+    lineas << (encabezado.contains(QStringLiteral("%1")) ? encabezado.arg(items.size()) : encabezado);
     const int n = std::min<int>(static_cast<int>(items.size()), std::max(0, maximo));
     for (int i = 0; i < n; ++i)
         lineas << QStringLiteral("  ") + items[i].IdArticulo + QStringLiteral(": ") + items[i].Motivo;
@@ -538,6 +555,15 @@ QString Agregados(int cantidad) {
 
 QString AgregadosAntesDeLlenarse(int cantidad) {
     return QStringLiteral("Se agregaron %1 Items antes de que se llenara el disco.").arg(cantidad);
+}
+
+QString ArchivoMovido(const QString& textoArchivo, int agregadosAntes) {
+    QString texto = textoArchivo;
+    if (agregadosAntes > 0)
+        texto += kCrLf + QStringLiteral("Los %1 Items grabados antes quedaron en ese archivo, no en el que el programa "
+                                        "abre con ese nombre.")
+                             .arg(agregadosAntes);
+    return texto;
 }
 
 QString GrupoSinDepositos(const QString& nombreGrupo) {

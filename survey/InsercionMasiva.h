@@ -96,6 +96,8 @@ struct ResultadoInsercion {
     int SinCotizacion = 0;                       // of those, the ones without a rate for their list's currency
     int SinRecorrer = 0;                         // articles never gone through: the run was interrupted first
     bool DiscoLleno = false;                     // the run stopped because the database's disk was full
+    bool ArchivoMovido = false;                  // the company file was removed or moved while the run wrote:
+                                                 // the run stopped, and nothing is told as stored
     std::vector<FilaInsertada> Filas;            // the rows stored, in order
     QString Mensaje;                             // the closing message shown ("" when none was)
 };
@@ -179,14 +181,19 @@ private:
 // How one step of a run ended.
 enum class FinPaso { Hecho, Fallido, Salir };
 // Runs the step. A database error goes to the error reporter: Retry runs it again, Ignore gives Fallido,
-// anything else Salir. A full disk gives Salir at once, without the reporter's box (nothing can be stored
-// until space is freed; the closing message says so): `discoLleno`, when given, is set. Any other error
-// gives Fallido at once, without a box (the item is listed in the closing message). `motivo` receives the
-// error's description (for a full disk, TextosInsercion::MotivoDiscoLleno).
-FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno = nullptr);
+// anything else Salir. A full disk (a quota, a file-size limit) gives Salir at once, without the reporter's
+// box (nothing can be stored until space is freed; the closing message says so): `discoLleno`, when given, is
+// set. So does a company file removed or moved while open (nothing can be stored in it): `archivoMovido`,
+// when given, is set. Any other error gives Fallido at once, without a box (the item is listed in the closing
+// message). `motivo` receives the error's description (for a full disk, TextosInsercion::MotivoDiscoLleno;
+// for a file moved, TextosInsercion::MotivoArchivoMovido).
+FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno = nullptr,
+                 bool* archivoMovido = nullptr);
 
 // Whether a database error says the disk (or the database's allotted space) is full.
 bool EsDiscoLleno(const ErrorVB& error);
+// Whether a database error says the company file was removed or moved while open.
+bool EsArchivoMovido(const ErrorVB& error);
 
 // Lines of the closing message listing items left out: `encabezado` (its "%1" is the count) and one line per
 // item, the first `maximo` of them; "" when there are none.
@@ -216,6 +223,10 @@ inline const QString DiscoLleno = QStringLiteral(
     "agregaron. Libere espacio en el disco y vuelva a ejecutarlo (los artículos ya agregados no se repiten).");
 // "Se agregaron n Items antes de que se llenara el disco."
 QString AgregadosAntesDeLlenarse(int cantidad);
+inline const QString MotivoArchivoMovido = QStringLiteral("la base de datos ya no está en su lugar");
+// The run's closing message when the company file was removed or moved while it wrote: `ruta`'s text (the
+// connection's), and the rows written before, which went into that file and not into the one its name gives.
+QString ArchivoMovido(const QString& textoArchivo, int agregadosAntes);
 // The one line of a run that names how many articles had no rate: "" for none.
 QString SinCotizacion(int cantidad, const QString& queSeHizo);
 inline const QString PromptCantidad = QStringLiteral("Ingrese la cantidad de articulos... TOP ");

@@ -412,8 +412,8 @@ void frmRelvanta::CargarVentana() {
             mClases = clases ? std::make_shared<ClasesPrecioRelvanta>(*clases) : nullptr;
         }),
         paso([this] { CargarListasYGrupos(); }),
-        // Numbers left held by this user's runs on this workstation that were killed: free again, so that
-        // the proposal can give them and nobody is told they are being edited. A failure only goes to the log:
+        // Numbers left held by runs that were killed (this user's or another's): free again, so that the
+        // proposal can give them and nobody is told they are being edited. A failure only goes to the log:
         // the numbers stay held until the next start.
         paso([this] {
             EjecutarPasos({{[this] { NumeroRelvanta::LiberarAbandonadas(gDatos(), PropietarioReserva()); }}},

@@ -81,8 +81,8 @@ QString Proponer(AccesoDatos& datos);
 QString Titular(AccesoDatos& datos, qint32 numero);
 // Whether a holder keeps `propietario` from the number: a held row of someone else, another running
 // run of the same workstation and user included (and one that cannot be proven gone). A row held by
-// `propietario` itself, or abandoned by a run of the same workstation and user that is proven gone on the
-// database of `datos` (Abandonada), does not.
+// `propietario` itself, or abandoned by a run that is proven gone on the database of `datos` (Abandonada),
+// whoever's it was, does not.
 bool Bloquea(AccesoDatos& datos, const QString& titular, const QString& propietario);
 
 enum class EstadoReserva {
@@ -99,8 +99,9 @@ struct ResultadoReserva {
 };
 // Inserts the held row for `numero`; a duplicate key (2627) moves on to the next number, silently, at
 // most `maxIntentos` times. A row of that number already held by `propietario` counts as reserved, and so
-// does one abandoned by a run of the same workstation and user (it passes to `propietario`). A released
-// row still blocks its number. `alMover`, when given, is told each number tried after the
+// does one abandoned by a run proven gone (it passes to `propietario`). A released row still blocks its
+// number, and so do stored rows of the number: held, a number with stored rows moves on too (a row this call
+// inserted for it stays, released). A failed read of the stored rows gives Fallo. `alMover`, when given, is told each number tried after the
 // first. The connection's error collection is left empty.
 ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& propietario,
                           int maxIntentos = MaxIntentosReserva,
@@ -110,11 +111,11 @@ ResultadoReserva ReservarEnCampo(AccesoDatos& datos, TextBox& campo, const QStri
                                  int maxIntentos = MaxIntentosReserva);
 
 // Releases every held "FRRV" row of `propietario` (all of them, not only one number), and those abandoned
-// by runs of the same workstation and user that are proven gone without releasing them (killed, or the
-// machine went down): USUARIO becomes NULL, the rows stay. Throws ErrorVB on failure.
+// by runs that are proven gone without releasing them (killed, or the machine went down), whoever's they
+// were: USUARIO becomes NULL, the rows stay. Throws ErrorVB on failure.
 void Liberar(AccesoDatos& datos, const QString& propietario);
-// Releases only the rows abandoned by runs of the same workstation and user as `propietario` that are
-// proven gone (Abandonada). Throws ErrorVB on failure.
+// Releases only the rows abandoned by runs other than `propietario`'s that are proven gone (Abandonada).
+// Throws ErrorVB on failure.
 void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario);
 
 // The statement that deletes the reservation of a relvanta with the relvanta itself (whoever holds it),

@@ -61,22 +61,20 @@ void frmRelvanta::cmdFiltrar_Click() {
             // The number is checked before anything is reserved or bound.
             if (!ValidarNumeroRelvanta())
                 return;
-            qint32 numero = *NumeroEnCampo();
-            // The number the window proposed for a new relvanta was stored meanwhile by another run: a new
-            // proposal, as the reservation moves on from a taken number; the user asked for a new relvanta,
-            // not for the other run's.
-            if (mNuevo && !mEditaAjena && !mNumeroPropuesto.isEmpty() &&
-                Campo(QStringLiteral("idRelvanta")).Text() == mNumeroPropuesto && RelvantaGuardada(numero)) {
-                ProponerNumeroRelvanta();
-                numero = *NumeroEnCampo();
-            }
-            // A stored number opens that relvanta (unless another workstation holds it), as the number
+            const qint32 numero = *NumeroEnCampo();
+            // The number the window proposed asks for a new relvanta, whatever other runs did with it since: the
+            // reservation settles it, moving on past a number held or stored meanwhile. Asked here first, the
+            // answer could change before the reservation (another run storing the number in between), and the
+            // user would be refused, or handed the other run's relvanta.
+            const bool propuesto = mNuevo && !mEditaAjena && !mNumeroPropuesto.isEmpty() &&
+                                   Campo(QStringLiteral("idRelvanta")).Text() == mNumeroPropuesto;
+            // A stored number typed opens that relvanta (unless another workstation holds it), as the number
             // check does; reserving it would silently give a new relvanta under the next number.
-            if (RelvantaGuardada(numero)) {
+            if (!propuesto && RelvantaGuardada(numero)) {
                 if (!mEditaAjena) {
                     const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
                     if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
-                        ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular +
+                        ServicioMensajes::MsgBox(QStringLiteral("El usuario: ") + titular::ParaMostrar(titular) +
                                                      QStringLiteral(", esta modificando este comprobante!") + kCrLf +
                                                      QStringLiteral("No puede modificarlo!"),
                                                  vb::vbOKOnly | vb::vbCritical);

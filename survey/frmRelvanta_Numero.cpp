@@ -141,6 +141,13 @@ bool TomarAbandonada(AccesoDatos& datos, qint32 numero, const QString& titular, 
     return MismoTitular(TitularLeido(datos, numero), propietario);
 }
 
+// Whether relvanta `numero` has stored rows. Throws ErrorVB when they cannot be read.
+bool Guardada(AccesoDatos& datos, qint32 numero) {
+    Recordset rs;
+    datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs, 0, 1);
+    return rs.HayFila();
+}
+
 // Releases every held relvanta row of `titular`.
 void LiberarDe(AccesoDatos& datos, const QString& titular) {
     datos.Ejecutar(QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL WHERE TC=") +
@@ -154,12 +161,36 @@ ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& prop
                           const std::function<void(qint32)>& alMover) {
     ResultadoReserva r;
     r.numero = numero;
+    // Held, the number is this run's for a new relvanta unless it has stored rows: with the reservation taken
+    // no other run starts a relvanta under it, so the question asked now has one answer until it is released.
+    // A stored one (its reservation row deleted or never written) is passed over, as a held one is; a row
+    // this call inserted for it stays, released, as the record that the number is used.
+    enum class Tomado { Libre, Guardado, Fallo };
+    const auto tomadoParaNueva = [&](bool insertada) {
+        try {
+            if (!Guardada(datos, r.numero))
+                return Tomado::Libre;
+            if (insertada)
+                datos.Ejecutar(QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = NULL") + CondicionReserva() +
+                               AccesoDatos::ValorSql(Formatear(r.numero), MarcaSql::Texto) +
+                               QStringLiteral(" AND USUARIO = ") + AccesoDatos::ValorSql(propietario, MarcaSql::Texto));
+            return Tomado::Guardado;
+        } catch (const ErrorVB& e) {
+            // Not known to be free: no relvanta is begun under it.
+            r.nativo = datos.Errores().Vacia() ? e.NumeroNativo : datos.Errores()[0].NumeroNativo;
+            r.descripcion = datos.Errores().Vacia() ? e.Descripcion : datos.Errores()[0].Descripcion;
+            r.estado = EstadoReserva::Fallo;
+            datos.Errores().Clear();
+            return Tomado::Fallo;
+        }
+    };
     for (int intento = 1;; ++intento) {
         if (r.numero < 1 || r.numero > Maximo) {
             r.estado = EstadoReserva::NumeroInvalido;
             return r;
         }
         datos.Errores().Clear();
+        bool insertada = false;
         try {
             datos.Ejecutar(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES (") +
                            AccesoDatos::ValorSql(TipoReserva, MarcaSql::Texto) + QLatin1Char(',') +
@@ -167,8 +198,7 @@ ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& prop
                            AccesoDatos::ValorSql(Formatear(r.numero), MarcaSql::Texto) + QLatin1Char(',') +
                            AccesoDatos::ValorSql(LetraReserva, MarcaSql::Texto) + QLatin1Char(',') +
                            AccesoDatos::ValorSql(propietario, MarcaSql::Texto) + QLatin1Char(')'));
-            r.estado = EstadoReserva::Reservada;
-            return r;
+            insertada = true;
         } catch (const ErrorVB& e) {
             // The outcome is the connection's error collection; the exception alone when it has none.
             if (datos.Errores().Vacia()) {
@@ -180,19 +210,29 @@ ResultadoReserva Reservar(AccesoDatos& datos, qint32 numero, const QString& prop
             }
         }
         datos.Errores().Clear();
-        if (r.nativo != kClaveDuplicada) {
+        if (insertada) {
+            const Tomado t = tomadoParaNueva(true);
+            if (t == Tomado::Libre)
+                r.estado = EstadoReserva::Reservada;
+            if (t != Tomado::Guardado)
+                return r;
+        } else if (r.nativo != kClaveDuplicada) {
             r.estado = EstadoReserva::Fallo;
             return r;
-        }
-        // Taken. Ours already (this run), or abandoned by an ended run of this workstation and user, which
-        // passes to this run so that its release frees it: the number is held as wanted.
-        const QString titular = TitularLeido(datos, r.numero);
-        if (!titular.isEmpty() && !Bloquea(datos, titular, propietario) &&
-            (MismoTitular(titular, propietario) || TomarAbandonada(datos, r.numero, titular, propietario))) {
-            r.estado = EstadoReserva::Reservada;
-            r.nativo = 0;
-            r.descripcion.clear();
-            return r;
+        } else {
+            // Taken. Ours already (this run), or abandoned by an ended run, which passes to this run so that its
+            // release frees it: the number is held as wanted.
+            const QString titular = TitularLeido(datos, r.numero);
+            if (!titular.isEmpty() && !Bloquea(datos, titular, propietario) &&
+                (MismoTitular(titular, propietario) || TomarAbandonada(datos, r.numero, titular, propietario))) {
+                r.nativo = 0;
+                r.descripcion.clear();
+                const Tomado t = tomadoParaNueva(false);
+                if (t == Tomado::Libre)
+                    r.estado = EstadoReserva::Reservada;
+                if (t != Tomado::Guardado)
+                    return r;
+            }
         }
         if (intento >= maxIntentos) {
             r.estado = EstadoReserva::Agotada;
@@ -224,8 +264,8 @@ void Liberar(AccesoDatos& datos, const QString& propietario) {
 }
 
 void LiberarAbandonadas(AccesoDatos& datos, const QString& propietario) {
-    // Rows left held by runs of this workstation and user that are proven gone (killed): nobody else would
-    // free them. A run that cannot be proven gone keeps its rows.
+    // Rows left held by runs that are proven gone (killed), whoever's they were: nobody else would free them. A
+    // run that cannot be proven gone keeps its rows.
     QStringList abandonados;
     {
         Recordset rs;

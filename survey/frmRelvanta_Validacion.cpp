@@ -199,9 +199,19 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
         // Held numbers first, stored or not: one reserved elsewhere and not stored yet is that
         // workstation's new relvanta.
         mEditaAjena = false;
+        // The number the window proposed: a new relvanta's unless it is stored and nobody loads it now (then it
+        // opens, as typed). One another run took since is left to the load's reservation, which moves on past it;
+        // the question would refuse the clerk over it. Its rows are read first: a run reserves before it stores.
+        if (!mNumeroPropuesto.isEmpty() && txtFields(Index).Text() == mNumeroPropuesto) {
+            if (RelvantaGuardada(numero) && !NumeroRelvanta::Bloquea(gDatos(), NumeroRelvanta::Titular(gDatos(), numero),
+                                                                     PropietarioReserva()))
+                AbrirRelvantaGuardada();
+            return;
+        }
         const QString titular = NumeroRelvanta::Titular(gDatos(), numero);
         if (NumeroRelvanta::Bloquea(gDatos(), titular, PropietarioReserva())) {
-            const QString aviso = QStringLiteral("El usuario: ") + titular + QStringLiteral(", esta modificando este comprobante!\r\n");
+            const QString aviso = QStringLiteral("El usuario: ") + titular::ParaMostrar(titular) +
+                                  QStringLiteral(", esta modificando este comprobante!\r\n");
             if (EsAdministrador()) {
                 mEditaAjena = ServicioMensajes::MsgBox(aviso + QStringLiteral("Desea modificarlo?"),
                                                        vb::vbYesNo | vb::vbCritical | vb::vbDefaultButton2) == vb::vbYes;
@@ -216,10 +226,7 @@ void frmRelvanta::txtFields_Validate(int Index, bool& Cancel) {
                 return;
             }
         }
-        Recordset rs;
-        gDatos().ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ?"), {numero}, rs,
-                                  0, 1);
-        if (!rs.HayFila())
+        if (!RelvantaGuardada(numero))
             return;   // a new relvanta under that number (taken over when mEditaAjena)
         AbrirRelvantaGuardada();
     } catch (const ErrorVB& e) {

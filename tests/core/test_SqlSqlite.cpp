@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -362,6 +364,69 @@ TEST(SqlSqlite, SeparaLotesEnSentenciasYReconoceLasTransacciones) {
     EXPECT_EQ(s[5].tipo, TS::Confirmar);
     EXPECT_EQ(s[6].tipo, TS::ProcedimientoAlmacenado);
     EXPECT_EQ(s[7].tipo, TS::Deshacer);
+}
+
+// A text holding NULs, written into a statement as a literal (the program's own formatter quotes it), reaches
+// SQLite whole and is stored byte for byte as its UTF-8, whatever the number of NULs and however they are spread:
+// 500 and more of them in a row or apart, at the ends, beside apostrophes and characters of the private use
+// area, with the N prefix; the same literal in a WHERE finds the row. Texts drawn from a fixed seed besides.
+TEST(SqlSqlite, UnTextoConMuchosNulLlegaEnteroALaBase) {
+    const QChar nul(0);
+    auto repetir = [](const QString& pieza, int veces) {
+        QString r;
+        for (int i = 0; i < veces; ++i)
+            r += pieza;
+        return r;
+    };
+    QStringList textos = {
+        QString(500, nul),
+        QString(5000, nul),
+        repetir(QStringLiteral("a") + nul, 600),
+        QString(nul) + QStringLiteral("medio") + QString(nul),
+        QStringLiteral("O'Higgins") + QString(700, nul) + QStringLiteral("''"),
+        QString(QChar(0xE000)) + nul + QChar(0xE001) + nul + QStringLiteral("ñ"),
+        QString(1, nul),
+    };
+    // Every character of the private use area of the basic plane, and NULs: no free one stands for them.
+    QString todos;
+    for (char16_t c = 0xE000; c <= 0xF8FF; ++c)
+        todos += QChar(c);
+    textos << todos + nul + todos.left(3) + nul;
+    std::uint32_t semilla = 20240611;
+    auto azar = [&](std::uint32_t n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) % n;
+    };
+    const QString piezas[] = {QString(nul), QString(nul), QStringLiteral("a"), QStringLiteral("'"), QStringLiteral("é"),
+                              QString(QChar(0xE000)), QStringLiteral(" "), QString::fromUcs4(U"😀")};
+    for (int i = 0; i < 40; ++i) {
+        QString t;
+        const int largo = static_cast<int>(azar(1500));
+        while (t.size() < largo)
+            t += piezas[azar(std::size(piezas))];
+        textos << t;
+    }
+
+    BaseDePrueba base({}, {QStringLiteral("CREATE TABLE T (N INTEGER, X TEXT);")}, false);
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    auto datos = base.Abrir();
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "text " << i << " of " << textos[i].size() << " units");
+        const QString literal = AccesoDatos::ValorSql(textos[i], MarcaSql::Texto);
+        const QString prefijo = i % 2 ? QStringLiteral("N") : QString();
+        try {
+            datos->Ejecutar(QStringLiteral("INSERT INTO T (N, X) VALUES (%1, %2%3)").arg(i).arg(prefijo, literal));
+            Recordset rs;
+            datos->ObtenerRecordset(QStringLiteral("SELECT hex(CAST(X AS BLOB)), typeof(X) FROM T WHERE N = %1").arg(i), rs);
+            ASSERT_TRUE(rs.HayFila());
+            EXPECT_EQ(rs.Texto(0), QString::fromLatin1(textos[i].toUtf8().toHex().toUpper()));
+            EXPECT_EQ(rs.Texto(1), QStringLiteral("text"));
+            datos->ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM T WHERE N = %1 AND X = %2%3").arg(i).arg(prefijo, literal), rs);
+            EXPECT_EQ(rs.Valor(0).toLongLong(), 1);
+        } catch (const ErrorVB& e) {
+            ADD_FAILURE() << e.Descripcion.toStdString();
+        }
+    }
 }
 
 TEST(SqlSqlite, OtrosMotores) {

@@ -6,8 +6,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/AccesoDatos.h"
 #include "core/ArchivoIni.h"
+#include "core/FuncionesSqlite.h"
 #include "framework/Configuracion.h"
 #include "framework/Estadisticas.h"
 #include "framework/Inicio.h"
@@ -162,6 +167,58 @@ TEST_F(Estadisticas, SinBaseDeEstadisticasSeSigueConElValorPorDefecto) {
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }
 
+QByteArray Contenido(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no se lee>");
+}
+
+// A link planted where the statistics file goes, to another SQLite file of the same shape (another user's, in
+// the rollback journal): the start goes on without statistics (timeout 360), and the other file is not
+// touched, its journal mode included; a dangling link makes nothing where it points. Also when the start
+// opened the statistics file ahead (AnticiparApertura).
+TEST_F(Estadisticas, UnEnlaceEnLugarDelArchivoDeEstadisticasNoSeSigue) {
+    QTemporaryDir ajena;
+    ASSERT_TRUE(ajena.isValid());
+    const QString otra = ajena.filePath(QStringLiteral("suya.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(otra).constData(), &db), SQLITE_OK);
+        QString error;
+        ASSERT_TRUE(FuncionesSqlite::Registrar(db, &error)) << error.toStdString();
+        EXPECT_TRUE(FuncionesSqlite::EjecutarScriptSqlite(db, ScriptEstadisticasSqlite(), &error)) << error.toStdString();
+        sqlite3_exec(db, "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('SUYA', 'x', 'y')", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    }
+    const QByteArray antes = Contenido(otra);
+    ASSERT_EQ(antes.mid(18, 2), QByteArray("\x01\x01", 2));   // rollback journal, not WAL
+    for (const bool anticipada : {false, true}) {
+        for (const bool colgando : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (anticipada ? "opened ahead, " : "") << (colgando ? "dangling" : "to a file"));
+            const QString destino = colgando ? ajena.filePath(QStringLiteral("no-esta.db")) : otra;
+            QFile::remove(rutaEst);
+            ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(rutaEst).constData()), 0);
+            gTimeOut = 5;
+            if (anticipada)
+                gDatosEstadisticas().AnticiparApertura(rutaEst);
+            ConectarEstadisticas();
+            EXPECT_FALSE(gDatosEstadisticas().Conectado());
+            EXPECT_EQ(gTimeOut, 360);
+            EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+            LiberarDatosEstadisticas();
+            EXPECT_EQ(Contenido(otra), antes);
+            EXPECT_FALSE(QFileInfo::exists(otra + QStringLiteral("-wal")));
+            EXPECT_FALSE(QFileInfo::exists(ajena.filePath(QStringLiteral("no-esta.db"))));
+            EXPECT_TRUE(QFileInfo(rutaEst).isSymLink());
+        }
+    }
+    // The link gone, the start makes its own file again.
+    QFile::remove(rutaEst);
+    ConectarEstadisticas();
+    EXPECT_TRUE(gDatosEstadisticas().Conectado());
+    EXPECT_TRUE(FuncionesSqlite::EsArchivoComun(rutaEst));
+}
+
 TEST(EstadisticasScript, NoLlevaClaveNiRolesDeServidor) {
     const QString s = TextoScriptCreacion(QStringLiteral("VE_DORIVOVAVIZU"), QStringLiteral("est]ad"));
     const QStringList lineas = s.split(QStringLiteral("\r\n"));
@@ -213,3 +270,92 @@ TEST(EstadisticasScript, SeEscribeSoloSiEstaElEsquemaYSinLaClave) {
     else qputenv("TEMP", temp);
     ServicioMensajes::DejarDeGuionizar();
 }
+
+namespace {
+
+// The creation script's folder is a shared one (the temporary folder): whatever another user planted under
+// "CDB7.SQL" (a link to one of the operator's files, a dangling link, a folder) is never followed nor written
+// through: the file it points to keeps its bytes and permissions, nothing is made where a dangling link
+// points, and no file is left under another name. A plain file there is replaced whole by the new script,
+// readable by its owner only.
+TEST(EstadisticasScript, UnEnlaceEnLaCarpetaTemporalNoSeSigue) {
+    AplicacionDePrueba();
+    QTemporaryDir programa, temporal, operador;
+    ASSERT_TRUE(programa.isValid() && temporal.isValid() && operador.isValid());
+    FijarCarpetaAplicacion(programa.path());
+    {
+        QFile f(programa.filePath(QStringLiteral("completoqve.sql")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray temp = qgetenv("TEMP");
+    qputenv("TEMP", temporal.path().toUtf8());
+    ServicioMensajes::Guionizar();
+    const QString script = temporal.filePath(QStringLiteral("CDB7.SQL"));
+    const QString suyo = operador.filePath(QStringLiteral(".bashrc"));
+    const QByteArray kSuyo = "alias ll='ls -l'\n";
+
+    enum class Plantado { Enlace, EnlaceColgando, Carpeta, ArchivoViejo };
+    for (const Plantado p : {Plantado::Enlace, Plantado::EnlaceColgando, Plantado::Carpeta, Plantado::ArchivoViejo}) {
+        SCOPED_TRACE(static_cast<int>(p));
+        QFile::remove(suyo);
+        QFile::remove(script);
+        QDir(script).removeRecursively();
+        if (p == Plantado::Enlace) {
+            QFile f(suyo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kSuyo);
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(suyo).constData(), 0644), 0);
+        }
+        if (p == Plantado::Enlace || p == Plantado::EnlaceColgando) {
+            ASSERT_EQ(::symlink(QFile::encodeName(suyo).constData(), QFile::encodeName(script).constData()), 0);
+        }
+        if (p == Plantado::Carpeta) {
+            ASSERT_TRUE(QDir().mkdir(script));
+        }
+        if (p == Plantado::ArchivoViejo) {
+            QFile f(script);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("viejo");
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0644), 0);
+        }
+
+        QString base = QStringLiteral("VE_DORIVOVAVIZU");
+        CreaBaseDeDatos(QStringLiteral("srv"), QStringLiteral("estad"), QStringLiteral("S3creta!"), base);
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(script).constData(), &st), 0);
+        switch (p) {
+        case Plantado::Enlace:
+            EXPECT_EQ(Contenido(suyo), kSuyo);
+            EXPECT_EQ(QFileInfo(suyo).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                      QFileDevice::ReadOther | QFileDevice::ReadGroup);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            break;
+        case Plantado::EnlaceColgando:
+            EXPECT_FALSE(QFileInfo::exists(suyo));
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            break;
+        case Plantado::Carpeta:
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            break;
+        case Plantado::ArchivoViejo:
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_TRUE(Contenido(script).startsWith("Create Database [VE_DORIVOVAVIZU]"));
+            break;
+        }
+        // Nothing left beside it under a name of its own.
+        EXPECT_EQ(QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("CDB7.SQL")});
+    }
+
+    LiberarDatosEstadisticas();
+    FijarCarpetaAplicacion(QString());
+    if (temp.isNull()) qunsetenv("TEMP");
+    else qputenv("TEMP", temp);
+    ServicioMensajes::DejarDeGuionizar();
+}
+
+}  // namespace

@@ -369,8 +369,8 @@ TEST_F(Numero, UnNumeroQueTengoReservadoEnEsteEquipoNoMeFrena) {
 
 // A user may run the program twice on one workstation: each run holds its numbers under its own owner text,
 // a running run of the same user blocks like anyone else, and one that is proven gone (killed: its lock on
-// the database went with it) gives its numbers up to the next run of that user there, which releases them
-// when it releases its own. A holder that cannot be proven gone (no run named, a process id) blocks.
+// the database went with it), whoever's it was, gives its numbers up to the next run that meets them, which
+// releases them when it releases its own. A holder that cannot be proven gone (no run named, a process id) blocks.
 TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRecuperan) {
     AplicacionDePrueba();
     const qint64 muerta = ProcesoTerminado();
@@ -394,8 +394,8 @@ TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRec
                           Caso{muertaPC1, false, true},   // killed
                           Caso{NR::Propietario(QStringLiteral("PC1"), QStringLiteral("demo")), true, false},   // no run
                           Caso{QStringLiteral("PC1|demo|%1").arg(muerta), true, false},   // a process is no proof
-                          Caso{muertaPC2, true, false},   // another workstation: not judged here
-                          Caso{terminada("PC1", "ana"), true, false},
+                          Caso{muertaPC2, false, true},   // another workstation: its lock proves it gone too
+                          Caso{terminada("PC1", "ana"), false, true},
                           Caso{QString(), false, false}}) {
         SCOPED_TRACE(c.titular.toStdString());
         EXPECT_EQ(NR::Bloquea(*d, c.titular, yo), c.bloquea);
@@ -410,24 +410,23 @@ TEST_F(Numero, CadaCorridaDeUnUsuarioTieneSusReservasYLasDeUnaCorridaMuertaSeRec
     EXPECT_EQ(r5.numero, 5);
     const auto r6 = NR::Reservar(*d, 6, yo);
     EXPECT_EQ(r6.estado, NR::EstadoReserva::Reservada);
-    EXPECT_EQ(r6.numero, 8);
+    EXPECT_EQ(r6.numero, 7);
     auto r = ReservasPorNumero();
     EXPECT_EQ(r["00000005"].usuario, yo);
-    EXPECT_EQ(r["00000008"].usuario, yo);
+    EXPECT_EQ(r["00000007"].usuario, yo);
 
     NR::Liberar(*d, yo);
     r = ReservasPorNumero();
     EXPECT_TRUE(r["00000005"].liberada);
-    EXPECT_TRUE(r["00000008"].liberada);
+    EXPECT_TRUE(r["00000007"].liberada);
     EXPECT_TRUE(r["00000009"].liberada);
     EXPECT_EQ(r["00000006"].usuario, viva);
-    EXPECT_EQ(r["00000007"].usuario, muertaPC2);
     EXPECT_TRUE(d->Errores().Vacia());
 }
 
-// A run of this user on this workstation was killed holding a number it never stored: the next run frees it
-// as it starts and proposes it again; the user's running run, other users and a holder that names no run
-// (it cannot be proven gone) keep theirs.
+// Runs killed holding numbers they never stored, this user's on this workstation or another user's: the next
+// run frees them as it starts and proposes the lowest again; the user's running run and a holder that names no
+// run (it cannot be proven gone) keep theirs.
 TEST_F(Numero, AlArrancarSeLiberanLosNumerosDeUnaCorridaMuertaDeEsteUsuarioYSeVuelvenAProponer) {
     AplicacionDePrueba();
     Preparar();
@@ -445,7 +444,7 @@ TEST_F(Numero, AlArrancarSeLiberanLosNumerosDeUnaCorridaMuertaDeEsteUsuarioYSeVu
     auto r = ReservasPorNumero();
     EXPECT_EQ(r.count(QStringLiteral("00000003")), 0u);   // released, then deleted by the proposal
     EXPECT_EQ(r[QStringLiteral("00000004")].usuario, viva);
-    EXPECT_EQ(r[QStringLiteral("00000005")].usuario, ajena);
+    EXPECT_TRUE(r[QStringLiteral("00000005")].liberada) << r[QStringLiteral("00000005")].usuario.toStdString();
     EXPECT_EQ(r[QStringLiteral("00000006")].usuario, sinCorrida);
     EXPECT_TRUE(Textos().empty());
 }

@@ -190,9 +190,9 @@ TEST_F(Numeracion, LiberaSoloReservasPropias) {
         {"'" + equipo + "|prueba'", true},                                             // names no run
         {"'" + equipo + "|prueba|?" + terminada.section('|', 2).mid(1) + "'", true},  // held no lock
         {"'otra|prueba'", true},
-        {"'" + TitularDeCorridaTerminada(gDatos(), "prueba", "otra") + "'", true},
+        {"'" + TitularDeCorridaTerminada(gDatos(), "prueba", "otra") + "'", false},   // gone, whoever's
         {"'" + equipo + "|juan'", true},
-        {"'" + TitularDeCorridaTerminada(gDatos(), "juan") + "'", true},
+        {"'" + TitularDeCorridaTerminada(gDatos(), "juan") + "'", false},
     };
     for (const auto& c : casos) {
         EjecutarSqlite("DELETE FROM V_MV_CTROL_CPTE");

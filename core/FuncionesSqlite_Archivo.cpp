@@ -1,0 +1,63 @@
+// The file under a connection: whether it is still in its place, whether a name is a plain file, and which
+// refused writes are a lack of room.
+#include "core/FuncionesSqlite.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace FuncionesSqlite {
+
+namespace {
+
+std::atomic<int> gLimitesDeTamano{0};
+static_assert(std::atomic<int>::is_always_lock_free, "touched from a signal handler");
+
+// The errno the unix VFS kept for the last failure of one of the connection's files.
+int UltimoErrno(sqlite3_file* archivo) {
+    int e = 0;
+    if (archivo && archivo->pMethods && archivo->pMethods->xFileControl)
+        archivo->pMethods->xFileControl(archivo, SQLITE_FCNTL_LAST_ERRNO, &e);
+    return e;
+}
+
+bool SinLugar(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
+
+}  // namespace
+
+bool ArchivoEnSuLugar(sqlite3* db) {
+    if (!db) return true;
+    int movido = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &movido) != SQLITE_OK) return true;
+    return movido == 0;
+}
+
+bool EsArchivoComun(const QString& ruta) {
+    struct stat st {};
+    return !ruta.isEmpty() && ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FaltaEspacio(sqlite3* db, int codigo) {
+    if ((codigo & 0xff) == SQLITE_FULL) return true;
+    // Only a failure of a file says anything of room (the errnos below stay from one failure to the next).
+    if ((codigo & 0xff) != SQLITE_IOERR && (codigo & 0xff) != SQLITE_CANTOPEN) return false;
+    // SIGXFSZ came while the statement wrote: the write it stopped is what failed.
+    if (gLimitesDeTamano.exchange(0, std::memory_order_relaxed) > 0) return true;
+    if (!db) return false;
+    if (SinLugar(sqlite3_system_errno(db))) return true;
+    // The failed write was to the file itself or to its journal (the WAL): each keeps its errno, which SQLite's
+    // own sqlite3_system_errno() may have lost to a later call.
+    sqlite3_file* principal = nullptr;
+    sqlite3_file* diario = nullptr;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &principal);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &diario);
+    return SinLugar(UltimoErrno(principal)) || SinLugar(UltimoErrno(diario));
+}
+
+void AnotarLimiteDeTamano() noexcept { gLimitesDeTamano.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace FuncionesSqlite

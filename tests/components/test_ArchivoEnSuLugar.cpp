@@ -1,0 +1,143 @@
+// A company file removed, renamed or replaced while the connection has it open: no write that would commit
+// reaches it (a statement on its own, a transaction begun, the COMMIT of one begun before), each is refused
+// with the file's own message; reads go on, and the file put back in its place takes writes again.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/ProcesoRobot.h"
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
+#include "support/AplicacionPrueba.h"
+#include "support/BaseDePrueba.h"
+
+namespace {
+
+enum class Quitado { Borrado, Renombrado, Reemplazado };
+enum class Escritura { Sentencia, Fila, Transaccion, ConfirmarLaEmpezada, Lote };
+
+const char* Nombre(Quitado q) {
+    switch (q) {
+    case Quitado::Borrado: return "removed";
+    case Quitado::Renombrado: return "renamed";
+    case Quitado::Reemplazado: return "replaced by a copy";
+    }
+    return "";
+}
+
+// Rows of table T in the file at `ruta` as a new connection finds them.
+int FilasEnArchivo(const QString& ruta) {
+    return proceso_robot::Sqlite(ruta).Valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt();
+}
+
+TEST(ArchivoEnSuLugar, NingunaEscrituraLlegaAUnArchivoQueYaNoEstaEnSuLugar) {
+    AplicacionDePrueba();
+    for (const Quitado q : {Quitado::Borrado, Quitado::Renombrado, Quitado::Reemplazado}) {
+        for (const Escritura w : {Escritura::Sentencia, Escritura::Fila, Escritura::Transaccion,
+                                  Escritura::ConfirmarLaEmpezada, Escritura::Lote}) {
+            SCOPED_TRACE(testing::Message() << Nombre(q) << ", write " << static_cast<int>(w));
+            BaseDePrueba base({}, {QStringLiteral("CREATE TABLE T (A TEXT); INSERT INTO T VALUES ('antes');")}, false);
+            ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+            auto d = base.Abrir();
+            ASSERT_TRUE(d);
+            const QString ruta = base.Ruta();
+            const QString movido = ruta + QStringLiteral(".movido");
+            EXPECT_TRUE(d->ArchivoEnSuLugar());
+
+            if (w == Escritura::ConfirmarLaEmpezada) {
+                d->IniciarTransaccion();
+                d->Ejecutar(QStringLiteral("INSERT INTO T VALUES ('en la transaccion')"));
+            }
+            switch (q) {
+            case Quitado::Borrado:
+                ASSERT_TRUE(QFile::remove(ruta));
+                break;
+            case Quitado::Renombrado:
+                ASSERT_TRUE(QFile::rename(ruta, movido));
+                break;
+            case Quitado::Reemplazado:
+                ASSERT_TRUE(QFile::copy(ruta, movido));
+                ASSERT_EQ(::rename(QFile::encodeName(movido).constData(), QFile::encodeName(ruta).constData()), 0);
+                break;
+            }
+            EXPECT_FALSE(d->ArchivoEnSuLugar());
+
+            ErrorVB error;
+            bool fallo = false;
+            try {
+                switch (w) {
+                case Escritura::Sentencia: d->Ejecutar(QStringLiteral("INSERT INTO T VALUES ('despues')")); break;
+                case Escritura::Fila:
+                    d->EjecutarFilas(QStringLiteral("INSERT INTO T VALUES (?)"), 3,
+                                     [](qsizetype, ValoresEnlace& v) {
+                                         v.Texto(0, QStringLiteral("fila"));
+                                         return 1;
+                                     });
+                    break;
+                case Escritura::Transaccion: {
+                    TransaccionDatos t(*d);
+                    d->Ejecutar(QStringLiteral("INSERT INTO T VALUES ('despues')"));
+                    t.Confirmar();
+                    break;
+                }
+                case Escritura::ConfirmarLaEmpezada: d->ConfirmarTransaccion(); break;
+                case Escritura::Lote:
+                    d->Ejecutar(QStringLiteral("BEGIN TRANSACTION\rINSERT INTO T VALUES ('lote')\rCOMMIT TRANSACTION"));
+                    break;
+                }
+            } catch (const ErrorVB& e) {
+                fallo = true;
+                error = e;
+            }
+            ASSERT_TRUE(fallo);
+            EXPECT_EQ(error.Numero, ErrNum::BaseDeDatos);
+            EXPECT_EQ(error.NumeroNativo, AccesoDatos::NativoArchivoMovido);
+            EXPECT_TRUE(d->ArchivoMovido(error.NumeroNativo));
+            EXPECT_TRUE(d->SinEscrituras(error.NumeroNativo));
+            EXPECT_FALSE(d->SinEspacio(error.NumeroNativo));
+            EXPECT_TRUE(error.Descripcion.contains(QStringLiteral("ya no está en su lugar"))) << error.Descripcion.toStdString();
+            EXPECT_TRUE(error.Descripcion.contains(QFileInfo(ruta).fileName())) << error.Descripcion.toStdString();
+            ASSERT_FALSE(d->Errores().Vacia());
+            EXPECT_EQ(d->Errores()[0].NumeroNativo, AccesoDatos::NativoArchivoMovido);
+            d->DeshacerTransaccion();
+            EXPECT_FALSE(d->EnTransaccion());
+
+            // Reads go on, on the file as it was.
+            Recordset rs;
+            d->ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM T"), rs);
+            EXPECT_EQ(rs.Valor(0).toInt(), 1);
+            // Nothing reached the file where it went, nor the copy now under the name.
+            if (q == Quitado::Renombrado) {
+                EXPECT_EQ(FilasEnArchivo(movido), 1) << "rows in the moved file";
+            }
+            if (q == Quitado::Reemplazado) {
+                EXPECT_EQ(FilasEnArchivo(ruta), 1);
+            }
+
+            // Put back in its place, the same file takes writes again.
+            if (q == Quitado::Renombrado) {
+                ASSERT_TRUE(QFile::rename(movido, ruta));
+                EXPECT_TRUE(d->ArchivoEnSuLugar());
+                EXPECT_NO_THROW(d->Ejecutar(QStringLiteral("INSERT INTO T VALUES ('de vuelta')")));
+                d.reset();
+                EXPECT_EQ(FilasEnArchivo(ruta), 2);
+            }
+        }
+    }
+}
+
+// A database in memory has no file to lose: it is always in its place.
+TEST(ArchivoEnSuLugar, UnaBaseEnMemoriaSiempreEstaEnSuLugar) {
+    AplicacionDePrueba();
+    AccesoDatos d;
+    d.setBaseDatos(QStringLiteral("file::memory:?mode=memory"));
+    ASSERT_TRUE(d.Conectar(false, 3, QString(), true, false)) << (d.Errores().Vacia() ? "" : d.Errores()[0].Descripcion.toStdString());
+    d.Ejecutar(QStringLiteral("CREATE TABLE T (A TEXT)"));
+    d.Ejecutar(QStringLiteral("INSERT INTO T VALUES ('x')"));
+    EXPECT_TRUE(d.ArchivoEnSuLugar());
+    EXPECT_TRUE(FuncionesSqlite::ArchivoEnSuLugar(nullptr));
+}
+
+}  // namespace
