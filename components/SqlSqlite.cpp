@@ -272,7 +272,7 @@ struct Lector {
             }
             return false;
         }();
-        int nivel = 0, bloque = 0;
+        int nivel = 0, bloque = 0, casos = 0;   // casos: CASE ... END open, whose ELSE is theirs
         bool hayCuerpo = false, conSet = false;
         QString previo;
         for (size_t k = ini; k < t.size(); ++k) {
@@ -289,7 +289,9 @@ struct Lector {
                     if (w == u"BEGIN") ++bloque;
                     else if (w == u"END" && bloque > 0) --bloque;
                 } else {
-                    if (pararEnElse && w == u"ELSE") return k;
+                    if (w == u"CASE") ++casos;
+                    else if (w == u"END" && casos > 0) --casos;
+                    if (pararEnElse && w == u"ELSE" && casos == 0) return k;
                     if (iniciaSentencia(w, previo, primera, hayCuerpo, conSet)) return k;
                     if (w == u"VALUES" || w == u"SELECT" || w == u"DEFAULT") hayCuerpo = true;
                     if (w == u"SET") conSet = true;
@@ -734,7 +736,8 @@ size_t leerCondicional(const Tokens& t, size_t i, std::vector<Sentencia>& r) {
     const size_t e = sig(t, fin);
     if (palabra(t, e) == u"ELSE") {
         const size_t ini2 = sig(t, e + 1);
-        fin = ini2 < t.size() ? leerRama(t, ini2, false, s.sino) : ini2;
+        // Stops at an ELSE too: that one is an enclosing IF's.
+        fin = ini2 < t.size() ? leerRama(t, ini2, true, s.sino) : ini2;
     }
     s.texto = unir(tramo(t, i, fin), false).trimmed();
     r.push_back(std::move(s));

@@ -365,6 +365,20 @@ TEST(SqlSqlite, CadaSentenciaDelLoteCorreEnteraYUnaVez) {
                         "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05'\n"
                         "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A06' END"),
          "A05=1 A06=1"},
+        {"IF anidado con su ELSE como rama de un IF con ELSE",
+         QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A01') "
+                        "IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A99') "
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05' "
+                        "ELSE UPDATE V_MA_ARTICULOS SET PRECIO1 = 2 WHERE IDARTICULO = 'A06' "
+                        "ELSE BEGIN UPDATE V_MA_ARTICULOS SET PRECIO1 = 3 WHERE IDARTICULO = 'A07' END"),
+         "A06=2"},
+        {"el ELSE de un CASE no termina la rama",
+         QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A01') "
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = CASE WHEN IDARTICULO = 'A05' THEN 1 ELSE 2 END "
+                        "WHERE IDARTICULO IN ('A05', 'A06') "
+                        "ELSE UPDATE V_MA_ARTICULOS SET PRECIO1 = CASE IDARTICULO WHEN 'A07' THEN 3 ELSE 4 END "
+                        "WHERE IDARTICULO = 'A07'"),
+         "A05=1 A06=2"},
         {"IF en la rama ELSE de otro",
          QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A99') "
                         "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05' "
