@@ -47,19 +47,19 @@ bool EsHexadecimal(QChar c) {
 
 // A text as the workbook keeps it, for the library, which takes C strings. A character XML cannot carry (NUL
 // and the other control characters but tab and line feed, U+FFFE, U+FFFF) is written "_xHHHH_", the form a
-// spreadsheet reads back as that character; so is an "_" that starts such a form in the text itself
-// ("_x005F_"), or a reader would read "_x0041_" as "A". Cut where the written form reaches the characters
+// spreadsheet reads back as that character; so is an "_" that starts such a form as written ("_x005F_"),
+// or a reader would read "_x0041_" as "A". Cut where the written form reaches the characters
 // a cell holds, never inside a "_xHHHH_".
 QByteArray Utf8(const QString& texto) {
-    auto escapar = [&texto](qsizetype i) {
+    auto noXml = [](QChar c) { return (c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() >= 0xFFFE; };
+    // "_xHHHH" followed by an "_" as written: the text's own, or the one that starts the next character's form.
+    auto escapar = [&](qsizetype i) {
         const QChar c = texto[i];
-        if (c.unicode() < 0x20)
-            return c != u'\t' && c != u'\n';
-        if (c.unicode() >= 0xFFFE)
+        if (noXml(c))
             return true;
         return c == u'_' && i + 6 < texto.size() && texto[i + 1] == u'x' && EsHexadecimal(texto[i + 2]) &&
                EsHexadecimal(texto[i + 3]) && EsHexadecimal(texto[i + 4]) && EsHexadecimal(texto[i + 5]) &&
-               texto[i + 6] == u'_';
+               (texto[i + 6] == u'_' || noXml(texto[i + 6]));
     };
     qsizetype i = 0;
     const qsizetype n = std::min<qsizetype>(texto.size(), kLargoMaximoTexto);

@@ -354,6 +354,7 @@ TEST_F(ExportarExcel, TextosQueNoCabenEnXml) {
         QStringLiteral("_x005F_x0041_ y _x005f_"),
         QStringLiteral("__x00411_x0041__"),
         QStringLiteral("_x004_ _X0041_ _x0041 _xG041_ x0041_"),
+        QStringLiteral("_x0003\x01_x0041\x0b_x00"),
         QStringLiteral("fila\r\nnueva\ttab\x1f"),
         QString::fromUtf16(u"\ufffe\uffff\ufffd", 3),
     };
