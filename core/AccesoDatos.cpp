@@ -811,7 +811,7 @@ QString fechaSql(const QVariant& v) {
             if (!m.captured(4).isEmpty()) t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
         } else if (auto m2 = dmy.match(s); m2.hasMatch()) {
             int y = m2.captured(3).toInt();
-            if (m2.captured(3).size() == 2) y += y < 50 ? 2000 : 1900;
+            if (m2.captured(3).size() == 2) y = FuncionesSqlite::AnioDeDosCifras(y);
             d = QDate(y, m2.captured(2).toInt(), m2.captured(1).toInt());
             if (!m2.captured(4).isEmpty())
                 t = QTime(m2.captured(4).toInt(), m2.captured(5).toInt(), m2.captured(6).toInt());

@@ -279,11 +279,26 @@ bool leerFechaTexto(const QString& s, bool diaPrimero, QDateTime& r) {
     auto m = re.match(s);
     if (!m.hasMatch()) return false;
     int a = m.captured(1).toInt(), b = m.captured(2).toInt(), y = m.captured(3).toInt();
-    if (m.captured(3).size() == 2) y += y < 50 ? 2000 : 1900;
+    if (m.captured(3).size() == 2) y = AnioDeDosCifras(y);
     QDate d = diaPrimero ? QDate(y, b, a) : QDate(y, a, b);
     QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!d.isValid() || !t.isValid()) return false;
     r = QDateTime(d, t);
+    return true;
+}
+
+// A date written year first, as styles 11, 111, 12 and 112 write it: "yy/MM/dd", "yyyy/MM/dd", "yyMMdd",
+// "yyyyMMdd".
+bool leerAnioPrimero(const QString& s, int estilo, QDateTime& r) {
+    static const QRegularExpression conBarras(QStringLiteral(R"(^\s*(\d{2}|\d{4})/(\d{1,2})/(\d{1,2})\s*$)"));
+    static const QRegularExpression seguida(QStringLiteral(R"(^\s*(\d{2}|\d{4})(\d{2})(\d{2})\s*$)"));
+    const auto m = (estilo == 11 || estilo == 111 ? conBarras : seguida).match(s);
+    if (!m.hasMatch() || m.captured(1).size() != (estilo == 11 || estilo == 12 ? 2 : 4)) return false;
+    int y = m.captured(1).toInt();
+    if (m.captured(1).size() == 2) y = AnioDeDosCifras(y);
+    const QDate d(y, m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid()) return false;
+    r = QDateTime(d, QTime(0, 0));
     return true;
 }
 
@@ -333,10 +348,8 @@ void fnConvertirFecha(sqlite3_context* ctx, int, sqlite3_value** argv) {
     QDateTime f;
     bool ok = false;
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
-        if (estilo == 12 || estilo == 112) {
-            QDate d = QDate::fromString(s.trimmed(), estilo == 12 ? QStringLiteral("yyMMdd") : QStringLiteral("yyyyMMdd"));
-            ok = d.isValid();
-            if (ok) f = QDateTime(d, QTime(0, 0));
+        if (estilo == 11 || estilo == 111 || estilo == 12 || estilo == 112) {
+            ok = leerAnioPrimero(s, estilo, f);
         } else {
             ok = leerIso(s, f) || leerFechaTexto(s, !mesPrimero, f);
         }
@@ -351,6 +364,8 @@ void fnConvertirFecha(sqlite3_context* ctx, int, sqlite3_value** argv) {
 QString mensaje(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 }  // namespace
+
+int AnioDeDosCifras(int anio) { return anio + (anio < 50 ? 2000 : 1900); }
 
 int CompararSqlSrv(const QString& a, const QString& b) {
     QByteArray x = a.toUtf8(), y = b.toUtf8();

@@ -85,6 +85,10 @@ void AnotarLimiteDeTamano() noexcept;
 // trailing blanks ignored, leading blanks significant.
 int CompararSqlSrv(const QString& a, const QString& b);
 
+// The year SQL Server reads in a two-digit year (0 to 99) of a date text: 00 to 49 are 2000 to 2049, 50 to 99
+// are 1950 to 1999 (its two-digit year cutoff, 2049).
+int AnioDeDosCifras(int anio);
+
 // Runs a whole SQLite script (a file, or a text) as written: no rewriting.
 bool EjecutarTextoSqlite(sqlite3* db, const QString& texto, QString* error = nullptr);
 bool EjecutarScriptSqlite(sqlite3* db, const QString& ruta, QString* error = nullptr);

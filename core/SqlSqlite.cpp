@@ -149,6 +149,14 @@ QString unir(const Tokens& t, bool paraSqlite) {
             r += sinNul(k.texto);
         else if (paraSqlite && k.tipo == Tk::Comentario && k.texto.startsWith(u"--"))
             continue;
+        // SQLite reads a text only to its first NUL: in a /* */ comment that would leave the comment open
+        // over the rest of the statement (its WHERE); the comment means nothing, its NULs go. Anywhere
+        // else outside a literal a NUL is no SQL: written as "\0", which SQLite's tokenizer refuses.
+        // (A name holding one is refused already: what SQLite reads of it leaves its quote open.)
+        else if (paraSqlite && k.tipo == Tk::Comentario)
+            r += QString(k.texto).remove(QChar(0));
+        else if (paraSqlite && k.tipo == Tk::Simbolo && k.texto == QChar(0))
+            r += QStringLiteral("\\0");
         else
             r += k.texto;
     }
@@ -231,17 +239,24 @@ bool en(const QString& w, std::initializer_list<const char*> lista) {
 struct Lector {
     const Tokens& t;
 
-    // Whether statement keyword `w`, after the token `previo`, starts a new statement.
-    bool iniciaSentencia(const QString& w, const QString& previo, const QString& primera, bool hayCuerpo) const {
+    // Whether statement keyword `w`, after the token `previo`, starts a new statement. `conSet`: the statement
+    // (an UPDATE) has had its SET already.
+    bool iniciaSentencia(const QString& w, const QString& previo, const QString& primera, bool hayCuerpo,
+                         bool conSet) const {
         if (!inicios().contains(w)) return false;
         if (en(previo, {"(", ",", "=", "AS", "UNION", "ALL", "EXCEPT", "INTERSECT", "EXISTS", "THEN", "NOT", "INTO",
                         "IS", "DISTINCT"}))
             return false;
-        if (w == u"UPDATE" || w == u"DELETE")
-            return !en(previo, {"ON", "DO", "FOR", "OF", "INSTEAD", "BEFORE", "AFTER", "OR"});
+        if (w == u"UPDATE" || w == u"DELETE") {
+            // ON UPDATE / ON DELETE belong to a foreign key's definition; after a setting's ON ("SET NOCOUNT ON")
+            // the statement is a new one.
+            if (previo == u"ON") return primera != u"CREATE" && primera != u"ALTER";
+            return !en(previo, {"DO", "FOR", "OF", "INSTEAD", "BEFORE", "AFTER", "OR"});
+        }
         if (w == u"INSERT") return !en(previo, {"OF", "INSTEAD", "BEFORE", "AFTER"});
         if (w == u"IF") return !en(previo, {"TABLE", "INDEX", "VIEW", "TRIGGER"});
-        if (w == u"SET") return primera != u"UPDATE" && !en(previo, {"UPDATE", "DELETE"});
+        // An UPDATE has one SET: a second one is a setting that follows it.
+        if (w == u"SET") return (primera != u"UPDATE" || conSet) && !en(previo, {"UPDATE", "DELETE"});
         if (w == u"COMMIT" || w == u"ROLLBACK") return !en(previo, {"CONFLICT", "OR"});
         if (w == u"SELECT") return !((primera == u"INSERT" && !hayCuerpo) || primera == u"WITH" || primera == u"CREATE");
         return true;
@@ -258,8 +273,8 @@ struct Lector {
             }
             return false;
         }();
-        int nivel = 0, bloque = 0;
-        bool hayCuerpo = false;
+        int nivel = 0, bloque = 0, casos = 0;   // casos: CASE ... END open, whose ELSE is theirs
+        bool hayCuerpo = false, conSet = false;
         QString previo;
         for (size_t k = ini; k < t.size(); ++k) {
             const Token& tk = t[k];
@@ -275,9 +290,12 @@ struct Lector {
                     if (w == u"BEGIN") ++bloque;
                     else if (w == u"END" && bloque > 0) --bloque;
                 } else {
-                    if (pararEnElse && w == u"ELSE") return k;
-                    if (iniciaSentencia(w, previo, primera, hayCuerpo)) return k;
+                    if (w == u"CASE") ++casos;
+                    else if (w == u"END" && casos > 0) --casos;
+                    if (pararEnElse && w == u"ELSE" && casos == 0) return k;
+                    if (iniciaSentencia(w, previo, primera, hayCuerpo, conSet)) return k;
                     if (w == u"VALUES" || w == u"SELECT" || w == u"DEFAULT") hayCuerpo = true;
+                    if (w == u"SET") conSet = true;
                 }
             }
             previo = tk.tipo == Tk::Palabra ? tk.texto.toUpper() : tk.texto;
@@ -680,19 +698,50 @@ size_t finBloque(const Tokens& t, size_t begin) {
 }
 
 std::vector<Sentencia> leerLote(const Tokens& t);
+size_t leerCondicional(const Tokens& t, size_t i, std::vector<Sentencia>& r);
 
-// One branch of an IF: a BEGIN ... END block or a single statement starting at `ini`; returns its end.
+// One branch of an IF: a BEGIN ... END block, an IF of its own (with its ELSE, which is the nearest IF's),
+// or a single statement starting at `ini`; returns its end.
 size_t leerRama(const Tokens& t, size_t ini, bool pararEnElse, std::vector<Sentencia>& rama) {
     if (palabra(t, ini) == u"BEGIN" && !esInicioTransaccion(t, ini)) {
         const size_t end = finBloque(t, ini);
         rama = leerLote(tramo(t, ini + 1, end));
         return std::min(end + 1, t.size());
     }
+    if (const size_t fin = leerCondicional(t, ini, rama); fin != ini) return fin;
     const size_t fin = Lector{t}.finSentencia(ini, pararEnElse);
     if (ini < fin) {
         const std::vector<Sentencia> una = leerLote(tramo(t, ini, fin));
         rama.insert(rama.end(), una.begin(), una.end());
     }
+    return fin;
+}
+
+// IF [NOT] EXISTS (...) branch [ELSE branch] at `i`, added to `r`; returns its end, or `i` when there is none.
+size_t leerCondicional(const Tokens& t, size_t i, std::vector<Sentencia>& r) {
+    if (palabra(t, i) != u"IF") return i;
+    size_t j = sig(t, i + 1);
+    bool negada = false;
+    if (palabra(t, j) == u"NOT") { negada = true; j = sig(t, j + 1); }
+    const size_t abre = sig(t, j + 1);
+    if (palabra(t, j) != u"EXISTS" || !esSimbolo(t, abre, "(")) return i;
+    const size_t cierra = cierre(t, abre);
+    Sentencia s;
+    s.tipo = TipoSentencia::Condicional;
+    s.negada = negada;
+    s.condicion = QStringLiteral("SELECT EXISTS (") + textoSqlite(tramo(t, abre + 1, cierra)) + u')';
+    const size_t ini = sig(t, cierra + 1);
+    size_t fin = ini;
+    if (ini < t.size() && palabra(t, ini) != u"ELSE" && !esSimbolo(t, ini, ";"))
+        fin = leerRama(t, ini, true, s.entonces);
+    const size_t e = sig(t, fin);
+    if (palabra(t, e) == u"ELSE") {
+        const size_t ini2 = sig(t, e + 1);
+        // Stops at an ELSE too: that one is an enclosing IF's.
+        fin = ini2 < t.size() ? leerRama(t, ini2, true, s.sino) : ini2;
+    }
+    s.texto = unir(tramo(t, i, fin), false).trimmed();
+    r.push_back(std::move(s));
     return fin;
 }
 
@@ -704,31 +753,9 @@ std::vector<Sentencia> leerLote(const Tokens& t) {
         i = sig(t, i);
         if (i >= t.size()) break;
         if (esSimbolo(t, i, ";")) { ++i; continue; }
-        if (palabra(t, i) == u"IF") {
-            size_t j = sig(t, i + 1);
-            bool negada = false;
-            if (palabra(t, j) == u"NOT") { negada = true; j = sig(t, j + 1); }
-            size_t abre = sig(t, j + 1);
-            if (palabra(t, j) == u"EXISTS" && esSimbolo(t, abre, "(")) {
-                size_t cierra = cierre(t, abre);
-                Sentencia s;
-                s.tipo = TipoSentencia::Condicional;
-                s.negada = negada;
-                s.condicion = QStringLiteral("SELECT EXISTS (") + textoSqlite(tramo(t, abre + 1, cierra)) + u')';
-                size_t ini = sig(t, cierra + 1);
-                size_t fin = ini;
-                if (ini < t.size() && palabra(t, ini) != u"ELSE" && !esSimbolo(t, ini, ";"))
-                    fin = leerRama(t, ini, true, s.entonces);
-                size_t e = sig(t, fin);
-                if (palabra(t, e) == u"ELSE") {
-                    size_t ini2 = sig(t, e + 1);
-                    fin = ini2 < t.size() ? leerRama(t, ini2, false, s.sino) : ini2;
-                }
-                s.texto = unir(tramo(t, i, fin), false).trimmed();
-                r.push_back(std::move(s));
-                i = fin;
-                continue;
-            }
+        if (const size_t fin = leerCondicional(t, i, r); fin != i) {
+            i = fin;
+            continue;
         }
         size_t fin = lector.finSentencia(i, false);
         r.push_back(sentenciaSimple(tramo(t, i, fin)));

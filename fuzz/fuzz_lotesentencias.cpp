@@ -1,6 +1,7 @@
 // Statement batches as the program writes them in SQL Server's dialect (statements on lines of their own
-// or after ";", IF [NOT] EXISTS (...) with a statement or a BEGIN ... END block and an ELSE, transaction
-// words, session settings, comments), run through the connection on a database built from db/schema.sql.
+// or after ";", IF [NOT] EXISTS (...) with a statement, another IF or a BEGIN ... END block and an ELSE,
+// transaction words, session settings, comments), run through the connection on a database built from
+// db/schema.sql.
 // The texts in them are any text, written as literals by the one literal formatter (AccesoDatos::ValorSql),
 // with or without N. No crash, and
 //  - every batch runs without an error;
@@ -121,15 +122,17 @@ struct Escritor {
     }
 
     // A branch: one statement, or a BEGIN ... END block of some (an IF among them at the first level).
-    QString Rama(Modelo& m, bool corre, int nivel) {
-        if (d.ConsumeBool()) return Sentencia(m, corre, nivel);
+    // `antesDeElse`: an ELSE follows the branch; an IF that is the branch then has an ELSE of its own, as an
+    // ELSE is the nearest IF's.
+    QString Rama(Modelo& m, bool corre, int nivel, bool antesDeElse) {
+        if (d.ConsumeBool()) return Sentencia(m, corre, nivel, antesDeElse);
         QString r = P("begin") + Entre();
         const int n = d.ConsumeIntegralInRange<int>(1, 3);
         for (int i = 0; i < n; ++i) r += Sentencia(m, corre, nivel) + Fin();
         return r + P("end");
     }
 
-    QString Sentencia(Modelo& m, bool corre, int nivel) {
+    QString Sentencia(Modelo& m, bool corre, int nivel, bool antesDeElse = false) {
         if (nivel < 2 && d.ConsumeIntegralInRange<int>(0, 3) == 0) {
             const int k = d.ConsumeIntegralInRange<int>(0, kClaves - 1);
             const bool negada = d.ConsumeBool();
@@ -140,8 +143,9 @@ struct Escritor {
                         QStringLiteral(" TA_CONFIGURACION ") + P("where") + QStringLiteral(" CLAVE = ") + Clave(k) +
                         (d.ConsumeBool() ? QStringLiteral(" AND ") + Literal(otra) + QStringLiteral(" = ") + Literal(otra) : QString()) +
                         QStringLiteral(")") + Entre();
-            r += Rama(m, corre && cumple, nivel + 1);
-            if (d.ConsumeBool()) r += Entre() + P("else") + Entre() + Rama(m, corre && !cumple, nivel + 1);
+            const bool conElse = d.ConsumeBool() || antesDeElse;
+            r += Rama(m, corre && cumple, nivel + 1, conElse);
+            if (conElse) r += Entre() + P("else") + Entre() + Rama(m, corre && !cumple, nivel + 1, false);
             return r;
         }
         switch (d.ConsumeIntegralInRange<int>(0, 9)) {

@@ -41,7 +41,43 @@ constexpr int kLargoMaximoTexto = 32767;        // characters a sheet cell holds
 AbridorArchivo g_abridor;
 bool g_exportando = false;
 
-QByteArray Utf8(const QString& texto) { return texto.left(kLargoMaximoTexto).toUtf8(); }
+bool EsHexadecimal(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// A text as the workbook keeps it, for the library, which takes C strings. A character XML cannot carry (NUL
+// and the other control characters but tab and line feed, U+FFFE, U+FFFF) is written "_xHHHH_", the form a
+// spreadsheet reads back as that character; so is an "_" that starts such a form as written ("_x005F_"),
+// or a reader would read "_x0041_" as "A". Cut where the written form reaches the characters
+// a cell holds, never inside a "_xHHHH_".
+QByteArray Utf8(const QString& texto) {
+    auto noXml = [](QChar c) { return (c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() >= 0xFFFE; };
+    // "_xHHHH" followed by an "_" as written: the text's own, or the one that starts the next character's form.
+    auto escapar = [&](qsizetype i) {
+        const QChar c = texto[i];
+        if (noXml(c))
+            return true;
+        return c == u'_' && i + 6 < texto.size() && texto[i + 1] == u'x' && EsHexadecimal(texto[i + 2]) &&
+               EsHexadecimal(texto[i + 3]) && EsHexadecimal(texto[i + 4]) && EsHexadecimal(texto[i + 5]) &&
+               (texto[i + 6] == u'_' || noXml(texto[i + 6]));
+    };
+    qsizetype i = 0;
+    const qsizetype n = std::min<qsizetype>(texto.size(), kLargoMaximoTexto);
+    while (i < n && !escapar(i))
+        ++i;
+    if (i == n)
+        return texto.left(n).toUtf8();
+    QString r = texto.left(i);
+    for (; i < texto.size(); ++i) {
+        const QString escrito =
+            escapar(i) ? QStringLiteral("_x%1_").arg(QString::number(texto[i].unicode(), 16).toUpper().rightJustified(4, u'0'))
+                       : QString(texto[i]);
+        if (r.size() + escrito.size() > kLargoMaximoTexto)
+            break;
+        r += escrito;
+    }
+    return r.toUtf8();
+}
 
 lxw_datetime FechaLxw(const QDateTime& f) {
     lxw_datetime d{};

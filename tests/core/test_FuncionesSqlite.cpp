@@ -182,6 +182,46 @@ TEST(FuncionesSqlite, FuncionesRegistradas) {
         << rs.Texto(0).toStdString();
 }
 
+// Every reader of a two-digit year takes the same century: SQL Server's, 00-49 in 2000-2049 and 50-99 in
+// 1950-1999. Each style's text of the 15th of November of every two-digit year, read back; and a date typed
+// for a statement's literal.
+TEST(FuncionesSqlite, UnAnioDeDosCifrasSeLeeIgualEnCadaEstilo) {
+    BaseDePrueba base({}, {}, false);
+    auto d = base.Abrir();
+    struct Estilo { int numero; const char* patron; };
+    const Estilo estilos[] = {{1, "MM/dd/yy"},  {3, "dd/MM/yy"}, {4, "dd.MM.yy"}, {5, "dd-MM-yy"},
+                              {10, "MM-dd-yy"}, {11, "yy/MM/dd"}, {12, "yyMMdd"}};
+    for (int dosCifras = 0; dosCifras < 100; ++dosCifras) {
+        const QDate fecha((dosCifras < 50 ? 2000 : 1900) + dosCifras, 11, 15);
+        const QString iso = fecha.toString(QStringLiteral("yyyy-MM-dd"));
+        for (const Estilo& e : estilos) {
+            const QString texto = fecha.toString(QLatin1String(e.patron));
+            Recordset rs;
+            d->ObtenerRecordset(QStringLiteral("SELECT rv_convertir_fecha('%1', %2)").arg(texto).arg(e.numero), rs);
+            EXPECT_EQ(rs.Texto(0), iso + QStringLiteral(" 00:00:00")) << "estilo " << e.numero << ": " << texto.toStdString();
+        }
+        const QString tecleada = fecha.toString(QStringLiteral("dd/MM/yy"));
+        EXPECT_EQ(AccesoDatos::ValorSql(tecleada, MarcaSql::Fecha), u'\'' + iso + u'\'') << tecleada.toStdString();
+    }
+    // The four-digit forms of the year-first styles, and what they refuse.
+    struct Caso { const char* texto; int estilo; const char* esperado; };
+    const Caso casos[] = {
+        {"2009/11/29", 111, "2009-11-29 00:00:00"}, {"20091129", 112, "2009-11-29 00:00:00"},
+        {" 091129 ", 12, "2009-11-29 00:00:00"},    {"2009/11/29", 11, nullptr}, {"20091129", 12, nullptr},
+        {"091131", 12, nullptr},                    {"09/11/29", 111, nullptr},  {"0911299", 12, nullptr},
+    };
+    for (const Caso& c : casos) {
+        const QString sql = QStringLiteral("SELECT rv_convertir_fecha('%1', %2)").arg(QLatin1String(c.texto)).arg(c.estilo);
+        if (!c.esperado) {
+            EXPECT_THROW(d->Ejecutar(sql), ErrorVB) << sql.toStdString();
+            continue;
+        }
+        Recordset rs;
+        d->ObtenerRecordset(sql, rs);
+        EXPECT_EQ(rs.Texto(0), QLatin1String(c.esperado)) << sql.toStdString();
+    }
+}
+
 TEST(FuncionesSqlite, CrearBaseNoPisaNiDejaRestos) {
     QTemporaryDir dir;
     const QString bueno = dir.filePath(QStringLiteral("bueno.sql"));

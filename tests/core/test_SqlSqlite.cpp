@@ -321,6 +321,121 @@ TEST(SqlSqlite, UnBloqueBeginEndNoAbreTransaccion) {
     EXPECT_EQ(filas(rs), QStringList{QStringLiteral("Nueva")});
 }
 
+// Where one statement of a batch ends and the next begins: each runs once and whole, in the caller's
+// transaction, and an IF nested in another keeps its branch and its ELSE (the nearest IF's).
+TEST(SqlSqlite, CadaSentenciaDelLoteCorreEnteraYUnaVez) {
+    const QChar nul(0);
+    const QString sinNul = QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 /*a") + nul + QStringLiteral("b*/ WHERE IDARTICULO = 'A04'");
+    struct Caso {
+        const char* nombre;
+        QString lote;
+        const char* cambiados;   // IDARTICULO=PRECIO1 of the rows whose price is no longer the fixture's
+    };
+    const Caso casos[] = {
+        {"SET NOCOUNT ON y en la linea siguiente UPDATE",
+         QStringLiteral("SET NOCOUNT ON\r\nUPDATE V_MA_ARTICULOS SET PRECIO1 = 0 WHERE IDARTICULO = 'A03'"), "A03=0"},
+        {"SET NOCOUNT ON y DELETE en la misma linea",
+         QStringLiteral("set nocount on delete V_MA_ARTICULOS where IDARTICULO = 'A03'"), "A03=borrado"},
+        {"SET XACT_ABORT ON y DELETE despues de ;",
+         QStringLiteral("SET XACT_ABORT ON;DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A03'"), "A03=borrado"},
+        {"UPDATE ... WHERE y en la linea siguiente SET NOCOUNT ON",
+         QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05'\nSET NOCOUNT ON\n"
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = 2, IDUNIDAD = 'X' WHERE IDARTICULO = 'A06'"),
+         "A05=1 A06=2"},
+        {"UPDATE con subconsulta y SET NOCOUNT OFF en la misma linea",
+         QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 3 WHERE IDARTICULO IN (SELECT IDARTICULO FROM V_MV_RELVANTA "
+                        "WHERE IDRELVANTA = 7) SET NOCOUNT OFF"),
+         "A01=3"},
+        {"IF anidado: el ELSE es del IF de adentro",
+         QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A01')\n"
+                        "  IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A99')\n"
+                        "    UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05'\n"
+                        "  ELSE\n"
+                        "    UPDATE V_MA_ARTICULOS SET PRECIO1 = 2 WHERE IDARTICULO = 'A06'"),
+         "A06=2"},
+        {"IF anidado con bloque: falso afuera, nada corre",
+         QStringLiteral("IF NOT EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A01') "
+                        "IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A02') BEGIN "
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05'; "
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A06' END "
+                        "ELSE UPDATE V_MA_ARTICULOS SET PRECIO1 = 2 WHERE IDARTICULO = 'A07' "
+                        "ELSE UPDATE V_MA_ARTICULOS SET PRECIO1 = 3 WHERE IDARTICULO = 'A08'"),
+         "A08=3"},
+        {"IF anidado con bloque: verdadero, el bloque entero",
+         QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A01') "
+                        "IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A02') BEGIN "
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05'\n"
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A06' END"),
+         "A05=1 A06=1"},
+        {"IF anidado con su ELSE como rama de un IF con ELSE",
+         QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A01') "
+                        "IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A99') "
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05' "
+                        "ELSE UPDATE V_MA_ARTICULOS SET PRECIO1 = 2 WHERE IDARTICULO = 'A06' "
+                        "ELSE BEGIN UPDATE V_MA_ARTICULOS SET PRECIO1 = 3 WHERE IDARTICULO = 'A07' END"),
+         "A06=2"},
+        {"el ELSE de un CASE no termina la rama",
+         QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A01') "
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = CASE WHEN IDARTICULO = 'A05' THEN 1 ELSE 2 END "
+                        "WHERE IDARTICULO IN ('A05', 'A06') "
+                        "ELSE UPDATE V_MA_ARTICULOS SET PRECIO1 = CASE IDARTICULO WHEN 'A07' THEN 3 ELSE 4 END "
+                        "WHERE IDARTICULO = 'A07'"),
+         "A05=1 A06=2"},
+        {"IF en la rama ELSE de otro",
+         QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A99') "
+                        "UPDATE V_MA_ARTICULOS SET PRECIO1 = 1 WHERE IDARTICULO = 'A05' "
+                        "ELSE IF NOT EXISTS (SELECT 1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A98') "
+                        "BEGIN UPDATE V_MA_ARTICULOS SET PRECIO1 = 2 WHERE IDARTICULO = 'A06' END "
+                        "ELSE UPDATE V_MA_ARTICULOS SET PRECIO1 = 3 WHERE IDARTICULO = 'A07'"),
+         "A06=2"},
+        {"NUL en un comentario /* */ antes del WHERE", sinNul, "A04=0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.nombre) + "\n" + verSentencias(c.lote).toStdString());
+        BaseDePrueba base({}, {kFixture}, false);
+        auto datos = base.Abrir();
+        Recordset rs;
+        datos->ObtenerRecordset(QStringLiteral("SELECT IDARTICULO, PRECIO1 FROM V_MA_ARTICULOS"), rs);
+        const QStringList antes = filas(rs);
+        datos->IniciarTransaccion();
+        try {
+            datos->Ejecutar(c.lote);
+        } catch (const ErrorVB& e) {
+            ADD_FAILURE() << e.Descripcion.toStdString();
+        }
+        EXPECT_TRUE(datos->EnTransaccion());
+        datos->ObtenerRecordset(QStringLiteral("SELECT IDARTICULO, PRECIO1 FROM V_MA_ARTICULOS"), rs);
+        const QStringList despues = filas(rs);
+        QStringList cambiados;
+        for (const QString& f : antes) {
+            const QString clave = f.section(u'|', 0, 0);
+            const QStringList ahora = despues.filter(QRegularExpression(QStringLiteral("^") + clave + QStringLiteral("\\|")));
+            if (ahora.isEmpty()) cambiados << clave + QStringLiteral("=borrado");
+            else if (ahora.first() != f) cambiados << clave + u'=' + ahora.first().section(u'|', 1);
+        }
+        EXPECT_EQ(cambiados.join(u' ').toStdString(), c.cambiados);
+        datos->DeshacerTransaccion();
+    }
+}
+
+// A NUL outside a literal and a comment is no SQL: the statement is refused, never run cut short at it.
+TEST(SqlSqlite, UnNulFueraDeTextosYComentariosSeRechaza) {
+    BaseDePrueba base({}, {kFixture}, false);
+    auto datos = base.Abrir();
+    const QChar nul(0);
+    for (const QString& sql : {QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 ") + nul + QStringLiteral(" WHERE IDARTICULO = 'A04'"),
+                               QStringLiteral("DELETE FROM V_MA_ARTICULOS") + nul + QStringLiteral("WHERE IDARTICULO = 'A04'"),
+                               QStringLiteral("UPDATE V_MA_ARTICULOS SET [PRE") + nul + QStringLiteral("CIO1] = 0 WHERE IDARTICULO = 'A04'"),
+                               QStringLiteral("IF EXISTS (SELECT 1 FROM V_MA_ARTICULOS) DELETE FROM V_MA_ARTICULOS ") + nul +
+                                   QStringLiteral(" WHERE IDARTICULO = 'A04'")}) {
+        SCOPED_TRACE(verSentencias(sql).toStdString());
+        EXPECT_THROW(datos->Ejecutar(sql), ErrorVB);
+        Recordset rs;
+        datos->ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE PRECIO1 <> 0"), rs);
+        EXPECT_EQ(rs.Texto(0), QStringLiteral("8"));
+    }
+}
+
 TEST(SqlSqlite, LosCorchetesDobladosDanElNombreConUnCorchete) {
     BaseDePrueba base({}, {kFixture}, false);
     auto datos = base.Abrir();

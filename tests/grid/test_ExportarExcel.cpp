@@ -34,16 +34,18 @@
 namespace {
 
 // An .xlsx is a zip of XML parts; Python's zipfile and ElementTree read it back into JSON: every cell with
-// its type, value (shared strings resolved) and resolved style, and the column widths.
+// its type, value (shared strings resolved, "_xHHHH_" read as the character HHHH as a spreadsheet reads it)
+// and resolved style, and the column widths.
 const char* kLector = R"PY(
-import sys, zipfile, json
+import sys, zipfile, json, re
 import xml.etree.ElementTree as ET
 M = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
 z = zipfile.ZipFile(sys.argv[1])
 ss = []
 if 'xl/sharedStrings.xml' in z.namelist():
     for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall(M + 'si'):
-        ss.append(''.join(t.text or '' for t in si.iter(M + 't')))
+        ss.append(re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)),
+                         ''.join(t.text or '' for t in si.iter(M + 't'))))
 st = ET.fromstring(z.read('xl/styles.xml'))
 fmts = {n.get('numFmtId'): n.get('formatCode') for n in st.iter(M + 'numFmt')}
 def color(e):
@@ -341,17 +343,50 @@ TEST_F(ExportarExcel, UnaSolaColumnaConTituloConservaTituloYFecha) {
     EXPECT_EQ(l.celdas.size(), 3);
 }
 
+// What a cell or title holds is what a spreadsheet reads back: a character XML cannot carry (a NUL too,
+// which the library's C strings would cut at) and a text that looks like the workbook's own "_xHHHH_" form.
 TEST_F(ExportarExcel, TextosQueNoCabenEnXml) {
+    const QString textos[] = {
+        QStringLiteral("a\x01" "b <c> & \"d\""),
+        QStringLiteral("antes") + QChar(0) + QStringLiteral("después"),
+        QString(QChar(0)),
+        QStringLiteral("_x0041_"),
+        QStringLiteral("_x005F_x0041_ y _x005f_"),
+        QStringLiteral("__x00411_x0041__"),
+        QStringLiteral("_x004_ _X0041_ _x0041 _xG041_ x0041_"),
+        QStringLiteral("_x0003\x01_x0041\x0b_x00"),
+        QStringLiteral("fila\r\nnueva\ttab\x1f"),
+        QString::fromUtf16(u"\ufffe\uffff\ufffd", 3),
+    };
     FlexGrid& g = *grilla_;
-    g.Rows(2);
+    g.Rows(1 + static_cast<int>(std::size(textos)));
     g.Cols(2);
     g.ColWidth(0, 0);
-    g.TextMatrix(0, 1, "Nota");
-    g.TextMatrix(1, 1, QStringLiteral("a\x01" "b <c> & \"d\""));
-    ASSERT_EQ(GuardarGrillaExcel(g, Ruta()), ResultadoExportacion::Exportado);
+    g.TextMatrix(0, 1, textos[1]);
+    for (size_t i = 0; i < std::size(textos); ++i)
+        g.TextMatrix(1 + static_cast<int>(i), 1, textos[i]);
+    ASSERT_EQ(GuardarGrillaExcel(g, Ruta(), textos[4], textos[1]), ResultadoExportacion::Exportado);
     const Libro l = Leer(Ruta());
     ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
-    EXPECT_TRUE(l.Valor("A2").endsWith(QStringLiteral("b <c> & \"d\""))) << l.Valor("A2").toStdString();
+    EXPECT_EQ(l.Valor("A1"), textos[4]);
+    EXPECT_EQ(l.Valor("A2"), textos[1]);
+    EXPECT_EQ(l.Valor("A3"), textos[1]);
+    for (size_t i = 0; i < std::size(textos); ++i) {
+        const QString ref = QStringLiteral("A%1").arg(4 + i);
+        EXPECT_EQ(l.Valor(ref), textos[i]) << ref.toStdString() << ": " << textos[i].toStdString();
+    }
+
+    // A text that fills a cell: its written form is cut where it reaches what a cell holds, never inside an
+    // escape, so that the library takes it.
+    QString largo(32767, u'a');
+    largo[10] = QChar(0);
+    largo[32760] = QChar(0);
+    g.Rows(2);
+    g.TextMatrix(1, 1, largo);
+    ASSERT_EQ(GuardarGrillaExcel(g, Ruta(QStringLiteral("largo.xlsx"))), ResultadoExportacion::Exportado);
+    const Libro l2 = Leer(Ruta(QStringLiteral("largo.xlsx")));
+    ASSERT_TRUE(l2.error.isEmpty()) << l2.error.toStdString();
+    EXPECT_EQ(l2.Valor("A2"), largo.left(32760));   // the second NUL's escape no longer fits
 }
 
 TEST_F(ExportarExcel, CancelarNoDejaArchivoAMedias) {
