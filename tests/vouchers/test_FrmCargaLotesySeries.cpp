@@ -609,7 +609,7 @@ TEST_F(DialogoSeriesLotes, UnaCantidadAnteriorNegativaSeDiceAlAceptar) {
 // A cell code filled with a number no quantity holds is told at the accept, naming its lot; the accept
 // goes on and the dialog stays open.
 TEST_F(DialogoSeriesLotes, UnaCantidadDesmedidaEnUnaCeldaSeDiceAlAceptar) {
-    for (const QString cantidad : {QStringLiteral("- 111111111111111111"), QStringLiteral("1e30")}) {
+    for (const QString& cantidad : {QStringLiteral("- 111111111111111111"), QStringLiteral("1e30")}) {
         SCOPED_TRACE(cantidad.toStdString());
         ServicioMensajes::LimpiarMostrados();
         auto f = Elegir({.cantidad = 1, .lotes = L("|Aÿ|Bÿ|"), .series = "|1|2|", .mostrar = false});
