@@ -1,3 +1,4 @@
+#include "support/NumeroDeError.h"
 #include "components/Utilidades.h"
 #include "core/Vb.h"
 
@@ -9,20 +10,6 @@
 #include <QTemporaryDir>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-namespace {
-
-template <typename F>
-long NumeroDeError(F&& f) {
-    try {
-        f();
-    } catch (const ErrorVB& e) {
-        return e.Numero;
-    }
-    return 0;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Codes

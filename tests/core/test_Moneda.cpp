@@ -1,3 +1,4 @@
+#include "support/NumeroDeError.h"
 #include "core/Moneda.h"
 #include "core/Errores.h"
 #include "core/Vb.h"
@@ -14,16 +15,6 @@ namespace {
 
 Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromLatin1(texto)); }
 Moneda D(int64_t diezmilesimos) { return Moneda::DesdeDiezmilesimos(diezmilesimos); }
-
-template <typename F>
-long NumeroDeError(F&& f) {
-    try {
-        f();
-    } catch (const ErrorVB& e) {
-        return e.Numero;
-    }
-    return 0;
-}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "support/NumeroDeError.h"
 #include "core/Errores.h"
 #include "core/Vb.h"
 #include "support/ImprimirQt.h"
@@ -7,20 +8,6 @@
 #include <cmath>
 
 using namespace vb;
-
-namespace {
-
-template <typename F>
-long NumeroDeError(F&& f) {
-    try {
-        f();
-    } catch (const ErrorVB& e) {
-        return e.Numero;
-    }
-    return 0;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The leading-number rule

@@ -1,4 +1,5 @@
 // Status bar, tab control and list view.
+#include "support/NumeroDeError.h"
 #include "PruebaVentanas.h"
 #include "platform/BarraEstado.h"
 #include "platform/ControlesFormulario.h"
@@ -13,15 +14,6 @@
 using namespace vb;
 
 namespace {
-
-long NumeroDeError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorVB& e) {
-        return e.Numero;
-    }
-    return 0;
-}
 
 class Comunes : public ::testing::Test {
 protected:

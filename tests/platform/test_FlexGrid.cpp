@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NumeroDeError.h"
 #include "platform/ControlesFormulario.h"
 #include "core/Errores.h"
 #include "platform/FlexGrid.h"
@@ -72,15 +73,6 @@ protected:
     std::unique_ptr<FlexGrid> grid;
     QStringList eventos;
 };
-
-long NumeroDeError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorVB& e) {
-        return e.Numero;
-    }
-    return 0;
-}
 
 }  // namespace
 
