@@ -157,18 +157,25 @@ inline QStringList Literales(const QString& s) {
     return r;
 }
 
-// The literals as they read once the pieces the rewriter joins by char(0) (a literal that holds a NUL,
-// which SQLite's tokenizer would end there) are put back together: 'a' || char(0) || 'b' is 'a<NUL>b'.
+// The literals as they read once the form the rewriter gives a literal holding a NUL (which SQLite's tokenizer
+// would end there) is read back: replace('a<M>b', '<M>', char(0)) is 'a<NUL>b', <M> being a character the
+// literal does not hold.
 inline QStringList LiteralesReunidos(const QString& s) {
-    static const QString kUnion = QStringLiteral(" || char(0) || ");
+    static const QString kAntes = QStringLiteral("replace(");
+    static const QString kEntre = QStringLiteral(", ");
+    static const QString kDespues = QStringLiteral(", char(0))");
     const auto ls = LiteralesEnSuLugar(s);
     QStringList r;
     for (size_t k = 0; k < ls.size(); ++k) {
         QString l = ls[k].second;
-        while (k + 1 < ls.size() && ls[k + 1].first == ls[k].first + ls[k].second.size() + kUnion.size() &&
-               QStringView(s).mid(ls[k].first + ls[k].second.size(), kUnion.size()) == kUnion) {
+        const qsizetype fin = ls[k].first + l.size();
+        if (k + 1 < ls.size() && ls[k].first >= kAntes.size() &&
+            QStringView(s).mid(ls[k].first - kAntes.size(), kAntes.size()) == kAntes &&
+            ls[k + 1].first == fin + kEntre.size() && QStringView(s).mid(fin, kEntre.size()) == kEntre &&
+            ls[k + 1].second.size() == 3 &&
+            QStringView(s).mid(ls[k + 1].first + 3, kDespues.size()) == kDespues) {
+            l.replace(ls[k + 1].second[1], QChar(0));
             ++k;
-            l = l.chopped(1) + QChar(0) + ls[k].second.mid(1);
         }
         r << l;
     }

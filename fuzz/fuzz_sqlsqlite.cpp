@@ -2,7 +2,7 @@
 //  - the token reader loses nothing: resolving "@admin_" to itself gives the text back;
 //  - a text whose literals, names and comments are closed is rewritten into one whose are too, and
 //    every string literal of the SQLite text is one of the text's own (nothing inside one is touched), a
-//    literal holding a NUL written as its pieces joined by char(0), which put together give it back;
+//    literal holding a NUL written with a character it lacks in their place, which one replace() turns back;
 //  - no SQLite text holds a "--" comment (SQLite ends it only at a line feed, SQL Server at a carriage
 //    return too, so it could swallow a WHERE or the ";" that follows it).
 // (Rewriting twice is not checked: a second TOP at one level, which is not SQL, keeps its TOP.)
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString texto = ReescribirTexto(sql, QStringLiteral("dbo."));
     if (LeerFinSql(sql).cerrado) {
         RV_EXIGIR(LeerFinSql(texto).cerrado, Mostrar("entrada", sql), Mostrar("salida", texto));
-        // The input may join pieces by char(0) itself: those read either way.
+        // The input may hold that replace() form itself: it reads either way.
         const QStringList propios = Literales(sql) + LiteralesReunidos(sql);
         for (const QString& l : LiteralesReunidos(texto))
             RV_EXIGIR(propios.contains(l), Mostrar("entrada", sql), Mostrar("salida", texto), Mostrar("literal", l));
