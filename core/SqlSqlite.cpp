@@ -150,11 +150,12 @@ QString unir(const Tokens& t, bool paraSqlite) {
         else if (paraSqlite && k.tipo == Tk::Comentario && k.texto.startsWith(u"--"))
             continue;
         // SQLite reads a text only to its first NUL: in a /* */ comment that would leave the comment open
-        // over the rest of the statement (its WHERE); the comment means nothing, its NULs go. Anywhere
-        // else outside a literal a NUL is no SQL: written as "\0", which SQLite's tokenizer refuses.
+        // over the rest of the statement (its WHERE); the comment means nothing, its NULs become blanks (taken
+        // out, "*<NUL>/" would close it early and let what follows out). Anywhere else outside a literal a NUL
+        // is no SQL: written as "\0", which SQLite's tokenizer refuses.
         // (A name holding one is refused already: what SQLite reads of it leaves its quote open.)
         else if (paraSqlite && k.tipo == Tk::Comentario)
-            r += QString(k.texto).remove(QChar(0));
+            r += QString(k.texto).replace(QChar(0), QChar(u' '));
         else if (paraSqlite && k.tipo == Tk::Simbolo && k.texto == QChar(0))
             r += QStringLiteral("\\0");
         else

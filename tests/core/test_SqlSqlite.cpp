@@ -389,6 +389,11 @@ TEST(SqlSqlite, CadaSentenciaDelLoteCorreEnteraYUnaVez) {
                         "ELSE UPDATE V_MA_ARTICULOS SET PRECIO1 = 3 WHERE IDARTICULO = 'A07'"),
          "A06=2"},
         {"NUL en un comentario /* */ antes del WHERE", sinNul, "A04=0"},
+        // "*<NUL>/" does not close the comment: what follows stays in it.
+        {"NUL entre el * y la / de un comentario",
+         QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 WHERE IDARTICULO = 'A04' /* x *") + nul +
+             QStringLiteral("/\nUPDATE V_MA_ARTICULOS SET PRECIO1 = 5 WHERE IDARTICULO = 'A05'"),
+         "A04=0"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.nombre) + "\n" + verSentencias(c.lote).toStdString());
