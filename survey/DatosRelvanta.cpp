@@ -371,9 +371,7 @@ QHash<qint64, ValoresFila> LeerValoresFilas(AccesoDatos& datos, qint32 numero, c
 
 QString TextoPrecio(const Moneda& valor) {
     // The configured decimals (the workstation's currency digits when none are), as FmtMoneda takes them.
-    int decimales = vb::CInt(vb::Val(gCantidadDecimales));
-    if (decimales <= 0)
-        decimales = gTerminal().DigitosMoneda();
+    int decimales = DecimalesDeMoneda(DecimalesMoneda::Configurados);
     // More when the value has them: a price is never shown rounded.
     int propios = 4;
     for (qint64 resto = valor.Diezmilesimos() % Moneda::kEscala; propios > 0 && resto % 10 == 0; resto /= 10)
