@@ -406,6 +406,34 @@ TEST_F(ExportarExcel, CancelarNoDejaArchivoAMedias) {
     EXPECT_EQ(f.readAll(), QByteArray("libro anterior"));
 }
 
+// The workbook's hidden file waits in the destination folder while the rows are written; another user of a
+// folder everyone may write swaps it for a link to one of their victim's files: the workbook never lands in
+// that file.
+TEST_F(ExportarExcel, ElArchivoOcultoCambiadoPorUnEnlaceNoSeEscribeAtraves) {
+    LlenarPagina();
+    QTemporaryDir ajena;   // another user's folder
+    ASSERT_TRUE(ajena.isValid());
+    const QString objetivo = ajena.filePath(QStringLiteral(".profile"));
+    {
+        QFile f(objetivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("export PATH=/usr/bin\n");
+    }
+    bool cambiado = false;
+    QTimer::singleShot(0, [&] {
+        for (const QString& n : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (n.startsWith(u'.')) {
+                const QString oculto = dir_.filePath(n);
+                cambiado = QFile::remove(oculto) && QFile::link(objetivo, oculto);
+            }
+    });
+    GuardarGrillaExcel(*grilla_, Ruta());
+    ASSERT_TRUE(cambiado) << "the hidden file was not found while the rows were written";
+    QFile f(objetivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("export PATH=/usr/bin\n"));
+}
+
 TEST_F(ExportarExcel, FallosConSuMotivo) {
     LlenarPagina();
     QString motivo;
