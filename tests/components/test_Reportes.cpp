@@ -7,6 +7,7 @@
 #include "platform/Dialogos.h"
 #include "core/Errores.h"
 #include "core/Prompt.h"
+#include "support/ArchivoAjeno.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 
@@ -184,21 +185,14 @@ TEST_F(ReportesTest, PdfEnLaRutaDadaReemplazaElArchivoEntero) {
 // A link planted under the copy's name in a folder others may write (to another user's file) is never
 // written through: the other file keeps what it held.
 TEST_F(ReportesTest, PdfEnLaRutaDadaNoSeEscribeAtravesDeUnEnlacePlantado) {
-    QTemporaryDir ajena;   // another user's folder
-    ASSERT_TRUE(ajena.isValid());
-    const QString objetivo = ajena.filePath(QStringLiteral(".profile"));
-    {
-        QFile f(objetivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("export PATH=/usr/bin\n");
-    }
+    ArchivoAjeno ajeno;
+    ASSERT_TRUE(ajeno.Valido());
+    const QString& objetivo = ajeno.Ruta();
     const QString ruta = QDir(salida.path()).filePath(QStringLiteral("relvanta.pdf"));
     ASSERT_TRUE(QFile::link(objetivo, ruta));
     reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
     reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), ruta);
-    QFile f(objetivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("export PATH=/usr/bin\n"));
+    EXPECT_EQ(ajeno.Leido(), ArchivoAjeno::Contenido());
 }
 
 // Every way a report cannot be made: a message with the component's title, "" back and no file left.

@@ -10,6 +10,7 @@
 #include "platform/FlexGrid.h"
 #include "core/Prompt.h"
 #include "platform/PruebaVentanas.h"
+#include "support/ArchivoAjeno.h"
 #include "support/BaseDePrueba.h"
 
 #include <QDate>
@@ -411,14 +412,9 @@ TEST_F(ExportarExcel, CancelarNoDejaArchivoAMedias) {
 // that file.
 TEST_F(ExportarExcel, ElArchivoOcultoCambiadoPorUnEnlaceNoSeEscribeAtraves) {
     LlenarPagina();
-    QTemporaryDir ajena;   // another user's folder
-    ASSERT_TRUE(ajena.isValid());
-    const QString objetivo = ajena.filePath(QStringLiteral(".profile"));
-    {
-        QFile f(objetivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("export PATH=/usr/bin\n");
-    }
+    ArchivoAjeno ajeno;
+    ASSERT_TRUE(ajeno.Valido());
+    const QString& objetivo = ajeno.Ruta();
     bool cambiado = false;
     QTimer::singleShot(0, [&] {
         for (const QString& n : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
@@ -429,9 +425,7 @@ TEST_F(ExportarExcel, ElArchivoOcultoCambiadoPorUnEnlaceNoSeEscribeAtraves) {
     });
     GuardarGrillaExcel(*grilla_, Ruta());
     ASSERT_TRUE(cambiado) << "the hidden file was not found while the rows were written";
-    QFile f(objetivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("export PATH=/usr/bin\n"));
+    EXPECT_EQ(ajeno.Leido(), ArchivoAjeno::Contenido());
 }
 
 TEST_F(ExportarExcel, FallosConSuMotivo) {
