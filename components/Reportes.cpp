@@ -9,16 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QPageSize>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
 
 #include <map>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,14 +127,18 @@ std::unique_ptr<DefinicionReporte> Reportes::cargar(const QString& reporte) {
 }
 
 QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& reporte, const QString& ruta) {
-    std::unique_ptr<QSaveFile> fijo;
     std::unique_ptr<QTemporaryFile> nuevo;
     QIODevice* destino = nullptr;
     QString camino;
     if (!ruta.isEmpty()) {
-        fijo = std::make_unique<QSaveFile>(ruta);
-        if (fijo->open(QIODevice::WriteOnly))
-            destino = fijo.get();
+        // Written under a private name beside it, then renamed onto the name: a link planted there is replaced,
+        // never written through (a save file would write the link's target).
+        const QFileInfo info(ruta);
+        nuevo = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                                 QStringLiteral("-XXXXXX"));
+        nuevo->setAutoRemove(false);
+        if (nuevo->open())
+            destino = nuevo.get();
         camino = ruta;
     } else {
         // A name of our own in a folder others may write to: never a fixed, guessable one.
@@ -170,17 +177,14 @@ QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& repo
             pintado = pintor.end() && pintado;
         }
     }
-    bool escrito = false;
-    if (fijo) {
-        escrito = pintado && fijo->commit();
-        if (!escrito)
-            fijo->cancelWriting();
-    } else {
-        escrito = pintado && nuevo->flush();
-        nuevo->close();
-        if (!escrito)
-            nuevo->remove();
-    }
+    bool escrito = pintado && nuevo->flush();
+    if (escrito && !ruta.isEmpty())   // readable as a file the user saved, set before it has the name
+        escrito = ::fchmod(nuevo->handle(), 0644) == 0;
+    nuevo->close();
+    if (escrito && !ruta.isEmpty())
+        escrito = ::rename(QFile::encodeName(nuevo->fileName()).constData(), QFile::encodeName(ruta).constData()) == 0;
+    if (!escrito)
+        nuevo->remove();
     if (!escrito) {
         ultimasPaginas_ = 0;
         fallar(QStringLiteral("No se pudo escribir el archivo del reporte:\n%1").arg(camino), vb::vbCritical);
