@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -433,15 +433,17 @@ ResultadoExportacion GuardarGrillaExcel(const FlexGrid& grilla, const QString& r
         if (columnas.empty())
             return fallar(QStringLiteral("La grilla no tiene columnas visibles."));
 
-        // The workbook goes to a hidden file beside the destination and takes its name when complete.
-        QTemporaryFile temporal(carpeta.filePath(QStringLiteral(".%1-XXXXXX.xlsx").arg(destino.completeBaseName())));
-        if (!temporal.open())
+        // The workbook goes to a hidden folder of its own beside the destination and takes its name when
+        // complete. The library reopens the file by name when it saves: in a folder only its owner may change,
+        // nobody else can put a link there meanwhile.
+        QTemporaryDir privada(carpeta.filePath(QStringLiteral(".%1-XXXXXX").arg(destino.completeBaseName())));
+        if (!privada.isValid())
             return fallar(QStringLiteral("No se puede escribir en la carpeta \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(carpeta.path()), temporal.errorString()));
-        temporal.close();
+                              .arg(QDir::toNativeSeparators(carpeta.path()), privada.errorString()));
+        const QString temporal = privada.filePath(QStringLiteral("libro.xlsx"));
 
         LibroExcel libro;
-        if (!libro.AbrirExcel(temporal.fileName()))
+        if (!libro.AbrirExcel(temporal))
             return fallar(libro.Error());
         QStringList encabezados;
         std::vector<int> anchos;
@@ -480,16 +482,16 @@ ResultadoExportacion GuardarGrillaExcel(const FlexGrid& grilla, const QString& r
         if (!libro.Error().isEmpty() || !libro.Guardar())
             return fallar(libro.Error());
 
+        // An ordinary file of the user's, set while it is still in the private folder (by name afterwards, a
+        // link put in its place would carry the mode to another file).
+        QFile::setPermissions(temporal, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther);
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporal.fileName()).toStdString()),
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporal).toStdString()),
                                 std::filesystem::path(QFile::encodeName(destino.absoluteFilePath()).toStdString()), ec);
         if (ec)
             return fallar(QStringLiteral("No se pudo guardar \"%1\": %2")
                               .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(ec.message().c_str())));
-        temporal.setAutoRemove(false);
-        // The temporary file was private to its owner; the workbook is an ordinary file of the user's.
-        QFile::setPermissions(destino.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
         return ResultadoExportacion::Exportado;
     } catch (const ErrorVB& e) {
         return fallar(e.Descripcion);

@@ -415,17 +415,29 @@ TEST_F(ExportarExcel, ElArchivoOcultoCambiadoPorUnEnlaceNoSeEscribeAtraves) {
     ArchivoAjeno ajeno;
     ASSERT_TRUE(ajeno.Valido());
     const QString& objetivo = ajeno.Ruta();
-    bool cambiado = false;
+    // What another user of the folder can do while the rows are written: replace any entry the folder holds
+    // by a link (one only its owner may change, a folder of mode 700, is out of their reach).
+    bool visto = false;
     QTimer::singleShot(0, [&] {
-        for (const QString& n : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (n.startsWith(u'.')) {
-                const QString oculto = dir_.filePath(n);
-                cambiado = QFile::remove(oculto) && QFile::link(objetivo, oculto);
+        for (const QFileInfo& e : QDir(dir_.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot |
+                                                                   QDir::System)) {
+            if (!e.fileName().startsWith(u'.'))
+                continue;
+            visto = true;
+            const bool soloDueno = e.isDir() && !e.isSymLink() &&
+                                   (e.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther |
+                                                       QFileDevice::ExeGroup | QFileDevice::ExeOther)) == 0;
+            if (!soloDueno) {
+                EXPECT_TRUE(QFile::remove(e.filePath()) && QFile::link(objetivo, e.filePath()));
             }
+        }
     });
-    GuardarGrillaExcel(*grilla_, Ruta());
-    ASSERT_TRUE(cambiado) << "the hidden file was not found while the rows were written";
+    EXPECT_EQ(GuardarGrillaExcel(*grilla_, Ruta()), ResultadoExportacion::Exportado);
+    ASSERT_TRUE(visto) << "nothing hidden was found while the rows were written";
     EXPECT_EQ(ajeno.Leido(), ArchivoAjeno::Contenido());
+    EXPECT_FALSE(QFileInfo(Ruta()).isSymLink());
+    EXPECT_EQ(QFileInfo(Ruta()).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::ReadOther);
 }
 
 TEST_F(ExportarExcel, FallosConSuMotivo) {
