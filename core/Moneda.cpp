@@ -222,29 +222,11 @@ Moneda operator*(Moneda a, Moneda b) {
     return Moneda::DesdeDiezmilesimos(EnRango(DividirPar(static_cast<i128>(a.v_) * b.v_, Moneda::kEscala)));
 }
 
-Moneda operator/(Moneda a, Moneda b) {
-    if (b.v_ == 0)
-        vb::LanzarDivisionPorCero(kOrigen);
-    i128 num = static_cast<i128>(a.v_) * Moneda::kEscala;
-    i128 den = b.v_;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    return Moneda::DesdeDiezmilesimos(EnRango(DividirPar(num, den)));
-}
+Moneda operator/(Moneda a, Moneda b) { return Moneda::Cociente(static_cast<i128>(a.v_) * Moneda::kEscala, b.v_); }
 
 Moneda Moneda::Proporcional(Moneda a, Moneda b, Moneda c) {
-    if (c.v_ == 0)
-        vb::LanzarDivisionPorCero(kOrigen);
     // |a * b| < 2^126, and the product rounded to ten-thousandths times the scale stays within 2^127.
-    i128 num = DividirPar(static_cast<i128>(a.v_) * b.v_, Moneda::kEscala) * Moneda::kEscala;
-    i128 den = c.v_;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    return Moneda::DesdeDiezmilesimos(EnRango(DividirPar(num, den)));
+    return Cociente(DividirPar(static_cast<i128>(a.v_) * b.v_, Moneda::kEscala) * Moneda::kEscala, c.v_);
 }
 
 Moneda Moneda::Cociente(i128 num, i128 den, int decimales) {
