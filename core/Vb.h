@@ -116,7 +116,6 @@ QString Replace(const QString& texto, const QString& de, const QString& a, Compa
 
 // Texts compared without regard to case over Unicode (full case folding of QString).
 bool IgualTexto(const QString& a, const QString& b);
-inline bool IguaLTexto(const QString& a, const QString& b) { return IgualTexto(a, b); }
 // <0, 0, >0 like StrComp; Texto compares without regard to case.
 int StrComp(const QString& a, const QString& b, Comparacion c = Comparacion::Binaria);
 

@@ -72,11 +72,6 @@ public:
                 r.push_back(c.data());
         return r;
     }
-    template <class F>
-    void ParaCada(F f) const {
-        for (T* c : Elementos())
-            f(*c);
-    }
     auto begin() const { return Iterador{elementos_.begin(), elementos_.end()}; }
     auto end() const { return Iterador{elementos_.end(), elementos_.end()}; }
 

@@ -179,7 +179,7 @@ TEST(Textos, InStr) {
 
 TEST(Textos, ComparacionSinMayusculasUnicode) {
     EXPECT_TRUE(IgualTexto(QString::fromUtf8("Ñandú"), QString::fromUtf8("ñANDÚ")));
-    EXPECT_TRUE(IguaLTexto("Codigo", "CODIGO"));
+    EXPECT_TRUE(IgualTexto("Codigo", "CODIGO"));
     EXPECT_FALSE(IgualTexto("a", "a "));
     EXPECT_EQ(StrComp("a", "B", Comparacion::Texto), -1);
     EXPECT_EQ(StrComp("a", "B"), 1);
