@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoPrivado.h"
 #include "components/Reportes.h"
 #include "platform/Dialogos.h"
 #include "core/Errores.h"
@@ -12,6 +13,7 @@
 #include "support/BaseDePrueba.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPagedPaintDevice>
@@ -19,7 +21,16 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -305,6 +316,106 @@ TEST_F(ReportesTest, SinPantallaNiGanchoLaVistaSeCierraSola) {
     const QString ruta = reportes.MostrarReporte(QStringLiteral("RP_PRUEBA"));
     EXPECT_FALSE(ruta.isEmpty());
     EXPECT_EQ(DialogosEjecutados().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What a report leaves on the disk.
+
+const char* const kVariableMuerte = "RV_REPORTE_MUERTE";
+
+// A layout whose run is killed once its pages are painted, before the document is ended.
+class ReporteQueMuere : public ReportePrueba {
+public:
+    int Imprimir(QPainter& p, QPagedPaintDevice& d) override {
+        ReportePrueba::Imprimir(p, d);
+        ::raise(SIGKILL);
+        return 0;
+    }
+};
+
+mode_t ModoDe(const QString& ruta) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+QStringList Todas(const QString& carpeta) {
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A copy saved under a given name is a file the user saves: 0666 less the umask, never a fixed mode (0644 made
+// it readable by everyone under umask 077); the unnamed copy in the temporary folder stays the user's alone,
+// within that too. The umasks: the usual ones and some drawn from a fixed seed.
+TEST_F(ReportesTest, ElReporteSigueElUmask) {
+    std::vector<mode_t> mascaras{077, 022, 027, 007, 0};
+    std::mt19937 azar(7821u);
+    for (int i = 0; i < 3; ++i)
+        mascaras.push_back(static_cast<mode_t>(azar() % 01000));
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    const QString ruta = QDir(salida.path()).filePath(QStringLiteral("relvanta.pdf"));
+    for (const mode_t mascara : mascaras) {
+        SCOPED_TRACE(QStringLiteral("umask %1").arg(uint(mascara), 3, 8, QLatin1Char('0')).toStdString());
+        const mode_t antes = ::umask(mascara);
+        const QString nombrado = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), ruta);
+        const QString suelto = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"));
+        ::umask(antes);
+        ASSERT_EQ(nombrado, ruta) << qPrintable(reportes.UltimoError());
+        ASSERT_FALSE(suelto.isEmpty()) << qPrintable(reportes.UltimoError());
+        EXPECT_EQ(ModoDe(ruta), 0666 & ~mascara);
+        EXPECT_EQ(ModoDe(suelto) & ~(0600 & ~mascara), 0u) << std::oct << ModoDe(suelto);
+        QFile::remove(suelto);
+    }
+}
+
+// Run by the test below, in a process of its own: a report of 40 pages into the folder named, the process
+// killed before the document ends; as on a file system without nameless files (a network share), where the
+// report has a hidden name while it is written.
+TEST_F(ReportesTest, DISABLED_ReporteHastaMorir) {
+    const QString carpeta = qEnvironmentVariable(kVariableMuerte);
+    if (carpeta.isEmpty())
+        GTEST_SKIP();
+    ArchivoPrivado::SoloConNombre(true);
+    RegistrarReporte(QStringLiteral("RP_MUERTE"), [] { return std::make_unique<ReporteQueMuere>(); });
+    reportes.setCarpetaSalida(carpeta);
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 40);
+    reportes.ExportarPdf(QStringLiteral("RP_MUERTE"));
+}
+
+// A report killed half way leaves no file under a report's name ("RP_*.pdf", which a user opens from the
+// temporary folder), only, at most, a hidden file of its own; the next report in that folder sweeps it, and one
+// a writer that died long ago left there, but not a live writer's (held locked here, as its run holds it).
+TEST_F(ReportesTest, UnReporteMuertoNoDejaUnPdfAMedias) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kVariableMuerte), salida.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                      QStringLiteral("--gtest_filter=ReportesTest.DISABLED_ReporteHastaMorir")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAll().toStdString();
+    const QStringList dejadas = Todas(salida.path());
+    ASSERT_EQ(dejadas.size(), 1) << "what the killed report left: " << dejadas.join(u' ').toStdString();
+    EXPECT_TRUE(dejadas[0].startsWith(u'.')) << "left under a name: " << dejadas[0].toStdString();
+
+    const QString muerto = QDir(salida.path()).filePath(QStringLiteral(".RP_PRUEBA_1_Ab12Cd.pdf.relvanta-Qw12Er"));
+    const QString vivo = QDir(salida.path()).filePath(QStringLiteral(".RP_PRUEBA_1_Zz98Yx.pdf.relvanta-Ty34Ui"));
+    for (const QString& r : {muerto, vivo}) {
+        QFile f(r);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 parcial") == 16);
+    }
+    const int cerrojo = ::open(QFile::encodeName(vivo).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(cerrojo, 0);
+    ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    const QString nuevo = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"));
+    ::close(cerrojo);
+    ASSERT_FALSE(nuevo.isEmpty()) << qPrintable(reportes.UltimoError());
+    EXPECT_TRUE(EsPdf(nuevo));
+    QStringList esperadas{QFileInfo(nuevo).fileName(), QFileInfo(vivo).fileName()};
+    esperadas.sort();
+    QStringList quedan = Todas(salida.path());
+    quedan.sort();
+    EXPECT_EQ(quedan, esperadas);
 }
 
 }  // namespace
