@@ -781,6 +781,60 @@ QStringList EntradasOcultas(const QString& carpeta) {
 
 }  // namespace
 
+// The reading back on its own, on a workbook the library wrote whole and on copies of it damaged by Python as a
+// full disk, a cut or a lost part would leave them: each is refused, with the reason.
+TEST_F(ExportarExcel, UnLibroDanadoNoPasaLaLectura) {
+    const QString bueno = Ruta(QStringLiteral("bueno.xlsx"));
+    LibroExcel libro;
+    ASSERT_TRUE(libro.AbrirExcel(bueno));
+    const int h = libro.EncabezadoExcel({QStringLiteral("Código"), QStringLiteral("Precio")}, {900, 900}, QStringLiteral("Título"),
+                                        {}, QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    for (int f = 1; f <= 50; ++f) {
+        libro.Texto(h + f, 1, CodigoGrande(f));
+        libro.Numero(h + f, 2, PrecioGrande(f).toDouble(), 2);
+    }
+    ASSERT_TRUE(libro.Guardar()) << libro.Error().toStdString();
+    const std::vector<std::pair<int, int>> celdas = libro.Celdas();
+    ASSERT_EQ(celdas.size(), 2u + 2u + 100u);
+    EXPECT_EQ(ComprobarLibroExcel(bueno, celdas), QString());
+
+    const char* kDanar = R"PY(
+import sys, zipfile, re, shutil
+bueno, carpeta = sys.argv[1], sys.argv[2]
+z = zipfile.ZipFile(bueno)
+partes = [(i, z.read(i.filename)) for i in z.infolist()]
+def escribir(nombre, cambiar, metodo=zipfile.ZIP_DEFLATED):
+    with zipfile.ZipFile(carpeta + '/' + nombre, 'w', metodo) as s:
+        for i, d in partes:
+            d = cambiar(i.filename, d)
+            if d is not None: s.writestr(i.filename, d)
+hoja = 'xl/worksheets/sheet1.xml'
+escribir('sin_fila.xlsx', lambda n, d: re.sub(rb'<row r="52".*?</row>', b'', d) if n == hoja else d)
+escribir('sin_celda.xlsx', lambda n, d: re.sub(rb'<c r="A52".*?</c>', b'', d) if n == hoja else d)
+escribir('cortada.xlsx', lambda n, d: d[:len(d) // 2] if n == hoja else d, zipfile.ZIP_STORED)
+escribir('vacia.xlsx', lambda n, d: b'' if n == hoja else d)
+escribir('sin_textos.xlsx', lambda n, d: None if n == 'xl/sharedStrings.xml' else d)
+datos = open(bueno, 'rb').read()
+open(carpeta + '/truncado.xlsx', 'wb').write(datos[:-10])
+i = datos.rfind(b'PK\x01\x02')
+open(carpeta + '/suma.xlsx', 'wb').write(datos[:i + 16] + bytes([datos[i + 16] ^ 1]) + datos[i + 17:])
+)PY";
+    QProcess p;
+    p.start(Python(), {QStringLiteral("-c"), QString::fromUtf8(kDanar), bueno, dir_.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::pair<const char*, const char*> casos[] = {
+        {"sin_fila.xlsx", "51 de las 52 filas"},     {"sin_celda.xlsx", "103 celdas"},
+        {"cortada.xlsx", "sheet1.xml está cortada"}, {"vacia.xlsx", "sheet1.xml está cortada"},
+        {"sin_textos.xlsx", "falta la parte xl/sharedStrings.xml"},
+        {"truncado.xlsx", "falta el índice"},        {"suma.xlsx", "está cortada"},
+    };
+    for (const auto& [nombre, motivo] : casos) {
+        const QString falta = ComprobarLibroExcel(Ruta(QString::fromLatin1(nombre)), celdas);
+        EXPECT_TRUE(falta.contains(QString::fromUtf8(motivo))) << nombre << ": " << falta.toStdString();
+    }
+}
+
 // Run by the test below, in a process of its own: each case's page exported under its file-size limit (the
 // soft RLIMIT_FSIZE, as `ulimit -f` sets it), one line each: "CASO <n>|<result>|<reason>".
 TEST_F(ExportarExcel, DISABLED_BajoLimitesDeTamano) {
