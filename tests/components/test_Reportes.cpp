@@ -29,6 +29,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,6 +323,7 @@ TEST_F(ReportesTest, SinPantallaNiGanchoLaVistaSeCierraSola) {
 // What a report leaves on the disk.
 
 const char* const kVariableMuerte = "RV_REPORTE_MUERTE";
+const char* const kVariableLimite = "RV_REPORTE_LIMITE";
 
 // A layout whose run is killed once its pages are painted, before the document is ended.
 class ReporteQueMuere : public ReportePrueba {
@@ -364,6 +366,54 @@ TEST_F(ReportesTest, ElReporteSigueElUmask) {
         EXPECT_EQ(ModoDe(suelto) & ~(0600 & ~mascara), 0u) << std::oct << ModoDe(suelto);
         QFile::remove(suelto);
     }
+}
+
+// Run by the test below, in a process of its own: a report of 40 pages into the folder named, under a name given
+// and under one of its own, each under a file-size limit of 8 KiB (as `ulimit -f` sets it); one line each:
+// "REPORTE <path or nothing>|<the failure>".
+TEST_F(ReportesTest, DISABLED_ReporteBajoUnLimite) {
+    const QString carpeta = qEnvironmentVariable(kVariableLimite);
+    if (carpeta.isEmpty())
+        GTEST_SKIP();
+    ::signal(SIGXFSZ, SIG_IGN);   // as the program's own handler: the write fails instead of ending the process
+    reportes.setCarpetaSalida(carpeta);
+    reportes.setMostrarErrores(false);
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 40);
+    struct rlimit antes {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    struct rlimit limite = antes;
+    limite.rlim_cur = 8 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    for (const QString& ruta : {QDir(carpeta).filePath(QStringLiteral("relvanta.pdf")), QString()}) {
+        const QString hecho = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), ruta);
+        std::printf("REPORTE %s|%s\n", qPrintable(hecho), qPrintable(reportes.UltimoError().replace(u'\n', u' ')));
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
+    std::fflush(stdout);
+}
+
+// A report that does not fit is never called written: both copies fail with the reason and leave nothing, named
+// or hidden, in the folder.
+TEST_F(ReportesTest, UnReporteQueNoCabeNoSeDaPorEscrito) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kVariableLimite), salida.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                      QStringLiteral("--gtest_filter=ReportesTest.DISABLED_ReporteBajoUnLimite")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString todo = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(p.exitCode(), 0) << todo.toStdString();
+    int lineas = 0;
+    for (const QString& l : todo.split(u'\n')) {
+        if (!l.startsWith(QStringLiteral("REPORTE ")))
+            continue;
+        ++lineas;
+        EXPECT_TRUE(l.startsWith(QStringLiteral("REPORTE |No se pudo escribir el archivo del reporte"))) << l.toStdString();
+    }
+    EXPECT_EQ(lineas, 2) << todo.toStdString();
+    EXPECT_TRUE(Todas(salida.path()).isEmpty()) << Todas(salida.path()).join(u' ').toStdString();
 }
 
 // Run by the test below, in a process of its own: a report of 40 pages into the folder named, the process
