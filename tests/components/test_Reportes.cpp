@@ -11,6 +11,7 @@
 #include "support/ArchivoAjeno.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/EscritoresMuertos.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,8 +28,6 @@
 #include <csignal>
 #include <random>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -395,16 +394,11 @@ TEST_F(ReportesTest, DISABLED_ReporteBajoUnLimite) {
 // A report that does not fit is never called written: both copies fail with the reason and leave nothing, named
 // or hidden, in the folder.
 TEST_F(ReportesTest, UnReporteQueNoCabeNoSeDaPorEscrito) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kVariableLimite), salida.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                      QStringLiteral("--gtest_filter=ReportesTest.DISABLED_ReporteBajoUnLimite")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString todo = QString::fromUtf8(p.readAllStandardOutput());
-    ASSERT_EQ(p.exitCode(), 0) << todo.toStdString();
+    const std::unique_ptr<QProcess> p =
+        OtraCorrida(QStringLiteral("ReportesTest.DISABLED_ReporteBajoUnLimite"), kVariableLimite, salida.path());
+    ASSERT_TRUE(p->waitForFinished(120000));
+    const QString todo = QString::fromUtf8(p->readAllStandardOutput());
+    ASSERT_EQ(p->exitCode(), 0) << todo.toStdString();
     int lineas = 0;
     for (const QString& l : todo.split(u'\n')) {
         if (!l.startsWith(QStringLiteral("REPORTE ")))
@@ -434,34 +428,21 @@ TEST_F(ReportesTest, DISABLED_ReporteHastaMorir) {
 // temporary folder), only, at most, a hidden file of its own; the next report in that folder sweeps it, and one
 // a writer that died long ago left there, but not a live writer's (held locked here, as its run holds it).
 TEST_F(ReportesTest, UnReporteMuertoNoDejaUnPdfAMedias) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kVariableMuerte), salida.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                      QStringLiteral("--gtest_filter=ReportesTest.DISABLED_ReporteHastaMorir")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAll().toStdString();
+    const std::unique_ptr<QProcess> p =
+        OtraCorrida(QStringLiteral("ReportesTest.DISABLED_ReporteHastaMorir"), kVariableMuerte, salida.path());
+    ASSERT_TRUE(p->waitForFinished(120000));
+    ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << p->readAll().toStdString();
     const QStringList dejadas = Todas(salida.path());
     ASSERT_EQ(dejadas.size(), 1) << "what the killed report left: " << dejadas.join(u' ').toStdString();
     EXPECT_TRUE(dejadas[0].startsWith(u'.')) << "left under a name: " << dejadas[0].toStdString();
 
-    const QString muerto = QDir(salida.path()).filePath(QStringLiteral(".RP_PRUEBA_1_Ab12Cd.pdf.relvanta-Qw12Er"));
-    const QString vivo = QDir(salida.path()).filePath(QStringLiteral(".RP_PRUEBA_1_Zz98Yx.pdf.relvanta-Ty34Ui"));
-    for (const QString& r : {muerto, vivo}) {
-        QFile f(r);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 parcial") == 16);
-    }
-    const int cerrojo = ::open(QFile::encodeName(vivo).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(cerrojo, 0);
-    ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
+    const SobrantesDeEscritores sobrantes(salida.path(), QStringLiteral("RP_PRUEBA_1_Ab12Cd.pdf"), "%PDF-1.4 parcial");
+    ASSERT_TRUE(sobrantes.Valido());
     reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
     const QString nuevo = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"));
-    ::close(cerrojo);
     ASSERT_FALSE(nuevo.isEmpty()) << qPrintable(reportes.UltimoError());
     EXPECT_TRUE(EsPdf(nuevo));
-    QStringList esperadas{QFileInfo(nuevo).fileName(), QFileInfo(vivo).fileName()};
+    QStringList esperadas{QFileInfo(nuevo).fileName(), QFileInfo(sobrantes.Vivo()).fileName()};
     esperadas.sort();
     QStringList quedan = Todas(salida.path());
     quedan.sort();

@@ -13,6 +13,7 @@
 #include "platform/PruebaVentanas.h"
 #include "support/ArchivoAjeno.h"
 #include "support/BaseDePrueba.h"
+#include "support/EscritoresMuertos.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -38,8 +39,6 @@
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -759,18 +758,6 @@ QStringList FaltasDeLibrosGrandes(const QStringList& rutas, const std::vector<in
     return r;
 }
 
-// Another run of this test program, running one of the DISABLED_ tests below with `variable` set to `valor`.
-QProcess* OtraCorrida(const QString& prueba, const char* variable, const QString& valor) {
-    auto* p = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(variable), valor);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(),
-             {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=ExportarExcel.") + prueba});
-    return p;
-}
-
 QStringList EntradasOcultas(const QString& carpeta) {
     QStringList r;
     for (const QString& n : QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
@@ -881,8 +868,8 @@ TEST_F(ExportarExcel, UnLibroQueNoCabeNoSeDaPorGuardado) {
     for (const Caso& c : casos)
         guion << QStringLiteral("%1:%2").arg(c.filas).arg(c.limite);
 
-    std::unique_ptr<QProcess> p(OtraCorrida(QStringLiteral("DISABLED_BajoLimitesDeTamano"), kVariableLimites,
-                                            dir_.path() + u'|' + guion.join(u',')));
+    const std::unique_ptr<QProcess> p = OtraCorrida(QStringLiteral("ExportarExcel.DISABLED_BajoLimitesDeTamano"), kVariableLimites,
+                                                    dir_.path() + u'|' + guion.join(u','));
     ASSERT_TRUE(p->waitForFinished(300000));
     const QString salida = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
     ASSERT_EQ(p->exitStatus(), QProcess::NormalExit) << salida.toStdString();
@@ -1000,8 +987,8 @@ TEST_F(ExportarExcel, UnaExportacionMuertaNoDejaNadaAMedias) {
         }
         const int demora = std::uniform_int_distribution<int>(0, 300)(azar);
         SCOPED_TRACE("killed after " + std::to_string(demora) + " ms");
-        std::unique_ptr<QProcess> p(OtraCorrida(QStringLiteral("DISABLED_ExportarHastaMorir"), kVariableMuerte,
-                                                ruta + u'|' + QString::number(demora) + (ronda % 2 ? "|nombre" : "|")));
+        const std::unique_ptr<QProcess> p = OtraCorrida(QStringLiteral("ExportarExcel.DISABLED_ExportarHastaMorir"), kVariableMuerte,
+                                                        ruta + u'|' + QString::number(demora) + (ronda % 2 ? "|nombre" : "|"));
         ASSERT_TRUE(p->waitForFinished(300000));
         const bool muerta = p->exitStatus() == QProcess::CrashExit;
         muertas += muerta ? 1 : 0;
@@ -1015,18 +1002,9 @@ TEST_F(ExportarExcel, UnaExportacionMuertaNoDejaNadaAMedias) {
     }
     EXPECT_GT(muertas, 0) << "no export was killed half way";
 
-    // Left by writers: one long dead, one alive (its file held locked here, as its run holds it).
-    const QString muerto = Ruta(QStringLiteral(".final.xlsx.relvanta-Ab12Cd"));
-    const QString vivo = Ruta(QStringLiteral(".final.xlsx.relvanta-Zz98Yx"));
-    for (const QString& r : {muerto, vivo}) {
-        QFile f(r);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("PK parcial") == 10);
-    }
-    const int cerrojo = ::open(QFile::encodeName(vivo).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(cerrojo, 0);
-    ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
+    const SobrantesDeEscritores sobrantes(dir_.path(), QStringLiteral("final.xlsx"), "PK parcial");
+    ASSERT_TRUE(sobrantes.Valido());
     LlenarPagina();
     EXPECT_EQ(GuardarGrillaExcel(*grilla_, Ruta(QStringLiteral("otro.xlsx"))), ResultadoExportacion::Exportado);
-    ::close(cerrojo);
-    EXPECT_EQ(EntradasOcultas(dir_.path()), QStringList{QFileInfo(vivo).fileName()});
+    EXPECT_EQ(EntradasOcultas(dir_.path()), QStringList{QFileInfo(sobrantes.Vivo()).fileName()});
 }
