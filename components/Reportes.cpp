@@ -1,6 +1,7 @@
 #include "components/Reportes.h"
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoPrivado.h"
 #include "core/Terminal.h"
 #include "platform/Dialogos.h"
 #include "core/Errores.h"
@@ -15,13 +16,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <map>
 
-#include <cstdio>
-#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +33,14 @@ std::map<QString, FabricaReporte>& registro() {
 }
 
 QString clave(const QString& nombre) { return nombre.trimmed().toUpper(); }
+
+// Whether the `largo` bytes written on `fd` end as a PDF document does ("%%EOF", a line end after it at most).
+bool TerminaComoPdf(int fd, qint64 largo) {
+    char cola[8] = {};
+    const qint64 desde = std::max<qint64>(0, largo - static_cast<qint64>(sizeof cola));
+    const ssize_t leidos = ::pread(fd, cola, static_cast<size_t>(largo - desde), desde);
+    return leidos == largo - desde && QByteArray(cola, static_cast<qsizetype>(leidos)).trimmed().endsWith("%%EOF");
+}
 
 // A report or selection text as it may stand in a file name.
 QString parteDeArchivo(const QString& texto) {
@@ -127,41 +137,28 @@ std::unique_ptr<DefinicionReporte> Reportes::cargar(const QString& reporte) {
 }
 
 QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& reporte, const QString& ruta) {
-    std::unique_ptr<QTemporaryFile> nuevo;
-    QIODevice* destino = nullptr;
-    QString camino;
-    if (!ruta.isEmpty()) {
-        // Written under a private name beside it, then renamed onto the name: a link planted there is replaced,
-        // never written through (a save file would write the link's target).
-        const QFileInfo info(ruta);
-        nuevo = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                                 QStringLiteral("-XXXXXX"));
-        nuevo->setAutoRemove(false);
-        if (nuevo->open())
-            destino = nuevo.get();
-        camino = ruta;
-    } else {
-        // A name of our own in a folder others may write to: never a fixed, guessable one.
-        QString base = parteDeArchivo(clave(reporte));
-        if (seleccion_)
-            base += u'_' + QString::number(seleccion_->valor);
-        nuevo = std::make_unique<QTemporaryFile>(QDir(CarpetaSalida()).filePath(base + QStringLiteral("_XXXXXX.pdf")));
-        nuevo->setAutoRemove(false);
-        if (nuevo->open()) {
-            destino = nuevo.get();
-            camino = nuevo->fileName();
-        } else {
-            camino = nuevo->fileTemplate();
-        }
-    }
-    if (!destino) {
+    // Written where nobody else reaches it and named only once whole: under the given name (replacing what
+    // stands there, a planted link included, never writing through it) or under a new name of its own in a
+    // folder others may write to. The given name is a file the user saves: it follows the umask; the other
+    // stays the user's alone.
+    const bool nombrado = !ruta.isEmpty();
+    QString base = parteDeArchivo(clave(reporte));
+    if (seleccion_)
+        base += u'_' + QString::number(seleccion_->valor);
+    const QString carpeta = nombrado ? QFileInfo(ruta).absolutePath() : CarpetaSalida();
+    const QString camino = nombrado ? ruta : QDir(carpeta).filePath(base + QStringLiteral("_XXXXXX.pdf"));
+    BarrerSobrantes(carpeta);
+    ArchivoPrivado archivo(nombrado ? 0666 : 0600);
+    QFile destino;
+    if (!archivo.Crear(carpeta, QFileInfo(camino).fileName()) ||
+        !destino.open(archivo.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         fallar(QStringLiteral("No se pudo crear el archivo del reporte:\n%1").arg(camino), vb::vbCritical);
         return QString();
     }
 
     bool pintado = false;
     {
-        QPdfWriter pdf(destino);
+        QPdfWriter pdf(&destino);
         pdf.setPageLayout(definicion.Pagina());
         pdf.setResolution(600);
         pdf.setTitle(definicion.Titulo());
@@ -177,20 +174,24 @@ QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& repo
             pintado = pintor.end() && pintado;
         }
     }
-    bool escrito = pintado && nuevo->flush();
-    if (escrito && !ruta.isEmpty())   // readable as a file the user saved, set before it has the name
-        escrito = ::fchmod(nuevo->handle(), 0644) == 0;
-    nuevo->close();
-    if (escrito && !ruta.isEmpty())
-        escrito = ::rename(QFile::encodeName(nuevo->fileName()).constData(), QFile::encodeName(ruta).constData()) == 0;
-    if (!escrito)
-        nuevo->remove();
-    if (!escrito) {
+    // Whole: every byte taken, on the disk, and the document's end last.
+    const bool escrito = pintado && destino.flush() && destino.error() == QFileDevice::NoError &&
+                         archivo.Asentado(destino.pos()) && TerminaComoPdf(archivo.Descriptor(), destino.pos());
+    destino.close();
+    QString nombreFinal = camino;
+    bool colocado = escrito && nombrado && archivo.Colocar(ruta, true);
+    for (int i = 0; escrito && !nombrado && !colocado && i < 100; ++i) {
+        nombreFinal = QDir(carpeta).filePath(base + u'_' + LetrasAlAzar(6) + QStringLiteral(".pdf"));
+        colocado = archivo.Colocar(nombreFinal, false);
+        if (!colocado && errno != EEXIST)
+            break;
+    }
+    if (!colocado) {
         ultimasPaginas_ = 0;
         fallar(QStringLiteral("No se pudo escribir el archivo del reporte:\n%1").arg(camino), vb::vbCritical);
         return QString();
     }
-    return camino;
+    return nombreFinal;
 }
 
 QString Reportes::ExportarPdf(const QString& reporte, const QString& ruta) {

@@ -83,8 +83,10 @@ public:
     bool FijarFormulaSeleccion(const QString& formula);
     std::optional<SeleccionReporte> Seleccion() const { return seleccion_; }
 
-    // Writes the report into a PDF file: `ruta` when given (written whole or not at all), else a new file
-    // "<report>_<selection>_XXXXXX.pdf" of CarpetaSalida(). Returns the file's path, "" on failure.
+    // Writes the report into a PDF file: `ruta` when given, else a new file "<report>_<selection>_XXXXXX.pdf" of
+    // CarpetaSalida(). Either way it is written apart and takes the name only once whole (a killed run leaves no
+    // partial file under it; the next report in that folder sweeps what it left). Returns the file's path, "" on
+    // failure.
     QString ExportarPdf(const QString& reporte, const QString& ruta = QString());
     // Writes the PDF copy as ExportarPdf does, then shows the report in a print preview (through the dialog
     // runner; where nobody can answer it closes at once). Returns the PDF copy's path, "" on failure.

@@ -1,5 +1,6 @@
 #include "grid/ModExportarExcel.h"
 
+#include "core/ArchivoPrivado.h"
 #include "core/Terminal.h"
 #include "components/VentanaProgreso.h"
 #include "framework/Cotizacion.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -23,9 +23,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <map>
-#include <system_error>
 
 namespace {
 
@@ -285,6 +283,7 @@ bool LibroExcel::AbrirExcel(const QString& ruta) {
     if (d_->libro)
         lxw_workbook_free(d_->libro);
     d_->numeros.clear();
+    celdas_.clear();
     d_->ruta = QFile::encodeName(ruta);
     d_->carpetaTemporal = QFile::encodeName(QDir::toNativeSeparators(gTerminal().CarpetaTemporal()));
     lxw_workbook_options opciones{};
@@ -333,26 +332,32 @@ int LibroExcel::EncabezadoExcel(const QStringList& encabezados, const std::vecto
         if (e != LXW_NO_ERROR)
             Fallo(QStringLiteral("No se pudo escribir el encabezado"), e);
     };
+    auto celda = [&](lxw_error e, int fila, int columna) {
+        comprobar(e);
+        if (e == LXW_NO_ERROR)
+            celdas_.emplace_back(fila, columna);
+    };
     if (!titulo1.isEmpty()) {
-        comprobar(worksheet_write_string(d_->hoja, h - 1, 0, Utf8(titulo1).constData(), d_->titulo));
+        celda(worksheet_write_string(d_->hoja, h - 1, 0, Utf8(titulo1).constData(), d_->titulo), h, 1);
         if (fecha.isValid()) {
             // In the last column; with a single column beside the title, so both are kept.
             const int columnaFecha = std::max(n, 2);
             lxw_datetime f = FechaLxw(fecha);
-            comprobar(worksheet_write_datetime(d_->hoja, h - 1, static_cast<lxw_col_t>(columnaFecha - 1), &f,
-                                               d_->fechaTitulo));
+            celda(worksheet_write_datetime(d_->hoja, h - 1, static_cast<lxw_col_t>(columnaFecha - 1), &f, d_->fechaTitulo), h,
+                  columnaFecha);
         }
         comprobar(worksheet_set_row(d_->hoja, h - 1, kAltoFilaTitulo, nullptr));
         ++h;
     }
     if (!titulo2.isEmpty()) {
-        comprobar(worksheet_write_string(d_->hoja, h - 1, 0, Utf8(titulo2).constData(), d_->titulo));
+        celda(worksheet_write_string(d_->hoja, h - 1, 0, Utf8(titulo2).constData(), d_->titulo), h, 1);
         comprobar(worksheet_set_row(d_->hoja, h - 1, kAltoFilaTitulo, nullptr));
         ++h;
     }
     for (int k = 1; k <= n; ++k) {
         const auto col = static_cast<lxw_col_t>(k - 1);
-        comprobar(worksheet_write_string(d_->hoja, h - 1, col, Utf8(encabezados[k - 1]).constData(), d_->encabezado));
+        // An empty title is a blank cell that keeps the header's format.
+        celda(worksheet_write_string(d_->hoja, h - 1, col, Utf8(encabezados[k - 1]).constData(), d_->encabezado), h, k);
         const int ancho = k - 1 < static_cast<int>(anchosTwips.size()) ? anchosTwips[k - 1] : -1;
         comprobar(worksheet_set_column(d_->hoja, col, col, AnchoColumnaExcel(ancho), d_->base));
     }
@@ -366,6 +371,8 @@ void LibroExcel::Texto(int fila, int columna, const QString& texto) {
                                                Utf8(texto).constData(), d_->base);
     if (e != LXW_NO_ERROR)
         Fallo(QStringLiteral("No se pudo escribir la celda de la fila %1, columna %2").arg(fila).arg(columna), e);
+    else
+        celdas_.emplace_back(fila, columna);
 }
 
 void LibroExcel::Numero(int fila, int columna, double valor, int decimales) {
@@ -382,6 +389,8 @@ void LibroExcel::Numero(int fila, int columna, double valor, int decimales) {
                                                static_cast<lxw_col_t>(columna - 1), valor, formato);
     if (e != LXW_NO_ERROR)
         Fallo(QStringLiteral("No se pudo escribir la celda de la fila %1, columna %2").arg(fila).arg(columna), e);
+    else
+        celdas_.emplace_back(fila, columna);
 }
 
 bool LibroExcel::Guardar() {
@@ -433,14 +442,15 @@ ResultadoExportacion GuardarGrillaExcel(const FlexGrid& grilla, const QString& r
         if (columnas.empty())
             return fallar(QStringLiteral("La grilla no tiene columnas visibles."));
 
-        // The workbook goes to a hidden folder of its own beside the destination and takes its name when
-        // complete. The library reopens the file by name when it saves: in a folder only its owner may change,
-        // nobody else can put a link there meanwhile.
-        QTemporaryDir privada(carpeta.filePath(QStringLiteral(".%1-XXXXXX").arg(destino.completeBaseName())));
-        if (!privada.isValid())
-            return fallar(QStringLiteral("No se puede escribir en la carpeta \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(carpeta.path()), privada.errorString()));
-        const QString temporal = privada.filePath(QStringLiteral("libro.xlsx"));
+        // The workbook is written into a file of its own, reached by the library through its descriptor, read
+        // back whole, and only then given the name. What killed writers left in the folder goes first.
+        BarrerSobrantes(carpeta.path());
+        ArchivoPrivado archivo(0666);
+        if (!archivo.Crear(carpeta.path(), destino.fileName()))
+            return fallar(archivo.Error());
+        const QString temporal = archivo.RutaAbierta();
+        if (temporal.isEmpty())
+            return fallar(QStringLiteral("No se puede escribir el libro: el sistema no da la ruta de un archivo abierto (/proc)."));
 
         LibroExcel libro;
         if (!libro.AbrirExcel(temporal))
@@ -481,17 +491,14 @@ ResultadoExportacion GuardarGrillaExcel(const FlexGrid& grilla, const QString& r
         }
         if (!libro.Error().isEmpty() || !libro.Guardar())
             return fallar(libro.Error());
-
-        // An ordinary file of the user's, set while it is still in the private folder (by name afterwards, a
-        // link put in its place would carry the mode to another file).
-        QFile::setPermissions(temporal, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                            QFileDevice::ReadOther);
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporal).toStdString()),
-                                std::filesystem::path(QFile::encodeName(destino.absoluteFilePath()).toStdString()), ec);
-        if (ec)
-            return fallar(QStringLiteral("No se pudo guardar \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(ec.message().c_str())));
+        // The library writes its parts through temporary files it does not check: the package is read back.
+        const QString falta = archivo.Asentado() ? ComprobarLibroExcel(temporal, libro.Celdas()) : archivo.Error();
+        if (!falta.isEmpty())
+            return fallar(QStringLiteral("El libro no quedó completo al escribirlo (%1): puede faltar espacio en el disco "
+                                         "o en la carpeta temporal.")
+                              .arg(falta));
+        if (!archivo.Colocar(destino.absoluteFilePath(), true))
+            return fallar(archivo.Error());
         return ResultadoExportacion::Exportado;
     } catch (const ErrorVB& e) {
         return fallar(e.Descripcion);

@@ -14,8 +14,9 @@
 //
 // The file is valid whatever the workstation's locale: the numbers in it are written with a decimal point.
 //
-// The workbook is built in a temporary file beside the destination and takes its name only when complete:
-// a cancelled or failed export leaves no partial file and an earlier file of that name as it was.
+// The workbook is built in a file of its own (ArchivoPrivado) and takes its name only once it is read back
+// whole (ComprobarLibroExcel): a cancelled or failed export, a full disk or a size limit included, leaves no
+// partial file and an earlier file of that name as it was. The file follows the umask as any file the user saves.
 #include "core/Moneda.h"
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FlexGrid;
@@ -108,13 +110,21 @@ public:
 
     // The first failure, in words; "" while there is none.
     QString Error() const { return error_; }
+    // Every cell written, as (row, column), titles and header included, in the order written.
+    const std::vector<std::pair<int, int>>& Celdas() const { return celdas_; }
 
 private:
     struct Datos;
     void Fallo(const QString& que, int codigo);
     std::unique_ptr<Datos> d_;
     QString error_;
+    std::vector<std::pair<int, int>> celdas_;
 };
+
+// Reads back the workbook at `ruta`: a whole package (every part as long as its directory says, its checksum
+// right, every XML part complete and well formed, every part the content types name there) whose sheet holds
+// exactly the cells `celdas` ((row, column) from 1). "" when it does; else what is wrong, in words.
+QString ComprobarLibroExcel(const QString& ruta, std::vector<std::pair<int, int>> celdas);
 
 // How the saved file is opened: by default with the desktop's application (QDesktopServices), skipped on a
 // platform without a display. Tests put their own in place. Returns the previous one; an empty function

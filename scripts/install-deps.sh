@@ -5,12 +5,12 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
       unixodbc unixodbc-dev tdsodbc
-      sqlite3 libsqlite3-dev libxlsxwriter-dev
+      sqlite3 libsqlite3-dev libxlsxwriter-dev zlib1g-dev
       libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
       fonts-dejavu-core fonts-dejavu-extra fonts-symbola qt6-translations-l10n poppler-utils ccache
       qt6-qpa-plugins xvfb openbox xdotool xclip x11-utils libx11-dev libxdamage-dev libfontconfig-dev)
-# "fuzz": also the compiler and runtime of the libFuzzer targets, and zlib to read a written workbook back.
-if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev zlib1g-dev); fi
+# "fuzz": also the compiler and runtime of the libFuzzer targets.
+if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
 # The workstations' locales the tests run the program under (the users' es_AR.UTF-8, two more writings,
 # and two with the Arabic decimal sign).
 locales=(es_AR.UTF-8 de_DE.UTF-8 en_US.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8)

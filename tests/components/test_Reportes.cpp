@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoPrivado.h"
 #include "components/Reportes.h"
 #include "platform/Dialogos.h"
 #include "core/Errores.h"
@@ -10,8 +11,10 @@
 #include "support/ArchivoAjeno.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/EscritoresMuertos.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPagedPaintDevice>
@@ -19,7 +22,15 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <random>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -305,6 +316,137 @@ TEST_F(ReportesTest, SinPantallaNiGanchoLaVistaSeCierraSola) {
     const QString ruta = reportes.MostrarReporte(QStringLiteral("RP_PRUEBA"));
     EXPECT_FALSE(ruta.isEmpty());
     EXPECT_EQ(DialogosEjecutados().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What a report leaves on the disk.
+
+const char* const kVariableMuerte = "RV_REPORTE_MUERTE";
+const char* const kVariableLimite = "RV_REPORTE_LIMITE";
+
+// A layout whose run is killed once its pages are painted, before the document is ended.
+class ReporteQueMuere : public ReportePrueba {
+public:
+    int Imprimir(QPainter& p, QPagedPaintDevice& d) override {
+        ReportePrueba::Imprimir(p, d);
+        ::raise(SIGKILL);
+        return 0;
+    }
+};
+
+mode_t ModoDe(const QString& ruta) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+QStringList Todas(const QString& carpeta) {
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A copy saved under a given name is a file the user saves: 0666 less the umask, never a fixed mode (0644 made
+// it readable by everyone under umask 077); the unnamed copy in the temporary folder stays the user's alone,
+// within that too. The umasks: the usual ones and some drawn from a fixed seed.
+TEST_F(ReportesTest, ElReporteSigueElUmask) {
+    std::vector<mode_t> mascaras{077, 022, 027, 007, 0};
+    std::mt19937 azar(7821u);
+    for (int i = 0; i < 3; ++i)
+        mascaras.push_back(static_cast<mode_t>(azar() % 01000));
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    const QString ruta = QDir(salida.path()).filePath(QStringLiteral("relvanta.pdf"));
+    for (const mode_t mascara : mascaras) {
+        SCOPED_TRACE(QStringLiteral("umask %1").arg(uint(mascara), 3, 8, QLatin1Char('0')).toStdString());
+        const mode_t antes = ::umask(mascara);
+        const QString nombrado = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), ruta);
+        const QString suelto = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"));
+        ::umask(antes);
+        ASSERT_EQ(nombrado, ruta) << qPrintable(reportes.UltimoError());
+        ASSERT_FALSE(suelto.isEmpty()) << qPrintable(reportes.UltimoError());
+        EXPECT_EQ(ModoDe(ruta), 0666 & ~mascara);
+        EXPECT_EQ(ModoDe(suelto) & ~(0600 & ~mascara), 0u) << std::oct << ModoDe(suelto);
+        QFile::remove(suelto);
+    }
+}
+
+// Run by the test below, in a process of its own: a report of 40 pages into the folder named, under a name given
+// and under one of its own, each under a file-size limit of 8 KiB (as `ulimit -f` sets it); one line each:
+// "REPORTE <path or nothing>|<the failure>".
+TEST_F(ReportesTest, DISABLED_ReporteBajoUnLimite) {
+    const QString carpeta = qEnvironmentVariable(kVariableLimite);
+    if (carpeta.isEmpty())
+        GTEST_SKIP();
+    ::signal(SIGXFSZ, SIG_IGN);   // as the program's own handler: the write fails instead of ending the process
+    reportes.setCarpetaSalida(carpeta);
+    reportes.setMostrarErrores(false);
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 40);
+    struct rlimit antes {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    struct rlimit limite = antes;
+    limite.rlim_cur = 8 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    for (const QString& ruta : {QDir(carpeta).filePath(QStringLiteral("relvanta.pdf")), QString()}) {
+        const QString hecho = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), ruta);
+        std::printf("REPORTE %s|%s\n", qPrintable(hecho), qPrintable(reportes.UltimoError().replace(u'\n', u' ')));
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
+    std::fflush(stdout);
+}
+
+// A report that does not fit is never called written: both copies fail with the reason and leave nothing, named
+// or hidden, in the folder.
+TEST_F(ReportesTest, UnReporteQueNoCabeNoSeDaPorEscrito) {
+    const std::unique_ptr<QProcess> p =
+        OtraCorrida(QStringLiteral("ReportesTest.DISABLED_ReporteBajoUnLimite"), kVariableLimite, salida.path());
+    ASSERT_TRUE(p->waitForFinished(120000));
+    const QString todo = QString::fromUtf8(p->readAllStandardOutput());
+    ASSERT_EQ(p->exitCode(), 0) << todo.toStdString();
+    int lineas = 0;
+    for (const QString& l : todo.split(u'\n')) {
+        if (!l.startsWith(QStringLiteral("REPORTE ")))
+            continue;
+        ++lineas;
+        EXPECT_TRUE(l.startsWith(QStringLiteral("REPORTE |No se pudo escribir el archivo del reporte"))) << l.toStdString();
+    }
+    EXPECT_EQ(lineas, 2) << todo.toStdString();
+    EXPECT_TRUE(Todas(salida.path()).isEmpty()) << Todas(salida.path()).join(u' ').toStdString();
+}
+
+// Run by the test below, in a process of its own: a report of 40 pages into the folder named, the process
+// killed before the document ends; as on a file system without nameless files (a network share), where the
+// report has a hidden name while it is written.
+TEST_F(ReportesTest, DISABLED_ReporteHastaMorir) {
+    const QString carpeta = qEnvironmentVariable(kVariableMuerte);
+    if (carpeta.isEmpty())
+        GTEST_SKIP();
+    ArchivoPrivado::SoloConNombre(true);
+    RegistrarReporte(QStringLiteral("RP_MUERTE"), [] { return std::make_unique<ReporteQueMuere>(); });
+    reportes.setCarpetaSalida(carpeta);
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 40);
+    reportes.ExportarPdf(QStringLiteral("RP_MUERTE"));
+}
+
+// A report killed half way leaves no file under a report's name ("RP_*.pdf", which a user opens from the
+// temporary folder), only, at most, a hidden file of its own; the next report in that folder sweeps it, and one
+// a writer that died long ago left there, but not a live writer's (held locked here, as its run holds it).
+TEST_F(ReportesTest, UnReporteMuertoNoDejaUnPdfAMedias) {
+    const std::unique_ptr<QProcess> p =
+        OtraCorrida(QStringLiteral("ReportesTest.DISABLED_ReporteHastaMorir"), kVariableMuerte, salida.path());
+    ASSERT_TRUE(p->waitForFinished(120000));
+    ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << p->readAll().toStdString();
+    const QStringList dejadas = Todas(salida.path());
+    ASSERT_EQ(dejadas.size(), 1) << "what the killed report left: " << dejadas.join(u' ').toStdString();
+    EXPECT_TRUE(dejadas[0].startsWith(u'.')) << "left under a name: " << dejadas[0].toStdString();
+
+    const SobrantesDeEscritores sobrantes(salida.path(), QStringLiteral("RP_PRUEBA_1_Ab12Cd.pdf"), "%PDF-1.4 parcial");
+    ASSERT_TRUE(sobrantes.Valido());
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    const QString nuevo = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"));
+    ASSERT_FALSE(nuevo.isEmpty()) << qPrintable(reportes.UltimoError());
+    EXPECT_TRUE(EsPdf(nuevo));
+    QStringList esperadas{QFileInfo(nuevo).fileName(), QFileInfo(sobrantes.Vivo()).fileName()};
+    esperadas.sort();
+    QStringList quedan = Todas(salida.path());
+    quedan.sort();
+    EXPECT_EQ(quedan, esperadas);
 }
 
 }  // namespace

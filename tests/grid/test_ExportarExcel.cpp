@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoPrivado.h"
 #include "components/VentanaProgreso.h"
 #include "grid/ModExportarExcel.h"
 #include "grid/QvDbGrid.h"
@@ -12,7 +13,9 @@
 #include "platform/PruebaVentanas.h"
 #include "support/ArchivoAjeno.h"
 #include "support/BaseDePrueba.h"
+#include "support/EscritoresMuertos.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -22,14 +25,23 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <clocale>
 #include <map>
+#include <random>
 #include <string>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "support/Omitir.h"
 
 namespace {
@@ -135,6 +147,19 @@ Libro Leer(const QString& ruta) {
 void EsperarAncho(const Libro& l, int columna, double caracteres) {
     const double guardado = l.Ancho(columna);
     EXPECT_NEAR(guardado, caracteres + 0.71, 0.15) << "columna " << columna;
+}
+
+// A file's permission bits (07777 when it cannot be seen).
+mode_t ModoDe(const QString& ruta) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// The umask in force.
+mode_t UmaskActual() {
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
 }
 
 class ExportarExcel : public ::testing::Test {
@@ -407,37 +432,29 @@ TEST_F(ExportarExcel, CancelarNoDejaArchivoAMedias) {
     EXPECT_EQ(f.readAll(), QByteArray("libro anterior"));
 }
 
-// The workbook's hidden file waits in the destination folder while the rows are written; another user of a
-// folder everyone may write swaps it for a link to one of their victim's files: the workbook never lands in
-// that file.
+// While the rows are written the workbook has no name, or a hidden one of its own in the destination folder;
+// another user of a folder everyone may write swaps whatever hidden entry is there for a link to one of their
+// victim's files: the workbook never lands in that file, and the name gets the workbook itself.
 TEST_F(ExportarExcel, ElArchivoOcultoCambiadoPorUnEnlaceNoSeEscribeAtraves) {
     LlenarPagina();
     ArchivoAjeno ajeno;
     ASSERT_TRUE(ajeno.Valido());
     const QString& objetivo = ajeno.Ruta();
     // What another user of the folder can do while the rows are written: replace any entry the folder holds
-    // by a link (one only its owner may change, a folder of mode 700, is out of their reach).
-    bool visto = false;
+    // by a link.
     QTimer::singleShot(0, [&] {
         for (const QFileInfo& e : QDir(dir_.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot |
                                                                    QDir::System)) {
-            if (!e.fileName().startsWith(u'.'))
-                continue;
-            visto = true;
-            const bool soloDueno = e.isDir() && !e.isSymLink() &&
-                                   (e.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther |
-                                                       QFileDevice::ExeGroup | QFileDevice::ExeOther)) == 0;
-            if (!soloDueno) {
+            if (e.fileName().startsWith(u'.')) {
                 EXPECT_TRUE(QFile::remove(e.filePath()) && QFile::link(objetivo, e.filePath()));
             }
         }
     });
     EXPECT_EQ(GuardarGrillaExcel(*grilla_, Ruta()), ResultadoExportacion::Exportado);
-    ASSERT_TRUE(visto) << "nothing hidden was found while the rows were written";
     EXPECT_EQ(ajeno.Leido(), ArchivoAjeno::Contenido());
     EXPECT_FALSE(QFileInfo(Ruta()).isSymLink());
-    EXPECT_EQ(QFileInfo(Ruta()).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
-              QFileDevice::ReadOther);
+    EXPECT_TRUE(Leer(Ruta()).error.isEmpty());
+    EXPECT_EQ(ModoDe(Ruta()), 0666 & ~UmaskActual());
 }
 
 TEST_F(ExportarExcel, FallosConSuMotivo) {
@@ -669,4 +686,325 @@ TEST_F(ExportarExcel, LosValoresDelAnfitrionSeExportanComoNumeros) {
     FijarValoresExcel(g, {});
     ASSERT_EQ(GuardarGrillaExcel(g, Ruta()), ResultadoExportacion::Exportado);
     EXPECT_EQ(Leer(Ruta()).Tipo("B2"), QStringLiteral("s"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the export writes on the disk: whole or not at all, with the mode any file the user saves gets, and
+// nothing left behind by an export killed half way.
+
+namespace {
+
+const char* const kVariableLimites = "RV_EXCEL_LIMITES";
+const char* const kVariableMuerte = "RV_EXCEL_MUERTE";
+
+// A page of `filas` rows: a code, a price and a description, all different from row to row.
+QString CodigoGrande(int f) { return QStringLiteral("A%1").arg(f, 5, 10, QLatin1Char('0')); }
+QString PrecioGrande(int f) { return QStringLiteral("%1.%2").arg(f % 1000 + 1).arg(f % 100, 2, 10, QLatin1Char('0')); }
+QString DescripcionGrande(int f) { return QStringLiteral("Articulo numero %1 de la prueba de tamano").arg(f); }
+
+void LlenarGrande(FlexGrid& g, int filas) {
+    g.Clear();
+    g.Cols(3);
+    g.Rows(filas + 1);
+    g.TextMatrix(0, 0, QStringLiteral("Código"));
+    g.TextMatrix(0, 1, QStringLiteral("Precio"));
+    g.TextMatrix(0, 2, QStringLiteral("Descripción"));
+    for (int f = 1; f <= filas; ++f) {
+        g.TextMatrix(f, 0, CodigoGrande(f));
+        g.TextMatrix(f, 1, PrecioGrande(f));
+        g.TextMatrix(f, 2, DescripcionGrande(f));
+    }
+    for (int c = 0; c < 3; ++c)
+        g.ColWidth(c, 1200);
+}
+
+// Python's zipfile (every part's checksum) and XML reader: per workbook, its rows, its cells and the values of
+// its last row, or why it cannot be read.
+const char* kContador = R"PY(
+import sys, zipfile, xml.etree.ElementTree as ET
+M = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+for ruta in sys.argv[1:]:
+    try:
+        z = zipfile.ZipFile(ruta)
+        mala = z.testzip()
+        if mala: raise Exception('parte dañada ' + mala)
+        ss = [''.join(t.text or '' for t in si.iter(M + 't'))
+              for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall(M + 'si')]
+        filas = ET.fromstring(z.read('xl/worksheets/sheet1.xml')).find(M + 'sheetData').findall(M + 'row')
+        ultima = [ss[int(c.find(M + 'v').text)] if c.get('t') == 's' else c.find(M + 'v').text
+                  for c in filas[-1].findall(M + 'c')]
+        print('%d|%d|%s' % (len(filas), sum(len(f.findall(M + 'c')) for f in filas), '|'.join(ultima)))
+    except Exception as e:
+        print('ERROR|' + str(e).replace('\n', ' '))
+)PY";
+
+// Each workbook, read back: "" when it holds the whole page of `filas` rows (the header and every cell, the
+// last row as the grid shows it), else what is wrong.
+QStringList FaltasDeLibrosGrandes(const QStringList& rutas, const std::vector<int>& filas) {
+    QProcess p;
+    p.start(Python(), QStringList{QStringLiteral("-c"), QString::fromUtf8(kContador)} + rutas);
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return QStringList{QString::fromUtf8(p.readAllStandardError())};
+    const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList r;
+    for (qsizetype i = 0; i < rutas.size(); ++i) {
+        const QStringList v = lineas.value(i).split(u'|');
+        const int n = filas[static_cast<size_t>(i)];
+        const bool entero = v.size() == 5 && v[0].toInt() == n + 1 && v[1].toInt() == 3 * (n + 1) &&
+                            v[2] == CodigoGrande(n) && v[3].toDouble() == PrecioGrande(n).toDouble() &&
+                            v[4] == DescripcionGrande(n);
+        r << (entero ? QString() : QStringLiteral("%1: %2").arg(rutas[i], lineas.value(i)));
+    }
+    return r;
+}
+
+QStringList EntradasOcultas(const QString& carpeta) {
+    QStringList r;
+    for (const QString& n : QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (n.startsWith(u'.'))
+            r << n;
+    return r;
+}
+
+}  // namespace
+
+// The reading back on its own, on a workbook the library wrote whole and on copies of it damaged by Python as a
+// full disk, a cut or a lost part would leave them: each is refused, with the reason.
+TEST_F(ExportarExcel, UnLibroDanadoNoPasaLaLectura) {
+    const QString bueno = Ruta(QStringLiteral("bueno.xlsx"));
+    LibroExcel libro;
+    ASSERT_TRUE(libro.AbrirExcel(bueno));
+    const int h = libro.EncabezadoExcel({QStringLiteral("Código"), QStringLiteral("Precio")}, {900, 900}, QStringLiteral("Título"),
+                                        {}, QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    for (int f = 1; f <= 50; ++f) {
+        libro.Texto(h + f, 1, CodigoGrande(f));
+        libro.Numero(h + f, 2, PrecioGrande(f).toDouble(), 2);
+    }
+    ASSERT_TRUE(libro.Guardar()) << libro.Error().toStdString();
+    const std::vector<std::pair<int, int>> celdas = libro.Celdas();
+    ASSERT_EQ(celdas.size(), 2u + 2u + 100u);
+    EXPECT_EQ(ComprobarLibroExcel(bueno, celdas), QString());
+
+    const char* kDanar = R"PY(
+import sys, zipfile, re, shutil
+bueno, carpeta = sys.argv[1], sys.argv[2]
+z = zipfile.ZipFile(bueno)
+partes = [(i, z.read(i.filename)) for i in z.infolist()]
+def escribir(nombre, cambiar, metodo=zipfile.ZIP_DEFLATED):
+    with zipfile.ZipFile(carpeta + '/' + nombre, 'w', metodo) as s:
+        for i, d in partes:
+            d = cambiar(i.filename, d)
+            if d is not None: s.writestr(i.filename, d)
+hoja = 'xl/worksheets/sheet1.xml'
+escribir('sin_fila.xlsx', lambda n, d: re.sub(rb'<row r="52".*?</row>', b'', d) if n == hoja else d)
+escribir('sin_celda.xlsx', lambda n, d: re.sub(rb'<c r="A52".*?</c>', b'', d) if n == hoja else d)
+escribir('cortada.xlsx', lambda n, d: d[:len(d) // 2] if n == hoja else d, zipfile.ZIP_STORED)
+escribir('vacia.xlsx', lambda n, d: b'' if n == hoja else d)
+escribir('sin_textos.xlsx', lambda n, d: None if n == 'xl/sharedStrings.xml' else d)
+datos = open(bueno, 'rb').read()
+open(carpeta + '/truncado.xlsx', 'wb').write(datos[:-10])
+i = datos.rfind(b'PK\x01\x02')
+open(carpeta + '/suma.xlsx', 'wb').write(datos[:i + 16] + bytes([datos[i + 16] ^ 1]) + datos[i + 17:])
+)PY";
+    QProcess p;
+    p.start(Python(), {QStringLiteral("-c"), QString::fromUtf8(kDanar), bueno, dir_.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::pair<const char*, const char*> casos[] = {
+        {"sin_fila.xlsx", "51 de las 52 filas"},     {"sin_celda.xlsx", "103 celdas"},
+        {"cortada.xlsx", "sheet1.xml está cortada"}, {"vacia.xlsx", "sheet1.xml está cortada"},
+        {"sin_textos.xlsx", "falta la parte xl/sharedStrings.xml"},
+        {"truncado.xlsx", "falta el índice"},        {"suma.xlsx", "está cortada"},
+    };
+    for (const auto& [nombre, motivo] : casos) {
+        const QString falta = ComprobarLibroExcel(Ruta(QString::fromLatin1(nombre)), celdas);
+        EXPECT_TRUE(falta.contains(QString::fromUtf8(motivo))) << nombre << ": " << falta.toStdString();
+    }
+}
+
+// Run by the test below, in a process of its own: each case's page exported under its file-size limit (the
+// soft RLIMIT_FSIZE, as `ulimit -f` sets it), one line each: "CASO <n>|<result>|<reason>".
+TEST_F(ExportarExcel, DISABLED_BajoLimitesDeTamano) {
+    const QString guion = qEnvironmentVariable(kVariableLimites);
+    if (guion.isEmpty())
+        GTEST_SKIP();
+    ::signal(SIGXFSZ, SIG_IGN);   // as the program's own handler: the write fails instead of ending the process
+    const QString carpeta = guion.section(u'|', 0, 0);
+    int i = 0;
+    for (const QString& caso : guion.section(u'|', 1).split(u',')) {
+        LlenarGrande(*grilla_, caso.section(u':', 0, 0).toInt());
+        struct rlimit antes {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+        struct rlimit limite = antes;
+        const rlim_t bytes = caso.section(u':', 1).toULongLong();
+        limite.rlim_cur = bytes > 0 ? bytes : antes.rlim_max;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+        QString motivo;
+        const ResultadoExportacion r =
+            GuardarGrillaExcel(*grilla_, QDir(carpeta).filePath(QStringLiteral("caso%1.xlsx").arg(i)), {}, {}, &motivo);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
+        std::printf("CASO %d|%d|%s\n", i, static_cast<int>(r), qPrintable(motivo.replace(u'\n', u' ')));
+        ++i;
+    }
+    std::fflush(stdout);
+}
+
+// A page exported while the disk has less room than it needs (a file-size limit: the library's temporary
+// files and the workbook alike are cut where it lies). The issue's case, 20,000 rows under 100 KiB, where the
+// library's unchecked temporary sheet left a readable workbook of 208 rows; no limit; and cases drawn from a
+// fixed seed. Whatever the limit: either the export says saved and the workbook read back holds every row and
+// cell, or it says why not and nothing stands under the name, nor anything hidden beside it.
+TEST_F(ExportarExcel, UnLibroQueNoCabeNoSeDaPorGuardado) {
+    struct Caso {
+        int filas;
+        qint64 limite;   // bytes; 0: none
+    };
+    std::vector<Caso> casos{{20000, 100 * 1024}, {20000, 0}};
+    std::mt19937 azar(7801u);
+    for (int i = 0; i < 4; ++i)
+        casos.push_back({std::uniform_int_distribution<int>(500, 20000)(azar),
+                         std::uniform_int_distribution<qint64>(8 * 1024, 2 * 1024 * 1024)(azar)});
+    QStringList guion;
+    for (const Caso& c : casos)
+        guion << QStringLiteral("%1:%2").arg(c.filas).arg(c.limite);
+
+    const std::unique_ptr<QProcess> p = OtraCorrida(QStringLiteral("ExportarExcel.DISABLED_BajoLimitesDeTamano"), kVariableLimites,
+                                                    dir_.path() + u'|' + guion.join(u','));
+    ASSERT_TRUE(p->waitForFinished(300000));
+    const QString salida = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
+    ASSERT_EQ(p->exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    ASSERT_EQ(p->exitCode(), 0) << salida.toStdString();
+
+    QStringList exportados;
+    std::vector<int> filas;
+    for (size_t i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("case %1: %2 rows, limit %3").arg(i).arg(casos[i].filas).arg(casos[i].limite).toStdString());
+        static const QRegularExpression forma(QStringLiteral("^CASO (\\d+)\\|(\\d+)\\|(.*)$"), QRegularExpression::MultilineOption);
+        QString linea;
+        for (auto it = forma.globalMatch(salida); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(1).toInt() == static_cast<int>(i))
+                linea = m.captured(0);
+        }
+        ASSERT_FALSE(linea.isEmpty()) << salida.toStdString();
+        const auto r = static_cast<ResultadoExportacion>(linea.section(u'|', 1, 1).toInt());
+        const QString motivo = linea.section(u'|', 2);
+        const QString ruta = Ruta(QStringLiteral("caso%1.xlsx").arg(i));
+        if (r == ResultadoExportacion::Exportado) {
+            exportados << ruta;
+            filas.push_back(casos[i].filas);
+        } else {
+            EXPECT_EQ(r, ResultadoExportacion::Fallido);
+            EXPECT_FALSE(motivo.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(ruta));
+        }
+        if (i == 0) {
+            // What it depends on: the library wrote its parts cut and closed the package all the same.
+            EXPECT_EQ(r, ResultadoExportacion::Fallido);
+            EXPECT_TRUE(motivo.contains(QStringLiteral("no quedó completo"))) << motivo.toStdString();
+        }
+        if (i == 1) {
+            EXPECT_EQ(r, ResultadoExportacion::Exportado) << motivo.toStdString();
+        }
+    }
+    for (const QString& falta : FaltasDeLibrosGrandes(exportados, filas))
+        EXPECT_TRUE(falta.isEmpty()) << falta.toStdString();
+    QStringList nombres;
+    for (const QString& e : exportados)
+        nombres << QFileInfo(e).fileName();
+    nombres.sort();
+    QStringList hay = Archivos();
+    hay.sort();
+    EXPECT_EQ(hay, nombres);
+    EXPECT_TRUE(EntradasOcultas(dir_.path()).isEmpty()) << EntradasOcultas(dir_.path()).join(u' ').toStdString();
+}
+
+// The workbook is a file the user saves: under any umask it gets 0666 less the umask, never a fixed mode
+// (0644 made it readable by everyone under umask 077). The umasks: the usual ones and some drawn from a fixed
+// seed; the owner's own bits are left, or no library could write the file it makes.
+TEST_F(ExportarExcel, ElLibroSigueElUmask) {
+    LlenarPagina();
+    std::vector<mode_t> mascaras{077, 022, 027, 007, 0};
+    std::mt19937 azar(7802u);
+    for (int i = 0; i < 3; ++i)
+        mascaras.push_back(static_cast<mode_t>(azar() % 0100));
+    for (const mode_t mascara : mascaras) {
+        SCOPED_TRACE(QStringLiteral("umask %1").arg(uint(mascara), 3, 8, QLatin1Char('0')).toStdString());
+        const mode_t antes = ::umask(mascara);
+        QString motivo;
+        const ResultadoExportacion r = GuardarGrillaExcel(*grilla_, Ruta(), {}, {}, &motivo);
+        ::umask(antes);
+        ASSERT_EQ(r, ResultadoExportacion::Exportado) << motivo.toStdString();
+        EXPECT_EQ(ModoDe(Ruta()), 0666 & ~mascara);
+    }
+}
+
+// Run by the test below, in a process of its own: a page of 20,000 rows exported to the file named, the process
+// killed by a thread of its own the given milliseconds after the rows are handed over (the progress window
+// closes) and the workbook is being written; with "nombre", as on a file system without nameless files (a
+// network share), where the workbook has a hidden name while it is written.
+TEST_F(ExportarExcel, DISABLED_ExportarHastaMorir) {
+    const QString guion = qEnvironmentVariable(kVariableMuerte);
+    if (guion.isEmpty())
+        GTEST_SKIP();
+    LlenarGrande(*grilla_, 20000);
+    ArchivoPrivado::SoloConNombre(guion.section(u'|', 2) == u"nombre");
+    const int demora = guion.section(u'|', 1, 1).toInt();
+    class AlCerrarse : public QObject {
+    public:
+        explicit AlCerrarse(int demora) : demora_(demora) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) {
+                std::thread([d = demora_] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(d));
+                    ::raise(SIGKILL);
+                }).detach();
+            }
+            return false;
+        }
+
+    private:
+        int demora_;
+    } alCerrarse(demora);
+    gProgreso().installEventFilter(&alCerrarse);
+    GuardarGrillaExcel(*grilla_, guion.section(u'|', 0, 0));
+    gProgreso().removeEventFilter(&alCerrarse);
+    std::printf("TERMINADO\n");
+}
+
+// An export killed at moments drawn from a fixed seed, over a workbook saved before, on a file system with
+// nameless files and on one without: the name holds the earlier workbook or the whole new one, never part of
+// one. What a killed writer left hidden beside it, and what one that died long ago left there, goes with the
+// next export into that folder; a live writer's file stays.
+TEST_F(ExportarExcel, UnaExportacionMuertaNoDejaNadaAMedias) {
+    const QString ruta = Ruta(QStringLiteral("final.xlsx"));
+    std::mt19937 azar(7805u);
+    int muertas = 0;
+    for (int ronda = 0; ronda < 4; ++ronda) {
+        {
+            QFile viejo(ruta);
+            ASSERT_TRUE(viejo.open(QIODevice::WriteOnly) && viejo.write("libro anterior") == 14);
+        }
+        const int demora = std::uniform_int_distribution<int>(0, 300)(azar);
+        SCOPED_TRACE("killed after " + std::to_string(demora) + " ms");
+        const std::unique_ptr<QProcess> p = OtraCorrida(QStringLiteral("ExportarExcel.DISABLED_ExportarHastaMorir"), kVariableMuerte,
+                                                        ruta + u'|' + QString::number(demora) + (ronda % 2 ? "|nombre" : "|"));
+        ASSERT_TRUE(p->waitForFinished(300000));
+        const bool muerta = p->exitStatus() == QProcess::CrashExit;
+        muertas += muerta ? 1 : 0;
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (f.read(14) != QByteArray("libro anterior")) {
+            EXPECT_EQ(FaltasDeLibrosGrandes({ruta}, {20000}), QStringList{QString()});
+        } else {
+            EXPECT_TRUE(muerta);
+        }
+    }
+    EXPECT_GT(muertas, 0) << "no export was killed half way";
+
+    const SobrantesDeEscritores sobrantes(dir_.path(), QStringLiteral("final.xlsx"), "PK parcial");
+    ASSERT_TRUE(sobrantes.Valido());
+    LlenarPagina();
+    EXPECT_EQ(GuardarGrillaExcel(*grilla_, Ruta(QStringLiteral("otro.xlsx"))), ResultadoExportacion::Exportado);
+    EXPECT_EQ(EntradasOcultas(dir_.path()), QStringList{QFileInfo(sobrantes.Vivo()).fileName()});
 }

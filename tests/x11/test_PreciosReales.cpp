@@ -2,16 +2,19 @@
 // the X server and read back from the database, the screen (a cell's text copied from its editor) and the
 // exported workbook: a cell passed over never writes back an old price over another workstation's; a refusal
 // at scanner speed takes none of the keys typed after it without a word; every price shows in the
-// workstation's writing, typed or read, as the reader of typed numbers takes it back; the workbook is valid
-// and holds the stored prices as numbers.
+// workstation's writing, typed or read, as the reader of typed numbers takes it back; the workbook is valid,
+// holds the stored prices as numbers, and is the user's alone under the user's umask 077.
 #include "GrillaEnPantalla.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "core/Moneda.h"
 #include "support/ReferenciaNumeroTecleado.h"
@@ -29,7 +32,10 @@ protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
             RV_SIN_PANTALLA_X("xclip");
+        // The program runs under a user's private umask: what it makes is the user's alone.
+        const mode_t antes = ::umask(077);
         GrillaEnPantalla::SetUp();
+        ::umask(antes);
     }
 
     QVariant Primera(const QString& columna) {
@@ -241,6 +247,10 @@ TEST_P(PreciosReales, PreciosEnLaEscrituraDeLaEstacionYExportadosComoNumeros) {
             x.Tecla(QStringLiteral("Return"));
         return v == kPrincipal && x.EsperarReposo();
     }));
+    // Made under the umask 077 the program runs with: readable by its user only.
+    EXPECT_EQ(QFileInfo(libro).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                                 QFileDevice::WriteUser),
+              QFileDevice::Permissions());
     QProcess py;
     py.start(QStringLiteral("python3"),
              {QStringLiteral("-c"),

@@ -1,0 +1,61 @@
+#pragma once
+// For tests of a writer killed or stopped half way: this test program run again for one of its DISABLED_ tests
+// (the writer, told what to do through an environment variable), and what writers leave beside a name in a
+// folder: one that died long ago (a hidden file of the writer's form nobody holds) and one alive (its file held
+// locked here, as its run holds it).
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <memory>
+
+// `prueba` ("Suite.DISABLED_Name") alone, headless, with `variable` set to `valor`; started, not waited for.
+inline std::unique_ptr<QProcess> OtraCorrida(const QString& prueba, const char* variable, const QString& valor) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), valor);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + prueba});
+    return p;
+}
+
+class SobrantesDeEscritores {
+public:
+    // Beside `nombre` in `carpeta`, each holding `contenido`.
+    SobrantesDeEscritores(const QString& carpeta, const QString& nombre, const QByteArray& contenido)
+        : muerto_(QDir(carpeta).filePath(QStringLiteral(".%1.relvanta-Ab12Cd").arg(nombre))),
+          vivo_(QDir(carpeta).filePath(QStringLiteral(".%1.relvanta-Zz98Yx").arg(nombre))) {
+        bool ok = true;
+        for (const QString& r : {muerto_, vivo_}) {
+            QFile f(r);
+            ok = ok && f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size();
+        }
+        cerrojo_ = ::open(QFile::encodeName(vivo_).constData(), O_RDONLY | O_CLOEXEC);
+        valido_ = ok && cerrojo_ >= 0 && ::flock(cerrojo_, LOCK_EX) == 0;
+    }
+    ~SobrantesDeEscritores() {
+        if (cerrojo_ >= 0)
+            ::close(cerrojo_);
+    }
+    SobrantesDeEscritores(const SobrantesDeEscritores&) = delete;
+    SobrantesDeEscritores& operator=(const SobrantesDeEscritores&) = delete;
+
+    bool Valido() const { return valido_; }
+    const QString& Muerto() const { return muerto_; }
+    const QString& Vivo() const { return vivo_; }
+
+private:
+    QString muerto_;
+    QString vivo_;
+    int cerrojo_ = -1;
+    bool valido_ = false;
+};
