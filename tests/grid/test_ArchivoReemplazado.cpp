@@ -7,6 +7,7 @@
 #include "PruebaGrilla.h"
 
 #include "core/FuncionesSqlite.h"
+#include "support/EscritoresMuertos.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -86,17 +87,12 @@ protected:
 
     // The other process: the file checkpointed, copied, the copy renamed over it, then rows changed in it.
     void ReemplazarEnOtroProceso() {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kVariable), base_->Ruta());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=ArchivoReemplazado.DISABLED_OtroProceso")});
-        ASSERT_TRUE(p.waitForStarted(30000));
-        ASSERT_TRUE(p.waitForFinished(300000));
-        const QString salida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        ASSERT_EQ(p.exitCode(), 0) << salida.toStdString();
+        const std::unique_ptr<QProcess> p =
+            OtraCorrida(QStringLiteral("ArchivoReemplazado.DISABLED_OtroProceso"), kVariable, base_->Ruta());
+        ASSERT_TRUE(p->waitForStarted(30000));
+        ASSERT_TRUE(p->waitForFinished(300000));
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
+        ASSERT_EQ(p->exitCode(), 0) << salida.toStdString();
         ASSERT_TRUE(salida.contains(QStringLiteral("REEMPLAZADO"))) << salida.toStdString();
     }
 
@@ -119,7 +115,7 @@ protected:
 TEST_F(ArchivoReemplazado, DISABLED_OtroProceso) {
     const QString ruta = qEnvironmentVariable(kVariable);
     if (ruta.isEmpty())
-        GTEST_SKIP();
+        GTEST_SKIP() << "run only by ReemplazarEnOtroProceso, which names the file in " << kVariable;
     grilla_.reset();
     LiberarDatos();
     const QString copia = ruta + QStringLiteral(".copia");
