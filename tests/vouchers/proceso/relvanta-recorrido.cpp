@@ -317,20 +317,19 @@ int Recorrer(Ventana& v, ClsCmnCptes& cptes, clsTotales& totales, Salida& escrib
     const QString siguiente = QStringLiteral("%1").arg(nro.toLongLong() + 1, 8, 10, QLatin1Char('0'));
     if (!ActualizaNumeroComprobante(tipo, sistema, suc, siguiente, letraNumero, true, registro))
         return fallo(QStringLiteral("the number's recording was refused"));
-    bool falloLote = false;
-    qint32 numeroError = 0;
-    QString texto, descripcion;
-    GActualizarDatoScript({stock, auditoria, registro}, falloLote, numeroError, false, false, texto, descripcion, false);
-    escribir(QStringLiteral("LOTE %1 %2 ").arg(falloLote ? 1 : 0).arg(numeroError) +
-             QString(descripcion).replace(u'\r', u' ').replace(u'\n', u' '));
-    if (otraVez) {
-        bool fallo = false;
-        qint32 numero = 0;
-        QString lote, texto;
-        GActualizarDatoScript({stock, auditoria, registro}, fallo, numero, false, false, lote, texto, true);
-        escribir(QStringLiteral("OTRAVEZ %1 %2 ").arg(fallo ? 1 : 0).arg(numero) +
-                 QString(texto).replace(u'\r', u' ').replace(u'\n', u' '));
-    }
+    // The batch run by the statement runner, its outcome written on one line under `clave`; whether it failed.
+    const auto correr = [&](const QString& clave, bool mostrar) {
+        bool fallido = false;
+        qint32 numeroError = 0;
+        QString texto, descripcion;
+        GActualizarDatoScript({stock, auditoria, registro}, fallido, numeroError, false, false, texto, descripcion,
+                              mostrar);
+        escribir(clave + QStringLiteral(" %1 %2 ").arg(fallido ? 1 : 0).arg(numeroError) +
+                 QString(descripcion).replace(u'\r', u' ').replace(u'\n', u' '));
+        return fallido;
+    };
+    const bool falloLote = correr(QStringLiteral("LOTE"), false);
+    if (otraVez) correr(QStringLiteral("OTRAVEZ"), true);
     escribir(QStringLiteral("FIN"));
     return falloLote ? 6 : 0;
 }
