@@ -29,7 +29,20 @@ std::vector<ErrorConexion> ErroresDe(AccesoDatos& datos, std::exception_ptr ep) 
     return errores;
 }
 
+std::vector<ExplicacionLote>& Explicaciones() {
+    static std::vector<ExplicacionLote> e;
+    return e;
+}
+
 }  // namespace
+
+void AgregarExplicacionLote(ExplicacionLote explicacion) { Explicaciones().push_back(std::move(explicacion)); }
+
+QString ExplicarLote(const QString& lote, long nativo) {
+    for (const ExplicacionLote& e : Explicaciones())
+        if (QString texto = e(lote, nativo); !texto.isEmpty()) return texto;
+    return {};
+}
 
 QString TextoSinEscritura(AccesoDatos& datos, long nativo) {
     if (datos.SinEspacio(nativo))
@@ -113,6 +126,11 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, qint32& n
 
     QString proceso = NombreEjecutable();
     GrabaError(lote, proceso, numeroError, mensaje);
+    // A statement put in the batch to fail it is told by what it guards, never by the key it broke.
+    if (const QString propio = ExplicarLote(lote, numeroError); !propio.isEmpty()) {
+        descripcion = propio;
+        if (!mensaje.isEmpty()) mensaje = propio;
+    }
     if (numeroError == NativoBaseOcupada && !mensaje.isEmpty())
         mensaje += AvisoBaseOcupada();
     // A batch no write could take is told in the program's words (the engine's "13 : database or disk is

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 #include "core/AccesoDatos.h"
@@ -47,6 +48,15 @@ QString TextoErroresLote(const std::vector<ErrorConexion>& errores);
 // room on the disk (a quota, a file-size limit) or the company file removed or moved while open. "" for any
 // other native number (the box then shows the error lines).
 QString TextoSinEscritura(AccesoDatos& datos, long nativo);
+
+// Why a failed batch failed, in the program's words, when it failed on a statement a library put in it to fail
+// it (a voucher saved twice, a number another run took meanwhile): each explanation is asked, after the rollback,
+// with the batch's text and the first error's native number, and gives its text or "" when it does not know the
+// failure. The runner's box and `descripcion` then say it; the error row keeps the database's words.
+using ExplicacionLote = std::function<QString(const QString& lote, long nativo)>;
+void AgregarExplicacionLote(ExplicacionLote explicacion);
+// The first explanation's text that is not empty; "" when none knows the failure.
+QString ExplicarLote(const QString& lote, long nativo);
 
 // Title of the runner's box.
 inline const QString TituloAvisoOperador = QStringLiteral("Aviso al Operador!");

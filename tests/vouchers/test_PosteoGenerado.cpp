@@ -974,7 +974,9 @@ TEST_F(PosteoGenerado, CadaPosteoDejaLoQueDicenLasReglas) {
         clases.insert({c.clase, c.texto});
         ASSERT_NO_FATAL_FAILURE(Postear(c));
         // The run opens with a batch that runs alone.
-        if (i == 1) ASSERT_NO_FATAL_FAILURE(CorrerLote(0));
+        if (i == 1) {
+            ASSERT_NO_FATAL_FAILURE(CorrerLote(0));
+        }
     }
     for (int v : {0, 1}) ASSERT_NO_FATAL_FAILURE(CorrerLote(v));
     Resumen();

@@ -2,7 +2,9 @@
 // order chosen in the lookup by a click and Enter, the load's warning closed, the lot line's quantities
 // typed into the lots dialog as fast as a scanner sends them, a discount and two payment rows typed into
 // the totals dialog and F2; then the number, the stock posting, the audit row and the number's recording
-// as one batch, checked in the database after the program ended. The order and its hand-checked values
+// as one batch, checked in the database after the program ended. The window then saves the same voucher again:
+// its batch is refused, and the box, answered with Enter once it shows, says which voucher and why in the
+// program's words. The order and its hand-checked values
 // are those of the offscreen road (test_RecorridoComprobante.cpp), the lots as typed here.
 #include <gtest/gtest.h>
 
@@ -90,7 +92,7 @@ protected:
 
 TEST_F(RecorridoEnPantalla, PedidoLotesTotalesYPosteoHastaLaBase) {
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("RM"), QStringLiteral("R"),
-                                             QStringLiteral("STOCK")}));
+                                             QStringLiteral("STOCK"), QStringLiteral("OTRAVEZ")}));
 
     // The pending orders: only order 11 (12 is finalized). Clicked and Enter.
     ASSERT_TRUE(x.EsperarVentanaActiva(kConsulta, 30000)) << Estado();
@@ -162,8 +164,17 @@ TEST_F(RecorridoEnPantalla, PedidoLotesTotalesYPosteoHastaLaBase) {
     EXPECT_EQ(Cortados(), QStringList()) << Estado();
     x.Tecla(QStringLiteral("F2"));
 
-    // Accepted: the members as the offscreen road's, paid in full; the number taken and the batch run.
+    // Accepted: the members as the offscreen road's, paid in full; the number taken and the batch run. The same
+    // save again is refused in the program's words, never the database's.
+    const QString otraVez = QStringLiteral("No se pudo grabar el comprobante RM 0001-00000010-R: ese número ya está "
+                                           "grabado: otra ventana o estación lo grabó antes. No se grabó nada de esta "
+                                           "operación.");
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Operador!"), 30000)) << Estado();
+    ASSERT_TRUE(EsperarPantalla({QStringLiteral("mensaje ") + otraVez})) << Estado();
+    EXPECT_EQ(Cortados(), QStringList()) << Estado();
+    x.Tecla(QStringLiteral("Return"));
     ASSERT_TRUE(EsperarPaso(QStringLiteral("FIN"))) << Estado();
+    EXPECT_EQ(Paso(QStringLiteral("OTRAVEZ")), QStringLiteral("1 2627 ") + otraVez);
     EXPECT_EQ(Paso(QStringLiteral("TOTALES")), QStringLiteral("ACEPTADO 10 15 135 28.35 163.35 163.35 1"));
     EXPECT_EQ(Paso(QStringLiteral("NUMERO")), QStringLiteral("000100000010R"));
     EXPECT_EQ(Paso(QStringLiteral("LOTE")), QStringLiteral("0 0 "));
@@ -192,7 +203,8 @@ TEST_F(RecorridoEnPantalla, PedidoLotesTotalesYPosteoHastaLaBase) {
     EXPECT_EQ(Filas(QStringLiteral("SELECT TC || '|' || IdComprobante || '|' || IdComplemento || '|' || Tipo_accion || "
                                    "'|' || Usuario FROM V_MV_CPTEACCIONES")),
               QStringList{"  RM|000100000010R|0|A|prueba"});
-    EXPECT_EQ(Filas(QStringLiteral("SELECT count(*) FROM AUX_ERR")), QStringList{"0"});
+    // The second save's error row, in the database's words.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Error FROM AUX_ERR")), QStringList{"2627"});
 }
 
 }  // namespace

@@ -501,6 +501,11 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     const ServicioError reportar = u.Servicio(kProcedimiento);
     int omitidos = 0;
 
+    // Read before the voucher: a save that comes in while it is read changes the mark this load keeps.
+    grabacion::Marca marca;
+    if (!EjecutarPasos({{[&] { marca = grabacion::LeerMarca(tc, SucNroLetra); }}}, reportar, kMaxReintentosPasos))
+        return resultado;
+
     // ---- reading ----
     if (!EjecutarPasos(fuente.Pasos(), reportar, kMaxReintentosPasos, &omitidos)) return resultado;
     fuente.lectura.reset();
@@ -540,5 +545,6 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     if (LrcsCpte) *LrcsCpte = FilaActual(fuente.rsCpte);
     resultado.LineasPorHoja = fuente.LineasPorHoja;
     resultado.Estado = omitidos > 0 ? EstadoCarga::ConOmisiones : EstadoCarga::Completa;
+    mCargas.Recordar(tc, SucNroLetra, marca);
     return resultado;
 }

@@ -5,6 +5,7 @@
 #include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "core/Vb.h"
+#include "vouchers/numbering/Stock.h"
 
 #include <algorithm>
 
@@ -61,49 +62,9 @@ void ReportarMalformada(const QString& metodo, const QString& lista) {
                           metodo);
 }
 
-bool EsDigitos(const QString& t) {
-    if (t.isEmpty()) return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
-
-// Decimal texts of any length: compared as numbers, and one added.
-int CompararDigitos(QString a, QString b) {
-    while (a.size() > 1 && a.startsWith(u'0')) a.remove(0, 1);
-    while (b.size() > 1 && b.startsWith(u'0')) b.remove(0, 1);
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-    return a.compare(b);
-}
-
-QString MasUno(QString t) {
-    for (qsizetype i = t.size() - 1; i >= 0; --i) {
-        if (t[i] != u'9') {
-            t[i] = QChar(t[i].unicode() + 1);
-            return t;
-        }
-        t[i] = u'0';
-    }
-    return QStringLiteral("1") + t;
-}
-
 }  // namespace
 
-QString ClsCmnCptes::ObtieneLoteAutomatico() {
-    // Stored lots are right-aligned, so a lot shorter than the column begins with a blank. Only lots
-    // that are all digits are numbers: a typed lot never stops the numbering.
-    Recordset rs;
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT DISTINCT NroLote FROM v_mv_stock WHERE SUBSTRING(NroLote, 1, 1) = ' ' "),
-                              rs, 0, 1);
-    QString mayor;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString lote = vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
-        if (EsDigitos(lote) && (mayor.isEmpty() || CompararDigitos(lote, mayor) > 0)) mayor = lote;
-    }
-    if (mayor.isEmpty()) return QStringLiteral("1");
-    while (mayor.size() > 1 && mayor.startsWith(u'0')) mayor.remove(0, 1);
-    return MasUno(mayor);
-}
+QString ClsCmnCptes::ObtieneLoteAutomatico() { return SiguienteLoteAutomatico(); }
 
 QString ClsCmnCptes::StrSerieLote(const QString& Serie_Lote) {
     const QString t = CerrarUnItem(Serie_Lote, Preparar(Serie_Lote));

@@ -11,6 +11,7 @@
 #include "core/Errores.h"
 #include "core/Moneda.h"
 #include "vouchers/numbering/CargaCpte.h"
+#include "vouchers/numbering/ControlGrabacion.h"
 #include "vouchers/numbering/FiltroConsulta.h"
 
 #include <QString>
@@ -183,6 +184,10 @@ public:
     // or the voucher is booked already); "" when it built the entry or none was due. Already shown to
     // the user; a posting stops on it.
     const QString& FaltaAsiento() const { return mFaltaAsiento; }
+    // The stored vouchers this window loaded (AsignarDatosComprobante), with the save mark read as each was
+    // loaded: a posting of one of them saves it again, refused in its batch when somebody saved it in between
+    // (vouchers/numbering/ControlGrabacion.h).
+    grabacion::CargasVentana& Cargas() { return mCargas; }
 
     // =====================================================================================
     // Detail grids: layout, loading, lookup and grid helpers (vouchers/detail/)
@@ -296,6 +301,7 @@ private:
     double mUltimoAsiento = 0;   // last entry number GeneraAsientoStock assigned on this instance
     QString mClaveUltimoAsiento;   // month, period and record type of mUltimoAsiento
     QString mFaltaAsiento;
+    grabacion::CargasVentana mCargas;
 };
 
 // The settings of a new instance as the constructor reads them (exposed for the tests).

@@ -3,8 +3,8 @@
 // stock and how a quantity spreads over them, components, units and their equivalences. The detail grids,
 // the lots dialogs and the stock posting all use them, so they sit below those, here.
 //
-//   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante, the number a posting reserves and the
-//                                           numbers its texts hold until they run
+//   vouchers/numbering/Stock_Numeros.cpp    AsignarNumeroComprobante, the number and the automatic lot a
+//                                           posting reserves and what its texts hold until they run
 //   vouchers/numbering/Stock_Articulos.cpp  lots, components, units, conversions
 // The balances are the stock posting's (vouchers/stock/SaldosStock.h); the article grid's converted units
 // are the detail grids' (vouchers/detail/UnidadesGrilla.h).
@@ -35,14 +35,36 @@ QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& 
 // nothing: an error reaches the caller.
 QString ReservarNumeroComprobanteStock(const QString& tc, QString& sucursal, QString& letra);
 // The reservation of a number this run reserved and no voucher used goes: the next posting takes the number
-// again. One that V_MV_STOCK uses stays, the record of the number.
+// again. One that V_MV_STOCK uses stays, the record of the number. A lot (kTipoReservaLote) no entry stored
+// goes the same way.
 void DevolverNumeroComprobanteStock(const QString& tc, const QString& sucNroLetra);
 // A statement for a batch that records `sucNroLetra` after its reservation row: it fails, on that row's key,
-// when V_MV_STOCK holds rows of that voucher already (a number someone used meanwhile is never shared).
-QString SentenciaNumeroStockLibre(const QString& tc, const QString& sucNroLetra);
+// when V_MV_STOCK holds rows of that voucher already (a number someone used meanwhile is never shared). The
+// voucher posted under it (`tcCpte`, `cpte`) is the one a failed batch's message names. `registro`, the
+// statements that record the number (written again its reservation row when it went), is named the same way.
+QString SentenciaNumeroStockLibre(const QString& tc, const QString& sucNroLetra, const QString& tcCpte,
+                                  const QString& cpte, const QString& registro = QString());
+// The automatic lot of an entry: one more than the highest lot stored (all digits, as a number of any length)
+// or reserved for a posting whose statements have not run.
+QString SiguienteLoteAutomatico();
+// The automatic lot a posting takes, in either mode (one rule, as its PE number): SiguienteLoteAutomatico,
+// reserved for this run at once in V_MV_CTROL_CPTE (inside the caller's transaction when one is open, else in a
+// commit of its own), so that no other posting of any window, run or process space takes it while this one's
+// statements wait to run. A lot a run proven gone reserved and no entry stored was never spent: it is taken over.
+// `titular` receives the holder written. "" when none could be taken. Traps nothing.
+QString ReservarLoteAutomatico(QString& titular);
+// The statements a posting that uses the reserved lot runs before its rows (the reservation written again if it
+// went, failing the batch when another run holds it; failing it when an entry stored the lot meanwhile), and the
+// one it runs after them (the reservation goes: the stored rows are the lot's record). `tc` and `cpte`: the
+// voucher posted, named by a failed batch's message.
+QStringList SentenciasLoteReservado(const QString& lote, const QString& titular, const QString& tc, const QString& cpte);
+QString SentenciaSoltarLote(const QString& lote, const QString& titular);
+// The type under which a lot's reservation row is kept (no voucher type; letter "L", no booklet's).
+inline const QString kTipoReservaLote = QStringLiteral("LOTE");
+
 // `quien`'s statement text, handed over, holds `sucNroLetra` until `quien` posts again into a batch that
 // does not hold it, or goes (SoltarNumerosApartados). `quien` null: no text holds it any more (a direct
-// posting's number, used or undone with its transaction).
+// posting's number, used or undone with its transaction). The same for a lot, with the type kTipoReservaLote.
 void ApartarNumeroComprobanteStock(const QString& tc, const QString& sucNroLetra, const void* quien);
 // Whether this run reserved the number (type, or its numbering type, and 13-character number) for a posting
 // whose statements have not run (being built, or a text handed over): its reservation is that posting's,

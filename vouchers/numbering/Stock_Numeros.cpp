@@ -8,6 +8,7 @@
 #include "framework/ModGlobal.h"
 #include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/ControlGrabacion.h"
 #include "vouchers/numbering/Talonarios.h"
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/numbering/ast.h"
@@ -62,16 +63,30 @@ std::map<const void*, std::vector<std::pair<QString, QString>>>& Apartados() {
 }
 const char kEnCurso = 0;
 
-// Whether V_MV_STOCK holds rows of the voucher: its number is used, and its reservation row is its record.
+bool EsLote(const QString& tc) { return tc == kTipoReservaLote; }
+
+// A lot as its rows store it: right-aligned to 25, as a literal.
+QString LoteSql(const QString& lote) { return Lit(gUtil().AlinearCodigo(lote, 25)); }
+
+// Whether V_MV_STOCK holds rows of the voucher (or, for a lot, rows of the lot): its number is used, and its
+// reservation row is its record.
 bool UsadoEnStock(const QString& tc, const QString& sucNroLetra) {
     Recordset rs;
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT TC FROM V_MV_STOCK WHERE TC = ") + TipoCpteSql(tc) +
-                                  QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(sucNroLetra),
+    gDatos().ObtenerRecordset(EsLote(tc) ? QStringLiteral("SELECT TC FROM V_MV_STOCK WHERE NroLote = ") + LoteSql(sucNroLetra)
+                                         : QStringLiteral("SELECT TC FROM V_MV_STOCK WHERE TC = ") + TipoCpteSql(tc) +
+                                               QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(sucNroLetra),
                               rs, 0, 1);
     return rs.HayFila();
 }
 
+// The key of a lot's reservation row.
+QString DondeReservaLote(const QString& lote) {
+    return QStringLiteral(" WHERE TC = ") + Lit(kTipoReservaLote) + QStringLiteral(" AND SUCURSAL = '0000' AND NUMERO = ") +
+           Lit(lote) + QStringLiteral(" AND LETRA = 'L'");
+}
+
 QString DondeReservaStock(const QString& tc, const QString& sucNroLetra) {
+    if (EsLote(tc)) return DondeReservaLote(sucNroLetra);
     return DondeReserva(TcNumeracion(tc), sucNroLetra.left(4), Numero(sucNroLetra.mid(4, 8)), sucNroLetra.mid(12, 1));
 }
 
@@ -82,6 +97,58 @@ std::optional<QString> TitularDeReserva(const QString& tc, const QString& sucNro
                               rs, 0, 1);
     if (!rs.HayFila()) return std::nullopt;
     return gUtil().ValorCampo(rs.Valor(0));
+}
+
+// What a batch that failed on a statement guarding a reserved number or lot says of it: used meanwhile, or held
+// by another run; "" when neither holds now.
+QString PorQueNoEsPropio(const QString& tc, const QString& valor, const QString& titular) {
+    const QString que = EsLote(tc) ? QStringLiteral("el lote automático ") + valor
+                                   : QStringLiteral("el número ") + valor +
+                                         QStringLiteral(" del comprobante interno de stock (") + vb::Trim(tc) +
+                                         QLatin1Char(')');
+    if (UsadoEnStock(tc, valor))
+        return que + (EsLote(tc) ? QStringLiteral(" ya lo tiene otra entrada de stock")
+                                 : QStringLiteral(" ya lo usa otro comprobante"));
+    if (const std::optional<QString> otro = TitularDeReserva(tc, valor); otro && !titular::MismoTitular(*otro, titular))
+        return que + QStringLiteral(" lo tiene reservado otra estación (") + titular::ParaMostrar(*otro) + QLatin1Char(')');
+    return {};
+}
+
+// Decimal texts of any length: compared as numbers.
+int CompararDigitos(QString a, QString b) {
+    while (a.size() > 1 && a.startsWith(u'0')) a.remove(0, 1);
+    while (b.size() > 1 && b.startsWith(u'0')) b.remove(0, 1);
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+bool EsDigitos(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+QString MasUno(QString t) {
+    for (qsizetype i = t.size() - 1; i >= 0; --i) {
+        if (t[i] != u'9') {
+            t[i] = QChar(t[i].unicode() + 1);
+            return t;
+        }
+        t[i] = u'0';
+    }
+    return QStringLiteral("1") + t;
+}
+
+// `mayor` becomes the highest all-digit text (trimmed, without leading zeros) of the recordset's first column
+// when one is higher.
+void MayorLote(Recordset& rs, QString& mayor) {
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QString lote = vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
+        if (!EsDigitos(lote)) continue;
+        while (lote.size() > 1 && lote.startsWith(u'0')) lote.remove(0, 1);
+        if (mayor.isEmpty() || CompararDigitos(lote, mayor) > 0) mayor = lote;
+    }
 }
 
 // Whether the run a holder names is proven gone, whatever its workstation and user: Abandonada compares the
@@ -157,14 +224,102 @@ void DevolverNumeroComprobanteStock(const QString& tc, const QString& sucNroLetr
     t.Confirmar();
 }
 
-QString SentenciaNumeroStockLibre(const QString& tc, const QString& sucNroLetra) {
+QString SentenciaNumeroStockLibre(const QString& tc, const QString& sucNroLetra, const QString& tcCpte,
+                                  const QString& cpte, const QString& registro) {
     // Its insert repeats the key of the reservation row the batch holds by then: any row of the voucher
     // already stored makes it fail on that key.
-    return QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT DISTINCT ") +
-           TipoCpteSql(TcNumeracion(tc)) + QLatin1Char(',') + Lit(Formato(Numero(sucNroLetra.left(4)), 4)) +
-           QLatin1Char(',') + Lit(sucNroLetra.mid(4, 8)) + QLatin1Char(',') + Lit(vb::Trim(sucNroLetra.mid(12, 1)).toUpper()) +
-           QLatin1Char(',') + Lit(TitularReserva()) + QStringLiteral(" FROM V_MV_STOCK WHERE TC = ") + TipoCpteSql(tc) +
-           QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(sucNroLetra);
+    const QString titular = TitularReserva();
+    const QString s =
+        QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT DISTINCT ") +
+        TipoCpteSql(TcNumeracion(tc)) + QLatin1Char(',') + Lit(Formato(Numero(sucNroLetra.left(4)), 4)) + QLatin1Char(',') +
+        Lit(sucNroLetra.mid(4, 8)) + QLatin1Char(',') + Lit(vb::Trim(sucNroLetra.mid(12, 1)).toUpper()) + QLatin1Char(',') +
+        Lit(titular) + QStringLiteral(" FROM V_MV_STOCK WHERE TC = ") + TipoCpteSql(tc) +
+        QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(sucNroLetra);
+    const grabacion::Control control{tcCpte, cpte, [tc, sucNroLetra, titular](const QString&) {
+                                         return PorQueNoEsPropio(tc, sucNroLetra, titular);
+                                     }};
+    grabacion::Registrar(s, control);
+    if (!vb::Trim(registro).isEmpty()) grabacion::Registrar(registro, control);
+    return s;
+}
+
+QString SiguienteLoteAutomatico() {
+    // Stored lots are right-aligned, so a lot shorter than the column begins with a blank. Only lots that are
+    // all digits are numbers: a typed lot never stops the numbering.
+    QString mayor;
+    Recordset guardados;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT DISTINCT NroLote FROM v_mv_stock WHERE SUBSTRING(NroLote, 1, 1) = ' ' "),
+                              guardados, 0, 1);
+    MayorLote(guardados, mayor);
+    Recordset reservados;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT NUMERO FROM V_MV_CTROL_CPTE WHERE TC = ") + Lit(kTipoReservaLote) +
+                                  QStringLiteral(" AND LETRA = 'L'"),
+                              reservados, 0, 1);
+    MayorLote(reservados, mayor);
+    return mayor.isEmpty() ? QStringLiteral("1") : MasUno(mayor);
+}
+
+QString ReservarLoteAutomatico(QString& titularEscrito) {
+    // Inside a caller's transaction (a direct posting) the reservation is written or undone with it.
+    const bool propia = !gDatos().EnTransaccion();
+    const QString titular = TitularReserva();
+    constexpr int kIntentos = 50;
+    for (int vuelta = 0; vuelta < kIntentos; ++vuelta) {
+        try {
+            TransaccionDatos t(gDatos());
+            // A lot a run proven gone reserved for a text it never ran, and no entry stored, was never spent.
+            std::vector<std::pair<QString, QString>> abandonados;
+            {
+                Recordset rs;
+                gDatos().ObtenerRecordset(QStringLiteral("SELECT NUMERO, USUARIO FROM V_MV_CTROL_CPTE WHERE TC = ") +
+                                              Lit(kTipoReservaLote) + QStringLiteral(" AND LETRA = 'L'"),
+                                          rs, 0, 1);
+                for (; rs.HayFila(); rs.MoveNext()) {
+                    const QString lote = vb::Trim(gUtil().ValorCampo(rs.Valor(0))), otro = gUtil().ValorCampo(rs.Valor(1));
+                    if (CorridaTerminada(otro) && !UsadoEnStock(kTipoReservaLote, lote)) abandonados.push_back({lote, otro});
+                }
+            }
+            for (const auto& [lote, otro] : abandonados)
+                gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE") + DondeReservaLote(lote) +
+                                  QStringLiteral(" AND USUARIO = ") + Lit(otro));
+            const QString lote = SiguienteLoteAutomatico();
+            gDatos().Ejecutar(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) VALUES (") +
+                              Lit(kTipoReservaLote) + QStringLiteral(",'0000',") + Lit(lote) + QStringLiteral(",'L',") +
+                              Lit(titular) + QLatin1Char(')'));
+            t.Confirmar();
+            titularEscrito = titular;
+            ApartarNumeroComprobanteStock(kTipoReservaLote, lote, &kEnCurso);
+            return lote;
+        } catch (const ErrorVB& e) {
+            // Another run reserved it first (a server reads without waiting for it). Inside a caller's
+            // transaction, which is undone already, the caller's to report.
+            if (e.NumeroNativo != 2627 || !propia) throw;
+            gDatos().Errores().Clear();
+        }
+    }
+    return QString();
+}
+
+QStringList SentenciasLoteReservado(const QString& lote, const QString& titular, const QString& tc, const QString& cpte) {
+    const QString valores = Lit(kTipoReservaLote) + QStringLiteral(",'0000',") + Lit(lote) + QStringLiteral(",'L',") + Lit(titular);
+    const QStringList s{
+        // Written again if it went; another run's reservation of the lot fails the batch on the key.
+        QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") + valores +
+            QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_CTROL_CPTE") + DondeReservaLote(lote) +
+            QStringLiteral(" AND USUARIO = ") + Lit(titular) + QLatin1Char(')'),
+        // The reservation is there by now: an entry that stored the lot meanwhile fails the batch on its key.
+        QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT DISTINCT ") + valores +
+            QStringLiteral(" FROM V_MV_STOCK WHERE NroLote = ") + LoteSql(lote)};
+    const grabacion::Control control{tc, cpte, [lote, titular](const QString&) {
+                                         return PorQueNoEsPropio(kTipoReservaLote, lote, titular);
+                                     }};
+    for (const QString& sentencia : s) grabacion::Registrar(sentencia, control);
+    return s;
+}
+
+QString SentenciaSoltarLote(const QString& lote, const QString& titular) {
+    return QStringLiteral("DELETE FROM V_MV_CTROL_CPTE") + DondeReservaLote(lote) + QStringLiteral(" AND USUARIO = ") +
+           Lit(titular);
 }
 
 void ApartarNumeroComprobanteStock(const QString& tc, const QString& sucNroLetra, const void* quien) {
@@ -187,9 +342,9 @@ void SoltarNumerosApartados(const void* quien, const QString& lote) {
     const auto it = Apartados().find(quien);
     if (it == Apartados().end()) return;
     std::vector<std::pair<QString, QString>> devueltos;
-    // The number's literal is in every row of its text.
+    // The number's literal is in every row of its text; a lot's, as its rows store it, in its statements.
     std::erase_if(it->second, [&](const auto& n) {
-        const bool soltado = lote.isEmpty() || !lote.contains(Lit(n.second));
+        const bool soltado = lote.isEmpty() || !lote.contains(EsLote(n.first) ? LoteSql(n.second) : Lit(n.second));
         if (soltado) devueltos.push_back(n);
         return soltado;
     });

@@ -447,7 +447,10 @@ int LiberarNumerosAbandonados() {
     std::vector<Reserva> abandonadas;
     {
         Recordset rs;
-        Abrir(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA, USUARIO FROM V_MV_CTROL_CPTE WHERE USUARIO IS NOT NULL"),
+        // A lot's reservation is no booklet's number: the next lot reserved takes over those of gone runs.
+        Abrir(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA, USUARIO FROM V_MV_CTROL_CPTE WHERE USUARIO IS NOT NULL "
+                             "AND TC <> ") +
+                  Lit(kTipoReservaLote),
               rs);
         for (; rs.HayFila(); rs.MoveNext()) {
             const QString titular = gUtil().ValorCampo(rs.Valor(4));

@@ -16,6 +16,7 @@
 #include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/lots/ComunLotes.h"
+#include "vouchers/numbering/ControlGrabacion.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/stock/PosteoStock.h"
@@ -133,6 +134,7 @@ bool PosteoStock::Construir() {
     ceder();
     if (!DescargaInsumos(*this).Ejecutar()) return false;
     if (!agregarAsiento(elegirTipoMov())) return false;
+    if (!soltarLote_.isEmpty()) Sentencias.push_back(SentenciaStock::Control(soltarLote_));
 
     // What the caller's arguments hold afterwards: literals for deposits and the origin voucher, the
     // motive and origin type as bare codes.
@@ -310,8 +312,8 @@ bool PosteoStock::prepararArgumentos() {
     }
 
     if (!elegirSigno()) return false;
-    if (ValorEsSi(lecturas_.Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING"))) && signo_ == 1)
-        a_.LoteFijo = c_.ObtieneLoteAutomatico();
+    if (ValorEsSi(lecturas_.Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING"))) && signo_ == 1 && !reservarLote())
+        return false;
     ceder();
     const QString tipo = NormalizarTipoCpte(a_.tc);
     esCompras_ = lecturas_
@@ -352,8 +354,33 @@ bool PosteoStock::prepararArgumentos() {
                                   rs);
         secuencia_ = rs.HayFila() ? u.TextoADoble(u.ValorCampo(rs.Valor(0))) : 0;
         if (secuencia_ != 0) secuencia_ += 1;
+        // A text runs later, maybe after another report of the order: its rows are numbered when it runs.
+        secuenciaAlCorrer_ = a_.GeneraSentenciaSQL;
+        secuenciaLeida_ = secuencia_;
     }
+    agregarControles();
     return true;
+}
+
+bool PosteoStock::reservarLote() {
+    QString titular;
+    const QString lote = ReservarLoteAutomatico(titular);
+    if (lote.isEmpty()) return rechazar(QStringLiteral("No se pudo obtener el lote automático de la entrada."));
+    reservas_.push_back({kTipoReservaLote, lote});
+    a_.LoteFijo = lote;
+    for (const QString& s : SentenciasLoteReservado(lote, titular, a_.tc, a_.SucNroLetra))
+        Sentencias.push_back(SentenciaStock::Control(s));
+    soltarLote_ = SentenciaSoltarLote(lote, titular);
+    return true;
+}
+
+void PosteoStock::agregarControles() {
+    // A loaded voucher saved again: nobody else saved it since it was loaded.
+    if (const grabacion::Carga* carga = c_.Cargas().Buscar(a_.tc, a_.SucNroLetra))
+        for (const QString& s : grabacion::SentenciasMarca(*carga, marcaNueva_)) Sentencias.push_back(SentenciaStock::Control(s));
+    // Its number is stored by nobody yet (a caller that saves it again removes its rows first). A production order
+    // is posted report after report under one number, each numbering its rows after the stored ones.
+    if (!esOP_) Sentencias.push_back(SentenciaStock::Control(grabacion::SentenciaNoGrabado(a_.tc, a_.SucNroLetra, a_.SecuenciaFija)));
 }
 
 bool PosteoStock::elegirSigno() {
@@ -626,17 +653,17 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
 
     bool terminado = false;
     std::unique_ptr<PosteoStock> hecho, intento;
-    // A try that stopped gives back the PE number it reserved: a text's was reserved in a commit of its own; a
-    // direct posting's went with its transaction.
+    // A try that stopped gives back the PE number and the lot it reserved: a text's were reserved in a commit of
+    // their own; a direct posting's went with its transaction.
     const auto devolverIntento = [&] {
-        if (intento && !intento->NumeroPE().isEmpty()) {
-            const QString numero = intento->NumeroPE();
-            if (GeneraSentenciaSQL)
-                EjecutarPasos({{[&] { DevolverNumeroComprobanteStock(QStringLiteral("PE"), numero); }}},
-                              SoloAlRegistro(QStringLiteral("DevolverNumeroComprobanteStock")));
-            else
-                ApartarNumeroComprobanteStock(QStringLiteral("PE"), numero, nullptr);
-        }
+        if (intento)
+            for (const auto& [tipo, valor] : intento->Reservas()) {
+                if (GeneraSentenciaSQL)
+                    EjecutarPasos({{[&] { DevolverNumeroComprobanteStock(tipo, valor); }}},
+                                  SoloAlRegistro(QStringLiteral("DevolverNumeroComprobanteStock")));
+                else
+                    ApartarNumeroComprobanteStock(tipo, valor, nullptr);
+            }
         intento.reset();
     };
     CeldasCambiadas cambios;
@@ -666,14 +693,21 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
                     // What was read is kept only when nothing was written while it was read, and the posting
                     // writes nothing but its rows.
                     bool soloFilas = gDatos().MarcarCambios().totales == escritas;
-                    for (const SentenciaStock& s : p->Sentencias) soloFilas = soloFilas && s.fila >= 0;
+                    for (const SentenciaStock& s : p->Sentencias) soloFilas = soloFilas && (s.fila >= 0 || s.control);
                     EjecutarSentencias(*p);
                     tx->Confirmar();
                     lecturas.Confirmar(soloFilas ? gDatos().MarcaDatos() : 0);
                 } catch (const ErrorVB& e) {
                     tx.reset();
-                    const QString texto = gDatos().Errores().Vacia() ? e.Descripcion
-                                                                     : gDatos().Errores().Item(0).Descripcion;
+                    const bool conErrores = !gDatos().Errores().Vacia();
+                    QString texto = conErrores ? gDatos().Errores().Item(0).Descripcion : e.Descripcion;
+                    const long nativo = conErrores ? gDatos().Errores().Item(0).NumeroNativo : e.NumeroNativo;
+                    // A check of its own that failed says what it guards, as a text's batch does.
+                    QString sentencias;
+                    for (const SentenciaStock& s : p->Sentencias)
+                        if (s.fila < 0) sentencias += QLatin1Char('\r') + s.texto;
+                    if (const QString propio = grabacion::Explicar(sentencias, nativo); !propio.isEmpty())
+                        texto = propio;
                     ServicioMensajes::MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al operador"));
                     return;
                 }
@@ -695,10 +729,20 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     if (GeneraSentenciaSQL) {
         for (const SentenciaStock& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s.texto;
     }
-    // A text's PE number stays reserved for it until this window posts into another batch, or goes; a direct
-    // posting's is used.
-    if (!hecho->NumeroPE().isEmpty())
-        ApartarNumeroComprobanteStock(QStringLiteral("PE"), hecho->NumeroPE(), GeneraSentenciaSQL ? this : nullptr);
+    // A text's PE number and lot stay reserved for it until this window posts into another batch, or goes; a
+    // direct posting's are used.
+    for (const auto& [tipo, valor] : hecho->Reservas())
+        ApartarNumeroComprobanteStock(tipo, valor, GeneraSentenciaSQL ? this : nullptr);
+    // The mark it wrote over a loaded voucher: the load's own from now on, once its statements ran (a text's, when
+    // this window posts the voucher again and finds it).
+    if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra); carga && !hecho->MarcaNueva().isEmpty()) {
+        if (GeneraSentenciaSQL) {
+            carga->propias << hecho->MarcaNueva();
+        } else {
+            carga->leida = {true, hecho->MarcaNueva()};
+            carga->propias.clear();
+        }
+    }
 
     const auto& s = hecho->Salida();
     IdDeposito = s.IdDeposito;

@@ -88,7 +88,7 @@ bool DescargaInsumos::tomarNumeroPE() {
     nroPE_ = ReservarNumeroComprobanteStock(QStringLiteral("PE"), suc, letra);
     if (vb::Trim(nroPE_).isEmpty())
         return p_.rechazar(QStringLiteral("No se pudo obtener el número del comprobante interno de stock (PE)."));
-    p_.numeroPE_ = nroPE_;
+    p_.reservas_.push_back({QStringLiteral("PE"), nroPE_});
 
     // Recorded before its rows, in the same statements: the booklet's counter and the reservation row (written
     // again if it went meanwhile; the batch fails when another run holds it).
@@ -101,7 +101,8 @@ bool DescargaInsumos::tomarNumeroPE() {
                            QLatin1Char('.'));
     if (!vb::Trim(registro).isEmpty()) p_.Sentencias.push_back(registro);
     // A text runs later: a voucher that took the number meanwhile makes its batch fail instead of sharing it.
-    if (p_.a_.GeneraSentenciaSQL) p_.Sentencias.push_back(SentenciaNumeroStockLibre(tcPE, nroPE_));
+    if (p_.a_.GeneraSentenciaSQL)
+        p_.Sentencias.push_back(SentenciaNumeroStockLibre(tcPE, nroPE_, p_.a_.tc, p_.a_.SucNroLetra, registro));
     return true;
 }
 

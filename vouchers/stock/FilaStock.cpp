@@ -570,6 +570,24 @@ bool PosteoStock::armarFilaStock(int fila) {
     return true;
 }
 
+ValorFila PosteoStock::valorSecuencia() {
+    if (!secuenciaAlCorrer_) return valfila::Numero(secuencia_);
+    // Another report of the order may run first: the order's rows stored when this batch runs number its rows,
+    // as its highest number plus one (none: 0) was read when it was built; each later row follows the row
+    // before it, stored by then in the same batch, by the steps the posting counted.
+    const QString donde = QStringLiteral(" FROM V_MV_STOCK WHERE TC = ") + TipoCpteSql(a_.tc) +
+                          QStringLiteral(" AND IdComprobante = ") + litstock::Texto(a_.SucNroLetra) + QLatin1Char(')');
+    const double desplazamiento = secuencia_ - secuenciaLeida_;
+    const QString expresion =
+        secuenciaAnterior_ < 0
+            ? QStringLiteral("(SELECT CASE WHEN MAX(Secuencia) IS NULL OR MAX(Secuencia) = 0 THEN 0 ELSE MAX(Secuencia) + 1 "
+                             "END") + donde + QStringLiteral(" + ") + litstock::Numero(desplazamiento)
+            : QStringLiteral("(SELECT MAX(Secuencia)") + donde + QStringLiteral(" + ") +
+                  litstock::Numero(desplazamiento - secuenciaAnterior_);
+    secuenciaAnterior_ = desplazamiento;
+    return ValorFila(QLatin1Char('(') + expresion + QLatin1Char(')'));
+}
+
 void PosteoStock::agregarComprobanteFila(FilaSql& f) {
     using namespace valfila;
     auto& u = gUtil();
@@ -585,7 +603,7 @@ void PosteoStock::agregarComprobanteFila(FilaSql& f) {
                                                    : u.EsNumerico(comp) ? NumeroDeCelda(comp)
                                                                         : Texto(comp));
     }
-    f.Agregar(QStringLiteral("Secuencia"), Numero(secuencia_));
+    f.Agregar(QStringLiteral("Secuencia"), valorSecuencia());
     f.Agregar(QStringLiteral("Fecha"), Texto(a_.Fecha));
     gCaja = u.QuitarCaracteres(gCaja, QStringLiteral("'"));
     if (!vb::Trim(gCaja).isEmpty()) f.Agregar(QStringLiteral("IdCaja"), codigos_.caja(gCaja, 4));

@@ -132,8 +132,15 @@ private:
 struct SentenciaStock {
     SentenciaStock(QString t) : texto(std::move(t)) {}   // any other statement is its text alone
     explicit SentenciaStock(int f) : fila(f) {}
+    // A check of the batch (vouchers/numbering/ControlGrabacion.h): it writes no table a posting's kept reads read.
+    static SentenciaStock Control(QString t) {
+        SentenciaStock s(std::move(t));
+        s.control = true;
+        return s;
+    }
     QString texto;
     int fila = -1;   // the row's number in the ValoresDeFilas; -1 for a text
+    bool control = false;
 };
 
 // The values of the posting's rows, typed; their literals are those of `litstock`.
@@ -333,8 +340,11 @@ public:
 
     // The arguments as the caller sees them afterwards (prepared literals, bare motive and origin type).
     const Argumentos& Salida() const { return a_; }
-    // The PE number its components went under; "" when none.
-    const QString& NumeroPE() const { return numeroPE_; }
+    // What it reserved for this run as it was built (type and value): the PE number its components went under
+    // ("PE"), the automatic lot of its entries (kTipoReservaLote).
+    const std::vector<std::pair<QString, QString>>& Reservas() const { return reservas_; }
+    // The save mark its statements write over a stored voucher this window loaded; "" when it saves no such voucher.
+    const QString& MarcaNueva() const { return marcaNueva_; }
 
 private:
     friend class DescargaInsumos;
@@ -342,6 +352,10 @@ private:
     // ---- the posting ----
     bool prepararArgumentos();
     bool elegirSigno();
+    // The automatic lot, reserved, with the statements that check it in the batch.
+    bool reservarLote();
+    // The checks of the voucher's own number and of a loaded voucher's mark, run before its rows.
+    void agregarControles();
     bool recorrerPasadas();
     bool postearFila(int fila, int cantidadFilas);
     // The items of the line; `parcial` when the line stops before its last item (as a production order
@@ -402,7 +416,9 @@ private:
     ClsCmnCptes& c_;
     FlexGrid& g_;
     CeldasCambiadas& cambios_;
-    QString numeroPE_;
+    std::vector<std::pair<QString, QString>> reservas_;
+    QString marcaNueva_;
+    QString soltarLote_;   // the statement that drops the automatic lot's reservation once its rows are in
     QElapsedTimer reloj_;
     Argumentos a_;
     MaestroArticulos maestro_;
@@ -418,6 +434,11 @@ private:
     int signo_ = 0;
     int pasada_ = 1, cantidadPasadas_ = 1;
     double secuencia_ = 0;
+    // A production order's text numbers its rows when its batch runs (SecuenciaAlCorrer): the count read when it
+    // was built, and the count of the last row built (-1 before the first).
+    bool secuenciaAlCorrer_ = false;
+    double secuenciaLeida_ = 0, secuenciaAnterior_ = -1;
+    ValorFila valorSecuencia();
     bool hayComodato_ = false;
     QString cuentaMovimiento_;
     std::map<int, QString> depositoOrigenDeFila_;   // deposit each grid row left on the first pass

@@ -7,7 +7,8 @@
 //   LIBERAR                     -> "LIBERADAS <booklet numbers given back>" (what a start releases: the
 //                                  booklets', and the survey's abandoned reservations)
 //   POSTEAR <motivo> <costo>    -> "POSTEO <0|1 HayError>": a delivery of one COMBO and one CAJA1 of that
-//                                  cost, as statement text, under that motive
+//                                  cost, as statement text, under that motive (each posting a number of its own,
+//                                  apart from every other run's)
 //   CORRER <0|1>                -> "LOTE <0|1 failed>": the last posting's text as the caller's batch, with a
 //                                  statement that fails after it when 1
 //   MENSAJES                    -> "MENSAJES <the texts of the boxes shown so far, ' | ' joined>"
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ClsCmnCptes> cptes;
     QString ultimoTexto;
-    int numeroVoucher = 0;
+    // Each run numbers its delivery notes apart from any other run's: a number is saved once.
+    int numeroVoucher = int(titular::NumeroDeEsteProceso() % 90000) * 1000;
     QTextStream entrada(stdin);
     for (QString linea; entrada.readLineInto(&linea);) {
         const QStringList partes = linea.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);

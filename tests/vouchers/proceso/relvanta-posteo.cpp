@@ -8,10 +8,15 @@
 // stands for a run with voucher windows (one voucher class each), one command a line on its standard
 // input, one answer a line on its standard output:
 //   TITULAR                            -> "TITULAR <this run's holder text>"
-//   TEXTO <window> <voucher> <combos>  -> "TEXTO <0|1 HayError>": a delivery note of <combos> lines of COMBO
-//                                         (whose components are discharged) and one of CAJA1, as statement
-//                                         text appended to the window's open batch
-//   DIRECTO <window> <voucher> <combos> -> "DIRECTO <0|1 HayError>": the same, posted at once
+//   TEXTO <window> <voucher> <combos> [<boxes>]
+//                                      -> "TEXTO <0|1 HayError>": a delivery note of <combos> lines of COMBO
+//                                         (whose components are discharged) and one of <boxes> (2 when not
+//                                         given) CAJA1, as statement text appended to the window's open batch
+//   DIRECTO <window> <voucher> <combos> [<boxes>] -> "DIRECTO <0|1 HayError>": the same, posted at once
+//   IR <TEXTO|DIRECTO> <window> <voucher> -> "IR <0|1 HayError>": an entry (type IR, letter X) of one LOTE1
+//                                         typed without a lot, which takes the automatic lot when it is on
+//   OP <TEXTO|DIRECTO> <window> <voucher> -> "OP <0|1 HayError>": a report of the production order (type OP,
+//                                         letter X): one CAJA1 produced, one LOTE1 consumed
 //   CORRER <window> <0|1>              -> "LOTE <0|1 failed>": the window's batch run, with a statement that
 //                                         fails after it when 1; the batch is emptied either way
 //   CERRAR <window>                    -> "CERRADA": the window and its voucher class go
@@ -51,14 +56,22 @@ void Linea(FlexGrid& g, int f, const QString& articulo, const QString& cantidad)
 
 QString NumeroDeRemito(const QString& n) { return QStringLiteral("0001%1R").arg(n.toInt(), 8, 10, QLatin1Char('0')); }
 
-bool Postear(ClsCmnCptes& cptes, FlexGrid& grilla, const QString& numero, bool texto, QString& sql) {
+bool Postear(ClsCmnCptes& cptes, FlexGrid& grilla, const QString& numero, bool texto, QString& sql,
+             const QString& tc = QStringLiteral("RM")) {
     QString fecha = QStringLiteral("2026-12-14"), deposito = QStringLiteral("1"), destino, motivo, tcOrigen, cpteOrigen;
     QString cuenta = QStringLiteral("PorDefault"), tecnico = QStringLiteral("Null"), loteFijo, aduana, loteOrigen, vendedor;
     bool error = false;
-    cptes.ActualizaStock(grilla, QStringLiteral("RM"), numero, QString(), fecha, deposito, destino, motivo, tcOrigen,
-                         cpteOrigen, false, cuenta, texto, sql, error, tecnico, loteFijo, aduana, loteOrigen, 0, false,
-                         vendedor, 0);
+    cptes.ActualizaStock(grilla, tc, numero, QString(), fecha, deposito, destino, motivo, tcOrigen, cpteOrigen, false,
+                         cuenta, texto, sql, error, tecnico, loteFijo, aduana, loteOrigen, 0, false, vendedor, 0);
     return !error;
+}
+
+// A grid of `lineas` article lines.
+void Grilla(FlexGrid& g, int lineas) {
+    g.Cols(A::kColumnas);
+    g.Rows(lineas + 1);
+    g.FixedRows(1);
+    g.FixedCols(0);
 }
 
 void Responder(const QString& linea) {
@@ -85,15 +98,30 @@ int Ordenes() {
             Ventana& v = ventanas[p[1]];
             const int combos = p[3].toInt();
             FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
-            grilla.Cols(A::kColumnas);
-            grilla.Rows(combos + 2);
-            grilla.FixedRows(1);
-            grilla.FixedCols(0);
+            Grilla(grilla, combos + 1);
             for (int f = 1; f <= combos; ++f) Linea(grilla, f, QStringLiteral("COMBO"), QStringLiteral("1"));
-            Linea(grilla, combos + 1, QStringLiteral("CAJA1"), QStringLiteral("2"));
+            Linea(grilla, combos + 1, QStringLiteral("CAJA1"), p.size() > 4 ? p[4] : QStringLiteral("2"));
             const bool texto = orden == QLatin1String("TEXTO");
             QString sql = texto ? v.lote : QString();
             const bool ok = Postear(*v.cptes, grilla, NumeroDeRemito(p[2]), texto, sql);
+            if (texto && ok) v.lote = sql;
+            Responder(orden + (ok ? QStringLiteral(" 0") : QStringLiteral(" 1")));
+        } else if ((orden == QLatin1String("IR") || orden == QLatin1String("OP")) && p.size() > 3) {
+            Ventana& v = ventanas[p[2]];
+            const bool texto = p[1] == QLatin1String("TEXTO");
+            FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
+            if (orden == QLatin1String("IR")) {
+                Grilla(grilla, 1);
+                Linea(grilla, 1, QStringLiteral("LOTE1"), QStringLiteral("1"));
+            } else {
+                Grilla(grilla, 2);
+                Linea(grilla, 1, QStringLiteral("CAJA1"), QStringLiteral("1"));
+                grilla.TextMatrix(1, A::AuxCantidadInsumo, QStringLiteral("-1"));
+                Linea(grilla, 2, QStringLiteral("LOTE1"), QStringLiteral("1"));
+            }
+            QString sql = texto ? v.lote : QString();
+            const QString numero = QStringLiteral("0001%1X").arg(p[3].toInt(), 8, 10, QLatin1Char('0'));
+            const bool ok = Postear(*v.cptes, grilla, numero, texto, sql, orden);
             if (texto && ok) v.lote = sql;
             Responder(orden + (ok ? QStringLiteral(" 0") : QStringLiteral(" 1")));
         } else if (orden == QLatin1String("CORRER") && p.size() > 2) {
@@ -137,10 +165,7 @@ int main(int argc, char** argv) {
 
     const int lineas = QString::fromLatin1(argv[3]).toInt();
     FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
-    grilla.Cols(A::kColumnas);
-    grilla.Rows(lineas + 1);
-    grilla.FixedRows(1);
-    grilla.FixedCols(0);
+    Grilla(grilla, lineas);
     for (int f = 1; f <= lineas; ++f) {
         const bool combo = f % 10 == 0;   // every tenth line discharges components
         Linea(grilla, f, combo ? QStringLiteral("COMBO") : QStringLiteral("LOTE1"), QStringLiteral("2"));

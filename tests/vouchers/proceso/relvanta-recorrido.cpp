@@ -3,8 +3,10 @@
 // its printed-lines warning), the control totals, the lot line's lots dialog, the lines recomputed, the
 // totals dialog shown by the totals class, then the voucher's number taken and its stock posting, audit
 // row and number's recording run as one batch.
-//     relvanta-recorrido <database file> <results file> [<type> <letter> <system>]
-// (the voucher type posted, "FC" "A" "VENTAS" when not given; the totals are always an invoice "A"'s).
+//     relvanta-recorrido <database file> <results file> [<type> <letter> <system> [OTRAVEZ]]
+// (the voucher type posted, "FC" "A" "VENTAS" when not given; the totals are always an invoice "A"'s). With
+// OTRAVEZ the window then runs the same batch again, as a save pressed twice would, its refusal shown in the
+// runner's box.
 // After each step one line is appended to the results file, so a test can wait for the step's end:
 //     CONSULTA <number>|<complement>
 //     CARGA <0|1> <lines a page> <article lines> <pages>
@@ -14,6 +16,7 @@
 //     TOTALES <ACEPTADO|CANCELADO> mDescuento mImporteDescuento mNetoGravado mImporteIVA mTotal mTotalCobrado mTienePagos
 //     NUMERO <branch, number and letter>
 //     LOTE <0|1 failed> <error number> <description>
+//     OTRAVEZ <0|1 failed> <error number> <description>   (with OTRAVEZ, once its box is answered)
 //     FIN
 // A step that cannot go on writes "FALLO <why>" and the program ends.
 // After every key or click handled, and whenever a window shows, the results file's name plus ".pantalla"
@@ -212,7 +215,7 @@ QString Nombre(ClsCmnCptes::ResultadoPedido r) {
 }
 
 int Recorrer(Ventana& v, ClsCmnCptes& cptes, clsTotales& totales, Salida& escribir, const QString& tc,
-             const QString& letraCpte, const QString& sistema) {
+             const QString& letraCpte, const QString& sistema, bool otraVez) {
     const auto fallo = [&](const QString& por) {
         escribir(QStringLiteral("FALLO ") + por);
         return 5;
@@ -314,12 +317,19 @@ int Recorrer(Ventana& v, ClsCmnCptes& cptes, clsTotales& totales, Salida& escrib
     const QString siguiente = QStringLiteral("%1").arg(nro.toLongLong() + 1, 8, 10, QLatin1Char('0'));
     if (!ActualizaNumeroComprobante(tipo, sistema, suc, siguiente, letraNumero, true, registro))
         return fallo(QStringLiteral("the number's recording was refused"));
-    bool falloLote = false;
-    qint32 numeroError = 0;
-    QString texto, descripcion;
-    GActualizarDatoScript({stock, auditoria, registro}, falloLote, numeroError, false, false, texto, descripcion, false);
-    escribir(QStringLiteral("LOTE %1 %2 ").arg(falloLote ? 1 : 0).arg(numeroError) +
-             QString(descripcion).replace(u'\r', u' ').replace(u'\n', u' '));
+    // The batch run by the statement runner, its outcome written on one line under `clave`; whether it failed.
+    const auto correr = [&](const QString& clave, bool mostrar) {
+        bool fallido = false;
+        qint32 numeroError = 0;
+        QString texto, descripcion;
+        GActualizarDatoScript({stock, auditoria, registro}, fallido, numeroError, false, false, texto, descripcion,
+                              mostrar);
+        escribir(clave + QStringLiteral(" %1 %2 ").arg(fallido ? 1 : 0).arg(numeroError) +
+                 QString(descripcion).replace(u'\r', u' ').replace(u'\n', u' '));
+        return fallido;
+    };
+    const bool falloLote = correr(QStringLiteral("LOTE"), false);
+    if (otraVez) correr(QStringLiteral("OTRAVEZ"), true);
     escribir(QStringLiteral("FIN"));
     return falloLote ? 6 : 0;
 }
@@ -330,7 +340,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstalarMensajesEnVentanas();
     if (argc < 3 || (argc > 3 && argc < 6)) {
-        std::fprintf(stderr, "uso: relvanta-recorrido <base> <resultados> [<tipo> <letra> <sistema>]\n");
+        std::fprintf(stderr, "uso: relvanta-recorrido <base> <resultados> [<tipo> <letra> <sistema> [OTRAVEZ]]\n");
         return 2;
     }
     if (!ConectarBaseDePrueba(argv[1])) return 3;
@@ -347,5 +357,6 @@ int main(int argc, char** argv) {
     ventana.forma.show();
     ClsCmnCptes cptes;
     clsTotales totales;
-    return Recorrer(ventana, cptes, totales, escribir, tc, letra, sistema);
+    const bool otraVez = argc > 6 && QString::fromLatin1(argv[6]) == QLatin1String("OTRAVEZ");
+    return Recorrer(ventana, cptes, totales, escribir, tc, letra, sistema, otraVez);
 }

@@ -1,0 +1,491 @@
+// A stock posting built as statement text runs later, in its caller's batch, maybe after another window, run or
+// workstation saved: what it read when it was built is held for it, or checked again when it runs, in both modes.
+//   - every entry takes its own automatic lot;
+//   - a voucher number is saved once (a caller that removes its stored rows in the same batch saves it again);
+//   - the reports of one production order number their rows apart;
+//   - a loaded voucher is saved again only over what was loaded;
+//   - a batch refused on such a check says, in the program's words, which voucher and why.
+#include "PruebaPosteo.h"
+
+#include "framework/EjecutorSql.h"
+#include "vouchers/numbering/Stock.h"
+#include "vouchers/numbering/TipoComprobante.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Lote {
+    bool fallo = false;
+    qint32 nativo = 0;
+    QString descripcion;
+};
+
+// Two voucher windows, each with its own voucher class and the batch it is building.
+enum Estacion { kA, kB };
+
+class GrabacionPosteo : public PruebaPosteoStock {
+protected:
+    void SetUp() override {
+        PruebaPosteoStock::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PrepararStock({"INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, UNEGOCIO, LETRAS, Sistema, ES) "
+                                               "VALUES ('  OP', 1, '   1', 'X', 'STOCK', 'E')"}));
+    }
+    void TearDown() override {
+        Cerrar();   // the windows go before the database
+        PruebaPosteoStock::TearDown();
+    }
+    // The windows' classes, made after the test's settings.
+    ClsCmnCptes& Clase(Estacion v) {
+        auto& c = clases_[v];
+        if (!c) c = NuevaClase();
+        return *c;
+    }
+    void Cerrar() { clases_.clear(); }
+    // Posts the article grid as `p` says, through window `v`; a text goes to the end of the window's batch.
+    bool PostearEn(Estacion v, Posteo& p) {
+        p.sql = p.texto ? lotes_[v] : QString();
+        Clase(v).ActualizaStock(Articulos(), p.tc, p.suc, QString(), p.fecha, p.deposito, p.destino, p.motivo,
+                                p.tcOrigen, p.cpteOrigen, p.transferencia, p.cuenta, p.texto, p.sql, p.error, p.tecnico,
+                                p.loteFijo, p.aduana, p.loteOrigen, 0, false, p.vendedor, 0);
+        if (p.texto && !p.error) lotes_[v] = p.sql;
+        return !p.error;
+    }
+    // The window's batch run as voucher windows run theirs, by the statement runner, after `antes`; then emptied.
+    Lote CorrerLote(Estacion v, const QStringList& antes = {}, bool mostrar = false) {
+        Lote l;
+        QString texto;
+        GActualizarDatoScript(antes + QStringList{lotes_[v]}, l.fallo, l.nativo, false, false, texto, l.descripcion,
+                              mostrar);
+        lotes_[v].clear();
+        return l;
+    }
+    // The invariants: no automatic lot on two entries, no sequence twice within a voucher.
+    QString LotesEnDosEntradas() const {
+        return Valor("SELECT ifnull(group_concat(l), '') FROM (SELECT trim(NroLote) AS l FROM V_MV_STOCK WHERE TC = '  IR' "
+                     "GROUP BY NroLote HAVING COUNT(DISTINCT IdComprobante) > 1)")
+            .toString();
+    }
+    QString SecuenciasRepetidas() const {
+        return Valor("SELECT ifnull(group_concat(c), '') FROM (SELECT TC || IdComprobante AS c FROM V_MV_STOCK WHERE TC <> "
+                     "'  PE' GROUP BY TC, IdComprobante HAVING COUNT(*) > COUNT(DISTINCT Secuencia))")
+            .toString();
+    }
+    // "sequence:quantity" of a voucher's rows of one article, in sequence order.
+    QString Movimientos(const QString& tc, const QString& cpte, const QString& articulo = QString()) const {
+        return Valor("SELECT ifnull(group_concat(s, ' '), '') FROM (SELECT Secuencia || ':' || Cantidad AS s FROM V_MV_STOCK "
+                     "WHERE TC = ? AND IdComprobante = ? AND (? = '' OR trim(IdArticulo) = ?) ORDER BY Secuencia)",
+                     {tc, cpte, articulo, articulo})
+            .toString();
+    }
+    QString UltimoMensaje() const { return TextosMostrados().isEmpty() ? QString() : TextosMostrados().last(); }
+
+    std::map<Estacion, std::unique_ptr<ClsCmnCptes>> clases_;
+    std::map<Estacion, QString> lotes_;
+};
+
+QString NumeroEntrada(int n) { return QStringLiteral("0001%1X").arg(n, 8, 10, QLatin1Char('0')); }
+QString NumeroRemito(int n) { return QStringLiteral("0001%1R").arg(n, 8, 10, QLatin1Char('0')); }
+
+// Entries of an article with lots, typed without one, with the automatic lot on: each posting takes its own lot,
+// whether its text shares a batch with another, goes to another window's batch, or waits while another window
+// posts directly; a batch runs in any order. No lot is left reserved once the batches ran.
+TEST_F(GrabacionPosteo, CadaEntradaTomaSuLoteAutomatico) {
+    Configurar("AsignacionAutomaticaDeLoteING", "SI");
+    struct Paso {
+        Estacion ventana;
+        bool texto;
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<Paso> pasos;
+        std::vector<Estacion> corren;   // the windows whose batches then run, in this order
+    };
+    const Caso casos[] = {
+        {"dos textos en el lote de una ventana", {{kA, true}, {kA, true}}, {kA}},
+        {"un texto en cada ventana, corridos al revés", {{kA, true}, {kB, true}}, {kB, kA}},
+        {"un texto, un posteo directo de la otra ventana, el texto", {{kA, true}, {kB, false}}, {kA}},
+        {"un posteo directo y un texto de la misma ventana", {{kA, false}, {kA, true}}, {kA}},
+        {"dos posteos directos", {{kA, false}, {kB, false}}, {}},
+    };
+    int numero = 0;
+    std::map<QString, QString> loteDe;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const Paso& paso : c.pasos) {
+            CargarArticulos({Linea("LOTE1", "2")});
+            Posteo p;
+            p.tc = "IR";
+            p.suc = NumeroEntrada(++numero);
+            p.texto = paso.texto;
+            ASSERT_TRUE(PostearEn(paso.ventana, p)) << TextosMostrados().join(" | ").toStdString();
+        }
+        for (Estacion v : c.corren) {
+            const Lote l = CorrerLote(v);
+            ASSERT_FALSE(l.fallo) << l.descripcion.toStdString();
+        }
+        EXPECT_EQ(LotesEnDosEntradas(), "");
+    }
+    // Every entry stored with one lot of its own: the lots 1 to n, none skipped, none left reserved.
+    QStringList lotes;
+    for (int n = 1; n <= numero; ++n) {
+        const QString l = Valor("SELECT group_concat(DISTINCT trim(NroLote)) FROM V_MV_STOCK WHERE TC = '  IR' AND "
+                                "IdComprobante = ?",
+                                {NumeroEntrada(n)})
+                              .toString();
+        lotes << l;
+    }
+    std::sort(lotes.begin(), lotes.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QStringList esperados;
+    for (int n = 1; n <= numero; ++n) esperados << QString::number(n);
+    EXPECT_EQ(lotes, esperados);
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = 'LOTE'"), 0);
+}
+
+// A lot an entry stored after the text took it (a lot typed by hand, another program) fails the text's batch,
+// which says so; nothing of it is stored, and the next posting of the window takes the next lot.
+TEST_F(GrabacionPosteo, UnLoteQueOtraEntradaGuardoFallaElLoteYLoDice) {
+    Configurar("AsignacionAutomaticaDeLoteING", "SI");
+    CargarArticulos({Linea("LOTE1", "2")});
+    Posteo p;
+    p.tc = "IR";
+    p.suc = NumeroEntrada(1);
+    p.texto = true;
+    ASSERT_TRUE(PostearEn(kA, p));
+    EjecutarSqlite("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, NroLote, Cantidad) VALUES ('  IR', "
+                   "'000100000099X', 1, printf('%25s', 'LOTE1'), printf('%25s', '1'), 1)");
+    const Lote l = CorrerLote(kA, {}, true);
+    EXPECT_TRUE(l.fallo);
+    const QString esperado = "No se pudo grabar el comprobante IR 0001-00000001-X: el lote automático 1 ya lo tiene otra "
+                             "entrada de stock. No se grabó nada de esta operación.";
+    EXPECT_EQ(UltimoMensaje(), esperado);
+    EXPECT_EQ(l.descripcion, esperado);
+    EXPECT_EQ(Contar("V_MV_STOCK WHERE IdComprobante = '000100000001X'"), 0);
+    // The error row keeps the database's own words.
+    EXPECT_EQ(Contar("AUX_ERR WHERE Descripcion LIKE '%UNIQUE%'"), 1);
+    Posteo otra;
+    otra.tc = "IR";
+    otra.suc = NumeroEntrada(1);
+    otra.texto = true;
+    ASSERT_TRUE(PostearEn(kA, otra));
+    ASSERT_FALSE(CorrerLote(kA).fallo);
+    EXPECT_EQ(Valor("SELECT group_concat(DISTINCT trim(NroLote)) FROM V_MV_STOCK WHERE IdComprobante = ?", {NumeroEntrada(1)}),
+              "2");
+}
+
+// What a script of postings and batch runs did: the refusals shown (a direct posting refused, a batch failed), in
+// order, each with whether the runner's description said the same.
+struct Accion {
+    enum { Postear, Correr } que;
+    Estacion ventana;
+    bool texto = false;
+    const char* cantidad = "";
+};
+
+// A second save of a stored voucher number is refused whatever the type, setting and mode: posted directly after
+// the first was stored, run as text after it, built before a direct posting of it, or in one batch with the first.
+// The voucher keeps the rows of the save that came first, and the refusal names it.
+TEST_F(GrabacionPosteo, UnNumeroGuardadoNoSeGuardaOtraVez) {
+    const QString yaGrabado = "ese número ya está grabado: otra ventana o estación lo grabó antes";
+    struct Caso {
+        const char* tc;
+        const char* asientos;
+        std::vector<Accion> acciones;
+        const char* queda;   // the quantity of the save stored ("" none)
+        QString porque;
+    };
+    using X = Accion;
+    const Caso casos[] = {
+        {"RM", "NO", {{X::Postear, kA, false, "3"}, {X::Postear, kB, false, "4"}}, "3", yaGrabado},
+        {"RM", "NO", {{X::Postear, kA, false, "3"}, {X::Postear, kB, true, "4"}, {X::Correr, kB}}, "3", yaGrabado},
+        {"RM", "NO", {{X::Postear, kA, true, "3"}, {X::Postear, kB, true, "4"}, {X::Correr, kA}, {X::Correr, kB}}, "3",
+         yaGrabado},
+        {"RM", "NO", {{X::Postear, kA, true, "3"}, {X::Postear, kB, false, "4"}, {X::Correr, kA}}, "4", yaGrabado},
+        {"RM", "NO", {{X::Postear, kA, true, "3"}, {X::Postear, kA, true, "4"}, {X::Correr, kA}}, "",
+         "este mismo lote de sentencias lo graba dos veces"},
+        {"RM", "SI", {{X::Postear, kA, true, "3"}, {X::Postear, kB, true, "4"}, {X::Correr, kB}, {X::Correr, kA}}, "4",
+         yaGrabado},
+        {"RMC", "SI", {{X::Postear, kA, true, "3"}, {X::Postear, kB, true, "4"}, {X::Correr, kA}, {X::Correr, kB}}, "3",
+         yaGrabado},
+        {"RMC", "NO", {{X::Postear, kA, false, "3"}, {X::Postear, kB, false, "4"}}, "3", yaGrabado},
+        {"IR", "NO", {{X::Postear, kA, true, "3"}, {X::Postear, kB, true, "4"}, {X::Correr, kA}, {X::Correr, kB}}, "3",
+         yaGrabado},
+        {"IR", "NO", {{X::Postear, kA, false, "3"}, {X::Postear, kB, true, "4"}, {X::Correr, kB}}, "3", yaGrabado},
+        {"TR", "NO", {{X::Postear, kA, true, "3"}, {X::Postear, kB, true, "4"}, {X::Correr, kB}, {X::Correr, kA}}, "4",
+         yaGrabado},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString numero = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        SCOPED_TRACE(QStringLiteral("caso %1: %2 AsientosXStock %3").arg(n).arg(c.tc, c.asientos).toStdString());
+        Configurar("AsientosXStock", c.asientos);
+        Cerrar();
+        const bool transferencia = QString(c.tc) == "TR";
+        QStringList rechazos;
+        for (const Accion& a : c.acciones) {
+            const size_t mostrados = Mostrados().size();
+            if (a.que == Accion::Correr) {
+                const Lote l = CorrerLote(a.ventana, {}, true);
+                if (l.fallo) rechazos << UltimoMensaje() + (l.descripcion == UltimoMensaje() ? "" : " / " + l.descripcion);
+                continue;
+            }
+            CargarArticulos({Linea("CAJA1", a.cantidad, {{A::CostoUnitario, "3"}})});
+            Posteo p;
+            p.tc = c.tc;
+            p.suc = numero;
+            p.texto = a.texto;
+            p.transferencia = transferencia;
+            if (transferencia) p.destino = "2";
+            if (!PostearEn(a.ventana, p)) rechazos << (Mostrados().size() > mostrados ? UltimoMensaje() : "sin mensaje");
+        }
+        EXPECT_EQ(rechazos, QStringList{QStringLiteral("No se pudo grabar el comprobante %1 0001-%2-X: ")
+                                            .arg(c.tc)
+                                            .arg(n, 8, 10, QLatin1Char('0')) +
+                                        c.porque + ". No se grabó nada de esta operación."});
+        const QString q = c.queda;
+        const QString queda = q.isEmpty()             ? QString()
+                              : transferencia         ? "1:-" + q + ".0 2:" + q + ".0"
+                              : QString(c.tc) == "RM" ? "1:-" + q + ".0"
+                                                      : "1:" + q + ".0";
+        EXPECT_EQ(Movimientos(NormalizarTipoCpte(c.tc), numero), queda);
+    }
+    EXPECT_EQ(SecuenciasRepetidas(), "");
+}
+
+// A caller that saves a stored voucher again removes its rows in the same batch first: not refused, in either
+// mode. A voucher posted in two calls whose second continues the first's sequence (SecuenciaFija) is one save.
+TEST_F(GrabacionPosteo, GuardarOtraVezBorrandoLoGuardadoEnElMismoLote) {
+    Configurar("AsientosXStock", "NO");
+    const QString borrar = "DELETE FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = '" + NumeroRemito(1) + "'";
+    auto posteo = [](const QString& suc, bool texto) {
+        Posteo p;
+        p.suc = suc;
+        p.texto = texto;
+        return p;
+    };
+    CargarArticulos({Linea("CAJA1", "3")});
+    Posteo p = posteo(NumeroRemito(1), false);
+    ASSERT_TRUE(PostearEn(kA, p));
+    // As text, after the caller's delete.
+    CargarArticulos({Linea("CAJA1", "4")});
+    p = posteo(NumeroRemito(1), true);
+    ASSERT_TRUE(PostearEn(kA, p));
+    const Lote l = CorrerLote(kA, {borrar});
+    ASSERT_FALSE(l.fallo) << l.descripcion.toStdString();
+    EXPECT_EQ(Movimientos("  RM", NumeroRemito(1)), "1:-4.0");
+    // Directly, inside the caller's transaction that deleted.
+    CargarArticulos({Linea("CAJA1", "5")});
+    p = posteo(NumeroRemito(1), false);
+    {
+        TransaccionDatos t(gDatos());
+        gDatos().Ejecutar(borrar);
+        ASSERT_TRUE(PostearEn(kA, p)) << TextosMostrados().join(" | ").toStdString();
+        t.Confirmar();
+    }
+    EXPECT_EQ(Movimientos("  RM", NumeroRemito(1)), "1:-5.0");
+
+    // Two calls into one batch, the second numbering after the first.
+    p = posteo(NumeroRemito(2), true);
+    CargarArticulos({Linea("CAJA1", "1"), Linea("CAJA1", "2")});
+    ASSERT_TRUE(PostearEn(kA, p));
+    p = posteo(NumeroRemito(2), true);
+    CargarArticulos({Linea("CAJA1", "3")});
+    Clase(kA).ActualizaStock(Articulos(), p.tc, p.suc, QString(), p.fecha, p.deposito, p.destino, p.motivo, p.tcOrigen,
+                             p.cpteOrigen, false, p.cuenta, true, lotes_[kA], p.error, p.tecnico, p.loteFijo, p.aduana,
+                             p.loteOrigen, 0, false, p.vendedor, 2);
+    ASSERT_FALSE(p.error);
+    ASSERT_FALSE(CorrerLote(kA).fallo);
+    EXPECT_EQ(Movimientos("  RM", NumeroRemito(2)), "1:-1.0 2:-2.0 3:-3.0");
+    // The same continuation once more: its numbers are stored.
+    p = posteo(NumeroRemito(2), false);
+    Clase(kA).ActualizaStock(Articulos(), p.tc, p.suc, QString(), p.fecha, p.deposito, p.destino, p.motivo, p.tcOrigen,
+                             p.cpteOrigen, false, p.cuenta, false, lotes_[kB], p.error, p.tecnico, p.loteFijo, p.aduana,
+                             p.loteOrigen, 0, false, p.vendedor, 2);
+    EXPECT_TRUE(p.error);
+    EXPECT_EQ(Movimientos("  RM", NumeroRemito(2)), "1:-1.0 2:-2.0 3:-3.0");
+    EXPECT_EQ(SecuenciasRepetidas(), "");
+}
+
+// Reports of one production order (AsientosXStock NO): each numbers its rows after those stored when its
+// statements run, as a direct report does (1, 2, then 4, 5), whichever report was built first.
+TEST_F(GrabacionPosteo, LosPartesDeUnaOrdenNumeranSusFilasAparte) {
+    Configurar("AsientosXStock", "NO");
+    struct Paso {
+        enum { Texto, Directo, Correr } que;
+        Estacion ventana;
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<Paso> pasos;
+        const char* secuencias;
+    };
+    const Caso casos[] = {
+        {"dos textos, corridos en orden",
+         {{Paso::Texto, kA}, {Paso::Texto, kB}, {Paso::Correr, kA}, {Paso::Correr, kB}},
+         "1 2 4 5"},
+        {"dos textos, corridos al revés",
+         {{Paso::Texto, kA}, {Paso::Texto, kB}, {Paso::Correr, kB}, {Paso::Correr, kA}},
+         "1 2 4 5"},
+        {"dos textos en un lote", {{Paso::Texto, kA}, {Paso::Texto, kA}, {Paso::Correr, kA}}, "1 2 4 5"},
+        {"un texto, un parte directo, el texto", {{Paso::Texto, kA}, {Paso::Directo, kB}, {Paso::Correr, kA}}, "1 2 4 5"},
+        {"un parte guardado, un texto, otro directo, el texto",
+         {{Paso::Directo, kB}, {Paso::Texto, kA}, {Paso::Directo, kB}, {Paso::Correr, kA}},
+         "1 2 4 5 7 8"},
+        {"dos partes directos", {{Paso::Directo, kA}, {Paso::Directo, kB}}, "1 2 4 5"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString orden = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        for (const Paso& paso : c.pasos) {
+            if (paso.que == Paso::Correr) {
+                const Lote l = CorrerLote(paso.ventana);
+                ASSERT_FALSE(l.fallo) << l.descripcion.toStdString();
+                continue;
+            }
+            // One article produced (column 28 "-1", in), one consumed (out).
+            CargarArticulos({Linea("CAJA1", "1", {{A::AuxCantidadInsumo, "-1"}}), Linea("LOTE1", "1")});
+            Posteo p;
+            p.tc = "OP";
+            p.suc = orden;
+            p.texto = paso.que == Paso::Texto;
+            ASSERT_TRUE(PostearEn(paso.ventana, p)) << TextosMostrados().join(" | ").toStdString();
+        }
+        EXPECT_EQ(Valor("SELECT group_concat(Secuencia, ' ') FROM (SELECT Secuencia FROM V_MV_STOCK WHERE TC = '  OP' AND "
+                        "IdComprobante = ? ORDER BY Secuencia)",
+                        {orden})
+                      .toString(),
+                  c.secuencias);
+    }
+    EXPECT_EQ(SecuenciasRepetidas(), "");
+}
+
+// A stored delivery note (CAJA1 5, COMBO 1) loaded by two windows, each changing CAJA1 and saving it again as a window
+// saves a changed voucher (its stored rows removed in the same batch, or in the transaction of its direct
+// posting): the first save replaces the note; the other window's is refused with a message naming it, and what
+// the first stored stays. A window's own save since it loaded is no change by somebody else, and a window that
+// loads after a save saves over it.
+TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
+    Configurar("AsientosXStock", "NO");
+    const QString numero = "000700000001R";
+    const QString lineas = QStringLiteral(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, ID, IdArticulo, IdUnidad, Equiv_UDBase, Ud_Pr, "
+        "Importe_Ud, Cantidad, Importe, Total, Costo, Impuestos, iTC, PorcDto, Exento, IdDeposito) VALUES "
+        "('  RM', '000700000001R', 0, 1, printf('%25s', 'CAJA1'), 'UN', 1, 'UN', 3, 5, 3, 15, 3, 0, 0, 0, 0, '   1'), "
+        "('  RM', '000700000001R', 0, 2, printf('%25s', 'COMBO'), 'UN', 1, 'UN', 40, 1, 40, 40, 40, 0, 0, 0, 0, '   1')");
+    EjecutarSqlite("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Cotizacion, Condicioniva) VALUES "
+                   "('  RM', '000700000001R', 0, 'C1', 1, 1, '1')");
+    EjecutarSqlite(lineas);
+    const QString borrar = "DELETE FROM V_MV_STOCK WHERE (TC = '  RM' AND IdComprobante = '000700000001R') OR (TC = "
+                           "'  PE' AND IdComprobante_Origen = '000700000001R')";
+    const QString cambiado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo grabó después "
+                             "de que se cargó en esta ventana. Cárguelo de nuevo para ver lo que quedó grabado. No se grabó "
+                             "nada de esta operación.";
+    struct Paso {
+        enum { Cargar, Texto, Directo, Correr } que;
+        Estacion ventana;
+        const char* cantidad = "";
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<Paso> pasos;
+        const char* queda;   // CAJA1 as stored at the end
+        int rechazos;        // the last ones refused
+    };
+    using P = Paso;
+    const Caso casos[] = {
+        {"dos textos, corridos en orden",
+         {{P::Cargar, kA}, {P::Cargar, kB}, {P::Texto, kA, "7"}, {P::Texto, kB, "9"}, {P::Correr, kA}, {P::Correr, kB}},
+         "-7.0", 1},
+        {"dos textos, corridos al revés",
+         {{P::Cargar, kA}, {P::Cargar, kB}, {P::Texto, kA, "7"}, {P::Texto, kB, "9"}, {P::Correr, kB}, {P::Correr, kA}},
+         "-9.0", 1},
+        {"dos posteos directos", {{P::Cargar, kA}, {P::Cargar, kB}, {P::Directo, kA, "7"}, {P::Directo, kB, "9"}}, "-7.0",
+         1},
+        {"un texto armado, un posteo directo de la otra, el texto",
+         {{P::Cargar, kA}, {P::Cargar, kB}, {P::Texto, kA, "7"}, {P::Directo, kB, "9"}, {P::Correr, kA}},
+         "-9.0", 1},
+        {"la misma ventana guarda dos veces, la otra después",
+         {{P::Cargar, kA},
+          {P::Cargar, kB},
+          {P::Texto, kA, "7"},
+          {P::Correr, kA},
+          {P::Directo, kA, "8"},
+          {P::Texto, kA, "6"},
+          {P::Correr, kA},
+          {P::Directo, kB, "9"}},
+         "-6.0", 1},
+        {"la otra ventana carga después de guardada y guarda",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Correr, kA}, {P::Cargar, kB}, {P::Texto, kB, "9"}, {P::Correr, kB}},
+         "-9.0", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // The note as stored before the case: CAJA1 5 and COMBO 1, posted at once.
+        EjecutarSqlite(borrar);
+        EjecutarSqlite("DELETE FROM V_MV_CTROL_CPTE WHERE TC = '  RM'");
+        Cerrar();
+        CargarArticulos({Linea("CAJA1", "5", {{A::CostoUnitario, "3"}}), Linea("COMBO", "1", {{A::CostoUnitario, "40"}})});
+        Posteo guardado;
+        guardado.suc = numero;
+        ASSERT_TRUE(PostearEn(kA, guardado)) << TextosMostrados().join(" | ").toStdString();
+        Cerrar();
+        QStringList resultados;   // "ok" or the message, for each save that runs
+        for (const Paso& paso : c.pasos) {
+            FlexGrid& g = Articulos();
+            if (paso.que == P::Cargar) {
+                int reparto = 0;
+                QString letra;
+                ASSERT_TRUE(Clase(paso.ventana).AsignarDatosComprobante("RM", numero, "0", Tareas(), g, OtrosConceptos(),
+                                                                        true, nullptr, false, QString(), reparto, false,
+                                                                        {}, "RM", letra));
+                continue;
+            }
+            if (paso.que == P::Correr) {
+                const Lote l = CorrerLote(paso.ventana, {borrar}, true);
+                resultados << (l.fallo ? UltimoMensaje() : QStringLiteral("ok"));
+                continue;
+            }
+            // The window's lines as loaded, CAJA1 changed.
+            CargarArticulos({Linea("CAJA1", paso.cantidad, {{A::CostoUnitario, "3"}}),
+                             Linea("COMBO", "1", {{A::CostoUnitario, "40"}})});
+            Posteo p;
+            p.suc = numero;
+            p.texto = paso.que == P::Texto;
+            if (p.texto) {
+                ASSERT_TRUE(PostearEn(paso.ventana, p)) << TextosMostrados().join(" | ").toStdString();
+                continue;
+            }
+            TransaccionDatos t(gDatos());
+            gDatos().Ejecutar(borrar);
+            if (PostearEn(paso.ventana, p)) {
+                t.Confirmar();
+                resultados << QStringLiteral("ok");
+            } else {
+                resultados << UltimoMensaje();
+            }
+        }
+        QStringList esperados;
+        for (int i = 0; i < resultados.size(); ++i) esperados << (i < resultados.size() - c.rechazos ? "ok" : cambiado);
+        EXPECT_EQ(resultados, esperados);
+        EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), QStringLiteral("1:") + c.queda);
+        EXPECT_EQ(Movimientos("  RM", numero, "COMBO"), "2:-1.0");
+        EXPECT_EQ(Contar("V_MV_STOCK WHERE TC = '  PE' AND IdComprobante_Origen = '000700000001R'"), 2);
+    }
+}
+
+// A direct posting refused by such a check says it as a batch does.
+TEST_F(GrabacionPosteo, UnPosteoDirectoRechazadoLoDiceConLasPalabrasDelPrograma) {
+    Configurar("AsientosXStock", "NO");
+    CargarArticulos({Linea("CAJA1", "3")});
+    Posteo p, q;
+    p.suc = q.suc = NumeroRemito(5);
+    ASSERT_TRUE(PostearEn(kA, p));
+    ASSERT_FALSE(PostearEn(kB, q));
+    EXPECT_EQ(UltimoMensaje(), "No se pudo grabar el comprobante RM 0001-00000005-R: ese número ya está grabado: otra "
+                               "ventana o estación lo grabó antes. No se grabó nada de esta operación.");
+    EXPECT_FALSE(UltimoMensaje().contains("UNIQUE"));
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "vouchers/numbering/ControlGrabacion.h"
+
+#include "core/AccesoDatos.h"
+#include "core/Recordset.h"
+#include "core/TitularReserva.h"
+#include "components/Utilidades.h"
+#include "framework/EjecutorSql.h"
+#include "core/Vb.h"
+#include "vouchers/numbering/Talonarios.h"
+#include "vouchers/numbering/TipoComprobante.h"
+#include "vouchers/numbering/ast.h"
+
+#include <QAtomicInteger>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <deque>
+
+namespace grabacion {
+
+using namespace talonarios;
+
+namespace {
+
+constexpr long kClaveDuplicada = 2627;
+
+// The key values of the voucher's reservation row: its numbering type, branch, number and letter as literals.
+QString ValoresReserva(const QString& tc, const QString& sucNroLetra, const QString& titular) {
+    return TipoCpteSql(TcNumeracion(tc)) + QLatin1Char(',') + Lit(Formato(Numero(sucNroLetra.left(4)), 4)) +
+           QLatin1Char(',') + Lit(Formato(Numero(sucNroLetra.mid(4, 8)), 8)) + QLatin1Char(',') +
+           Lit(vb::Trim(sucNroLetra.mid(12, 1)).toUpper()) + QLatin1Char(',') + Lit(titular);
+}
+
+QString DondeMarca(const QString& tc, const QString& sucNroLetra) {
+    return DondeReserva(TcNumeracion(tc), sucNroLetra.left(4), Numero(sucNroLetra.mid(4, 8)), sucNroLetra.mid(12, 1));
+}
+
+QString DondeStock(const QString& tc, const QString& sucNroLetra) {
+    return QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND IdComprobante = ") + Lit(sucNroLetra);
+}
+
+bool HayFila(const QString& sql) {
+    Recordset rs;
+    gDatos().ObtenerRecordset(sql, rs, 0, 1);
+    return rs.HayFila();
+}
+
+// The registered statements, each one line of a batch, by their text; the oldest go once there are more than
+// the texts a window keeps before they run.
+struct Registrados {
+    QHash<QString, Control> porSentencia;
+    std::deque<QString> orden;
+};
+Registrados& Registro() {
+    static Registrados r;
+    static const bool instalada = [] {
+        AgregarExplicacionLote(&Explicar);
+        return true;
+    }();
+    (void)instalada;
+    return r;
+}
+constexpr qsizetype kRegistrados = 4096;
+
+}  // namespace
+
+QString NombreComprobante(const QString& tc, const QString& sucNroLetra) {
+    const QString n = vb::Trim(sucNroLetra);
+    const QString numero = n.size() == 13 ? n.left(4) + QLatin1Char('-') + n.mid(4, 8) + QLatin1Char('-') + n.mid(12)
+                                          : n;
+    return vb::Trim(tc) + QLatin1Char(' ') + numero;
+}
+
+QString SentenciaQueFallaSi(const QString& valores, const QString& origen) {
+    return QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") + valores + origen +
+           QStringLiteral(" UNION ALL SELECT ") + valores + origen;
+}
+
+QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double desde) {
+    const QString despues = desde > 0 ? QStringLiteral(" AND Secuencia > ") + QString::number(desde, 'f', 0) : QString();
+    const QString s = SentenciaQueFallaSi(ValoresReserva(tc, sucNroLetra, QString()),
+                                          QStringLiteral(" FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues);
+    Registrar(s, {tc, sucNroLetra, [tc, sucNroLetra, despues, s](const QString& lote) {
+                      // Another posting of the voucher earlier in this batch: its rows went with the rollback.
+                      if (lote.count(s) > 1) return QStringLiteral("este mismo lote de sentencias lo graba dos veces");
+                      if (HayFila(QStringLiteral("SELECT TC FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues))
+                          return QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
+                      return QString();
+                  }});
+    return s;
+}
+
+Marca LeerMarca(const QString& tc, const QString& sucNroLetra) {
+    Marca m;
+    Recordset rs;
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE") + DondeMarca(tc, sucNroLetra), rs, 0, 1);
+    m.conFila = rs.HayFila();
+    if (m.conFila) m.titular = gUtil().ValorCampo(rs.Valor(0));
+    return m;
+}
+
+void CargasVentana::Recordar(const QString& tc, const QString& sucNroLetra, const Marca& marca) {
+    if (Carga* c = Buscar(tc, sucNroLetra)) {
+        c->leida = marca;
+        c->propias.clear();
+        return;
+    }
+    cargas_.push_back({tc, sucNroLetra, marca, {}});
+}
+
+Carga* CargasVentana::Buscar(const QString& tc, const QString& sucNroLetra) {
+    for (Carga& c : cargas_)
+        if (NormalizarTipoCpte(c.tc) == NormalizarTipoCpte(tc) && vb::IgualTexto(vb::Trim(c.sucNroLetra), vb::Trim(sucNroLetra)))
+            return &c;
+    return nullptr;
+}
+
+QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
+    // Unique to this save: this run's holder, and a count of the run's saves.
+    static QAtomicInteger<quint64> guardados = 0;
+    nueva = TitularReserva() + QLatin1Char('#') + QString::number(++guardados);
+    const QString donde = DondeMarca(carga.tc, carga.sucNroLetra);
+    QStringList aceptadas = carga.propias;
+    if (carga.leida.conFila && !vb::Trim(carga.leida.titular).isEmpty()) aceptadas << carga.leida.titular;
+    QStringList literales;
+    for (const QString& a : aceptadas) literales << Lit(a);
+    QString condicion;
+    if (!literales.isEmpty()) condicion = QStringLiteral("USUARIO IN (") + literales.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (carga.leida.conFila && vb::Trim(carga.leida.titular).isEmpty())
+        condicion += (condicion.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("USUARIO IS NULL OR USUARIO = ''");
+
+    QStringList s;
+    const QString valores = ValoresReserva(carga.tc, carga.sucNroLetra, nueva);
+    // Loaded without a row: this save makes it, unless somebody made it meanwhile.
+    if (!carga.leida.conFila)
+        s << QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") + valores +
+                 QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_CTROL_CPTE") + donde + QLatin1Char(')');
+    if (!condicion.isEmpty())
+        s << QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = ") + Lit(nueva) + donde + QStringLiteral(" AND (") +
+                 condicion + QLatin1Char(')');
+    // The mark is this save's now, or somebody saved in between.
+    s << SentenciaQueFallaSi(valores, QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_CTROL_CPTE") + donde +
+                                          QStringLiteral(" AND USUARIO = ") + Lit(nueva) + QLatin1Char(')'));
+    const Carga c = carga;
+    Registrar(s.last(), {c.tc, c.sucNroLetra, [c, aceptadas](const QString&) {
+                             const Marca ahora = LeerMarca(c.tc, c.sucNroLetra);
+                             bool igual;
+                             if (!ahora.conFila) igual = !c.leida.conFila && c.propias.isEmpty();
+                             else if (vb::Trim(ahora.titular).isEmpty()) igual = c.leida.conFila && vb::Trim(c.leida.titular).isEmpty();
+                             else igual = std::any_of(aceptadas.begin(), aceptadas.end(), [&](const QString& a) {
+                                 return vb::IgualTexto(vb::RTrim(a), vb::RTrim(ahora.titular));
+                             });
+                             if (igual) return QString();
+                             return QStringLiteral("otra ventana o estación lo grabó después de que se cargó en esta "
+                                                   "ventana. Cárguelo de nuevo para ver lo que quedó grabado");
+                         }});
+    return s;
+}
+
+void Registrar(const QString& sentencia, Control control) {
+    Registrados& r = Registro();
+    // A text of several statements (a number's recording) is registered line by line, as a batch is read.
+    static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
+    for (const QString& linea : sentencia.split(lineas, Qt::SkipEmptyParts)) {
+        const QString clave = vb::Trim(linea);
+        if (clave.isEmpty()) continue;
+        if (!r.porSentencia.contains(clave)) r.orden.push_back(clave);
+        r.porSentencia.insert(clave, control);
+    }
+    while (qsizetype(r.orden.size()) > kRegistrados) {
+        r.porSentencia.remove(r.orden.front());
+        r.orden.pop_front();
+    }
+}
+
+QString Explicar(const QString& lote, long nativo) {
+    if (nativo != kClaveDuplicada) return {};
+    const Registrados& r = Registro();
+    if (r.porSentencia.isEmpty()) return {};
+    // The batch's statements in the order they ran: the first registered one whose reason holds.
+    static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
+    for (const QString& linea : lote.split(lineas, Qt::SkipEmptyParts)) {
+        const auto it = r.porSentencia.constFind(vb::Trim(linea));
+        if (it == r.porSentencia.constEnd()) continue;
+        QString porque;
+        try {
+            porque = it->porque(lote);
+        } catch (const ErrorVB& e) {
+            // The reason cannot be read now: the database's own words stay.
+            qWarning("Explicar: %s", qUtf8Printable(e.Descripcion));
+            gDatos().Errores().Clear();
+            return {};
+        }
+        if (!porque.isEmpty())
+            return QStringLiteral("No se pudo grabar el comprobante ") + NombreComprobante(it->tc, it->sucNroLetra) +
+                   QStringLiteral(": ") + porque + QStringLiteral(". No se grabó nada de esta operación.");
+    }
+    return {};
+}
+
+}  // namespace grabacion

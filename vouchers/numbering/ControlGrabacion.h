@@ -1,0 +1,79 @@
+#pragma once
+// What the batch that saves a voucher's stock checks when it runs, and why such a batch failed, in the
+// program's words. A statement text is built well before its batch runs, and another window, run or
+// workstation may save meanwhile: what the text read when it was built is checked again in the batch itself,
+// by a statement that fails the batch on the key of V_MV_CTROL_CPTE (a form both engines run alike):
+//   - the voucher's number is not stored already: a second save of a number is refused, while a caller that
+//     removes the stored rows earlier in the same batch saves it again;
+//   - a stored voucher this window loaded was saved by nobody since it was loaded: its save mark, the holder
+//     of its number's reservation row, is still the one read with it;
+//   - the PE number and the automatic lot reserved for the posting are still its own and stored by nobody
+//     (vouchers/numbering/Stock.h).
+// Each such statement is registered with what it guards. When a batch that holds one fails on a key, the
+// statement runner (framework/EjecutorSql.h) and the direct posting name the voucher and the reason, found
+// again in the database after the rollback.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace grabacion {
+
+// "RM 0001-00000001-R", as the messages name a voucher.
+QString NombreComprobante(const QString& tc, const QString& sucNroLetra);
+
+// An INSERT into V_MV_CTROL_CPTE that fails its batch on the table's key whenever `origen` (" FROM ... WHERE ..."
+// or " WHERE ...") yields a row: the row `valores` (TC, SUCURSAL, NUMERO, LETRA, USUARIO as literals) goes in
+// twice for each.
+QString SentenciaQueFallaSi(const QString& valores, const QString& origen);
+
+// The statement that fails its batch when V_MV_STOCK holds rows of the voucher: any row, or, for a posting that
+// continues the voucher's sequence from `desde` (above 0), a row numbered above it. Registered.
+QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double desde);
+
+// The save mark of a stored voucher: the holder of its number's reservation row, when it has one.
+struct Marca {
+    bool conFila = false;
+    QString titular;
+};
+Marca LeerMarca(const QString& tc, const QString& sucNroLetra);
+
+// A stored voucher a window loaded: the mark read as it was loaded, and the marks this window's own saves of it
+// wrote since (its own save is no change by somebody else).
+struct Carga {
+    QString tc, sucNroLetra;
+    Marca leida;
+    QStringList propias;
+};
+
+// The vouchers one window (one voucher class) loaded.
+class CargasVentana {
+public:
+    // The voucher was loaded with mark `marca` (read before its rows): it replaces an earlier load of it.
+    void Recordar(const QString& tc, const QString& sucNroLetra, const Marca& marca);
+    // The load of the voucher; nullptr when this window did not load it.
+    Carga* Buscar(const QString& tc, const QString& sucNroLetra);
+
+private:
+    std::vector<Carga> cargas_;
+};
+
+// The statements that save `carga` again: they fail the batch when the voucher's mark is neither the one read nor
+// one this window wrote (another save came in between), and write the new mark `nueva`, unique to this save.
+// Registered.
+QStringList SentenciasMarca(const Carga& carga, QString& nueva);
+
+// A statement that fails its batch on purpose, with the voucher it saves and the reason it guards: `porque` looks
+// at the database after the rollback and gives the reason when it holds ("" otherwise). `lote` is the batch.
+struct Control {
+    QString tc, sucNroLetra;
+    std::function<QString(const QString& lote)> porque;
+};
+void Registrar(const QString& sentencia, Control control);
+
+// The program's words for a batch that failed (native `nativo`) on one of the registered statements it holds,
+// the first in the batch whose reason holds; "" when none does.
+QString Explicar(const QString& lote, long nativo);
+
+}  // namespace grabacion
