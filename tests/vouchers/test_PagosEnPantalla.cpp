@@ -200,18 +200,31 @@ TEST_F(PagosEnPantalla, FilaVaciaEnDolaresCeldasDejadasConUnClicYAceptar) {
     EXPECT_EQ(Celda(3, 1), "CAJA EFECTIVO");
     EXPECT_EQ(Lineas("retenciones").value(0), "0.00|0.00|0.00");
 
-    // Amounts that are none, left by a click: refused, the cell keeps its 100.00.
-    for (const char* malo : {"abc", "1-2-3", "1e309"}) {
-        SCOPED_TRACE(malo);
+    // Amounts that are none, left by a click: refused, the cell keeps its 100.00. The message names the
+    // digits and signs the cell takes, and what it does not take: 100 in Arabic-Indic digits is digits to the
+    // one who typed it.
+    const struct {
+        const char* texto;
+        const char* dice;
+    } malos[] = {{"abc", "El campo no toma los caracteres a b c."},
+                 {"1-2-3", "Escríbalo con los dígitos 0 a 9"},
+                 {"1e309", "El campo no toma el carácter e."},
+                 {"\u0661\u0660\u0660", "El campo no toma los dígitos \u0661 \u0660 (solo los dígitos 0 a 9). "
+                                        "Con los dígitos 0 a 9 se escribe 100."}};
+    for (const auto& malo : malos) {
+        SCOPED_TRACE(malo.texto);
         const int antes = static_cast<int>(Lineas("mensaje").size());
         ASSERT_TRUE(ClicCelda(1, 7));
-        x.Escribir(QString::fromLatin1(malo));
+        x.Escribir(QString::fromUtf8(malo.texto));
         ASSERT_TRUE(ClicCelda(2, 0));
         ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() > antes; })) << Estado();
         // Told once for the one click.
         ASSERT_EQ(Lineas("mensaje").size(), antes + 1);
-        EXPECT_TRUE(Lineas("mensaje").value(antes).startsWith("Campo Importe: Se requiere un valor numerico  Escríbalo con dígitos"))
+        const QString mensaje = Lineas("mensaje").value(antes);
+        EXPECT_TRUE(mensaje.startsWith("Campo Importe: Se requiere un valor numerico  ")) << Estado();
+        EXPECT_TRUE(mensaje.contains("Escríbalo con los dígitos 0 a 9 y, si lleva decimales"))
             << Estado();
+        EXPECT_TRUE(mensaje.contains(QString::fromUtf8(malo.dice))) << Estado();
         EXPECT_EQ(Celda(1, 7), "100.00");
         x.Tecla("Escape");
         ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
