@@ -143,8 +143,8 @@ constexpr qsizetype kLargoMostrado = 40, kDigitosMostrados = 12;
 
 qsizetype DigitosDe(const QString& t) {
     qsizetype digitos = 0;
-    for (QChar c : t)
-        digitos += c.isDigit() ? 1 : 0;
+    for (const char32_t c : t.toUcs4())
+        digitos += QChar::isDigit(c) ? 1 : 0;
     return digitos;
 }
 
@@ -253,35 +253,36 @@ QString ComoEscribirNumero(const CampoNumerico& campo) {
 
 QString MotivoNoEsNumero(const QString& texto, const CampoNumerico& campo) {
     const QString t = vb::Trim(texto);
-    const QChar propio = vb::SignoDecimal();
-    // Each character no number holds, once, in the order written: digits of another script, blanks and the
-    // rest apart.
-    QString digitos, otros, convertido;
+    const char32_t propio = vb::SignoDecimal().unicode();
+    // Each character no number holds, once, in the order written (whole characters, never half of a pair):
+    // digits of another script, blanks and the rest apart.
+    QList<char32_t> digitos, otros;
+    QString convertido;
     bool blancos = false;
-    for (QChar c : t) {
-        if (EsDigito(c) || c == u'.' || c == u',' || c == u'+' || c == u'-' || c == propio) {
-            convertido += c;
+    for (const char32_t c : t.toUcs4()) {
+        if ((c >= U'0' && c <= U'9') || c == U'.' || c == U',' || c == U'+' || c == U'-' || c == propio) {
+            convertido += QChar(static_cast<char16_t>(c));
             continue;
         }
-        if (c.isDigit()) {
+        if (QChar::isDigit(c)) {
             if (!digitos.contains(c))
-                digitos += c;
-            convertido += QChar(u'0' + c.digitValue());
+                digitos << c;
+            convertido += QChar(u'0' + QChar::digitValue(c));
             continue;
         }
-        if (c.isSpace())
+        if (QChar::isSpace(c))
             blancos = true;
         else if (!otros.contains(c))
-            otros += c;
-        convertido += c;
+            otros << c;
+        convertido += QString::fromUcs4(&c, 1);
     }
     if (digitos.isEmpty() && otros.isEmpty() && !blancos)
         return {};
     // A handful of them is enough to see which.
     constexpr qsizetype kNombrados = 8;
-    const auto lista = [](const QString& cs) {
+    const auto lista = [](const QList<char32_t>& cs) {
         QStringList l;
-        for (QChar c : cs.left(kNombrados)) l << QString(c);
+        for (const char32_t c : cs.mid(0, kNombrados)) l << QString::fromUcs4(&c, 1);
         return l.join(QLatin1Char(' ')) + (cs.size() > kNombrados ? QStringLiteral(" ...") : QString());
     };
     QStringList partes;
@@ -303,8 +304,13 @@ QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const Camp
     // The text is quoted as typed (kLargoMostrado, kDigitosMostrados). Each message is filled in one .arg()
     // call: a field's name (a competitor's, as typed) may hold a "%2" of its own.
     QString t = vb::Trim(texto);
-    if (t.size() > kLargoMostrado)
-        t = t.left(kLargoMostrado - 3) + QStringLiteral("...");
+    if (t.size() > kLargoMostrado) {
+        // Cut between whole characters, never inside a pair.
+        qsizetype corte = kLargoMostrado - 3;
+        if (t.at(corte - 1).isHighSurrogate())
+            --corte;
+        t = t.left(corte) + QStringLiteral("...");
+    }
     const QString cita = DigitosDe(t) > kDigitosMostrados ? QStringLiteral("lo escrito") : QLatin1Char('"') + t + QLatin1Char('"');
     const QString como = ComoEscribirNumero(campo);
     switch (estado) {

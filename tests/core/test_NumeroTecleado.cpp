@@ -136,6 +136,9 @@ TEST(NumeroTecleado, LosAvisosDicenComoEscribirlo) {
         {"4509-1234-5678-9012", &kPrecio, {"\"Precio\": lo escrito no es un número válido"}},
         {"1e3", &kImporte, {"no es un número válido", "1.234,50", "con un - delante"}},
         {"x", &kCuotas, {"no es un número válido", "solo con los dígitos 0 a 9"}},
+        // A long text quoted by its start, cut between whole characters (never half of a pair).
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\U0001F600\U0001F600\U0001F600", &kPrecio,
+         {"\"Precio\": \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" no es"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -178,6 +181,11 @@ TEST(NumeroTecleado, LosDigitosDeOtraEscrituraSeNombran) {
         {"ar_EG", "\u0664\u0665\u0660\u0669\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669\u0660\u0661\u0662",
          &kPrecio, {"solo los dígitos 0 a 9"},
          {"4509123456789012", "\u0664\u0665\u0660\u0669\u0661\u0662\u0663\u0664", "se escribe"}},
+        // Whole characters, never half of a pair: digits and signs beyond the first plane.
+        {"C", "\U0001D7CF\U0001D7D0", &kPrecio, {"los dígitos \U0001D7CF \U0001D7D0", "se escribe 12."}, {}},
+        {"C", "5\U0001F600", &kPrecio, {"el carácter \U0001F600."}, {"se escribe"}},
+        {"C", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\U0001F600\U0001F600\U0001F600", &kPrecio,
+         {"los caracteres a \U0001F600."}, {}},
         {"C", "1 234", &kPrecio, {"blancos entre las cifras"}, {"carácter"}},
         {"C", "$5", &kPrecio, {"el carácter $"}, {"se escribe"}},
         {"C", "12abcdefghijk", &kPrecio, {"los caracteres a b c d e f g h ..."}, {"i j"}},
@@ -197,6 +205,11 @@ TEST(NumeroTecleado, LosDigitosDeOtraEscrituraSeNombran) {
         // The same words in the reader's refusal and in a field's own (a payment cell, a totals box).
         const QString propia = AvisoNumero(n, *c.campo, QStringLiteral("Campo Importe: Se requiere un valor numerico"));
         for (const QString& aviso : {n.aviso, propia}) {
+            for (qsizetype i = 0; i < aviso.size(); ++i)
+                ASSERT_FALSE(aviso.at(i).isSurrogate() &&
+                             !(aviso.at(i).isHighSurrogate() && i + 1 < aviso.size() && aviso.at(i + 1).isLowSurrogate()) &&
+                             !(aviso.at(i).isLowSurrogate() && i > 0 && aviso.at(i - 1).isHighSurrogate()))
+                    << "half a character at " << i;
             for (const char* d : c.dice)
                 EXPECT_TRUE(aviso.contains(QString::fromUtf8(d))) << aviso.toStdString() << " / " << d;
             for (const char* d : c.noDice)
