@@ -59,6 +59,17 @@ protected:
             return false;
         return x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo();
     }
+    // A click in the discounts granted box, where the program says it is.
+    bool ClicDescuentos() {
+        QStringList xy;
+        if (!Esperar([&] {
+                for (const QString& l : Lineas("punto"))
+                    if (l.startsWith("TxtTot_Descuentos ")) xy = l.split(u' ').mid(1);
+                return xy.size() == 2;
+            }))
+            return false;
+        return x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo();
+    }
     // The currency window answered as a user does: Enter on the proposed rate, the quantity, Alt+A.
     bool Cotizar(const QString& cantidad) {
         if (!x.EsperarVentanaActiva(kCotiz) || !x.EsperarReposo()) return false;
@@ -489,13 +500,7 @@ protected:
         EXPECT_EQ(Celda(1, 7), importe("100", "00"));
         x.Tecla(QStringLiteral("Escape"));   // the editor closed: nothing typed into the proposal
         ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
-        QStringList xy;
-        ASSERT_TRUE(Esperar([&] {
-            for (const QString& l : Lineas("punto"))
-                if (l.startsWith("TxtTot_Descuentos ")) xy = l.split(u' ').mid(1);
-            return xy.size() == 2;
-        })) << Estado();
-        ASSERT_TRUE(x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo());
+        ASSERT_TRUE(ClicDescuentos()) << Estado();
         Rafaga(TeclasDe(importe("12", "5"), e) << QStringLiteral("Return"));
         ASSERT_TRUE(Esperar([&] { return Celda(1, 7) == importe("87", "50"); })) << Estado();
         EXPECT_EQ(Lineas("cajas").value(0), cajas);
@@ -546,13 +551,7 @@ TEST_F(PagosEnEstaciones, DescuentoDeTodoElSaldoSeEntregaComoDescuento) {
                                               "(F2) otra vez."}));
     EXPECT_EQ(x.VentanaActiva(), kTitulo);
 
-    QStringList xy;
-    ASSERT_TRUE(Esperar([&] {
-        for (const QString& l : Lineas("punto"))
-            if (l.startsWith("TxtTot_Descuentos ")) xy = l.split(u' ').mid(1);
-        return xy.size() == 2;
-    })) << Estado();
-    ASSERT_TRUE(x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo());
+    ASSERT_TRUE(ClicDescuentos()) << Estado();
     Rafaga(TeclasDe(QStringLiteral("1593,83"), e) << QStringLiteral("Return"));
     ASSERT_TRUE(Esperar([&] { return Lineas("cajas").value(0) == "1593,83|1593,83|0,00|1593,83|0,00"; })) << Estado();
     EXPECT_EQ(Filas(), 1);
