@@ -131,8 +131,21 @@ NumeroLeido Rechazo(NumeroLeido::Estado estado, const QString& texto, const Camp
     NumeroLeido r;
     r.estado = estado;
     r.escrito = std::move(escrito);
+    if (estado == NumeroLeido::NoEsNumero)
+        r.motivo = MotivoNoEsNumero(texto, campo);
     r.aviso = AvisoNumero(estado, texto, campo);
     return r;
+}
+
+// A refusal quotes the text by its start when it is too long for a message box; one with as many digits as a
+// card number it never repeats (a card number is shown nowhere whole).
+constexpr qsizetype kLargoMostrado = 40, kDigitosMostrados = 12;
+
+qsizetype DigitosDe(const QString& t) {
+    qsizetype digitos = 0;
+    for (const char32_t c : t.toUcs4())
+        digitos += QChar::isDigit(c) ? 1 : 0;
+    return digitos;
 }
 
 }  // namespace
@@ -200,8 +213,10 @@ NumeroLeido LeerNumeroEscrito(const QString& texto, const CampoNumerico& campo) 
 
 QString AvisoNumero(const NumeroLeido& leido, const CampoNumerico& campo, const QString& noEsNumero) {
     switch (leido.estado) {
-    case NumeroLeido::Vacio:
-    case NumeroLeido::NoEsNumero: return noEsNumero + QStringLiteral("\r\n") + ComoEscribirNumero(campo);
+    case NumeroLeido::Vacio: return noEsNumero + QStringLiteral("\r\n") + ComoEscribirNumero(campo);
+    case NumeroLeido::NoEsNumero:
+        return noEsNumero + QStringLiteral("\r\n") +
+               (leido.motivo.isEmpty() ? QString() : leido.motivo + QStringLiteral("\r\n")) + ComoEscribirNumero(campo);
     case NumeroLeido::FueraDeRango: return noEsNumero + QStringLiteral("\r\n") + leido.aviso;
     default: return leido.aviso;
     }
@@ -219,34 +234,84 @@ QString MaximoDeCampo(const CampoNumerico& campo) {
 }
 
 QString ComoEscribirNumero(const CampoNumerico& campo) {
+    // The digits are named: one who typed the digits of another script (Arabic-Indic, Persian) typed digits.
     const QString signo = campo.admiteNegativo ? QStringLiteral(", con un - delante si es negativo") : QString();
     if (campo.decimales <= 0)
-        return QStringLiteral("Escríbalo solo con dígitos, sin decimales%1 (por ejemplo 1234, o 1.234.567 con separador "
-                              "de miles).")
+        return QStringLiteral("Escríbalo solo con los dígitos 0 a 9, sin decimales%1 (por ejemplo 1234, o 1.234.567 "
+                              "con separador de miles).")
             .arg(signo);
     // The workstation's own decimal sign, when it is another, is offered first.
     const QChar propio = vb::SignoDecimal();
     if (propio != u'.' && propio != u',')
-        return QStringLiteral("Escríbalo con dígitos y, si lleva decimales (hasta %1), el signo decimal %2, una coma o "
-                              "un punto%3 (por ejemplo %4; 1234,5 o 1234.5).")
+        return QStringLiteral("Escríbalo con los dígitos 0 a 9 y, si lleva decimales (hasta %1), el signo decimal %2, "
+                              "una coma o un punto%3 (por ejemplo %4; 1234,5 o 1234.5).")
             .arg(QString::number(campo.decimales), QString(propio), signo, QStringLiteral("1234") + propio + u'5');
-    return QStringLiteral("Escríbalo con dígitos y, si lleva decimales (hasta %1), una coma o un punto decimal%2 "
-                          "(por ejemplo 1234,5; 1234.5; 1.234,50 o 1,234.50).")
+    return QStringLiteral("Escríbalo con los dígitos 0 a 9 y, si lleva decimales (hasta %1), una coma o un punto "
+                          "decimal%2 (por ejemplo 1234,5; 1234.5; 1.234,50 o 1,234.50).")
         .arg(QString::number(campo.decimales), signo);
 }
 
+QString MotivoNoEsNumero(const QString& texto, const CampoNumerico& campo) {
+    const QString t = vb::Trim(texto);
+    const char32_t propio = vb::SignoDecimal().unicode();
+    // Each character no number holds, once, in the order written (whole characters, never half of a pair):
+    // digits of another script, blanks and the rest apart.
+    QList<char32_t> digitos, otros;
+    QString convertido;
+    bool blancos = false;
+    for (const char32_t c : t.toUcs4()) {
+        if ((c >= U'0' && c <= U'9') || c == U'.' || c == U',' || c == U'+' || c == U'-' || c == propio) {
+            convertido += QChar(static_cast<char16_t>(c));
+            continue;
+        }
+        if (QChar::isDigit(c)) {
+            if (!digitos.contains(c))
+                digitos << c;
+            convertido += QChar(u'0' + QChar::digitValue(c));
+            continue;
+        }
+        if (QChar::isSpace(c))
+            blancos = true;
+        else if (!otros.contains(c))
+            otros << c;
+        convertido += QString::fromUcs4(&c, 1);
+    }
+    if (digitos.isEmpty() && otros.isEmpty() && !blancos)
+        return {};
+    // A handful of them is enough to see which.
+    constexpr qsizetype kNombrados = 8;
+    const auto lista = [](const QList<char32_t>& cs) {
+        QStringList l;
+        for (const char32_t c : cs.mid(0, kNombrados)) l << QString::fromUcs4(&c, 1);
+        return l.join(QLatin1Char(' ')) + (cs.size() > kNombrados ? QStringLiteral(" ...") : QString());
+    };
+    QStringList partes;
+    if (!digitos.isEmpty())
+        partes << QStringLiteral("los dígitos %1 (solo los dígitos 0 a 9)").arg(lista(digitos));
+    if (!otros.isEmpty())
+        partes << (otros.size() == 1 ? QStringLiteral("el carácter %1") : QStringLiteral("los caracteres %1")).arg(lista(otros));
+    if (blancos)
+        partes << QStringLiteral("blancos entre las cifras");
+    QString motivo = QStringLiteral("El campo no toma %1.").arg(partes.join(QStringLiteral(", ni ")));
+    // Only its digits were foreign: the number it says, written with 0 to 9 (never a card number's digits).
+    if (!digitos.isEmpty() && otros.isEmpty() && !blancos && DigitosDe(t) <= kDigitosMostrados &&
+        LeerNumeroTecleado(convertido, campo).EsNumero())
+        motivo += QStringLiteral(" Con los dígitos 0 a 9 se escribe %1.").arg(convertido);
+    return motivo;
+}
+
 QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const CampoNumerico& campo) {
-    // The text is quoted as typed, by its start when it is too long to read in a message box; one with as
-    // many digits as a card number is never repeated (a card number is shown nowhere whole). Each message is
-    // filled in one .arg() call: a field's name (a competitor's, as typed) may hold a "%2" of its own.
-    constexpr qsizetype kLargoMostrado = 40, kDigitosMostrados = 12;
+    // The text is quoted as typed (kLargoMostrado, kDigitosMostrados). Each message is filled in one .arg()
+    // call: a field's name (a competitor's, as typed) may hold a "%2" of its own.
     QString t = vb::Trim(texto);
-    if (t.size() > kLargoMostrado)
-        t = t.left(kLargoMostrado - 3) + QStringLiteral("...");
-    qsizetype digitos = 0;
-    for (QChar c : t)
-        digitos += c.isDigit() ? 1 : 0;
-    const QString cita = digitos > kDigitosMostrados ? QStringLiteral("lo escrito") : QLatin1Char('"') + t + QLatin1Char('"');
+    if (t.size() > kLargoMostrado) {
+        // Cut between whole characters, never inside a pair.
+        qsizetype corte = kLargoMostrado - 3;
+        if (t.at(corte - 1).isHighSurrogate())
+            --corte;
+        t = t.left(corte) + QStringLiteral("...");
+    }
+    const QString cita = DigitosDe(t) > kDigitosMostrados ? QStringLiteral("lo escrito") : QLatin1Char('"') + t + QLatin1Char('"');
     const QString como = ComoEscribirNumero(campo);
     switch (estado) {
     case NumeroLeido::Vacio:
@@ -280,5 +345,7 @@ QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const Camp
         return QStringLiteral("\"%1\": %2 es demasiado grande (el máximo es %3).").arg(campo.nombre, cita, MaximoDeCampo(campo));
     case NumeroLeido::NoEsNumero: break;
     }
-    return QStringLiteral("\"%1\": %2 no es un número válido.\r\n%3").arg(campo.nombre, cita, como);
+    const QString motivo = MotivoNoEsNumero(texto, campo);
+    return QStringLiteral("\"%1\": %2 no es un número válido.\r\n%3%4")
+        .arg(campo.nombre, cita, motivo.isEmpty() ? QString() : motivo + QStringLiteral("\r\n"), como);
 }

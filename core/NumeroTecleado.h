@@ -39,6 +39,9 @@ struct NumeroLeido {
     QString escrito;   // the number written, plain ("-1234.5": "." as decimal point, no zeros that say nothing);
                        // empty when the text is no number (Vacio, NoEsNumero, Ambiguo)
     QString aviso;     // a refusal: names the field, says what is wrong and how to write the number
+    QString motivo;    // NoEsNumero: what of the text no number holds (digits of another script, other signs),
+                       // and how it is written with the digits 0 to 9 when only its digits were foreign;
+                       // empty when every character may be in a number and only their order is wrong
 
     bool EsNumero() const { return estado == Numero; }
     bool Rechazado() const { return estado != Vacio && estado != Numero; }
@@ -59,7 +62,10 @@ QString AvisoNumero(NumeroLeido::Estado estado, const QString& texto, const Camp
 // large); an ambiguous text, too many decimals or a sign the field takes not in the reader's words alone
 // (NumeroLeido::aviso).
 QString AvisoNumero(const NumeroLeido& leido, const CampoNumerico& campo, const QString& noEsNumero);
-// How to write a number in `campo`, one sentence (the end of every refusal).
+// How to write a number in `campo`, one sentence (the end of every refusal): the digits 0 to 9 and the
+// signs the field takes.
 QString ComoEscribirNumero(const CampoNumerico& campo);
+// What of `texto` no number holds, as a sentence for a refusal (NumeroLeido::motivo); empty when nothing.
+QString MotivoNoEsNumero(const QString& texto, const CampoNumerico& campo);
 // The greatest number `campo` takes, as written in its refusals ("99999999999.9999").
 QString MaximoDeCampo(const CampoNumerico& campo);

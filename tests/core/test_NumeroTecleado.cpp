@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace {
 
 using E = NumeroLeido::Estado;
@@ -133,13 +135,86 @@ TEST(NumeroTecleado, LosAvisosDicenComoEscribirlo) {
         {"4509123456789012", &kPrecio, {"\"Precio\": lo escrito es demasiado grande"}},
         {"4509-1234-5678-9012", &kPrecio, {"\"Precio\": lo escrito no es un número válido"}},
         {"1e3", &kImporte, {"no es un número válido", "1.234,50", "con un - delante"}},
-        {"x", &kCuotas, {"no es un número válido", "solo con dígitos"}},
+        {"x", &kCuotas, {"no es un número válido", "solo con los dígitos 0 a 9"}},
+        // A long text quoted by its start, cut between whole characters (never half of a pair).
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\U0001F600\U0001F600\U0001F600", &kPrecio,
+         {"\"Precio\": \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" no es"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         const QString aviso = LeerNumeroTecleado(QString::fromUtf8(c.texto), *c.campo).aviso;
         for (const char* d : c.dice)
             EXPECT_TRUE(aviso.contains(QString::fromUtf8(d))) << aviso.toStdString() << " / " << d;
+    }
+}
+
+// Digits of another script (Arabic-Indic, Persian) are digits to the one who typed them: the refusal names
+// them and the digits and signs the field takes, and writes the number with 0 to 9 when only its digits were
+// foreign; under the workstations that write them, and under others. What no number holds is named too.
+TEST(NumeroTecleado, LosDigitosDeOtraEscrituraSeNombran) {
+    struct Caso {
+        const char* locale;
+        const char* texto;
+        const CampoNumerico* campo;
+        std::vector<const char*> dice;
+        std::vector<const char*> noDice;
+    };
+    const Caso casos[] = {
+        {"ar_EG", "\u0661\u0662\u066b\u0665", &kImporte,
+         {"los dígitos \u0661 \u0662 \u0665 (solo los dígitos 0 a 9)", "se escribe 12\u066b5",
+          "Escríbalo con los dígitos 0 a 9", "el signo decimal \u066b"},
+         {}},
+        {"fa_IR", "\u06f1\u06f2\u06f3\u06f4\u066b\u06f5\u06f0", &kImporte,
+         {"los dígitos \u06f1 \u06f2 \u06f3 \u06f4 \u06f5 \u06f0", "se escribe 1234\u066b50", "Escríbalo con los dígitos 0 a 9"},
+         {}},
+        // The Arabic thousands sign is no sign a number here takes: named, and no spelling offered.
+        {"ar_EG", "\u0661\u066c\u0662\u0663\u0664", &kImporte,
+         {"los dígitos \u0661 \u0662 \u0663 \u0664", "ni el carácter \u066c"}, {"se escribe"}},
+        // A comma workstation: the Persian decimal sign is no decimal sign there.
+        {"es_AR", "\u06f1\u06f2\u066b\u06f5", &kImporte,
+         {"los dígitos \u06f1 \u06f2 \u06f5", "el carácter \u066b", "una coma o un punto decimal"}, {"se escribe"}},
+        {"es_AR", "\u0661\u0662,\u0665", &kImporte, {"se escribe 12,5"}, {}},
+        // Too many decimals once written with 0 to 9: no spelling offered that the field would refuse.
+        {"es_AR", "\u0661,\u0662\u0663\u0664\u0665", &kImporte, {"los dígitos \u0661 \u0662 \u0663 \u0664 \u0665"}, {"se escribe"}},
+        {"C", "\u0663", &kCuotas, {"los dígitos \u0663", "se escribe 3.", "solo con los dígitos 0 a 9, sin decimales"}, {}},
+        // A card number in Arabic digits: never written out, in either script.
+        {"ar_EG", "\u0664\u0665\u0660\u0669\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669\u0660\u0661\u0662",
+         &kPrecio, {"solo los dígitos 0 a 9"},
+         {"4509123456789012", "\u0664\u0665\u0660\u0669\u0661\u0662\u0663\u0664", "se escribe"}},
+        // Whole characters, never half of a pair: digits and signs beyond the first plane.
+        {"C", "\U0001D7CF\U0001D7D0", &kPrecio, {"los dígitos \U0001D7CF \U0001D7D0", "se escribe 12."}, {}},
+        {"C", "5\U0001F600", &kPrecio, {"el carácter \U0001F600."}, {"se escribe"}},
+        {"C", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\U0001F600\U0001F600\U0001F600", &kPrecio,
+         {"los caracteres a \U0001F600."}, {}},
+        {"C", "1 234", &kPrecio, {"blancos entre las cifras"}, {"carácter"}},
+        {"C", "$5", &kPrecio, {"el carácter $"}, {"se escribe"}},
+        {"C", "12abcdefghijk", &kPrecio, {"los caracteres a b c d e f g h ..."}, {"i j"}},
+        // Only the order of its signs is wrong: nothing to name but how to write it.
+        {"C", "1.234,5.6", &kPrecio, {"Escríbalo con los dígitos 0 a 9"}, {"no toma"}},
+    };
+    // The workstation's locale put back however the test ends.
+    const std::unique_ptr<const QLocale, void (*)(const QLocale*)> antes(new QLocale(), [](const QLocale* l) {
+        QLocale::setDefault(*l);
+        delete l;
+    });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.texto);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const NumeroLeido n = LeerNumeroTecleado(QString::fromUtf8(c.texto), *c.campo);
+        ASSERT_EQ(n.estado, E::NoEsNumero);
+        // The same words in the reader's refusal and in a field's own (a payment cell, a totals box).
+        const QString propia = AvisoNumero(n, *c.campo, QStringLiteral("Campo Importe: Se requiere un valor numerico"));
+        for (const QString& aviso : {n.aviso, propia}) {
+            for (qsizetype i = 0; i < aviso.size(); ++i)
+                ASSERT_FALSE(aviso.at(i).isSurrogate() &&
+                             !(aviso.at(i).isHighSurrogate() && i + 1 < aviso.size() && aviso.at(i + 1).isLowSurrogate()) &&
+                             !(aviso.at(i).isLowSurrogate() && i > 0 && aviso.at(i - 1).isHighSurrogate()))
+                    << "half a character at " << i;
+            for (const char* d : c.dice)
+                EXPECT_TRUE(aviso.contains(QString::fromUtf8(d))) << aviso.toStdString() << " / " << d;
+            for (const char* d : c.noDice)
+                EXPECT_FALSE(aviso.contains(QString::fromUtf8(d))) << aviso.toStdString() << " / " << d;
+        }
     }
 }
 

@@ -25,7 +25,9 @@
 // - the total is the sum of the parts as shown: taxed and untaxed net, each slot's VAT, the surcharge,
 //   internal taxes, ITC and the two perceptions.
 // - final prices (articles entered with their VAT, and the perceptions that apply, inside the price):
-//   the parts as shown add up exactly to the price entered; each slot's net is its price taken apart
+//   the price entered is each line's unit price times its quantity as an amount, rounded once (never its
+//   net and its VAT rounded apart and added), so the voucher is the sum of its lines; the parts as shown
+//   add up exactly to the price entered as shown, never a cent above it; each slot's net is its price taken apart
 //   (within a few cents: the cent that makes the sum exact may land on a VAT or on the net) and each VAT
 //   and perception is its rate on that net to within a cent. A perception is charged only when the net
 //   it leaves is above its minimum, so a price never pays a perception on a net under the minimum.
@@ -526,6 +528,13 @@ inline Articulo Final(const char* cantidad, const char* conIva, const char* tasa
     a.precio = Mos(a.conIva / (Q(1) + t / Q(100)));
     return a;
 }
+// A final price as a letter B line keeps it: its price without VAT to four decimals.
+inline Articulo FinalDeLinea(const char* cantidad, const char* conIva, const char* tasa = "0") {
+    Articulo a = Final(cantidad, conIva, tasa);
+    const Q t = a.tasa.EsCero() ? kGeneral : a.tasa;
+    a.precio = Imp(a.conIva / (Q(1) + t / Q(100)));
+    return a;
+}
 inline Articulo Exento(const char* cantidad, const char* precio) {
     Articulo a = Art(cantidad, precio);
     a.exenta = true;
@@ -754,8 +763,12 @@ private:
         const std::vector<Q> tasas = Tasas();
         const int n = 1 + Al(3);
         const bool angosto = Prob(50);   // 100.00 to 130.00, where about one price in a hundred finds no net
+        // A quantity of a few units, or now and then a fraction (a weighed or measured article).
+        const std::vector<Q> fracciones = {Q::Texto("0.667"), Q::Texto("0.333"), Q::Texto("0.5"), Q::Texto("1.25"),
+                                           Q::Texto("2.375"), Q::Texto("0.125"), Q::Texto("1.999")};
         for (int i = 0; i < n; ++i) {
-            const Q cantidad = Q((1 + (Prob(80) ? 0 : Al(3))) * (credito ? -1 : 1));
+            const Q unidades = Prob(30) ? Uno(fracciones) : Q(1 + (Prob(80) ? 0 : Al(3)));
+            const Q cantidad = credito ? -unidades : unidades;
             Articulo a;
             a.cantidad = cantidad;
             a.tasa = Uno(tasas);
@@ -766,7 +779,8 @@ private:
                 const Q precio = angosto ? Q::De(10000 + Al(3001), 100) : Q::De(1 + Al(200000), 100);
                 const Q t = a.tasa.EsCero() ? kGeneral : a.tasa;
                 a.conIva = precio;
-                a.precio = Mos(precio / (Q(1) + t / Q(100)));
+                // Without VAT in cents, or to four decimals as a letter B line keeps it.
+                a.precio = Prob(50) ? Mos(precio / (Q(1) + t / Q(100))) : Imp(precio / (Q(1) + t / Q(100)));
                 if (Prob(12)) a.interno = Q::De(1 + Al(2000), 100);
             }
             c.articulos.push_back(a);

@@ -59,6 +59,17 @@ protected:
             return false;
         return x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo();
     }
+    // A click in the discounts granted box, where the program says it is.
+    bool ClicDescuentos() {
+        QStringList xy;
+        if (!Esperar([&] {
+                for (const QString& l : Lineas("punto"))
+                    if (l.startsWith("TxtTot_Descuentos ")) xy = l.split(u' ').mid(1);
+                return xy.size() == 2;
+            }))
+            return false;
+        return x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo();
+    }
     // The currency window answered as a user does: Enter on the proposed rate, the quantity, Alt+A.
     bool Cotizar(const QString& cantidad) {
         if (!x.EsperarVentanaActiva(kCotiz) || !x.EsperarReposo()) return false;
@@ -167,6 +178,9 @@ TEST_F(PagosEnPantalla, FilasTecleadasMonedaTarjetaYConsultas) {
 // cash row retyped as dollars asks for its rate. The accept refuses a row with no amount, naming it, and
 // once it has one hands the caller what the rows say, the amounts formatted as typed.
 TEST_F(PagosEnPantalla, FilaVaciaEnDolaresCeldasDejadasConUnClicYAceptar) {
+    // The keyboard has a key for the Arabic-Indic one, as an Arabic keyboard has (typed below).
+    QString error;
+    ASSERT_TRUE(TeclaDelSigno(x, {"C", QString(QChar(0x0661)), QStringLiteral("U0661")}, error)) << error.toStdString();
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
     ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
     ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
@@ -200,18 +214,31 @@ TEST_F(PagosEnPantalla, FilaVaciaEnDolaresCeldasDejadasConUnClicYAceptar) {
     EXPECT_EQ(Celda(3, 1), "CAJA EFECTIVO");
     EXPECT_EQ(Lineas("retenciones").value(0), "0.00|0.00|0.00");
 
-    // Amounts that are none, left by a click: refused, the cell keeps its 100.00.
-    for (const char* malo : {"abc", "1-2-3", "1e309"}) {
-        SCOPED_TRACE(malo);
+    // Amounts that are none, left by a click: refused, the cell keeps its 100.00. The message names the
+    // digits and signs the cell takes, and what it does not take: 111 in Arabic-Indic digits, typed at a
+    // scanner's pace, is digits to the one who typed it.
+    const struct {
+        QStringList teclas;
+        const char* dice;
+    } malos[] = {{{"a", "b", "c"}, "El campo no toma los caracteres a b c."},
+                 {{"1", "minus", "2", "minus", "3"}, "Escríbalo con los dígitos 0 a 9"},
+                 {{"1", "e", "3", "0", "9"}, "El campo no toma el carácter e."},
+                 {{"U0661", "U0661", "U0661"}, "El campo no toma los dígitos \u0661 (solo los dígitos 0 a 9). "
+                                               "Con los dígitos 0 a 9 se escribe 111."}};
+    for (const auto& malo : malos) {
+        SCOPED_TRACE(malo.teclas.join(u' ').toStdString());
         const int antes = static_cast<int>(Lineas("mensaje").size());
         ASSERT_TRUE(ClicCelda(1, 7));
-        x.Escribir(QString::fromLatin1(malo));
+        Rafaga(malo.teclas);
         ASSERT_TRUE(ClicCelda(2, 0));
         ASSERT_TRUE(Esperar([&] { return Lineas("mensaje").size() > antes; })) << Estado();
         // Told once for the one click.
         ASSERT_EQ(Lineas("mensaje").size(), antes + 1);
-        EXPECT_TRUE(Lineas("mensaje").value(antes).startsWith("Campo Importe: Se requiere un valor numerico  Escríbalo con dígitos"))
+        const QString mensaje = Lineas("mensaje").value(antes);
+        EXPECT_TRUE(mensaje.startsWith("Campo Importe: Se requiere un valor numerico  ")) << Estado();
+        EXPECT_TRUE(mensaje.contains("Escríbalo con los dígitos 0 a 9 y, si lleva decimales"))
             << Estado();
+        EXPECT_TRUE(mensaje.contains(QString::fromUtf8(malo.dice))) << Estado();
         EXPECT_EQ(Celda(1, 7), "100.00");
         x.Tecla("Escape");
         ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
@@ -473,13 +500,7 @@ protected:
         EXPECT_EQ(Celda(1, 7), importe("100", "00"));
         x.Tecla(QStringLiteral("Escape"));   // the editor closed: nothing typed into the proposal
         ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
-        QStringList xy;
-        ASSERT_TRUE(Esperar([&] {
-            for (const QString& l : Lineas("punto"))
-                if (l.startsWith("TxtTot_Descuentos ")) xy = l.split(u' ').mid(1);
-            return xy.size() == 2;
-        })) << Estado();
-        ASSERT_TRUE(x.ClicEnVentana(xy.value(0).toInt(), xy.value(1).toInt()) && x.EsperarReposo());
+        ASSERT_TRUE(ClicDescuentos()) << Estado();
         Rafaga(TeclasDe(importe("12", "5"), e) << QStringLiteral("Return"));
         ASSERT_TRUE(Esperar([&] { return Celda(1, 7) == importe("87", "50"); })) << Estado();
         EXPECT_EQ(Lineas("cajas").value(0), cajas);
@@ -507,6 +528,42 @@ protected:
 };
 
 TEST_F(PagosEnEstaciones, DescuentoAlCobrarYDolaresEnArgentina) { DescuentoYDolares(kEstacionArgentina); }
+
+// Under es_AR, a sale of 1593.83: the cash proposal deleted, F2 on the payment tab with nothing collected says
+// why it stays (and that the next press closes without collecting); then the whole balance typed into the
+// discounts granted at a scanner's pace, and F2 accepts at once: collected the discount, handed over as the
+// discount it is (never collected 1593.83 with no discount and no payment).
+TEST_F(PagosEnEstaciones, DescuentoDeTodoElSaldoSeEntregaComoDescuento) {
+    const EstacionEnPantalla& e = kEstacionArgentina;
+    ASSERT_TRUE(IniciarEnEstacion(x, e, programa, {base.Ruta(), resultados, QStringLiteral("1593.83")}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
+    EXPECT_EQ(Celda(1, 7), "1593,83");
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
+    x.Tecla(QStringLiteral("Delete"));
+    ASSERT_TRUE(Esperar([&] { return Celda(1, 0).isEmpty() && Lineas("cajas").value(0) == "1593,83|0,00|0,00||0,00"; }))
+        << Estado();
+    x.Tecla(QStringLiteral("F2"));
+    ASSERT_TRUE(Esperar([&] { return !Lineas("mensaje").isEmpty(); })) << Estado();
+    EXPECT_EQ(Lineas("mensaje"), QStringList({"No hay ningún medio de pago con su cuenta ni descuento otorgado: el "
+                                              "comprobante queda sin cobrar. Para aceptarlo así, presione Aceptar "
+                                              "(F2) otra vez."}));
+    EXPECT_EQ(x.VentanaActiva(), kTitulo);
+
+    ASSERT_TRUE(ClicDescuentos()) << Estado();
+    Rafaga(TeclasDe(QStringLiteral("1593,83"), e) << QStringLiteral("Return"));
+    ASSERT_TRUE(Esperar([&] { return Lineas("cajas").value(0) == "1593,83|1593,83|0,00|1593,83|0,00"; })) << Estado();
+    EXPECT_EQ(Filas(), 1);
+    EXPECT_EQ(Celda(1, 0), "");
+    EXPECT_EQ(Lineas("mensaje").size(), 1);
+    x.Tecla(QStringLiteral("F2"));
+    ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
+    EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1")) << Estado();
+    EXPECT_EQ(Lineas("registro").value(0), "1|1|0.00|0.00|0.00");
+    EXPECT_EQ(Lineas("cobro").value(0), "1593.83|1593.83|0.00");
+    EXPECT_EQ(Lineas("mensaje").size(), 1);
+}
 
 TEST_F(PagosEnEstaciones, DescuentoAlCobrarYDolaresConSignoArabe) { DescuentoYDolares(kEstacionEgipto); }
 

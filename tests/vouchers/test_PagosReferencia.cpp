@@ -1537,6 +1537,9 @@ protected:
     struct EstadoPagos {
         std::vector<std::pair<QString, std::optional<Exacto>>> filas;
         std::optional<Exacto> total, porcentaje, cobrado, descuentos, anticipo;
+        // Something collected: a row with an account, or discounts granted (a discount of the whole
+        // balance is collected with no row); what the class holds as payments and keeps the dialog for.
+        bool Cobra() const { return !filas.empty() || (descuentos && *descuentos > 0); }
         std::string Describir() const {
             std::string t = "filas";
             for (const auto& [cuenta, importe] : filas) t += " [" + cuenta.toStdString() + " " + Opcional(importe) + "]";
@@ -1568,8 +1571,8 @@ protected:
         par("cobrado", DeMoneda(t.mTotalCobrado), e.cobrado);
         par("descuentos otorgados", DeMoneda(t.mTotalDescuentos), e.descuentos);
         par("anticipo", DeMoneda(t.mTotalAnticipo), e.anticipo);
-        if (t.mTienePagos != !e.filas.empty())
-            d += std::string(" tiene pagos ") + (t.mTienePagos ? "si" : "no") + " (" + (e.filas.empty() ? "no" : "si") + ")";
+        if (t.mTienePagos != e.Cobra())
+            d += std::string(" tiene pagos ") + (t.mTienePagos ? "si" : "no") + " (" + (e.Cobra() ? "si" : "no") + ")";
         return d;
     }
     // A change on a display that may be cancelled: an amount, a row removed, a withholding row, discounts
@@ -1685,7 +1688,7 @@ protected:
                             anotar("aceptar", "la clase lee tras aceptar" + distinto + (t->Aceptar ? "" : ", Aceptar falso"));
                         aceptado = *cerrada;
                         hayAceptado = true;
-                        if (aceptado.filas.empty()) break;   // nothing kept: the dialog goes
+                        if (!aceptado.Cobra()) break;   // nothing kept: the dialog goes
                     } else {
                         if (t->Aceptar) anotar("cancelar", "Aceptar verdadero tras cancelar");
                         if (hayAceptado) {
@@ -1694,7 +1697,7 @@ protected:
                         }
                     }
                 }
-                if (hayAceptado && !aceptado.filas.empty()) {
+                if (hayAceptado && aceptado.Cobra()) {
                     Paso(s, "totales sin mostrar");
                     t->TotalizarLineas(&sv, &ar, &ot, condicion, QStringLiteral("A"), false, false, false, false,
                                        QStringLiteral("NOENVIADO"), QString(), false, QString(), QString(), false,

@@ -123,6 +123,40 @@ TEST_F(AceptarTotales, ElTercerF2EnLosTotalesCierraSinPagos) {
     EXPECT_FALSE(d->isVisible());
 }
 
+// On the payment tab with nothing collected (no row with an account, no discount granted) a press that
+// stays says why, and the next one closes without collecting; from the totals tab the turn to the payment
+// tab shows it, with no word.
+TEST_F(AceptarTotales, CadaAceptarSinCobroDicePorQueNoCierra) {
+    const QString sinCobro = QStringLiteral(
+        "No hay ningún medio de pago con su cuenta ni descuento otorgado: el comprobante queda sin cobrar.\n"
+        "Para aceptarlo así, presione Aceptar (F2) otra vez.");
+    for (const bool desdeTotales : {false, true}) {
+        SCOPED_TRACE(desdeTotales ? "desde los totales" : "en los pagos");
+        ASSERT_NO_FATAL_FAILURE(Abrir());
+        Mostrar(true);
+        d->txtEdit2->Visible(false);
+        d->PagoCpteMPVaciaLinea(1);
+        d->SSTab1->Tab(desdeTotales ? 0 : 1);
+        if (desdeTotales) {
+            Tecla(vb::vbKeyF2);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->SSTab1->Tab(), 1);
+            EXPECT_EQ(TextosMostrados(), QStringList());
+        }
+        Tecla(vb::vbKeyF2);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(TextosMostrados(), QStringList{sinCobro});
+        Tecla(vb::vbKeyF2);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(TextosMostrados().size(), 1);
+        EXPECT_TRUE(r.pAcepto);
+        EXPECT_FALSE(r.pCargoMediosDePago);
+        EXPECT_EQ(r.mTotalCobrado, Moneda());
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(AceptarTotales, ConUnaFilaDePagoEnSuPestanaCierraEnseguida) {
     ASSERT_NO_FATAL_FAILURE(MostrarConRetencion());
     d->SSTab1->Tab(1);

@@ -339,6 +339,37 @@ TEST_F(EntregaTotales, UnDialogoConPagosSeGuardaYSeMuestraDeNuevo) {
     EXPECT_EQ(primero->Campo(QStringLiteral("TOTAL")).Text(), QStringLiteral("363.00"));
 }
 
+// The whole balance granted as a discount on collection, with no row left: the first F2 on the payment tab
+// accepts, and the class holds it as the discount it is (collected the discount, discounts granted the
+// same) with the dialog that holds it; shown again, the discount is there.
+TEST_F(EntregaTotales, UnDescuentoDeTodoElSaldoSeEntregaComoDescuento) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Lineas({Articulo("100")});
+    Totalizar([&](Dialogo& d) {
+        EXPECT_EQ(d.SSTab1->Tab(), 1);
+        d.txtEdit2->Visible(false);   // the editor opened on load, closed: the proposal deleted as Delete does
+        d.PagoCpteMPVaciaLinea(1);
+        d.TxtTot_Descuentos->Text(QStringLiteral("121"));
+        d.ObtieneTotales();
+        Tecla(d, vb::vbKeyF2);
+        EXPECT_FALSE(d.isVisible()) << TextosMostrados().join(" / ").toStdString();
+    });
+    EXPECT_EQ(TextosMostrados(), QStringList());
+    EXPECT_TRUE(Totales().Aceptar);
+    EXPECT_EQ(Totales().mTotalDescuentos, M("121"));
+    EXPECT_EQ(Totales().mTotalCobrado, M("121"));
+    EXPECT_EQ(Totales().mTotalAnticipo, Moneda());
+    EXPECT_TRUE(Totales().mTienePagos);
+    ASSERT_TRUE(Totales().FrmMvVTotales);
+    QString descuentos;
+    Totalizar([&](Dialogo& d) {
+        descuentos = d.TxtTot_Descuentos->Text();
+        Tecla(d, vb::vbKeyF2);
+    });
+    EXPECT_EQ(descuentos, QStringLiteral("121"));
+    EXPECT_EQ(Totales().mTotalDescuentos, M("121"));
+}
+
 // Accepted without payment rows: the dialog is released; shown again, a new one loads.
 TEST_F(EntregaTotales, SinPagosElDialogoSeLiberaYOtroSeCarga) {
     ASSERT_NO_FATAL_FAILURE(Abrir());

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include "EstacionPrueba.h"
 #include "SustitutoEnPantalla.h"
 
@@ -14,6 +16,11 @@ namespace {
 
 const QString kPagos = QStringLiteral("Totales - Carga de Medios de Pago");
 const QString kTotales = QStringLiteral("Totales");
+const QString kAvisoUsuario = QStringLiteral("Aviso al Usuario");
+// Nothing collected, on the payment tab: why the accept stays (as the state file writes it, on one line).
+const QString kSinCobro = QStringLiteral(
+    "MENSAJE No hay ningún medio de pago con su cuenta ni descuento otorgado: el comprobante queda sin cobrar. "
+    "Para aceptarlo así, presione Aceptar (F2) otra vez.");
 
 class TotalesDialogoEnPantalla : public SustitutoEnPantalla {
 protected:
@@ -35,13 +42,31 @@ protected:
     void Sobreescribir(const QStringList& teclas, int pausaMs = PantallaX::kPausaPersona) {
         x.Teclas(QStringList{QStringLiteral("Home"), QStringLiteral("shift+End")} + teclas, pausaMs);
     }
-    // F2 from the totals tab: with no payment row the dialog offers its payment tab twice and the third F2
-    // closes it; each press waits for the round to end before the next.
-    void AceptarConF2(PantallaX& x, int rondas) {
+    // Accept pressed (`pulsar`) until the round ends, as a person does: from the totals tab the dialog turns to
+    // its payment tab; on it, with nothing collected, it says why it stays (answered with Enter once the box
+    // shows) and the next press closes. Each press waits for what it does before the next.
+    void AceptarHasta(PantallaX& x, const std::function<bool()>& pulsar, int rondas) {
         for (int vez = 1; vez <= 3; ++vez) {
-            x.Tecla(QStringLiteral("F2"));
-            if (PantallaX::Esperar([&] { return Rondas().size() >= rondas; }, vez < 3 ? 3000 : 20000)) return;
+            const QString antes = x.VentanaActiva();
+            if (!pulsar()) return;
+            QString ahora;
+            if (!PantallaX::Esperar([&] {
+                    if (Rondas().size() >= rondas) return true;
+                    ahora = x.VentanaActiva();
+                    return !ahora.isEmpty() && ahora != antes;
+                }))
+                return;
+            if (Rondas().size() >= rondas) return;
+            if (ahora == kAvisoUsuario) {
+                if (!x.EsperarReposo()) return;
+                x.Tecla(QStringLiteral("Return"));
+                if (!x.EsperarVentanaActiva(kPagos)) return;
+                EXPECT_TRUE(EsperarEstado({kSinCobro})) << Diagnostico().toStdString();
+            }
         }
+    }
+    void AceptarConF2(PantallaX& x, int rondas) {
+        AceptarHasta(x, [&] { return x.Tecla(QStringLiteral("F2")); }, rondas);
     }
     QStringList Estado() const { return Lineas(resultados + QStringLiteral(".estado")); }
     // Waits until the dialog's state holds every line given.
@@ -69,15 +94,13 @@ protected:
         int px = 0, py = 0;
         return Punto(nombre, px, py) && x.ClicEnVentana(px, py) && x.EsperarReposo();
     }
-    // The accept button clicked until the round ends (the payment tab is offered twice first).
+    // The accept button clicked until the round ends, as AceptarHasta.
     void AceptarConBoton(int rondas) {
-        for (int vez = 1; vez <= 3; ++vez) {
-            if (!ClicEn(QStringLiteral("cmdAceptar"))) {
-                ADD_FAILURE() << "the accept button was not clicked\n" << Diagnostico().toStdString();
-                return;
-            }
-            if (PantallaX::Esperar([&] { return Rondas().size() >= rondas; }, vez < 3 ? 3000 : 20000)) return;
-        }
+        AceptarHasta(x, [&] {
+            if (ClicEn(QStringLiteral("cmdAceptar"))) return true;
+            ADD_FAILURE() << "the accept button was not clicked\n" << Diagnostico().toStdString();
+            return false;
+        }, rondas);
     }
     // The dialog as it opens on a purchase (its payment tab), then the totals tab's taxed net reached
     // by keys sent as fast as a scanner sends them.
@@ -276,7 +299,7 @@ TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoLlevaElIvaDeSuTasa) {
 // the currency's). The totals tab shows the amounts in the workstation's decimal sign with the currency's
 // decimals and the rate with its own (never rounded to the amounts'); a general discount of 2.5 % typed in
 // that sign at a scanner's pace is taken, and F2 accepts the dialog's own boxes (the surcharge rate's 10.5
-// among them) with no message.
+// among them) with no refusal.
 class TotalesEnEstaciones : public TotalesDialogoEnPantalla {
 protected:
     void Recargo(const EstacionEnPantalla& e, const QString& tasa, const QString& antes, const QString& despues,
@@ -290,7 +313,8 @@ protected:
         ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO ImpDescuento", "TOTAL " + despues})) << Diagnostico().toStdString();
         AceptarConF2(x, 1);
         EXPECT_EQ(Ronda(1), ronda) << Diagnostico().toStdString();
-        EXPECT_TRUE(Estado().filter(QStringLiteral("MENSAJE")).isEmpty()) << Diagnostico().toStdString();
+        // No refusal: only the payment tab's word that nothing is collected, before the press that closes.
+        EXPECT_EQ(Estado().filter(QStringLiteral("MENSAJE")), QStringList{kSinCobro}) << Diagnostico().toStdString();
         EXPECT_TRUE(x.ProgramaTerminado(20000));
     }
 };

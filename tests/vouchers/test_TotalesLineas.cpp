@@ -137,6 +137,33 @@ TEST_F(TotalesLineas, ArticulosEnPreciosFinalesYTotalFinal) {
     EXPECT_EQ(Articulos().TextMatrix(1, A::AuxPrecioConIVA), "121");
 }
 
+// A final price times a fractional quantity: each line is 4.79 x 0.667 = 3.19493, 3.1949 as an amount and
+// 3.19 shown, and the voucher charges the sum of its lines: 3.19 for one, 479.24 for 150 (479.235), never
+// the 3.20 and 479.25 of each line's net and VAT rounded apart.
+TEST_F(TotalesLineas, UnPrecioFinalPorUnaCantidadFraccionariaSumaSusLineas) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Configurar("PreciosFinales", "SI");
+    for (const auto& [lineas, total] : {std::pair<int, const char*>{1, "3.19"}, {150, "479.24"}}) {
+        SCOPED_TRACE(lineas);
+        FlexGrid& g = Articulos();
+        g.Clear();
+        g.Rows(lineas + 1);
+        for (int f = 1; f <= lineas; ++f) {
+            for (const auto& [c, t] : std::map<int, QString>{{A::Articulo, "A1"}, {A::Cantidad, "0.667"},
+                                                              {A::AuxPrecioSinIVA, "3.9587"}, {A::AuxTasaIVA, "21"},
+                                                              {A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, "4.79"}})
+                g.TextMatrix(f, c, t);
+            QString letra = "B";
+            Totales().TotalizaLineaArticulos(g, f, letra, "A1");
+            ASSERT_EQ(g.TextMatrix(f, A::Total), "3.1949");
+            ASSERT_EQ(g.TextMatrix(f, A::TotalVisible), F("3.19"));
+        }
+        const Moneda cobrado = Totales().ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B");
+        EXPECT_EQ(cobrado, Moneda::DesdeTexto(QString::fromLatin1(total)));
+    }
+    EXPECT_TRUE(Mostrados().empty());
+}
+
 TEST_F(TotalesLineas, OtrosConceptosASuPropiaTasa) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     const struct {

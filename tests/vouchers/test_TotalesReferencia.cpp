@@ -492,6 +492,22 @@ std::vector<AMano> CasosAMano() {
         caso("precio final cuya percepcion dejaria el neto bajo el minimo", c, "121.02", "121.02");
     }
     {
+        // A final price times a fractional quantity: the line is 4.79 x 0.667 = 3.19493, 3.1949 as an amount
+        // and 3.19 shown; its net 3.9587 and VAT 0.8313 times the quantity, rounded apart, came to 3.1950.
+        Comprobante c;
+        c.finales = true;
+        c.articulos = {FinalDeLinea("0.667", "4.79")};
+        caso("precio final por cantidad fraccionaria", c, "3.19", "3.19");
+        // 10.14507: 10.1451 and 10.15, not the 10.1450 of its net and VAT apart.
+        c.articulos = {FinalDeLinea("0.667", "15.21")};
+        caso("precio final por cantidad fraccionaria, otro", c, "10.15", "10.15");
+        // The sum of the lines: 150 x 3.1949 = 479.235 and 300 x 3.1949 = 958.47 (never 479.25 or 958.50).
+        c.articulos.assign(150, FinalDeLinea("0.667", "4.79"));
+        caso("150 precios finales por cantidad fraccionaria", c, "479.24", "479.24");
+        c.articulos.assign(300, FinalDeLinea("0.667", "4.79"));
+        caso("300 precios finales por cantidad fraccionaria", c, "958.47", "958.47");
+    }
+    {
         Comprobante c;
         c.articulos = {Art("1", "1000")};
         // Given by the caller with three decimals: 123.45 off, 876.55 + 184.08; the box shows 12.34.
@@ -803,6 +819,14 @@ std::vector<AManoPorDecimales> CasosPorDecimales() {
         c.articulos = {Art("2", "45.555", "10.5")};
         // 91.11 + 9.5666 (9.56655, the tie to the even digit)
         v.push_back({"2 x 45.555 al 10.5", c, {"101", "100.7", "100.68", "100.677", "100.6766"}});
+    }
+    {
+        Comprobante c;
+        c.finales = true;
+        c.articulos = {FinalDeLinea("0.333", "99.99")};
+        // A final price: 99.99 x 0.333 = 33.29667, 33.2967 as an amount; its net 82.6364 and VAT 17.3536 times
+        // the quantity, rounded apart, came to 33.2966.
+        v.push_back({"0.333 x 99.99 a precio final", c, {"33", "33.3", "33.30", "33.297", "33.2967"}});
     }
     {
         Comprobante c;

@@ -107,6 +107,9 @@ public:
     void AgregaCheque(const QString& CodBanco, const QString& NroCheque);                     // _Cheques
     void cmdConsultar();                                                                       // _Consultas
     bool CargoMediosDePago();                                                                  // _Pagos
+    // Something collected: a payment row with its account, or discounts granted that count (a discount of
+    // the whole balance collects it with no row). What the accept hands the caller as payments held.
+    bool CobroCargado();                                                                       // _Pagos
     Moneda ImportePorcentajeDto(Moneda Importe, double PorcDto) const;
     Moneda ImporteMenosPorcDto(Moneda Importe, double PorcDto) const;
     void InicializaGrids();

@@ -18,6 +18,10 @@ namespace {
 
 bool SinIva(int condicionEmpresa) { return condicionEmpresa == 5 || condicionEmpresa == 7; }
 
+const QString kSinCobro = QStringLiteral(
+    "No hay ningún medio de pago con su cuenta ni descuento otorgado: el comprobante queda sin cobrar.\n"
+    "Para aceptarlo así, presione Aceptar (F2) otra vez.");
+
 }  // namespace
 
 void FrmMvVentasTotales::cmdAceptar_Click() {
@@ -85,19 +89,29 @@ void FrmMvVentasTotales::Aceptar() {
     r.pImprimirRecibo = ChkImprimeCobranza->Value() == vb::vbChecked;
     r.pAcepto = true;
     mAceptando = false;
-    r.pCargoMediosDePago = CargoMediosDePago();
+    // A discount granted on collection is collected as the rows are: kept and handed over as the discount
+    // it is, never dropped behind a collected amount that would then stand on nothing.
+    r.pCargoMediosDePago = CobroCargado();
     if (SSTab1->Tab() == 0 || !r.pCargoMediosDePago) {
         r.pImprimirRecibo = false;
-        // The withholdings are the payment rows' own: they go only when no row has an account.
+        // The withholdings are the payment rows' own: they go only when nothing is collected.
         if (!r.pCargoMediosDePago) {
             r.mTotalDescuentos = Moneda();
             r.mTotalRetGan = r.mTotalRetIB = r.mTotalRetIVA = Moneda();
         }
         if (SSTab1->TabVisible(1)) {
+            const bool enPagos = SSTab1->Tab() == 1;
             SSTab1->Tab(1);
             ++mIntentosAceptar;
-            if (mIntentosAceptar < 3)
+            if (mIntentosAceptar < 3) {
+                // From the totals tab the payment tab shows what stays to see. On it, that turn shows nothing
+                // new: the press says why it stays, and the next one closes without collecting.
+                if (enPagos) {
+                    mIntentosAceptar = 2;
+                    ServicioMensajes::MsgBox(kSinCobro, vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+                }
                 return;
+            }
         }
     }
     mReciboAceptado = mReciboReservado;

@@ -292,6 +292,13 @@ bool FrmMvVentasTotales::CargoMediosDePago() {
     return cargo;
 }
 
+bool FrmMvVentasTotales::CobroCargado() {
+    if (CargoMediosDePago())
+        return true;
+    const std::optional<Moneda> descuentos = DescuentosOtorgados();
+    return descuentos && *descuentos > Moneda();
+}
+
 void FrmMvVentasTotales::PintarImportes() {
     FlexGrid& g = *MSFlexGrid2;
     // The current cell is put back afterwards, so that the key that led here moves on from the row being
@@ -483,5 +490,5 @@ void FrmMvVentasTotales::VolverAPagosAceptados() {
     mFilaPropuesta = e.propuesta;
     PintarImportes();
     ObtieneTotales();
-    mRegistro.pCargoMediosDePago = CargoMediosDePago();
+    mRegistro.pCargoMediosDePago = CobroCargado();
 }

@@ -345,18 +345,22 @@ PartesTotales PartesDelTotal(const RegistroTotales& v, const EntradasTotales& e)
 
     // Perceptions follow the net they are charged on: its minimum judged on the taxed net as shown, the
     // perception on that net plus internal taxes and ITC. Without the code's rate, as the voucher holds them.
+    // A final price whose nets are still those its price gave keeps the perceptions that went with them.
     p.internos = v.pImpuestoInterno;
     p.itc = v.pimpuestoITC;
     const Moneda base = gravado + p.internos + p.itc;
+    const bool netosDelPrecio = v.pPreciosFinales && netos == v.pNetoPrecioFinal;
     const auto percepcion = [&](const RegistroTotales::PercepcionDeCodigo& c, Moneda recibida, bool& aplica,
-                                Moneda (*regla)(Moneda, double)) {
+                                Moneda (*regla)(Moneda, double), Moneda delPrecio) {
         if (c.tasa <= 0)
             return recibida;
         aplica = !c.fuera && ImporteMostrado(gravado) > c.minimo;
-        return aplica ? ImporteMostrado(regla(base, c.tasa)) : Moneda();
+        return aplica ? ImporteMostrado(netosDelPrecio ? delPrecio : regla(base, c.tasa)) : Moneda();
     };
-    p.percepcionIva = percepcion(v.pCodigoPercepcionIva, v.pPercepcionIVA, p.aplicaPercepcionIva, &PercepcionIva);
-    p.percepcionIb = percepcion(v.pCodigoPercepcionIb, v.pPercepcionIBrutos, p.aplicaPercepcionIb, &PercepcionIb);
+    p.percepcionIva = percepcion(v.pCodigoPercepcionIva, v.pPercepcionIVA, p.aplicaPercepcionIva, &PercepcionIva,
+                                 v.pPercepcionIvaPrecioFinal);
+    p.percepcionIb = percepcion(v.pCodigoPercepcionIb, v.pPercepcionIBrutos, p.aplicaPercepcionIb, &PercepcionIb,
+                                v.pPercepcionIbPrecioFinal);
 
     // A total typed by hand on a sale is taken apart as a final price is (TotalTecleado); on a purchase,
     // whose taxes are typed as its supplier's invoice says, the taxed net is what the total leaves over

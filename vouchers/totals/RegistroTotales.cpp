@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -166,15 +167,24 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
     Moneda centavo = Moneda::DesdeDiezmilesimos(100);
     for (int i = 0; i < 2 && Mostrado(centavo) != centavo; ++i)
         centavo = centavo * 10;
-    for (int s = ultima; s >= 0 && !resto.EsCero(); --s) {
-        if (brutos[s].EsCero())
-            continue;
-        // Each rate's VAT takes at most one of the cents (the last rate's the rest), so each stays its rate
-        // on its net to within a cent.
-        const Moneda paso = s == 0 || resto.Abs() <= centavo ? resto : (resto > Moneda() ? centavo : -centavo);
-        p.iva[s] = Mostrado(p.iva[s]) + paso;
+    // Each part takes at most one of the cents, so each stays its rate on its net to within a cent: the
+    // rates' VATs, then the perceptions inside the price; the last rate's VAT any rest.
+    std::vector<Moneda*> partesQueToman;
+    for (int s = ultima; s >= 0; --s)
+        if (!brutos[s].EsCero())
+            partesQueToman.push_back(&p.iva[s]);
+    if (pIva > 0)
+        partesQueToman.push_back(&p.percepcionIva);
+    if (pIb > 0)
+        partesQueToman.push_back(&p.percepcionIb);
+    for (Moneda* parte : partesQueToman) {
+        if (resto.EsCero())
+            break;
+        const Moneda paso = resto.Abs() <= centavo ? resto : (resto > Moneda() ? centavo : -centavo);
+        *parte = Mostrado(*parte) + paso;
         resto -= paso;
     }
+    p.iva[ultima] += resto;
     return p;
 }
 

@@ -122,11 +122,13 @@ struct RegistroTotales : TotalesDePagos {
         bool fuera = false;
     };
     PercepcionDeCodigo pCodigoPercepcionIva, pCodigoPercepcionIb;
-    // A final-price voucher: each slot's net as its price gave it and the VAT that goes with that net (the
-    // cent that makes the parts as shown add back to the price entered lands on the last slot's VAT).
+    // A final-price voucher: each slot's net as its price gave it and the VAT and perceptions that go with
+    // those nets (the cents that make the parts as shown add back to the price entered land on the VATs and
+    // the perceptions inside the price, at most one each, the last slot's VAT taking any rest).
     bool pPreciosFinales = false;
     std::array<Moneda, 3> pNetoPrecioFinal{}, pIvaPrecioFinal{};
     std::array<double, 3> pTasaPrecioFinal{};
+    Moneda pPercepcionIvaPrecioFinal, pPercepcionIbPrecioFinal;
 };
 
 // ---- rules the class and the dialog share on these values ----
@@ -180,7 +182,8 @@ Moneda PercepcionIb(Moneda base, double R);
 // (`sobreIva`, `sobreIb`) likewise, added after. Each VAT follows IvaDeTasa. Of the nets within a few
 // ten-thousandths of the quotient, the last slot's is the one nearest it whose shown parts add back to
 // the price entered, as shown (no cent lost or gained by rounding each part); without one, the quotient,
-// and the last slot's VAT takes the cent that makes them add back (an amount as shown).
+// and the cents that make them add back land on the VATs, last slot first, then on the perceptions inside
+// the price, at most a cent each, the last slot's VAT taking any rest (each such part an amount as shown).
 // A surcharge inside the price (a total typed by hand for a customer who owes one): `recargos` adds each
 // slot's surcharge rate to what its net is taken out with, and `recargo` gives the surcharge of given nets
 // (shown beside them, part of the sum that must add back).

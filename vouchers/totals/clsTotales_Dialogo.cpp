@@ -158,8 +158,8 @@ void Entrega::SoloPagos() {
     Tocar();
     d.SSTab1->TabVisible(0, false);
     d.CalcularTotales(true, true);
-    // A kept dialog keeps the payment rows it holds.
-    if (!(guardado_ && d.CargoMediosDePago())) {
+    // A kept dialog keeps what it collects (its rows, or discounts granted).
+    if (!(guardado_ && d.CobroCargado())) {
         d.InicializaGrids();
         d.MediosPagoDefault();
     }
@@ -182,9 +182,9 @@ void Entrega::Mostrar(const QString& tcCtrol) {
 void Entrega::TotalesSinMostrar() {
     Tocar();
     dialogo_->ObtieneTotales();
-    // Whether the dialog holds payments is read from its rows as they stand (a cancel put back the last
-    // accepted ones).
-    r_.pCargoMediosDePago = dialogo_->CargoMediosDePago();
+    // Whether the dialog holds payments is read from its rows and discounts as they stand (a cancel put back
+    // the last accepted ones).
+    r_.pCargoMediosDePago = dialogo_->CobroCargado();
     t_.Aceptar = true;
 }
 

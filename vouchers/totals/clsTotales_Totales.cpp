@@ -85,9 +85,10 @@ struct Sumas {
     Moneda netoSinCasilla, ivaSinCasilla;   // lines of a rate no slot holds
     Moneda m3, bl, kg;                      // the article lines' units
     std::vector<RegistroTotales::GrupoRecargo> gruposRecargo;
-    // The perceptions of the codes, and a final price's slots as its derivation left them.
+    // The perceptions of the codes, and a final price's slots and perceptions as its derivation left them.
     RegistroTotales::PercepcionDeCodigo codigoIva, codigoIb;
     bool preciosFinales = false;
+    Moneda percepcionIvaFinal, percepcionIbFinal;
 
     // A taxed line: its net and VAT into the sums of its kind and, when it has a net, into the slot of its
     // effective rate, whatever the sign of its VAT, and into its surcharge group when the customer owes
@@ -216,6 +217,8 @@ void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, d
     s.gravado = gravado;
     s.iva = s.ivaSinCasilla + s.ivaTasa[0] + s.ivaTasa[1] + s.ivaTasa[2];
     s.preciosFinales = true;
+    s.percepcionIvaFinal = p.percepcionIva;
+    s.percepcionIbFinal = p.percepcionIb;
 }
 
 }  // namespace
@@ -458,6 +461,7 @@ void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Uni
     const Moneda impuesto = u_.TextoAImporte(g.TextMatrix(f, A::Impuestos));
     const Moneda itcUnidad = u_.TextoAImporte(g.TextMatrix(f, A::ITC));
     const double R = u_.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
+    const Moneda neto = clsTotales::ImporteDeProducto(N, cantidad);
     Moneda iva, recargo;
     if (!exenta) {
         // The price with VAT is taken only from a list whose prices include it; any other line's VAT comes
@@ -465,11 +469,12 @@ void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Uni
         const Moneda conIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1")
                                   ? u_.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA))
                                   : Moneda();
+        // A price with VAT times the quantity is rounded once, as the line's total is: its net and its VAT
+        // rounded apart would add up to a ten-thousandth more or less than the price entered.
         iva = conIva.EsCero() ? clsTotales::ImporteDeProducto(N, cantidad, R != 0 ? R : t_.gAlicIVA)
-                              : clsTotales::ImporteDeProducto(conIva - N, cantidad);
+                              : clsTotales::ImporteDeProducto(conIva, cantidad) - neto;
         recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(N, ComoImporte(R / 2)), cantidad);
     }
-    const Moneda neto = clsTotales::ImporteDeProducto(N, cantidad);
     const Moneda internos = clsTotales::ImporteDeProducto(impuesto, cantidad);
     const Moneda itc = clsTotales::ImporteDeProducto(itcUnidad, cantidad);
     sumas.m3 += lineaM3;
@@ -597,6 +602,8 @@ void Totalizacion::Registro(bool totalManual) {
     r.pNetoPrecioFinal = s.tasas.neto;
     r.pIvaPrecioFinal = s.ivaTasa;
     r.pTasaPrecioFinal = {s.Tasa(0), s.Tasa(1), s.Tasa(2)};
+    r.pPercepcionIvaPrecioFinal = s.percepcionIvaFinal;
+    r.pPercepcionIbPrecioFinal = s.percepcionIbFinal;
     r.pImporteIVARec = Moneda();
     r.pPercepcionIVA = r.pPercepcionIBrutos = Moneda();
     t.mTasasExcedidas = !s.tasas.sobrantes.empty();

@@ -1,6 +1,7 @@
-// A stand-in voucher window for the totals dialog's payment tab on a real screen: a sale of 100.00 with no
-// VAT, the dialog shown on its payment tab as the totals class shows it, and what an accept hands back.
-//     relvanta-pagos <database file> <results file>
+// A stand-in voucher window for the totals dialog's payment tab on a real screen: a sale of 100.00 (or the
+// total given) with no VAT, the dialog shown on its payment tab as the totals class shows it, and what an
+// accept hands back.
+//     relvanta-pagos <database file> <results file> [<total, written with a point>]
 // After every key or click handled (and whenever a window is shown) the results file is rewritten with:
 //     activa <title of the active window>
 //     fila <r> <cell 0>|<cell 1>|...|<cell 17>        every data row of the payment grid
@@ -15,6 +16,7 @@
 //     cortado <text>                                  every caption seen that could not be read whole
 // Once the dialog closes the file is written a last time with, besides, what the caller reads back:
 //     registro <pAcepto>|<pCargoMediosDePago>|<mTotalRetIVA>|<mTotalRetIB>|<mTotalRetGan>
+//     cobro <mTotalCobrado>|<mTotalDescuentos>|<mTotalAnticipo>
 // The program ends when the dialog is closed, printing "ACEPTO 0/1".
 #include "ConexionPrueba.h"
 #include "platform/FlexGrid.h"
@@ -73,6 +75,9 @@ public:
                      .arg(r.pAcepto ? 1 : 0)
                      .arg(r.pCargoMediosDePago ? 1 : 0)
                      .arg(r.mTotalRetIVA.ToString(2), r.mTotalRetIB.ToString(2), r.mTotalRetGan.ToString(2));
+        if (cerrado_)
+            t += QStringLiteral("cobro %1|%2|%3\n")
+                     .arg(r.mTotalCobrado.ToString(2), r.mTotalDescuentos.ToString(2), r.mTotalAnticipo.ToString(2));
         if (d_.isVisible()) {
             const QTableView* v = g.Vista();
             for (int f = 1; f < g.Rows(); ++f)
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstalarMensajesEnVentanas();
     if (argc < 3) {
-        std::fprintf(stderr, "uso: relvanta-pagos <base> <resultados>\n");
+        std::fprintf(stderr, "uso: relvanta-pagos <base> <resultados> [total]\n");
         return 2;
     }
     if (!ConectarBaseDePrueba(argv[1])) return 3;
@@ -119,7 +124,8 @@ int main(int argc, char** argv) {
     ServicioMensajes::Guionizar();
 
     RegistroTotales reg;
-    reg.pParcial = reg.pNetoNoGravado = reg.pTotal = Moneda::DesdeTexto(QStringLiteral("100"));
+    reg.pParcial = reg.pNetoNoGravado = reg.pTotal =
+        Moneda::DesdeTexto(argc > 3 ? QString::fromLatin1(argv[3]) : QStringLiteral("100"));
     // Every rate box holds a number, as the totals class leaves them: the accept can be reached.
     reg.pAlicIVA = reg.pAlicIVA2 = reg.pAlicIVA3 = QStringLiteral("0");
     reg.YaPaso = true;
