@@ -157,6 +157,7 @@ QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& repo
     }
 
     bool pintado = false;
+    QString fallo;   // what stopped the painting, said with the file not written
     {
         QPdfWriter pdf(&destino);
         pdf.setPageLayout(definicion.Pagina());
@@ -169,7 +170,7 @@ QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& repo
                 ultimasPaginas_ = definicion.Imprimir(pintor, pdf);
                 pintado = true;
             } catch (...) {
-                pintado = false;   // told below: the file is not written
+                fallo = ComoErrorVB(std::current_exception()).Descripcion;
             }
             pintado = pintor.end() && pintado;
         }
@@ -188,7 +189,9 @@ QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& repo
     }
     if (!colocado) {
         ultimasPaginas_ = 0;
-        fallar(QStringLiteral("No se pudo escribir el archivo del reporte:\n%1").arg(camino), vb::vbCritical);
+        fallar(QStringLiteral("No se pudo escribir el archivo del reporte:\n%1").arg(camino) +
+                   (fallo.isEmpty() ? QString() : QStringLiteral("\n") + fallo),
+               vb::vbCritical);
         return QString();
     }
     return nombreFinal;

@@ -65,6 +65,8 @@ public:
     int Imprimir(QPainter& p, QPagedPaintDevice& d) override {
         if (paginas_ == 7 && dynamic_cast<QPrinter*>(&d))
             throw ErrorVB(ErrNum::SubindiceNoValido, QStringLiteral("Fila fuera de la grilla"));
+        if (paginas_ == 8)
+            throw ErrorVB(ErrNum::SubindiceNoValido, QStringLiteral("Columna fuera de la grilla"));
         for (int n = 0; n < paginas_; ++n) {
             if (n > 0)
                 d.newPage();
@@ -225,6 +227,7 @@ TEST_F(ReportesTest, LoQueNoSePuedeEmitirSeAvisaYNoDejaArchivo) {
         {"no selection", QStringLiteral("RP_PRUEBA"), std::nullopt, datos.get(), {}, QStringLiteral("Falta la selección.")},
         {"no record", QStringLiteral("RP_PRUEBA"), 0, datos.get(), {}, QStringLiteral("No existe el registro 0.")},
         {"database error", QStringLiteral("RP_PRUEBA"), 13, datos.get(), {}, QStringLiteral("TablaQueNoExiste")},
+        {"painting fails", QStringLiteral("RP_PRUEBA"), 8, datos.get(), {}, QStringLiteral("Columna fuera de la grilla")},
         {"unwritable path", QStringLiteral("RP_PRUEBA"), 1, datos.get(), rutaImposible, QStringLiteral("no/existe/r.pdf")},
     };
     for (const Caso& c : casos) {

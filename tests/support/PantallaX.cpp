@@ -19,6 +19,7 @@ const char* const kGestor = "openbox";
 const char* const kXdo = "xdotool";
 const char* const kXprop = "xprop";
 const char* const kXwininfo = "xwininfo";
+const char* const kXclip = "xclip";
 constexpr int kPausaSondeo = 40;   // ms between two looks at a state being awaited
 }  // namespace
 
@@ -93,7 +94,9 @@ bool PantallaX::IniciarServidorYGestor(int ancho, int alto) {
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
         xvfb_.start(QString::fromLatin1(kXvfb),
                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("%1x%2x24").arg(ancho).arg(alto), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                     QStringLiteral("%1x%2x24").arg(ancho).arg(alto), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                     // A reset, when its last client leaves, would drop a client that connects meanwhile.
+                     QStringLiteral("-noreset")});
         QByteArray salida;
         const bool listo = Esperar([&] {
             xvfb_.waitForReadyRead(kPausaSondeo);
@@ -113,30 +116,50 @@ bool PantallaX::IniciarServidorYGestor(int ancho, int alto) {
         error_ = QStringLiteral("Xvfb did not start: ") + errores;
         return false;
     }
+    return IniciarGestor();
+}
+
+bool PantallaX::IniciarGestor() {
+    // The manager is up once it runs its start-up command, after it has set itself up to frame windows
+    // (its check window on the root comes earlier, before it reads its settings).
+    const QString listo = config_.filePath(QStringLiteral(".gestor-listo"));
+    QFile::remove(listo);
     wm_.setProcessEnvironment(Entorno());
     wm_.setProcessChannelMode(QProcess::MergedChannels);
-    wm_.start(QString::fromLatin1(kGestor), {});
-    // The manager is up once it names its check window on the root. A process each look: one restarted
-    // with no event loop yet (a suite that starts its server before its application) can miss its end.
-    QString ultima;
-    if (!Esperar([&] {
-            QProcess xprop;
-            xprop.setProcessEnvironment(Entorno());
-            xprop.start(QString::fromLatin1(kXprop), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            xprop.waitForFinished(5000);
-            ultima = QString::fromLocal8Bit(xprop.readAllStandardOutput() + xprop.readAllStandardError()).trimmed();
-            return ultima.contains(QLatin1String("window id")) || wm_.state() == QProcess::NotRunning;
-        }, 60000) || !ultima.contains(QLatin1String("window id"))) {
-        error_ = QStringLiteral("the window manager did not start on :%1 (%2; xprop: %3)")
-                     .arg(numero_)
-                     .arg(wm_.state() == QProcess::Running ? QStringLiteral("running") : QString::fromLocal8Bit(wm_.readAll()))
-                     .arg(ultima);
+    wm_.start(QString::fromLatin1(kGestor), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                             QStringLiteral("touch '%1'").arg(listo)});
+    wm_.waitForStarted(10000);
+    if (!Esperar([&] { return QFile::exists(listo) || !GestorVivo(); }, 60000) || !GestorVivo()) {
+        error_ = QStringLiteral("the window manager did not start on :%1 (%2)").arg(numero_).arg(EstadoGestor());
+        Terminar(wm_);
         return false;
     }
     return true;
 }
 
+// waitForFinished(0) takes in the manager's end with no event loop running (a suite that starts its server
+// before its application).
+bool PantallaX::GestorVivo() { return wm_.state() == QProcess::Running && !wm_.waitForFinished(0); }
+
+QString PantallaX::EstadoGestor() {
+    if (GestorVivo())
+        return QStringLiteral("running");
+    const QString salida = QString::fromLocal8Bit(wm_.readAll()).trimmed();
+    return QStringLiteral("ended, %1 %2%3")
+        .arg(wm_.exitStatus() == QProcess::CrashExit ? QStringLiteral("signal") : QStringLiteral("exit code"))
+        .arg(wm_.exitCode())
+        .arg(salida.isEmpty() ? QString() : QStringLiteral(": ") + salida);
+}
+
 bool PantallaX::IniciarPrograma(const QString& programa, const QStringList& argumentos) {
+    // Without its manager the program's window is never framed nor given the focus (a manager that ends
+    // while it handles the window's map request leaves it unmapped): a manager that ended is started again.
+    if (numero_ >= 0 && !GestorVivo()) {
+        std::fprintf(stderr, "[ X ] the window manager on :%d had ended (%s): started again\n", numero_,
+                     qPrintable(EstadoGestor()));
+        if (!IniciarGestor())
+            return false;
+    }
     programa_.setProcessEnvironment(Entorno());
     programa_.setProcessChannelMode(QProcess::MergedChannels);
     programa_.start(programa, argumentos);
@@ -189,10 +212,11 @@ bool PantallaX::EsperarVentanaActiva(const QString& titulo, int msMax) {
     const QString ids = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), patron});
     const QString como = activa ? QStringLiteral("active after %1 ms, the program never came to rest").arg(hastaActiva)
                                 : QStringLiteral("never the active window");
-    std::printf("[ X wait ] gave up on \"%s\" after %lld ms: %s; active window \"%s\"; \"%s\" %s; program %s\n",
+    std::printf("[ X wait ] gave up on \"%s\" after %lld ms: %s; active window \"%s\"; \"%s\" %s; program %s; "
+                "window manager %s\n",
                 qPrintable(titulo), static_cast<long long>(t.elapsed()), qPrintable(como), qPrintable(vista),
                 qPrintable(titulo), ids.isEmpty() ? "not shown" : "shown",
-                termino() ? "ended" : "running");
+                termino() ? "ended" : "running", qPrintable(EstadoGestor()));
     return false;
 }
 
@@ -282,6 +306,39 @@ bool PantallaX::Clic(int x, int y, int boton) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("X=(-?\\d+)\\s+Y=(-?\\d+)")).match(donde);
     if (!m.hasMatch() || m.captured(1).toInt() != x || m.captured(2).toInt() != y) {
         ADD_FAILURE() << "the click at " << x << "," << y << " landed at " << donde.simplified().toStdString();
+        return false;
+    }
+    return true;
+}
+
+QString PantallaX::Portapapeles() {
+    QProcess c;
+    c.setProcessEnvironment(Entorno());
+    c.start(QString::fromLatin1(kXclip), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    if (!c.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(c.readAllStandardOutput());
+}
+
+bool PantallaX::AlPortapapeles(const QString& texto, int msMax) {
+    QProcess p;
+    p.setProcessEnvironment(Entorno());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QString::fromLatin1(kXclip), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << "xclip did not start";
+        return false;
+    }
+    p.write(texto.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "xclip -i failed";
+        return false;
+    }
+    QString leido;
+    if (!Esperar([&] { return (leido = Portapapeles()) == texto; }, msMax)) {
+        ADD_FAILURE() << "the clipboard still reads \"" << leido.toStdString() << "\", not \"" << texto.toStdString() << '"';
         return false;
     }
     return true;

@@ -79,6 +79,13 @@ public:
     bool ClicEnVentana(int x, int y, int boton = 1);
 
     static constexpr int kPausaPersona = 30;   // ms between keys, as a quick typist
+
+    // The X clipboard through xclip (a test that uses them checks for it). What the clipboard holds, "" when
+    // it cannot be read.
+    QString Portapapeles();
+    // Puts `texto` on the clipboard, owned by xclip as another program would own it, and waits until the
+    // clipboard reads it back: xclip's return does not tell that the server made it the owner yet.
+    bool AlPortapapeles(const QString& texto, int msMax = 20000);
     // The geometry of the frame the window manager put around the active window: x, y, width, height.
     bool MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto);
     // The same of its client area (without the frame).
@@ -88,6 +95,9 @@ private:
     QProcessEnvironment Entorno() const;
     bool Enviar(const QStringList& argumentos);
     bool IniciarServidorYGestor(int ancho, int alto);
+    bool IniciarGestor();
+    bool GestorVivo();
+    QString EstadoGestor();   // "running", or how it ended and what it said
     void Terminar(QProcess& p);
 
     QProcess xvfb_, wm_, programa_;

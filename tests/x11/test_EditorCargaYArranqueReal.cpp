@@ -149,7 +149,8 @@ TEST_F(EditorYCargaReal, UnEditorAbiertoNoPasaALaRelvantaSiguiente) {
         ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
         ASSERT_TRUE(EsperarQuieto());
         EncabezadoNuevo();
-        ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas() == 1; }));
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas() == 1; }))
+            << x.VentanaActiva().toStdString() << " | " << x.SalidaPrograma().toStdString();
         ASSERT_TRUE(EsperarQuieto());
         const int numero = db.Valor(QStringLiteral("SELECT CAST(NUMERO AS INTEGER) FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' "
                                                    "AND trim(COALESCE(USUARIO, '')) <> ''"))
@@ -161,7 +162,8 @@ TEST_F(EditorYCargaReal, UnEditorAbiertoNoPasaALaRelvantaSiguiente) {
         EXPECT_EQ(db.Valor(filas2).toInt(), antes2);
         // Back to a new relvanta in header mode for the next case.
         x.Tecla(QStringLiteral("F3"));
-        ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas() == 0; }));
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas() == 0; }))
+            << x.VentanaActiva().toStdString() << " | " << x.SalidaPrograma().toStdString();
         ASSERT_TRUE(EsperarQuieto());
     }
 }

@@ -34,17 +34,7 @@ protected:
         x.Tecla(QStringLiteral("p"));
     }
     void AlPortapapeles(const QString& texto) {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DISPLAY"), x.Display());
-        p.setProcessEnvironment(e);
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
-        ASSERT_TRUE(p.waitForStarted(10000));
-        p.write(texto.toUtf8());
-        p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(10000) && p.exitCode() == 0);
+        ASSERT_TRUE(x.AlPortapapeles(texto));
         ASSERT_TRUE(x.EsperarReposo());
     }
 

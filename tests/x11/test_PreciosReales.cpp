@@ -51,17 +51,6 @@ protected:
         p.Teclas(QStringList(columna - 1, QStringLiteral("Right")));
         ASSERT_TRUE(p.EsperarReposo());
     }
-    // What the X clipboard of `p` holds.
-    static QString Portapapeles(PantallaX& p) {
-        QProcess c;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DISPLAY"), p.Display());
-        c.setProcessEnvironment(e);
-        c.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-        if (!c.waitForFinished(10000))
-            return {};
-        return QString::fromUtf8(c.readAllStandardOutput());
-    }
     // The text the current cell shows: Enter opens its editor with it, which is selected and copied; Escape
     // closes the editor without a change.
     QString TextoDeCelda() {
@@ -69,7 +58,7 @@ protected:
         EXPECT_TRUE(x.EsperarReposo());
         x.Teclas({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
         EXPECT_TRUE(x.EsperarReposo());
-        const QString t = Portapapeles(x);
+        const QString t = x.Portapapeles();
         x.Tecla(QStringLiteral("Escape"));
         EXPECT_TRUE(x.EsperarReposo());
         return t;
