@@ -58,6 +58,34 @@ TEST_F(CierrePorSenalReal, UnPrecioEnElEditorSeGuardaSiEsValido) {
     }
 }
 
+// A termination signal while a message box waits over the window (an article code that does not exist): the
+// box is closed as Escape would, and the window closes as its close box does: the number is released and the
+// access-log entry gets its exit time.
+TEST_F(CierrePorSenalReal, UnaSenalConUnAvisoEnPantallaCierraIgual) {
+    const int numero = ProximoNumero();
+    EncabezadoNuevo();
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Reservas(Numero8(numero)) == 1; })) << x.VentanaActiva().toStdString();
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Escribir(QStringLiteral("NOEXISTE"), 0);
+    x.Tecla(QStringLiteral("Return"));
+    QString aviso;
+    ASSERT_TRUE(PantallaX::Esperar([&] {
+        aviso = x.VentanaActiva();
+        return !aviso.isEmpty() && aviso != kPrincipal;
+    })) << "no box came";
+    ASSERT_TRUE(x.EsperarReposo());
+
+    ::kill(static_cast<pid_t>(x.Programa().processId()), SIGTERM);
+    ASSERT_TRUE(x.ProgramaTerminado(30000)) << "still running at " << aviso.toStdString();
+    const QString salida = x.SalidaPrograma();
+    EXPECT_EQ(x.Programa().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(x.Programa().exitCode(), 0) << salida.toStdString();
+    proceso_robot::Sqlite db(base);
+    EXPECT_EQ(Reservas(Numero8(numero)), 0);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")).toInt(), 0);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE trim(IdArticulo) = 'NOEXISTE'")).toInt(), 0);
+}
+
 // The program ended by a fatal signal (a fault while a price is typed, here sent by another process): its log
 // says which and where, and the number it held is freed by the next start, as for any run that died.
 TEST_F(CierrePorSenalReal, UnaSenalFatalDejaSuTrazaYElNumeroVuelve) {
