@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
-#include <QSettings>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QWidget>
@@ -391,33 +390,35 @@ void Utilidades::FijarArchivoVentanas(const QString& ruta) {
 
 namespace {
 
+// The window's key in the section "Ventanas" of the file: its name, and the caller's key after "_".
 QString ClaveVentana(const QWidget* ventana, const QString& clave) {
     QString nombre = ventana->objectName();
     if (nombre.isEmpty())
         nombre = QString::fromLatin1(ventana->metaObject()->className());
     if (!clave.isEmpty())
         nombre += u'_' + clave;
-    nombre.replace(u'/', u'_').replace(u'\\', u'_');
-    return QStringLiteral("Ventanas/") + nombre + QStringLiteral("/Geometria");
+    nombre.replace(u'/', u'_').replace(u'\\', u'_').replace(u'=', u'_');
+    return nombre + QStringLiteral("/Geometria");
 }
+
+const QString kSeccionVentanas = QStringLiteral("Ventanas");
 
 }  // namespace
 
+// Read and written by the one INI reader of the program (gIni): only a plain file is opened, never a fifo or a
+// link another user put under the name.
 void Utilidades::GuardarFormulario(QWidget* ventana, const QString& clave) {
     if (!ventana)
         return;
-    const QString archivo = ArchivoVentanas();
-    QDir().mkpath(QFileInfo(archivo).absolutePath());
-    QSettings s(archivo, QSettings::IniFormat);
-    s.setValue(ClaveVentana(ventana, clave), ventana->saveGeometry());
-    s.sync();
+    gIni().EscribirValor(ArchivoVentanas(), kSeccionVentanas, ClaveVentana(ventana, clave),
+                         QString::fromLatin1(ventana->saveGeometry().toBase64()));
 }
 
 void Utilidades::RestaurarFormulario(QWidget* ventana, const QString& clave) {
     if (!ventana)
         return;
-    QSettings s(ArchivoVentanas(), QSettings::IniFormat);
-    const QByteArray g = s.value(ClaveVentana(ventana, clave)).toByteArray();
+    const QByteArray g = QByteArray::fromBase64(
+        gIni().LeerValor(ArchivoVentanas(), kSeccionVentanas, ClaveVentana(ventana, clave)).toLatin1());
     if (!g.isEmpty())
         ventana->restoreGeometry(g);
 }

@@ -1,5 +1,6 @@
 #include "core/AccesoDatos.h"
 #include "core/AccesoDatos_Cambios.h"
+#include "core/ArchivoComun.h"
 
 #include "core/CacheSentencias.h"
 #include "core/FuncionesSqlite.h"
@@ -34,6 +35,12 @@
 namespace {
 
 std::atomic<int> contadorConexiones{0};
+
+QString TextoEnLugarDeArchivo(const QString& lado, const QString& hay) {
+    return QStringLiteral("En el lugar del archivo \"%1\" de la base de datos hay %2, que el programa no abre: no se "
+                          "abre la base de datos. Pida al administrador que lo quite.")
+        .arg(lado, hay);
+}
 
 QString TextoNoEsArchivoComun(const QString& ruta) {
     return QStringLiteral("\"%1\" no es un archivo común (es un enlace u otra cosa): no se abre ni se modifica.").arg(ruta);
@@ -455,6 +462,16 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
         if (!info.isFile()) {
             error = QStringLiteral("\"%1\" no es un archivo de base de datos").arg(ruta);
             return false;
+        }
+        // SQLite opens its side files by their names as it needs them (the journal at the first read): one
+        // that is not a plain file (a fifo another user made in the folder) is named now, before the file is
+        // opened, instead of a connection that cannot read.
+        for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
+            const QString lado = ruta + QLatin1String(sufijo);
+            if (const QString hay = archivo_comun::QueHay(lado); !hay.isEmpty()) {
+                error = TextoEnLugarDeArchivo(lado, hay);
+                return false;
+            }
         }
         // Never opened and closed here: closing any descriptor of the file drops every lock this process
         // holds on it, and a connection already open on it (another thread's) would lose its own; a peer

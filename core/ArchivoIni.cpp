@@ -1,5 +1,7 @@
 #include "core/ArchivoIni.h"
 
+#include "core/ArchivoComun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,15 +47,21 @@ std::optional<QString> BuscarEn(const QString& carpeta, const QString& archivo) 
     return std::nullopt;
 }
 
-QStringList LeerLineas(const QString& ruta, bool* existe = nullptr) {
-    QFile f(ruta);
-    if (existe)
-        *existe = false;
-    if (!f.open(QIODevice::ReadOnly))
+// The lines of the file `ruta`; none when it is missing or cannot be read. Only a plain file is read: a fifo
+// or a link another user put under the name is passed over (logged), never waited on or followed.
+QStringList LeerLineas(const QString& ruta) {
+    QByteArray datos;
+    QString motivo;
+    switch (archivo_comun::Leer(ruta, datos, &motivo)) {
+    case archivo_comun::Lectura::Leido: break;
+    case archivo_comun::Lectura::Falta: return {};
+    case archivo_comun::Lectura::NoEsArchivo:
+        qWarning("No se lee \"%s\": en su lugar hay %s, no un archivo común", qUtf8Printable(ruta), qUtf8Printable(motivo));
         return {};
-    if (existe)
-        *existe = true;
-    QByteArray datos = f.readAll();
+    case archivo_comun::Lectura::Error:
+        qWarning("No se lee \"%s\": %s", qUtf8Printable(ruta), qUtf8Printable(motivo));
+        return {};
+    }
     if (datos.startsWith("\xEF\xBB\xBF"))
         datos.remove(0, 3);
     auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -163,6 +171,12 @@ QString ArchivoIni::LeerValor(const QString& archivo, const QString& seccion, co
 bool ArchivoIni::EscribirValor(const QString& archivo, const QString& seccion, const QString& clave,
                                const QString& valor) {
     const QString ruta = RutaEscritura(archivo);
+    // Replacing what stands under the name when it is not a plain file would lose it (a link's target kept
+    // its other entries): left as it is, and nothing is written.
+    if (const QString hay = archivo_comun::QueHay(ruta); !hay.isEmpty()) {
+        qWarning("No se escribe \"%s\": en su lugar hay %s, no un archivo común", qUtf8Printable(ruta), qUtf8Printable(hay));
+        return false;
+    }
     QStringList lineas = LeerLineas(ruta);
     const QString s = seccion.trimmed();
     const QString k = clave.trimmed();

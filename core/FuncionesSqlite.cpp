@@ -1,6 +1,7 @@
 #include "core/FuncionesSqlite.h"
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoComun.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -606,7 +607,9 @@ void LimpiarCreacionesAbandonadas(const QString& ruta) {
         const QString nueva = carpeta.filePath(n);
         const QByteArray nombre = QFile::encodeName(nueva);
         Cerrojo c;
-        c.fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+        // Only a plain file is a building's: anything else under the name (a fifo another user made) is left
+        // alone, and never waited on.
+        c.fd = archivo_comun::Abrir(nombre, O_RDONLY);
         if (c.fd < 0) {
             // Side files alone: the name is taken, locked, as a building takes it, before they go.
             if (errno != ENOENT || (c.fd = CrearBloqueado(nueva)) < 0) continue;

@@ -70,8 +70,11 @@ private:
 // cannot be told (a database in memory or a temporary one).
 bool ArchivoEnSuLugar(sqlite3* db);
 // Whether `ruta` names a plain file itself: neither a link (whatever it points to) nor a folder, a device or
-// a pipe. False when it does not exist.
+// a pipe. False when it does not exist (archivo_comun::EsComun).
 bool EsArchivoComun(const QString& ruta);
+// Whether SQLite's file layer opens only plain files in this process (set when the library is loaded): a fifo,
+// a link or a device under the name of a database or of one of its side files is refused, never waited on.
+bool AbreSoloArchivosComunes();
 // Whether the last failure of `db` (its result code `codigo`) is a write the system refused for want of room:
 // SQLite's full disk, or an I/O error whose file failed for a full disk, a quota or a file-size limit
 // (ENOSPC, EDQUOT, EFBIG), or while a file-size limit was met (AnotarLimiteDeTamano). Each such limit reaches

@@ -2,13 +2,16 @@
 // refused writes are a lack of room.
 #include "core/FuncionesSqlite.h"
 
+#include "core/ArchivoComun.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 namespace FuncionesSqlite {
 
@@ -27,7 +30,28 @@ int UltimoErrno(sqlite3_file* archivo) {
 
 bool SinLugar(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
 
+// The open() of SQLite's file layer: every file it opens (the database, its journal, its WAL and shared
+// memory, the folder it syncs) is opened only as the plain file (or folder) it names, so that a fifo planted
+// under a side file's name (another user's, in the company folder) never holds a connection in open() or in
+// its first read; SQLite then reports the file as one it cannot open. Its two devices pass as they are.
+int AbrirParaSqlite(const char* ruta, int flags, int modo) {
+    if (std::strcmp(ruta, "/dev/urandom") == 0 || std::strcmp(ruta, "/dev/null") == 0) return ::open(ruta, flags, modo);
+    const bool carpeta = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
+    return archivo_comun::Abrir(ruta, flags, static_cast<mode_t>(modo), carpeta);
+}
+
+// Set once, before any file is opened (at load, one thread): the layer's system calls are process-wide, for
+// Qt's driver and the program's own connections alike (one SQLite library).
+bool InstalarAperturaComun() {
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    return vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall &&
+           vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&AbrirParaSqlite)) == SQLITE_OK;
+}
+const bool gAperturaComun = InstalarAperturaComun();
+
 }  // namespace
+
+bool AbreSoloArchivosComunes() { return gAperturaComun; }
 
 bool ArchivoEnSuLugar(sqlite3* db) {
     if (!db) return true;
@@ -36,10 +60,7 @@ bool ArchivoEnSuLugar(sqlite3* db) {
     return movido == 0;
 }
 
-bool EsArchivoComun(const QString& ruta) {
-    struct stat st {};
-    return !ruta.isEmpty() && ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool EsArchivoComun(const QString& ruta) { return archivo_comun::EsComun(ruta); }
 
 bool FaltaEspacio(sqlite3* db, int codigo) {
     if ((codigo & 0xff) == SQLITE_FULL) return true;

@@ -13,6 +13,7 @@ struct Estado {
     std::vector<MensajeMostrado> mostrados;
     QString tituloPrograma;
     PresentadorMensajes* presentador = nullptr;
+    bool nadieResponde = false;
 };
 
 Estado& E() {
@@ -70,18 +71,26 @@ int RespuestaPorDefecto(int estilo) {
     return i < botones.size() ? botones[i] : botones.front();
 }
 
+int RespuestaEscape(int estilo) {
+    const std::vector<int> botones = BotonesDeEstilo(estilo);
+    for (int r : botones)
+        if (r == vb::vbCancel || r == vb::vbNo)
+            return r;
+    return botones.front();
+}
+
 int ServicioMensajes::MsgBox(const QString& texto, int estilo, const QString& titulo) {
     MensajeMostrado m;
     m.texto = texto;
     m.titulo = Titulo(titulo);
     m.estilo = estilo;
     m.tipo = TipoMensaje::Mensaje;
-    if (SinPersona()) {
+    if (E().nadieResponde || SinPersona()) {
         if (!E().respuestas.empty()) {
             m.respuesta = E().respuestas.front();
             E().respuestas.pop_front();
         } else {
-            m.respuesta = RespuestaPorDefecto(estilo);
+            m.respuesta = E().nadieResponde && !E().guionizado ? RespuestaEscape(estilo) : RespuestaPorDefecto(estilo);
         }
         // Nobody reads the box: its text goes to the log, so a run that ends says why.
         if (!E().guionizado)
@@ -94,6 +103,10 @@ int ServicioMensajes::MsgBox(const QString& texto, int estilo, const QString& ti
 
 std::optional<QString> ServicioMensajes::InputBox(const QString& texto, const QString& titulo,
                                                   const QString& valorInicial) {
+    if (E().nadieResponde && !E().guionizado) {
+        qWarning("%s: %s (sin respuesta: se cancela)", qUtf8Printable(Titulo(titulo)), qUtf8Printable(TextoMostrable(texto)));
+        return std::nullopt;
+    }
     if (SinPersona()) {
         MensajeMostrado m;
         m.texto = texto;
@@ -114,6 +127,10 @@ std::optional<QString> ServicioMensajes::InputBox(const QString& texto, const QS
 }
 
 bool ServicioMensajes::PedirLogin(QString& usuario, QString& clave, const QString& titulo) {
+    if (E().nadieResponde && !E().guionizado) {
+        qWarning("%s: sin respuesta, no se pide el usuario", qUtf8Printable(Titulo(titulo)));
+        return false;
+    }
     if (SinPersona()) {
         MensajeMostrado m;
         m.texto = QStringLiteral("Usuario y contraseña");
@@ -165,6 +182,9 @@ bool ServicioMensajes::Guionizado() { return E().guionizado; }
 const std::vector<MensajeMostrado>& ServicioMensajes::Mostrados() { return E().mostrados; }
 void ServicioMensajes::LimpiarMostrados() { E().mostrados.clear(); }
 void ServicioMensajes::FijarTituloPrograma(const QString& titulo) { E().tituloPrograma = titulo; }
+
+void ServicioMensajes::FijarNadieResponde(bool nadie) { E().nadieResponde = nadie; }
+bool ServicioMensajes::NadieResponde() { return E().nadieResponde; }
 
 PresentadorMensajes* ServicioMensajes::FijarPresentador(PresentadorMensajes* presentador) {
     return std::exchange(E().presentador, presentador);

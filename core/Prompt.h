@@ -72,9 +72,18 @@ public:
 
     // What shows the boxes (nullptr: nothing); returns the one it replaces. The presenter outlives its use.
     static PresentadorMensajes* FijarPresentador(PresentadorMensajes* presentador);
+
+    // Nobody is there to answer any more (a termination signal ends the program): while set, a box is not
+    // shown and takes the answer of Escape (RespuestaEscape), an input box and a login are cancelled, and the
+    // text goes to the log. Scripted answers still come first.
+    static void FijarNadieResponde(bool nadie);
+    static bool NadieResponde();
 };
 
 // Default answer of a box with the given style (what Enter would choose).
 int RespuestaPorDefecto(int estilo);
+// The answer of a box closed without a button (Escape, or nobody there): Cancel or No when it has one, else
+// its first button. Nothing is confirmed by it.
+int RespuestaEscape(int estilo);
 // The buttons of a style, in the order they are shown.
 std::vector<int> BotonesDeEstilo(int estilo);

@@ -1,6 +1,7 @@
 #include "core/TitularReserva.h"
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoComun.h"
 #include "core/Recordset.h"
 #include "core/Terminal.h"
 #include "core/Vb.h"
@@ -76,16 +77,8 @@ QByteArray RutaSenales(const QString& base) { return QFile::encodeName(base + QS
 // The lock file opened as it stands, never through a link (O_NOFOLLOW), and never blocking on a pipe; -1 for
 // anything but a plain file. Only to look at the locks, a file that cannot be written is read.
 int AbrirArchivoSenalesExistente(const QByteArray& ruta, bool escribir) {
-    constexpr int kComun = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    int fd = ::open(ruta.constData(), O_RDWR | kComun);
-    if (fd < 0 && !escribir && errno != ENOENT && errno != ELOOP) fd = ::open(ruta.constData(), O_RDONLY | kComun);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
+    const int fd = archivo_comun::Abrir(ruta, O_RDWR);
+    if (fd < 0 && !escribir && errno != ENOENT && errno != ELOOP && errno != EINVAL) return archivo_comun::Abrir(ruta, O_RDONLY);
     return fd;
 }
 

@@ -7,16 +7,19 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoComun.h"
 #include "core/FuncionesSqlite.h"
 #include "core/Errores.h"
 #include "core/Prompt.h"
@@ -32,6 +35,8 @@ struct Comprobacion {
     bool terminada = true;
     bool retenida = false;   // a check started now waits for SoltarComprobacionBase (at most kRetencionMaximaMs)
     bool parar = false;      // the running check is not wanted any more
+    bool retenerEnLectura = false;   // tests: the check waits once inside its read
+    bool enLectura = false;          // it waits there now
     bool avisada = false;
     bool adoptada = false;   // false while a check started before the connection is not yet the connection's
     QString canonica;        // the checked file, symbolic links resolved
@@ -59,6 +64,19 @@ Comprobacion& C() {
     return c;
 }
 
+// The check's progress: a check no longer wanted stops at once (an interrupt reaches only a statement under
+// way); one held by a test waits here, inside its read, until it is let go or stopped.
+int AlLeer(void*) {
+    std::unique_lock<std::mutex> l(C().m);
+    if (C().retenerEnLectura && !C().parar) {
+        C().enLectura = true;
+        C().cv.notify_all();
+        C().cv.wait(l, [] { return !C().retenerEnLectura || C().parar; });
+        C().enLectura = false;
+    }
+    return C().parar ? 1 : 0;
+}
+
 // What PRAGMA integrity_check says of the file, "" for a sound one: the pages and their links as the quick
 // check reads them, and every index's entries against its table's rows (a row missing from an index, or an
 // entry with no row, which the quick check does not see).
@@ -74,6 +92,7 @@ QString Comprobar(const QByteArray& ruta) {
         if (C().parar)   // dropped while it was opening the file
             sqlite3_interrupt(db);
     }
+    sqlite3_progress_handler(db, 1000, AlLeer, nullptr);
     QStringList r;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(11)", -1, &st, nullptr);
@@ -148,10 +167,13 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
             C().cv.wait(l, [] { return !C().retenida || C().parar || C().adoptada; });
             parada = C().parar;
         }
-        const QString hallazgo = parada ? QString() : Comprobar(ruta);
+        QString hallazgo = parada ? QString() : Comprobar(ruta);
         bool avisar = false;
         {
             std::lock_guard<std::mutex> l(C().m);
+            // Stopped half way (the close): what it read says nothing of the file.
+            if (C().parar)
+                hallazgo.clear();
             C().hallazgo = hallazgo;
             C().terminada = true;
             avisar = C().adoptada && !hallazgo.isEmpty();
@@ -165,11 +187,14 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
 // Whether the file is in WAL mode by its header: a reader then never holds up the connection's own
 // opening (switching the journal mode would wait for it).
 bool EnModoWal(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    // Only the plain file the name leads to: never a fifo swapped in since it was looked at.
+    const int fd = archivo_comun::Abrir(QFile::encodeName(QFileInfo(ruta).canonicalFilePath()), O_RDONLY);
+    if (fd < 0)
         return false;
-    const QByteArray cabecera = f.read(20);
-    return cabecera.size() == 20 && cabecera.startsWith("SQLite format 3") && cabecera[18] == 2 && cabecera[19] == 2;
+    char cabecera[20] = {};
+    const bool leida = ::pread(fd, cabecera, sizeof cabecera, 0) == static_cast<ssize_t>(sizeof cabecera);
+    ::close(fd);
+    return leida && std::memcmp(cabecera, "SQLite format 3", 15) == 0 && cabecera[18] == 2 && cabecera[19] == 2;
 }
 
 }  // namespace
@@ -199,6 +224,22 @@ QString EsperarComprobacionBase() {
     std::unique_lock<std::mutex> l(C().m);
     C().cv.wait(l, [] { return C().terminada; });
     return C().hallazgo;
+}
+
+void DetenerComprobacionBase() { C().Detener(); }
+
+void RetenerComprobacionEnLectura(bool retener) {
+    {
+        std::lock_guard<std::mutex> l(C().m);
+        C().retenerEnLectura = retener;
+    }
+    C().cv.notify_all();
+}
+
+bool EsperarComprobacionEnLectura() {
+    std::unique_lock<std::mutex> l(C().m);
+    C().cv.wait(l, [] { return C().enLectura || C().terminada; });
+    return C().enLectura;
 }
 
 bool ComprobacionBaseTerminada() {

@@ -34,6 +34,16 @@ QString EsperarComprobacionBase();
 // Whether the check started last has ended (true when none runs).
 bool ComprobacionBaseTerminada();
 
+// The close: a check still reading is stopped and its connection closed, so that the program's connection,
+// closed next, is the file's last and takes the WAL back into the file (a reader still open would leave the
+// run's writes in "-wal" alone). Nothing is reported of a check stopped half way.
+void DetenerComprobacionBase();
+
+// Tests: while held, a check waits once it is inside its read (its read lock on the file taken) until it is
+// let go or stopped; EsperarComprobacionEnLectura waits until it is there (true) or has ended (false).
+void RetenerComprobacionEnLectura(bool retener);
+bool EsperarComprobacionEnLectura();
+
 inline const char* const kTituloBaseDaniada = "Base de datos dañada";
 
 // The check's thread: its name, and its scheduling priority (nice) below the window's.

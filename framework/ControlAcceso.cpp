@@ -289,6 +289,9 @@ void ControlAcceso(const QString& proceso) {
         SoloAlRegistro(perdida, vb::vbAbort));
     if (abandonada) {
         qWarning("%s: se dejó de esperar a que otra estación de trabajo liberara la base de datos", qUtf8Printable(perdida));
+        // The try under way wrote the row all the same: closed, as the program ends without a window.
+        if (gIdControlAcceso > 0)
+            RegistraEgresoAcceso();
         TerminarProceso(CodigoSalidaBaseOcupada);
         return;
     }

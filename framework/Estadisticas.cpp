@@ -271,7 +271,13 @@ void ConectarEstadisticas(const QString& claveEmpresa) {
         login.clave.clear();
         est.Conectar(false, 3, QString(), true, false);
     }}}, alRegistro);
-    if (!est.Conectado()) return;
+    if (!est.Conectado()) {
+        // Optional, but the log says why it is left out (a fifo where its journal goes, ...).
+        if (!est.Errores().Vacia())
+            qWarning("ConectarEstadisticas; el programa sigue sin estadísticas: %s",
+                     qUtf8Printable(est.Errores().Item(est.Errores().Count() - 1).Descripcion));
+        return;
+    }
 
     EjecutarPasos({{[&] {
         if (est.Motor() != MotorDatos::SQLite) est.EstablecerBaseDefecto(QLatin1String(NombreBaseEstadisticas));

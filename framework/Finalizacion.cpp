@@ -11,6 +11,7 @@
 #include "components/TulvaBar.h"
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
+#include "framework/ComprobacionBase.h"
 #include "framework/ControlAcceso.h"
 #include "framework/Inicio.h"
 #include "framework/ModGlobal.h"
@@ -124,6 +125,8 @@ void IniciarBarraEstado(BarraEstado& barra, const QString& mensaje) {
 void FinalizaSistema() {
     // The exit time first, while the connection is still there.
     if (gDatos().Conectado()) RegistraEgresoAcceso();
+    // Then the start-up's check, if it still reads: the connection closed below must be the file's last.
+    DetenerComprobacionBase();
     LiberarIni();
     LiberarUtil();
     LiberarProgreso();

@@ -6,9 +6,14 @@
 // A write past the file-size limit (SIGXFSZ) does not end the process: the write fails, and the connection
 // tells it as a full disk (FuncionesSqlite::FaltaEspacio).
 //
-// A signal that comes while there is no window to close yet (during the start-up, or while the window
-// is loading) is kept and acted on as soon as the window is shown; a close that a busy loop drops is
-// tried again a few times.
+// From the first termination signal on nobody is there to answer: a box or dialog that waits (a start-up
+// box, the login, a dialog over the window) is closed as Escape would close it, and any later one takes that
+// answer unseen (ServicioMensajes::NadieResponde), so that a start waiting on a person goes on to its end: a
+// failed start ends there, one that gets its window closes it as soon as it is shown (so the entry row written
+// by the start-up gets its exit time); a close that a busy loop drops is tried again a few times.
+//
+// A fatal signal (SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL) writes the signal and a backtrace to the
+// program's log (its standard error) before the process ends as it would have.
 class QWidget;
 
 // Installs the handlers (once per process) and makes `ventana` the window to close; null means "no window

@@ -1,5 +1,6 @@
 #include "platform/Dialogos.h"
 
+#include "core/Prompt.h"
 #include "platform/Eventos.h"
 
 #include <QApplication>
@@ -36,6 +37,38 @@ void EncolarGanchoDialogo(GanchoDialogo gancho) { g_unaVez.push_back(std::move(g
 void LimpiarGanchosDialogo() {
     g_unaVez.clear();
     g_permanente = nullptr;
+}
+
+namespace {
+// The dialogs run unblocked by TecleoAnticipado while they wait (modal ones are found by their modality).
+std::vector<QPointer<QDialog>>& EnEspera() {
+    static std::vector<QPointer<QDialog>> v;
+    return v;
+}
+}  // namespace
+
+int RechazarDialogosEnEspera() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return 0;
+    int n = 0;
+    // A menu or a list dropped down runs its own loop too; bounded, in case one will not close.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* p = QApplication::activePopupWidget();
+        if (!p)
+            break;
+        p->close();
+        ++n;
+    }
+    std::vector<QPointer<QDialog>> dialogos(EnEspera().begin(), EnEspera().end());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
+            dialogos.emplace_back(d);
+    for (const QPointer<QDialog>& d : dialogos)
+        if (d && d->isVisible()) {
+            d->reject();
+            ++n;
+        }
+    return n;
 }
 
 const std::vector<QString>& DialogosEjecutados() { return g_ejecutados; }
@@ -82,8 +115,10 @@ public:
         d.show();
         d.raise();
         d.activateWindow();
+        EnEspera().emplace_back(&d);
         if (d.isVisible())
             bucle.exec(QEventLoop::DialogExec);
+        std::erase_if(EnEspera(), [&d](const QPointer<QDialog>& p) { return !p || p == &d; });
         fin_ = nullptr;
         const int resultado = d_ ? d_->result() : QDialog::Rejected;
         if (d_)
@@ -208,6 +243,11 @@ int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado) {
     g_ejecutados.push_back(dialogo.objectName().isEmpty() ? QString::fromLatin1(dialogo.metaObject()->className())
                                                           : dialogo.objectName());
     if (!gancho) {
+        // A termination signal ends the program: nobody is there to answer a dialog.
+        if (ServicioMensajes::NadieResponde()) {
+            qWarning("EjecutarDialogo: sin respuesta, se rechaza el dialogo %s", qPrintable(g_ejecutados.back()));
+            return QDialog::Rejected;
+        }
         if (!EntornoSinPantalla() && tecleoAnticipado)
             return TecleoAnticipado(dialogo).Ejecutar();
         if (!EntornoSinPantalla())

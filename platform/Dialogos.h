@@ -28,6 +28,11 @@ int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado = false);
 // exec() would. For a real display only; no hook runs.
 int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada);
 
+// Closes, as Escape would, every window that waits for an answer: the message boxes and dialogs run above
+// (modal or not) and the menus or lists dropped down. Their runs return at once, rejected; the number closed.
+// For the end of the program (a termination signal): nobody is there to answer them.
+int RechazarDialogosEnEspera();
+
 // Hook for every dialog shown (empty: none). Returns the previous one.
 GanchoDialogo FijarGanchoDialogo(GanchoDialogo gancho);
 // One-shot hooks, used in order before the permanent one.

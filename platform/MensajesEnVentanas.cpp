@@ -131,11 +131,8 @@ int VentanasDeMensajes::MsgBox(const QString& texto, int estilo, const QString& 
     for (auto& [b, r] : mapa)
         if (b == pulsado)
             return r;
-    // Closed without a button (Escape): the answer of the button that Escape stands for.
-    for (int r : botones)
-        if (r == vb::vbCancel || r == vb::vbNo)
-            return r;
-    return botones.front();
+    // Closed without a button (Escape, or a termination signal): the answer of the button Escape stands for.
+    return RespuestaEscape(estilo);
 }
 
 std::optional<QString> VentanasDeMensajes::InputBox(const QString& texto, const QString& titulo,

@@ -1,6 +1,7 @@
 // What a start finds beside the company file and on its disk, with the program in processes of its own (the
 // scripted driver): the temporary files of a statistics file whose building was killed go at the next start,
-// while those of a building still alive in another process stay; a full disk is named as such.
+// while those of a building still alive in another process stay; a full disk is named as such; a fifo under
+// a name the start opens never holds it.
 #include "ProcesoRobot.h"
 
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <csignal>
 #include <functional>
 
+#include "core/ArchivoComun.h"
 #include "framework/Estadisticas.h"
+#include "support/ArchivoAjeno.h"
 #include "support/BaseDePrueba.h"
 #include "support/Omitir.h"
 #include "support/RutaFuente.h"
@@ -111,6 +114,52 @@ TEST_F(ArchivosDelArranque, LoQueDejaUnaCreacionMuertaSeBorraYLaDeOtraVivaNo) {
     Arrancar();
     EXPECT_TRUE(temporales().isEmpty()) << temporales().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(Sqlite(estadisticas).Integridad(), QStringLiteral("ok"));
+}
+
+// A fifo another user made (where the test can) under a name the start opens: in the company folder, named
+// like an abandoned building of the statistics file or like the journal of either file; in the user's
+// configuration folder, as the INI file or the window places. No start waits on it. The company file's journal
+// stops the start with one message naming what is in the way; anything else is passed over, said in the log,
+// and the program runs and closes as always. The fifo is left as it stands.
+TEST_F(ArchivosDelArranque, UnaTuberiaEnLugarDeUnArchivoNoDetieneElArranque) {
+    const QString estadisticas = RutaBaseEstadisticasSqlite(base.Ruta());
+    const QString carpetaIni = config.path() + QStringLiteral("/relvanta");
+    ASSERT_TRUE(QDir().mkpath(carpetaIni));
+    const struct {
+        QString ruta;
+        bool sigue;   // the start goes on
+    } casos[] = {
+        {estadisticas + QStringLiteral(".4242-0.nueva"), true},
+        {base.Ruta() + QStringLiteral("-journal"), false},
+        {estadisticas + QStringLiteral("-journal"), true},
+        {carpetaIni + QStringLiteral("/KM400qt.INI"), true},
+        {carpetaIni + QStringLiteral("/ventanas.ini"), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        bool ajena = false;
+        QFile::remove(c.ruta);   // what an earlier start wrote there
+        ASSERT_TRUE(PlantarTuberia(c.ruta, &ajena));
+        Corrida corrida;
+        ASSERT_TRUE(corrida.Iniciar({}, base.Ruta(), config.path()));
+        // A start held on the fifo ends only when it is killed.
+        const bool termino = corrida.Terminar(120000);
+        if (!termino)
+            corrida.Matar();
+        ASSERT_TRUE(termino) << "the start waited on the fifo (planted by " << (ajena ? "another user" : "this one") << ")";
+        const QString todo = corrida.Todo();
+        EXPECT_EQ(corrida.TerminoBien(), c.sigue) << todo.toStdString();
+        if (!c.sigue) {
+            const QStringList cajas = corrida.Con(QStringLiteral("CAJA "));
+            ASSERT_EQ(cajas.size(), 1) << todo.toStdString();
+            EXPECT_TRUE(cajas[0].contains(c.ruta + QStringLiteral("\" de la base de datos hay una tubería (fifo)")))
+                << cajas[0].toStdString();
+        } else if (!c.ruta.contains(QStringLiteral(".nueva"))) {
+            EXPECT_TRUE(todo.contains(c.ruta)) << "the log does not say what was passed over: " << todo.toStdString();
+        }
+        EXPECT_EQ(archivo_comun::QueHay(c.ruta), QStringLiteral("una tubería (fifo)"));
+        ASSERT_EQ(::unlink(QFile::encodeName(c.ruta).constData()), 0);
+    }
 }
 
 // The company file on a disk with no room left: the start names the lack of space, in one message, and ends.

@@ -5,11 +5,14 @@
 
 #include "core/FuncionesSqlite.h"
 #include "framework/ComprobacionBase.h"
+#include "framework/Finalizacion.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -228,4 +231,45 @@ TEST_F(ComprobacionBase, RetenidaHastaElPrimerPintadoLeeElArchivoAlSoltarla) {
         SoltarComprobacionBase();
         LiberarDatos();
     }
+}
+
+// A close while the check still reads (a short session on a large file): the close stops it, so that the
+// program's connection is the file's last and takes the run's writes back into the file. No "-wal" is left
+// beside it, the file alone (copied with the program closed) holds them, and nothing is said of the check
+// stopped half way.
+TEST_F(ComprobacionBase, UnCierreDuranteLaComprobacionDejaLoEscritoEnElArchivo) {
+    Preparar();
+    ServicioMensajes::LimpiarMostrados();
+    RetenerComprobacionEnLectura(true);
+    IniciarComprobacionBase(gDatos());
+    ASSERT_TRUE(EsperarComprobacionEnLectura()) << "the check ended before it was held in its read";
+    gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('cierre', 'x')"));
+    const QString wal = base_->Ruta() + QStringLiteral("-wal");
+    ASSERT_TRUE(QFileInfo::exists(wal));
+    FinalizaSistema();
+    const bool quedaWal = QFileInfo::exists(wal);
+    const bool terminada = ComprobacionBaseTerminada();
+    RetenerComprobacionEnLectura(false);
+    EXPECT_TRUE(terminada) << "the close left the check reading";
+    EXPECT_FALSE(quedaWal) << "the run's writes were left in the WAL";
+    EXPECT_TRUE(EsperarComprobacionBase().isEmpty());
+
+    QTemporaryDir copia;
+    ASSERT_TRUE(copia.isValid());
+    const QString sola = copia.filePath(QStringLiteral("sola.db"));
+    ASSERT_TRUE(QFile::copy(base_->Ruta(), sola));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(sola).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    FuncionesSqlite::Registrar(db);
+    sqlite3_stmt* st = nullptr;
+    int filas = -1;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = 'cierre'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        filas = sqlite3_column_int(st, 0);
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(filas, 1) << error;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }

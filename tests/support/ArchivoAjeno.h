@@ -1,10 +1,24 @@
 #pragma once
 // Another user's private file, in a folder of its own, for tests that plant a link to it where this program
-// writes: whether it still holds what it held tells whether anything was written through the link.
+// writes: whether it still holds what it held tells whether anything was written through the link. And a
+// fifo another user plants where the program reads, with a way to let go a call that got stuck on one.
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class ArchivoAjeno {
 public:
@@ -26,3 +40,63 @@ private:
     QString ruta_;
     bool valido_ = false;
 };
+
+// A fifo at `ruta`, made by another user of the machine where the test can (run as root: by "nobody", in the
+// folder opened to everyone with its sticky bit, as a shared folder is), else by this one; `*ajena` says which.
+// False when none could be made.
+inline bool PlantarTuberia(const QString& ruta, bool* ajena = nullptr) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    if (ajena)
+        *ajena = false;
+    const QByteArray carpeta = QFile::encodeName(QFileInfo(ruta).absolutePath());
+    if (::geteuid() == 0 && ::chmod(carpeta.constData(), 01777) == 0) {
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            // The child of a process with threads: async-signal-safe calls only.
+            const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::mkfifo(nombre.constData(), 0644) == 0;
+            ::_exit(ok ? 0 : 1);
+        }
+        int estado = 0;
+        if (hijo > 0 && ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0) {
+            if (ajena)
+                *ajena = true;
+            return true;
+        }
+    }
+    return ::mkfifo(nombre.constData(), 0644) == 0;
+}
+
+// Runs `llamada` on a thread of its own and answers whether it came back by itself. A call stuck on one of
+// `tuberias` (in open() or a read, waiting for the other end) is let go once a bound only a stuck call reaches
+// has passed, the fifos opened and written to until it returns: a fault fails the test instead of holding it.
+inline bool VuelveSinTuberias(const std::function<void()>& llamada, const QStringList& tuberias, int msMax = 60000) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool hecho = false;
+    std::thread hilo([&] {
+        llamada();
+        const std::lock_guard<std::mutex> l(m);
+        hecho = true;
+        cv.notify_all();
+    });
+    bool sola = false;
+    {
+        std::unique_lock<std::mutex> l(m);
+        sola = cv.wait_for(l, std::chrono::milliseconds(msMax), [&] { return hecho; });
+    }
+    for (int vuelta = 0; !sola && vuelta < 600; ++vuelta) {
+        for (const QString& t : tuberias) {
+            const int fd = ::open(QFile::encodeName(t).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            static const char ceros[4096] = {};
+            [[maybe_unused]] const ssize_t n = ::write(fd, ceros, sizeof ceros);
+            ::close(fd);
+        }
+        std::unique_lock<std::mutex> l(m);
+        if (cv.wait_for(l, std::chrono::milliseconds(100), [&] { return hecho; }))
+            break;
+    }
+    hilo.join();
+    return sola;
+}

@@ -40,7 +40,7 @@ protected:
                 RV_OMITIR_SIN(("the locale " + l + " (scripts/install-deps.sh generates it)").toStdString());
             x.Locale(l);
         }
-        ASSERT_TRUE(x.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
+        ASSERT_TRUE(x.IniciarPrograma(programa, ArgumentosIniciales()));
         ASSERT_TRUE(x.EsperarVentanaActiva(VentanaInicial(), 30000))
             << x.VentanaActiva().toStdString() << " " << x.SalidaPrograma().toStdString();
     }
@@ -56,8 +56,9 @@ protected:
 
     // A test's own changes to the fresh demo database before the program opens it.
     virtual void AntesDeIniciar() {}
-    // The window the program shows first.
+    // The window the program shows first, and the command line it is started with.
     virtual QString VentanaInicial() const { return kPrincipal; }
+    virtual QStringList ArgumentosIniciales() const { return {proceso_robot::Conexion(base)}; }
 
     // Waits until the query's first value reads `esperado`.
     bool EsperarValor(const QString& sql, const QVariant& esperado, int msMax = 20000) {
