@@ -172,6 +172,7 @@ bool GrabaCfgQV(const QString& clave, const QVariant& valor, const QString& valo
 // ---- the load ----
 
 bool ValorEsSi(const QString& valor) { return vb::IgualTexto(vb::Trim(valor), QStringLiteral("SI")); }
+bool CfgEsSi(const QString& clave) { return ValorEsSi(Cfg(clave)); }
 
 bool ValorActivado(const QString& valor) {
     const QString t = vb::Trim(valor);

@@ -29,6 +29,8 @@ bool CargaConfiguracion(const QString& carpetaAplicacion);
 
 // Rules by which the load reads a value (exposed for the callers of Cfg that follow the same rules).
 bool ValorEsSi(const QString& valor);          // "SI" in any case, blanks around ignored
+// Whether the company database's key is set to "SI" (ValorEsSi of Cfg).
+bool CfgEsSi(const QString& clave);
 bool ValorActivado(const QString& valor);      // set and not "NO" (any case, blanks around ignored)
 int ValorNumero16(const QString& valor);       // leading number rounded half to even; error 6 past 16 bits
 

@@ -30,6 +30,28 @@ bool ValorLogico(const QString& texto, bool porDefecto) {
     return t == u"TRUE" || t == u"VERDADERO" || t == u"1" || t == u"SI" || t == u"S";
 }
 
+bool BanderaDeBase(const QVariant& v) {
+    if (v.isNull()) return false;
+    // Numbers as the database hands them over need no text (most flags are stored as integers).
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toDouble() != 0;
+    case QMetaType::Bool:
+        return v.toBool();
+    default:
+        break;
+    }
+    const QString t = vb::Trim(gUtil().ValorCampo(v));
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? d != 0 : ValorLogico(t, false);
+}
+
 QString LetraComprobante(const QString& condIvaEmpresa, const QString& condIvaCliente) {
     if (vb::Val(condIvaEmpresa) != 1.0)
         return QStringLiteral("C");

@@ -13,6 +13,9 @@
 // only "FALSE", "FALSO", "0", "NO" and "N" are false; with it false only "TRUE", "VERDADERO", "1",
 // "SI" and "S" are true.
 bool ValorLogico(const QString& texto, bool porDefecto);
+// A flag read from a database row: NULL and blank are false, a number is true when not 0, a text as
+// ValorLogico with false by default (blanks around ignored).
+bool BanderaDeBase(const QVariant& v);
 
 // The voucher letter: "C" when the leading number of the company's VAT condition is not 1, else "B"
 // when that of the customer's condition is above 2, else "A".

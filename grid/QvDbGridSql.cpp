@@ -221,7 +221,6 @@ QString ConsultaCampos(const QString& sql) {
 void TablaEquivalencias::Armar(const QString& sql) {
     pares_.clear();
     pares_.push_back({});
-    armada_ = true;
     QString s = sql;
     qsizetype desde = 0;
     const QString como = u" as "_s;

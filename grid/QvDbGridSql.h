@@ -57,18 +57,16 @@ class TablaEquivalencias {
 public:
     // Rebuilt from the SQL's " as " items, in the order found, followed by one empty pair.
     void Armar(const QString& sql);
-    bool Armada() const { return armada_; }
     // False: alias -> expression; true: expression -> alias. Case is ignored; the first match wins;
     // with no match the text comes back unchanged.
     QString EquiCampo(const QString& campo, bool equivalencia) const;
     // A ", "-joined list with every alias item written as expression " as " alias.
     QString ArmarCampos(QString lista) const;
     const std::vector<Equivalencia>& Pares() const { return pares_; }
-    void Limpiar() { pares_.clear(); armada_ = false; }
+    void Limpiar() { pares_.clear(); }
 
 private:
     std::vector<Equivalencia> pares_;
-    bool armada_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -20,28 +20,6 @@ namespace {
 QString ClaveArticulo(const QString& codigo) { return vb::Trim(codigo).toCaseFolded(); }
 QString ClaveLista(const QString& lista) { return vb::Trim(lista).toCaseFolded(); }
 
-// A flag of the database: set and true.
-bool Verdadero(const QVariant& v) {
-    if (v.isNull()) return false;
-    // Numbers as the database hands them over need no text (most flags are stored as integers).
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return v.toDouble() != 0;
-    case QMetaType::Bool:
-        return v.toBool();
-    default:
-        break;
-    }
-    const QString t = vb::Trim(gUtil().ValorCampo(v));
-    if (t.isEmpty()) return false;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? d != 0 : ValorLogico(t, false);
-}
 QString Logico(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
 
 constexpr long kBlanco = 255 + 256 * 255 + 65536 * 255;
@@ -71,7 +49,7 @@ void DatosArticulosCarga::Leer(const QString& tabla, const QString& condicion, c
                            clave, rs);
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const QString k = ClaveArticulo(rs.Texto(0)) + QChar(0x1f) + ClaveLista(rs.Texto(1));
-        if (!conIva_.contains(k)) conIva_.insert(k, Verdadero(rs.Valor(2)));
+        if (!conIva_.contains(k)) conIva_.insert(k, BanderaDeBase(rs.Valor(2)));
     }
 }
 
@@ -158,7 +136,7 @@ FilaArticulo ArmarFilaArticulo(const CamposRegistro& rs, const ContextoArticulo&
     f.Poner(A::UDEquiv, copia("IdUnidadBase"));
     f.Poner(A::CantEquiv, copia("CantidadUd"));
     f.Poner(A::Importe, importe("Importe"));
-    if (!valor("Exento").isNull() && !Verdadero(valor("Exento")) && ctx.LetraB)
+    if (!valor("Exento").isNull() && !BanderaDeBase(valor("Exento")) && ctx.LetraB)
         f.Poner(A::AuxPrecioConIVA, f.Texto(A::Importe));
     if (!ctx.EsCompras) {
         f.Poner(A::PorcDto, copia("PorcDto"));
@@ -171,15 +149,15 @@ FilaArticulo ArmarFilaArticulo(const CamposRegistro& rs, const ContextoArticulo&
     if (m) {
         f.Poner(A::DescripcionTipoArticulo, m->DescripcionTipo);
         f.Poner(A::Presentacion, vb::Trim(u.ValorCampo(m->Presentacion)));
-        f.Poner(A::AuxEsExento, Logico(Verdadero(m->Exento)));
-        f.Poner(A::AuxPideSerie, Logico(Verdadero(m->UsaSerie)));
-        f.Poner(A::AuxPidelote, Logico(gAsignacionAutomaticaDeLoteING || Verdadero(m->UsaLote)));
-        f.Poner(A::Auxesperecedero, Logico(Verdadero(m->Perecedero)));
+        f.Poner(A::AuxEsExento, Logico(BanderaDeBase(m->Exento)));
+        f.Poner(A::AuxPideSerie, Logico(BanderaDeBase(m->UsaSerie)));
+        f.Poner(A::AuxPidelote, Logico(gAsignacionAutomaticaDeLoteING || BanderaDeBase(m->UsaLote)));
+        f.Poner(A::Auxesperecedero, Logico(BanderaDeBase(m->Perecedero)));
         f.Poner(A::AuxCoeficiente, QStringLiteral("1"));
         f.Poner(A::AuxTipoCoeficiente, QStringLiteral("*"));
-        f.Poner(A::AuxPideTalle, Logico(Verdadero(m->UsaTalle)));
-        f.Poner(A::AuxPideEquivalencia, Logico(Verdadero(m->PideEquivalencia)));
-        f.Poner(A::UsaCantidadUdBase, Logico(Verdadero(m->Pesable)));
+        f.Poner(A::AuxPideTalle, Logico(BanderaDeBase(m->UsaTalle)));
+        f.Poner(A::AuxPideEquivalencia, Logico(BanderaDeBase(m->PideEquivalencia)));
+        f.Poner(A::UsaCantidadUdBase, Logico(BanderaDeBase(m->Pesable)));
         f.Poner(A::CodigoBarras, vb::Trim(u.ValorCampo(m->CodigoBarra)));
     }
     // Equivalence to the base unit, base unit, the line's own presentation.
@@ -229,7 +207,7 @@ FilaArticulo ArmarFilaArticulo(const CamposRegistro& rs, const ContextoArticulo&
         f.Poner(A::Lote_Aduana, copia("ControladoPor"));
         f.Poner(A::Lote_Origen, copia("IdOrigen"));
     }
-    f.Poner(A::AuxEsExento, Logico(Verdadero(valor("Exento"))));
+    f.Poner(A::AuxEsExento, Logico(BanderaDeBase(valor("Exento"))));
     // VAT rate, or the purchase list price and supplier code.
     if (!ctx.EsCompras) {
         f.Poner(A::AuxTasaIVA, copia("AlicIVA"));

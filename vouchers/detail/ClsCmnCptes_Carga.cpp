@@ -62,7 +62,6 @@ FilaCampos FilaActual(const Recordset& rs) {
     return FilaCampos(std::move(nombres), std::move(valores));
 }
 
-bool EsSi(const QString& valor) { return vb::IgualTexto(valor, QStringLiteral("SI")); }
 bool Es(const QString& valor, const char* codigo) { return vb::IgualTexto(valor, QString::fromLatin1(codigo)); }
 
 // ---- the caller's condition on task lines ----
@@ -264,9 +263,9 @@ public:
 
 private:
     void LeerConfiguracion() {
-        DescargaStock = EsSi(Cfg(QStringLiteral("DescargaStockRemitos")));
+        DescargaStock = CfgEsSi(QStringLiteral("DescargaStockRemitos"));
         EntregaParcial = ValorLogico(Cfg(QStringLiteral("EntregaParcialRemito")), true);
-        PorPallets = EsSi(Cfg(QStringLiteral("FacturaNPPreparadas"))) && Es(tc, "NP");
+        PorPallets = CfgEsSi(QStringLiteral("FacturaNPPreparadas")) && Es(tc, "NP");
         // The letter an invoice takes by default is the one its page size is looked up with.
         if (destinoFactura && letra.isEmpty()) letra = QStringLiteral("A");
     }
@@ -338,7 +337,7 @@ private:
         ctx.SucNroLetra = SucNroLetra;
         ctx.EsCompras = EsCompras;
         ctx.InvierteSigno = InvierteSigno;
-        ctx.PideDeposito = EsSi(Cfg(QStringLiteral("PideDepositoEnCptes")));
+        ctx.PideDeposito = CfgEsSi(QStringLiteral("PideDepositoEnCptes"));
         ctx.EnComodato = u.ValorCampo(rsCpte.Valor(QStringLiteral("EnComodato"))) == QLatin1String("1");
         ctx.LetraB = Es(LetraComprobante(Cfg(QStringLiteral("CONDIVA")),
                                          u.ValorCampo(rsCpte.Valor(QStringLiteral("Condicioniva")))),

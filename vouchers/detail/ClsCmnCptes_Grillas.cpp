@@ -20,7 +20,6 @@ MedidaTexto MedidaDeVentana(const QWidget* ventana) {
 
 namespace {
 
-bool EsSi(const QString& valor) { return vb::IgualTexto(valor, QStringLiteral("SI")); }
 
 // First letter of every word in capitals, the rest in small letters.
 QString TipoTitulo(const QString& texto) {
@@ -109,13 +108,13 @@ void DisponerTareas(FlexGrid& grilla, const MedidaTexto& medida, const Conmutado
 void DisponerArticulos(FlexGrid& grilla, const MedidaTexto& medida, const Conmutadores& s, const QString& tc,
                        const QString& titulo) {
     namespace A = GrillaArticulos;
-    const bool lista = EsSi(Cfg(QStringLiteral("V_ListaPreciosPorItemArticulos"))) && s.ventas();
-    const bool equivalencias = EsSi(Cfg(QStringLiteral("ConfirmaUDEquiv")));
+    const bool lista = CfgEsSi(QStringLiteral("V_ListaPreciosPorItemArticulos")) && s.ventas();
+    const bool equivalencias = CfgEsSi(QStringLiteral("ConfirmaUDEquiv"));
     bool descuento = false, itc = false;
     if (!s.stock()) {
-        const bool dtoVentas = EsSi(Cfg(QStringLiteral("V_DescuentoPorArticulos")));
-        const bool dtoCompras = EsSi(vb::Trim(Cfg(QStringLiteral("ComprasDescuentoPorArticulo"))));
-        itc = EsSi(Cfg(QStringLiteral("TransporteCombustibles")));
+        const bool dtoVentas = CfgEsSi(QStringLiteral("V_DescuentoPorArticulos"));
+        const bool dtoCompras = CfgEsSi(QStringLiteral("ComprasDescuentoPorArticulo"));
+        itc = CfgEsSi(QStringLiteral("TransporteCombustibles"));
         descuento = (dtoVentas && s.ventas()) || (s.compras() && dtoCompras);
     }
     const bool maderera = s.ventas() && gMaderera;
@@ -276,12 +275,12 @@ void ClsCmnCptes::InicializaGrids(FlexGrid* MSFlexGrid1, FlexGrid* MSFlexGrid2, 
         // A type missing from the table has no system: none of the system's columns shows.
         if (rs.HayFila()) s.sistema = vb::Trim(rs.Texto(0));
     }
-    const bool pideDeposito = EsSi(Cfg(QStringLiteral("PideDepositoEnCptes")));
+    const bool pideDeposito = CfgEsSi(QStringLiteral("PideDepositoEnCptes"));
     s.deposito = pideDeposito;
     if (vb::IgualTexto(tc, QStringLiteral("OP"))) {
         s.importesOcultos = true;
     } else if (vb::IgualTexto(tc, QStringLiteral("OT"))) {
-        s.importesOcultos = EsSi(Cfg(QStringLiteral("NoMostrarImportesEnOT")));
+        s.importesOcultos = CfgEsSi(QStringLiteral("NoMostrarImportesEnOT"));
         s.deposito = false;
     } else if (vb::IgualTexto(tc, QStringLiteral("PR"))) {
         s.deposito = false;

@@ -6,6 +6,7 @@
 #include "core/Recordset.h"
 #include "components/Utilidades.h"
 #include "framework/Configuracion.h"
+#include "framework/Varios.h"
 #include "platform/Eventos.h"
 #include "core/Vb.h"
 #include "platform/Twips.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-bool EsSi(const QString& valor) { return vb::IgualTexto(valor, QStringLiteral("SI")); }
 bool Es(const QString& tipo, const char* codigo) { return vb::IgualTexto(vb::Trim(tipo), QString::fromLatin1(codigo)); }
 bool EsUno(const QString& tipo, std::initializer_list<const char*> codigos) {
     for (const char* c : codigos)
@@ -44,14 +44,6 @@ bool EsUno(const QString& tipo, std::initializer_list<const char*> codigos) {
 const std::initializer_list<const char*> kGenerales = {"OT", "FC", "RM", "ND", "NC", "NCFP", "OP", "NP", "FP", "GF"};
 const std::initializer_list<const char*> kCompras = {"FCC", "NCC", "NCCP", "NDC", "RMC"};
 const std::initializer_list<const char*> kAsientos = {"NCPE", "NDPR"};
-
-// A flag read from a row: NULL counts as false.
-bool Bandera(const QVariant& v) {
-    if (v.isNull()) return false;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d != 0 : vb::IgualTexto(v.toString().trimmed(), QStringLiteral("true"));
-}
 
 // A stored date as the list shows it: "dd/mm/yyyy", with the time when it is not midnight. Any other text
 // is shown as it is.
@@ -312,7 +304,7 @@ public:
         const Utilidades& u = gUtil();
         const auto texto = [&](CampoFila c) { return indices_[c] < 0 ? QString() : u.ValorCampo(valor(indices_[c])); };
         const auto fecha = [&](CampoFila c) { return indices_[c] < 0 ? QString() : TextoFecha(valor(indices_[c])); };
-        const auto bandera = [&](CampoFila c) { return indices_[c] >= 0 && Bandera(valor(indices_[c])); };
+        const auto bandera = [&](CampoFila c) { return indices_[c] >= 0 && BanderaDeBase(valor(indices_[c])); };
         const auto nulo = [&](CampoFila c) { return indices_[c] < 0 || valor(indices_[c]).isNull(); };
         using G = ReglasFilas::Grupo;
         int imagen = 0;
@@ -598,7 +590,7 @@ void FrmConsComprobantes::ConsultaCptes() {
             ListView1->ListItems().Clear();
             ListView1->Checkboxes(false);
         }},
-        {[&] { mUsaReferencia = EsSi(Cfg(QStringLiteral("UsaReferenciaPresupuestos"))); }},
+        {[&] { mUsaReferencia = CfgEsSi(QStringLiteral("UsaReferenciaPresupuestos")); }},
         {[&] {
             // Every run starts from the type as given, so a later search keeps a pending-only list pending.
             TipoBaseConsulta(mTipoDado, tc, mPendientes);
@@ -616,8 +608,8 @@ void FrmConsComprobantes::ConsultaCptes() {
             pedido.Numero = TxtNumero->Text();
             pedido.Filtro = Filtro;
             if (Es(tc, "RM") && mPendientes) {
-                pedido.UsaRemitoContado = EsSi(Cfg(QStringLiteral("UsaRemitoContado")));
-                pedido.EntregaParcialRemito = EsSi(Cfg(QStringLiteral("EntregaParcialRemito")));
+                pedido.UsaRemitoContado = CfgEsSi(QStringLiteral("UsaRemitoContado"));
+                pedido.EntregaParcialRemito = CfgEsSi(QStringLiteral("EntregaParcialRemito"));
             }
             mSentencia = ArmarSentenciaConsulta(pedido);
         }},

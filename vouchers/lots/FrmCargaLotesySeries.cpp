@@ -29,7 +29,7 @@ FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;
 void FrmCargaLotesySeries::Form_Load() {
     DialogoLotes::Form_Load();
     EjecutarPasos({{[this] {
-        mFormatoSerieAsterisco = vb::IgualTexto(Cfg(QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
+        mFormatoSerieAsterisco = CfgEsSi(QStringLiteral("ART_FormatoSerieAsterisco"));
     }}}, PasarDeLargo);
 }
 
@@ -260,12 +260,6 @@ void FrmCargaLotesySeries::AjustaAnchoColumnas() {
 
 Moneda FrmCargaLotesySeries::SumaFilas(int MenosCual) const {
     return lotes::SumaColumna(*MSFlexGrid1, kColCantidad, MenosCual);
-}
-
-bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida() const {
-    bool igual = false;
-    EjecutarPasosCpte(QString(), {{[&] { igual = lotes::CompararConPedida(SumaFilas(-1), Cantidad) == 0; }}});
-    return igual;
 }
 
 // ---------------------------------------------------------------------------------------------------

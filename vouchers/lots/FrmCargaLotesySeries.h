@@ -56,7 +56,6 @@ public:
     void CompletaTodoIgual();
     void CompletaCantidades();
     Moneda SumaFilas(int MenosCual) const;   // column 3 over the data rows but MenosCual (-1: none)
-    bool ValidaCantidadCantidadPedida() const;
 
     // Cell editor (FrmCargaLotesySeries_Editor.cpp).
     void Text_Propiedades(TextBox& Texto, int Columna);

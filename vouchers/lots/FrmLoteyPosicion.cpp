@@ -169,12 +169,6 @@ Moneda FrmLoteyPosicion::SumaFilas(int MenosCual) const {
     return lotes::SumaColumna(*MSFlexGrid1, kColCantidad, MenosCual);
 }
 
-bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() const {
-    bool igual = false;
-    EjecutarPasosCpte(QString(), {{[&] { igual = lotes::CompararConPedida(SumaFilas(-1), Cantidad1) == 0; }}});
-    return igual;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The quantity editor
 

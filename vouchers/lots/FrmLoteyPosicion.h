@@ -47,7 +47,6 @@ public:
     void VerificaAnteriores();
     void ProponeAutomaticamente();
     Moneda SumaFilas(int MenosCual) const;   // column 4 over the data rows but MenosCual (-1: none)
-    bool ValidaCantidadCantidadPedida() const;
     void Text_Propiedades(TextBox& Texto, int Columna);
     void MsflexGridEdt(FlexGrid& Grilla, TextBox& Texto, int& KeyAscii) override;
     void CampoValida(TextBox& Texto) override;

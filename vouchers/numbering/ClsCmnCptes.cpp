@@ -39,7 +39,7 @@ ClsCmnCptes::ClsCmnCptes() {
     auto& u = gUtil();
     mPIVA = u.TextoAImporte(Cfg(QStringLiteral("PIVA"))).ToDouble();
     mPIVARec = u.TextoAImporte(Cfg(QStringLiteral("PIVARec"))).ToDouble();
-    mAsientosXStock = vb::IgualTexto(Cfg(QStringLiteral("AsientosXStock")), QStringLiteral("SI"));
+    mAsientosXStock = CfgEsSi(QStringLiteral("AsientosXStock"));
     gLenDesc = LenDescripcionDeConfiguracion(Cfg(QStringLiteral("LenDescripcion")));
     // The first voucher class of a run is its voucher window's start: what killed runs of this workstation
     // and user left reserved goes back, as the survey's numbers do at its start. Nobody need be asked: a

@@ -32,7 +32,7 @@ Moneda FrmMvVentasTotales::ImporteMenosPorcDto(Moneda Importe, double PorcDto) c
 
 void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) {
     mUsaMultiplesDescuentosCompras =
-        vb::IgualTexto(vb::Trim(Cfg(QStringLiteral("UsaMultiplesDescuentosCompras"))), QStringLiteral("SI"));
+        CfgEsSi(QStringLiteral("UsaMultiplesDescuentosCompras"));
     const EntradasTotales e = Entradas(CalcularIVA, ReCalcularNeto);
     Mostrar(e, PartesDelTotal(mRegistro, e));
 }

@@ -26,7 +26,6 @@
 
 namespace {
 
-bool EsSi(const QString& clave) { return vb::IgualTexto(vb::Trim(Cfg(clave)), QStringLiteral("SI")); }
 
 // Every word with its first letter in upper case and the others in lower case.
 QString Propio(const QString& texto) {
@@ -172,7 +171,7 @@ void FrmMvVentasTotales::Form_Load() {
             }
         }},
         {[&] { mCuentaContado = vb::Trim(Cfg(QStringLiteral("MedioDePagoContado"))); }},
-        {[&] { porSolapa = EsSi(QStringLiteral("UsaDescuentoDiferencialPorSolapa")); }},
+        {[&] { porSolapa = CfgEsSi(QStringLiteral("UsaDescuentoDiferencialPorSolapa")); }},
         {[&] {
             mAceptando = false;
             r.YaPaso = false;
@@ -306,7 +305,7 @@ void FrmMvVentasTotales::Form_KeyDown(int& KeyCode, int Shift) {
 
 void FrmMvVentasTotales::SSTab1_Click(int /*PreviousTab*/) {
     const std::vector<Paso> pasos = {
-        {[this] { mUsaMultiplesDescuentosCompras = EsSi(QStringLiteral("UsaMultiplesDescuentosCompras")); }},
+        {[this] { mUsaMultiplesDescuentosCompras = CfgEsSi(QStringLiteral("UsaMultiplesDescuentosCompras")); }},
         {[this] {
             FrameTot->Width(5795);
             Width(5895);

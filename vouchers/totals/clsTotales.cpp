@@ -81,7 +81,6 @@ Moneda Calcular(Moneda importe, double porcentaje, Formula f) {
     return Moneda();
 }
 
-bool EsSi(const QString& clave) { return vb::IgualTexto(Cfg(clave), QStringLiteral("SI")); }
 
 }  // namespace
 
@@ -100,16 +99,16 @@ clsTotales::clsTotales() {
         gAlicIvaRec = 0;
     }
 
-    mUsaMultiplesDescuentosCompras = EsSi(QStringLiteral("UsaMultiplesDescuentosCompras"));
-    mClase2ConIVA = EsSi(QStringLiteral("Clase2ConIVA"));
-    mMaestroArticuloConIVA = EsSi(QStringLiteral("MaestroArticuloConIVA"));
-    mCompraSoloLoDeLista = EsSi(QStringLiteral("CompraSoloLoDeLista"));
-    mPreciosFinales = EsSi(QStringLiteral("PreciosFinales"));
+    mUsaMultiplesDescuentosCompras = CfgEsSi(QStringLiteral("UsaMultiplesDescuentosCompras"));
+    mClase2ConIVA = CfgEsSi(QStringLiteral("Clase2ConIVA"));
+    mMaestroArticuloConIVA = CfgEsSi(QStringLiteral("MaestroArticuloConIVA"));
+    mCompraSoloLoDeLista = CfgEsSi(QStringLiteral("CompraSoloLoDeLista"));
+    mPreciosFinales = CfgEsSi(QStringLiteral("PreciosFinales"));
     if (EsProgramaCompras())
         mPreciosFinales = false;
     else if (EsProgramaPuntoDeVenta())
         mPreciosFinales = true;
-    mCompraImporteListaBruto = EsSi(QStringLiteral("CompraImporteListaBruto"));
+    mCompraImporteListaBruto = CfgEsSi(QStringLiteral("CompraImporteListaBruto"));
 
     MpNombreEfectivo.clear();
     MpNombreTarjeta.clear();
