@@ -877,8 +877,10 @@ void BM_Memoria(benchmark::State& state) {
 // connection wrote 5,000 rows and Next again while the list is read again behind; in the SELECT's own order,
 // Refresh, four columns chosen in the column chooser and back to all of them (timed from the chooser's accept);
 // those four columns chosen in the brand order, the SELECT's own order read before it (the chooser brings that
-// order back); and the brand order turned back ascending after descending, its list kept from before. Every
-// other click's view has no list at hand from before (the one kept apart is forgotten in the set-up).
+// order back); the brand order turned back ascending after descending, its list kept from before; a find on the
+// first competitor's price matching a fiftieth of the rows, and the order turned descending with it applied. Near
+// the start (page 3): the SELECT's own order chosen from the brand order, and the column chooser's clicks above.
+// Every other click's view has no list at hand from before (the one kept apart is forgotten in the set-up).
 // Each click is timed until painted, with the longest its events were held. Beside it, the bare queries the
 // click needs, in the same iterations: the ranked page (`ORDER BY ... LIMIT 20 OFFSET k`, with the find's
 // condition and the columns shown) into the bare table, after the view's `COUNT(*)` for the clicks that count
@@ -899,12 +901,28 @@ enum Clic {
     kClicTodasLasColumnas,
     kClicColumnasTrasOrden,
     kOrdenDeVuelta,
+    kBusquedaEscasa,
+    kOrdenTrasBusquedaEscasa,
+    kNaturalInicio,
+    kColumnasInicio,
+    kColumnasTodasInicio,
+    kColumnasTrasOrdenInicio,
     kCantClics
 };
 const char* const kNombresClic[] = {"actualizar",         "actualizar-natural",       "orden-desc",      "orden-asc",
                                     "busqueda",           "orden-tras-busqueda",      "ultima",          "pagina-lejana",
                                     "siguiente-tras-orden", "siguiente-tras-escritura", "durante-lectura", "columnas",
-                                    "columnas-todas",     "columnas-tras-orden",      "orden-de-vuelta"};
+                                    "columnas-todas",     "columnas-tras-orden",      "orden-de-vuelta", "busqueda-escasa",
+                                    "orden-tras-busqueda-escasa", "natural-inicio", "columnas-inicio", "columnas-todas-inicio",
+                                    "columnas-tras-orden-inicio"};
+static_assert(sizeof(kNombresClic) / sizeof(kNombresClic[0]) == kCantClics);
+// The clicks near the start of the view: their page, and their goal (their bare query takes a millisecond or two,
+// so the goal is the click's own time).
+constexpr int kPaginaInicio = 3;
+constexpr double kMetaInicioMs = 20.0;
+bool CercaDelInicio(Clic c) {
+    return c == kNaturalInicio || c == kColumnasInicio || c == kColumnasTodasInicio || c == kColumnasTrasOrdenInicio;
+}
 // The columns the chooser keeps (the key is always shown).
 const char* const kColumnasElegidas = "IdArticulo, DescripcionArticulo, Precio, ID";
 
@@ -928,17 +946,28 @@ void ElegirColumnas(bool cuatro, std::chrono::steady_clock::time_point* aceptada
 void BM_Clic(benchmark::State& state) {
     const Clic clic = static_cast<Clic>(state.range(0));
     E();
-    const char* const busqueda = "ARTICULO 1";   // about a sixth of the rows, in the description
-    const QString filtroBusqueda =
-        QStringLiteral(" AND CAST(DescripcionArticulo AS TEXT) LIKE '%ARTICULO 1%' ESCAPE '\\'");
+    // A find on the description matching about a sixth of the rows, or one on the first competitor's price
+    // matching a fiftieth (its prices run 90 to 139).
+    const bool escasa = clic == kBusquedaEscasa || clic == kOrdenTrasBusquedaEscasa;
+    const char* const campoBusqueda = escasa ? "Relvanta1" : "DescripcionArticulo";
+    const char* const busqueda = escasa ? "95" : "ARTICULO 1";
+    const QString filtroBusqueda = QStringLiteral(" AND CAST(%1 AS TEXT) LIKE '%%2%' ESCAPE '\\'")
+                                       .arg(QLatin1String(campoBusqueda), QLatin1String(busqueda));
     const qint64 filasBusqueda =
         E().cruda->Numero(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = %1%2").arg(kRelvanta).arg(filtroBusqueda));
     const int paginas = (kFilas + kPorPagina - 1) / kPorPagina;
     const int paginasBusqueda = static_cast<int>((filasBusqueda + kPorPagina - 1) / kPorPagina);
-    const int lejana = paginas * 3 / 4, otra = paginas * 3 / 5, lejanaBusqueda = paginasBusqueda * 3 / 4;
-    const bool natural = clic == kActualizarNatural || clic == kClicColumnas || clic == kClicTodasLasColumnas;
-    const bool eligeCuatro = clic == kClicColumnas || clic == kClicColumnasTrasOrden;
-    const bool buscada = clic == kBusqueda || clic == kOrdenTrasBusqueda;
+    const bool inicio = CercaDelInicio(clic);
+    const int lejana = inicio ? kPaginaInicio : paginas * 3 / 4, otra = paginas * 3 / 5,
+              lejanaBusqueda = paginasBusqueda * 3 / 4;
+    const bool natural = clic == kActualizarNatural || clic == kClicColumnas || clic == kClicTodasLasColumnas ||
+                         clic == kColumnasInicio || clic == kColumnasTodasInicio;
+    const bool eligeCuatro = clic == kClicColumnas || clic == kClicColumnasTrasOrden || clic == kColumnasInicio ||
+                             clic == kColumnasTrasOrdenInicio;
+    const bool todas = clic == kClicTodasLasColumnas || clic == kColumnasTodasInicio;
+    const bool trasOrden = clic == kClicColumnasTrasOrden || clic == kColumnasTrasOrdenInicio;
+    const bool buscada = clic == kBusqueda || clic == kOrdenTrasBusqueda || escasa;
+    const bool ordenTrasBusqueda = clic == kOrdenTrasBusqueda || clic == kOrdenTrasBusquedaEscasa;
     static int vez = 20000;
     // The other connection's 5,000 rows: their brand changed, so they move within the order.
     auto escribir = [&] {
@@ -955,9 +984,9 @@ void BM_Clic(benchmark::State& state) {
     // after it.
     auto preparar = [&] {
         Acceso::Actualizar(G());
-        if (eligeCuatro || clic == kClicTodasLasColumnas)
-            ElegirColumnas(clic == kClicTodasLasColumnas);
-        if (natural || clic == kClicColumnasTrasOrden) {
+        if (eligeCuatro || todas)
+            ElegirColumnas(todas);
+        if (natural || trasOrden) {
             Acceso::OrdenNatural(G());
             Acceso::EsperarLista(G());
             G().CargarGrid();
@@ -974,15 +1003,15 @@ void BM_Clic(benchmark::State& state) {
             G().CargarGrid();
             G().ImgOrdenDesc_Click();
         }
-        if (clic == kOrdenTrasBusqueda)
-            Acceso::Buscar(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(busqueda));
+        if (ordenTrasBusqueda)
+            Acceso::Buscar(G(), QString::fromUtf8(campoBusqueda), QString::fromUtf8(busqueda));
         Acceso::EsperarLista(G());
-        int p = clic == kOrdenTrasBusqueda ? lejanaBusqueda : lejana;
+        int p = ordenTrasBusqueda ? lejanaBusqueda : lejana;
         G().CargarPagina(p);
         G().CargarGrid();   // the list read behind taken, also when the page was already the one shown
         if (!natural)
             G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
-        if (clic != kClicColumnasTrasOrden && clic != kOrdenDeVuelta)
+        if (!trasOrden && clic != kOrdenDeVuelta)
             Acceso::OlvidarListaAparte(G());
         Pintar(*E().ventana);
         if (clic == kPaginaLejana || clic == kSiguienteTrasOrden) {
@@ -998,18 +1027,20 @@ void BM_Clic(benchmark::State& state) {
         E().vista = -1;
     };
     // What the click shows: its page, order, find and columns.
-    const char* orden = natural || clic == kClicColumnasTrasOrden                                  ? "ID"
+    const char* orden = natural || trasOrden || clic == kNaturalInicio                             ? "ID"
                         : clic == kOrdenAsc || clic == kOrdenDeVuelta                              ? "Marca, ID"
-                        : clic == kOrdenDesc || clic == kOrdenTrasBusqueda || clic == kPaginaLejana ||
+                        : clic == kOrdenDesc || ordenTrasBusqueda || clic == kPaginaLejana ||
                                   clic == kSiguienteTrasOrden
                             ? "Marca DESC, ID"
                             : "Marca, ID";
-    const bool cuenta = clic == kActualizar || clic == kActualizarNatural || clic == kBusqueda || clic == kSiguienteTrasEscritura;
+    const bool cuenta = clic == kActualizar || clic == kActualizarNatural || clic == kBusqueda ||
+                        clic == kBusquedaEscasa || clic == kSiguienteTrasEscritura;
     const QString filtro = buscada ? filtroBusqueda : QString();
     const int paginasVista = buscada ? paginasBusqueda : paginas;
     int pagina = std::min(lejana, paginasVista);
     switch (clic) {
-    case kOrdenTrasBusqueda: pagina = lejanaBusqueda; break;
+    case kOrdenTrasBusqueda:
+    case kOrdenTrasBusquedaEscasa: pagina = lejanaBusqueda; break;
     case kUltima: pagina = paginas; break;
     case kPaginaLejana: pagina = otra; break;
     case kSiguienteTrasOrden:
@@ -1043,22 +1074,30 @@ void BM_Clic(benchmark::State& state) {
                     case kActualizar:
                     case kActualizarNatural: Acceso::Actualizar(G()); break;
                     case kOrdenDesc:
-                    case kOrdenTrasBusqueda: G().ImgOrdenDesc_Click(); break;
+                    case kOrdenTrasBusqueda:
+                    case kOrdenTrasBusquedaEscasa: G().ImgOrdenDesc_Click(); break;
                     case kOrdenAsc:
                     case kOrdenDeVuelta: G().ImgOrdenAsc_Click(); break;
-                    case kBusqueda: Acceso::Buscar(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(busqueda)); break;
+                    case kBusqueda:
+                    case kBusquedaEscasa:
+                        Acceso::Buscar(G(), QString::fromUtf8(campoBusqueda), QString::fromUtf8(busqueda));
+                        break;
                     case kUltima: Acceso::Ultima(G()); break;
                     case kPaginaLejana: Acceso::ElegirPagina(G(), otra); break;
+                    case kNaturalInicio: Acceso::OrdenNatural(G()); break;
                     case kClicColumnas:
                     case kClicColumnasTrasOrden:
-                    case kClicTodasLasColumnas: ElegirColumnas(eligeCuatro, &aceptada); break;
+                    case kClicTodasLasColumnas:
+                    case kColumnasInicio:
+                    case kColumnasTodasInicio:
+                    case kColumnasTrasOrdenInicio: ElegirColumnas(eligeCuatro, &aceptada); break;
                     default: Acceso::Siguiente(G()); break;
                     }
                     Pintar(*E().ventana);
                 });
             },
             preparar);
-        if (eligeCuatro || clic == kClicTodasLasColumnas) {
+        if (eligeCuatro || todas) {
             const double s = std::chrono::duration<double>(aceptada - inicio).count();
             antesDeAceptar += s;
             par.programa -= s;
@@ -1157,6 +1196,8 @@ int main(int argc, char** argv) {
             } else if (empieza(n, "buscar-todas-y-ordenar/")) {
                 medicion::Meta(que + ", first page", par.ProgramaMs(), kMetaAplicar, " ms");
                 medicion::Meta(que + ", over its COUNT(*) and ranked page query", par.Ratio(), 1.2);
+            } else if (empieza(n, "clic/") && n.size() > 7 && n.compare(n.size() - 7, 7, "-inicio") == 0) {
+                medicion::Meta(que + ", near the start", par.ProgramaMs(), kMetaInicioMs, " ms");
             } else if (empieza(n, "clic/")) {
                 medicion::Meta(que + ", over the bare queries it needs", par.Ratio(), 1.2);
             } else if (n == "recuento") {

@@ -39,6 +39,7 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
+struct sqlite3;
 class BarraEstado;
 class BloqueoEntrada;
 class ModeloPaginas;
@@ -245,8 +246,14 @@ private:
     void DescartarLectura();
     void EsperarLectura();
     void SoltarLectura();   // a read held before it begins goes on
+    // The list of `consulta` being read behind, held before it begins, goes on at once at the window's own
+    // priority: a page will wait for it. False when no such list is being read.
+    bool AdelantarLectura(const QString& consulta);
     // The reads no longer wanted that have not ended yet; `filas`: the rows those ended read.
     size_t DejadasEnCurso(size_t* filas = nullptr) const;
+    // The list at hand (claves_), of this connection's file, brought up to date with what was written since it was
+    // read or followed (`version`: the data version now). False when it cannot be: it is then to be read again.
+    bool ListaAlDia(sqlite3* db, qint64 version);
     // The rows this connection wrote since the list was read, each taken out of the list and put back
     // where the view's order places it, if it still belongs to the view. False: the list must be read again.
     bool SeguirEscrituras();
@@ -301,8 +308,20 @@ private:
     // The first column of each query's rows, the queries read at once behind, each on a connection of its
     // own. False when one failed or the clerk cancelled; or, given `topeNs`, when one used that much of its
     // thread's CPU time (`agotada` then says so).
+    // `lista`, when given, is bound to the statements' first parameter (a JSON array of row ids).
     bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs = -1,
-                    bool* agotada = nullptr);
+                    bool* agotada = nullptr, const QByteArray& lista = {});
+    // The list kept apart holds the view's rows (the same table, condition and find) in another order: when they
+    // are few beside the table, `nueva` (described, not read) takes them in its order by their row ids, read
+    // behind, instead of the whole table read and sorted again. False when that cannot be; `cancelada` then
+    // says whether the clerk cancelled it.
+    bool Reordenar(ListaClaves& nueva, const QvDbGridSql::PedidoPagina& p, qint64 version, bool& cancelada);
+    // The table's lowest and highest row ids, read from the ends of its row ids. False when it is empty or they
+    // cannot be read.
+    bool ExtremosDeFilas(const QString& tabla, qint64& minimo, qint64& maximo) const;
+    // Whether `filas` rows are a small part of the table (partesDeLaTabla_): looked up one by one, or sorted
+    // whole, they cost less than a pass over the table, which every read of the view makes.
+    bool PocasFilas(qint64 filas, const QString& tabla) const;
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
     // once on threads of their own, the page taken from the rows they give. Empty when it cannot be had
     // that way (a small table, this connection's own transaction open ...): the page's offset query then.
@@ -321,6 +340,12 @@ private:
     // COUNT(*) of the request's rows, given up once it has used the budget: behind the window when a connection
     // of its own sees the rows, else on the program's connection.
     Cuenta ContarConTope(const QvDbGridSql::PedidoPagina& p, qint64& filas);
+    // The first column of each row of `consulta` read on the program's connection, given up once the window's
+    // thread has used `topeNs` of its CPU time on it: SQLITE_DONE, SQLITE_INTERRUPT (given up) or the failure.
+    int LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs);
+    // A page near the start in an order the table keeps (the key's): its offset query, tried on the program's
+    // connection within a short budget (it usually reads only the rows up to the page). Empty when it took longer.
+    QString PaginaConTope(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     // Takes the count from the list once it is read; `esperar`: waits for it (or counts at once).
     // False while it is still pending.
     bool CompletarCuenta(bool esperar);
@@ -436,6 +461,7 @@ private:
         // The one table the key query reads, when its written rows can be placed one by one; empty: any
         // write of the connection reads the list again.
         QByteArray esquema, tabla;
+        QString filas;           // the view's rows without their order: the table, condition and find
         QString entreDos;        // the view's rows among two row ids, in the view's order
         // Which of the rows listed between the two halves the view holds, in its order; and how many. Kept
         // apart, never a text with a place marker: the condition and the find are the clerk's text.
@@ -454,6 +480,8 @@ private:
     int lecturasClaves_ = 0;     // whole reads of the list so far
     int seguidasRegistro_ = 0;   // lists brought up to date from the change log
     int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind
+    int listasReordenadas_ = 0;  // lists taken from the one of the same rows in another order
+    qint64 partesDeLaTabla_ = 16;   // a list is taken in another order when it holds at most this part of the table
     qint64 filasPorParte_ = 50000;   // rows of a part; a table with fewer takes one query
     bool retenerLectura_ = false;    // a read launched now waits to begin until let go
     // While it lives, a list launched waits to begin; at its end whatever waits is let go.
@@ -479,6 +507,7 @@ private:
     std::function<void()> pruebaTrasDetras_;   // tests: run there once its statement has ended
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
+    qint64 topePaginaNs_ = 5'000'000;    // CPU time a page near the start may take on the window's thread
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers

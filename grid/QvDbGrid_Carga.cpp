@@ -284,6 +284,19 @@ bool QvDbGrid::Contar() {
                      // The clerk cancelled a wait: nothing is counted here instead.
                      if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
                          return;
+                     // A find at a page far into the view: the page's own query would sort the rows up to it after
+                     // a COUNT of its own, two passes over the table; its list is one, waited for behind, and gives the
+                     // count and every page, of one moment. What it cannot give is taken below.
+                     if (aparte && !AlAlcance(p.pagina, p.tamano) && !vb::Trim(filtro).isEmpty() &&
+                         AdelantarLectura(ConsultaClaves(p))) {
+                         TomarLectura(ConsultaClaves(p), VersionDeDatos(), true);
+                         if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
+                             return;
+                         if (const auto* claves = LeerClaves(p, true)) {
+                             filas = static_cast<qint64>(claves->size());
+                             return;
+                         }
+                     }
                      if (lectura_ && p.pagina == 1) {
                          const Cuenta c = ContarConTope(p, filas);
                          pendiente = c == Cuenta::Costosa;
@@ -410,6 +423,11 @@ bool QvDbGrid::CargarGridInterno() {
              }
              if (partes && !cancelarCarga_)
                  consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
+             // Near the start in the key's own order the offset query reads little more than the page's rows: a
+             // thread and a connection would cost more than the read, unless a find makes it go far.
+             if (consulta.isEmpty() && !cancelarCarga_ && !diferida && !enPartes && AlAlcance(p.pagina, p.tamano) &&
+                 LecturaAparteValida())
+                 consulta = PaginaConTope(ArmarPedido(orderBy_), lista);
              // Anything else comes by its offset query, its rows read behind with the count it waits for.
              if (consulta.isEmpty() && !cancelarCarga_)
                  consulta = PaginaAparte(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr);

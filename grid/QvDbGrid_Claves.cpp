@@ -208,6 +208,7 @@ struct QvDbGrid::LecturaClaves {
     std::mutex m;
     std::condition_variable cv;
     bool retenida = false;
+    bool detras = true;   // behind the window's own work (a lower priority); false: a page may wait for it
 
     // A read that ended has nothing more to do with this object once it let go of its lock (its last touch): its
     // thread ends on its own, and the window never waits for that (a thread behind the window's work may wait a
@@ -233,13 +234,25 @@ struct QvDbGrid::LecturaClaves {
         }
         cv.notify_all();
     }
+    // Let go at once, at the window's own priority.
+    void Adelantar() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            retenida = false;
+            detras = false;
+        }
+        cv.notify_all();
+    }
     void Leer() {
+        bool atras = true;
         {
             std::unique_lock<std::mutex> l(m);
             cv.wait(l, [this] { return !retenida; });
+            atras = detras;
         }
         // Behind the window's own work: on a busy machine the page asked for meanwhile comes first.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+        if (atras)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         sqlite3* c = conexion.Abrir(ruta);
         bool ok = c != nullptr;
         std::vector<qint64> claves;
@@ -365,6 +378,13 @@ void QvDbGrid::EsperarLectura() {
         lectura_->hilo.join();
 }
 
+bool QvDbGrid::AdelantarLectura(const QString& consulta) {
+    if (!lectura_ || lectura_->lista.consulta != consulta)
+        return false;
+    lectura_->Adelantar();
+    return true;
+}
+
 void QvDbGrid::SoltarLectura() {
     if (lectura_)
         lectura_->Soltar();
@@ -454,24 +474,8 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     if (version >= 0 && claves_.version >= 0 && claves_.conexion == db && claves_.archivo == archivo &&
         claves_.consulta == consulta) {
         teniaLista = true;
-        const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
-        const bool deshecha = claves_.marca.deshechas != ahora.deshechas;
-        // Out of any transaction with none rolled back since: what the list holds is committed.
-        if (!deshecha && sqlite3_get_autocommit(db))
-            claves_.enTransaccion = false;
-        // A transaction of this connection whose rows the list holds, rolled back: read again.
-        if (!(deshecha && claves_.enTransaccion)) {
-            if (claves_.version == version) {
-                // Nothing written since: neither counted nor seen (a statement undone by its failure is seen only).
-                if (claves_.marca.totales == ahora.totales && claves_.marca.secuencia == ahora.secuencia)
-                    return &claves_.claves;
-                if (SeguirEscrituras())
-                    return &claves_.claves;
-            }
-            // Another connection committed (or this one's writes could not be told): the log tells the rows.
-            if (SeguirRegistro(version))
-                return &claves_.claves;
-        }
+        if (ListaAlDia(db, version))
+            return &claves_.claves;
         basta = true;
     }
     if (basta && lectura_)
@@ -513,6 +517,7 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     // The same condition and order as the key query, over two given rows: which of them the view holds,
     // and which comes first.
     const QString where = ArmarWhere(p.condicion, p.filtro);
+    nueva.filas = p.tabla + where;
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
@@ -520,6 +525,19 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
                               QStringLiteral("rowid IN (");
     nueva.ordenEntre = {QStringLiteral("SELECT rowid FROM ") + deLaVista, QStringLiteral(") ") + p.orden};
     nueva.cuantasEntre = {QStringLiteral("SELECT count(*) FROM ") + deLaVista, QStringLiteral(")")};
+    // The same rows in another order at hand: taken in this one (the statement is not needed for it).
+    if (version >= 0 && !nueva.filas.isEmpty() && aparte_.filas == nueva.filas) {
+        sqlite3_finalize(st);
+        bool cancelada = false;
+        if (Reordenar(nueva, p, version, cancelada))
+            return &claves_.claves;
+        if (cancelada)
+            return nullptr;
+        if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+    }
     if (basta && version >= 0 && LanzarLectura(std::move(nueva), preparada, teniaLista)) {
         sqlite3_finalize(st);
         return nullptr;
@@ -535,6 +553,26 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.claves = std::move(claves);
     claves_ = std::move(nueva);
     return &claves_.claves;
+}
+
+bool QvDbGrid::ListaAlDia(sqlite3* db, qint64 version) {
+    const AccesoDatos::MarcaCambios ahora = gDatos().MarcarCambios();
+    const bool deshecha = claves_.marca.deshechas != ahora.deshechas;
+    // Out of any transaction with none rolled back since: what the list holds is committed.
+    if (!deshecha && sqlite3_get_autocommit(db))
+        claves_.enTransaccion = false;
+    // A transaction of this connection whose rows the list holds, rolled back: read again.
+    if (deshecha && claves_.enTransaccion)
+        return false;
+    if (claves_.version == version) {
+        // Nothing written since: neither counted nor seen (a statement undone by its failure is seen only).
+        if (claves_.marca.totales == ahora.totales && claves_.marca.secuencia == ahora.secuencia)
+            return true;
+        if (SeguirEscrituras())
+            return true;
+    }
+    // Another connection committed (or this one's writes could not be told): the log tells the rows.
+    return SeguirRegistro(version);
 }
 
 bool QvDbGrid::SeguirEscrituras() {
@@ -855,22 +893,42 @@ QvDbGrid::Cuenta QvDbGrid::ContarConTope(const PedidoPagina& p, qint64& filas) {
         // Cancelled or failed there: the caller takes it as it can (cancelled, nothing; failed, where it is shown).
         return agotada ? Cuenta::Costosa : Cuenta::Fallida;
     }
-    const QByteArray texto = gDatos().PrepararSql(ConsultaCuenta(p.tabla, p.condicion, p.filtro)).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st) {
-        sqlite3_finalize(st);
-        return Cuenta::Fallida;
-    }
-    const qint64 fin = TiempoHilo() + topeCuentaNs_;
-    gDatos().FijarTope([fin] { return TiempoHilo() >= fin; });
-    const int rc = sqlite3_step(st);
-    gDatos().FijarTope({});
-    if (rc == SQLITE_ROW)
-        filas = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    if (rc == SQLITE_ROW)
+    std::vector<qint64> v;
+    const int rc = LeerConTope(ConsultaCuenta(p.tabla, p.condicion, p.filtro), v, topeCuentaNs_);
+    if (rc == SQLITE_DONE && v.size() == 1) {
+        filas = v[0];
         return Cuenta::Hecha;
+    }
     return rc == SQLITE_INTERRUPT ? Cuenta::Costosa : Cuenta::Fallida;
+}
+
+int QvDbGrid::LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs) {
+    valores.clear();
+    sqlite3* db = gDatos().ManejadorSqlite();
+    const QByteArray texto = gDatos().PrepararSql(consulta).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (!db || sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return SQLITE_ERROR;
+    }
+    const qint64 fin = TiempoHilo() + topeNs;
+    gDatos().FijarTope([fin] { return TiempoHilo() >= fin; });
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        valores.push_back(sqlite3_column_int64(st, 0));
+    gDatos().FijarTope({});
+    sqlite3_finalize(st);
+    return rc;
+}
+
+QString QvDbGrid::PaginaConTope(const PedidoPagina& p, const QString& lista) {
+    const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
+    std::vector<qint64> v;
+    if (LeerConTope(ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde), v, topePaginaNs_) !=
+            SQLITE_DONE ||
+        v.empty())
+        return {};
+    return ConsultaPaginaPorClaves(p.tabla, lista, v.data(), static_cast<qsizetype>(v.size()));
 }
 
 void QvDbGrid::FijarCuenta(qint64 filas) {
@@ -993,6 +1051,28 @@ void QvDbGrid::VigilarCuentaPendiente() {
 // parts use half the machine's processors at most. Nothing of it is kept: the list read behind still gives
 // the pages after.
 
+bool QvDbGrid::ExtremosDeFilas(const QString& tabla, qint64& minimo, qint64& maximo) const {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!db)
+        return false;
+    // One aggregate per query: SQLite reads min() or max() of the row id from the table's ends only when it is
+    // the query's one aggregate; both in one query scan the whole table.
+    const QByteArray texto = gDatos()
+                                 .PrepararSql(QStringLiteral("SELECT (SELECT min(rowid) FROM ") + tabla +
+                                              QStringLiteral("), (SELECT max(rowid) FROM ") + tabla + QStringLiteral(")"))
+                                 .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    bool hay = false;
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
+        minimo = sqlite3_column_int64(st, 0);
+        maximo = sqlite3_column_int64(st, 1);
+        hay = maximo >= minimo;
+    }
+    sqlite3_finalize(st);
+    return hay;
+}
+
 QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) {
     sqlite3* db = gDatos().ManejadorSqlite();
     // Half the machine's processors at most (the calling thread included): the other half is left to
@@ -1003,24 +1083,11 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
     if (!LecturaAparteValida() || hilosMaximos < 2 || p.tamano < 1 || p.pagina < 1)
         return {};
     qint64 minimo = 0, maximo = -1;
-    {
-        // One aggregate per query: SQLite reads min() or max() of the row id from the table's ends only when
-        // it is the query's one aggregate; both in one query scan the whole table.
-        const QByteArray texto = gDatos()
-                                     .PrepararSql(QStringLiteral("SELECT (SELECT min(rowid) FROM ") + p.tabla +
-                                                  QStringLiteral("), (SELECT max(rowid) FROM ") + p.tabla + QStringLiteral(")"))
-                                     .toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
-            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
-            minimo = sqlite3_column_int64(st, 0);
-            maximo = sqlite3_column_int64(st, 1);
-        }
-        sqlite3_finalize(st);
-    }
+    if (!ExtremosDeFilas(p.tabla, minimo, maximo))
+        return {};
     // The span in unsigned arithmetic: row ids far apart (one negative) would overflow it.
     const quint64 tramo = static_cast<quint64>(maximo) - static_cast<quint64>(minimo);
-    if (maximo < minimo || tramo < static_cast<quint64>(filasPorParte_))
+    if (tramo < static_cast<quint64>(filasPorParte_))
         return {};
     const qint64 hasta = p.pagina * p.tamano;
     const QString where = ArmarWhere(p.condicion, p.filtro);

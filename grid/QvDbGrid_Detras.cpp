@@ -47,6 +47,7 @@ qint64 TiempoDelHilo() {
 // The first column of every row of one statement, as integers.
 struct LecturaAparte {
     QByteArray ruta, texto;
+    QByteArray lista;   // bound to the statement's parameter, when it has one
     std::vector<qint64> valores;
     bool bien = false;
     FuncionesSqlite::LecturaCancelable conexion;
@@ -78,7 +79,9 @@ struct LecturaAparte {
             prueba();
         if (c) {
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st) {
+            if (sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
+                (sqlite3_bind_parameter_count(st) == 0 ||
+                 sqlite3_bind_text(st, 1, lista.constData(), static_cast<int>(lista.size()), SQLITE_STATIC) == SQLITE_OK)) {
                 while ((rc = sqlite3_step(st)) == SQLITE_ROW)
                     valores.push_back(sqlite3_column_int64(st, 0));
             }
@@ -172,7 +175,7 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
 }
 
 bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs,
-                          bool* agotada) {
+                          bool* agotada, const QByteArray& lista) {
     valores.assign(consultas.size(), {});
     if (agotada)
         *agotada = false;
@@ -184,6 +187,7 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
         auto l = std::make_unique<LecturaAparte>();
         l->ruta = ruta;
         l->texto = gDatos().PrepararSql(c).toUtf8();
+        l->lista = lista;
         l->prueba = pruebaDetras_;
         l->despues = pruebaTrasDetras_;
         l->topeNs = topeNs;
@@ -252,4 +256,59 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
         return ConsultaPaginaPorClaves(p.tabla, lista, v[0].data(), static_cast<qsizetype>(v[0].size()));
     }
     return {};
+}
+
+bool QvDbGrid::PocasFilas(qint64 filas, const QString& tabla) const {
+    qint64 minimo = 0, maximo = -1;
+    // The span of the row ids in unsigned arithmetic: row ids far apart (one negative) would overflow it.
+    return filas >= 0 && ExtremosDeFilas(tabla, minimo, maximo) &&
+           static_cast<quint64>(filas) <= (static_cast<quint64>(maximo) - static_cast<quint64>(minimo)) /
+                                               static_cast<quint64>(std::max<qint64>(1, partesDeLaTabla_));
+}
+
+bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 version, bool& cancelada) {
+    cancelada = false;
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!db || aparte_.version < 0 || aparte_.conexion != nueva.conexion || aparte_.archivo != nueva.archivo ||
+        !LecturaAparteValida())
+        return false;
+    if (!PocasFilas(static_cast<qint64>(aparte_.claves.size()), p.tabla))
+        return false;
+    // Brought up to date first, as the list at hand would be: it holds the view's rows as they are now.
+    std::swap(claves_, aparte_);
+    const bool alDia = ListaAlDia(db, version);
+    std::swap(claves_, aparte_);
+    if (!alDia)
+        return false;
+    QByteArray filas = "[";
+    filas.reserve(static_cast<qsizetype>(aparte_.claves.size()) * 8 + 2);
+    for (const qint64 k : aparte_.claves) {
+        if (filas.size() > 1)
+            filas += ',';
+        filas += QByteArray::number(k);
+    }
+    filas += ']';
+    // NOT INDEXED: the rows by their row ids, never the table through an index of the condition.
+    const QString where = ArmarWhere(p.condicion, p.filtro);
+    const QString consulta = QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
+                             (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                             QStringLiteral("rowid IN (SELECT value FROM json_each(?)) ") + p.orden;
+    const int cancelaciones = cancelacionesDetras_;
+    std::vector<std::vector<qint64>> v;
+    if (!LeerAparte({consulta}, v, -1, nullptr, filas)) {
+        cancelada = cancelarCarga_ || cancelacionesDetras_ != cancelaciones;
+        return false;
+    }
+    // Read at a moment of its own: what was written since the old list's point is followed from there, by the
+    // change log for another connection's commits; without it, only while nobody else committed.
+    if (nueva.secuencia < 0 && VersionDeDatos() != aparte_.version)
+        return false;
+    nueva.version = aparte_.version;
+    nueva.marca = aparte_.marca;
+    nueva.secuencia = aparte_.secuencia;
+    nueva.enTransaccion = false;
+    nueva.claves = std::move(v[0]);
+    claves_ = std::move(nueva);
+    ++listasReordenadas_;
+    return true;
 }

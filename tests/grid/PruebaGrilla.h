@@ -52,6 +52,9 @@ struct QvDbGridAccesoPruebas {
     static size_t ClavesLeidas(QvDbGrid& g) { return g.claves_.claves.size(); }
     static int SeguidasPorRegistro(QvDbGrid& g) { return g.seguidasRegistro_; }
     static int PaginasEnPartes(QvDbGrid& g) { return g.paginasEnPartes_; }
+    // Lists taken from the list of the same rows in another order, and the part of the table they may hold at most.
+    static int ListasReordenadas(QvDbGrid& g) { return g.listasReordenadas_; }
+    static void PartesDeLaTabla(QvDbGrid& g, qint64 partes) { g.partesDeLaTabla_ = partes; }
     static int HilosEnPartes(QvDbGrid& g) { return g.hilosEnPartes_; }
     // The processors the grid counts on for the parts, whatever the machine has.
     static void Procesadores(QvDbGrid& g, unsigned n) { g.procesadores_ = n; }
