@@ -280,9 +280,24 @@ QString MotivoNoEsNumero(const QString& texto, const CampoNumerico& campo) {
         return {};
     // A handful of them is enough to see which.
     constexpr qsizetype kNombrados = 8;
-    const auto lista = [](const QList<char32_t>& cs) {
+    // One that shows nothing on its own (a direction mark pasted from right-to-left text, a zero-width
+    // space, a lone accent) is named by its code, so the message says which.
+    const auto nombre = [](char32_t c) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_Enclosing:
+            return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+        default: return QString::fromUcs4(&c, 1);
+        }
+    };
+    const auto lista = [&nombre](const QList<char32_t>& cs) {
         QStringList l;
-        for (const char32_t c : cs.mid(0, kNombrados)) l << QString::fromUcs4(&c, 1);
+        for (const char32_t c : cs.mid(0, kNombrados)) l << nombre(c);
         return l.join(QLatin1Char(' ')) + (cs.size() > kNombrados ? QStringLiteral(" ...") : QString());
     };
     QStringList partes;

@@ -189,6 +189,12 @@ TEST(NumeroTecleado, LosDigitosDeOtraEscrituraSeNombran) {
         {"C", "1 234", &kPrecio, {"blancos entre las cifras"}, {"carácter"}},
         {"C", "$5", &kPrecio, {"el carácter $"}, {"se escribe"}},
         {"C", "12abcdefghijk", &kPrecio, {"los caracteres a b c d e f g h ..."}, {"i j"}},
+        // What shows nothing on its own is named by its code: a direction mark after Arabic digits, a
+        // zero-width space, a lone accent.
+        {"ar_EG", "\u0661\u0660\u0660\u200f", &kImporte,
+         {"los dígitos \u0661 \u0660 (solo los dígitos 0 a 9), ni el carácter U+200F."}, {"se escribe"}},
+        {"C", "\u200e12\u200b5", &kPrecio, {"los caracteres U+200E U+200B."}, {}},
+        {"es_AR", "5\u0301", &kPrecio, {"el carácter U+0301."}, {}},
         // Only the order of its signs is wrong: nothing to name but how to write it.
         {"C", "1.234,5.6", &kPrecio, {"Escríbalo con los dígitos 0 a 9"}, {"no toma"}},
     };

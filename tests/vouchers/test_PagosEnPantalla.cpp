@@ -565,6 +565,36 @@ TEST_F(PagosEnEstaciones, DescuentoDeTodoElSaldoSeEntregaComoDescuento) {
     EXPECT_EQ(Lineas("mensaje").size(), 1);
 }
 
+// Under es_AR, the cash proposal left as it came and a discount typed into its box with F2 pressed three
+// times right after it, at a scanner's pace (no Return, the focus still in the box): the first press takes
+// the discount as typed, the proposal giving way to it or following the balance it leaves, and accepts; no
+// message, and collected the voucher's total.
+TEST_F(PagosEnEstaciones, DescuentoSeguidoDeF2RepetidoAlRitmoDelLector) {
+    const EstacionEnPantalla& e = kEstacionArgentina;
+    const struct {
+        const char* descuento;
+        const char* cobro;   // collected, discounts granted, advance
+        int filas;
+    } casos[] = {{"1593,83", "1593.83|1593.83|0.00", 0}, {"15", "1593.83|15.00|0.00", 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.descuento);
+        QFile::remove(resultados);   // each run's own results
+        ASSERT_TRUE(IniciarEnEstacion(x, e, programa, {base.Ruta(), resultados, QStringLiteral("1593.83")}));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+        ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0) == "1 MP_Cuenta|1"; })) << Estado();
+        x.Tecla(QStringLiteral("Escape"));
+        ASSERT_TRUE(Esperar([&] { return Lineas("editor").value(0).startsWith("0 "); })) << Estado();
+        ASSERT_TRUE(ClicDescuentos()) << Estado();
+        Rafaga(TeclasDe(QString::fromLatin1(c.descuento), e) << QStringLiteral("F2") << QStringLiteral("F2")
+                                                             << QStringLiteral("F2"));
+        ASSERT_TRUE(x.ProgramaTerminado(20000)) << Estado();
+        EXPECT_TRUE(x.SalidaPrograma().contains("ACEPTO 1")) << Estado();
+        EXPECT_EQ(Lineas("cobro").value(0), c.cobro) << Estado();
+        EXPECT_EQ(Filas() > 0 && !Celda(1, 0).isEmpty() ? 1 : 0, c.filas) << Estado();
+        EXPECT_EQ(Lineas("mensaje"), QStringList()) << Estado();
+    }
+}
+
 TEST_F(PagosEnEstaciones, DescuentoAlCobrarYDolaresConSignoArabe) { DescuentoYDolares(kEstacionEgipto); }
 
 }  // namespace

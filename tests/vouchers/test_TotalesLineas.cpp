@@ -1,6 +1,7 @@
 // The line totals of one row of the services, articles and other-concepts grids, and the hand-worked
 // voucher of the loading passed row by row through the articles line.
 #include "ArnesComprobante.h"
+#include "ReferenciaTotales.h"
 
 #include "components/Utilidades.h"
 #include "framework/Formatos.h"
@@ -8,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -161,6 +163,62 @@ TEST_F(TotalesLineas, UnPrecioFinalPorUnaCantidadFraccionariaSumaSusLineas) {
         const Moneda cobrado = Totales().ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B");
         EXPECT_EQ(cobrado, Moneda::DesdeTexto(QString::fromLatin1(total)));
     }
+    EXPECT_TRUE(Mostrados().empty());
+}
+
+// Final prices with a line discount, weighed quantities and credit notes, at 0, 2, 3 and 4 decimals: each
+// line is its price entered times the quantity less the discount times the quantity with its VAT, and the
+// voucher charges the sum of its lines; a line priced again (its quantity retyped) keeps its total, the
+// discount taken once. Cases from a fixed seed; the lines worked out here by that rule.
+TEST_F(TotalesLineas, PreciosFinalesConDescuentoDeLineaSumanSusLineas) {
+    using referencia::Imp;
+    using referencia::Q;
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Configurar("PreciosFinales", "SI");
+    std::mt19937 azar(77);
+    const auto al = [&](int n) { return static_cast<int>(azar() % static_cast<unsigned>(n)); };
+    const char* tasas[] = {"21", "10.5", "27"};
+    const char* descuentos[] = {"0", "5", "10", "12.5", "33.3333"};
+    const char* cantidades[] = {"0.667", "0.333", "1.25", "2.375", "0.125", "1.999", "3", "-0.667", "-2"};
+    const QString antes = gCantidadDecimales;
+    // The shown decimals: the configured ones, the currency's two when 0 is configured.
+    for (const auto& [decimales, mostrados] : {std::pair{2, 2}, {3, 3}, {4, 4}, {0, 2}}) {
+        gCantidadDecimales = QString::number(decimales);
+        for (int caso = 0; caso < 60; ++caso) {
+            FlexGrid& g = Articulos();
+            const int n = 1 + al(4);
+            g.Clear();
+            g.Rows(n + 1);
+            Q lineas;
+            std::string detalle;
+            for (int f = 1; f <= n; ++f) {
+                const Q tasa = Q::Texto(tasas[al(3)]);
+                const Q precio = decimales == 0 ? Q(1 + al(3000)) : Q::De(100 + al(200000), decimales == 3 ? 1000 : 100);
+                const Q sinIva = Imp(precio / (Q(1) + tasa / Q(100)));
+                const Q dto = Q::Texto(descuentos[al(5)]);
+                const Q cantidad = Q::Texto(cantidades[al(9)]);
+                const auto texto = [](const Q& q) { return QString::fromStdString(q.Txt()); };
+                for (const auto& [c, t] : std::map<int, QString>{{A::Articulo, "A1"}, {A::Cantidad, texto(cantidad)},
+                                                                  {A::AuxPrecioSinIVA, texto(sinIva)}, {A::AuxTasaIVA, texto(tasa)},
+                                                                  {A::PorcDto, texto(dto)}, {A::AuxListaConIVA, "-1"},
+                                                                  {A::AuxPrecioConIVA, texto(precio)}})
+                    g.TextMatrix(f, c, t);
+                const Q descuento = Imp(Imp(sinIva * dto / Q(100)) * cantidad);
+                const Q linea = Imp(precio * cantidad) - (descuento + Imp(descuento * tasa / Q(100)));
+                lineas += linea;
+                detalle += " [" + precio.Txt() + " x " + cantidad.Txt() + " -" + dto.Txt() + "% al " + tasa.Txt() +
+                           ": " + linea.Txt() + "]";
+                for (int vez = 1; vez <= 2; ++vez) {
+                    QString letra = "B";
+                    Totales().TotalizaLineaArticulos(g, f, letra, "A1");
+                    ASSERT_EQ(g.TextMatrix(f, A::Total), texto(linea)) << "vez " << vez << detalle;
+                }
+            }
+            const Moneda cobrado = Totales().ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B");
+            ASSERT_EQ(Q::DeMoneda(cobrado), referencia::Mos(lineas, mostrados)) << decimales << " decimales:" << detalle;
+        }
+    }
+    gCantidadDecimales = antes;
     EXPECT_TRUE(Mostrados().empty());
 }
 

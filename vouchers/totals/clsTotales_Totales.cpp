@@ -456,8 +456,9 @@ void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Uni
     }
     if (unidades.kg)
         lineaKG = u_.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadKG)));
-    const Moneda N = t_.ImporteMenosPorcDto(u_.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA)),
-                                            u_.TextoADoble(g.TextMatrix(f, A::PorcDto)));
+    const Moneda sinIva = u_.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA));
+    const Moneda descuento = clsTotales::ImportePorcentajeDto(sinIva, u_.TextoADoble(g.TextMatrix(f, A::PorcDto)));
+    const Moneda N = sinIva - descuento;
     const Moneda impuesto = u_.TextoAImporte(g.TextMatrix(f, A::Impuestos));
     const Moneda itcUnidad = u_.TextoAImporte(g.TextMatrix(f, A::ITC));
     const double R = u_.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
@@ -473,6 +474,10 @@ void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Uni
         // rounded apart would add up to a ten-thousandth more or less than the price entered.
         iva = conIva.EsCero() ? clsTotales::ImporteDeProducto(N, cantidad, R != 0 ? R : t_.gAlicIVA)
                               : clsTotales::ImporteDeProducto(conIva, cantidad) - neto;
+        // A final price keeps the price entered, and its line takes the discount off it with its VAT: the
+        // voucher charges what the line shows, not the discounted price with VAT times the quantity.
+        if (!conIva.EsCero() && t_.PreciosFinales() && !descuento.EsCero())
+            iva -= t_.ImporteConIva(clsTotales::ImporteDeProducto(descuento, cantidad), R != 0 ? R : t_.gAlicIVA);
         recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(N, ComoImporte(R / 2)), cantidad);
     }
     const Moneda internos = clsTotales::ImporteDeProducto(impuesto, cantidad);
@@ -832,9 +837,13 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
                 total = bruto - descuento;
             }
             // The unit price with VAT after the discount, at the line's effective rate, on every letter;
-            // a list price that includes VAT is kept while no discount changes it.
-            const Moneda conIva = !listaConIva || D > Moneda() ? ImporteConIva(N - D, tasaLinea)
-                                                               : u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA));
+            // a list price that includes VAT is kept while no discount changes it, and always on a final
+            // price, whose shown price it is: the line is priced from it again on the next call, which a
+            // discounted price would discount twice.
+            const bool precioEntrado = mPreciosFinales && letraB && !E && !EsExentoDeIvaArticulos;
+            const Moneda conIva = !listaConIva || (D > Moneda() && !precioEntrado)
+                                      ? ImporteConIva(N - D, tasaLinea)
+                                      : u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA));
             g.TextMatrix(f, A::AuxImporteDescuentoArticulo, descuentoLinea.ToString());
             g.TextMatrix(f, A::Total, total.ToString());
             g.TextMatrix(f, A::AuxPrecioConIVA, conIva.ToString());
