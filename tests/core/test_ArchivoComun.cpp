@@ -126,6 +126,15 @@ TEST_F(ArchivoComun, SoloSeLeeUnArchivoComun) {
         }
         EXPECT_EQ(archivo_comun::QueHay(ruta), QString::fromUtf8(r.palabras));
         EXPECT_EQ(archivo_comun::EsComun(ruta), r.comun);
+        // The same opener by the folder's descriptor (a writer's sweep of its folder).
+        const int carpeta = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(carpeta, 0);
+        int fd = -1;
+        EXPECT_TRUE(VuelveSinTuberias([&] { fd = archivo_comun::AbrirEn(carpeta, "KM400qt.INI", O_RDONLY); }, tubos));
+        EXPECT_EQ(fd >= 0, r.comun);
+        if (fd >= 0)
+            ::close(fd);
+        ::close(carpeta);
 
         // The INI files: a value only from a plain file, and nothing written over anything else.
         ArchivoIni ini;
