@@ -178,6 +178,9 @@ QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& repo
     // Whole: every byte taken, on the disk, and the document's end last.
     const bool escrito = pintado && destino.flush() && destino.error() == QFileDevice::NoError &&
                          archivo.Asentado(destino.pos()) && TerminaComoPdf(archivo.Descriptor(), destino.pos());
+    // What the system refused (a full disk, a file-size limit) is said in its own words.
+    if (!escrito && fallo.isEmpty())
+        fallo = destino.error() != QFileDevice::NoError ? destino.errorString() : archivo.Error();
     destino.close();
     QString nombreFinal = camino;
     bool colocado = escrito && nombrado && archivo.Colocar(ruta, true);

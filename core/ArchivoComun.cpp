@@ -24,9 +24,11 @@ QString EnPalabras(mode_t modo) {
 
 }  // namespace
 
-int Abrir(const char* ruta, int flags, mode_t modo, bool carpeta) {
+int Abrir(const char* ruta, int flags, mode_t modo, bool carpeta) { return AbrirEn(AT_FDCWD, ruta, flags, modo, carpeta); }
+
+int AbrirEn(int carpetaFd, const char* nombre, int flags, mode_t modo, bool carpeta) {
     // O_NONBLOCK: opening a fifo with no writer (or a device) would wait; a plain file ignores it.
-    const int fd = ::open(ruta, flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, modo);
+    const int fd = ::openat(carpetaFd, nombre, flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, modo);
     if (fd < 0) return -1;
     struct stat st {};
     const bool comun = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (carpeta && S_ISDIR(st.st_mode)));

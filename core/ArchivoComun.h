@@ -14,6 +14,8 @@ namespace archivo_comun {
 // once it is known to be a plain file); `modo` for O_CREAT. -1 with errno otherwise: ELOOP for a link,
 // EINVAL for anything else that is not a plain file (a folder only when `carpeta`), or open's own.
 int Abrir(const char* ruta, int flags, mode_t modo = 0, bool carpeta = false);
+// The same for the entry `nombre` of the folder open on `carpetaFd` (a writer's sweep of its folder).
+int AbrirEn(int carpetaFd, const char* nombre, int flags, mode_t modo = 0, bool carpeta = false);
 inline int Abrir(const QByteArray& ruta, int flags, mode_t modo = 0) { return Abrir(ruta.constData(), flags, modo); }
 
 enum class Lectura { Leido, Falta, NoEsArchivo, Error };

@@ -1,5 +1,7 @@
 #include "core/ArchivoPrivado.h"
 
+#include "core/ArchivoComun.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -204,7 +206,7 @@ int BarrerSobrantes(const QString& carpeta) {
         if (::fstatat(carpetaFd, n.constData(), &nombrado, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(nombrado.st_mode) ||
             nombrado.st_uid != ::geteuid() || nombrado.st_nlink != 1)
             continue;
-        const int fd = ::openat(carpetaFd, n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = archivo_comun::AbrirEn(carpetaFd, n.constData(), O_RDONLY);
         if (fd < 0)
             continue;
         struct stat abierto {};

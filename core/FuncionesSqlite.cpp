@@ -549,9 +549,15 @@ void BorrarBaseSqlite(const QString& ruta) {
 namespace {
 
 // A building's side files go before its own name, which its holder keeps until they are gone: a side file is
-// never left without the locked file it belongs to.
+// never left without the locked file it belongs to. Only this user's plain files are a building's: a fifo, a
+// link or another user's file under such a name in a shared folder is left where it stands.
 void BorrarCreacion(const QString& nueva) {
-    for (const char* sufijo : {"-wal", "-shm", "-journal", ""}) QFile::remove(nueva + QLatin1String(sufijo));
+    for (const char* sufijo : {"-wal", "-shm", "-journal", ""}) {
+        const QByteArray nombre = QFile::encodeName(nueva + QLatin1String(sufijo));
+        struct stat st {};
+        if (::lstat(nombre.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(nombre.constData());
+    }
 }
 
 // Makes the file `ruta` (never one that exists) and holds it locked: made unnamed, locked, then named, so that

@@ -25,7 +25,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <random>
 
 #include <sys/resource.h>
@@ -394,8 +396,8 @@ TEST_F(ReportesTest, DISABLED_ReporteBajoUnLimite) {
     std::fflush(stdout);
 }
 
-// A report that does not fit is never called written: both copies fail with the reason and leave nothing, named
-// or hidden, in the folder.
+// A report that does not fit is never called written: both copies fail, saying why (the system's own words for
+// the limit reached, as for a full disk), and leave nothing, named or hidden, in the folder.
 TEST_F(ReportesTest, UnReporteQueNoCabeNoSeDaPorEscrito) {
     const std::unique_ptr<QProcess> p =
         OtraCorrida(QStringLiteral("ReportesTest.DISABLED_ReporteBajoUnLimite"), kVariableLimite, salida.path());
@@ -408,6 +410,7 @@ TEST_F(ReportesTest, UnReporteQueNoCabeNoSeDaPorEscrito) {
             continue;
         ++lineas;
         EXPECT_TRUE(l.startsWith(QStringLiteral("REPORTE |No se pudo escribir el archivo del reporte"))) << l.toStdString();
+        EXPECT_TRUE(l.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << l.toStdString();
     }
     EXPECT_EQ(lineas, 2) << todo.toStdString();
     EXPECT_TRUE(Todas(salida.path()).isEmpty()) << Todas(salida.path()).join(u' ').toStdString();

@@ -126,6 +126,15 @@ TEST_F(ArchivoComun, SoloSeLeeUnArchivoComun) {
         }
         EXPECT_EQ(archivo_comun::QueHay(ruta), QString::fromUtf8(r.palabras));
         EXPECT_EQ(archivo_comun::EsComun(ruta), r.comun);
+        // The same opener by the folder's descriptor (a writer's sweep of its folder).
+        const int carpeta = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(carpeta, 0);
+        int fd = -1;
+        EXPECT_TRUE(VuelveSinTuberias([&] { fd = archivo_comun::AbrirEn(carpeta, "KM400qt.INI", O_RDONLY); }, tubos));
+        EXPECT_EQ(fd >= 0, r.comun);
+        if (fd >= 0)
+            ::close(fd);
+        ::close(carpeta);
 
         // The INI files: a value only from a plain file, and nothing written over anything else.
         ArchivoIni ini;
@@ -144,19 +153,56 @@ TEST_F(ArchivoComun, SoloSeLeeUnArchivoComun) {
     }
 }
 
-// A fifo (another user's) named like a building of the statistics file, or like one's side file: the sweep of
-// abandoned buildings passes over what is not a plain file and goes on, leaving it there.
-TEST_F(ArchivoComun, LaLimpiezaNoEsperaEnUnaTuberia) {
+// What stands under a name like an abandoned building of the statistics file, or like one's side file: the sweep
+// never waits on a fifo, and takes only this user's plain files, a dead building's; a fifo, a link or another
+// user's file (where the test can make one) stays as it is.
+TEST_F(ArchivoComun, LaLimpiezaSoloQuitaLoDeUnaCreacionMuerta) {
     const QString estadisticas = dir.filePath(QStringLiteral("rv.estadisticas.db"));
-    for (const char* nombre : {"rv.estadisticas.db.4242-0.nueva", "rv.estadisticas.db.4242-1.nueva-journal"}) {
-        SCOPED_TRACE(nombre);
-        const QString tubo = dir.filePath(QString::fromLatin1(nombre));
-        ASSERT_TRUE(PlantarTuberia(tubo));
-        EXPECT_TRUE(VuelveSinTuberias([&] { FuncionesSqlite::LimpiarCreacionesAbandonadas(estadisticas); }, {tubo}));
+    const bool root = ::geteuid() == 0;
+    enum class Hay { Tuberia, Enlace, ComunAjeno, Comun };
+    const struct {
+        const char* nombre;
+        Hay hay;
+        bool queda;
+    } casos[] = {
+        {"rv.estadisticas.db.4242-0.nueva", Hay::Tuberia, true},
+        {"rv.estadisticas.db.4242-1.nueva-journal", Hay::Tuberia, true},
+        {"rv.estadisticas.db.4242-2.nueva-wal", Hay::Enlace, true},
+        {"rv.estadisticas.db.4242-3.nueva-shm", Hay::ComunAjeno, true},
+        {"rv.estadisticas.db.4242-4.nueva", Hay::ComunAjeno, true},
+        {"rv.estadisticas.db.4242-5.nueva-journal", Hay::Comun, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.hay == Hay::ComunAjeno && !root)
+            continue;   // only root can hand a file to another user
+        const QString ruta = dir.filePath(QString::fromLatin1(c.nombre));
+        QStringList tubos{tuberiaAparte};
+        switch (c.hay) {
+        case Hay::Tuberia:
+            ASSERT_TRUE(PlantarTuberia(ruta));
+            tubos << ruta;
+            break;
+        case Hay::Enlace: ASSERT_EQ(::symlink(QFile::encodeName(otra).constData(), QFile::encodeName(ruta).constData()), 0); break;
+        case Hay::ComunAjeno:
+        case Hay::Comun:
+            Plantar(Clase::Comun, ruta, otra, tuberiaAparte);
+            if (c.hay == Hay::ComunAjeno) {
+                ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), 65534, 65534), 0);
+            }
+            break;
+        }
+        const QString antes = archivo_comun::QueHay(ruta);
+        EXPECT_TRUE(VuelveSinTuberias([&] { FuncionesSqlite::LimpiarCreacionesAbandonadas(estadisticas); }, tubos));
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(ruta).constData(), &st) == 0, c.queda);
+        if (c.queda) {
+            EXPECT_EQ(archivo_comun::QueHay(ruta), antes);
+        }
     }
-    // The building's own name holds a fifo: it is not the program's, and stays.
-    EXPECT_EQ(archivo_comun::QueHay(dir.filePath(QStringLiteral("rv.estadisticas.db.4242-0.nueva"))),
-              QStringLiteral("una tubería (fifo)"));
+    QFile f(otra);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kContenido);   // a link's target untouched
 }
 
 // SQLite's own opening of a database and its side files: a fifo under a side file's name, planted after any

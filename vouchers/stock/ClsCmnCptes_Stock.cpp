@@ -659,7 +659,8 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
         if (intento)
             for (const auto& [tipo, valor] : intento->Reservas()) {
                 if (GeneraSentenciaSQL)
-                    EjecutarPasos({{[&] { DevolverNumeroComprobanteStock(tipo, valor); }}},
+                    // The names bound above captured by copy: clang 14 takes no structured binding into a lambda.
+                    EjecutarPasos({{[&, tipo = tipo, valor = valor] { DevolverNumeroComprobanteStock(tipo, valor); }}},
                                   SoloAlRegistro(QStringLiteral("DevolverNumeroComprobanteStock")));
                 else
                     ApartarNumeroComprobanteStock(tipo, valor, nullptr);
