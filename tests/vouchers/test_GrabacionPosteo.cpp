@@ -174,6 +174,46 @@ TEST_F(GrabacionPosteo, UnLoteQueOtraEntradaGuardoFallaElLoteYLoDice) {
               "2");
 }
 
+// A posting whose batch fails (its number stored meanwhile) after it took the automatic lot spends no lot: the
+// window's next posting takes the same lot again, in either mode, and no reservation of it is left.
+TEST_F(GrabacionPosteo, UnLoteQueFallaDevuelveSuLoteAutomatico) {
+    Configurar("AsignacionAutomaticaDeLoteING", "SI");
+    const auto ocupar = [this](const QString& suc) {
+        EjecutarSqlite("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, NroLote, Cantidad) VALUES ('  IR', '" +
+                       suc + "', 1, printf('%25s', 'CAJA1'), '', 1)");
+    };
+    int numero = 0, guardadas = 0;
+    for (const bool texto : {true, false}) {
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        const QString lote = QString::number(++guardadas);   // the lot the failed posting took
+        CargarArticulos({Linea("LOTE1", "2")});
+        Posteo p;
+        p.tc = "IR";
+        p.suc = NumeroEntrada(++numero);
+        p.texto = texto;
+        if (texto) {
+            ASSERT_TRUE(PostearEn(kA, p));
+            ocupar(p.suc);
+            ASSERT_TRUE(CorrerLote(kA).fallo);
+        } else {
+            ocupar(p.suc);
+            ASSERT_FALSE(PostearEn(kA, p));
+        }
+        CargarArticulos({Linea("LOTE1", "2")});
+        Posteo otra;
+        otra.tc = "IR";
+        otra.suc = NumeroEntrada(++numero);
+        otra.texto = texto;
+        ASSERT_TRUE(PostearEn(kA, otra)) << TextosMostrados().join(" | ").toStdString();
+        if (texto) {
+            ASSERT_FALSE(CorrerLote(kA).fallo);
+        }
+        EXPECT_EQ(Valor("SELECT group_concat(DISTINCT trim(NroLote)) FROM V_MV_STOCK WHERE IdComprobante = ?", {otra.suc}),
+                  lote);
+        EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = 'LOTE'"), 0);
+    }
+}
+
 // What a script of postings and batch runs did: the refusals shown (a direct posting refused, a batch failed), in
 // order, each with whether the runner's description said the same.
 struct Accion {
