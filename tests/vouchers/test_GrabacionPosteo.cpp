@@ -52,12 +52,13 @@ protected:
         if (p.texto && !p.error) lotes_[v] = p.sql;
         return !p.error;
     }
-    // The window's batch run as voucher windows run theirs, by the statement runner, after `antes`; then emptied.
-    Lote CorrerLote(Estacion v, const QStringList& antes = {}, bool mostrar = false) {
+    // The window's batch run as voucher windows run theirs, by the statement runner, between `antes` and `despues`;
+    // then emptied.
+    Lote CorrerLote(Estacion v, const QStringList& antes = {}, bool mostrar = false, const QStringList& despues = {}) {
         Lote l;
         QString texto;
-        GActualizarDatoScript(antes + QStringList{lotes_[v]}, l.fallo, l.nativo, false, false, texto, l.descripcion,
-                              mostrar);
+        GActualizarDatoScript(antes + QStringList{lotes_[v]} + despues, l.fallo, l.nativo, false, false, texto,
+                              l.descripcion, mostrar);
         lotes_[v].clear();
         return l;
     }
@@ -172,6 +173,102 @@ TEST_F(GrabacionPosteo, UnLoteQueOtraEntradaGuardoFallaElLoteYLoDice) {
     ASSERT_FALSE(CorrerLote(kA).fallo);
     EXPECT_EQ(Valor("SELECT group_concat(DISTINCT trim(NroLote)) FROM V_MV_STOCK WHERE IdComprobante = ?", {NumeroEntrada(1)}),
               "2");
+}
+
+// A posting whose batch fails (its number stored meanwhile) after it took the automatic lot spends no lot: the
+// window's next posting takes the same lot again, in either mode, and no reservation of it is left.
+TEST_F(GrabacionPosteo, UnLoteQueFallaDevuelveSuLoteAutomatico) {
+    Configurar("AsignacionAutomaticaDeLoteING", "SI");
+    const auto ocupar = [this](const QString& suc) {
+        EjecutarSqlite("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, NroLote, Cantidad) VALUES ('  IR', '" +
+                       suc + "', 1, printf('%25s', 'CAJA1'), '', 1)");
+    };
+    int numero = 0, guardadas = 0;
+    for (const bool texto : {true, false}) {
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        const QString lote = QString::number(++guardadas);   // the lot the failed posting took
+        CargarArticulos({Linea("LOTE1", "2")});
+        Posteo p;
+        p.tc = "IR";
+        p.suc = NumeroEntrada(++numero);
+        p.texto = texto;
+        if (texto) {
+            ASSERT_TRUE(PostearEn(kA, p));
+            ocupar(p.suc);
+            ASSERT_TRUE(CorrerLote(kA).fallo);
+        } else {
+            ocupar(p.suc);
+            ASSERT_FALSE(PostearEn(kA, p));
+        }
+        CargarArticulos({Linea("LOTE1", "2")});
+        Posteo otra;
+        otra.tc = "IR";
+        otra.suc = NumeroEntrada(++numero);
+        otra.texto = texto;
+        ASSERT_TRUE(PostearEn(kA, otra)) << TextosMostrados().join(" | ").toStdString();
+        if (texto) {
+            ASSERT_FALSE(CorrerLote(kA).fallo);
+        }
+        EXPECT_EQ(Valor("SELECT group_concat(DISTINCT trim(NroLote)) FROM V_MV_STOCK WHERE IdComprobante = ?", {otra.suc}),
+                  lote);
+        EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = 'LOTE'"), 0);
+    }
+}
+
+// A caller that saves a stored voucher again removes its rows first: when that batch fails further on, the refusal
+// names what failed it (the PE number a voucher used meanwhile, or the database's words for a statement of its
+// own), never the voucher's number as stored by somebody else.
+TEST_F(GrabacionPosteo, GuardarOtraVezQueFallaMasAdelanteNoCulpaAlNumero) {
+    Configurar("AsientosXStock", "NO");
+    const QString numero = NumeroRemito(1);
+    const QString borrar = "DELETE FROM V_MV_STOCK WHERE (TC = '  RM' AND IdComprobante = '" + numero +
+                           "') OR (TC = '  PE' AND IdComprobante_Origen = '" + numero + "')";
+    const QString duplicada = "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('  ZZ', '0001', "
+                              "'00000001', 'A', 'otro')";
+    struct Caso {
+        const char* nombre;
+        bool peUsado;           // a voucher uses the text's PE number before its batch runs
+        QStringList despues;    // the caller's statements after the text
+    };
+    const Caso casos[] = {
+        {"el número PE usado por otro comprobante", true, {}},
+        {"una sentencia del que llama falla por su clave", false, {duplicada, duplicada}},
+    };
+    CargarArticulos({Linea("CAJA1", "5", {{A::CostoUnitario, "3"}}), Linea("COMBO", "1", {{A::CostoUnitario, "40"}})});
+    Posteo guardado;
+    guardado.suc = numero;
+    ASSERT_TRUE(PostearEn(kA, guardado)) << TextosMostrados().join(" | ").toStdString();
+    const QString almacenado = Movimientos("  RM", numero);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CargarArticulos({Linea("CAJA1", "7", {{A::CostoUnitario, "3"}}), Linea("COMBO", "1", {{A::CostoUnitario, "40"}})});
+        Posteo p;
+        p.suc = numero;
+        p.texto = true;
+        ASSERT_TRUE(PostearEn(kB, p)) << TextosMostrados().join(" | ").toStdString();
+        // The PE number the text holds: reserved by this run, used by no voucher yet.
+        const QString pe = Valor("SELECT SUCURSAL || NUMERO || LETRA FROM V_MV_CTROL_CPTE WHERE TC = '  PE' AND NOT EXISTS "
+                                 "(SELECT * FROM V_MV_STOCK WHERE TC = '  PE' AND IdComprobante = SUCURSAL || NUMERO || "
+                                 "LETRA)")
+                               .toString();
+        ASSERT_EQ(pe.size(), 13);
+        if (c.peUsado)
+            EjecutarSqlite("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, Cantidad) VALUES ('  PE', '" + pe +
+                           "', 1, printf('%25s', 'CAJA1'), 1)");
+        const Lote l = CorrerLote(kB, {borrar}, true, c.despues);
+        ASSERT_TRUE(l.fallo);
+        if (c.peUsado) {
+            EXPECT_EQ(l.descripcion, "No se pudo grabar el comprobante RM 0001-00000001-R: el número " + pe +
+                                         " del comprobante interno de stock (PE) ya lo usa otro comprobante. No se grabó "
+                                         "nada de esta operación.");
+            EjecutarSqlite("DELETE FROM V_MV_STOCK WHERE TC = '  PE' AND IdComprobante = '" + pe + "'");
+        } else {
+            EXPECT_TRUE(l.descripcion.contains("UNIQUE")) << l.descripcion.toStdString();
+        }
+        EXPECT_EQ(UltimoMensaje(), l.descripcion);
+        EXPECT_FALSE(l.descripcion.contains("ya está grabado")) << l.descripcion.toStdString();
+        EXPECT_EQ(Movimientos("  RM", numero), almacenado);
+    }
 }
 
 // What a script of postings and batch runs did: the refusals shown (a direct posting refused, a batch failed), in

@@ -33,7 +33,9 @@
 
 namespace {
 
-constexpr std::uint32_t kSemillaProcesos = 20261215;
+// Its run stores two entries both built before either ran: an automatic lot not held for the posting
+// that read it lands on both.
+constexpr std::uint32_t kSemillaProcesos = 3;
 constexpr int kCorridas = 3;
 constexpr int kPasos = 70;
 

@@ -46,6 +46,22 @@ bool HayFila(const QString& sql) {
     return rs.HayFila();
 }
 
+// Whether a statement of `lote` before `sentencia` removes stock rows naming the voucher's number, as a caller that
+// saves it again does: the check then passed, and what failed the batch came after it. One statement a line, as
+// batches are registered.
+bool BorraAntes(const QString& lote, const QString& sentencia, const QString& sucNroLetra) {
+    static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
+    const qsizetype hasta = lote.indexOf(sentencia);
+    const QString numero = Lit(vb::Trim(sucNroLetra));
+    for (const QString& linea : lote.left(hasta < 0 ? lote.size() : hasta).split(lineas, Qt::SkipEmptyParts)) {
+        const QString t = vb::Trim(linea);
+        if (t.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive) &&
+            t.contains(QStringLiteral("V_MV_STOCK"), Qt::CaseInsensitive) && t.contains(numero, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 // The registered statements, each one line of a batch, by their text; the oldest go once there are more than
 // the texts a window keeps before they run.
 struct Registrados {
@@ -84,6 +100,8 @@ QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double
     Registrar(s, {tc, sucNroLetra, [tc, sucNroLetra, despues, s](const QString& lote) {
                       // Another posting of the voucher earlier in this batch: its rows went with the rollback.
                       if (lote.count(s) > 1) return QStringLiteral("este mismo lote de sentencias lo graba dos veces");
+                      // The rows stored now are the ones the batch removed before saving again.
+                      if (BorraAntes(lote, s, sucNroLetra)) return QString();
                       if (HayFila(QStringLiteral("SELECT TC FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues))
                           return QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
                       return QString();
