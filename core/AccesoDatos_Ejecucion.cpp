@@ -542,13 +542,15 @@ qlonglong AccesoDatos::EjecutarInsercion(const QString& sql, const QVariantList&
     switch (motor_) {
     case MotorDatos::SQLite:
         ejecutarSqlite(sql, parametros, nullptr, nullptr, 0, 1);
-        ultimoId_ = sqlite3_last_insert_rowid(sqlite_);
+        // An INSERT ... SELECT whose condition held for no row inserted nothing: no key of its own.
+        ultimoId_ = sqlite3_changes(sqlite_) > 0 ? sqlite3_last_insert_rowid(sqlite_) : 0;
         return ultimoId_;
     case MotorDatos::SqlServer: {
         Recordset rs;
         if (odbcSqlite_) {
             ejecutarOdbc(sql, parametros, nullptr, nullptr, 0, 1);
-            ejecutarOdbc(QStringLiteral("SELECT last_insert_rowid()"), {}, nullptr, &rs, 0, 1);
+            ejecutarOdbc(QStringLiteral("SELECT CASE WHEN changes() > 0 THEN last_insert_rowid() ELSE 0 END"), {},
+                         nullptr, &rs, 0, 1);
             ultimoId_ = rs.HayFila() ? rs.Valor(0).toLongLong() : 0;
             return ultimoId_;
         }
@@ -1032,7 +1034,7 @@ bool AccesoDatos::filasSqlite(const QString& sql, qsizetype filas,
         enConsulta_ = false;
         if (rc != SQLITE_DONE) fallarSqlite();
         if (tomada.p->cambiaFilas) total += static_cast<long>(sqlite3_changes(sqlite_));
-        if (ids) ids->push_back(ultimoId_ = sqlite3_last_insert_rowid(sqlite_));
+        if (ids) ids->push_back(ultimoId_ = sqlite3_changes(sqlite_) > 0 ? sqlite3_last_insert_rowid(sqlite_) : 0);
         sqlite3_reset(st);
     }
     if (filasAfectadas) *filasAfectadas = total;

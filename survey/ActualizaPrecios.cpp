@@ -35,12 +35,16 @@ struct Corrida {
     bool salir = false;
 };
 
-// The UPDATE of one row's price and offer; false when no row met it (deleted meanwhile).
+// The UPDATE of one row's price and offer, while the relvanta is not finalized; false when no row met it
+// (deleted meanwhile). A relvanta finalized meanwhile raises DatosRelvanta::ErrorFinalizadaEnOtra.
 bool Actualizar(const Corrida& c, const PrecioActualizado& p) {
+    const qint32 numero = c.relvanta.Encabezado.IdRelvanta;
     long filas = 0;
     gDatos().Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = ?, DatosOferta = ? "
-                                     "WHERE ID = ? AND IdRelvanta = ?"),
-                      {QVariant::fromValue(p.Precio), p.DatosOferta, p.ID, c.relvanta.Encabezado.IdRelvanta}, &filas);
+                                     "WHERE ID = ? AND IdRelvanta = ?") + DatosRelvanta::CondicionSinFinalizar(),
+                      {QVariant::fromValue(p.Precio), p.DatosOferta, p.ID, numero, numero}, &filas);
+    if (filas == 0 && DatosRelvanta::RelvantaFinalizada(gDatos(), numero))
+        throw DatosRelvanta::ErrorFinalizadaEnOtra(numero);
     return filas > 0;
 }
 
@@ -55,6 +59,7 @@ void Grabar(Corrida& c) {
     std::vector<PrecioActualizado> hechos;
     std::vector<ArticuloRechazado> perdidos;
     QString motivo;
+    bool finalizada = false;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
             hechos.clear();
@@ -68,7 +73,9 @@ void Grabar(Corrida& c) {
             }
             t.Confirmar();
         },
-        motivo);
+        motivo, nullptr, nullptr, &finalizada);
+    if (finalizada)
+        c.resultado.FinalizadaEnOtra = true;
     if (fin == ProcesoMasivo::FinPaso::Fallido && c.pendientes.size() > 1) {
         hechos.clear();
         perdidos.clear();
@@ -143,7 +150,10 @@ void Procesar(Corrida& c, const FilaPrecioRelvanta& fila) {
 void MostrarCierre(Corrida& c) {
     ResultadoActualizaPrecios& r = c.resultado;
     QString texto = Finalizado;
-    if (r.Estado == EstadoActualizaPrecios::Cancelada)
+    if (r.FinalizadaEnOtra)
+        texto += kCrLf + DatosRelvanta::AvisoFinalizadaEnOtra(c.relvanta.Encabezado.IdRelvanta,
+                                                             QStringLiteral("Los precios que faltaban no se actualizaron."));
+    else if (r.Estado == EstadoActualizaPrecios::Cancelada)
         texto += kCrLf + QStringLiteral("Proceso cancelado por el usuario.");
     else if (r.Estado == EstadoActualizaPrecios::Interrumpida)
         texto += kCrLf + QStringLiteral("El proceso se interrumpió por un error.");

@@ -60,6 +60,8 @@ struct ResultadoActualizaPrecios {
     std::vector<PrecioActualizado> Actualizados;   // rows stored with a new price or offer
     std::vector<ArticuloRechazado> Fallidos;       // rows left unchanged: lookup failed or row gone
     int SinCotizacion = 0;                         // of those, the rows without a rate for their list's currency
+    bool FinalizadaEnOtra = false;                 // another workstation finalized the relvanta meanwhile: the
+                                                   // run stopped, the rows of the write that met it unchanged
     QString Mensaje;                               // the closing message shown ("" when none was)
 };
 

@@ -123,15 +123,16 @@ bool ExisteArticulo(AccesoDatos& datos, qint32 numero, const QString& codigo, qi
     return rs.HayFila();
 }
 
+// A new row, only while the relvanta is not finalized: nothing is inserted (and no ID given) otherwise.
 const QString kSqlInsertar = QStringLiteral(
     "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Presentacion, Marca, Comentario, Precio, "
     "Relvanta1, Relvanta2, Relvanta3, IdRelvanta, Fechacarga, Observaciones, IdLista, Grupo, Finalizado, "
     "Usuario, Competidor1, Competidor2, Competidor3, DatosOferta) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
+    "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ? WHERE 1 = 1") + CondicionSinFinalizar();
 
-// The values of kSqlInsertar that come from the header, the 10th to the 18th; the row's own come before them
-// and the offer text after.
-constexpr int kPrimeroDelEncabezado = 9, kValoresInsertar = 19;
+// The values of kSqlInsertar that come from the header, the 10th to the 18th; the row's own come before them,
+// then the offer text and the relvanta's number of the condition.
+constexpr int kPrimeroDelEncabezado = 9, kPosicionOferta = 18, kPosicionCondicion = 19, kValoresInsertar = 20;
 QVariantList ValoresDelEncabezado(const EncabezadoRelvanta& e, const ListaDeFila& lista) {
     return {
         e.IdRelvanta,
@@ -158,7 +159,7 @@ void ValoresDeLaFila(const FilaGrilla& f, const Importes& imp, Poner&& poner) {
     poner(6, Importe(imp.r1));
     poner(7, Importe(imp.r2));
     poner(8, Importe(imp.r3));
-    poner(kValoresInsertar - 1, Texto(f.DatosOferta));
+    poner(kPosicionOferta, Texto(f.DatosOferta));
 }
 
 // The values of kSqlInsertar for the whole row, in order.
@@ -169,17 +170,18 @@ QVariantList ValoresFilaNueva(const EncabezadoRelvanta& e, const ListaDeFila& li
     for (qsizetype k = 0; k < encabezado.size(); ++k)
         v[kPrimeroDelEncabezado + k] = encabezado[k];
     ValoresDeLaFila(f, imp, [&v](int i, QVariant valor) { v[i] = std::move(valor); });
+    v[kPosicionCondicion] = e.IdRelvanta;
     return v;
 }
 
-// The INSERT of the whole row; returns the ID the database gave it.
+// The INSERT of the whole row; returns the ID the database gave it, 0 when the relvanta is finalized.
 qint64 InsertarFila(AccesoDatos& datos, const EncabezadoRelvanta& e, const ListaDeFila& lista, const FilaGrilla& f,
                     const Importes& imp) {
     return datos.EjecutarInsercion(kSqlInsertar, ValoresFilaNueva(e, lista, f, imp));
 }
 
-// The UPDATE of a stored row; returns the rows it met. With `esperado`, only while the column still holds
-// that value (as read: a null for NULL).
+// The UPDATE of a stored row, while the relvanta is not finalized; returns the rows it met. With `esperado`,
+// only while the column still holds that value (as read: a null for NULL).
 long ActualizarFila(AccesoDatos& datos, qint32 numero, qint64 id, ColumnaEditable columna, const QString& valor,
                     const FilaGrilla& f, const Importes& imp, const std::optional<QVariant>& esperado) {
     QString asignaciones;
@@ -208,8 +210,8 @@ long ActualizarFila(AccesoDatos& datos, qint32 numero, qint64 id, ColumnaEditabl
         valores << TextoONulo(valor);
         break;
     }
-    valores << id << numero;
-    QString condicion = QStringLiteral(" WHERE ID = ? AND IdRelvanta = ?");
+    valores << id << numero << numero;
+    QString condicion = QStringLiteral(" WHERE ID = ? AND IdRelvanta = ?") + CondicionSinFinalizar();
     if (esperado) {
         const QString nombre = QLatin1String(Def(columna).nombre);
         if (esperado->isNull()) {
@@ -289,6 +291,47 @@ QDate LeerFecha(const QString& texto) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// A finalized relvanta
+
+namespace {
+QString CondicionSinFinalizarDe(const QString& numero) {
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM V_MV_RELVANTA F WHERE F.IdRelvanta = %1 AND F.Finalizado <> 0)")
+        .arg(numero);
+}
+}  // namespace
+
+QString CondicionSinFinalizar() { return CondicionSinFinalizarDe(QStringLiteral("?")); }
+
+QString CondicionSinFinalizar(qint32 numero) {
+    return CondicionSinFinalizarDe(AccesoDatos::ValorSql(QVariant(static_cast<qint64>(numero)), MarcaSql::Numero));
+}
+
+bool RelvantaFinalizada(AccesoDatos& datos, qint32 numero) {
+    Recordset rs;
+    datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ? AND Finalizado <> 0"),
+                           {numero}, rs, 0, 1);
+    return rs.HayFila();
+}
+
+QString AvisoFinalizadaEnOtra(qint32 numero, const QString& queNoSeHizo) {
+    QString texto = QStringLiteral("Otra estación de trabajo finalizó la Relvanta %1: ya no se puede modificar.")
+                        .arg(NumeroRelvanta::Formatear(numero));
+    if (!queNoSeHizo.isEmpty())
+        texto += kCrLf + queNoSeHizo;
+    return texto;
+}
+
+namespace {
+constexpr long kErrFinalizadaEnOtra = 3197;   // as the engines of old said of data another user changed
+}
+
+ErrorVB ErrorFinalizadaEnOtra(qint32 numero) {
+    return ErrorVB(kErrFinalizadaEnOtra, AvisoFinalizadaEnOtra(numero), 0, QStringLiteral("V_MV_RELVANTA"));
+}
+
+bool EsFinalizadaEnOtra(const ErrorVB& error) { return error.Numero == kErrFinalizadaEnOtra; }
 
 // ---------------------------------------------------------------------------------------------------
 // Columns and rows
@@ -623,6 +666,7 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
 
     bool repetido = false;
     bool escrita = false;
+    bool finalizada = false;                   // another workstation finalized it: nothing written
     long filas = 0;
     QVariant guardado = nuevo;                 // what the column holds once the save is over
     std::optional<QVariant> otro;              // another workstation's value, kept by the clerk
@@ -642,6 +686,7 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
             return;
         if (nueva) {
             r.Id = InsertarFila(datos, encabezado, destinoLista, f, imp);
+            finalizada = r.Id == 0;
             escrita = true;
             return;
         }
@@ -652,9 +697,16 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
             esperado = fila.Valores->Guardado(columna);
         guardado = nuevo;
         otro.reset();
+        finalizada = false;
         for (;;) {
             filas = ActualizarFila(datos, numero, id, columna, valor, f, imp, esperado);
-            if (filas > 0 || !esperado)
+            if (filas > 0)
+                break;
+            if (RelvantaFinalizada(datos, numero)) {   // what kept the statement off the row
+                finalizada = true;
+                break;
+            }
+            if (!esperado)
                 break;
             const std::optional<QVariant> actual = LeerGuardado(datos, numero, id, columna);
             if (!actual)
@@ -693,6 +745,12 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     }
     if (!escrita)
         return {EstadoGuardado::Fallo, 0, std::nullopt};
+    if (finalizada) {
+        Avisar(AvisoFinalizadaEnOtra(numero, QStringLiteral("No se guardó %1 %2.")
+                                                 .arg(QueEs(columna, encabezado), ValorParaMostrar(columna, nuevo))),
+               vb::vbExclamation);
+        return {EstadoGuardado::Finalizada, 0, std::nullopt};
+    }
     if (nueva) {
         r.Estado = EstadoGuardado::Insertada;
         ValoresFila v;
@@ -804,11 +862,15 @@ std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const
                 ValoresDeLaFila(filas[i], importes[i], [&e](int k, const QVariant& valor) { e.Valor(k, valor); });
                 for (qsizetype k = 0; k < delEncabezado.size(); ++k)
                     e.Valor(kPrimeroDelEncabezado + static_cast<int>(k), delEncabezado[k]);
+                e.Valor(kPosicionCondicion, numero);
                 return kValoresInsertar;
             },
             nuevos);
-        for (size_t n = 0; n < cuales.size(); ++n)
+        for (size_t n = 0; n < cuales.size(); ++n) {
+            if (nuevos[n] <= 0)   // the statement found the relvanta finalized
+                throw ErrorFinalizadaEnOtra(numero);
             ids[cuales[n]] = nuevos[n];
+        }
     };
     // A chunk at a time: its codes already stored are read at once, after the chunks before it were written, so
     // that those count too; within the chunk, the second of two codes the collation takes for one is left out.
@@ -949,9 +1011,10 @@ void PonerTitulosCompetidores(FlexGrid& grilla, const QString& competidor1, cons
 // Deleting a relvanta
 
 QStringList SentenciasBorrado(qint32 numero) {
-    return {NumeroRelvanta::SentenciaBorrarReserva(numero),
+    return {NumeroRelvanta::SentenciaBorrarReserva(numero) + CondicionSinFinalizar(numero),
             QStringLiteral(" DELETE FROM V_MV_Relvanta WHERE IDRELVANTA=") +
-                AccesoDatos::ValorSql(QVariant(static_cast<qint64>(numero)), MarcaSql::Numero)};
+                AccesoDatos::ValorSql(QVariant(static_cast<qint64>(numero)), MarcaSql::Numero) +
+                CondicionSinFinalizar(numero)};
 }
 
 ResultadoBorrado BorrarRelvanta(qint32 numero, const ServicioError& servicio) {
@@ -962,14 +1025,9 @@ ResultadoBorrado BorrarRelvanta(qint32 numero, const ServicioError& servicio) {
     }
     AccesoDatos& datos = gDatos();
     bool finalizada = false;
+    bool finalizadaEnOtra = false;
     bool corrido = false;
-    EjecutarPasos({{[&] {
-                       Recordset rs;
-                       datos.ObtenerRecordset(QStringLiteral("SELECT TOP 1 ID FROM V_MV_RELVANTA WHERE IdRelvanta = ? "
-                                                             "AND Finalizado <> 0"),
-                                              {numero}, rs, 0, 1);
-                       finalizada = rs.HayFila();
-                   }},
+    EjecutarPasos({{[&] { finalizada = RelvantaFinalizada(datos, numero); }},
                    {[&] {
                        if (finalizada)
                            return;
@@ -981,12 +1039,21 @@ ResultadoBorrado BorrarRelvanta(qint32 numero, const ServicioError& servicio) {
                        r.NumeroError = numeroError;
                        r.Estado = fallo ? EstadoBorrado::FalloLote : EstadoBorrado::Borrada;
                        corrido = true;
+                   }},
+                   {[&] {
+                       // The batch's statements delete nothing of a relvanta finalized meanwhile: told so.
+                       if (r.Estado == EstadoBorrado::Borrada)
+                           finalizadaEnOtra = RelvantaFinalizada(datos, numero);
                    }}},
                   ServicioOPorDefecto(servicio, QString()));
     datos.Errores().Clear();
     if (finalizada) {
         ServicioMensajes::MsgBox(Textos::RelvantaFinalizada, vb::vbOKOnly | vb::vbCritical,
                                  frmRelvanta::TituloPrograma);
+        r.Estado = EstadoBorrado::Finalizada;
+    } else if (finalizadaEnOtra) {
+        ServicioMensajes::MsgBox(AvisoFinalizadaEnOtra(numero, QStringLiteral("No se eliminó.")),
+                                 vb::vbOKOnly | vb::vbCritical, frmRelvanta::TituloPrograma);
         r.Estado = EstadoBorrado::Finalizada;
     } else if (!corrido) {
         r.Estado = EstadoBorrado::Abandonada;

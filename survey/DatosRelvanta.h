@@ -110,6 +110,26 @@ struct EncabezadoRelvanta {
 };
 
 // ---------------------------------------------------------------------------------------------------
+// A finalized relvanta takes no write
+
+// What every write to a relvanta's rows adds to its WHERE (an UPDATE or DELETE of its rows, the INSERT ...
+// SELECT of a new one, the deletion of the relvanta with its reservation): none of the relvanta's rows is
+// finalized when the statement runs. So another workstation's finalizing between this screen's read and its
+// write stops the write in the statement itself. With one "?", the relvanta's number bound after the
+// statement's own values; or with `numero` written in, for a statement batch's text.
+QString CondicionSinFinalizar();
+QString CondicionSinFinalizar(qint32 numero);
+// Whether any stored row of relvanta `numero` is finalized. Throws ErrorVB when the read fails.
+bool RelvantaFinalizada(AccesoDatos& datos, qint32 numero);
+// What the clerk is told when a write met the relvanta finalized by another workstation; `queNoSeHizo`, a
+// second line, says what was not stored ("" leaves it out).
+QString AvisoFinalizadaEnOtra(qint32 numero, const QString& queNoSeHizo = {});
+// The error a write of many rows raises inside its transaction when its statement met the relvanta finalized
+// (the transaction is then rolled back whole), and how it is told apart.
+ErrorVB ErrorFinalizadaEnOtra(qint32 numero);
+bool EsFinalizadaEnOtra(const ErrorVB& error);
+
+// ---------------------------------------------------------------------------------------------------
 // Saving one cell
 
 enum class EstadoGuardado {
@@ -122,6 +142,8 @@ enum class EstadoGuardado {
     ImporteInvalido,     // a price that is not a number: message shown, nothing stored
     TextoLargo,          // a text longer than its column (comment, or a new row's header texts): message shown
     FilaInexistente,     // the stored row is gone (deleted meanwhile): message shown, nothing stored
+    Finalizada,          // another workstation finalized the relvanta since this screen read it: message
+                         // shown, nothing stored
     SinLista,            // a new row with no list or group chosen: message shown, nothing stored
     EncabezadoInvalido,  // a new row with a relvanta number or load date that is not valid: message shown
     ColumnaInvalida,     // the data field names no column the save writes: nothing stored, nothing shown
@@ -150,6 +172,8 @@ struct ResultadoGuardado {
 //  - A new row: the INSERT of the whole row with `fila`'s cells (the edited one taken from `texto`), the header
 //    values of `encabezado` and the list or group of `lista`; Finalizado is always 0. The ID of that insert
 //    comes back.
+//  - Either statement writes only while the relvanta is not finalized (CondicionSinFinalizar); when another
+//    workstation finalized it meanwhile nothing is written and the clerk is told (Finalizada).
 // Prices: blank is 0; a text that is not a number is refused before any SQL. Texts are stored as typed (the
 // article code trimmed and right-aligned to 25; description, competitors and observations trimmed); a blank
 // text column of an UPDATE stores NULL. Before an article code is saved (or a new row with one is inserted),
@@ -191,7 +215,8 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
 // compares them), or that an earlier row of `filas` holds, is not stored: its ID is 0, no message. The
 // stored rows are read once per chunk of codes, not per row. Returns the IDs in the order of `filas`; nothing
 // when the save would refuse any of the rows (its message, as the save gives it), before anything is written.
-// Statement errors throw ErrorVB.
+// Statement errors throw ErrorVB; a relvanta finalized meanwhile throws ErrorFinalizadaEnOtra (the caller's
+// transaction then stores none of them).
 std::optional<std::vector<qint64>> InsertarFilasNuevas(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                                        const EntradaListaPrecios& lista,
                                                        const std::vector<FilaGrilla>& filas);
@@ -280,7 +305,8 @@ void PonerTitulosCompetidores(FlexGrid& grilla, const QString& competidor1, cons
 
 enum class EstadoBorrado {
     Borrada,          // rows and reservation deleted, committed
-    Finalizada,       // refused: a stored row of the relvanta is finalized; message shown
+    Finalizada,       // refused: a stored row of the relvanta is finalized (also when another workstation
+                      // finalized it while the batch was on its way: its statements delete nothing); message shown
     NumeroInvalido,   // refused: the number is outside 1 .. 99,999,999; nothing run
     Abandonada,       // the finalized check could not be read and the error service said leave
     FalloLote,        // the database refused the batch: rolled back (both stay), AUX_ERR row, runner's box shown

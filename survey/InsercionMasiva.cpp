@@ -140,7 +140,7 @@ void Grabar(Corrida& c) {
         c.seleccion.Ofertas = CandidatosDeOferta();
     std::vector<qint64> ids;
     QString motivo;
-    bool discoLleno = false, movido = false;
+    bool discoLleno = false, movido = false, finalizada = false;
     const ProcesoMasivo::FinPaso fin = ProcesoMasivo::Intentar(
         [&] {
             ids.clear();
@@ -150,7 +150,9 @@ void Grabar(Corrida& c) {
             ids = InsertarFilas(c, c.pendientes.data(), c.pendientes.size());
             t.Confirmar();
         },
-        motivo, &discoLleno, &movido);
+        motivo, &discoLleno, &movido, &finalizada);
+    if (finalizada)
+        c.resultado.FinalizadaEnOtra = true;
     if (discoLleno)
         c.resultado.DiscoLleno = true;
     if (movido)
@@ -265,6 +267,13 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
     if (r.ArchivoMovido) {
         texto = ArchivoMovido(gDatos().TextoArchivoMovido(), r.Insertados);
         icono = vb::vbCritical;
+    } else if (r.FinalizadaEnOtra) {
+        // Said first and plainly: the rows left were refused because the relvanta is closed now.
+        texto = DatosRelvanta::AvisoFinalizadaEnOtra(
+            c.destino.Encabezado.IdRelvanta, QStringLiteral("Los artículos que faltaban no se agregaron."));
+        icono = vb::vbExclamation;
+        if (r.Insertados > 0)
+            texto += kCrLf + Agregados(r.Insertados);
     } else if (r.DiscoLleno) {
         // Said first and plainly: the rows were refused for want of space, not because they were there.
         texto = DiscoLleno;
@@ -281,7 +290,7 @@ void MostrarCierre(Corrida& c, bool huboRegistros) {
     }
     if (r.Estado == EstadoInsercion::Cancelada)
         texto += kCrLf + QStringLiteral("Proceso cancelado por el usuario.");
-    else if (r.Estado == EstadoInsercion::Interrumpida && !r.DiscoLleno && !r.ArchivoMovido)
+    else if (r.Estado == EstadoInsercion::Interrumpida && !r.DiscoLleno && !r.ArchivoMovido && !r.FinalizadaEnOtra)
         texto += kCrLf + QStringLiteral("El proceso se interrumpió por un error.");
     const QString cotizacion = SinCotizacion(r.SinCotizacion, QStringLiteral("no se agregaron"));
     if (!cotizacion.isEmpty())
@@ -439,13 +448,7 @@ QString TextoMes(int mes, int anio) { return QStringLiteral("%1/%2").arg(mes).ar
 
 namespace ProcesoMasivo {
 
-bool RelvantaFinalizada(qint32 idRelvanta) {
-    Recordset rs;
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) AS Cuantas FROM V_MV_RELVANTA with(nolock) "
-                                             "WHERE IdRelvanta = ? AND Finalizado <> 0"),
-                              {idRelvanta}, rs, 0, 1);
-    return rs.HayFila() && gUtil().TextoADoble(rs.Texto(0)) > 0;
-}
+bool RelvantaFinalizada(qint32 idRelvanta) { return DatosRelvanta::RelvantaFinalizada(gDatos(), idRelvanta); }
 
 SeleccionListaPrecios SeleccionDe(const EntradaListaPrecios& lista) {
     SeleccionListaPrecios s;
@@ -499,7 +502,8 @@ bool EsArchivoMovido(const ErrorVB& error) {
     return error.Numero == ErrNum::BaseDeDatos && gDatos().ArchivoMovido(error.NumeroNativo);
 }
 
-FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno, bool* archivoMovido) {
+FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno, bool* archivoMovido,
+                 bool* finalizadaEnOtra) {
     FinPaso fin = FinPaso::Salir;
     int omitidos = 0;
     EjecutarPasos({{[&] {
@@ -520,6 +524,11 @@ FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* disco
                               motivo = MotivoArchivoMovido;
                               if (archivoMovido)
                                   *archivoMovido = true;
+                              fin = FinPaso::Salir;
+                          } else if (DatosRelvanta::EsFinalizadaEnOtra(e)) {
+                              motivo = MotivoFinalizadaEnOtra;
+                              if (finalizadaEnOtra)
+                                  *finalizadaEnOtra = true;
                               fin = FinPaso::Salir;
                           } else if (e.Numero != ErrNum::BaseDeDatos) {
                               fin = FinPaso::Fallido;

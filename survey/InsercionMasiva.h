@@ -96,6 +96,8 @@ struct ResultadoInsercion {
     int SinCotizacion = 0;                       // of those, the ones without a rate for their list's currency
     int SinRecorrer = 0;                         // articles never gone through: the run was interrupted first
     bool DiscoLleno = false;                     // the run stopped because the database's disk was full
+    bool FinalizadaEnOtra = false;               // another workstation finalized the relvanta while the run went:
+                                                 // the run stopped, and the rows of the write that met it stay out
     bool ArchivoMovido = false;                  // the company file was removed or moved while the run wrote:
                                                  // the run stopped, and nothing is told as stored
     std::vector<FilaInsertada> Filas;            // the rows stored, in order
@@ -154,7 +156,8 @@ namespace ProcesoMasivo {
 
 constexpr qint32 NumeroMaximo = 99999999;
 
-// Whether any stored row of the relvanta is finalized. Throws ErrorVB on a failed read.
+// Whether any stored row of the relvanta is finalized (DatosRelvanta::RelvantaFinalizada on gDatos()). Throws
+// ErrorVB on a failed read.
 bool RelvantaFinalizada(qint32 idRelvanta);
 
 // The selection of the price lookup for a selector entry (a list code right-aligned to 4, or a group code),
@@ -187,8 +190,10 @@ enum class FinPaso { Hecho, Fallido, Salir };
 // when given, is set. Any other error gives Fallido at once, without a box (the item is listed in the closing
 // message). `motivo` receives the error's description (for a full disk, TextosInsercion::MotivoDiscoLleno;
 // for a file moved, TextosInsercion::MotivoArchivoMovido).
+// So does a write that met the relvanta finalized by another workstation (DatosRelvanta::EsFinalizadaEnOtra):
+// `finalizadaEnOtra`, when given, is set, and `motivo` is TextosInsercion::MotivoFinalizadaEnOtra.
 FinPaso Intentar(const std::function<void()>& paso, QString& motivo, bool* discoLleno = nullptr,
-                 bool* archivoMovido = nullptr);
+                 bool* archivoMovido = nullptr, bool* finalizadaEnOtra = nullptr);
 
 // Whether a database error says the disk (or the database's allotted space) is full.
 bool EsDiscoLleno(const ErrorVB& error);
@@ -224,6 +229,7 @@ inline const QString DiscoLleno = QStringLiteral(
 // "Se agregaron n Items antes de que se llenara el disco."
 QString AgregadosAntesDeLlenarse(int cantidad);
 inline const QString MotivoArchivoMovido = QStringLiteral("la base de datos ya no está en su lugar");
+inline const QString MotivoFinalizadaEnOtra = QStringLiteral("otra estación de trabajo finalizó la Relvanta");
 // The run's closing message when the company file was removed or moved while it wrote: `ruta`'s text (the
 // connection's), and the rows written before, which went into that file and not into the one its name gives.
 QString ArchivoMovido(const QString& textoArchivo, int agregadosAntes);

@@ -295,9 +295,13 @@ public:
     bool ColEdit(int Columna, int Fila) const;
     // Binds the editor box to a grid column: its data field, width and lookup table.
     void TextPropiedades(TextBox& Texto, int Columna);
-    // Opens the editor over the current cell with a typed key (0 to 32: the cell's text), or moves on
-    // from a cell that cannot be edited.
+    // Opens the editor over the current cell with a typed key (0 to 32: the cell's text). On a cell that
+    // cannot be edited a typed character opens the next editable cell of the row with it (none, or a
+    // finalized relvanta: refused with a message); any other key moves on.
     void MsflexGridEdt(int KeyAscii);
+    // The editable cell of the current row after the current column, where a character typed on a cell that
+    // cannot be edited goes; none with "Proxima Fila" ticked.
+    std::optional<int> SiguienteCeldaEditable() const;
     // The move after a key that closed the editor (Enter, Escape, Up, Down).
     void EditKeyCode(int KeyCode);
     // The grid's own keys: Insert appends an empty row on the last page.
@@ -413,6 +417,9 @@ public:
 private:
     // Whether any stored row of the relvanta shown is finalized (a failed read counts as finalized).
     bool RelvantaMostradaFinalizada();
+    // After a write found the relvanta finalized by another workstation (the clerk was told): the window shows
+    // it finalized, and opens no cell editor any more.
+    void MostrarFinalizada();
     // Reloads the grid after rows were added or removed: recount, page `pagina` (0: the last), ordinals.
     void RecargarGrilla(int pagina);
     // What a bulk command needs before it runs: a loaded relvanta (else `sinCargar` under `titulo`), valid

@@ -88,11 +88,16 @@ bool frmRelvanta::RelvantaMostradaFinalizada() {
     if (!numero)
         return false;
     try {
-        return ProcesoMasivo::RelvantaFinalizada(*numero);
+        return DatosRelvanta::RelvantaFinalizada(gDatos(), *numero);
     } catch (const ErrorVB& e) {
         gUtil().ReportarError(e);
         return true;   // not known to be open: nothing is changed
     }
+}
+
+void frmRelvanta::MostrarFinalizada() {
+    QvDbGrid1->TxtEdit->Visible(false);
+    lblFinalizada->Visible(true);
 }
 
 void frmRelvanta::RecargarGrilla(int pagina) {
@@ -165,12 +170,14 @@ void frmRelvanta::CmdOpcion_Click(int Index) {
             }
         }},
          {[&] {
+             if (yo && r.FinalizadaEnOtra)
+                 MostrarFinalizada();
              if (yo && r.Insertados > 0)
                  RecargarGrilla(0);
          }},
          {[&] {
              // A run that reached its closing message leaves an empty last row to type the next code in.
-             if (!yo || r.Mensaje.isEmpty())
+             if (!yo || r.Mensaje.isEmpty() || r.FinalizadaEnOtra)
                  return;
              AgregarFilaVacia();
              QvDbGrid1->AsignarOrdinal();
@@ -196,6 +203,8 @@ void frmRelvanta::CmdActualizaPrecios_Click() {
                        r = ActualizarPreciosRelvanta(destino, mTotales, op);
                    }},
                    {[&] {
+                       if (yo && r.FinalizadaEnOtra)
+                           MostrarFinalizada();
                        if (yo && !r.Actualizados.empty())
                            RecargarGrilla(QvDbGrid1->PaginaActual());
                    }}},
@@ -247,6 +256,8 @@ void frmRelvanta::cmdCompletar_Click() {
             DoEventsSinEntrada();
             if (!yo)
                 return;
+            if (lblFinalizada->Visible())
+                break;   // another workstation finalized it: told once, nothing more is stored
         }
         editor.Visible(false);
         g.Col(colActual);
@@ -284,6 +295,7 @@ void frmRelvanta::EliminarFilasSeleccionadas() {
 
     ProcesoVentana p(mProcesoEnCurso, this);
     const int pagina = QvDbGrid1->PaginaActual();
+    bool finalizada = false;
     EjecutarPasos({{[&] {
                       if (ids.isEmpty())
                           return;
@@ -291,9 +303,16 @@ void frmRelvanta::EliminarFilasSeleccionadas() {
                       try {
                           AccesoDatos& d = gDatos();
                           TransaccionDatos t(d);
-                          for (qlonglong id : ids)
-                              d.Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = ? AND IdRelvanta = ?"),
-                                         {id, *numero});
+                          long borradas = 0;
+                          for (qlonglong id : ids) {
+                              long filas = 0;
+                              d.Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = ? AND IdRelvanta = ?") +
+                                             DatosRelvanta::CondicionSinFinalizar(),
+                                         {id, *numero, *numero}, &filas);
+                              borradas += filas;
+                          }
+                          // Rows deleted meanwhile meet nothing too; a relvanta finalized meanwhile meets nothing.
+                          finalizada = borradas == 0 && DatosRelvanta::RelvantaFinalizada(d, *numero);
                           t.Confirmar();
                       } catch (...) {
                           gProgreso().Cerrar();
@@ -302,6 +321,12 @@ void frmRelvanta::EliminarFilasSeleccionadas() {
                       gProgreso().Cerrar();
                   }}},
                   gUtil().Servicio());
+    if (finalizada) {
+        ServicioMensajes::MsgBox(DatosRelvanta::AvisoFinalizadaEnOtra(*numero, QStringLiteral("No se eliminaron las filas.")),
+                                 vb::vbOKOnly | vb::vbExclamation, TituloAviso);
+        MostrarFinalizada();
+        return;
+    }
     // The grid shows what is stored now; rows appended and never stored go with the reload.
     try {
         RecargarGrilla(pagina);

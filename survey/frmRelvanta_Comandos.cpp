@@ -236,7 +236,15 @@ void frmRelvanta::TulvaBar1_Borrar() {
         return;
     mBorrar = true;
     mGrabando = true;
-    EjecutarPasos({{[this] { ActualizarDatos(); }}, {[this] { Inicializa(); }}}, ServicioClick(QStringLiteral("TulvaBar1_click")));
+    EjecutarPasos({{[this] { ActualizarDatos(); }},
+                   {[this] {
+                       if (lblFinalizada->Visible()) {   // not deleted: another workstation finalized it
+                           mBorrar = false;
+                           return;
+                       }
+                       Inicializa();
+                   }}},
+                  ServicioClick(QStringLiteral("TulvaBar1_click")));
     mGrabando = false;
 }
 
@@ -323,6 +331,9 @@ void frmRelvanta::ActualizarDatos() {
     // Left on an error (the reporter answered Abort): the shared progress window closes too.
     if (r.Estado == DatosRelvanta::EstadoBorrado::Abandonada)
         EjecutarPasos({{[] { gProgreso().Cerrar(); }}}, PasarDeLargo);
+    // Finalized meanwhile by another workstation (told): the window shows it so.
+    if (r.Estado == DatosRelvanta::EstadoBorrado::Finalizada)
+        MostrarFinalizada();
     mHuboError = !r.Borrada();
 }
 
@@ -400,6 +411,12 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
         // The user was told; the page shows what is stored now, the row's text gone with the row.
         QvDbGrid1->TxtEdit->Visible(false);
         QvDbGrid1->CargarPaginas();
+        return r.Estado;
+    case EstadoGuardado::Finalizada:
+        // The user was told; the cell shows what is stored, and the window the relvanta finalized.
+        QvDbGrid1->TxtEdit->Visible(false);
+        MostrarValoresFila(fila);
+        MostrarFinalizada();
         return r.Estado;
     case EstadoGuardado::ColumnaInvalida:
         return r.Estado;
@@ -538,8 +555,10 @@ bool frmRelvanta::GuardarCeldaEditada() {
     // stored: the save writes it there.
     if (!(vb::Trim(editor.Text()).isEmpty() && vb::Trim(codigo).isEmpty())) {
         const EstadoGuardado e = UpdateaCampo(editor);
-        // A row gone, or another workstation's value kept by the clerk: told, and nothing more to store here.
-        if (e == EstadoGuardado::FilaInexistente || e == EstadoGuardado::CambiadaEnOtra) {
+        // A row gone, another workstation's value kept by the clerk, or the relvanta finalized by another
+        // workstation: told, and nothing more to store here.
+        if (e == EstadoGuardado::FilaInexistente || e == EstadoGuardado::CambiadaEnOtra ||
+            e == EstadoGuardado::Finalizada) {
             editor.Visible(false);
             return true;
         }

@@ -31,7 +31,11 @@ struct Enlace {
 QString NombreDeColumna(int columna) {
     switch (columna) {
     case Col::IdArticulo: return QStringLiteral("El código de artículo");
+    case Col::DescripcionArticulo: return QStringLiteral("La descripción");
+    case Col::Presentacion: return QStringLiteral("La presentación");
+    case Col::Marca: return QStringLiteral("La marca");
     case Col::Comentario: return QStringLiteral("El comentario");
+    case Col::Precio: return QStringLiteral("El precio propio");
     case Col::Relvanta1:
     case Col::Relvanta2:
     case Col::Relvanta3: return QStringLiteral("El precio");
@@ -151,7 +155,29 @@ void frmRelvanta::MsflexGridEdt(int KeyAscii) {
         editor.SetFocus();
         return;
     }
-    // A cell that cannot be edited: the typed character is dropped and the cursor moves on.
+    // A character typed on a cell that cannot be edited begins what the clerk meant for the next cell that
+    // can (the own price passed over after the comment): that cell's editor opens with it, so the whole text
+    // typed reaches one cell. With no such cell, or on a finalized relvanta, it is refused with a message.
+    if (KeyAscii > 32) {
+        const QString tecla(QChar(static_cast<char16_t>(KeyAscii)));
+        if (lblFinalizada->Visible()) {
+            ServicioMensajes::MsgBox(QStringLiteral("La Relvanta %1 está finalizada: no se puede modificar.\r\n"
+                                                    "No se tomó «%2».")
+                                         .arg(Campo(QStringLiteral("idRelvanta")).Text(), tecla),
+                                     vb::vbOKOnly | vb::vbExclamation, TituloAviso);
+            return;
+        }
+        if (const auto columna = SiguienteCeldaEditable()) {
+            g.Col(*columna);
+            if (ColEdit(g.Col(), g.Row()))
+                MsflexGridEdt(KeyAscii);
+            return;
+        }
+        ServicioMensajes::MsgBox(QStringLiteral("%1 no se puede modificar: no se tomó «%2».").arg(NombreDeColumna(g.Col()), tecla),
+                                 vb::vbOKOnly | vb::vbExclamation, TituloAviso);
+        return;
+    }
+    // Any other key on a cell that cannot be edited moves the cursor on.
     const bool ultimaFila = g.Row() == g.Rows() - 1;
     if (chkRetorno->Value() == vb::vbChecked || g.Col() == g.Cols() - 1) {
         if (ultimaFila) {
@@ -163,6 +189,18 @@ void frmRelvanta::MsflexGridEdt(int KeyAscii) {
     } else {
         g.Col(g.Col() + 1);
     }
+}
+
+std::optional<int> frmRelvanta::SiguienteCeldaEditable() const {
+    // The way the cursor moves on from the cell: down the column with "Proxima Fila", where no cell of an
+    // article's row can be edited but its code, which a typed price must not open; else along the row.
+    const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
+    if (chkRetorno->Value() == vb::vbChecked)
+        return std::nullopt;
+    for (int c = g.Col() + 1; c < g.Cols(); ++c)
+        if (ColEdit(c, g.Row()))
+            return c;
+    return std::nullopt;
 }
 
 void frmRelvanta::EditKeyCode(int KeyCode) {

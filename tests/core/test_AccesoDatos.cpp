@@ -651,6 +651,32 @@ TEST(AccesoDatosEjecucion, ClaveGeneradaPorConexion) {
     EXPECT_EQ(rs.Texto(0), QStringLiteral("a"));
 }
 
+// An INSERT ... SELECT whose condition holds for no row inserts nothing and gives no key: never the key of
+// the connection's insert before it, one by one or row by row.
+TEST(AccesoDatosEjecucion, UnaInsercionQueNoInsertaNoDaClave) {
+    BaseDePrueba base({}, {kTablas}, false);
+    auto d = base.Abrir();
+    const QString condicional = QStringLiteral("INSERT INTO LOG (TEXTO) SELECT ? WHERE ? = 1");
+    const qlonglong primera = d->EjecutarInsercion(condicional, {QStringLiteral("a"), 1});
+    EXPECT_GT(primera, 0);
+    EXPECT_EQ(d->EjecutarInsercion(condicional, {QStringLiteral("b"), 0}), 0);
+    std::vector<qlonglong> ids;
+    d->EjecutarInserciones(condicional, 3,
+                           [](qsizetype i, ValoresEnlace& e) {
+                               e.Texto(0, QStringLiteral("f%1").arg(i));
+                               e.Entero(1, i == 1 ? 0 : 1);
+                               return 2;
+                           },
+                           ids);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_GT(ids[0], primera);
+    EXPECT_EQ(ids[1], 0);
+    EXPECT_GT(ids[2], ids[0]);
+    Recordset rs;
+    d->ObtenerRecordset(QStringLiteral("SELECT group_concat(TEXTO, ',') FROM (SELECT TEXTO FROM LOG ORDER BY ID)"), rs);
+    EXPECT_EQ(rs.Texto(0), QStringLiteral("a,f0,f2"));
+}
+
 // ---- lookups ----
 
 TEST(AccesoDatosBusquedas, BuscarValorExisteValorYMaximo) {

@@ -167,6 +167,8 @@ TEST_F(AccesoDatosOdbc, TransaccionesClavesResultadosYAjustesDeSesion) {
 
     EXPECT_EQ(d.EjecutarInsercion(QStringLiteral("INSERT INTO LOG (TEXTO) VALUES (?)"), {QStringLiteral("c")}), 3);
     EXPECT_EQ(d.UltimoIdGenerado(), 3);
+    // One whose condition held for no row: no key, not the one before.
+    EXPECT_EQ(d.EjecutarInsercion(QStringLiteral("INSERT INTO LOG (TEXTO) SELECT ? WHERE 1 = 0"), {QStringLiteral("d")}), 0);
 
     // This driver runs one statement per call: a batch is refused as a whole, never run in part.
     Recordset rs;

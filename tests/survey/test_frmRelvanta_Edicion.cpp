@@ -470,3 +470,63 @@ TEST_F(Edicion, UnPrecioTecleadoTeclaPorTeclaSeGuardaComoSeEscribio) {
         }
     }
 }
+
+// A key typed on a cell that cannot be edited opens the next editable cell of the row with it, so the whole
+// text typed reaches one cell (the own price passed over after the comment: the first competitor takes
+// "1234,5", not "234,5"). Where no cell of the row is next ("Proxima Fila" moves down, the hidden columns) or
+// the relvanta is finalized, the key is refused with a message naming it, and no editor opens.
+TEST_F(Edicion, UnaTeclaEnUnaCeldaQueNoSeEditaVaEnteraALaSiguiente) {
+    Preparar();
+    frmRelvanta& v = Abrir();
+    CargarNueva();
+    IrA(1, Col::IdArticulo);
+    Escribir(QStringLiteral("1001"));
+    const struct {
+        int columna;
+        bool proximaFila;
+        int abre;            // the column whose editor opens; 0: refused
+        const char* dice;    // the refusal names the cell and the key
+    } casos[] = {
+        {Col::Precio, false, Col::Relvanta1, nullptr},
+        {Col::DescripcionArticulo, false, Col::Comentario, nullptr},
+        {Col::Marca, false, Col::Comentario, nullptr},
+        {Col::Precio, true, 0, "El precio propio no se puede modificar: no se tomó «7»."},
+        {Col::DatosOferta, false, 0, "no se tomó «7»"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.columna);
+        ServicioMensajes::Guionizar();
+        v.chkRetorno->Value(c.proximaFila ? vb::vbChecked : vb::vbUnchecked);
+        Editor().Visible(false);
+        IrA(1, c.columna);
+        int tecla = '7';
+        v.QvDbGrid1_MSFlexGridKeyPress(tecla);
+        if (c.abre) {
+            EXPECT_TRUE(Textos().empty()) << Textos()[0].toStdString();
+            EXPECT_TRUE(Editor().Visible());
+            EXPECT_EQ(G().Col(), c.abre);
+            EXPECT_EQ(Editor().Text(), QStringLiteral("7"));
+        } else {
+            ASSERT_EQ(Textos().size(), 1u);
+            EXPECT_TRUE(Textos()[0].contains(QString::fromUtf8(c.dice))) << Textos()[0].toStdString();
+            EXPECT_FALSE(Editor().Visible());
+            EXPECT_EQ(G().Col(), c.columna);
+        }
+    }
+    v.chkRetorno->Value(vb::vbUnchecked);
+    Editor().Visible(false);
+
+    // Finalized: refused on any cell, the comment's included.
+    ServicioMensajes::Guionizar({vb::vbYes});
+    v.ChkFinalizar->Value(vb::vbChecked);
+    ASSERT_TRUE(v.lblFinalizada->Visible());
+    for (const int columna : {Col::Comentario, Col::Precio}) {
+        ServicioMensajes::Guionizar();
+        IrA(1, columna);
+        int tecla = '7';
+        v.QvDbGrid1_MSFlexGridKeyPress(tecla);
+        ASSERT_EQ(Textos().size(), 1u);
+        EXPECT_TRUE(Textos()[0].contains(QStringLiteral("está finalizada"))) << Textos()[0].toStdString();
+        EXPECT_FALSE(Editor().Visible());
+    }
+}

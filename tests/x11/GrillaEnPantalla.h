@@ -35,6 +35,8 @@ inline QPoint ImagenOrden(int altoMarco, int arriba) { return {Px(60 + 6285 + 90
 constexpr int kAscendente = 150, kDescendente = 330;
 inline QPoint ImagenOrdenNatural(int altoMarco) { return {Px(60 + 6525 + 90), Px(BarraComandos(altoMarco) + 240 + 90)}; }
 
+// The header's check box "Finalizar la Relvanta".
+inline const QPoint kFinalizar(Px(150) + 8, Px(600 + 1425 + 127));
 // The first row under the grid's header, in its code column (a click there only makes it current).
 inline const QPoint kPrimeraFila(Px(45) + 50, Px(2775 + 465) + 25);
 // The grid's find box, after the tool bar (which may push it a little to the right).

@@ -32,7 +32,6 @@ QPoint ProximaFila(int anchoVentana) {
     const int pie = anchoVentana * 15 - 200, completar = pie - 990, actualizar = completar - 990 - 800;
     return {Px(actualizar) - 6, Px(2520 + 105)};   // the end of its caption: the box is as wide as it
 }
-const QPoint kFinalizar(Px(150) + 8, Px(600 + 1425 + 127));
 const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the focus, keeps its current cell
 
 TEST_P(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
