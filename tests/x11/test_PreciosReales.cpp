@@ -26,6 +26,13 @@ using namespace grilla_en_pantalla;
 // The demo's stored relvanta 00000002: its first row.
 constexpr int kRelvanta = 2;
 const QString kPrimera = QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM V_MV_RELVANTA WHERE IdRelvanta = 2)");
+// Row `n` of its grid (1 the first), by ID as the grid orders them.
+QString DeLaFila(int n) {
+    return QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 2 ORDER BY "
+                          "ID LIMIT 1 OFFSET %1)")
+        .arg(n - 1);
+}
+const QString kAviso = QStringLiteral("Aviso al Operador");
 
 class PreciosReales : public EnLocale<GrillaEnPantalla> {
 protected:
@@ -44,12 +51,30 @@ protected:
     // A stored price as an exact text ("4321", "12.345").
     QString Precio(const QString& columna) { return Moneda::DesdeTexto(Primera(columna).toString()).ToString(); }
 
-    // `p`'s grid to the first row's cell of column `columna` (1 the code, 7 the first competitor).
-    static void ACelda(PantallaX& p, int columna) {
+    // `p`'s grid to the cell of column `columna` (1 the code, 7 the first competitor) of row `fila`.
+    static void ACelda(PantallaX& p, int columna, int fila = 1) {
         p.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
         ASSERT_TRUE(p.EsperarReposo());
-        p.Teclas(QStringList(columna - 1, QStringLiteral("Right")));
+        p.Teclas(QStringList(fila - 1, QStringLiteral("Down")) + QStringList(columna - 1, QStringLiteral("Right")));
         ASSERT_TRUE(p.EsperarReposo());
+    }
+    // The keys that type `texto` (xdotool's names), Enter after it when `enter`.
+    static QStringList TeclasDe(const QString& texto, bool enter = true) {
+        QStringList t;
+        for (const QChar c : texto)
+            t << (c == QLatin1Char(',') ? QStringLiteral("comma") : c == QLatin1Char('.') ? QStringLiteral("period") : QString(c));
+        if (enter)
+            t << QStringLiteral("Return");
+        return t;
+    }
+    // A second workstation on the same database, relvanta 2 open on it.
+    void SegundaTerminal(PantallaX& y) {
+        ASSERT_TRUE(y.Iniciar()) << y.Error().toStdString();
+        y.Locale(Locale());
+        ASSERT_TRUE(y.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
+        ASSERT_TRUE(y.EsperarVentanaActiva(kPrincipal, 30000)) << y.SalidaPrograma().toStdString();
+        ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(kRelvanta)), 0));
+        ASSERT_TRUE(y.EsperarReposo(60000));
     }
     // The text the current cell shows: Enter opens its editor with it, which is selected and copied; Escape
     // closes the editor without a change.
@@ -194,6 +219,62 @@ TEST_P(PreciosReales, UnRechazoATodaVelocidadNoSeComeElPrecioSiguiente) {
             10000))
             << salida.toStdString();
     }
+}
+
+// Two workstations on relvanta 2. On A, the comment of row 3 and Enter leave the cursor on the own price,
+// which cannot be edited: "1234,5⏎" typed there opens the first competitor's editor with the whole number,
+// stored and shown as typed; so does "987,65⏎" at scanner speed on row 4. Then A types a price for the third
+// competitor of row 3 and leaves it in the editor; B finalizes the relvanta; A's Enter stores nothing: A is
+// told that another workstation finalized it, and from then on A's window takes no key as a price.
+TEST_P(PreciosReales, PrecioPropioYRelvantaFinalizadaEnOtraTerminal) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    for (const auto& [fila, precio, guardado, pausa] :
+         {std::tuple{3, QStringLiteral("1234,5"), QStringLiteral("1234.5"), PantallaX::kPausaPersona},
+          std::tuple{4, QStringLiteral("987,65"), QStringLiteral("987.65"), 0}}) {
+        SCOPED_TRACE(fila);
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 5, fila));
+        x.Teclas(TeclasDe(QStringLiteral("ok")));
+        ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Comentario") + DeLaFila(fila), QStringLiteral("ok")));
+        ASSERT_TRUE(EsperarQuieto());
+        x.Teclas(TeclasDe(precio), pausa);
+        ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + DeLaFila(fila), guardado));
+        ASSERT_TRUE(EsperarQuieto());
+        EXPECT_EQ(x.VentanaActiva(), kPrincipal);
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7, fila));
+        MuestraElPrecio(TextoDeCelda(), guardado);
+    }
+
+    const QString r3 = Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT Relvanta3") + DeLaFila(3)).toString()).ToString();
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 9, 3));
+    x.Teclas(TeclasDe(QStringLiteral("55"), false));
+    ASSERT_TRUE(x.EsperarReposo());
+    PantallaX y;
+    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
+    y.ClicEnVentana(kFinalizar.x(), kFinalizar.y());
+    ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("ATENCIÓN")));
+    y.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"), 60000));
+    y.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT MIN(Finalizado) FROM V_MV_RELVANTA WHERE IdRelvanta = 2"), 1));
+    proceso_robot::Sqlite db(base);
+    const QString listas = QStringLiteral("SELECT group_concat(p, ' ') FROM (SELECT IDLISTA || ':' || trim(IDARTICULO) || ':' || "
+                                          "Precio3 AS p FROM V_MA_PRECIOS WHERE IdRelvanta = 2 ORDER BY 1)");
+    const QString finalizadas = db.Valor(listas).toString();
+
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kAviso));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(EsperarQuieto());
+    EXPECT_EQ(Moneda::DesdeTexto(db.Valor(QStringLiteral("SELECT Relvanta3") + DeLaFila(3)).toString()).ToString(), r3);
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2 AND Finalizado = 0")).toInt(), 0);
+    EXPECT_EQ(db.Valor(listas).toString(), finalizadas);
+    // The window shows it finalized: a price typed on any cell is refused, not opened.
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7, 2));
+    x.Tecla(QStringLiteral("5"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al operador...")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
 }
 
 // A price typed "12,3450" shows as the stored 12.345 in the workstation's writing, before and after the page
