@@ -2,18 +2,22 @@
 
 #include "core/Prompt.h"
 #include "platform/Eventos.h"
+#include "platform/HoraServidorX.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 GanchoDialogo g_permanente;
@@ -79,24 +83,47 @@ GanchoDialogoTemporal::~GanchoDialogoTemporal() { FijarGanchoDialogo(std::move(a
 
 namespace {
 
+class TecleoAnticipado;
+std::vector<TecleoAnticipado*> g_anticipados;   // the dialogs running that take keys typed ahead
+
+bool EsTecla(QEvent::Type t) {
+    return t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride;
+}
+
 // A modal run of a dialog whose windows behind hand it the keys typed ahead. Qt's own modality drops a key
 // that reaches a window it blocks, and the keys a scanner typed on while the dialog was being opened (and
 // until the window system gives it the focus) reach the window that had it: so the dialog runs unblocked,
-// and this filter keeps the windows behind from taking any input, queues the keys that come to them and
-// hands them to the dialog's focused control once it has the focus.
+// and this filter keeps the windows behind from taking any input. Every key the window system brings to the
+// dialog or to the windows behind goes into one queue, and the queue is handed, a key at a time and in its
+// order, to the dialog's focused control: only once the dialog has the focus, and never while a key handed
+// earlier is still being handled (a handler that waits in a loop of its own). So no key overtakes one typed
+// before it, whatever the pauses between them. Keys left when the dialog closes go back to the window the
+// typing was going to before it opened, ahead of the keys typed after.
 //
-// With `noTomada` it runs a box the other way: the keys that come to the windows behind are nobody's answer;
-// each press is handed to `noTomada` (which names it) and none reaches the box.
+// With `noTomada` it runs a box the other way: the keys that come to the windows behind are nobody's answer,
+// and neither is a key that reaches the box but was pressed before the box could be seen (its X server time
+// stamp before the moment the box was painted; off X11, before a short guard after it). Each such press is
+// handed to `noTomada` (which names it); none answers the box.
 class TecleoAnticipado : public QObject {
 public:
     explicit TecleoAnticipado(QDialog& d, std::function<void(const QKeyEvent&)> noTomada = {})
-        : d_(&d), noTomada_(std::move(noTomada)) {
+        : d_(&d), noTomada_(std::move(noTomada)), anterior_(QApplication::activeWindow()) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &d)
                 detras_.emplace_back(w);
+        if (noTomada_) {
+            // Keys waiting for a dialog behind the box were typed before the box showed: nobody's either.
+            for (TecleoAnticipado* otro : g_anticipados)
+                otro->Ceder(noTomada_);
+        } else {
+            g_anticipados.push_back(this);
+        }
         qApp->installEventFilter(this);
     }
-    ~TecleoAnticipado() override { qApp->removeEventFilter(this); }
+    ~TecleoAnticipado() override {
+        qApp->removeEventFilter(this);
+        g_anticipados.erase(std::remove(g_anticipados.begin(), g_anticipados.end(), this), g_anticipados.end());
+    }
     TecleoAnticipado(const TecleoAnticipado&) = delete;
     TecleoAnticipado& operator=(const TecleoAnticipado&) = delete;
 
@@ -123,8 +150,11 @@ public:
         const int resultado = d_ ? d_->result() : QDialog::Rejected;
         if (d_)
             d_->setWindowModality(Qt::ApplicationModal);
+        Devolver();
         return resultado;
     }
+    // A box over a window that runs modal itself: modal as that window, with the same check of its keys.
+    int EjecutarModal() { return d_->exec(); }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         if (!d_ || !o->isWidgetType())
@@ -136,42 +166,45 @@ public:
                 fin_->quit();
             return false;
         }
-        if ((w == d_ && t == QEvent::WindowActivate) || (t == QEvent::FocusIn && (w == d_ || d_->isAncestorOf(w)))) {
+        if (w == d_ && t == QEvent::Paint && noTomada_ && !pintada_) {
+            // Seen once what it painted reaches the screen: the moment is taken when the painting is over.
+            pintada_ = true;
+            QTimer::singleShot(0, this, [this] { MarcarVista(); });
+            return false;
+        }
+        const bool propia = w->window() == d_;
+        if (!noTomada_ && ((w == d_ && t == QEvent::WindowActivate) || (t == QEvent::FocusIn && propia))) {
             // Once its focus is set: the keys that waited go first.
             QTimer::singleShot(0, this, [this] { Entregar(); });
             return false;
         }
-        if (!Detras(w)) {
-            // A key of the dialog's own comes after those typed before it.
-            if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && d_->isAncestorOf(w) && !cola_.empty())
-                Entregar();
+        const bool detras = !propia && Detras(w);
+        if (!propia && !detras)
             return false;
-        }
-        switch (t) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            const auto* k = static_cast<QKeyEvent*>(e);
-            if (noTomada_) {
-                if (TeclasConservadasPara(w))
-                    return false;   // a load's guard keeps it for afterwards
-                if (t == QEvent::KeyPress && e->spontaneous())
-                    noTomada_(*k);
+        if (EsTecla(t)) {
+            // The program's own keys, and those this filter hands on, pass (a key handed on is tried as a
+            // shortcut then, as a non-spontaneous ShortcutOverride).
+            if (!e->spontaneous())
+                return false;
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (noTomada_)
+                return detras ? DetrasDeLaCaja(w, *k) : EnLaCaja(*k);
+            if (t == QEvent::ShortcutOverride) {
+                e->accept();   // no shortcut fires ahead of the keys typed before it
                 return true;
             }
             // A release whose press did not come here (the key that opened the dialog) is nobody's.
-            if (t == QEvent::KeyRelease && !pulsadas_.removeOne(k->key()))
+            if (detras && t == QEvent::KeyRelease && !pulsadas_.removeOne(k->key()))
                 return true;
-            if (t == QEvent::KeyPress && !k->isAutoRepeat())
+            if (detras && t == QEvent::KeyPress && !k->isAutoRepeat())
                 pulsadas_.append(k->key());
-            cola_.push_back(std::make_unique<QKeyEvent>(t, k->key(), k->modifiers(), k->nativeScanCode(),
-                                                        k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                                        k->isAutoRepeat(), k->count()));
+            cola_.emplace_back(static_cast<QKeyEvent*>(k->clone()));
             Entregar();
             return true;
         }
-        case QEvent::ShortcutOverride:
-            e->accept();   // no shortcut of the windows behind fires either
-            return true;
+        if (!detras)
+            return false;
+        switch (t) {
         case QEvent::Close:
             if (!w->isWindow())
                 return false;
@@ -188,8 +221,6 @@ public:
 private:
     bool Detras(const QWidget* w) const {
         const QWidget* ventana = w->window();
-        if (ventana == d_)
-            return false;
         for (const auto& v : detras_)
             if (v && v == ventana)
                 return true;
@@ -204,7 +235,7 @@ private:
     }
     void Entregar() {
         if (entregando_)
-            return;
+            return;   // after the key being handled, by the loop below
         entregando_ = true;
         while (!cola_.empty()) {
             QWidget* destino = Destino();
@@ -216,20 +247,93 @@ private:
         }
         entregando_ = false;
     }
+    // The dialog closed with keys still waiting: they were typed for what follows it.
+    void Devolver() {
+        std::vector<std::unique_ptr<QKeyEvent>> resto;
+        QList<int> pulsadas;
+        for (auto& k : cola_) {
+            if (k->type() == QEvent::KeyPress)
+                pulsadas.append(k->key());
+            else if (!pulsadas.removeOne(k->key()))
+                continue;   // the release of a key the dialog took
+            resto.push_back(std::move(k));
+        }
+        cola_.clear();
+        DevolverTeclas(anterior_, std::move(resto));
+    }
+    // A box opened over this dialog: the keys still waiting were typed before it showed.
+    void Ceder(const std::function<void(const QKeyEvent&)>& noTomada) {
+        for (const auto& k : cola_)
+            if (k->type() == QEvent::KeyPress)
+                noTomada(*k);
+        cola_.clear();
+        pulsadas_.clear();
+    }
+
+    // ---- a box ----
+    void MarcarVista() {
+        if (!d_ || !d_->isVisible())
+            return;
+        horaVista_ = HoraServidorX();
+        reloj_.start();
+    }
+    // Whether a key was pressed once the box could be seen.
+    bool DespuesDeVerla(const QKeyEvent& k) const {
+        if (!reloj_.isValid())
+            return false;
+        if (horaVista_)
+            return PosteriorEnX(static_cast<quint32>(k.timestamp()), *horaVista_);
+        return reloj_.elapsed() >= kGuardaSinHoraMs;
+    }
+    bool EnLaCaja(QKeyEvent& k) {
+        const QEvent::Type t = k.type();
+        if (t == QEvent::KeyRelease)
+            return !tomadas_.removeOne(k.key());   // only the release of a key the box took reaches it
+        if (DespuesDeVerla(k)) {
+            if (t == QEvent::KeyPress && !k.isAutoRepeat())
+                tomadas_.append(k.key());
+            return false;
+        }
+        if (t == QEvent::ShortcutOverride) {
+            k.accept();   // its mnemonic (Alt+S) answers nothing either
+            return true;
+        }
+        noTomada_(k);
+        return true;
+    }
+    bool DetrasDeLaCaja(QWidget* w, QKeyEvent& k) {
+        if (TeclasConservadasPara(w))
+            return false;   // a load's guard keeps it for afterwards
+        if (k.type() == QEvent::ShortcutOverride)
+            k.accept();   // no shortcut of the windows behind fires either
+        else if (k.type() == QEvent::KeyPress)
+            noTomada_(k);
+        return true;
+    }
+
+    // Off X11 the keys carry no time the box can compare: those that reach it this soon after it was
+    // painted were typed before anyone could read it.
+    static constexpr int kGuardaSinHoraMs = 300;
 
     QPointer<QDialog> d_;
     std::function<void(const QKeyEvent&)> noTomada_;
+    QPointer<QWidget> anterior_;
     std::vector<QPointer<QWidget>> detras_;
     std::deque<std::unique_ptr<QKeyEvent>> cola_;
     QList<int> pulsadas_;
     QEventLoop* fin_ = nullptr;
     bool entregando_ = false;
+    bool pintada_ = false;
+    std::optional<quint32> horaVista_;
+    QElapsedTimer reloj_;
+    QList<int> tomadas_;
 };
 
 }  // namespace
 
 int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada) {
-    return TecleoAnticipado(dialogo, noTomada ? noTomada : [](const QKeyEvent&) {}).Ejecutar();
+    TecleoAnticipado t(dialogo, noTomada ? noTomada : [](const QKeyEvent&) {});
+    return QApplication::activeModalWidget() ? t.EjecutarModal() : t.Ejecutar();
 }
 
 int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado) {

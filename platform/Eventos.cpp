@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,9 @@ struct TeclasGuardadas {
     bool entregaPedida = false;
     bool entregando = false;
     bool conectada = false;
+    // The deepest event loop they may be handed on in: the outermost for a load's keys, the loop of the
+    // window they were handed back for.
+    int nivel = 1;
 };
 
 TeclasGuardadas& Guardadas() {
@@ -49,7 +53,7 @@ void EntregarTeclaGuardada();
 void PedirEntrega() {
     TeclasGuardadas& g = Guardadas();
     if (g.teclas.empty() || g.entregaPedida || g.entregando || HayBloqueoQueConserva() ||
-        QThread::currentThread()->loopLevel() > 1)
+        QThread::currentThread()->loopLevel() > g.nivel)
         return;
     g.ventanas.erase(std::remove_if(g.ventanas.begin(), g.ventanas.end(), [](const QPointer<QWidget>& p) { return !p; }),
                      g.ventanas.end());
@@ -82,11 +86,14 @@ void EntregarTeclaGuardada() {
     g.entregando = false;
 }
 
-void Guardar(QWidget* w, const QKeyEvent* e) {
+// `nivel`: see TeclasGuardadas; none for a key that only goes behind those kept.
+void Guardar(QWidget* w, std::unique_ptr<QKeyEvent> e, std::optional<int> nivel) {
     TeclasGuardadas& g = Guardadas();
+    if (nivel)
+        g.nivel = g.teclas.empty() ? *nivel : std::min(g.nivel, *nivel);
     if (!EsVentanaGuardada(w->window()))
         g.ventanas.emplace_back(w->window());
-    g.teclas.emplace_back(e->clone());
+    g.teclas.push_back(std::move(e));
     if (!g.conectada && QAbstractEventDispatcher::instance()) {
         g.conectada = true;
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, qApp,
@@ -108,7 +115,7 @@ bool VaDetrasDeLasGuardadas(QWidget* w, QEvent* e) {
     case QEvent::KeyRelease:
         if (!e->spontaneous())
             return false;
-        Guardar(w, static_cast<QKeyEvent*>(e));
+        Guardar(w, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(e->clone())), std::nullopt);
         return true;
     default:
         return false;
@@ -127,7 +134,7 @@ public:
                     if ((*it)->Bloquea(w)) {
                         if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && e->spontaneous() &&
                             (*it)->ConservaTeclas()) {
-                            Guardar(w, static_cast<QKeyEvent*>(e));
+                            Guardar(w, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(e->clone())), 1);
                             return true;
                         }
                         if (t == QEvent::ShortcutOverride)
@@ -151,6 +158,16 @@ public:
 FiltroEntrada* g_filtro = nullptr;
 
 }  // namespace
+
+void DevolverTeclas(QWidget* ventana, std::vector<std::unique_ptr<QKeyEvent>> teclas) {
+    if (!ventana || teclas.empty())
+        return;
+    InstalarFiltroEntrada();
+    const int nivel = std::max(1, QThread::currentThread()->loopLevel());
+    for (auto& t : teclas)
+        Guardar(ventana, std::move(t), nivel);
+    PedirEntrega();
+}
 
 void InstalarFiltroEntrada() {
     if (g_filtro || !qApp)

@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <initializer_list>
+#include <memory>
 #include <vector>
+
+class QKeyEvent;
 
 // Lets the pending window events run once (paint, resize, posted events, user input not blocked).
 void DoEvents();
@@ -45,6 +48,12 @@ private:
     std::vector<QPointer<QWidget>> exentos_;
     bool conservaTeclas_ = false;
 };
+
+// Keys typed ahead for `ventana` that a window closed before it could take them (a dialog accepted while a
+// reader still typed on): they reach the control that then has the focus in `ventana`, in their order and
+// ahead of the keys typed after, once the handler that closed that window has returned and the event loop
+// now running comes round.
+void DevolverTeclas(QWidget* ventana, std::vector<std::unique_ptr<QKeyEvent>> teclas);
 
 // Whether a guard that keeps keys (BloqueoEntrada::ConservarTeclas) holds this widget's window: a key typed
 // at it is kept for afterwards.

@@ -117,13 +117,9 @@ int VentanasDeMensajes::MsgBox(const QString& texto, int estilo, const QString& 
     for (auto& [b, r] : mapa)
         if (r == porDefecto)
             caja.setDefaultButton(static_cast<QPushButton*>(b));
-    // Answered only by a key pressed once it shows; what was typed and not taken is named in it, and logged.
-    // Over a window that runs modal itself (a dialog's own refusal), the box runs modal as that window does:
-    // the window system hands the focus back to it only so.
-    if (QApplication::activeModalWidget())
-        caja.exec();
-    else
-        EjecutarSinTecleoAnticipado(caja, [&caja](const QKeyEvent& k) { caja.Anotar(k); });
+    // Answered only by a key pressed once it could be seen; what was typed and not taken is named in it (it
+    // stays until answered), and logged.
+    EjecutarSinTecleoAnticipado(caja, [&caja](const QKeyEvent& k) { caja.Anotar(k); });
     if (!caja.NoTomado().isEmpty())
         qWarning("%s: no se tomó lo escrito mientras se mostraba el aviso: %s", qUtf8Printable(titulo),
                  qUtf8Printable(caja.NoTomado()));

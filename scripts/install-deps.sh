@@ -8,7 +8,7 @@ pkgs=(build-essential cmake pkg-config
       sqlite3 libsqlite3-dev libxlsxwriter-dev zlib1g-dev
       libgtest-dev googletest libbenchmark-dev libsqliteodbc python3
       fonts-dejavu-core fonts-dejavu-extra fonts-symbola qt6-translations-l10n poppler-utils ccache
-      qt6-qpa-plugins xvfb openbox xdotool xclip x11-utils libx11-dev libxdamage-dev libfontconfig-dev)
+      qt6-qpa-plugins xvfb openbox xdotool xclip x11-utils libx11-dev libxcb1-dev libxdamage-dev libfontconfig-dev)
 # "fuzz": also the compiler and runtime of the libFuzzer targets.
 if [ "${1:-}" = "fuzz" ]; then pkgs+=(clang-14 libclang-rt-14-dev); fi
 # The workstations' locales the tests run the program under (the users' es_AR.UTF-8, two more writings,
