@@ -1,7 +1,8 @@
 // Keys typed ahead on the payment tab reach their fields in the order typed, whatever the pauses between
 // them: the burst that closes the proposal's editor, puts the card account and its amount on row 1 and fills
 // the card window it opens, run on the stand-in of the payment tab with pauses of 0 to 100 ms drawn from a
-// fixed seed. Every run must store the same row, and ask nothing.
+// fixed seed, and in some runs with the program held still the moment the card window shows (as a loaded
+// machine holds it) while the card data are typed. Every run must store the same row, and ask nothing.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <random>
 
 #include "SustitutoEnPantalla.h"
+#include "support/CongelarAlAbrir.h"
 
 namespace {
 
@@ -22,6 +24,19 @@ const QStringList kTeclas = [] {
     return t;
 }();
 const QStringList kFilaEsperada = {"5", "TARJETA VISA", "100.00", "450912******9012", "77", "3", "12", "nota"};
+constexpr int kAbreTarjeta = 7;   // the keys up to the amount's Enter, which opens the card window
+const QString kTarjeta = QStringLiteral("Datos Tarjeta de Crédito");
+
+// xdotool's arguments for keys `desde` to `hasta` (excluded), with the pauses before each but the first.
+QStringList Orden(const std::vector<int>& pausas, qsizetype desde, qsizetype hasta) {
+    QStringList orden;
+    for (qsizetype i = desde; i < hasta; ++i) {
+        if (i > desde && pausas[static_cast<size_t>(i - 1)] > 0)
+            orden << QStringLiteral("sleep") << QString::number(pausas[static_cast<size_t>(i - 1)] / 1000.0, 'f', 3);
+        orden << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0") << kTeclas[i];
+    }
+    return orden;
+}
 
 class TarjetaTecleadaEnOrden : public SustitutoEnPantalla {
 protected:
@@ -46,25 +61,34 @@ protected:
         return {};
     }
 
-    // One run: the program started afresh, the keys sent by one xdotool with the pauses between them.
-    // Returns what went wrong, "" when the row came out as typed.
-    QString Corrida(const std::vector<int>& pausas) {
+    // One run: the program started afresh, the keys sent by one xdotool with the pauses between them; with
+    // `detenido`, the program is held still from the moment the card window shows until the card data, the
+    // keys from `kAbreTarjeta + antes` on, have been typed. Returns what went wrong, "" when the row came out
+    // as typed.
+    QString Corrida(const std::vector<int>& pausas, bool detenido, int antes) {
         QFile::remove(resultados);
         if (!x.IniciarPrograma(programa, {base.Ruta(), resultados}) || !x.EsperarVentanaActiva(kTitulo, 30000))
             return QStringLiteral("the payment tab did not show: ") + x.SalidaPrograma();
         if (!PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }) ||
             !x.EsperarReposo())
             return QStringLiteral("the proposal's editor did not open");
-        QStringList orden{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), kTeclas.front()};
-        for (qsizetype i = 1; i < kTeclas.size(); ++i) {
-            if (pausas[static_cast<size_t>(i - 1)] > 0)
-                orden << QStringLiteral("sleep") << QString::number(pausas[static_cast<size_t>(i - 1)] / 1000.0, 'f', 3);
-            orden << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0") << kTeclas[i];
+        if (detenido) {
+            CongelarAlAbrir congelar(x.Display(), x.Programa().processId());
+            const qsizetype corte = kAbreTarjeta + antes;
+            if (!congelar.Listo() || !congelar.TeclearYDetener(x.Display(), Orden(pausas, 0, corte)))
+                return QStringLiteral("the card window never showed");
+            if (!PantallaX::Esperar([&] { return x.VentanaActiva() == kTarjeta; }))
+                return QStringLiteral("the card window never had the focus");
+            bool enviadas = false;
+            x.Xdo(Orden(pausas, corte, kTeclas.size()), &enviadas);
+            if (!enviadas)
+                return QStringLiteral("xdotool failed");
+        } else {
+            bool enviadas = false;
+            x.Xdo(Orden(pausas, 0, kTeclas.size()), &enviadas);
+            if (!enviadas)
+                return QStringLiteral("xdotool failed");
         }
-        bool enviadas = false;
-        x.Xdo(orden, &enviadas);
-        if (!enviadas)
-            return QStringLiteral("xdotool failed");
         // Done once the card data stand in the row and the card window is gone, the program at rest.
         const auto listo = [&] {
             return !Fila1().value(3).isEmpty() && Lineas(QStringLiteral("activa")).value(0) == kTitulo;
@@ -85,23 +109,27 @@ protected:
     }
 };
 
-// Pauses drawn from a fixed seed: each gap 0 (a scanner) or up to 100 ms, about half of them 0, and one
-// run with every gap 0. A few runs here; the soak (RV_REMOJO=1) runs many.
+// Pauses drawn from a fixed seed: each gap 0 (a scanner) or up to 100 ms, about half of them 0, one run with
+// every gap 0; every other run held still when the card window shows, up to 3 of the card's keys typed before
+// it does. A few runs here; the soak (RV_REMOJO=1) runs many.
 TEST_F(TarjetaTecleadaEnOrden, CadaTeclaLlegaASuCampoEnElOrdenTecleado) {
     const int corridas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 120 : 6;
     std::mt19937 azar(75);
     std::uniform_int_distribution<int> pausa(0, 100);
+    std::uniform_int_distribution<int> antesDeVerla(0, 3);
     std::bernoulli_distribution sinPausa(0.5);
     for (int k = 0; k < corridas; ++k) {
         std::vector<int> pausas(static_cast<size_t>(kTeclas.size() - 1), 0);
-        if (k > 0)
+        if (k > 1)
             for (int& p : pausas)
                 p = sinPausa(azar) ? 0 : pausa(azar);
+        const bool detenido = k % 2 == 1;
+        const int antes = detenido ? antesDeVerla(azar) : 0;
         QStringList texto;
         for (int p : pausas) texto << QString::number(p);
-        const QString fallo = Corrida(pausas);
-        EXPECT_TRUE(fallo.isEmpty()) << "run " << k << " (pauses " << texto.join(u',').toStdString()
-                                     << "): " << fallo.toStdString();
+        const QString fallo = Corrida(pausas, detenido, antes);
+        EXPECT_TRUE(fallo.isEmpty()) << "run " << k << (detenido ? " held" : "") << " (pauses "
+                                     << texto.join(u',').toStdString() << "): " << fallo.toStdString();
     }
 }
 
