@@ -1,6 +1,6 @@
 // Keys typed ahead on the payment tab reach their fields in the order typed, whatever the pauses between
-// them: the burst that closes the proposal's editor, puts the card account and its amount on row 1 and fills
-// the card window it opens, run on the stand-in of the payment tab with pauses of 0 to 100 ms drawn from a
+// them: the burst that closes the proposal's editor, puts the card account and its amount on row 1, fills the
+// card window it opens and goes on to the next row, run on the stand-in of the payment tab with pauses of 0 to 100 ms drawn from a
 // fixed seed, and in some runs with the program held still the moment the card window shows (as a loaded
 // machine holds it) while the card data are typed. Every run must store the same row, and ask nothing.
 #include <gtest/gtest.h>
@@ -16,14 +16,17 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Totales - Carga de Medios de Pago");
 
-// The keys, in xdotool's names, and the row they make (cells 0, 1, 7, 9 to 13).
+// The keys, in xdotool's names: the card row, then, once the card window is accepted, the cash account on the
+// row the tab moves to. The rows they make (cells 0, 1, 7, 9 to 13).
 const QStringList kTeclas = [] {
     QStringList t = {"Escape", "5", "Return", "1", "0", "0", "Return"};
     for (QChar c : QStringLiteral("4509123456789012")) t << QString(c);
     t << QStringList{"Return", "n", "o", "t", "a", "Tab", "7", "7", "Return", "3", "Return", "1", "2", "Return", "Return"};
+    t << QStringList{"1", "Return"};
     return t;
 }();
 const QStringList kFilaEsperada = {"5", "TARJETA VISA", "100.00", "450912******9012", "77", "3", "12", "nota"};
+const QStringList kFila2Esperada = {"1", "CAJA EFECTIVO"};
 constexpr int kAbreTarjeta = 7;   // the keys up to the amount's Enter, which opens the card window
 const QString kTarjeta = QStringLiteral("Datos Tarjeta de Crédito");
 
@@ -52,14 +55,18 @@ protected:
             if (l.startsWith(prefijo + QLatin1Char(' '))) r << l.mid(prefijo.size() + 1);
         return r;
     }
-    QStringList Fila1() const {
+    QStringList Celdas(int fila) const {
+        const QString prefijo = QString::number(fila) + QLatin1Char(' ');
         for (const QString& l : Lineas(QStringLiteral("fila")))
-            if (l.startsWith(QStringLiteral("1 "))) {
-                const QStringList c = l.mid(2).split(QLatin1Char('|'));
-                return QStringList{c.value(0), c.value(1), c.value(7)} + c.mid(9, 5);
-            }
+            if (l.startsWith(prefijo))
+                return l.mid(prefijo.size()).split(QLatin1Char('|'));
         return {};
     }
+    QStringList Fila1() const {
+        const QStringList c = Celdas(1);
+        return c.isEmpty() ? c : QStringList{c.value(0), c.value(1), c.value(7)} + c.mid(9, 5);
+    }
+    QStringList Fila2() const { return Celdas(2).mid(0, 2); }
 
     // One run: the program started afresh, the keys sent by one xdotool with the pauses between them; with
     // `detenido`, the program is held still from the moment the card window shows until the card data, the
@@ -89,9 +96,11 @@ protected:
             if (!enviadas)
                 return QStringLiteral("xdotool failed");
         }
-        // Done once the card data stand in the row and the card window is gone, the program at rest.
+        // Done once the card data stand in the row, the next row has its account and the card window is gone,
+        // the program at rest.
         const auto listo = [&] {
-            return !Fila1().value(3).isEmpty() && Lineas(QStringLiteral("activa")).value(0) == kTitulo;
+            return !Fila1().value(3).isEmpty() && !Fila2().value(1).isEmpty() &&
+                   Lineas(QStringLiteral("activa")).value(0) == kTitulo;
         };
         const bool termino = PantallaX::Esperar(listo) && x.EsperarReposo() && PantallaX::Esperar(listo);
         QString fallo;
@@ -99,6 +108,8 @@ protected:
             fallo = QStringLiteral("the card data never reached the row; ");
         if (Fila1() != kFilaEsperada)
             fallo += QStringLiteral("row 1 is ") + Fila1().join(u'|') + QStringLiteral("; ");
+        if (Fila2() != kFila2Esperada)
+            fallo += QStringLiteral("row 2 is ") + Fila2().join(u'|') + QStringLiteral("; ");
         if (const QStringList m = Lineas(QStringLiteral("mensaje")); !m.isEmpty())
             fallo += QStringLiteral("asked: ") + m.join(QStringLiteral(" / "));
         x.Tecla(QStringLiteral("Escape"));
