@@ -118,10 +118,10 @@ public:
         } else {
             g_anticipados.push_back(this);
         }
-        qApp->installEventFilter(this);
+        AgregarFiltroAplicacion(this);
     }
     ~TecleoAnticipado() override {
-        qApp->removeEventFilter(this);
+        QuitarFiltroAplicacion(this);
         g_anticipados.erase(std::remove(g_anticipados.begin(), g_anticipados.end(), this), g_anticipados.end());
     }
     TecleoAnticipado(const TecleoAnticipado&) = delete;

@@ -122,10 +122,25 @@ bool VaDetrasDeLasGuardadas(QWidget* w, QEvent* e) {
     }
 }
 
-// One filter on the application: the input blocks first, then the platform's key and focus rules.
+std::vector<QPointer<QObject>>& FiltrosAgregados() {
+    static std::vector<QPointer<QObject>> f;
+    return f;
+}
+
+// One filter on the application: the filters added to it (the last added first), the input blocks, then the
+// platform's key and focus rules.
 class FiltroEntrada : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (!FiltrosAgregados().empty()) {
+            // A filter a handler adds or removes meanwhile changes only the events after this one.
+            const std::vector<QPointer<QObject>> filtros = FiltrosAgregados();
+            for (auto it = filtros.rbegin(); it != filtros.rend(); ++it) {
+                const auto& lista = FiltrosAgregados();
+                if (*it && std::find(lista.begin(), lista.end(), *it) != lista.end() && (*it)->eventFilter(o, e))
+                    return true;
+            }
+        }
         const QEvent::Type t = e->type();
         if (!Bloqueos().empty() && EsEntradaDeUsuario(t) && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
@@ -167,6 +182,18 @@ void DevolverTeclas(QWidget* ventana, std::vector<std::unique_ptr<QKeyEvent>> te
     for (auto& t : teclas)
         Guardar(ventana, std::move(t), nivel);
     PedirEntrega();
+}
+
+void AgregarFiltroAplicacion(QObject* filtro) {
+    InstalarFiltroEntrada();
+    QuitarFiltroAplicacion(filtro);
+    FiltrosAgregados().emplace_back(filtro);
+}
+
+void QuitarFiltroAplicacion(QObject* filtro) {
+    auto& f = FiltrosAgregados();
+    f.erase(std::remove_if(f.begin(), f.end(), [filtro](const QPointer<QObject>& p) { return !p || p == filtro; }),
+            f.end());
 }
 
 void InstalarFiltroEntrada() {

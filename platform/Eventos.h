@@ -49,6 +49,13 @@ private:
     bool conservaTeclas_ = false;
 };
 
+// A filter of every event of the application, run ahead of the platform's input rules, for as long as it
+// is added. Qt's own application filters cannot be added or removed while an event is being handled: Qt
+// puts a new one first in its list, so the filters already run on that event (the platform's key handling
+// among them) run on it once more when the handler returns (a key that opened a box handled twice).
+void AgregarFiltroAplicacion(QObject* filtro);
+void QuitarFiltroAplicacion(QObject* filtro);
+
 // Keys typed ahead for `ventana` that a window closed before it could take them (a dialog accepted while a
 // reader still typed on): they reach the control that then has the focus in `ventana`, in their order and
 // ahead of the keys typed after, once the handler that closed that window has returned and the event loop

@@ -3,6 +3,7 @@
 #include "components/CamposFormulario.h"
 #include "components/Utilidades.h"
 #include "framework/Finalizacion.h"
+#include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "core/Vb.h"
 #include "vouchers/lots/ComunLotes.h"
@@ -12,14 +13,11 @@
 #include <QKeyEvent>
 
 // Keeps the whole text of each key pressed in the dialog before the window's key handling turns it into a
-// key code. Installed on the application after the input filter, so it sees the key first; it only reads.
+// key code. Added to the application's filters, which run ahead of the window's key handling; it only reads.
 class DialogoLotes::TeclaEntera : public QObject {
 public:
-    explicit TeclaEntera(DialogoLotes* d) : QObject(d), d_(d) { qApp->installEventFilter(this); }
-    ~TeclaEntera() override {
-        if (qApp)
-            qApp->removeEventFilter(this);
-    }
+    explicit TeclaEntera(DialogoLotes* d) : QObject(d), d_(d) { AgregarFiltroAplicacion(this); }
+    ~TeclaEntera() override { QuitarFiltroAplicacion(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyPress && o->isWidgetType() && static_cast<QWidget*>(o)->window() == d_)
             d_->mTextoTecla = static_cast<QKeyEvent*>(e)->text();

@@ -19,6 +19,7 @@
 #include "components/Utilidades.h"
 #include "framework/ExisteRegistro.h"
 #include "framework/ModGlobal.h"
+#include "platform/Eventos.h"
 #include "platform/FlexGrid.h"
 #include "core/Prompt.h"
 #include "core/Vb.h"
@@ -140,7 +141,7 @@ private:
 class EntreAcciones : public QObject {
 public:
     EntreAcciones(QObject* padre, std::function<void()> f) : QObject(padre), f_(std::move(f)) {
-        qApp->installEventFilter(this);
+        AgregarFiltroAplicacion(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
         const QEvent::Type t = e->type();
