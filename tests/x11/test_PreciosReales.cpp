@@ -3,7 +3,9 @@
 // exported workbook: a cell passed over never writes back an old price over another workstation's; a refusal
 // at scanner speed takes none of the keys typed after it without a word; every price shows in the
 // workstation's writing, typed or read, as the reader of typed numbers takes it back; the workbook is valid,
-// holds the stored prices as numbers, and is the user's alone under the user's umask 077.
+// holds the stored prices as numbers, and is the user's alone under the user's umask 077; a box is answered
+// only by a key pressed once it could be seen.
+#include "support/CongelarAlAbrir.h"
 #include "GrillaEnPantalla.h"
 
 #include <QDir>
@@ -75,6 +77,45 @@ protected:
         ASSERT_TRUE(y.EsperarVentanaActiva(kPrincipal, 30000)) << y.SalidaPrograma().toStdString();
         ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(kRelvanta)), 0));
         ASSERT_TRUE(y.EsperarReposo(60000));
+    }
+    // `antes` typed on `p` at a scanner's speed opens box `titulo`; the program is held still from the moment
+    // it makes the box's window, so the window manager gives the box the focus before the program could paint
+    // it, and `durante` is typed then. Once the program goes on, the box is still there: none of those keys
+    // answered it.
+    static void TecleoAntesDeVerLaCaja(PantallaX& p, const QStringList& antes, const QString& titulo,
+                                       const QStringList& durante) {
+        CongelarAlAbrir congelar(p.Display(), p.Programa().processId());
+        ASSERT_TRUE(congelar.Listo());
+        ASSERT_TRUE(congelar.TeclearYDetener(p.Display(), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                                       QStringLiteral("0")} + antes));
+        ASSERT_TRUE(PantallaX::Esperar([&] { return p.VentanaActiva() == titulo; })) << p.VentanaActiva().toStdString();
+        ASSERT_TRUE(p.Teclas(durante, 0));
+        congelar.Seguir();
+        ASSERT_TRUE(p.EsperarReposo());
+        ASSERT_EQ(p.VentanaActiva().toStdString(), titulo.toStdString());
+    }
+    // After the refusal of "1.234" typed behind "21,5": back on the grid, the refused editor closed, only 21.5
+    // is stored (the second and third competitors keep `r2` and `r3`), and the log line of the box's words
+    // names `noTomado` as not taken.
+    void SoloElPrimerPrecio(const QString& r2, const QString& r3, const QString& noTomado) {
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+        x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
+        ASSERT_TRUE(EsperarQuieto());
+        EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), QStringLiteral("21.5"));
+        EXPECT_EQ(Precio(QStringLiteral("Relvanta2")), r2);
+        EXPECT_EQ(Precio(QStringLiteral("Relvanta3")), r3);
+        QString salida;
+        EXPECT_TRUE(EnElRegistro(x, noTomado, salida) && salida.contains(QStringLiteral("no se tomó"))) << salida.toStdString();
+    }
+    // Waits until `p`'s output (its log) holds `texto`.
+    static bool EnElRegistro(PantallaX& p, const QString& texto, QString& salida) {
+        return PantallaX::Esperar(
+            [&] {
+                p.Programa().waitForReadyRead(200);
+                salida += p.SalidaPrograma();
+                return salida.contains(texto);
+            },
+            10000);
     }
     // The text the current cell shows: Enter opens its editor with it, which is selected and copied; Escape
     // closes the editor without a change.
@@ -202,25 +243,48 @@ TEST_P(PreciosReales, UnRechazoATodaVelocidadNoSeComeElPrecioSiguiente) {
             ASSERT_EQ(x.VentanaActiva(), QStringLiteral("Aviso al Operador"));
             x.Tecla(QStringLiteral("Return"));
         }
-        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
-        x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
-        ASSERT_TRUE(EsperarQuieto());
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), QStringLiteral("21.5"));
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta2")), r2);
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta3")), r3);
-        // Named as not taken: the log line carries what the box says.
-        QString salida;
-        EXPECT_TRUE(PantallaX::Esperar(
-            [&] {
-                x.Programa().waitForReadyRead(200);
-                salida += x.SalidaPrograma();
-                return salida.contains(QStringLiteral("no se tomó")) && salida.contains(QStringLiteral("23,5"));
-            },
-            10000))
-            << salida.toStdString();
+        ASSERT_NO_FATAL_FAILURE(SoloElPrimerPrecio(r2, r3, QStringLiteral("23,5")));
     }
 }
 
+// Keys that reach a box after it has the focus but before it could be seen answer nothing; they are named in
+// it, and it stays until a key pressed once it shows. Held still as a loaded machine holds it: a refusal of
+// "1.234" typed at scanner speed after "21,5", with "23,5⏎" typed while it opens; and on two workstations, the
+// question about the other's price, with "2345,6⏎" typed while it opens. Nothing but what was answered is
+// stored; what was not taken is named (the log line carries the box's words).
+TEST_P(PreciosReales, UnaCajaNoLaContestaLoTecleadoAntesDeVerla) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const QString r2 = Precio(QStringLiteral("Relvanta2")), r3 = Precio(QStringLiteral("Relvanta3"));
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+    ASSERT_NO_FATAL_FAILURE(TecleoAntesDeVerLaCaja(x, TeclasDe(QStringLiteral("21,5")) + TeclasDe(QStringLiteral("1.234")),
+                                                   kAviso, TeclasDe(QStringLiteral("23,5"))));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(SoloElPrimerPrecio(r2, r3, QStringLiteral("23,5[Enter]")));
+    QString salida;
+
+    // B stores 4321 in the second competitor; A, whose screen still shows r2 there, types over it.
+    PantallaX y;
+    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
+    ASSERT_NO_FATAL_FAILURE(ACelda(y, 8));
+    y.Escribir(QStringLiteral("4321"));
+    y.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + kPrimera, 4321));
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 8));
+    ASSERT_NO_FATAL_FAILURE(TecleoAntesDeVerLaCaja(x, TeclasDe(QStringLiteral("1234,5")), kAviso,
+                                                   TeclasDe(QStringLiteral("2345,6"))));
+    x.Tecla(QStringLiteral("alt+s"));   // replaced, as asked
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + kPrimera, QStringLiteral("1234.5")));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(EsperarQuieto());
+    EXPECT_EQ(Precio(QStringLiteral("Relvanta3")), r3);
+    EXPECT_TRUE(EnElRegistro(x, QStringLiteral("2345,6[Enter]"), salida)) << salida.toStdString();
+}
+
+// Two workstations on relvanta 2. On A, the comment of row 3 and Enter leave the cursor on the own price,
+// which cannot be edited: "1234,5⏎" typed there opens the first competitor's editor with the whole number,
+// stored and shown as typed; so does "987,65⏎" at scanner speed on row 4. Then A types a price for the third
+// competitor of row 3 and leaves it in the editor; B finalizes the relvanta; A's Enter stores nothing: A is
+// told that another workstation finalized it, and from then on A's window takes no key as a price.
 // Two workstations on relvanta 2. On A, the comment of row 3 and Enter leave the cursor on the own price,
 // which cannot be edited: "1234,5⏎" typed there opens the first competitor's editor with the whole number,
 // stored and shown as typed; so does "987,65⏎" at scanner speed on row 4. Then A types a price for the third
