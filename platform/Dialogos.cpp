@@ -2,7 +2,7 @@
 
 #include "core/Prompt.h"
 #include "platform/Eventos.h"
-#include "platform/HoraServidorX.h"
+#include "platform/ServidorX.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -161,6 +161,13 @@ public:
             return false;
         auto* w = static_cast<QWidget*>(o);
         const QEvent::Type t = e->type();
+        if (!noTomada_ && w == d_ && t == QEvent::WindowDeactivate && d_->isHidden()) {
+            // Closing with the keyboard (Qt deactivates it before its window goes), it hands the keyboard
+            // back first: keys a scanner types on reach the window behind, not the gap until the window
+            // manager gives it.
+            PasarTecladoX(d_, anterior_);
+            return false;
+        }
         if (w == d_ && t == QEvent::Hide) {
             if (fin_)
                 fin_->quit();
@@ -194,7 +201,7 @@ public:
                 return true;
             }
             // A release whose press did not come here (the key that opened the dialog) is nobody's.
-            if (detras && t == QEvent::KeyRelease && !pulsadas_.removeOne(k->key()))
+            if (detras && t == QEvent::KeyRelease && !pulsadas_.removeOne(k->key()) && !EnCola(k->key()))
                 return true;
             if (detras && t == QEvent::KeyPress && !k->isAutoRepeat())
                 pulsadas_.append(k->key());
@@ -225,6 +232,11 @@ private:
             if (v && v == ventana)
                 return true;
         return false;
+    }
+    // Whether a press of `tecla` waits in the queue (its release came once the keyboard moved on).
+    bool EnCola(int tecla) const {
+        return std::any_of(cola_.begin(), cola_.end(),
+                           [tecla](const auto& k) { return k->type() == QEvent::KeyPress && k->key() == tecla; });
     }
     // The dialog's control that takes keys: its focused one, once the dialog is the active window.
     QWidget* Destino() const {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -139,6 +140,10 @@ bool PantallaX::IniciarGestor() {
 
 // waitForFinished(0) takes in the manager's end with no event loop running (a suite that starts its server
 // before its application).
+bool PantallaX::DetenerGestor(bool detener) {
+    return GestorVivo() && ::kill(static_cast<pid_t>(wm_.processId()), detener ? SIGSTOP : SIGCONT) == 0;
+}
+
 bool PantallaX::GestorVivo() { return wm_.state() == QProcess::Running && !wm_.waitForFinished(0); }
 
 QString PantallaX::EstadoGestor() {

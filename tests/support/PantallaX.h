@@ -86,6 +86,10 @@ public:
     // Puts `texto` on the clipboard, owned by xclip as another program would own it, and waits until the
     // clipboard reads it back: xclip's return does not tell that the server made it the owner yet.
     bool AlPortapapeles(const QString& texto, int msMax = 20000);
+    // Holds the window manager still (SIGSTOP), as a loaded machine holds it, or lets it go on; false when it
+    // is not running.
+    bool DetenerGestor(bool detener);
+
     // The geometry of the frame the window manager put around the active window: x, y, width, height.
     bool MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto);
     // The same of its client area (without the frame).

@@ -144,4 +144,34 @@ TEST_F(TarjetaTecleadaEnOrden, CadaTeclaLlegaASuCampoEnElOrdenTecleado) {
     }
 }
 
+// The card window accepted while the window manager is held still, as a loaded machine holds it, and the
+// pointer away from every window: the window gives the keyboard back before it goes, so "1 Return" typed
+// right after reach row 2, not the gap until the window manager would give it.
+TEST_F(TarjetaTecleadaEnOrden, LasTeclasTrasAceptarNoCaenEnElHueco) {
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }));
+    ASSERT_TRUE(x.EsperarReposo());
+    const qsizetype acepta = kTeclas.size() - 3;   // the Return that accepts the card window
+    bool enviadas = false;
+    x.Xdo(Orden(std::vector<int>(static_cast<size_t>(kTeclas.size()), 0), 0, acepta), &enviadas);
+    ASSERT_TRUE(enviadas);
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTarjeta));
+    x.Xdo({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}, &enviadas);
+    ASSERT_TRUE(enviadas);
+    ASSERT_TRUE(x.DetenerGestor(true));
+    struct Seguir {
+        PantallaX& x;
+        ~Seguir() { x.DetenerGestor(false); }
+    } seguir{x};
+    ASSERT_TRUE(x.Tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Fila1() == kFilaEsperada; })) << Fila1().join(u'|').toStdString();
+    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.Teclas({QStringLiteral("1"), QStringLiteral("Return")}, 0));
+    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.DetenerGestor(false));
+    EXPECT_TRUE(PantallaX::Esperar([&] { return Fila2() == kFila2Esperada; }, 5000)) << Fila2().join(u'|').toStdString();
+    EXPECT_EQ(Lineas(QStringLiteral("mensaje")), QStringList());
+}
+
 }  // namespace

@@ -1,0 +1,201 @@
+#include "platform/ServidorX.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A connection of its own: the program's is read by Qt's own thread, which would take the event that
+// carries the time. The server stamps a property change on a window nobody sees.
+struct RelojX {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t ventana = 0;
+    xcb_atom_t atomo = 0;
+    bool fallo = false;
+
+    bool Abrir() {
+        if (c || fallo)
+            return c != nullptr;
+        int pantalla = 0;
+        c = xcb_connect(nullptr, &pantalla);
+        if (!c || xcb_connection_has_error(c))
+            return Fallar();
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (; it.rem && pantalla > 0; --pantalla)
+            xcb_screen_next(&it);
+        if (!it.rem)
+            return Fallar();
+        ventana = xcb_generate_id(c);
+        const uint32_t mascara = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, ventana, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mascara);
+        const char nombre[] = "RV_HORA_SERVIDOR";
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(nombre)), nombre), nullptr);
+        if (!r)
+            return Fallar();
+        atomo = r->atom;
+        std::free(r);
+        return true;
+    }
+    bool Fallar() {
+        if (c)
+            xcb_disconnect(c);
+        c = nullptr;
+        fallo = true;
+        return false;
+    }
+    std::optional<quint32> Hora() {
+        if (!Abrir())
+            return std::nullopt;
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, ventana, atomo, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c);
+        while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+            const bool es = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const quint32 hora = es ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+            std::free(e);
+            if (es)
+                return hora;
+        }
+        Fallar();
+        return std::nullopt;
+    }
+};
+
+// While a window closes, the keyboard handed on: the keys the server sent the closing window before it
+// had the keyboard no more reach the window it went to, in their order. A mark the program sends itself
+// right behind the handover ends it: the server puts the mark behind every key it sent before. One per
+// application and connection, gone with the application.
+class RelevoTecladoX : public QObject, public QAbstractNativeEventFilter {
+public:
+    static RelevoTecladoX* De(xcb_connection_t* c) {
+        static QPointer<RelevoTecladoX> relevo;
+        if (!relevo || relevo->c_ != c) {
+            delete relevo.data();
+            relevo = new RelevoTecladoX(c);
+            if (!relevo->Abrir()) {
+                delete relevo.data();
+                return nullptr;
+            }
+        }
+        return relevo;
+    }
+    void Pasar(xcb_window_t de, xcb_window_t a) {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, a, XCB_CURRENT_TIME);
+        const quint32 n = ++marcas_;
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = ventana_;
+        ev.type = atomo_;
+        ev.data.data32[0] = n;
+        // With no event mask the server sends it to the window's maker: this program.
+        xcb_send_event(c_, 0, ventana_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+        xcb_flush(c_);
+        relevos_.push_back({de, a, n, {}});
+        // Should the mark never come, the window's number may be given again later.
+        QTimer::singleShot(10000, this, [this, n] { Terminar(n); });
+    }
+    bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override {
+        if (tipo != "xcb_generic_event_t" || relevos_.empty())
+            return false;
+        auto* e = static_cast<xcb_generic_event_t*>(mensaje);
+        const uint8_t t = e->response_type & 0x7f;
+        if (t == XCB_CLIENT_MESSAGE) {
+            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+            if (m->window != ventana_ || m->type != atomo_)
+                return false;
+            Terminar(m->data.data32[0]);
+            return true;
+        }
+        if (t != XCB_KEY_PRESS && t != XCB_KEY_RELEASE)
+            return false;
+        auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+        for (Relevo& r : relevos_) {
+            if (k->event != r.de)
+                continue;
+            if (t == XCB_KEY_PRESS) {
+                r.pulsadas.append(k->detail);
+            } else if (!r.pulsadas.removeOne(k->detail)) {
+                return true;   // the release of a key the closing window took
+            }
+            k->event = r.a;
+            k->child = XCB_NONE;
+            return false;
+        }
+        return false;
+    }
+
+private:
+    struct Relevo {
+        xcb_window_t de;
+        xcb_window_t a;
+        quint32 marca;
+        QList<uint8_t> pulsadas;
+    };
+
+    explicit RelevoTecladoX(xcb_connection_t* c) : QObject(QCoreApplication::instance()), c_(c) {}
+    bool Abrir() {
+        const char nombre[] = "RV_RELEVO_TECLADO";
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(nombre)), nombre), nullptr);
+        if (!r)
+            return false;
+        atomo_ = r->atom;
+        std::free(r);
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        if (!it.rem)
+            return false;
+        ventana_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, ventana_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        return true;
+    }
+    void Terminar(quint32 marca) {
+        relevos_.erase(std::remove_if(relevos_.begin(), relevos_.end(), [marca](const Relevo& r) { return r.marca == marca; }),
+                       relevos_.end());
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t ventana_ = 0;
+    xcb_atom_t atomo_ = 0;
+    quint32 marcas_ = 0;
+    std::vector<Relevo> relevos_;
+};
+
+xcb_connection_t* ConexionPrograma() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
+void PasarTecladoX(QWidget* de, QWidget* a) {
+    xcb_connection_t* c = ConexionPrograma();
+    if (!c || !de || !a || !a->window()->isVisible() || !de->window()->testAttribute(Qt::WA_WState_Created))
+        return;
+    if (RelevoTecladoX* relevo = RelevoTecladoX::De(c))
+        relevo->Pasar(static_cast<xcb_window_t>(de->window()->winId()), static_cast<xcb_window_t>(a->window()->winId()));
+}
+
+std::optional<quint32> HoraServidorX() {
+    xcb_connection_t* programa = ConexionPrograma();
+    if (!programa)
+        return std::nullopt;
+    // A round trip on the program's own connection: what it drew has reached the server.
+    std::free(xcb_get_input_focus_reply(programa, xcb_get_input_focus(programa), nullptr));
+    static RelojX reloj;
+    return reloj.Hora();
+}
