@@ -117,6 +117,15 @@ public:
                 otro->Ceder(noTomada_);
         } else {
             g_anticipados.push_back(this);
+            // Keys given back to the window behind and still waiting (typed after the key that opened this
+            // one) were typed for it: left there they would wait until it closed, and reach the wrong window.
+            for (auto& k : TomarTeclasGuardadas()) {
+                if (k->type() == QEvent::KeyPress && !k->isAutoRepeat())
+                    pulsadas_.append(k->key());
+                else if (k->type() == QEvent::KeyRelease)
+                    pulsadas_.removeOne(k->key());
+                cola_.push_back(std::move(k));
+            }
         }
         AgregarFiltroAplicacion(this);
     }

@@ -184,6 +184,15 @@ void DevolverTeclas(QWidget* ventana, std::vector<std::unique_ptr<QKeyEvent>> te
     PedirEntrega();
 }
 
+std::vector<std::unique_ptr<QKeyEvent>> TomarTeclasGuardadas() {
+    TeclasGuardadas& g = Guardadas();
+    std::vector<std::unique_ptr<QKeyEvent>> teclas;
+    for (auto& t : g.teclas)
+        teclas.push_back(std::move(t));
+    g.teclas.clear();
+    return teclas;
+}
+
 void AgregarFiltroAplicacion(QObject* filtro) {
     InstalarFiltroEntrada();
     QuitarFiltroAplicacion(filtro);

@@ -62,6 +62,10 @@ void QuitarFiltroAplicacion(QObject* filtro);
 // now running comes round.
 void DevolverTeclas(QWidget* ventana, std::vector<std::unique_ptr<QKeyEvent>> teclas);
 
+// The keys still waiting to be handed on (given back, or kept by a load), in their order, taken away: a
+// window that opens over theirs was the next thing they were typed for.
+std::vector<std::unique_ptr<QKeyEvent>> TomarTeclasGuardadas();
+
 // Whether a guard that keeps keys (BloqueoEntrada::ConservarTeclas) holds this widget's window: a key typed
 // at it is kept for afterwards.
 bool TeclasConservadasPara(const QWidget* w);

@@ -9,6 +9,7 @@
 
 #include <random>
 
+#include "EstacionPrueba.h"
 #include "SustitutoEnPantalla.h"
 #include "support/CongelarAlAbrir.h"
 
@@ -172,6 +173,38 @@ TEST_F(TarjetaTecleadaEnOrden, LasTeclasTrasAceptarNoCaenEnElHueco) {
     ASSERT_TRUE(x.DetenerGestor(false));
     EXPECT_TRUE(PantallaX::Esperar([&] { return Fila2() == kFila2Esperada; }, 5000)) << Fila2().join(u'|').toStdString();
     EXPECT_EQ(Lineas(QStringLiteral("mensaje")), QStringList());
+}
+
+// Two windows that take keys typed ahead, one right after the other, at a scanner's pace: the card window
+// cancelled with Escape, the dollar account on the next row and its rate and quantity typed before the
+// currency window shows. The keys the card window gave back reach the currency window, not the row after it
+// closes; under es_AR and C, the rate in the workstation's sign.
+TEST_F(TarjetaTecleadaEnOrden, DosVentanasSeguidasAlRitmoDelLector) {
+    const EstacionEnPantalla c{"C", QStringLiteral("."), QStringLiteral("period")};
+    for (const EstacionEnPantalla* e : {&kEstacionArgentina, &c}) {
+        SCOPED_TRACE(e->locale);
+        QFile::remove(resultados);
+        ASSERT_TRUE(IniciarEnEstacion(x, *e, programa, {base.Ruta(), resultados}));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }));
+        ASSERT_TRUE(x.EsperarReposo());
+        QStringList teclas = kTeclas.mid(0, kAbreTarjeta);
+        teclas << QStringList{"4", "5", "Escape", "2", "Return"} << TeclasDe(QStringLiteral("3") + e->signo + u'5', *e)
+               << QStringList{"Return", "2", "Return", "alt+a"};
+        x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas);
+        const auto listo = [&] { return Celdas(2).value(16) == "2" && Lineas(QStringLiteral("activa")).value(0) == kTitulo; };
+        EXPECT_TRUE(PantallaX::Esperar(listo) && x.EsperarReposo() && PantallaX::Esperar(listo))
+            << "active: " << x.VentanaActiva().toStdString();
+        const QStringList fila2 = Celdas(2);
+        EXPECT_EQ(QStringList({fila2.value(0), fila2.value(1), fila2.value(7), fila2.value(16), fila2.value(17)}),
+                  QStringList({"2", "CAJA DÓLARES", QStringLiteral("7") + e->signo + QStringLiteral("00"), "2", "3.5"}));
+        EXPECT_EQ(Celdas(1).mid(9, 5), QStringList({"", "", "", "", ""}));
+        EXPECT_EQ(Lineas(QStringLiteral("mensaje")), QStringList());
+        x.Tecla(QStringLiteral("Escape"));
+        if (!x.ProgramaTerminado(20000))
+            x.Programa().kill();
+        x.ProgramaTerminado(20000);
+    }
 }
 
 }  // namespace
