@@ -170,10 +170,10 @@ public:
             return false;
         auto* w = static_cast<QWidget*>(o);
         const QEvent::Type t = e->type();
-        if (!noTomada_ && w == d_ && t == QEvent::WindowDeactivate && d_->isHidden()) {
+        if (w == d_ && t == QEvent::WindowDeactivate && d_->isHidden()) {
             // Closing with the keyboard (Qt deactivates it before its window goes), it hands the keyboard
             // back first: keys a scanner types on reach the window behind, not the gap until the window
-            // manager gives it.
+            // manager gives it. A box answered too: the clerk types on at the window it was over.
             PasarTecladoX(d_, anterior_);
             return false;
         }
@@ -203,6 +203,8 @@ public:
             if (!e->spontaneous())
                 return false;
             auto* k = static_cast<QKeyEvent*>(e);
+            if (noTomada_ && !detras && d_->isHidden())
+                return TrasLaCaja(*k);
             if (noTomada_)
                 return detras ? DetrasDeLaCaja(w, *k) : EnLaCaja(*k);
             if (t == QEvent::ShortcutOverride) {
@@ -322,6 +324,24 @@ private:
         noTomada_(k);
         return true;
     }
+    // A key that reached the box once it was answered (read with the answer, before its window went): typed
+    // for the window it was over, after the answer; it goes there in its order.
+    bool TrasLaCaja(QKeyEvent& k) {
+        if (k.type() == QEvent::ShortcutOverride) {
+            k.accept();
+            return true;
+        }
+        if (k.type() == QEvent::KeyRelease && tomadas_.removeOne(k.key()))
+            return true;   // the release of the key that answered it
+        for (TecleoAnticipado* otro : g_anticipados)
+            if (otro->d_ && otro->d_ == anterior_) {
+                otro->cola_.emplace_back(static_cast<QKeyEvent*>(k.clone()));
+                QTimer::singleShot(0, otro, [otro] { otro->Entregar(); });
+                return true;
+            }
+        tras_.emplace_back(static_cast<QKeyEvent*>(k.clone()));
+        return true;
+    }
     bool DetrasDeLaCaja(QWidget* w, QKeyEvent& k) {
         if (TeclasConservadasPara(w))
             return false;   // a load's guard keeps it for afterwards
@@ -348,13 +368,20 @@ private:
     std::optional<quint32> horaVista_;
     QElapsedTimer reloj_;
     QList<int> tomadas_;
+    std::vector<std::unique_ptr<QKeyEvent>> tras_;   // typed after its answer, for the window behind
+
+public:
+    // After the box: the keys typed after its answer that reached it go to the window it was over.
+    void DevolverTras() { DevolverTeclas(anterior_, std::move(tras_)); }
 };
 
 }  // namespace
 
 int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada) {
     TecleoAnticipado t(dialogo, noTomada ? noTomada : [](const QKeyEvent&) {});
-    return QApplication::activeModalWidget() ? t.EjecutarModal() : t.Ejecutar();
+    const int r = QApplication::activeModalWidget() ? t.EjecutarModal() : t.Ejecutar();
+    t.DevolverTras();
+    return r;
 }
 
 int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado) {

@@ -207,4 +207,42 @@ TEST_F(TarjetaTecleadaEnOrden, DosVentanasSeguidasAlRitmoDelLector) {
     }
 }
 
+// A refusal over the card window (instalments beyond the bound) while the card data are typed on at a
+// scanner's pace, "99" typed while the box opens. The box answered with the window manager held still, the
+// clerk types on at once: the instalments mended, the rest of the card and the next row. No key is lost in
+// the gap until the window manager would give the keyboard back, nor read by the box after its answer.
+TEST_F(TarjetaTecleadaEnOrden, UnRechazoSobreLaTarjetaYSeSigueTecleando) {
+    const QString aviso = QStringLiteral("Aviso al operador");
+    ASSERT_TRUE(x.IniciarPrograma(QStringLiteral("/usr/bin/env"),
+                                  {QStringLiteral("RV_CAJAS_REALES=1"), programa, base.Ruta(), resultados}));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }));
+    ASSERT_TRUE(x.EsperarReposo());
+    const qsizetype cuotas = kTeclas.size() - 8;   // the instalments typed
+    QStringList teclas = kTeclas.mid(0, cuotas);
+    teclas << QStringList{"2", "0", "0", "0", "Return", "9", "9"};
+    bool enviadas = false;
+    x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas, &enviadas);
+    ASSERT_TRUE(enviadas);
+    ASSERT_TRUE(x.EsperarVentanaActiva(aviso));
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Xdo({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}, &enviadas);
+    ASSERT_TRUE(enviadas);
+    ASSERT_TRUE(x.DetenerGestor(true));
+    struct Seguir {
+        PantallaX& x;
+        ~Seguir() { x.DetenerGestor(false); }
+    } seguir{x};
+    ASSERT_TRUE(x.Teclas(QStringList{"Return", "BackSpace", "BackSpace", "BackSpace", "BackSpace"} + kTeclas.mid(cuotas), 0));
+    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.DetenerGestor(false));
+    const auto listo = [&] { return Fila2() == kFila2Esperada && Lineas(QStringLiteral("activa")).value(0) == kTitulo; };
+    EXPECT_TRUE(PantallaX::Esperar(listo) && x.EsperarReposo() && PantallaX::Esperar(listo))
+        << "active: " << x.VentanaActiva().toStdString();
+    EXPECT_EQ(Fila1(), kFilaEsperada);
+    EXPECT_EQ(Fila2(), kFila2Esperada);
+    x.Tecla(QStringLiteral("Escape"));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
 }  // namespace

@@ -120,8 +120,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!ConectarBaseDePrueba(argv[1])) return 3;
-    // Every message is recorded and answered by its default, so a run never waits on a box.
-    ServicioMensajes::Guionizar();
+    // Every message is recorded and answered by its default, so a run never waits on a box; with
+    // RV_CAJAS_REALES=1 the boxes show and wait for their keys (recorded only in the program's log).
+    if (qEnvironmentVariableIntValue("RV_CAJAS_REALES") != 1)
+        ServicioMensajes::Guionizar();
 
     RegistroTotales reg;
     reg.pParcial = reg.pNetoNoGravado = reg.pTotal =
