@@ -44,6 +44,20 @@ QStringList Orden(const std::vector<int>& pausas, qsizetype desde, qsizetype has
 
 class TarjetaTecleadaEnOrden : public SustitutoEnPantalla {
 protected:
+    // The pointer moved off every window and the window manager held still, as a loaded machine holds it,
+    // until the guard goes.
+    struct GestorDetenido {
+        PantallaX& x;
+        bool ok = false;
+        explicit GestorDetenido(PantallaX& p) : x(p) {
+            bool movido = false;
+            x.Xdo({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}, &movido);
+            ok = movido && x.DetenerGestor(true);
+        }
+        ~GestorDetenido() { x.DetenerGestor(false); }
+        GestorDetenido(const GestorDetenido&) = delete;
+        GestorDetenido& operator=(const GestorDetenido&) = delete;
+    };
     TarjetaTecleadaEnOrden()
         : SustitutoEnPantalla(QStringLiteral("relvanta-pagos"),
                               {QStringLiteral("vouchers_pagos.sql"), QStringLiteral("vouchers_pagos_dialogo.sql")}) {}
@@ -158,13 +172,8 @@ TEST_F(TarjetaTecleadaEnOrden, LasTeclasTrasAceptarNoCaenEnElHueco) {
     x.Xdo(Orden(std::vector<int>(static_cast<size_t>(kTeclas.size()), 0), 0, acepta), &enviadas);
     ASSERT_TRUE(enviadas);
     ASSERT_TRUE(x.EsperarVentanaActiva(kTarjeta));
-    x.Xdo({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}, &enviadas);
-    ASSERT_TRUE(enviadas);
-    ASSERT_TRUE(x.DetenerGestor(true));
-    struct Seguir {
-        PantallaX& x;
-        ~Seguir() { x.DetenerGestor(false); }
-    } seguir{x};
+    GestorDetenido detenido(x);
+    ASSERT_TRUE(detenido.ok);
     ASSERT_TRUE(x.Tecla(QStringLiteral("Return")));
     ASSERT_TRUE(PantallaX::Esperar([&] { return Fila1() == kFilaEsperada; })) << Fila1().join(u'|').toStdString();
     ASSERT_TRUE(x.EsperarReposo());
@@ -226,13 +235,8 @@ TEST_F(TarjetaTecleadaEnOrden, UnRechazoSobreLaTarjetaYSeSigueTecleando) {
     ASSERT_TRUE(enviadas);
     ASSERT_TRUE(x.EsperarVentanaActiva(aviso));
     ASSERT_TRUE(x.EsperarReposo());
-    x.Xdo({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}, &enviadas);
-    ASSERT_TRUE(enviadas);
-    ASSERT_TRUE(x.DetenerGestor(true));
-    struct Seguir {
-        PantallaX& x;
-        ~Seguir() { x.DetenerGestor(false); }
-    } seguir{x};
+    GestorDetenido detenido(x);
+    ASSERT_TRUE(detenido.ok);
     ASSERT_TRUE(x.Teclas(QStringList{"Return", "BackSpace", "BackSpace", "BackSpace", "BackSpace"} + kTeclas.mid(cuotas), 0));
     ASSERT_TRUE(x.EsperarReposo());
     ASSERT_TRUE(x.DetenerGestor(false));
