@@ -163,7 +163,11 @@ public:
         return resultado;
     }
     // A box over a window that runs modal itself: modal as that window, with the same check of its keys.
-    int EjecutarModal() { return d_->exec(); }
+    int EjecutarModal() {
+        const int resultado = d_->exec();
+        Devolver();
+        return resultado;
+    }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         if (!d_ || !o->isWidgetType())
@@ -203,10 +207,8 @@ public:
             if (!e->spontaneous())
                 return false;
             auto* k = static_cast<QKeyEvent*>(e);
-            if (noTomada_ && !detras && d_->isHidden())
-                return TrasLaCaja(*k);
             if (noTomada_)
-                return detras ? DetrasDeLaCaja(w, *k) : EnLaCaja(*k);
+                return detras ? DetrasDeLaCaja(w, *k) : d_->isHidden() ? TrasLaCaja(*k) : EnLaCaja(*k);
             if (t == QEvent::ShortcutOverride) {
                 e->accept();   // no shortcut fires ahead of the keys typed before it
                 return true;
@@ -270,7 +272,8 @@ private:
         }
         entregando_ = false;
     }
-    // The dialog closed with keys still waiting: they were typed for what follows it.
+    // Closed with keys still waiting (a dialog's queue, or those read with a box's answer): they were typed for
+    // what follows it.
     void Devolver() {
         std::vector<std::unique_ptr<QKeyEvent>> resto;
         QList<int> pulsadas;
@@ -283,6 +286,7 @@ private:
         }
         cola_.clear();
         DevolverTeclas(anterior_, std::move(resto));
+        DevolverTeclas(anterior_, std::move(tras_));
     }
     // A box opened over this dialog: the keys still waiting were typed before it showed.
     void Ceder(const std::function<void(const QKeyEvent&)>& noTomada) {
@@ -369,19 +373,13 @@ private:
     QElapsedTimer reloj_;
     QList<int> tomadas_;
     std::vector<std::unique_ptr<QKeyEvent>> tras_;   // typed after its answer, for the window behind
-
-public:
-    // After the box: the keys typed after its answer that reached it go to the window it was over.
-    void DevolverTras() { DevolverTeclas(anterior_, std::move(tras_)); }
 };
 
 }  // namespace
 
 int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada) {
     TecleoAnticipado t(dialogo, noTomada ? noTomada : [](const QKeyEvent&) {});
-    const int r = QApplication::activeModalWidget() ? t.EjecutarModal() : t.Ejecutar();
-    t.DevolverTras();
-    return r;
+    return QApplication::activeModalWidget() ? t.EjecutarModal() : t.Ejecutar();
 }
 
 int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado) {

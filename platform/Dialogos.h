@@ -30,7 +30,8 @@ int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado = false);
 // each such press goes to `noTomada`, which names it, and every other input to the windows behind is
 // dropped, as a modal box drops it. Keys a guard keeps for after a load (BloqueoEntrada::ConservarTeclas)
 // stay that guard's. Over a window that runs modal itself (a dialog's own refusal) the box runs modal as that
-// window does: the window system hands the focus back to it only so. Returns what exec() would. For a real
+// window does: the window system hands the focus back to it only so. Keys that reach it once answered were
+// typed for the window it was over: they go there, in their order. Returns what exec() would. For a real
 // display only; no hook runs.
 int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada);
 

@@ -16,6 +16,23 @@
 
 namespace {
 
+// The atom named `nombre` on `c`; 0 when the server cannot say.
+xcb_atom_t Atomo(xcb_connection_t* c, const char* nombre) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(nombre)), nombre), nullptr);
+    const xcb_atom_t atomo = r ? r->atom : 0;
+    std::free(r);
+    return atomo;
+}
+
+// A window nobody sees, on `raiz`, that only carries events (`mascara`: those it asks for).
+xcb_window_t VentanaInvisible(xcb_connection_t* c, xcb_window_t raiz, uint32_t mascara) {
+    const xcb_window_t ventana = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, ventana, raiz, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mascara);
+    return ventana;
+}
+
 // A connection of its own: the program's is read by Qt's own thread, which would take the event that
 // carries the time. The server stamps a property change on a window nobody sees.
 struct RelojX {
@@ -36,18 +53,9 @@ struct RelojX {
             xcb_screen_next(&it);
         if (!it.rem)
             return Fallar();
-        ventana = xcb_generate_id(c);
-        const uint32_t mascara = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, ventana, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mascara);
-        const char nombre[] = "RV_HORA_SERVIDOR";
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(nombre)), nombre), nullptr);
-        if (!r)
-            return Fallar();
-        atomo = r->atom;
-        std::free(r);
-        return true;
+        ventana = VentanaInvisible(c, it.data->root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+        atomo = Atomo(c, "RV_HORA_SERVIDOR");
+        return atomo ? true : Fallar();
     }
     bool Fallar() {
         if (c)
@@ -147,19 +155,11 @@ private:
 
     explicit RelevoTecladoX(xcb_connection_t* c) : QObject(QCoreApplication::instance()), c_(c) {}
     bool Abrir() {
-        const char nombre[] = "RV_RELEVO_TECLADO";
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(nombre)), nombre), nullptr);
-        if (!r)
+        atomo_ = Atomo(c_, "RV_RELEVO_TECLADO");
+        const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        if (!atomo_ || !it.rem)
             return false;
-        atomo_ = r->atom;
-        std::free(r);
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        if (!it.rem)
-            return false;
-        ventana_ = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, ventana_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        ventana_ = VentanaInvisible(c_, it.data->root, XCB_EVENT_MASK_NO_EVENT);
         QCoreApplication::instance()->installNativeEventFilter(this);
         return true;
     }
