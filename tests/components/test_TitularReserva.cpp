@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +142,50 @@ TEST(TitularReserva, UnaCorridaMuertaEsAbandonadaParaCualquieraSoloSiSuCandadoLo
         SCOPED_TRACE(c.titular.toStdString());
         EXPECT_EQ(titular::Abandonada(*datos, c.titular, yo), c.abandonada);
     }
+}
+
+// While a run holds its lock, another user of the shared folder swaps the lock file for one of their own (made
+// by handing it to "nobody"; the test runs as the superuser): no run's life is told through it, so the live
+// run's numbers stay held, no run takes its lock in it, and a start refuses the database, naming the file and
+// its owner.
+TEST(TitularReserva, ElArchivoDeCorridasDeOtroUsuarioNoDiceQuienVive) {
+    AplicacionDePrueba();
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    auto datos = base.Abrir();
+    ASSERT_TRUE(datos);
+    const QString yo = titular::DeEsteProceso(QStringLiteral("demo"));
+    const CorridaViva viva(*datos);
+    const QString suyo = viva.Titular(QStringLiteral("ana"), QStringLiteral("PC9"));
+    const quint64 numero = suyo.section(QLatin1Char('|'), -1).mid(1).toULongLong();
+    ASSERT_TRUE(suyo.section(QLatin1Char('|'), -1).startsWith(QLatin1Char('@'))) << suyo.toStdString();
+    ASSERT_EQ(titular::SenalDeVida::Viva(*datos, numero), std::optional<bool>(true));
+    if (::geteuid() != 0) {
+        std::fprintf(stderr, "[TitularReserva] not run by the superuser: no file of another user can be made; the owner "
+                             "rule is checked on its own (test_core, ArchivosAjenos)\n");
+        return;
+    }
+    const QString corridas = base.Ruta() + QStringLiteral("-corridas");
+    ASSERT_TRUE(QFile::remove(corridas));
+    {
+        QFile f(corridas);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(corridas).constData(), 0666), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(corridas).constData(), 65534, 65534), 0);
+
+    EXPECT_FALSE(titular::SenalDeVida::Viva(*datos, numero).has_value());
+    EXPECT_FALSE(titular::Abandonada(*datos, suyo, yo));
+    {
+        titular::SenalDeVida otra(*datos);
+        EXPECT_FALSE(otra.Tomada());
+    }
+    AccesoDatos arranque;
+    EXPECT_FALSE(base.Conectar(arranque));
+    ASSERT_FALSE(arranque.Errores().Vacia());
+    const QString error = arranque.Errores().Item(arranque.Errores().Count() - 1).Descripcion;
+    EXPECT_TRUE(error.contains(QLatin1Char('"') + corridas + QLatin1Char('"')) && error.contains(QStringLiteral("65534")))
+        << error.toStdString();
 }
 
 // A person is told the workstation and the user holding a number, never the run's token.
