@@ -455,4 +455,20 @@ TEST_F(ReportesTest, UnReporteMuertoNoDejaUnPdfAMedias) {
     EXPECT_EQ(quedan, esperadas);
 }
 
+// A share that gives neither nameless files nor locks: a named report and one under a name of its own both fail,
+// saying the folder gives no locks, and leave nothing behind, try after try.
+TEST_F(ReportesTest, UnaCarpetaSinBloqueosLoDiceYNoDejaNada) {
+    const CarpetaSinBloqueos compartida;
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    const QString ruta = QDir(salida.path()).filePath(QStringLiteral("relvanta.pdf"));
+    for (int intento = 0; intento < 3; ++intento) {
+        for (const QString& nombre : {ruta, QString()}) {
+            EXPECT_EQ(reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), nombre), QString());
+            EXPECT_TRUE(reportes.UltimoError().contains(QStringLiteral("la carpeta no da bloqueos de archivos")))
+                << qPrintable(reportes.UltimoError());
+        }
+    }
+    EXPECT_TRUE(Todas(salida.path()).isEmpty()) << Todas(salida.path()).join(u' ').toStdString();
+}
+
 }  // namespace
