@@ -62,6 +62,23 @@ QByteArray NombreOculto(const QString& nombre) {
 
 QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
+// The first `largo` bytes of the file written from `datos` (or read into it); false with errno otherwise.
+bool Entero(int fd, char* datos, qsizetype largo, bool escribir) {
+    for (qsizetype hecho = 0; hecho < largo;) {
+        const auto resto = static_cast<size_t>(largo - hecho);
+        const ssize_t n = escribir ? ::pwrite(fd, datos + hecho, resto, hecho) : ::pread(fd, datos + hecho, resto, hecho);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        hecho += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString LetrasAlAzar(int cuantas) {
@@ -163,34 +180,13 @@ bool ArchivoPrivado::Asentado(qint64 largo) {
 }
 
 bool ArchivoPrivado::EscribirEntero(const QByteArray& datos) {
-    const QString no = QStringLiteral("No se pudo escribir el archivo");
-    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0)
-        return fallar(no);
-    for (qsizetype hecho = 0; hecho < datos.size();) {
-        const ssize_t n = ::pwrite(fd_, datos.constData() + hecho, static_cast<size_t>(datos.size() - hecho), hecho);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return fallar(no);
-        }
-        hecho += n;
-    }
+    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0 || !Entero(fd_, const_cast<char*>(datos.constData()), datos.size(), true))
+        return fallar(QStringLiteral("No se pudo escribir el archivo"));
     if (!Asentado(datos.size()))
         return false;
     QByteArray leido(datos.size(), Qt::Uninitialized);
-    for (qsizetype hecho = 0; hecho < leido.size();) {
-        const ssize_t n = ::pread(fd_, leido.data() + hecho, static_cast<size_t>(leido.size() - hecho), hecho);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return fallar(QStringLiteral("No se pudo leer lo escrito"));
-        }
-        hecho += n;
-    }
+    if (!Entero(fd_, leido.data(), leido.size(), false))
+        return fallar(QStringLiteral("No se pudo leer lo escrito"));
     if (leido != datos) {
         error_ = QStringLiteral("Lo escrito no se lee igual");
         return false;

@@ -379,20 +379,15 @@ TEST_F(ReportesTest, DISABLED_ReporteBajoUnLimite) {
     const QString carpeta = qEnvironmentVariable(kVariableLimite);
     if (carpeta.isEmpty())
         GTEST_SKIP();
-    ::signal(SIGXFSZ, SIG_IGN);   // as the program's own handler: the write fails instead of ending the process
     reportes.setCarpetaSalida(carpeta);
     reportes.setMostrarErrores(false);
     reportes.SeleccionarRegistros(QStringLiteral("T.C"), 40);
-    struct rlimit antes {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
-    struct rlimit limite = antes;
-    limite.rlim_cur = 8 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const LimiteDeTamano limite(8 * 1024);
+    ASSERT_TRUE(limite.Valido());
     for (const QString& ruta : {QDir(carpeta).filePath(QStringLiteral("relvanta.pdf")), QString()}) {
         const QString hecho = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), ruta);
         std::printf("REPORTE %s|%s\n", qPrintable(hecho), qPrintable(reportes.UltimoError().replace(u'\n', u' ')));
     }
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
     std::fflush(stdout);
 }
 

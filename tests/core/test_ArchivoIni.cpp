@@ -12,13 +12,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <thread>
 
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -235,9 +233,7 @@ TEST(ArchivoIniLugar, DISABLED_EscribirConPocoLugar) {
     const QString guion = qEnvironmentVariable(kVariableLugar);
     if (guion.isEmpty())
         GTEST_SKIP();
-    ::signal(SIGXFSZ, SIG_IGN);   // as the program's own handler: the write fails instead of ending the process
     const QString carpeta = guion.section(u'|', 0, 0);
-    const rlim_t limite = guion.section(u'|', 1, 1).toULongLong();
     const QString ruta = QDir(carpeta).filePath(QStringLiteral("ventanas.ini"));
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -245,16 +241,13 @@ TEST(ArchivoIniLugar, DISABLED_EscribirConPocoLugar) {
     f.close();
     ArchivoIni ini;
     ini.FijarCarpetaConfiguracion(carpeta);
-    struct rlimit previo {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previo), 0);
-    if (limite > 0) {
-        struct rlimit r = previo;
-        r.rlim_cur = limite;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &r), 0);
+    bool escrito = false;
+    {
+        const LimiteDeTamano limite(guion.section(u'|', 1, 1).toULongLong());
+        ASSERT_TRUE(limite.Valido());
+        escrito = ini.EscribirValor(QStringLiteral("ventanas.ini"), QStringLiteral("Ventanas"), QStringLiteral("frmNueva/Geometria"),
+                                    QString(88, u'Q'));
     }
-    const bool escrito = ini.EscribirValor(QStringLiteral("ventanas.ini"), QStringLiteral("Ventanas"),
-                                           QStringLiteral("frmNueva/Geometria"), QString(88, u'Q'));
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previo), 0);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray despues = f.readAll();
     std::printf("RESULTADO %d|%d|%d\n", escrito ? 1 : 0, despues == antes ? 1 : 0, static_cast<int>(Ocultos(carpeta).size()));

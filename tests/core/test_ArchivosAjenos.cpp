@@ -2,7 +2,7 @@
 // memory, the run lock) are neither read nor replayed: the connection refuses, naming the file and its owner,
 // and the company file stays byte for byte as it was. The owner rule on its own; cases drawn from a fixed seed
 // against it; and a log and a hot journal made on a copy of the file (SupervisorAcceso turned into the
-// intruder's login), first admitted, to show SQLite would take them, then as another user's. Another user's
+// intruder's login), as another user's, then as the user's running, to show SQLite would take them. Another user's
 // file is made by handing it to "nobody" where the test runs as the superuser.
 #include <gtest/gtest.h>
 
@@ -187,7 +187,6 @@ protected:
         ASSERT_TRUE(aparte.isValid());
         ASSERT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
     }
-    QString Copia() const { return aparte.filePath(QStringLiteral("copia.db")); }
     // The start's connection on the file beside `lado` holding `contenido`, owned by `dueno`: whether it opened,
     // and its error.
     bool Conectar(const char* lado, const QByteArray& contenido, uid_t dueno, QString& error) {
@@ -214,51 +213,36 @@ protected:
     QTemporaryDir aparte;
 };
 
-// The log admitted is replayed (what SQLite does with it); another user's is neither read nor replayed, by the
-// start's check nor by SQLite's own opening of it.
-TEST_F(LadoDeUnaCopia, ElLogDeOtroUsuarioNoSeRepite) {
-    const QByteArray log = LogDeUnaCopia(base.Ruta(), Copia(), kIntruso);
+// A log or hot journal of another user's beside the file is neither read nor replayed, by the start's check nor
+// by SQLite's own opening of it: the file keeps every byte, and what was planted stays as it was. The same of the
+// user running is taken (what SQLite does with it), which shows it is one SQLite replays.
+TEST_F(LadoDeUnaCopia, ElLogYElDiarioDeOtroUsuarioNoSeToman) {
+    const QByteArray log = LogDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("log.db")), kIntruso);
+    const QByteArray diario = DiarioDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("diario.db")), kIntruso,
+                                               "UPDATE TA_CONFIGURACION SET VALOR = 'otro' WHERE CLAVE = 'SupervisorAcceso'");
     ASSERT_GT(log.size(), 32);
-    if (Raiz()) {
-        const QString wal = base.Ruta() + QStringLiteral("-wal");
-        const QByteArray antes = Huella(base.Ruta());
-        QString error;
-        EXPECT_FALSE(Conectar("-wal", log, kOtro, error));
-        EXPECT_TRUE(error.contains(QLatin1Char('"') + wal + QLatin1Char('"')) && error.contains(QStringLiteral("65534")))
-            << error.toStdString();
-        EXPECT_FALSE(LeerSinComprobar());
-        EXPECT_EQ(Huella(base.Ruta()), antes);
-        EXPECT_EQ(ContenidoDe(wal), log);
-        ASSERT_TRUE(QFile::remove(wal));
-        QFile::remove(base.Ruta() + QStringLiteral("-shm"));
-        EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
-    }
-    QString error;
-    EXPECT_TRUE(Conectar("-wal", log, ::geteuid(), error)) << error.toStdString();
-    EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("intruso")) << "the log made here is no log SQLite replays";
-}
-
-// The same with a hot journal, which SQLite would roll back into the file at its first read.
-TEST_F(LadoDeUnaCopia, ElDiarioDeOtroUsuarioNoSeDeshace) {
-    const QByteArray diario =
-        DiarioDeUnaCopia(base.Ruta(), Copia(), kIntruso, "UPDATE TA_CONFIGURACION SET VALOR = 'otro' WHERE CLAVE = 'SupervisorAcceso'");
     ASSERT_GT(diario.size(), 512);
-    if (Raiz()) {
-        const QString journal = base.Ruta() + QStringLiteral("-journal");
-        const QByteArray antes = Huella(base.Ruta());
+    for (const auto& [lado, contenido] : {std::pair{"-wal", log}, std::pair{"-journal", diario}}) {
+        SCOPED_TRACE(lado);
+        const QString ruta = base.Ruta() + QLatin1String(lado);
         QString error;
-        EXPECT_FALSE(Conectar("-journal", diario, kOtro, error));
-        EXPECT_TRUE(error.contains(QLatin1Char('"') + journal + QLatin1Char('"')) && error.contains(QStringLiteral("65534")))
-            << error.toStdString();
-        EXPECT_FALSE(LeerSinComprobar());
-        EXPECT_EQ(Huella(base.Ruta()), antes);
-        EXPECT_EQ(ContenidoDe(journal), diario);
-        ASSERT_TRUE(QFile::remove(journal));
-        EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
+        if (Raiz()) {
+            const QByteArray antes = Huella(base.Ruta());
+            EXPECT_FALSE(Conectar(lado, contenido, kOtro, error));
+            EXPECT_TRUE(error.contains(QLatin1Char('"') + ruta + QLatin1Char('"')) && error.contains(QStringLiteral("65534")))
+                << error.toStdString();
+            EXPECT_FALSE(LeerSinComprobar());
+            EXPECT_EQ(Huella(base.Ruta()), antes);
+            EXPECT_EQ(ContenidoDe(ruta), contenido);
+            ASSERT_TRUE(QFile::remove(ruta));
+            QFile::remove(base.Ruta() + QStringLiteral("-shm"));
+            EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
+        }
+        EXPECT_TRUE(Conectar(lado, contenido, ::geteuid(), error)) << error.toStdString();
+        EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("intruso")) << "what was made here is nothing SQLite takes";
+        // Back as it was, for the next.
+        ASSERT_EQ(SqlEnArchivo(base.Ruta(), "UPDATE TA_CONFIGURACION SET VALOR = 'jefe' WHERE CLAVE = 'SupervisorAcceso'"), QString());
     }
-    QString error;
-    EXPECT_TRUE(Conectar("-journal", diario, ::geteuid(), error)) << error.toStdString();
-    EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("intruso")) << "the journal made here is no hot journal";
 }
 
 }  // namespace

@@ -831,21 +831,17 @@ TEST_F(ExportarExcel, DISABLED_BajoLimitesDeTamano) {
     const QString guion = qEnvironmentVariable(kVariableLimites);
     if (guion.isEmpty())
         GTEST_SKIP();
-    ::signal(SIGXFSZ, SIG_IGN);   // as the program's own handler: the write fails instead of ending the process
     const QString carpeta = guion.section(u'|', 0, 0);
     int i = 0;
     for (const QString& caso : guion.section(u'|', 1).split(u',')) {
         LlenarGrande(*grilla_, caso.section(u':', 0, 0).toInt());
-        struct rlimit antes {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
-        struct rlimit limite = antes;
-        const rlim_t bytes = caso.section(u':', 1).toULongLong();
-        limite.rlim_cur = bytes > 0 ? bytes : antes.rlim_max;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
         QString motivo;
-        const ResultadoExportacion r =
-            GuardarGrillaExcel(*grilla_, QDir(carpeta).filePath(QStringLiteral("caso%1.xlsx").arg(i)), {}, {}, &motivo);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
+        ResultadoExportacion r;
+        {
+            const LimiteDeTamano limite(caso.section(u':', 1).toULongLong());
+            ASSERT_TRUE(limite.Valido());
+            r = GuardarGrillaExcel(*grilla_, QDir(carpeta).filePath(QStringLiteral("caso%1.xlsx").arg(i)), {}, {}, &motivo);
+        }
         std::printf("CASO %d|%d|%s\n", i, static_cast<int>(r), qPrintable(motivo.replace(u'\n', u' ')));
         ++i;
     }

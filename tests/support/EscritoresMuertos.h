@@ -12,8 +12,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -82,4 +85,25 @@ public:
     }
     CarpetaSinBloqueos(const CarpetaSinBloqueos&) = delete;
     CarpetaSinBloqueos& operator=(const CarpetaSinBloqueos&) = delete;
+};
+
+// The file-size limit (the soft RLIMIT_FSIZE, as `ulimit -f` sets it) at `bytes` while it lives (0: none), with
+// SIGXFSZ ignored as the program's own handler does: a write past the limit fails instead of ending the process.
+class LimiteDeTamano {
+public:
+    explicit LimiteDeTamano(rlim_t bytes) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        valido_ = ::getrlimit(RLIMIT_FSIZE, &antes_) == 0;
+        struct rlimit limite = antes_;
+        limite.rlim_cur = bytes > 0 ? bytes : antes_.rlim_max;
+        valido_ = valido_ && ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+    }
+    ~LimiteDeTamano() { ::setrlimit(RLIMIT_FSIZE, &antes_); }
+    LimiteDeTamano(const LimiteDeTamano&) = delete;
+    LimiteDeTamano& operator=(const LimiteDeTamano&) = delete;
+    bool Valido() const { return valido_; }
+
+private:
+    struct rlimit antes_ {};
+    bool valido_ = false;
 };
