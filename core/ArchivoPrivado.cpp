@@ -33,6 +33,7 @@ int Bloquear(int fd, int operacion) {
 
 // A lock refused because another holds it, not because the folder gives none.
 bool Ocupado(int e) { return e == EWOULDBLOCK || e == EAGAIN || e == EINTR; }
+
 // Bytes a name may take (NAME_MAX), less the hidden name's own: "." before, ".relvanta-XXXXXX" after.
 constexpr qsizetype kLargoNombreVisible = 255 - 1 - 16;
 
