@@ -152,7 +152,8 @@ QString Reportes::escribirPdf(DefinicionReporte& definicion, const QString& repo
     QFile destino;
     if (!archivo.Crear(carpeta, QFileInfo(camino).fileName()) ||
         !destino.open(archivo.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        fallar(QStringLiteral("No se pudo crear el archivo del reporte:\n%1").arg(camino), vb::vbCritical);
+        const QString por = archivo.Error().isEmpty() ? QString() : u'\n' + archivo.Error();
+        fallar(QStringLiteral("No se pudo crear el archivo del reporte:\n%1").arg(camino) + por, vb::vbCritical);
         return QString();
     }
 

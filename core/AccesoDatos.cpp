@@ -42,6 +42,22 @@ QString TextoEnLugarDeArchivo(const QString& lado, const QString& hay) {
         .arg(lado, hay);
 }
 
+// The first file beside the database `ruta` (its journal, log, shared memory or run lock) whose owner may not be
+// taken beside it, named with its owner and the database's: "" when there is none.
+QString ArchivoAlLadoAjeno(const QString& ruta) {
+    for (const char* sufijo : {"-journal", "-wal", "-shm", "-corridas"}) {
+        const QString lado = ruta + QLatin1String(sufijo);
+        if (const std::optional<uid_t> dueno = archivo_comun::DuenoAjeno(lado, ruta)) {
+            const QFileInfo base(ruta);
+            return QStringLiteral("El archivo \"%1\" junto a la base de datos es del usuario %2, no del dueño de la base de "
+                                  "datos (%3) ni de quien usa el programa: no se abre la base de datos, que queda como "
+                                  "estaba. Pida al administrador que lo quite.")
+                .arg(lado, archivo_comun::NombreDeUsuario(*dueno), archivo_comun::NombreDeUsuario(base.ownerId()));
+        }
+    }
+    return {};
+}
+
 QString TextoNoEsArchivoComun(const QString& ruta) {
     return QStringLiteral("\"%1\" no es un archivo común (es un enlace u otra cosa): no se abre ni se modifica.").arg(ruta);
 }
@@ -473,6 +489,10 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
                 return false;
             }
         }
+        // Another user's log or journal would be replayed or rolled back into the file at the first read, and
+        // another user's run lock would tell which runs live: none is opened.
+        error = ArchivoAlLadoAjeno(ruta);
+        if (!error.isEmpty()) return false;
         // Never opened and closed here: closing any descriptor of the file drops every lock this process
         // holds on it, and a connection already open on it (another thread's) would lose its own; a peer
         // closing its connection could then take the WAL for unused and delete it. The header is read
@@ -571,6 +591,9 @@ QString TablaFaltante(sqlite3* h, const QStringList& tablas) {
 
 // What a failure to open or ready the file says: a full disk (or quota) by name, else SQLite's own words.
 QString MotivoApertura(sqlite3* h, int rc, const QString& ruta, const QString& comoSqlite) {
+    // The file layer refused a side file another user put there after the check before the open.
+    if ((rc & 0xff) == SQLITE_CANTOPEN)
+        if (const QString ajeno = ArchivoAlLadoAjeno(ruta); !ajeno.isEmpty()) return ajeno;
     if (FuncionesSqlite::FaltaEspacio(h, rc))
         return QStringLiteral("No queda espacio libre en el disco de la base de datos \"%1\": libere espacio y vuelva "
                               "a abrir el programa.")

@@ -6,8 +6,12 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace archivo_comun {
 
@@ -20,6 +24,34 @@ QString EnPalabras(mode_t modo) {
     if (S_ISDIR(modo)) return QStringLiteral("una carpeta");
     if (S_ISCHR(modo) || S_ISBLK(modo)) return QStringLiteral("un dispositivo");
     return QStringLiteral("algo que no es un archivo común");
+}
+
+// The entry of user `uid` in the user database (its name and first group); false when it has none.
+bool Usuario(uid_t uid, QByteArray& nombre, gid_t& grupo) {
+    long largo = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(static_cast<size_t>(largo > 0 ? largo : 16384));
+    struct passwd pw {};
+    struct passwd* hallado = nullptr;
+    while (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &hallado) == ERANGE && buf.size() < (1u << 20))
+        buf.resize(buf.size() * 2);
+    if (!hallado) return false;
+    nombre = QByteArray(pw.pw_name);
+    grupo = pw.pw_gid;
+    return true;
+}
+
+bool EnGrupo(uid_t uid, gid_t grupo) {
+    QByteArray nombre;
+    gid_t primero = 0;
+    if (!Usuario(uid, nombre, primero)) return false;
+    if (primero == grupo) return true;
+    int cuantos = 64;
+    std::vector<gid_t> grupos(static_cast<size_t>(cuantos));
+    while (::getgrouplist(nombre.constData(), primero, grupos.data(), &cuantos) < 0 && cuantos > static_cast<int>(grupos.size()))
+        grupos.resize(static_cast<size_t>(cuantos));
+    for (int i = 0; i < cuantos && i < static_cast<int>(grupos.size()); ++i)
+        if (grupos[static_cast<size_t>(i)] == grupo) return true;
+    return false;
 }
 
 }  // namespace
@@ -87,6 +119,34 @@ QString QueHay(const QString& ruta) {
 bool EsComun(const QString& ruta) {
     struct stat st {};
     return !ruta.isEmpty() && ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DuenoAdmitido(uid_t dueno, const struct stat& base) {
+    if (dueno == ::geteuid() || dueno == base.st_uid || dueno == 0) return true;
+    if (base.st_mode & S_IWOTH) return true;
+    return (base.st_mode & S_IWGRP) && EnGrupo(dueno, base.st_gid);
+}
+
+std::optional<uid_t> DuenoAjeno(int fd, const QString& base) {
+    struct stat lado {}, principal {};
+    if (fd < 0 || ::fstat(fd, &lado) != 0 || ::stat(QFile::encodeName(base).constData(), &principal) != 0) return std::nullopt;
+    if (DuenoAdmitido(lado.st_uid, principal)) return std::nullopt;
+    return lado.st_uid;
+}
+
+std::optional<uid_t> DuenoAjeno(const QString& lado, const QString& base) {
+    struct stat st {}, principal {};
+    if (::lstat(QFile::encodeName(lado).constData(), &st) != 0 || ::stat(QFile::encodeName(base).constData(), &principal) != 0)
+        return std::nullopt;
+    if (DuenoAdmitido(st.st_uid, principal)) return std::nullopt;
+    return st.st_uid;
+}
+
+QString NombreDeUsuario(uid_t uid) {
+    QByteArray nombre;
+    gid_t grupo = 0;
+    if (!Usuario(uid, nombre, grupo)) return QString::number(uid);
+    return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(nombre)).arg(uid);
 }
 
 }  // namespace archivo_comun

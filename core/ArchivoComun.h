@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace archivo_comun {
@@ -30,5 +33,17 @@ QString QueHay(const QString& ruta);
 // Whether `ruta` names a plain file itself: neither a link (whatever it points to) nor a folder, a device
 // or a pipe. False when it does not exist.
 bool EsComun(const QString& ruta);
+
+// Whether a file beside the file `base` (a database's log, journal or run lock), owned by `dueno`, may be taken
+// as part of it: its owner runs this program, or could write `base` itself anyway (its owner, the superuser, a
+// member of its group where the group may write it, anyone where everyone may). Another user's file there would
+// be replayed, rolled back or trusted into a file that user may not write.
+bool DuenoAdmitido(uid_t dueno, const struct stat& base);
+// The owner of the file open on `fd` (or named by `lado`, never followed) when the file `base` stands and that
+// owner may not be taken beside it; nothing otherwise (no file, no `base`, an owner admitted).
+std::optional<uid_t> DuenoAjeno(int fd, const QString& base);
+std::optional<uid_t> DuenoAjeno(const QString& lado, const QString& base);
+// A user as a person reads it: "nobody (65534)", or the number alone when it has no name.
+QString NombreDeUsuario(uid_t uid);
 
 }  // namespace archivo_comun

@@ -1,16 +1,20 @@
 #include "core/ArchivoIni.h"
 
 #include "core/ArchivoComun.h"
+#include "core/ArchivoPrivado.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringConverter>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,20 +51,21 @@ std::optional<QString> BuscarEn(const QString& carpeta, const QString& archivo) 
     return std::nullopt;
 }
 
-// The lines of the file `ruta`; none when it is missing or cannot be read. Only a plain file is read: a fifo
-// or a link another user put under the name is passed over (logged), never waited on or followed.
-QStringList LeerLineas(const QString& ruta) {
+// The lines of the file `ruta`; none when it is missing; nothing when something stands under the name that
+// cannot be read (logged). Only a plain file is read: a fifo or a link another user put under the name is
+// passed over, never waited on or followed.
+std::optional<QStringList> LeerLineas(const QString& ruta) {
     QByteArray datos;
     QString motivo;
     switch (archivo_comun::Leer(ruta, datos, &motivo)) {
     case archivo_comun::Lectura::Leido: break;
-    case archivo_comun::Lectura::Falta: return {};
+    case archivo_comun::Lectura::Falta: return QStringList();
     case archivo_comun::Lectura::NoEsArchivo:
         qWarning("No se lee \"%s\": en su lugar hay %s, no un archivo común", qUtf8Printable(ruta), qUtf8Printable(motivo));
-        return {};
+        return std::nullopt;
     case archivo_comun::Lectura::Error:
         qWarning("No se lee \"%s\": %s", qUtf8Printable(ruta), qUtf8Printable(motivo));
-        return {};
+        return std::nullopt;
     }
     if (datos.startsWith("\xEF\xBB\xBF"))
         datos.remove(0, 3);
@@ -104,6 +109,29 @@ bool ClaveValor(const QString& linea, QString& clave, QString& valor) {
     if (valor.size() >= 2 && valor.startsWith(u'"') && valor.endsWith(u'"'))
         valor = valor.mid(1, valor.size() - 2);
     return !clave.isEmpty();
+}
+
+// `datos` put under `ruta` whole or not at all: written apart, checked on the disk and read back, and only then
+// given the name; the file it replaces keeps its permissions. A failure is logged and leaves the old file.
+bool Reemplazar(const QString& ruta, const QByteArray& datos) {
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    auto fallo = [&ruta](const QString& motivo) {
+        qWarning("No se escribe \"%s\": %s", qUtf8Printable(ruta), qUtf8Printable(motivo));
+        return false;
+    };
+    if (!QDir().mkpath(carpeta))
+        return fallo(QStringLiteral("no se puede crear la carpeta \"%1\"").arg(carpeta));
+    BarrerSobrantes(carpeta);
+    struct stat antes {};
+    const bool habia = ::stat(QFile::encodeName(ruta).constData(), &antes) == 0 && S_ISREG(antes.st_mode);
+    ArchivoPrivado archivo(0666);
+    if (!archivo.Crear(carpeta, QFileInfo(ruta).fileName()))
+        return fallo(archivo.Error());
+    if (habia && ::fchmod(archivo.Descriptor(), antes.st_mode & 0777) != 0)
+        return fallo(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!archivo.EscribirEntero(datos) || !archivo.Colocar(ruta, true))
+        return fallo(archivo.Error());
+    return true;
 }
 
 }  // namespace
@@ -152,7 +180,7 @@ QString ArchivoIni::RutaEscritura(const QString& archivo) const {
 
 QString ArchivoIni::LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                               const QString& porDefecto) const {
-    const QStringList lineas = LeerLineas(RutaLectura(archivo));
+    const QStringList lineas = LeerLineas(RutaLectura(archivo)).value_or(QStringList());
     const QString s = seccion.trimmed();
     const QString k = clave.trimmed();
     bool dentro = false;
@@ -177,7 +205,13 @@ bool ArchivoIni::EscribirValor(const QString& archivo, const QString& seccion, c
         qWarning("No se escribe \"%s\": en su lugar hay %s, no un archivo común", qUtf8Printable(ruta), qUtf8Printable(hay));
         return false;
     }
-    QStringList lineas = LeerLineas(ruta);
+    // What cannot be read is not written over: its other entries would be lost.
+    const std::optional<QStringList> leidas = LeerLineas(ruta);
+    if (!leidas) {
+        qWarning("No se escribe \"%s\": no se pudo leer, y escribirlo de nuevo perdería lo que guarda", qUtf8Printable(ruta));
+        return false;
+    }
+    QStringList lineas = *leidas;
     const QString s = seccion.trimmed();
     const QString k = clave.trimmed();
     // A line break, or a key that would read back as something else, would change other entries.
@@ -220,11 +254,5 @@ bool ArchivoIni::EscribirValor(const QString& archivo, const QString& seccion, c
             lineas << u'[' + s + u']' << nueva;
         }
     }
-    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
-        return false;
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write((lineas.join(u'\n') + u'\n').toUtf8());
-    return f.commit();
+    return Reemplazar(ruta, (lineas.join(u'\n') + u'\n').toUtf8());
 }

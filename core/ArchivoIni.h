@@ -20,7 +20,9 @@ public:
     QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                       const QString& porDefecto = QString()) const;
     // Writes a key (replacing its first occurrence, or adding it at the end of the section, which is
-    // added at the end of the file when missing). The file is replaced whole at once. False on failure.
+    // added at the end of the file when missing). The file is replaced whole at once, and only once the new one
+    // is on the disk whole. False on failure (logged), the file left as it was; a file that stands but cannot
+    // be read is never written over.
     bool EscribirValor(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor);
 
     // The user's configuration folder with its trailing separator (created when written to).

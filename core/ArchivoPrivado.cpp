@@ -21,6 +21,19 @@ namespace {
 
 constexpr int kIntentosNombre = 100;
 std::atomic<bool> g_soloConNombre{false};
+std::atomic<bool> g_sinBloqueos{false};
+
+int Bloquear(int fd, int operacion) {
+    if (g_sinBloqueos) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return ::flock(fd, operacion);
+}
+
+// A lock refused because another holds it, not because the folder gives none.
+bool Ocupado(int e) { return e == EWOULDBLOCK || e == EAGAIN || e == EINTR; }
+
 // Bytes a name may take (NAME_MAX), less the hidden name's own: "." before, ".relvanta-XXXXXX" after.
 constexpr qsizetype kLargoNombreVisible = 255 - 1 - 16;
 
@@ -50,6 +63,23 @@ QByteArray NombreOculto(const QString& nombre) {
 
 QString TextoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
+// The first `largo` bytes of the file written from `datos` (or read into it); false with errno otherwise.
+bool Entero(int fd, char* datos, qsizetype largo, bool escribir) {
+    for (qsizetype hecho = 0; hecho < largo;) {
+        const auto resto = static_cast<size_t>(largo - hecho);
+        const ssize_t n = escribir ? ::pwrite(fd, datos + hecho, resto, hecho) : ::pread(fd, datos + hecho, resto, hecho);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        hecho += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString LetrasAlAzar(int cuantas) {
@@ -69,6 +99,8 @@ bool EsNombrePrivado(const QString& nombre) {
 ArchivoPrivado::~ArchivoPrivado() { quitar(); }
 
 void ArchivoPrivado::SoloConNombre(bool si) { g_soloConNombre = si; }
+
+void ArchivoPrivado::SinBloqueos(bool si) { g_sinBloqueos = si; }
 
 bool ArchivoPrivado::fallar(const QString& que) {
     const int e = errno;
@@ -98,29 +130,39 @@ bool ArchivoPrivado::Crear(const QString& carpeta, const QString& nombre) {
     // Without a name while it is written, where the file system allows it and it can take one at the end.
     fd_ = g_soloConNombre ? -1 : ::openat(carpetaFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, modo_);
     if (fd_ >= 0) {
-        if (::flock(fd_, LOCK_EX) == 0 && DescriptorConRuta(fd_))
+        if (Bloquear(fd_, LOCK_EX) == 0 && DescriptorConRuta(fd_))
             return true;
         ::close(fd_);
         fd_ = -1;
     }
+    const QString no = QStringLiteral("No se puede crear un archivo en la carpeta \"%1\"").arg(carpeta);
     for (int i = 0; i < kIntentosNombre; ++i) {
         const QByteArray oculto = NombreOculto(nombre);
         const int fd = ::openat(carpetaFd_, oculto.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo_);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fallar(QStringLiteral("No se puede crear un archivo en la carpeta \"%1\"").arg(carpeta));
+            return fallar(no);
         }
         // Locked, and still the file under that name: another run's sweep may have taken it in between.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && NombreDelArchivo(carpetaFd_, oculto, fd)) {
+        const bool bloqueado = Bloquear(fd, LOCK_EX | LOCK_NB) == 0;
+        const int motivo = errno;
+        if (bloqueado && NombreDelArchivo(carpetaFd_, oculto, fd)) {
             fd_ = fd;
             privado_ = oculto;
             return true;
         }
+        // Not left behind: unlocked, no sweep would ever take it away.
+        if (NombreDelArchivo(carpetaFd_, oculto, fd))
+            ::unlinkat(carpetaFd_, oculto.constData(), 0);
         ::close(fd);
+        if (!bloqueado && !Ocupado(motivo)) {
+            errno = motivo;
+            return fallar(no + QStringLiteral(": la carpeta no da bloqueos de archivos"));
+        }
     }
     errno = EEXIST;
-    return fallar(QStringLiteral("No se puede crear un archivo en la carpeta \"%1\"").arg(carpeta));
+    return fallar(no);
 }
 
 QString ArchivoPrivado::RutaAbierta() const {
@@ -133,6 +175,21 @@ bool ArchivoPrivado::Asentado(qint64 largo) {
         return fallar(QStringLiteral("No se pudo escribir el archivo"));
     if (largo >= 0 && st.st_size != largo) {
         error_ = QStringLiteral("El archivo tiene %1 bytes de %2").arg(st.st_size).arg(largo);
+        return false;
+    }
+    return true;
+}
+
+bool ArchivoPrivado::EscribirEntero(const QByteArray& datos) {
+    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0 || !Entero(fd_, const_cast<char*>(datos.constData()), datos.size(), true))
+        return fallar(QStringLiteral("No se pudo escribir el archivo"));
+    if (!Asentado(datos.size()))
+        return false;
+    QByteArray leido(datos.size(), Qt::Uninitialized);
+    if (!Entero(fd_, leido.data(), leido.size(), false))
+        return fallar(QStringLiteral("No se pudo leer lo escrito"));
+    if (leido != datos) {
+        error_ = QStringLiteral("Lo escrito no se lee igual");
         return false;
     }
     return true;
@@ -211,7 +268,7 @@ int BarrerSobrantes(const QString& carpeta) {
             continue;
         struct stat abierto {};
         // Not held by a live writer, and still the entry looked at.
-        if (::fstat(fd, &abierto) == 0 && MismoArchivo(abierto, nombrado) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (::fstat(fd, &abierto) == 0 && MismoArchivo(abierto, nombrado) && Bloquear(fd, LOCK_EX | LOCK_NB) == 0 &&
             NombreDelArchivo(carpetaFd, n, fd) && ::unlinkat(carpetaFd, n.constData(), 0) == 0)
             ++quitados;
         ::close(fd);

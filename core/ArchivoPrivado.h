@@ -4,7 +4,8 @@
 //
 // While it is written it has no name (O_TMPFILE) where the file system allows, else a hidden one of its own,
 // ".<name>.relvanta-XXXXXX"; either way it is held locked (flock) from the moment it has a name until this
-// object goes. A run killed half way leaves nothing, or such a hidden file no longer locked, which the next
+// object goes. A folder that gives no locks takes no file: a hidden one nobody held could be swept from under
+// its writer, and nobody's sweep could take it away. A run killed half way leaves nothing, or such a hidden file no longer locked, which the next
 // writer in that folder sweeps away (BarrerSobrantes). A library that opens the file by name is given the path
 // of the open descriptor (RutaAbierta), which reaches this very file whatever stands under any name meanwhile.
 #include <QString>
@@ -26,6 +27,8 @@ public:
     QString RutaAbierta() const;
     // What was written is on the disk, and the file holds exactly `largo` bytes when that is given.
     bool Asentado(qint64 largo = -1);
+    // `datos` written as the whole file, on the disk, and read back the same.
+    bool EscribirEntero(const QByteArray& datos);
     // Gives the file the name `destino` (in the folder it was made in). `reemplazar`: whatever stands there is
     // replaced (never written through); otherwise an existing name is left alone and false comes with errno EEXIST.
     bool Colocar(const QString& destino, bool reemplazar);
@@ -34,6 +37,8 @@ public:
     // As on a file system without nameless files (a network share): every new file has its hidden name from
     // the start. For tests.
     static void SoloConNombre(bool si);
+    // As on a share without its lock service: every lock asked for fails (ENOLCK). For tests.
+    static void SinBloqueos(bool si);
 
 private:
     bool fallar(const QString& que);

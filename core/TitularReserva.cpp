@@ -75,10 +75,16 @@ bool EnServidor(AccesoDatos& datos) { return datos.Conectado() && datos.Motor() 
 QByteArray RutaSenales(const QString& base) { return QFile::encodeName(base + QStringLiteral("-corridas")); }
 
 // The lock file opened as it stands, never through a link (O_NOFOLLOW), and never blocking on a pipe; -1 for
-// anything but a plain file. Only to look at the locks, a file that cannot be written is read.
-int AbrirArchivoSenalesExistente(const QByteArray& ruta, bool escribir) {
-    const int fd = archivo_comun::Abrir(ruta, O_RDWR);
-    if (fd < 0 && !escribir && errno != ENOENT && errno != ELOOP && errno != EINVAL) return archivo_comun::Abrir(ruta, O_RDONLY);
+// anything but a plain file, and (EPERM) for a file of a user who could not write the database `base`: its
+// locks would say which runs live. Only to look at the locks, a file that cannot be written is read.
+int AbrirArchivoSenalesExistente(const QString& base, const QByteArray& ruta, bool escribir) {
+    int fd = archivo_comun::Abrir(ruta, O_RDWR);
+    if (fd < 0 && !escribir && errno != ENOENT && errno != ELOOP && errno != EINVAL) fd = archivo_comun::Abrir(ruta, O_RDONLY);
+    if (fd >= 0 && archivo_comun::DuenoAjeno(fd, base)) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
     return fd;
 }
 
@@ -88,10 +94,12 @@ int AbrirArchivoSenalesExistente(const QByteArray& ruta, bool escribir) {
 // there would choose which file is opened, locked or made. -1 when it cannot be opened.
 int AbrirArchivoSenales(const QString& base, bool crear) {
     const QByteArray ruta = RutaSenales(base);
-    int fd = AbrirArchivoSenalesExistente(ruta, crear);
+    int fd = AbrirArchivoSenalesExistente(base, ruta, crear);
     if (fd >= 0 || !crear || errno != ENOENT) {
         if (fd < 0 && crear && (errno == ELOOP || errno == EINVAL))
             qWarning("No se usa el archivo de corridas \"%s\": no es un archivo común", ruta.constData());
+        if (fd < 0 && crear && errno == EPERM)
+            qWarning("No se usa el archivo de corridas \"%s\": es de otro usuario", ruta.constData());
         return fd;
     }
     struct stat st {};
@@ -101,10 +109,14 @@ int AbrirArchivoSenales(const QString& base, bool crear) {
     fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
     if (fd >= 0) {
         ::fchmod(fd, modo);   // the creator's umask aside
+        // Made by the superuser: the database's owner's, as SQLite hands over the journals it makes, or that
+        // owner's runs could not write it.
+        if (::geteuid() == 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+            qWarning("El archivo de corridas \"%s\" queda del superusuario", ruta.constData());
         return fd;
     }
     // Another run made it first; anything else stands there: refused as above.
-    return errno == EEXIST ? AbrirArchivoSenalesExistente(ruta, true) : -1;
+    return errno == EEXIST ? AbrirArchivoSenalesExistente(base, ruta, true) : -1;
 }
 
 struct flock Candado(short tipo, quint64 numero) {

@@ -45,8 +45,9 @@ QString ParaMostrar(const QString& titular);
 // The proof of life of one run on one database, held from construction to destruction (and, whatever
 // happens to the process, no longer than it lives).
 // SQLite: an exclusive lock on one byte, chosen by the run's number, of the file beside the database named
-// like it with "-corridas" (created with the database's permissions, as SQLite creates its journal; a link or
-// anything but a plain file under that name is refused, never followed, and the run then holds no lock); it is
+// like it with "-corridas" (created with the database's permissions, as SQLite creates its journal; a link,
+// anything but a plain file, or a file of a user who could not write the database under that name is refused,
+// never followed, and the run then holds no lock, nor can tell another run gone through it); it is
 // the kind of lock SQLite keeps on the database itself, so it holds wherever the database's own locks hold.
 // SQL Server: an exclusive application lock of the connection's session (sp_getapplock), named by the run's
 // number. Other engines: none (Tomada false).

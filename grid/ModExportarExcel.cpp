@@ -22,6 +22,8 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <map>
 
@@ -272,11 +274,38 @@ LibroExcel::~LibroExcel() {
         lxw_workbook_free(d_->libro);
 }
 
-void LibroExcel::Fallo(const QString& que, int codigo) {
+namespace {
+
+// Why the library failed, in the program's words: a failure of a file says what the system said of it (a full
+// disk, a size limit), never the library's own code name.
+QString MotivoDelLibro(int codigo, int sistema) {
+    const QString razon = sistema ? QString::fromLocal8Bit(std::strerror(sistema)) : QString();
+    QString donde;
+    switch (codigo) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("falta memoria");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE: donde = QStringLiteral("en la carpeta temporal: "); break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: break;
+    default: return QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(codigo)));
+    }
+    if (sistema == ENOSPC || sistema == EDQUOT)
+        return donde + QStringLiteral("el disco está lleno (%1)").arg(razon);
+    if (sistema == EFBIG)
+        return donde + QStringLiteral("el archivo pasa del tamaño que el sistema permite (%1)").arg(razon);
+    if (sistema)
+        return donde + QStringLiteral("el sistema no lo permitió (%1)").arg(razon);
+    return donde + QStringLiteral("el sistema no dijo por qué");
+}
+
+}  // namespace
+
+void LibroExcel::Fallo(const QString& que, int codigo, int sistema) {
     if (!error_.isEmpty())
         return;
-    error_ = codigo ? QStringLiteral("%1 (%2)").arg(que, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(codigo))))
-                    : que;
+    error_ = codigo ? QStringLiteral("%1: %2").arg(que, MotivoDelLibro(codigo, sistema)) : que;
 }
 
 bool LibroExcel::AbrirExcel(const QString& ruta) {
@@ -407,11 +436,13 @@ bool LibroExcel::Guardar() {
         d_->hoja = nullptr;
         return false;
     }
+    errno = 0;
     const lxw_error e = workbook_close(d_->libro);
+    const int sistema = errno;   // what the failed write of the package or a temporary file left
     d_->libro = nullptr;
     d_->hoja = nullptr;
     if (e != LXW_NO_ERROR) {
-        Fallo(QStringLiteral("No se pudo escribir el libro"), e);
+        Fallo(QStringLiteral("No se pudo escribir el libro"), e, sistema);
         return false;
     }
     return error_.isEmpty();

@@ -115,7 +115,8 @@ public:
 
 private:
     struct Datos;
-    void Fallo(const QString& que, int codigo);
+    // `sistema`: the errno the system left when the library failed on a file (0: none known).
+    void Fallo(const QString& que, int codigo, int sistema = 0);
     std::unique_ptr<Datos> d_;
     QString error_;
     std::vector<std::pair<int, int>> celdas_;

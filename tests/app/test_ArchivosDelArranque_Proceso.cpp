@@ -162,6 +162,55 @@ TEST_F(ArchivosDelArranque, UnaTuberiaEnLugarDeUnArchivoNoDetieneElArranque) {
     }
 }
 
+// Another user of a shared folder (opened to everyone, with its sticky bit) leaves beside the company file a log
+// made on a copy of it (SupervisorAcceso their own login, every price 0.01), a hot journal of such a copy, a
+// shared memory or a run lock of their own. The start replays, rolls back or trusts none: it says so in one
+// message naming the file and its owner, and ends; the company file keeps every byte.
+TEST_F(ArchivosDelArranque, LoQueOtroUsuarioDejaJuntoALaBaseNoSeToma) {
+    if (::geteuid() != 0)
+        RV_OMITIR_SIN("the superuser, to hand a file to another user");
+    const QByteArray carpeta = QFile::encodeName(QFileInfo(base.Ruta()).absolutePath());
+    ASSERT_EQ(::chmod(carpeta.constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(base.Ruta()).constData(), 0644), 0);
+    const char* const cambio = "INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('SupervisorAcceso', 'intruso');"
+                               "UPDATE V_MV_RELVANTA SET Precio = 0.01";
+    QTemporaryDir suya;
+    ASSERT_TRUE(suya.isValid());
+    const QByteArray log = LogDeUnaCopia(base.Ruta(), suya.filePath(QStringLiteral("log.db")), cambio);
+    const QByteArray diario = DiarioDeUnaCopia(base.Ruta(), suya.filePath(QStringLiteral("diario.db")), cambio,
+                                               "DELETE FROM TA_CONFIGURACION");
+    ASSERT_FALSE(log.isEmpty());
+    ASSERT_FALSE(diario.isEmpty());
+    const struct {
+        const char* lado;
+        QByteArray contenido;
+    } casos[] = {{"-wal", log}, {"-journal", diario}, {"-shm", QByteArray()}, {"-corridas", QByteArray()}};
+    for (const auto& c : casos) {
+        const QString ruta = base.Ruta() + QLatin1String(c.lado);
+        SCOPED_TRACE(ruta.toStdString());
+        const QByteArray antes = ContenidoDe(base.Ruta());
+        QFile::remove(ruta);
+        ASSERT_TRUE(PonerDe(ruta, c.contenido, 65534));
+        Corrida corrida;
+        ASSERT_TRUE(corrida.Iniciar({}, base.Ruta(), config.path()));
+        ASSERT_TRUE(corrida.Terminar(120000));
+        EXPECT_FALSE(corrida.TerminoBien());
+        const QStringList cajas = corrida.Con(QStringLiteral("CAJA "));
+        ASSERT_EQ(cajas.size(), 1) << corrida.Todo().toStdString();
+        EXPECT_TRUE(cajas[0].contains(QStringLiteral("\"%1\" junto a la base de datos es del usuario %2")
+                                          .arg(ruta, archivo_comun::NombreDeUsuario(65534))))
+            << cajas[0].toStdString();
+        EXPECT_TRUE(ContenidoDe(base.Ruta()) == antes) << "the company file changed";
+        EXPECT_TRUE(ContenidoDe(ruta) == c.contenido);
+        ASSERT_TRUE(QFile::remove(ruta));
+    }
+    // What the log held would have been taken: the same log of the company file's owner is replayed.
+    ASSERT_TRUE(PonerDe(base.Ruta() + QStringLiteral("-wal"), log, ::geteuid()));
+    Arrancar();
+    EXPECT_EQ(Sqlite(base.Ruta()).Filas(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'SupervisorAcceso'")),
+              (std::vector<std::vector<QVariant>>{{QStringLiteral("intruso")}}));
+}
+
 // The company file on a disk with no room left: the start names the lack of space, in one message, and ends.
 // The disk is a small memory file system of a mount namespace of its own (unshare), filled up.
 TEST_F(ArchivosDelArranque, ConElDiscoLlenoElArranqueLoDice) {

@@ -379,20 +379,15 @@ TEST_F(ReportesTest, DISABLED_ReporteBajoUnLimite) {
     const QString carpeta = qEnvironmentVariable(kVariableLimite);
     if (carpeta.isEmpty())
         GTEST_SKIP();
-    ::signal(SIGXFSZ, SIG_IGN);   // as the program's own handler: the write fails instead of ending the process
     reportes.setCarpetaSalida(carpeta);
     reportes.setMostrarErrores(false);
     reportes.SeleccionarRegistros(QStringLiteral("T.C"), 40);
-    struct rlimit antes {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
-    struct rlimit limite = antes;
-    limite.rlim_cur = 8 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const LimiteDeTamano limite(8 * 1024);
+    ASSERT_TRUE(limite.Valido());
     for (const QString& ruta : {QDir(carpeta).filePath(QStringLiteral("relvanta.pdf")), QString()}) {
         const QString hecho = reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), ruta);
         std::printf("REPORTE %s|%s\n", qPrintable(hecho), qPrintable(reportes.UltimoError().replace(u'\n', u' ')));
     }
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
     std::fflush(stdout);
 }
 
@@ -453,6 +448,22 @@ TEST_F(ReportesTest, UnReporteMuertoNoDejaUnPdfAMedias) {
     QStringList quedan = Todas(salida.path());
     quedan.sort();
     EXPECT_EQ(quedan, esperadas);
+}
+
+// A share that gives neither nameless files nor locks: a named report and one under a name of its own both fail,
+// saying the folder gives no locks, and leave nothing behind, try after try.
+TEST_F(ReportesTest, UnaCarpetaSinBloqueosLoDiceYNoDejaNada) {
+    const CarpetaSinBloqueos compartida;
+    reportes.SeleccionarRegistros(QStringLiteral("T.C"), 1);
+    const QString ruta = QDir(salida.path()).filePath(QStringLiteral("relvanta.pdf"));
+    for (int intento = 0; intento < 3; ++intento) {
+        for (const QString& nombre : {ruta, QString()}) {
+            EXPECT_EQ(reportes.ExportarPdf(QStringLiteral("RP_PRUEBA"), nombre), QString());
+            EXPECT_TRUE(reportes.UltimoError().contains(QStringLiteral("la carpeta no da bloqueos de archivos")))
+                << qPrintable(reportes.UltimoError());
+        }
+    }
+    EXPECT_TRUE(Todas(salida.path()).isEmpty()) << Todas(salida.path()).join(u' ').toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <memory>
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,16 +109,26 @@ TEST(TitularReserva, ElArchivoDeCorridasSeHaceComoArchivoComun) {
     EXPECT_EQ(st.st_mode & 0777, 0660u);
 }
 
+// A database, a connection to it, this run's holder and another run that goes on.
+class ConOtraCorrida : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AplicacionDePrueba();
+        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+        datos = base.Abrir();
+        ASSERT_TRUE(datos);
+        yo = titular::DeEsteProceso(QStringLiteral("demo"));
+        viva.emplace(*datos);
+    }
+    BaseDePrueba base;
+    std::unique_ptr<AccesoDatos> datos;
+    QString yo;
+    std::optional<CorridaViva> viva;
+};
+
 // A reservation is abandoned exactly when its holder names a run that held its lock ("@") and nobody holds that
 // lock now, and it is not the asking run's own: whatever workstation and user it names.
-TEST(TitularReserva, UnaCorridaMuertaEsAbandonadaParaCualquieraSoloSiSuCandadoLoPrueba) {
-    AplicacionDePrueba();
-    BaseDePrueba base;
-    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
-    auto datos = base.Abrir();
-    ASSERT_TRUE(datos);
-    const QString yo = titular::DeEsteProceso(QStringLiteral("demo"));
-    const CorridaViva viva(*datos);
+TEST_F(ConOtraCorrida, UnaCorridaMuertaEsAbandonadaParaCualquieraSoloSiSuCandadoLoPrueba) {
     const QString terminada = TitularDeCorridaTerminada(*datos, QStringLiteral("ana"), QStringLiteral("PC9"));
     const QString numeroTerminada = terminada.section(QLatin1Char('|'), -1).mid(1);
     struct Caso {
@@ -125,8 +139,8 @@ TEST(TitularReserva, UnaCorridaMuertaEsAbandonadaParaCualquieraSoloSiSuCandadoLo
         {terminada, true},                                                                   // another user, another workstation
         {TitularDeCorridaTerminada(*datos, QStringLiteral("demo")), true},                   // this user and workstation
         {TitularDeCorridaTerminada(*datos, QStringLiteral("DEMO"), QStringLiteral("pc9")) + QStringLiteral("   "), true},
-        {viva.Titular(QStringLiteral("ana"), QStringLiteral("PC9")), false},                  // running
-        {viva.Titular(QStringLiteral("demo")), false},
+        {viva->Titular(QStringLiteral("ana"), QStringLiteral("PC9")), false},                 // running
+        {viva->Titular(QStringLiteral("demo")), false},
         {QStringLiteral("PC9|ana|?") + numeroTerminada, false},                               // held no lock
         {QStringLiteral("PC9|ana|") + numeroTerminada, false},                                // a process id: no proof
         {QStringLiteral("PC9|ana"), false},                                                   // names no run
@@ -139,6 +153,43 @@ TEST(TitularReserva, UnaCorridaMuertaEsAbandonadaParaCualquieraSoloSiSuCandadoLo
         SCOPED_TRACE(c.titular.toStdString());
         EXPECT_EQ(titular::Abandonada(*datos, c.titular, yo), c.abandonada);
     }
+}
+
+// While a run holds its lock, another user of the shared folder swaps the lock file for one of their own (made
+// by handing it to "nobody"; the test runs as the superuser): no run's life is told through it, so the live
+// run's numbers stay held, no run takes its lock in it, and a start refuses the database, naming the file and
+// its owner.
+TEST_F(ConOtraCorrida, ElArchivoDeCorridasDeOtroUsuarioNoDiceQuienVive) {
+    const QString suyo = viva->Titular(QStringLiteral("ana"), QStringLiteral("PC9"));
+    const quint64 numero = suyo.section(QLatin1Char('|'), -1).mid(1).toULongLong();
+    ASSERT_TRUE(suyo.section(QLatin1Char('|'), -1).startsWith(QLatin1Char('@'))) << suyo.toStdString();
+    ASSERT_EQ(titular::SenalDeVida::Viva(*datos, numero), std::optional<bool>(true));
+    if (::geteuid() != 0) {
+        std::fprintf(stderr, "[TitularReserva] not run by the superuser: no file of another user can be made; the owner "
+                             "rule is checked on its own (test_core, ArchivosAjenos)\n");
+        return;
+    }
+    const QString corridas = base.Ruta() + QStringLiteral("-corridas");
+    ASSERT_TRUE(QFile::remove(corridas));
+    {
+        QFile f(corridas);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(corridas).constData(), 0666), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(corridas).constData(), 65534, 65534), 0);
+
+    EXPECT_FALSE(titular::SenalDeVida::Viva(*datos, numero).has_value());
+    EXPECT_FALSE(titular::Abandonada(*datos, suyo, yo));
+    {
+        titular::SenalDeVida otra(*datos);
+        EXPECT_FALSE(otra.Tomada());
+    }
+    AccesoDatos arranque;
+    EXPECT_FALSE(base.Conectar(arranque));
+    ASSERT_FALSE(arranque.Errores().Vacia());
+    const QString error = arranque.Errores().Item(arranque.Errores().Count() - 1).Descripcion;
+    EXPECT_TRUE(error.contains(QLatin1Char('"') + corridas + QLatin1Char('"')) && error.contains(QStringLiteral("65534")))
+        << error.toStdString();
 }
 
 // A person is told the workstation and the user holding a number, never the run's token.

@@ -1,13 +1,60 @@
 #include "core/ArchivoIni.h"
+#include "support/EscritoresMuertos.h"
 #include "support/ImprimirQt.h"
+#include "support/Omitir.h"
+#include "support/RegistroCapturado.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
+
+// The window places of a long session: 200 entries, about 22 KB.
+QByteArray DoscientasEntradas() {
+    QByteArray r = "[Ventanas]\n";
+    for (int i = 0; i < 200; ++i)
+        r += "frmVentana" + QByteArray::number(i) + "/Geometria=" + QByteArray(66, char('a' + i % 26)).toBase64() + "\n";
+    return r;
+}
+
+// Runs `f` on a thread that cannot pass over a file's permissions, as any user but the superuser is: a
+// thread's capabilities are its own, so the rest of the process keeps them.
+void SinPasarPermisos(const std::function<void()>& f) {
+    std::thread hilo([&f] {
+        if (::geteuid() == 0) {
+            __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct datos[2] {};
+            EXPECT_EQ(::syscall(SYS_capget, &cabecera, datos), 0);
+            for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                datos[cap / 32].effective &= ~(1u << (cap % 32));
+            EXPECT_EQ(::syscall(SYS_capset, &cabecera, datos), 0);
+        }
+        f();
+    });
+    hilo.join();
+}
+
+QStringList Ocultos(const QString& carpeta) {
+    return QDir(carpeta)
+        .entryList(QDir::Hidden | QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+const char* const kVariableLugar = "RV_INI_LUGAR";
 
 class ArchivoIniTest : public ::testing::Test {
 protected:
@@ -149,4 +196,125 @@ TEST(ArchivoIniCarpeta, CarpetaDelUsuario) {
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", antes);
+}
+
+// A settings file that stands but cannot be read (mode 200: a copy from another machine, a backup tool's) is
+// never written over: its entries would be lost for the one being written. Said in the log; the file keeps
+// every byte and its mode. The same file readable takes the entry.
+TEST_F(ArchivoIniTest, UnArchivoQueNoSeLeeNoSeReescribe) {
+    const QByteArray entradas = DoscientasEntradas();
+    Escribir("ventanas.ini", entradas);
+    const QByteArray ruta = QFile::encodeName(tmp_.filePath("ventanas.ini"));
+    ASSERT_EQ(::chmod(ruta.constData(), 0200), 0);
+    const RegistroCapturado registro;
+    bool escrito = true;
+    SinPasarPermisos([&] { escrito = ini_.EscribirValor("ventanas.ini", "Ventanas", "frmNueva/Geometria", "AAAA"); });
+    EXPECT_FALSE(escrito);
+    EXPECT_FALSE(RegistroCapturado::Con({QStringLiteral("No se escribe"), QFile::decodeName(ruta)}).isEmpty())
+        << RegistroCapturado::lineas().join(u'\n').toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(ruta.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0200u);
+    ASSERT_EQ(::chmod(ruta.constData(), 0600), 0);
+    EXPECT_EQ(Leer("ventanas.ini"), entradas);
+    EXPECT_TRUE(Ocultos(tmp_.path()).isEmpty()) << Ocultos(tmp_.path()).join(u' ').toStdString();
+
+    SinPasarPermisos([&] { escrito = ini_.EscribirValor("ventanas.ini", "Ventanas", "frmNueva/Geometria", "AAAA"); });
+    EXPECT_TRUE(escrito);
+    EXPECT_EQ(Leer("ventanas.ini"), entradas + "frmNueva/Geometria=AAAA\n");
+    ASSERT_EQ(::stat(ruta.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);   // the file replaced keeps its permissions
+}
+
+// Run by the test below, in a process of its own: one entry written into the 200 of "ventanas.ini" in the folder
+// named, under the file-size limit given (bytes; 0: none, as `ulimit -f` sets it), then
+// "RESULTADO <written>|<file as before>|<hidden entries left>".
+TEST(ArchivoIniLugar, DISABLED_EscribirConPocoLugar) {
+    const QString guion = qEnvironmentVariable(kVariableLugar);
+    if (guion.isEmpty())
+        GTEST_SKIP();
+    const QString carpeta = guion.section(u'|', 0, 0);
+    const QString ruta = QDir(carpeta).filePath(QStringLiteral("ventanas.ini"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    ArchivoIni ini;
+    ini.FijarCarpetaConfiguracion(carpeta);
+    bool escrito = false;
+    {
+        const LimiteDeTamano limite(guion.section(u'|', 1, 1).toULongLong());
+        ASSERT_TRUE(limite.Valido());
+        escrito = ini.EscribirValor(QStringLiteral("ventanas.ini"), QStringLiteral("Ventanas"), QStringLiteral("frmNueva/Geometria"),
+                                    QString(88, u'Q'));
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray despues = f.readAll();
+    std::printf("RESULTADO %d|%d|%d\n", escrito ? 1 : 0, despues == antes ? 1 : 0, static_cast<int>(Ocultos(carpeta).size()));
+    std::fflush(stdout);
+}
+
+// The window places written where the new file does not fit: under a file-size limit of 4 KiB, and on a disk
+// with 8 KB left (a memory file system of a mount namespace of its own). Never called written: the write fails,
+// says so in the log, and leaves the file whole as it was, with nothing hidden beside it.
+TEST(ArchivoIniLugar, UnArchivoQueNoCabeNoSeDaPorEscrito) {
+    const QByteArray entradas = DoscientasEntradas();
+    const auto comprobar = [](QProcess& p, const QString& ruta) {
+        if (p.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(p.waitForFinished(120000));
+        }
+        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+        const QString error = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(salida.contains(QStringLiteral("RESULTADO 0|1|0"))) << salida.toStdString() << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("No se escribe \"%1\"").arg(ruta))) << error.toStdString();
+        return p.exitCode();
+    };
+    {
+        SCOPED_TRACE("a file-size limit");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString ruta = dir.filePath(QStringLiteral("ventanas.ini"));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(entradas) == entradas.size());
+        f.close();
+        const auto p = OtraCorrida(QStringLiteral("ArchivoIniLugar.DISABLED_EscribirConPocoLugar"), kVariableLugar,
+                                   dir.path() + QStringLiteral("|4096"));
+        EXPECT_EQ(comprobar(*p, ruta), 0);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), entradas);
+    }
+    SCOPED_TRACE("a full disk");
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        RV_OMITIR_SIN("unshare (util-linux)");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString montaje = dir.filePath(QStringLiteral("disco"));
+    ASSERT_TRUE(QDir().mkpath(montaje));
+    const QString fuente = dir.filePath(QStringLiteral("ventanas.ini"));
+    QFile f(fuente);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(entradas) == entradas.size());
+    f.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(v));
+    env.insert(QString::fromLatin1(kVariableLugar), montaje + QStringLiteral("|0"));
+    env.insert(QStringLiteral("RV_MONTAJE"), montaje);
+    env.insert(QStringLiteral("RV_FUENTE"), fuente);
+    env.insert(QStringLiteral("RV_PROGRAMA"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+    p.setProcessEnvironment(env);
+    // 64 KiB: the file (24 KiB in pages) and a filler of 32 KiB leave 8 KiB.
+    p.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$RV_MONTAJE\" || exit 77; "
+                                     "cp \"$RV_FUENTE\" \"$RV_MONTAJE/ventanas.ini\" || exit 78; "
+                                     "dd if=/dev/zero of=\"$RV_MONTAJE/relleno\" bs=4096 count=8 2>/dev/null || exit 79; "
+                                     "exec \"$RV_PROGRAMA\" --gtest_also_run_disabled_tests "
+                                     "--gtest_filter=ArchivoIniLugar.DISABLED_EscribirConPocoLugar")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForFinished(120000));
+    if (p.exitCode() == 77)
+        RV_OMITIR_SIN("no mount namespace of its own with a memory file system here: " +
+                      QString::fromUtf8(p.readAllStandardError()).toStdString());
+    EXPECT_EQ(comprobar(p, montaje + QStringLiteral("/ventanas.ini")), 0);
 }

@@ -16,9 +16,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <random>
 
 #include "core/ArchivoPrivado.h"
+#include "support/EscritoresMuertos.h"
 
 namespace {
 
@@ -228,6 +230,30 @@ TEST(ArchivoPrivado, ColocadoEnteroConElModoDelUmask) {
         EXPECT_EQ(Leido(dir.filePath(QStringLiteral("otro.pdf"))), QByteArray("nuevo"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
     }
+}
+
+// A share with neither nameless files nor locks (a network share without its lock service): no file is made,
+// whether the system offers nameless files or not; the failure says the folder gives no locks; and nothing is
+// left behind, try after try (the sweep, which needs the same lock, could never take it away).
+TEST(ArchivoPrivado, UnaCarpetaSinBloqueosNoTomaArchivosNiLosDeja) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool conNombre : {true, false}) {
+        SCOPED_TRACE(conNombre ? "hidden names only" : "nameless files offered");
+        const CarpetaSinBloqueos compartida;
+        ArchivoPrivado::SoloConNombre(conNombre);
+        for (int intento = 0; intento < 3; ++intento) {
+            ArchivoPrivado a(0666);
+            EXPECT_FALSE(a.Crear(dir.path(), QStringLiteral("libro.xlsx")));
+            EXPECT_TRUE(a.Error().contains(QStringLiteral("no da bloqueos")) &&
+                        a.Error().contains(QString::fromLocal8Bit(std::strerror(ENOLCK))))
+                << a.Error().toStdString();
+        }
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+            << QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size();
+    }
+    ArchivoPrivado a(0666);
+    EXPECT_TRUE(a.Crear(dir.path(), QStringLiteral("libro.xlsx"))) << a.Error().toStdString();
 }
 
 }  // namespace

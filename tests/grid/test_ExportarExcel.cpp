@@ -31,8 +31,10 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <clocale>
 #include <map>
 #include <random>
@@ -696,6 +698,7 @@ namespace {
 
 const char* const kVariableLimites = "RV_EXCEL_LIMITES";
 const char* const kVariableMuerte = "RV_EXCEL_MUERTE";
+const char* const kVariableLleno = "RV_EXCEL_LLENO";
 
 // A page of `filas` rows: a code, a price and a description, all different from row to row.
 QString CodigoGrande(int f) { return QStringLiteral("A%1").arg(f, 5, 10, QLatin1Char('0')); }
@@ -828,21 +831,17 @@ TEST_F(ExportarExcel, DISABLED_BajoLimitesDeTamano) {
     const QString guion = qEnvironmentVariable(kVariableLimites);
     if (guion.isEmpty())
         GTEST_SKIP();
-    ::signal(SIGXFSZ, SIG_IGN);   // as the program's own handler: the write fails instead of ending the process
     const QString carpeta = guion.section(u'|', 0, 0);
     int i = 0;
     for (const QString& caso : guion.section(u'|', 1).split(u',')) {
         LlenarGrande(*grilla_, caso.section(u':', 0, 0).toInt());
-        struct rlimit antes {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
-        struct rlimit limite = antes;
-        const rlim_t bytes = caso.section(u':', 1).toULongLong();
-        limite.rlim_cur = bytes > 0 ? bytes : antes.rlim_max;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
         QString motivo;
-        const ResultadoExportacion r =
-            GuardarGrillaExcel(*grilla_, QDir(carpeta).filePath(QStringLiteral("caso%1.xlsx").arg(i)), {}, {}, &motivo);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
+        ResultadoExportacion r;
+        {
+            const LimiteDeTamano limite(caso.section(u':', 1).toULongLong());
+            ASSERT_TRUE(limite.Valido());
+            r = GuardarGrillaExcel(*grilla_, QDir(carpeta).filePath(QStringLiteral("caso%1.xlsx").arg(i)), {}, {}, &motivo);
+        }
         std::printf("CASO %d|%d|%s\n", i, static_cast<int>(r), qPrintable(motivo.replace(u'\n', u' ')));
         ++i;
     }
@@ -1008,3 +1007,75 @@ TEST_F(ExportarExcel, UnaExportacionMuertaNoDejaNadaAMedias) {
     EXPECT_EQ(GuardarGrillaExcel(*grilla_, Ruta(QStringLiteral("otro.xlsx"))), ResultadoExportacion::Exportado);
     EXPECT_EQ(EntradasOcultas(dir_.path()), QStringList{QFileInfo(sobrantes.Vivo()).fileName()});
 }
+
+namespace {
+
+// A share that gives neither nameless files nor locks: every export fails, saying the folder gives no locks, and
+// leaves nothing behind, try after try (the sweep, needing the same lock, could never take a hidden file away).
+TEST_F(ExportarExcel, UnaCarpetaSinBloqueosLoDiceYNoDejaNada) {
+    LlenarPagina();
+    const CarpetaSinBloqueos compartida;
+    for (int intento = 0; intento < 3; ++intento) {
+        QString motivo;
+        EXPECT_EQ(GuardarGrillaExcel(*grilla_, Ruta(), {}, {}, &motivo), ResultadoExportacion::Fallido);
+        EXPECT_TRUE(motivo.contains(QStringLiteral("la carpeta no da bloqueos de archivos"))) << motivo.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
+// Run by the test below, in a process of its own: a page of 3,000 rows exported into the folder named (on a
+// nearly full disk), then "LLENO <result>|<entries of the folder>|<reason>".
+TEST_F(ExportarExcel, DISABLED_ExportarEnDiscoLleno) {
+    const QString carpeta = qEnvironmentVariable(kVariableLleno);
+    if (carpeta.isEmpty())
+        GTEST_SKIP();
+    LlenarGrande(*grilla_, 3000);
+    QString motivo;
+    const ResultadoExportacion r = GuardarGrillaExcel(*grilla_, QDir(carpeta).filePath(QStringLiteral("lleno.xlsx")), {}, {}, &motivo);
+    const QStringList hay = QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    std::printf("LLENO %d|%s|%s\n", static_cast<int>(r), qPrintable(hay.join(u' ')), qPrintable(motivo.replace(u'\n', u' ')));
+    std::fflush(stdout);
+}
+
+// The destination's disk has 8 KB left (a memory file system of a mount namespace of its own; the temporary
+// folder elsewhere has room): the refusal says, in the program's words, that the disk is full, with the system's
+// reason, never the library's code name; nothing stays in the folder but what was there.
+TEST_F(ExportarExcel, UnDestinoLlenoSeDiceEnPalabrasDelPrograma) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        RV_OMITIR_SIN("unshare (util-linux)");
+    const QString montaje = dir_.filePath(QStringLiteral("disco"));
+    ASSERT_TRUE(QDir().mkpath(montaje));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(v));
+    env.insert(QString::fromLatin1(kVariableLleno), montaje);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("RV_PROGRAMA"), QCoreApplication::applicationFilePath());
+    p.setProcessEnvironment(env);
+    p.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"%1\" || exit 77; "
+                                     "dd if=/dev/zero of=\"%1/relleno\" bs=4096 count=14 2>/dev/null || exit 78; "
+                                     "exec \"$RV_PROGRAMA\" --gtest_also_run_disabled_tests "
+                                     "--gtest_filter=ExportarExcel.DISABLED_ExportarEnDiscoLleno")
+                          .arg(montaje)});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForFinished(300000));
+    const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+    if (p.exitCode() == 77)
+        RV_OMITIR_SIN("no mount namespace of its own with a memory file system here: " +
+                      QString::fromUtf8(p.readAllStandardError()).toStdString());
+    static const QRegularExpression forma(QStringLiteral("^LLENO (\\d+)\\|([^|]*)\\|(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = forma.match(salida);
+    ASSERT_TRUE(m.hasMatch()) << salida.toStdString() << p.readAllStandardError().toStdString();
+    EXPECT_EQ(static_cast<ResultadoExportacion>(m.captured(1).toInt()), ResultadoExportacion::Fallido);
+    EXPECT_EQ(m.captured(2), QStringLiteral("relleno"));
+    const QString motivo = m.captured(3);
+    EXPECT_TRUE(motivo.contains(QStringLiteral("el disco está lleno (%1)").arg(QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+        << motivo.toStdString();
+    EXPECT_FALSE(motivo.contains(QStringLiteral("ZIP"), Qt::CaseInsensitive)) << motivo.toStdString();
+}
+
+}  // namespace

@@ -1,7 +1,12 @@
 #pragma once
 // Another user's private file, in a folder of its own, for tests that plant a link to it where this program
-// writes: whether it still holds what it held tells whether anything was written through the link. And a
-// fifo another user plants where the program reads, with a way to let go a call that got stuck on one.
+// writes: whether it still holds what it held tells whether anything was written through the link. A fifo
+// another user plants where the program reads, with a way to let go a call that got stuck on one. And what
+// another user leaves beside an SQLite file: a log or a hot journal made on a copy of it.
+#include "core/FuncionesSqlite.h"
+
+#include <sqlite3.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -99,4 +104,62 @@ inline bool VuelveSinTuberias(const std::function<void()>& llamada, const QStrin
     }
     hilo.join();
     return sola;
+}
+
+// A file at `ruta` holding `contenido`, handed to `dueno` (only the superuser can hand it to another).
+inline bool PonerDe(const QString& ruta, const QByteArray& contenido, uid_t dueno) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size())
+        return false;
+    f.close();
+    return dueno == ::geteuid() || ::chown(QFile::encodeName(ruta).constData(), dueno, static_cast<gid_t>(-1)) == 0;
+}
+
+// SQLite text run on the file `ruta` by a plain connection (the program's functions registered); "" or the error.
+// `abierta`, when given, runs on the connection while it is still open (after the text) and its file is read.
+inline QString SqlEnArchivo(const QString& ruta, const char* texto, bool sinPuntoDeControl = false,
+                            const std::function<void()>& abierta = {}) {
+    sqlite3* db = nullptr;
+    QString e;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        FuncionesSqlite::Registrar(db, &e)) {
+        if (sinPuntoDeControl)
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (sqlite3_exec(db, texto, nullptr, nullptr, nullptr) != SQLITE_OK)
+            e = QString::fromUtf8(sqlite3_errmsg(db));
+        else if (abierta)
+            abierta();
+    } else if (e.isEmpty()) {
+        e = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("open");
+    }
+    sqlite3_close(db);
+    return e;
+}
+
+inline QByteArray ContenidoDe(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What another user makes of a copy of the SQLite file `base` (at `copia`, a folder of their own) and leaves
+// beside it, with `cambio` (SQL) in it: empty when it could not be made.
+// The copy's log (WAL), not yet taken into the copy: replayed into any file it lies beside.
+inline QByteArray LogDeUnaCopia(const QString& base, const QString& copia, const char* cambio) {
+    if (!SqlEnArchivo(base, "PRAGMA journal_mode=WAL").isEmpty() || !QFile::copy(base, copia) ||
+        !SqlEnArchivo(copia, cambio, true).isEmpty())
+        return {};
+    return ContenidoDe(copia + QStringLiteral("-wal"));
+}
+// A hot journal: the copy's pages as they stood with the change, caught while a later transaction of the copy
+// had them journaled (each record counted from the file's size, as with synchronous off): rolled back into any
+// file it lies beside.
+inline QByteArray DiarioDeUnaCopia(const QString& base, const QString& copia, const char* cambio, const char* despues) {
+    if (!QFile::copy(base, copia))
+        return {};
+    QByteArray diario;
+    const QString texto = QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; %1; BEGIN; %2;")
+                              .arg(QString::fromUtf8(cambio), QString::fromUtf8(despues));
+    const QString e = SqlEnArchivo(copia, texto.toUtf8().constData(), false,
+                                   [&] { diario = ContenidoDe(copia + QStringLiteral("-journal")); });
+    return e.isEmpty() ? diario : QByteArray();
 }

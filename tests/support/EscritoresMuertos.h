@@ -2,7 +2,9 @@
 // For tests of a writer killed or stopped half way: this test program run again for one of its DISABLED_ tests
 // (the writer, told what to do through an environment variable), and what writers leave beside a name in a
 // folder: one that died long ago (a hidden file of the writer's form nobody holds) and one alive (its file held
-// locked here, as its run holds it).
+// locked here, as its run holds it). And a share that gives neither nameless files nor locks.
+#include "core/ArchivoPrivado.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,8 +12,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -26,7 +31,10 @@ inline std::unique_ptr<QProcess> OtraCorrida(const QString& prueba, const char* 
     env.insert(QString::fromLatin1(variable), valor);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(),
+    // A test program without an application (the core's) is found through /proc.
+    const QString programa = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                          : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    p->start(programa,
              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + prueba});
     return p;
 }
@@ -60,5 +68,42 @@ private:
     QString muerto_;
     QString vivo_;
     int cerrojo_ = -1;
+    bool valido_ = false;
+};
+
+// While it lives, every writer's folder is as a network share without nameless files and without its lock
+// service shows it: every lock asked for fails.
+class CarpetaSinBloqueos {
+public:
+    CarpetaSinBloqueos() {
+        ArchivoPrivado::SoloConNombre(true);
+        ArchivoPrivado::SinBloqueos(true);
+    }
+    ~CarpetaSinBloqueos() {
+        ArchivoPrivado::SinBloqueos(false);
+        ArchivoPrivado::SoloConNombre(false);
+    }
+    CarpetaSinBloqueos(const CarpetaSinBloqueos&) = delete;
+    CarpetaSinBloqueos& operator=(const CarpetaSinBloqueos&) = delete;
+};
+
+// The file-size limit (the soft RLIMIT_FSIZE, as `ulimit -f` sets it) at `bytes` while it lives (0: none), with
+// SIGXFSZ ignored as the program's own handler does: a write past the limit fails instead of ending the process.
+class LimiteDeTamano {
+public:
+    explicit LimiteDeTamano(rlim_t bytes) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        valido_ = ::getrlimit(RLIMIT_FSIZE, &antes_) == 0;
+        struct rlimit limite = antes_;
+        limite.rlim_cur = bytes > 0 ? bytes : antes_.rlim_max;
+        valido_ = valido_ && ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+    }
+    ~LimiteDeTamano() { ::setrlimit(RLIMIT_FSIZE, &antes_); }
+    LimiteDeTamano(const LimiteDeTamano&) = delete;
+    LimiteDeTamano& operator=(const LimiteDeTamano&) = delete;
+    bool Valido() const { return valido_; }
+
+private:
+    struct rlimit antes_ {};
     bool valido_ = false;
 };

@@ -1,0 +1,248 @@
+// Files beside the company file that another user of a shared folder left there (a log, a journal, the shared
+// memory, the run lock) are neither read nor replayed: the connection refuses, naming the file and its owner,
+// and the company file stays byte for byte as it was. The owner rule on its own; cases drawn from a fixed seed
+// against it; and a log and a hot journal made on a copy of the file (SupervisorAcceso turned into the
+// intruder's login), as another user's, then as the user's running, to show SQLite would take them. Another user's
+// file is made by handing it to "nobody" where the test runs as the superuser.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <random>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/AccesoDatos.h"
+#include "core/ArchivoComun.h"
+#include "core/FuncionesSqlite.h"
+#include "support/ArchivoAjeno.h"
+#include "support/BaseDePrueba.h"
+
+namespace {
+
+constexpr uid_t kOtro = 65534;   // nobody
+const QString kSupervisor = QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('SupervisorAcceso', 'jefe')");
+const char* const kIntruso = "UPDATE TA_CONFIGURACION SET VALOR = 'intruso' WHERE CLAVE = 'SupervisorAcceso'";
+
+bool Raiz() { return ::geteuid() == 0; }
+
+QByteArray Huella(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+uid_t DuenoDe(const QString& ruta) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
+QString Supervisor(const QString& ruta) {
+    sqlite3* db = nullptr;
+    QString r = QStringLiteral("<no se lee>");
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        FuncionesSqlite::Registrar(db) &&
+        sqlite3_prepare_v2(db, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'SupervisorAcceso'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
+// The rule on its own, whoever runs the test: a file beside the company file is taken when its owner runs the
+// program or could write the company file anyway; any other owner's is not.
+TEST(ArchivosAjenos, SoloSeAdmiteElDuenoQuePodriaEscribirLaBase) {
+    const uid_t yo = ::geteuid();
+    // Users other than the one running the test, with no entry in the user database.
+    uid_t a = 4001, b = 4002;
+    while (a == yo || b == yo || ::getpwuid(a) || ::getpwuid(b)) {
+        a += 7;
+        b += 7;
+    }
+    const struct passwd* nadie = ::getpwuid(kOtro);
+    const bool nadieEnSuGrupo = nadie && nadie->pw_gid == kOtro;
+    struct Caso {
+        uid_t dueno;
+        uid_t duenoBase;
+        gid_t grupoBase;
+        mode_t modoBase;
+        bool admitido;
+    };
+    const Caso casos[] = {
+        {yo, a, 4100, 0644, true},            // the user running the program
+        {a, a, 4100, 0644, true},             // the company file's owner
+        {a, a, 4100, 0444, true},             // its owner, who may make it writable
+        {0, a, 4100, 0644, true},             // the superuser
+        {b, a, 4100, 0644, false},            // anyone else
+        {b, a, 4100, 0640, false},
+        {b, a, 4100, 0664, false},            // its group may write it, and b is no member
+        {b, a, 4100, 0646, true},             // everyone may write it
+        {kOtro, a, kOtro, 0664, nadieEnSuGrupo},   // a member of the group that may write it
+        {kOtro, a, kOtro, 0644, false},       // a member of a group that may not
+        {kOtro, a, 4100, 0660, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("owner %1, file %2:%3 %4").arg(c.dueno).arg(c.duenoBase).arg(c.grupoBase)
+                         .arg(uint(c.modoBase), 4, 8, QLatin1Char('0')).toStdString());
+        struct stat base {};
+        base.st_uid = c.duenoBase;
+        base.st_gid = c.grupoBase;
+        base.st_mode = S_IFREG | c.modoBase;
+        EXPECT_EQ(archivo_comun::DuenoAdmitido(c.dueno, base), c.admitido);
+    }
+    EXPECT_TRUE(archivo_comun::NombreDeUsuario(kOtro).contains(QStringLiteral("65534")));
+    EXPECT_EQ(archivo_comun::NombreDeUsuario(a), QString::number(a));
+}
+
+// Cases drawn from a fixed seed: the company file of the user running the program or of another, writable by
+// its owner, its group or everyone; each side file absent, empty, and of the file's owner, of the user running,
+// or of a user who could not write the file. The connection opens exactly when every side file present is of
+// an admitted owner; otherwise it names one that is not, with its owner, and the file is untouched.
+TEST(ArchivosAjenos, LaBaseSeAbreSoloSinArchivosAlLadoDeOtroUsuario) {
+    const unsigned semilla = qEnvironmentVariableIsSet("RV_SEMILLA") ? qEnvironmentVariableIntValue("RV_SEMILLA") : 20250612u;
+    SCOPED_TRACE("seed " + std::to_string(semilla));
+    std::mt19937 azar(semilla);
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const QByteArray ruta = QFile::encodeName(base.Ruta());
+    const char* const lados[] = {"-journal", "-wal", "-shm", "-corridas"};
+    const uid_t yo = ::geteuid();
+    const struct passwd* nadie = ::getpwuid(kOtro);
+    const bool grupoDeNadie = nadie && nadie->pw_gid == kOtro;
+    if (!Raiz())
+        std::fprintf(stderr, "[ArchivosAjenos] not run by the superuser: every file here is this user's; "
+                             "the owner rule is checked on its own\n");
+    for (int caso = 0; caso < 32; ++caso) {
+        // The file's owner and who may write it.
+        const uid_t duenoBase = Raiz() && azar() % 2 ? 4001 : yo;
+        const mode_t modos[] = {0644, 0664, 0666, 0600};
+        const mode_t modo = modos[azar() % std::size(modos)];
+        const gid_t grupo = azar() % 2 ? kOtro : 0;
+        if (Raiz()) {
+            ASSERT_EQ(::chown(ruta.constData(), duenoBase, grupo), 0);
+        }
+        ASSERT_EQ(::chmod(ruta.constData(), modo), 0);
+        // From the issue: the file's owner or the user running; and whoever could write the file anyway.
+        const auto admitido = [&](uid_t u) {
+            return u == duenoBase || u == yo || u == 0 || (modo & S_IWOTH) ||
+                   ((modo & S_IWGRP) && u == kOtro && grupo == kOtro && grupoDeNadie);
+        };
+        bool abre = true;
+        QStringList ajenos;
+        QString descripcion = QStringLiteral("file %1 %2:%3 ").arg(uint(modo), 4, 8, QLatin1Char('0')).arg(duenoBase).arg(grupo);
+        for (const char* lado : lados) {
+            const QString r = base.Ruta() + QLatin1String(lado);
+            const uid_t duenos[] = {duenoBase, yo, kOtro};
+            if (azar() % 3 == 0)
+                continue;
+            const uid_t dueno = Raiz() ? duenos[azar() % std::size(duenos)] : yo;
+            ASSERT_TRUE(PonerDe(r, QByteArray(), dueno));
+            descripcion += QStringLiteral("%1=%2 ").arg(QLatin1String(lado)).arg(dueno);
+            if (!admitido(dueno)) {
+                abre = false;
+                ajenos << r;
+            }
+        }
+        SCOPED_TRACE(descripcion.toStdString());
+        const QByteArray antes = Huella(base.Ruta());
+        AccesoDatos datos;
+        const bool conectada = base.Conectar(datos);
+        EXPECT_EQ(conectada, abre);
+        if (!conectada && !abre) {
+            ASSERT_FALSE(datos.Errores().Vacia());
+            const QString error = datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+            bool nombrado = false;
+            for (const QString& r : ajenos)
+                nombrado = nombrado || error.contains(QLatin1Char('"') + r + QLatin1Char('"'));
+            EXPECT_TRUE(nombrado) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("65534"))) << error.toStdString();
+            EXPECT_EQ(Huella(base.Ruta()), antes);
+            for (const QString& r : ajenos)
+                EXPECT_EQ(DuenoDe(r), kOtro) << r.toStdString();
+        }
+        datos.Desconectar();
+        for (const char* lado : lados)
+            QFile::remove(base.Ruta() + QLatin1String(lado));
+    }
+    if (Raiz()) {
+        ASSERT_EQ(::chown(ruta.constData(), 0, 0), 0);
+    }
+}
+
+// What another user leaves beside the company file, as the file's own log or journal would be: made on a copy of
+// the file in which SupervisorAcceso is the intruder's login.
+class LadoDeUnaCopia : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+        ASSERT_TRUE(aparte.isValid());
+        ASSERT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
+    }
+    // The start's connection on the file beside `lado` holding `contenido`, owned by `dueno`: whether it opened,
+    // and its error.
+    bool Conectar(const char* lado, const QByteArray& contenido, uid_t dueno, QString& error) {
+        EXPECT_TRUE(PonerDe(base.Ruta() + QLatin1String(lado), contenido, dueno));
+        AccesoDatos datos;
+        const bool ok = base.Conectar(datos);
+        error = datos.Errores().Vacia() ? QString() : datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+        datos.Desconectar();
+        return ok;
+    }
+
+    // SQLite alone, with no check before the open (as when the file is put there just after it): whether a
+    // read of the schema went through.
+    bool LeerSinComprobar() {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(base.Ruta()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc == SQLITE_OK;
+    }
+
+    BaseDePrueba base{{}, {kSupervisor}};
+    QTemporaryDir aparte;
+};
+
+// A log or hot journal of another user's beside the file is neither read nor replayed, by the start's check nor
+// by SQLite's own opening of it: the file keeps every byte, and what was planted stays as it was. The same of the
+// user running is taken (what SQLite does with it), which shows it is one SQLite replays.
+TEST_F(LadoDeUnaCopia, ElLogYElDiarioDeOtroUsuarioNoSeToman) {
+    const QByteArray log = LogDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("log.db")), kIntruso);
+    const QByteArray diario = DiarioDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("diario.db")), kIntruso,
+                                               "UPDATE TA_CONFIGURACION SET VALOR = 'otro' WHERE CLAVE = 'SupervisorAcceso'");
+    ASSERT_GT(log.size(), 32);
+    ASSERT_GT(diario.size(), 512);
+    for (const auto& [lado, contenido] : {std::pair{"-wal", log}, std::pair{"-journal", diario}}) {
+        SCOPED_TRACE(lado);
+        const QString ruta = base.Ruta() + QLatin1String(lado);
+        QString error;
+        if (Raiz()) {
+            const QByteArray antes = Huella(base.Ruta());
+            EXPECT_FALSE(Conectar(lado, contenido, kOtro, error));
+            EXPECT_TRUE(error.contains(QLatin1Char('"') + ruta + QLatin1Char('"')) && error.contains(QStringLiteral("65534")))
+                << error.toStdString();
+            EXPECT_FALSE(LeerSinComprobar());
+            EXPECT_EQ(Huella(base.Ruta()), antes);
+            EXPECT_EQ(ContenidoDe(ruta), contenido);
+            ASSERT_TRUE(QFile::remove(ruta));
+            QFile::remove(base.Ruta() + QStringLiteral("-shm"));
+            EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
+        }
+        EXPECT_TRUE(Conectar(lado, contenido, ::geteuid(), error)) << error.toStdString();
+        EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("intruso")) << "what was made here is nothing SQLite takes";
+        // Back as it was, for the next.
+        ASSERT_EQ(SqlEnArchivo(base.Ruta(), "UPDATE TA_CONFIGURACION SET VALOR = 'jefe' WHERE CLAVE = 'SupervisorAcceso'"), QString());
+    }
+}
+
+}  // namespace
