@@ -248,6 +248,8 @@ void frmRelvanta::cmdCompletar_Click() {
             g.Col(colActual);
             editor.DataField(DatosRelvanta::NombreColumna(*columna));
             editor.Text(texto);
+            // The rows below take the copy as the clerk's entry; the source row is passed over.
+            mEditorDelOperador = f != filaActual;
             EjecutarPasos({{[&] {
                               if (!GuardarCeldaEditada())
                                   QvDbGrid1->TxtEdit->Visible(false);
