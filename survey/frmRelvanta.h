@@ -421,10 +421,14 @@ public:
     void cmdConsultar(TextBox& campo);   // the same for a given field
 
 private:
-    // Whether any stored row of the relvanta shown is finalized (a failed read counts as finalized).
-    bool RelvantaMostradaFinalizada();
-    // After a write found the relvanta finalized by another workstation (the clerk was told): the window shows
-    // it finalized, and opens no cell editor any more.
+    // Before a command writes the relvanta's rows: whether any stored row of it is finalized (a failed read,
+    // reported, counts as finalized). Finalized by another workstation while this window shows it open: told as
+    // every write tells it (AvisarFinalizadaEnOtra), `queNoSeHizo` naming what was not done.
+    bool FinalizadaAntesDeEscribir(const QString& queNoSeHizo);
+    // A write found the relvanta finalized by another workstation: the clerk is told so, `queNoSeHizo` naming
+    // what was not done, and the window shows it finalized (MostrarFinalizada).
+    void AvisarFinalizadaEnOtra(const QString& queNoSeHizo);
+    // The window shows the relvanta finalized, and opens no cell editor any more.
     void MostrarFinalizada();
     // Reloads the grid after rows were added or removed: recount, page `pagina` (0: the last), ordinals.
     void RecargarGrilla(int pagina);

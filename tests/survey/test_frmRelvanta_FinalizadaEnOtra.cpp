@@ -129,6 +129,20 @@ TEST_F(FinalizadaEnOtra, NingunaEscrituraEntraEnUnaRelvantaFinalizada) {
              G().RowSel(2);
              V().EliminarFilasSeleccionadas();
          }},
+        {"the Delete key, finalized before it", nullptr,
+         [this] {
+             G().Row(1);
+             G().Col(Col::IdArticulo);
+             G().RowSel(2);
+             V().EliminarFilasSeleccionadas();
+         }},
+        {"copy down, finalized before it", nullptr,
+         [this] {
+             G().Row(1);
+             G().Col(Col::Relvanta1);
+             G().RowSel(3);
+             V().cmdCompletar_Click();
+         }},
         {"a bulk insertion", "",
          [this] {
              // The articles of relvanta 1, the other workstation finalizing once the run has begun.
