@@ -71,9 +71,9 @@ protected:
 }  // namespace
 
 // The clerk types the price the screen shows and presses Enter, over 4321 stored by another workstation: asked,
-// naming both; No keeps 4321 and the cell shows it. After the other's next change, Yes stores the clerk's. A
-// cell passed over asks nothing and writes nothing; the same price typed and left in the editor is an edit
-// pending.
+// naming both; No keeps 4321 and the cell shows it. After the other's next change, Yes stores the clerk's; so
+// is asked the same price typed over the text an editor opened with. A cell passed over asks nothing and
+// writes nothing; the same price typed and left in the editor is an edit pending.
 TEST_F(PantallaVieja, ElPrecioQueLaPantallaMuestraTecleadoSeComparaConLoGuardado) {
     ASSERT_NO_FATAL_FAILURE(AbrirRelvanta2());
     const Moneda doce = Moneda::DesdeTexto(QStringLiteral("12.5"));
@@ -108,6 +108,21 @@ TEST_F(PantallaVieja, ElPrecioQueLaPantallaMuestraTecleadoSeComparaConLoGuardado
     EXPECT_EQ(Preguntas().size(), 1u);
     EXPECT_EQ(Guardado(1), doce);
     EXPECT_EQ(G().TextMatrix(1, Col::Relvanta1), visto);
+
+    // Opened with Enter, the same price typed over the selected text: the clerk's too.
+    OtraEstacion(1, QStringLiteral("555"));
+    IrA(1);
+    ServicioMensajes::Guionizar({vb::vbNo});
+    ASSERT_NO_FATAL_FAILURE(AbrirEditor(vb::vbKeyReturn));
+    for (const QChar c : visto) {
+        int tecla = c.unicode();
+        V().QvDbGrid1_txtEditKeyPress(tecla);
+    }
+    ASSERT_EQ(Editor().Text(), visto);
+    Enter();
+    EXPECT_EQ(Preguntas().size(), 1u);
+    EXPECT_EQ(Guardado(1), Moneda(555));
+    EXPECT_EQ(G().TextMatrix(1, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda(555)));
 }
 
 // Copy down of the first competitor's 12.5 from row 1 over rows 2 and 3, which another workstation changed
