@@ -10,6 +10,18 @@
 
 class PreciosEnPantalla : public EnLocale<GrillaEnPantalla> {
 protected:
+    // A cell's text is read back through the clipboard (xclip): without it the test is skipped, said so.
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            RV_SIN_PANTALLA_X("xclip");
+        EnLocale<GrillaEnPantalla>::SetUp();
+    }
+    // Row `n` of the demo's relvanta 2 as its grid orders them (by ID, 1 the first), for a query's FROM.
+    static QString DeLaFila(int n) {
+        return QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 2 ORDER BY "
+                              "ID LIMIT 1 OFFSET %1)")
+            .arg(n - 1);
+    }
     // `p`'s grid to the cell of column `columna` (1 the code, 7 the first competitor) of row `fila`.
     static void ACelda(PantallaX& p, int columna, int fila = 1) {
         using namespace grilla_en_pantalla;
@@ -36,8 +48,18 @@ protected:
         ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(numero)), 0));
         ASSERT_TRUE(y.EsperarReposo(60000));
     }
+    // Relvanta 2, open on `y`, finalized there through its check box, as asked: every row stored finalized.
+    void FinalizarEn(PantallaX& y) {
+        using namespace grilla_en_pantalla;
+        y.ClicEnVentana(kFinalizar.x(), kFinalizar.y());
+        ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("ATENCIÓN")));
+        y.Tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"), 60000));
+        y.Tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT MIN(Finalizado) FROM V_MV_RELVANTA WHERE IdRelvanta = 2"), 1));
+    }
     // The text `p`'s current cell shows: Enter opens its editor with it, which is selected and copied; Escape
-    // closes the editor without a change. Needs xclip (SaltarSinPortapapeles).
+    // closes the editor without a change.
     static QString TextoDeCelda(PantallaX& p) {
         p.Tecla(QStringLiteral("Return"));
         EXPECT_TRUE(p.EsperarReposo());
@@ -49,8 +71,6 @@ protected:
         return t;
     }
     QString TextoDeCelda() { return TextoDeCelda(x); }
-    // The clipboard is read through xclip: without it the test is skipped, said so.
-    static bool HayPortapapeles() { return !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(); }
     // The text shows the stored price in the workstation's writing, and the reader of typed numbers (the
     // reference written apart) takes it back as that very price.
     void MuestraElPrecio(const QString& texto, const QString& guardado) {

@@ -11,22 +11,11 @@ namespace pantalla_vieja_real {
 
 using namespace grilla_en_pantalla;
 
-// Row `n` of relvanta 2's grid (1 the first), by ID as the grid orders them.
-QString FilaDeLaDos(int n) {
-    return QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 2 ORDER BY "
-                          "ID LIMIT 1 OFFSET %1)")
-        .arg(n - 1);
-}
 const QString kPregunta = QStringLiteral("Aviso al Operador");   // the question between two workstations
 const QString kAvisoVentana = QStringLiteral("Aviso al operador...");
 
 class PantallaViejaReal : public PreciosEnPantalla {
 protected:
-    void SetUp() override {
-        if (!HayPortapapeles())
-            RV_SIN_PANTALLA_X("xclip");
-        PreciosEnPantalla::SetUp();
-    }
     // Relvanta 2's first three rows at 12.5 for the first competitor; then B (x) and A (y) open it.
     void AbrirEnDos(PantallaX& y) {
         ASSERT_TRUE(proceso_robot::Sqlite(base).Ejecutar(
@@ -37,7 +26,7 @@ protected:
     }
     // The first competitor's price of row `fila` as an exact text ("12.5").
     QString Precio(int fila) {
-        return Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT Relvanta1") + FilaDeLaDos(fila)).toString())
+        return Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT Relvanta1") + DeLaFila(fila)).toString())
             .ToString();
     }
     // A stores `precio` for the first competitor of row `fila`, typed on its own screen.
@@ -122,12 +111,7 @@ TEST_P(PantallaViejaReal, SuprimirEnUnaRelvantaFinalizadaEnOtraTerminalLoDice) {
     ASSERT_NO_FATAL_FAILURE(AbrirEnDos(y));
     const QString filas = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2");
     const int antes = proceso_robot::Sqlite(base).Valor(filas).toInt();
-    y.ClicEnVentana(kFinalizar.x(), kFinalizar.y());
-    ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("ATENCIÓN")));
-    y.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"), 60000));
-    y.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT MIN(Finalizado) FROM V_MV_RELVANTA WHERE IdRelvanta = 2"), 1));
+    ASSERT_NO_FATAL_FAILURE(FinalizarEn(y));
 
     x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
     ASSERT_TRUE(x.EsperarReposo());

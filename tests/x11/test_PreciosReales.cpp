@@ -26,22 +26,14 @@ using namespace grilla_en_pantalla;
 // The demo's stored relvanta 00000002: its first row.
 constexpr int kRelvanta = 2;
 const QString kPrimera = QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM V_MV_RELVANTA WHERE IdRelvanta = 2)");
-// Row `n` of its grid (1 the first), by ID as the grid orders them.
-QString DeLaFila(int n) {
-    return QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 2 ORDER BY "
-                          "ID LIMIT 1 OFFSET %1)")
-        .arg(n - 1);
-}
 const QString kAviso = QStringLiteral("Aviso al Operador");
 
 class PreciosReales : public PreciosEnPantalla {
 protected:
     void SetUp() override {
-        if (!HayPortapapeles())
-            RV_SIN_PANTALLA_X("xclip");
         // The program runs under a user's private umask: what it makes is the user's alone.
         const mode_t antes = ::umask(077);
-        GrillaEnPantalla::SetUp();
+        PreciosEnPantalla::SetUp();
         ::umask(antes);
     }
 
@@ -265,12 +257,7 @@ TEST_P(PreciosReales, PrecioPropioYRelvantaFinalizadaEnOtraTerminal) {
     ASSERT_TRUE(x.EsperarReposo());
     PantallaX y;
     ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
-    y.ClicEnVentana(kFinalizar.x(), kFinalizar.y());
-    ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("ATENCIÓN")));
-    y.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"), 60000));
-    y.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT MIN(Finalizado) FROM V_MV_RELVANTA WHERE IdRelvanta = 2"), 1));
+    ASSERT_NO_FATAL_FAILURE(FinalizarEn(y));
     proceso_robot::Sqlite db(base);
     const QString listas = QStringLiteral("SELECT group_concat(p, ' ') FROM (SELECT IDLISTA || ':' || trim(IDARTICULO) || ':' || "
                                           "Precio3 AS p FROM V_MA_PRECIOS WHERE IdRelvanta = 2 ORDER BY 1)");
