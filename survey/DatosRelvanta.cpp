@@ -600,19 +600,145 @@ std::optional<EstadoGuardado> NegativaFilaNueva(const EncabezadoRelvanta& e, con
 // ---------------------------------------------------------------------------------------------------
 // Saving one cell
 
+namespace {
+
+// What the save of a stored row's cell refuses before any SQL (a comment longer than its column, a price that is
+// no number): the message is shown and the refusal given back; otherwise the amount it writes is read into `imp`.
+std::optional<EstadoGuardado> NegativaFilaGuardada(const EncabezadoRelvanta& e, const FilaGrilla& f,
+                                                   ColumnaEditable columna, const QString& valor, bool tecleado,
+                                                   Importes& imp) {
+    if (columna == ColumnaEditable::Comentario) {
+        if (const QString largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
+            !largo.isEmpty()) {
+            Avisar(largo, vb::vbExclamation);
+            return EstadoGuardado::TextoLargo;
+        }
+    }
+    // An article's save writes the own price its validation found with it.
+    const bool conArticulo = columna == ColumnaEditable::IdArticulo && !valor.isEmpty();
+    if ((columna == ColumnaEditable::Precio || conArticulo) &&
+        !LeerCeldaImporte(f, ColumnaEditable::Precio, e, tecleado && columna == ColumnaEditable::Precio, imp.precio))
+        return EstadoGuardado::ImporteInvalido;
+    const std::array<std::pair<ColumnaEditable, Moneda*>, 3> competidores{
+        {{ColumnaEditable::Relvanta1, &imp.r1}, {ColumnaEditable::Relvanta2, &imp.r2}, {ColumnaEditable::Relvanta3, &imp.r3}}};
+    for (const auto& [c, destino] : competidores)
+        if (columna == c && !LeerCeldaImporte(f, c, e, tecleado, *destino))
+            return EstadoGuardado::ImporteInvalido;
+    return std::nullopt;
+}
+
+// What the write of a stored row's column came to.
+struct Escritura {
+    long filas = 0;                 // rows it met (1 also when the row held the value already)
+    bool finalizada = false;        // the relvanta is finalized: nothing written
+    QVariant guardado;              // what the column holds once it is over
+    std::optional<QVariant> otro;   // another workstation's value, which the clerk kept
+};
+
+// The question about another workstation's change: what the row holds now, what this screen showed, and the
+// clerk's value.
+QString PreguntaCambiadaEnOtra(const EncabezadoRelvanta& e, const FilaGrilla& f, ColumnaEditable columna,
+                               const QVariant& actual, const QVariant& visto) {
+    const QString articulo = vb::Trim(f.IdArticulo).isEmpty() ? QStringLiteral("(sin código)") : vb::Trim(f.IdArticulo);
+    return QStringLiteral("Otra estación de trabajo cambió %1 del artículo %2 después de que esta pantalla lo "
+                          "leyera: ahora es %3 (aquí se veía %4).")
+        .arg(QueEs(columna, e), articulo, ValorParaMostrar(columna, actual), ValorParaMostrar(columna, visto));
+}
+
+// The UPDATE of one column of stored row `id`, only over `esperado` (the value this screen holds as stored; none:
+// over whatever is stored). When another workstation stored something else since, the clerk is asked, with both
+// values named, whether to replace it (No, the default, or nobody to ask keeps it); a Yes writes over that value
+// only. Each round works from what it reads: Retry of a failed round starts again from the screen's value.
+Escritura EscribirColumna(AccesoDatos& datos, const EncabezadoRelvanta& e, qint64 id, ColumnaEditable columna,
+                          const QString& valor, const FilaGrilla& f, const Importes& imp, const QVariant& nuevo,
+                          std::optional<QVariant> esperado) {
+    const qint32 numero = e.IdRelvanta;
+    Escritura w{0, false, nuevo, std::nullopt};
+    for (;;) {
+        w.filas = ActualizarFila(datos, numero, id, columna, valor, f, imp, esperado);
+        if (w.filas > 0)
+            return w;
+        if (RelvantaFinalizada(datos, numero)) {   // what kept the statement off the row
+            w.finalizada = true;
+            return w;
+        }
+        if (!esperado)
+            return w;   // the row is gone
+        const std::optional<QVariant> actual = LeerGuardado(datos, numero, id, columna);
+        if (!actual)
+            return w;   // the row is gone
+        if (MismoValor(columna, *actual, nuevo)) {   // the other workstation stored this very value
+            w.guardado = *actual;
+            w.filas = 1;
+            return w;
+        }
+        const QString pregunta = PreguntaCambiadaEnOtra(e, f, columna, *actual, *esperado);
+        if (AvisosRetenidos::Activos()) {   // nobody to ask: what the other stored stays
+            RetenerAviso(pregunta + QStringLiteral(" No se guardó %1.").arg(ValorParaMostrar(columna, nuevo)));
+            w.otro = *actual;
+            return w;
+        }
+        if (ServicioMensajes::MsgBox(pregunta + kCrLf +
+                                         QStringLiteral("¿Desea reemplazarlo por %1?").arg(ValorParaMostrar(columna, nuevo)),
+                                     vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, Textos::TituloAviso) != vb::vbYes) {
+            w.otro = *actual;
+            return w;
+        }
+        esperado = *actual;
+    }
+}
+
+// The values a new row was stored with (what its cells show).
+ValoresFila ValoresInsertados(qint64 id, const FilaGrilla& f, const Importes& imp) {
+    ValoresFila v;
+    v.Id = id;
+    v.IdArticulo = Texto(CodigoArticulo(f.IdArticulo));
+    v.Comentario = Texto(vb::Trim(f.Comentario));
+    v.Precio = imp.precio.ToString();
+    v.Relvanta1 = imp.r1.ToString();
+    v.Relvanta2 = imp.r2.ToString();
+    v.Relvanta3 = imp.r3.ToString();
+    return v;
+}
+
+// What the save of a stored row's column tells: the row's values as now stored, or why nothing was written.
+ResultadoGuardado ResultadoEscritura(const EncabezadoRelvanta& e, const FilaGrilla& fila, qint64 id,
+                                     ColumnaEditable columna, const QString& valor, const Importes& imp,
+                                     const Escritura& w) {
+    ValoresFila v = fila.Valores && fila.Valores->Id == id ? *fila.Valores : ValoresFila{};
+    v.Id = id;
+    if (w.otro) {
+        v.Guardado(columna, *w.otro);
+        return {EstadoGuardado::CambiadaEnOtra, id, v};
+    }
+    if (w.filas == 0) {
+        Avisar(QStringLiteral("La fila ya no existe en la Relvanta %1 (fue eliminada mientras se editaba).\r\n"
+                              "El cambio no se guardó; se vuelve a cargar la página.")
+                   .arg(NumeroRelvanta::Formatear(e.IdRelvanta)),
+               vb::vbExclamation);
+        return {EstadoGuardado::FilaInexistente, 0, std::nullopt};
+    }
+    v.Guardado(columna, w.guardado);
+    // The article's save writes the own price its validation found with it.
+    if (columna == ColumnaEditable::IdArticulo && !valor.isEmpty())
+        v.Precio = imp.precio.ToString();
+    return {EstadoGuardado::Actualizada, id, v};
+}
+
+}  // namespace
+
 ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                const EntradaListaPrecios& lista, const FilaGrilla& fila, const QString& dataField,
-                               const QString& texto, const ServicioError& servicio) {
+                               const QString& texto, const ServicioError& servicio, OrigenTexto origen) {
     const auto columna = ColumnaPorDataField(dataField);
     if (!columna)
         return {EstadoGuardado::ColumnaInvalida, 0, std::nullopt};
-    return UpdateaCampo(datos, encabezado, lista, fila, *columna, texto, servicio);
+    return UpdateaCampo(datos, encabezado, lista, fila, *columna, texto, servicio, origen);
 }
 
 ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                const EntradaListaPrecios& lista, const FilaGrilla& fila, ColumnaEditable columna,
-                               const QString& texto, const ServicioError& servicio) {
-    ResultadoGuardado r;
+                               const QString& texto, const ServicioError& servicio, OrigenTexto origen) {
     const qint32 numero = encabezado.IdRelvanta;
     if (!NumeroValido(numero)) {
         Avisar(QStringLiteral("El número de Relvanta no es válido: no se guardó la fila."), vb::vbCritical);
@@ -631,45 +757,25 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     // Refusals come before any SQL: a text longer than its column is never cut (the engine would refuse it),
     // and a text that is not a number never reaches a statement.
     Importes imp;
-    if (nueva) {
-        if (const auto negativa =
-                NegativaFilaNueva(encabezado, lista, f, true, imp, tecleado ? std::optional(columna) : std::nullopt))
-            return {*negativa, 0, std::nullopt};
-    } else {
-        if (columna == ColumnaEditable::Comentario) {
-            if (const QString largo = AvisoTextoLargo(QStringLiteral("El comentario"), f.Comentario, Ancho::Comentario);
-                !largo.isEmpty()) {
-                Avisar(largo, vb::vbExclamation);
-                return {EstadoGuardado::TextoLargo, 0, std::nullopt};
-            }
-        }
-        const bool conArticulo = columna == ColumnaEditable::IdArticulo && !valor.isEmpty();
-        if ((columna == ColumnaEditable::Precio || conArticulo) &&
-            !LeerCeldaImporte(f, ColumnaEditable::Precio, encabezado, tecleado && columna == ColumnaEditable::Precio,
-                              imp.precio))
-            return {EstadoGuardado::ImporteInvalido, 0, std::nullopt};
-        const std::array<std::pair<ColumnaEditable, Moneda*>, 3> competidores{
-            {{ColumnaEditable::Relvanta1, &imp.r1}, {ColumnaEditable::Relvanta2, &imp.r2}, {ColumnaEditable::Relvanta3, &imp.r3}}};
-        for (const auto& [c, destino] : competidores)
-            if (columna == c && !LeerCeldaImporte(f, c, encabezado, tecleado, *destino))
-                return {EstadoGuardado::ImporteInvalido, 0, std::nullopt};
-    }
+    if (const auto negativa =
+            nueva ? NegativaFilaNueva(encabezado, lista, f, true, imp, tecleado ? std::optional(columna) : std::nullopt)
+                  : NegativaFilaGuardada(encabezado, f, columna, valor, tecleado, imp))
+        return {*negativa, 0, std::nullopt};
 
-    // The value the save stores, and whether the screen already holds it as stored (a cell passed over).
+    // A cell passed over, still holding what this screen holds as stored, writes nothing and reads nothing. What the
+    // clerk typed or copied is set against what is stored now, however stale the screen: the write is guarded by
+    // the screen's value and asks when another workstation's stands there.
     const QVariant nuevo = ValorGuardado(columna, valor, imp);
     const bool conValores = !nueva && fila.Valores && fila.Valores->Id == id;
-    if (conValores && MismoValor(columna, fila.Valores->Guardado(columna), nuevo))
+    if (origen == OrigenTexto::Celda && conValores && MismoValor(columna, fila.Valores->Guardado(columna), nuevo))
         return {EstadoGuardado::SinCambios, id, fila.Valores};
 
     const QString codigo = vb::Trim(f.IdArticulo);
     const bool probarRepetido = !codigo.isEmpty() && (nueva || columna == ColumnaEditable::IdArticulo);
-
     bool repetido = false;
     bool escrita = false;
-    bool finalizada = false;                   // another workstation finalized it: nothing written
-    long filas = 0;
-    QVariant guardado = nuevo;                 // what the column holds once the save is over
-    std::optional<QVariant> otro;              // another workstation's value, kept by the clerk
+    qint64 idNuevo = 0;
+    Escritura w;
     // A group whose list could not be looked up (and the user went on) still stores its group code.
     ListaDeFila destinoLista{QString(), lista.CodigoGrupo()};
     std::vector<Paso> pasos;
@@ -677,62 +783,18 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
         pasos.push_back({[&] { repetido = ExisteArticulo(datos, numero, CodigoArticulo(codigo), nueva ? 0 : id); }});
     if (nueva)
         pasos.push_back({[&] {
-            if (repetido)
-                return;
-            destinoLista = *ListaParaFilaNueva(datos, lista);
+            if (!repetido)
+                destinoLista = *ListaParaFilaNueva(datos, lista);
         }});
     pasos.push_back({[&] {
         if (repetido)
             return;
         if (nueva) {
-            r.Id = InsertarFila(datos, encabezado, destinoLista, f, imp);
-            finalizada = r.Id == 0;
-            escrita = true;
-            return;
-        }
-        // Written only over the value this screen holds as stored; what another workstation stored since is
-        // named to the clerk, who chooses.
-        std::optional<QVariant> esperado;
-        if (conValores)
-            esperado = fila.Valores->Guardado(columna);
-        guardado = nuevo;
-        otro.reset();
-        finalizada = false;
-        for (;;) {
-            filas = ActualizarFila(datos, numero, id, columna, valor, f, imp, esperado);
-            if (filas > 0)
-                break;
-            if (RelvantaFinalizada(datos, numero)) {   // what kept the statement off the row
-                finalizada = true;
-                break;
-            }
-            if (!esperado)
-                break;
-            const std::optional<QVariant> actual = LeerGuardado(datos, numero, id, columna);
-            if (!actual)
-                break;   // the row is gone
-            if (MismoValor(columna, *actual, nuevo)) {   // the other workstation stored this very value
-                guardado = *actual;
-                filas = 1;
-                break;
-            }
-            const QString articulo = vb::Trim(f.IdArticulo).isEmpty() ? QStringLiteral("(sin código)") : vb::Trim(f.IdArticulo);
-            const QString pregunta =
-                QStringLiteral("Otra estación de trabajo cambió %1 del artículo %2 después de que esta pantalla lo "
-                               "leyera: ahora es %3 (aquí se veía %4).")
-                    .arg(QueEs(columna, encabezado), articulo, ValorParaMostrar(columna, *actual),
-                         ValorParaMostrar(columna, *esperado));
-            if (AvisosRetenidos::Activos()) {   // nobody to ask: what the other stored stays
-                RetenerAviso(pregunta + QStringLiteral(" No se guardó %1.").arg(ValorParaMostrar(columna, nuevo)));
-                otro = *actual;
-                break;
-            }
-            if (ServicioMensajes::MsgBox(pregunta + kCrLf + QStringLiteral("¿Desea reemplazarlo por %1?").arg(ValorParaMostrar(columna, nuevo)),
-                                         vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, Textos::TituloAviso) != vb::vbYes) {
-                otro = *actual;
-                break;
-            }
-            esperado = *actual;
+            idNuevo = InsertarFila(datos, encabezado, destinoLista, f, imp);
+            w.finalizada = idNuevo == 0;
+        } else {
+            w = EscribirColumna(datos, encabezado, id, columna, valor, f, imp, nuevo,
+                                conValores ? std::optional(fila.Valores->Guardado(columna)) : std::nullopt);
         }
         escrita = true;
     }});
@@ -745,43 +807,15 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     }
     if (!escrita)
         return {EstadoGuardado::Fallo, 0, std::nullopt};
-    if (finalizada) {
+    if (w.finalizada) {
         Avisar(AvisoFinalizadaEnOtra(numero, QStringLiteral("No se guardó %1 %2.")
                                                  .arg(QueEs(columna, encabezado), ValorParaMostrar(columna, nuevo))),
                vb::vbExclamation);
         return {EstadoGuardado::Finalizada, 0, std::nullopt};
     }
-    if (nueva) {
-        r.Estado = EstadoGuardado::Insertada;
-        ValoresFila v;
-        v.Id = r.Id;
-        v.IdArticulo = Texto(CodigoArticulo(f.IdArticulo));
-        v.Comentario = Texto(vb::Trim(f.Comentario));
-        v.Precio = imp.precio.ToString();
-        v.Relvanta1 = imp.r1.ToString();
-        v.Relvanta2 = imp.r2.ToString();
-        v.Relvanta3 = imp.r3.ToString();
-        r.Valores = v;
-        return r;
-    }
-    ValoresFila v = conValores ? *fila.Valores : ValoresFila{};
-    v.Id = id;
-    if (otro) {
-        v.Guardado(columna, *otro);
-        return {EstadoGuardado::CambiadaEnOtra, id, v};
-    }
-    if (filas == 0) {
-        Avisar(QStringLiteral("La fila ya no existe en la Relvanta %1 (fue eliminada mientras se editaba).\r\n"
-                              "El cambio no se guardó; se vuelve a cargar la página.")
-                   .arg(NumeroRelvanta::Formatear(numero)),
-               vb::vbExclamation);
-        return {EstadoGuardado::FilaInexistente, 0, std::nullopt};
-    }
-    v.Guardado(columna, guardado);
-    // The article's save writes the own price its validation found with it.
-    if (columna == ColumnaEditable::IdArticulo && !valor.isEmpty())
-        v.Precio = imp.precio.ToString();
-    return {EstadoGuardado::Actualizada, id, v};
+    if (nueva)
+        return {EstadoGuardado::Insertada, idNuevo, ValoresInsertados(idNuevo, f, imp)};
+    return ResultadoEscritura(encabezado, fila, id, columna, valor, imp, w);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -134,7 +134,7 @@ bool EsFinalizadaEnOtra(const ErrorVB& error);
 
 enum class EstadoGuardado {
     Actualizada,         // the stored row's column was updated
-    SinCambios,          // the value is the one stored: nothing written
+    SinCambios,          // a cell passed over, its value the one this screen holds as stored: nothing written
     CambiadaEnOtra,      // another workstation stored another value since this screen read it, and the clerk
                          // (asked, naming both) kept it: nothing written
     Insertada,           // the row was inserted with the header values; Id holds its new ID
@@ -161,14 +161,22 @@ struct ResultadoGuardado {
     }
 };
 
+// Where the editor's text came from. Only a cell passed over is taken as unchanged without reading its row: a
+// value the clerk entered is set against what is stored now, even when it is what the screen showed.
+enum class OrigenTexto {
+    Celda,      // the editor opened with its cell's text and nobody changed it (Enter, Enter: a cell passed over)
+    Operador,   // the clerk's: typed, pasted, chosen from a list or copied down
+};
+
 // Saves the edited cell of one grid row: `texto` is the editor's text, `columna` the column it edits.
 //  - A stored row (fila.IdGuardado() above 0): one UPDATE of that column, by the row's ID and relvanta number;
 //    no row met means the row was deleted meanwhile (FilaInexistente, the window reloads the page). Saving the
 //    article code of a stored row also writes the columns its validation filled (description, presentation,
-//    brand, own price, offer text). With the row's values (fila.Valores): a value equal to the one held is not
-//    written (SinCambios: a cell passed over); another one is written only while the database still holds the
-//    value held. When another workstation stored something else meanwhile, the clerk is asked, with both
-//    values named, whether to replace it: No (or nobody to ask) keeps it (CambiadaEnOtra).
+//    brand, own price, offer text). With the row's values (fila.Valores): a cell passed over (`origen` Celda)
+//    whose value is the one held is not written (SinCambios); any other value is written only while the database
+//    still holds the value held. When another workstation stored something else meanwhile, the clerk is asked,
+//    with both values named, whether to replace it: No (or nobody to ask) keeps it (CambiadaEnOtra). So a value
+//    the clerk typed on a stale screen is asked about even when it is the one the screen showed.
 //  - A new row: the INSERT of the whole row with `fila`'s cells (the edited one taken from `texto`), the header
 //    values of `encabezado` and the list or group of `lista`; Finalizado is always 0. The ID of that insert
 //    comes back.
@@ -184,7 +192,8 @@ struct ResultadoGuardado {
 // and gives no ID.
 ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                const EntradaListaPrecios& lista, const FilaGrilla& fila, ColumnaEditable columna,
-                               const QString& texto, const ServicioError& servicio = {});
+                               const QString& texto, const ServicioError& servicio = {},
+                               OrigenTexto origen = OrigenTexto::Operador);
 // While one lives, the messages of UpdateaCampo are kept here instead of shown: a caller that saves inside
 // its own write transaction shows (or drops) them once the transaction has ended, so that no box keeps the
 // database locked while it waits for a person.
@@ -207,7 +216,8 @@ void RetenerAviso(const QString& texto);
 // The same with the editor's data field; a data field that names no column gives ColumnaInvalida.
 ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& encabezado,
                                const EntradaListaPrecios& lista, const FilaGrilla& fila, const QString& dataField,
-                               const QString& texto, const ServicioError& servicio = {});
+                               const QString& texto, const ServicioError& servicio = {},
+                               OrigenTexto origen = OrigenTexto::Operador);
 
 // The new rows of a bulk load, each stored as the save of a new row whose article code was entered stores it
 // (the same INSERT with the same values), the statement prepared once for all of them. The caller holds the

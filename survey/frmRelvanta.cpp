@@ -363,6 +363,7 @@ void frmRelvanta::ConectarEventos() {
         QvDbGrid1_MSFlexGridMouseDown(Button, Shift, X, Y);
     };
     g.MSFlexGridRowColChange = [this] { QvDbGrid1_MSFlexGridRowColChange(); };
+    g.txtEditChange = [this] { QvDbGrid1_txtEditChange(); };
     g.txtEditGotFocus = [this] { QvDbGrid1_txtEditGotFocus(); };
     g.txtEditKeyDown = [this](int& KeyCode, int& Shift) { QvDbGrid1_txtEditKeyDown(KeyCode, Shift); };
     g.txtEditKeyPress = [this](int& KeyAscii) { QvDbGrid1_txtEditKeyPress(KeyAscii); };

@@ -246,6 +246,7 @@ public:
     void QvDbGrid1_MSFlexGridLeaveCell();
     void QvDbGrid1_MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
     void QvDbGrid1_MSFlexGridRowColChange();
+    void QvDbGrid1_txtEditChange();
     void QvDbGrid1_txtEditGotFocus();
     void QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift);
     void QvDbGrid1_txtEditKeyPress(int& KeyAscii);
@@ -271,7 +272,7 @@ public:
     DatosRelvanta::EstadoGuardado UpdateaCampo(TextBox& Texto);
     // The header values a new row stores, as the header shows them.
     DatosRelvanta::EncabezadoRelvanta EncabezadoVentana() const;
-    // Whether the grid's editor box is open with a text its cell does not show.
+    // Whether the grid's editor box is open with the clerk's entry or a text its cell does not show.
     bool EdicionPendiente() const;
     // Before a command leaves the cell being edited: with an edit pending the user is asked whether to
     // store it (Yes: validated and stored; No: dropped; Cancel: the command stops). False when the
@@ -317,6 +318,11 @@ private:
     void AgregarFilaVacia();
     void PasoDesplazamiento();
     bool mEditorConFoco = false;   // the user was typing in the editor box
+    // The editor box holds the clerk's entry (typed, pasted, chosen from a list, copied down), not only the text of
+    // its cell it opened with: such a text is set against what is stored now, even when the cell shows it.
+    bool mEditorDelOperador = false;
+    bool mGuardandoCelda = false;   // GuardarCeldaEditada is running
+    DatosRelvanta::OrigenTexto OrigenEditor() const;
 
     // The values behind the grid's cells (frmRelvanta_Valores.cpp). The cells of the comment and the prices
     // show them in the workstation's writing (DatosRelvanta::TextoPrecio); a save takes them, never the cells'
@@ -415,10 +421,14 @@ public:
     void cmdConsultar(TextBox& campo);   // the same for a given field
 
 private:
-    // Whether any stored row of the relvanta shown is finalized (a failed read counts as finalized).
-    bool RelvantaMostradaFinalizada();
-    // After a write found the relvanta finalized by another workstation (the clerk was told): the window shows
-    // it finalized, and opens no cell editor any more.
+    // Before a command writes the relvanta's rows: whether any stored row of it is finalized (a failed read,
+    // reported, counts as finalized). Finalized by another workstation while this window shows it open: told as
+    // every write tells it (AvisarFinalizadaEnOtra), `queNoSeHizo` naming what was not done.
+    bool FinalizadaAntesDeEscribir(const QString& queNoSeHizo);
+    // A write found the relvanta finalized by another workstation: the clerk is told so, `queNoSeHizo` naming
+    // what was not done, and the window shows it finalized (MostrarFinalizada).
+    void AvisarFinalizadaEnOtra(const QString& queNoSeHizo);
+    // The window shows the relvanta finalized, and opens no cell editor any more.
     void MostrarFinalizada();
     // Reloads the grid after rows were added or removed: recount, page `pagina` (0: the last), ordinals.
     void RecargarGrilla(int pagina);

@@ -39,6 +39,7 @@ const QString kPreguntaCompletar = QStringLiteral("Muy importante...") + kCrLf +
 const QString kPreguntaEliminar =
     QStringLiteral("Se eliminarán de la relvanta las filas seleccionadas.") + kCrLf + QStringLiteral("-Esta seguro de Continuar...?");
 const QString kTituloEliminando = QStringLiteral("Eliminando Registros!!!");
+const QString kNoSeEliminaron = QStringLiteral("No se eliminaron las filas.");
 const QString kCompletarFinalizada = QStringLiteral("No puede modificar una relvanta finalizada!!!");
 const QString kSinClases =
     QStringLiteral("Las clases de precio de la relvanta no están bien configuradas: no se puede realizar la operación.");
@@ -83,16 +84,26 @@ QStringList frmRelvanta::ArticulosPendientes() const {
     return r;
 }
 
-bool frmRelvanta::RelvantaMostradaFinalizada() {
+bool frmRelvanta::FinalizadaAntesDeEscribir(const QString& queNoSeHizo) {
     const auto numero = NumeroEnCampo();
     if (!numero)
         return false;
+    bool finalizada = false;
     try {
-        return DatosRelvanta::RelvantaFinalizada(gDatos(), *numero);
+        finalizada = DatosRelvanta::RelvantaFinalizada(gDatos(), *numero);
     } catch (const ErrorVB& e) {
         gUtil().ReportarError(e);
         return true;   // not known to be open: nothing is changed
     }
+    if (finalizada && !lblFinalizada->Visible())
+        AvisarFinalizadaEnOtra(queNoSeHizo);
+    return finalizada;
+}
+
+void frmRelvanta::AvisarFinalizadaEnOtra(const QString& queNoSeHizo) {
+    ServicioMensajes::MsgBox(DatosRelvanta::AvisoFinalizadaEnOtra(NumeroEnCampo().value_or(0), queNoSeHizo),
+                             vb::vbOKOnly | vb::vbExclamation, TituloAviso);
+    MostrarFinalizada();
 }
 
 void frmRelvanta::MostrarFinalizada() {
@@ -220,10 +231,12 @@ void frmRelvanta::cmdCompletar_Click() {
     FlexGrid& g = *QvDbGrid1->MsFlexGrid;
     if (!g.Enabled())
         return;
-    if (RelvantaMostradaFinalizada()) {
+    if (lblFinalizada->Visible()) {
         ServicioMensajes::MsgBox(kCompletarFinalizada, vb::vbOKOnly | vb::vbExclamation, TituloAviso);
         return;
     }
+    if (FinalizadaAntesDeEscribir(QStringLiteral("No se copió nada.")))
+        return;
     if (ServicioMensajes::MsgBox(kPreguntaCompletar, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton1,
                                  kTituloAtencion) != vb::vbYes)
         return;
@@ -248,6 +261,8 @@ void frmRelvanta::cmdCompletar_Click() {
             g.Col(colActual);
             editor.DataField(DatosRelvanta::NombreColumna(*columna));
             editor.Text(texto);
+            // The rows below take the copy as the clerk's entry; the source row is passed over.
+            mEditorDelOperador = f != filaActual;
             EjecutarPasos({{[&] {
                               if (!GuardarCeldaEditada())
                                   QvDbGrid1->TxtEdit->Visible(false);
@@ -276,8 +291,9 @@ void frmRelvanta::EliminarFilasSeleccionadas() {
     const auto numero = NumeroEnCampo();
     if (!g.Enabled() || !numero || g.Cols() <= Col::Id)
         return;
-    if (RelvantaMostradaFinalizada())
-        return;   // the Delete key does nothing on a finalized relvanta
+    // The Delete key does nothing on a relvanta shown finalized; one finalized elsewhere meanwhile is told.
+    if (lblFinalizada->Visible() || FinalizadaAntesDeEscribir(kNoSeEliminaron))
+        return;
     const int desde = qMin(g.Row(), g.RowSel());
     const int hasta = qMax(g.Row(), g.RowSel());
     QList<qlonglong> ids;
@@ -322,9 +338,7 @@ void frmRelvanta::EliminarFilasSeleccionadas() {
                   }}},
                   gUtil().Servicio());
     if (finalizada) {
-        ServicioMensajes::MsgBox(DatosRelvanta::AvisoFinalizadaEnOtra(*numero, QStringLiteral("No se eliminaron las filas.")),
-                                 vb::vbOKOnly | vb::vbExclamation, TituloAviso);
-        MostrarFinalizada();
+        AvisarFinalizadaEnOtra(kNoSeEliminaron);
         return;
     }
     // The grid shows what is stored now; rows appended and never stored go with the reload.

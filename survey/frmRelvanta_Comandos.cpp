@@ -20,6 +20,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableView>
 
@@ -370,8 +371,8 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
         return EstadoGuardado::Fallo;
     }
     const QString texto = Texto.Text();
-    const DatosRelvanta::ResultadoGuardado r =
-        DatosRelvanta::UpdateaCampo(gDatos(), EncabezadoVentana(), ListaElegida(), actual, *columna, texto);
+    const DatosRelvanta::ResultadoGuardado r = DatosRelvanta::UpdateaCampo(gDatos(), EncabezadoVentana(), ListaElegida(),
+                                                                           actual, *columna, texto, {}, OrigenEditor());
     // The cell shows what is stored (before the ordinals give the grid the focus: the grid taking it closes the
     // editor, and an editor that still differs from its cell would be saved a second time).
     const auto mostrar = [&] {
@@ -437,6 +438,9 @@ bool frmRelvanta::EdicionPendiente() const {
     const TextBox& editor = *QvDbGrid1->TxtEdit;
     if (!editor.Visible())
         return false;
+    // What the clerk typed is pending even when the cell shows the same: the row may hold another value now.
+    if (mEditorDelOperador)
+        return true;
     const FlexGrid& g = *QvDbGrid1->MsFlexGrid;
     try {
         return editor.Text() != g.TextMatrix(g.Row(), g.Col());
@@ -503,8 +507,9 @@ bool frmRelvanta::GuardarEdicionSinAvisos() {
                       const int fila = g.Row();
                       // A refusal's message and a failed write's box would wait for nobody: kept for the log.
                       DatosRelvanta::AvisosRetenidos retenidos;
-                      const DatosRelvanta::ResultadoGuardado r = DatosRelvanta::UpdateaCampo(
-                          gDatos(), EncabezadoVentana(), ListaElegida(), FilaConValores(fila), *columna, texto, alRegistro);
+                      const DatosRelvanta::ResultadoGuardado r =
+                          DatosRelvanta::UpdateaCampo(gDatos(), EncabezadoVentana(), ListaElegida(), FilaConValores(fila),
+                                                      *columna, texto, alRegistro, OrigenEditor());
                       if (r.Estado == EstadoGuardado::Insertada)
                           g.TextMatrix(fila, Col::Id, QString::number(r.Id));
                       if (r.Valores)
@@ -527,6 +532,10 @@ bool frmRelvanta::GuardarEdicionSinAvisos() {
 }
 
 bool frmRelvanta::GuardarCeldaEditada() {
+    // The save's own moves (the article's validation colours its row) leave the cell it stores: they only close.
+    if (mGuardandoCelda)
+        return false;
+    const QScopedValueRollback<bool> guardando(mGuardandoCelda, true);
     TextBox& editor = *QvDbGrid1->TxtEdit;
     FlexGrid& g = *QvDbGrid1->MsFlexGrid;
     // The editor sits over the current cell; bind it to that column when nothing bound it.

@@ -147,9 +147,11 @@ void frmRelvanta::MsflexGridEdt(int KeyAscii) {
         if (KeyAscii >= 0 && KeyAscii <= 32) {
             editor.Text(g.TextMatrix(g.Row(), g.Col()));
             editor.SelStart(1000);
+            mEditorDelOperador = false;
         } else {
             editor.Text(QString(QChar(KeyAscii)));
             editor.SelStart(1);
+            mEditorDelOperador = true;
         }
         PasoDesplazamiento();
         editor.SetFocus();
@@ -329,6 +331,12 @@ void frmRelvanta::QvDbGrid1_MSFlexGridLeaveCell() {
 
 void frmRelvanta::QvDbGrid1_MSFlexGridRowColChange() { MostrarDatosOferta(); }
 
+DatosRelvanta::OrigenTexto frmRelvanta::OrigenEditor() const {
+    return mEditorDelOperador ? DatosRelvanta::OrigenTexto::Operador : DatosRelvanta::OrigenTexto::Celda;
+}
+
+void frmRelvanta::QvDbGrid1_txtEditChange() { mEditorDelOperador = true; }
+
 void frmRelvanta::QvDbGrid1_txtEditGotFocus() {
     mEditorConFoco = true;
     EnlazarEditor();
@@ -351,6 +359,9 @@ void frmRelvanta::QvDbGrid1_txtEditKeyDown(int& KeyCode, int&) {
 
 void frmRelvanta::QvDbGrid1_txtEditKeyPress(int& KeyAscii) {
     EnlazarEditor();
+    // Even a key that leaves the text as it was (the same price typed over itself) makes it the clerk's.
+    if (KeyAscii != vb::vbKeyReturn && KeyAscii != vb::vbKeyEscape)
+        mEditorDelOperador = true;
     // Enter and Escape are handled on key down; the box keeps no line breaks.
     if (KeyAscii == vb::vbKeyReturn || KeyAscii == vb::vbKeyEscape) {
         KeyAscii = 0;

@@ -170,28 +170,74 @@ protected:
         gDatos().ObtenerRecordset(QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE ID = 100").arg(columna), rs);
         return rs.EsNulo(columna) ? QStringLiteral("NULL") : rs.Texto(columna);
     }
-    ResultadoGuardado Guardar(const FilaGrilla& f, ColumnaEditable c, const QString& texto) {
-        return UpdateaCampo(gDatos(), Encabezado(), Lista(), f, c, texto);
+    // `texto` saved into column `c` of `f`: the clerk's entry, or the cell's own text passed over.
+    ResultadoGuardado Guardar(const FilaGrilla& f, ColumnaEditable c, const QString& texto,
+                              OrigenTexto origen = OrigenTexto::Operador) {
+        return UpdateaCampo(gDatos(), Encabezado(), Lista(), f, c, texto, {}, origen);
+    }
+    ResultadoGuardado Pasar(const FilaGrilla& f, ColumnaEditable c) {
+        return Guardar(f, c, f.Celda(ColumnaDeGrilla(c)), OrigenTexto::Celda);
     }
 };
 
 }  // namespace
 
-// Enter on a cell the clerk did not change (the editor holds the cell's text, or the same price written
-// otherwise) writes nothing: another workstation's price stays, and nobody is asked.
+// Enter on a cell the clerk passed over (the editor holds the cell's text as it opened) writes nothing and asks
+// nothing: another workstation's price stays.
 TEST_F(ValoresDeOtraEstacion, PasarPorUnaCeldaNoLaEscribe) {
     const FilaGrilla f = Leida();
     OtraEstacion(QStringLiteral("Relvanta1"), QStringLiteral("4321"));
     OtraEstacion(QStringLiteral("Comentario"), QStringLiteral("'de la otra'"));
-    for (const QString& texto : {f.Relvanta1, QStringLiteral("0"), QStringLiteral(" 0,00 ")}) {
-        const ResultadoGuardado r = Guardar(f, ColumnaEditable::Relvanta1, texto);
-        EXPECT_EQ(r.Estado, EstadoGuardado::SinCambios) << texto.toStdString();
+    for (const ColumnaEditable c : {ColumnaEditable::Relvanta1, ColumnaEditable::Comentario}) {
+        const ResultadoGuardado r = Pasar(f, c);
+        EXPECT_EQ(r.Estado, EstadoGuardado::SinCambios);
         EXPECT_TRUE(r.Guardada());
     }
-    EXPECT_EQ(Guardar(f, ColumnaEditable::Comentario, QStringLiteral(" viejo ")).Estado, EstadoGuardado::SinCambios);
     EXPECT_EQ(Guardado(QStringLiteral("Relvanta1")), QStringLiteral("4321"));
     EXPECT_EQ(Guardado(QStringLiteral("Comentario")), QStringLiteral("de la otra"));
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+}
+
+// The price the screen still shows, typed by the clerk (the one seen at the competitor) in any writing, over one
+// another workstation stored since: asked about as any other change, naming both; No keeps the other's and
+// the screen then holds it; Yes stores the clerk's. The same for a comment. Typed over a value nobody else
+// changed, it asks nothing and the row keeps it.
+TEST_F(ValoresDeOtraEstacion, LoTecleadoIgualALaPantallaSeComparaConLoGuardado) {
+    const FilaGrilla f = Leida();
+    for (const QString& texto : {f.Relvanta1, QStringLiteral("0"), QStringLiteral(" 0,00 ")}) {
+        SCOPED_TRACE(texto.toStdString());
+        OtraEstacion(QStringLiteral("Relvanta1"), QStringLiteral("4321"));
+        ServicioMensajes::Guionizar({vb::vbNo});
+        ResultadoGuardado r = Guardar(f, ColumnaEditable::Relvanta1, texto);
+        EXPECT_EQ(r.Estado, EstadoGuardado::CambiadaEnOtra);
+        EXPECT_EQ(Guardado(QStringLiteral("Relvanta1")), QStringLiteral("4321"));
+        ASSERT_TRUE(r.Valores);
+        EXPECT_EQ(r.Valores->Importe(ColumnaEditable::Relvanta1), Moneda(4321));
+        ASSERT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+        const MensajeMostrado& m = ServicioMensajes::Mostrados()[0];
+        EXPECT_EQ(m.estilo & 7, vb::vbYesNo);
+        EXPECT_EQ(RespuestaPorDefecto(m.estilo), vb::vbNo);
+        EXPECT_TRUE(m.texto.contains(TextoPrecio(Moneda(4321))) && m.texto.contains(TextoPrecio(Moneda())))
+            << m.texto.toStdString();
+
+        ServicioMensajes::Guionizar({vb::vbYes});
+        r = Guardar(f, ColumnaEditable::Relvanta1, texto);
+        EXPECT_EQ(r.Estado, EstadoGuardado::Actualizada);
+        EXPECT_EQ(Moneda::DesdeTexto(Guardado(QStringLiteral("Relvanta1"))), Moneda());
+        EXPECT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    }
+
+    OtraEstacion(QStringLiteral("Comentario"), QStringLiteral("'de la otra'"));
+    ServicioMensajes::Guionizar({vb::vbNo});
+    EXPECT_EQ(Guardar(f, ColumnaEditable::Comentario, f.Comentario).Estado, EstadoGuardado::CambiadaEnOtra);
+    EXPECT_EQ(ServicioMensajes::Mostrados().size(), 1u);
+    EXPECT_EQ(Guardado(QStringLiteral("Comentario")), QStringLiteral("de la otra"));
+
+    ServicioMensajes::Guionizar();
+    const ResultadoGuardado r = Guardar(f, ColumnaEditable::Relvanta2, f.Relvanta2);
+    EXPECT_TRUE(r.Guardada());
+    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+    EXPECT_EQ(Moneda::DesdeTexto(Guardado(QStringLiteral("Relvanta2"))), Moneda(10));
 }
 
 // A price the clerk changed, over one another workstation changed since the screen read it: the clerk is
@@ -237,20 +283,29 @@ TEST_F(ValoresDeOtraEstacion, SinNadieQueRespondaQuedaLoDeLaOtra) {
     EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }
 
-// The rule on generated rounds: the screen reads the row, another workstation may store another value, the
-// clerk passes over the cell or types a value (spelled as the cell shows it or otherwise) and, when asked,
-// answers. The reference, from the rule alone: an unchanged cell leaves what is stored; a change over a value
-// nobody else changed (or over the same value) is stored; over another's change the clerk is asked, and what
-// they answer is what stays.
+// The rule on generated rounds, under workstations that write prices with a comma or a point and keep 0, 2 or 3
+// decimals: the screen reads the row, another workstation may store another value, the clerk passes over the
+// cell or enters a value (typed as the cell shows it or otherwise, or copied down: the same value the screen
+// shows among them) and, when asked, answers. The reference, from the rule alone: a cell passed over leaves
+// what is stored and asks nothing; an entry is set against what is stored now: equal, nothing is asked;
+// over a value nobody else changed it is stored; over another's change the clerk is asked, and what they
+// answer is what stays. The screen then holds what is stored (a cell passed over, what it read).
 TEST_F(ValoresDeOtraEstacion, LoQueGuardoOtraEstacionNuncaSePierdeSinPreguntar) {
     const Moneda precios[] = {Moneda(), Moneda(4321), Moneda::DesdeTexto(QStringLiteral("12.5")),
                               Moneda::DesdeTexto(QStringLiteral("12.345")), Moneda::DesdeTexto(QStringLiteral("0.0001"))};
     const QString comentarios[] = {QString(), QStringLiteral("viejo"), QStringLiteral("nuevo"), QStringLiteral("otro mas")};
     const ColumnaEditable columnas[] = {ColumnaEditable::Relvanta1, ColumnaEditable::Relvanta3, ColumnaEditable::Comentario};
+    const std::pair<QLocale, const char*> estaciones[] = {{QLocale(QLocale::Spanish, QLocale::Argentina), "2"},
+                                                          {QLocale::c(), "0"},
+                                                          {QLocale(QLocale::Spanish, QLocale::Argentina), "3"},
+                                                          {QLocale::c(), "3"}};
     std::mt19937 dado(67);
     auto uno = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(dado); };
-    for (int ronda = 0; ronda < 200; ++ronda) {
+    int pasadas = 0, igualesALaPantalla = 0, preguntas = 0;
+    for (int ronda = 0; ronda < 300; ++ronda) {
         SCOPED_TRACE(ronda);
+        const auto& [locale, decimales] = estaciones[ronda % 4];
+        const Estacion estacion(locale, QString::fromLatin1(decimales));
         const ColumnaEditable c = columnas[uno(3)];
         const bool precio = EsImporte(c);
         const QString nombre = NombreColumna(c);
@@ -260,42 +315,50 @@ TEST_F(ValoresDeOtraEstacion, LoQueGuardoOtraEstacionNuncaSePierdeSinPreguntar) 
             return comentarios[i].isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + comentarios[i] + QLatin1Char('\'');
         };
         const int n = precio ? 5 : 4;
-        const int a = uno(n), b = uno(2) ? a : uno(n), tecleado = uno(3) == 0 ? a : uno(n);
+        const int a = uno(n), b = uno(2) ? a : uno(n);
+        const bool pasada = uno(4) == 0;
+        const int tecleado = pasada || uno(3) == 0 ? a : uno(n);
         const bool si = uno(2);
         OtraEstacion(nombre, literal(a));
         const FilaGrilla f = Leida();
         OtraEstacion(nombre, literal(b));
-        QString texto;
-        if (precio)
+        QString texto = f.Celda(ColumnaDeGrilla(c));
+        if (!pasada && precio)
             texto = uno(2) ? TextoPrecio(precios[tecleado]) : precios[tecleado].ToString(4, QLatin1Char(','));
-        else
+        else if (!pasada)
             texto = uno(2) ? comentarios[tecleado] : QStringLiteral("  ") + comentarios[tecleado];
         ServicioMensajes::Guionizar({si ? vb::vbYes : vb::vbNo});
-        const ResultadoGuardado r = Guardar(f, c, texto);
+        const ResultadoGuardado r = Guardar(f, c, texto, pasada ? OrigenTexto::Celda : OrigenTexto::Operador);
 
         // The reference.
         int queda = b;
         bool pregunta = false;
-        if (tecleado == a)
+        if (pasada || tecleado == b)
             queda = b;
-        else if (b == a || tecleado == b)
+        else if (b == a)
             queda = tecleado;
         else {
             pregunta = true;
             queda = si ? tecleado : b;
         }
+        pasadas += pasada;
+        igualesALaPantalla += !pasada && tecleado == a && b != a;
+        preguntas += pregunta;
         EXPECT_EQ(ServicioMensajes::Mostrados().size(), pregunta ? 1u : 0u);
         const QString guardado = Guardado(nombre);
         if (precio)
             EXPECT_EQ(Moneda::DesdeTexto(guardado), precios[queda]) << guardado.toStdString();
         else   // a blank comment is stored as NULL
             EXPECT_EQ(guardado, comentarios[queda].isEmpty() ? QStringLiteral("NULL") : comentarios[queda]);
-        // What the screen holds now: what it knows to be stored (a cell passed over still holds what it read).
         ASSERT_TRUE(r.Valores);
-        const int sabido = tecleado == a ? a : queda;
+        const int sabido = pasada ? a : queda;
         if (precio)
             EXPECT_EQ(r.Valores->Importe(c), precios[sabido]);
         else
             EXPECT_EQ(r.Valores->Texto(c).trimmed(), comentarios[sabido]);
     }
+    // Every kind of round came up.
+    EXPECT_GT(pasadas, 30);
+    EXPECT_GT(igualesALaPantalla, 10);
+    EXPECT_GT(preguntas, 30);
 }

@@ -96,6 +96,18 @@ protected:
 }  // namespace
 
 TEST_F(FinalizadaEnOtra, NingunaEscrituraEntraEnUnaRelvantaFinalizada) {
+    const auto completar = [this] {
+        G().Row(1);
+        G().Col(Col::Relvanta1);
+        G().RowSel(3);
+        V().cmdCompletar_Click();
+    };
+    const auto suprimir = [this] {
+        G().Row(1);
+        G().Col(Col::IdArticulo);
+        G().RowSel(2);
+        V().EliminarFilasSeleccionadas();
+    };
     const struct Caso {
         const char* que;
         const char* disparador;   // the box at which the other workstation finalizes; nullptr: before the action
@@ -115,20 +127,10 @@ TEST_F(FinalizadaEnOtra, NingunaEscrituraEntraEnUnaRelvantaFinalizada) {
              G().Col(Col::IdArticulo);
              Escribir(QStringLiteral("1001"));
          }},
-        {"copy down", "Muy importante",
-         [this] {
-             G().Row(1);
-             G().Col(Col::Relvanta1);
-             G().RowSel(3);
-             V().cmdCompletar_Click();
-         }},
-        {"the Delete key", "Se eliminarán",
-         [this] {
-             G().Row(1);
-             G().Col(Col::IdArticulo);
-             G().RowSel(2);
-             V().EliminarFilasSeleccionadas();
-         }},
+        {"copy down", "Muy importante", completar},
+        {"the Delete key", "Se eliminarán", suprimir},
+        {"the Delete key, finalized before it", nullptr, suprimir},
+        {"copy down, finalized before it", nullptr, completar},
         {"a bulk insertion", "",
          [this] {
              // The articles of relvanta 1, the other workstation finalizing once the run has begun.

@@ -6,20 +6,18 @@
 // holds the stored prices as numbers, and is the user's alone under the user's umask 077; a box is answered
 // only by a key pressed once it could be seen.
 #include "support/CongelarAlAbrir.h"
-#include "GrillaEnPantalla.h"
+#include "PreciosEnPantalla.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <memory>
 
 #include <sys/stat.h>
 
 #include "core/Moneda.h"
-#include "support/ReferenciaNumeroTecleado.h"
 
 namespace {
 
@@ -28,22 +26,14 @@ using namespace grilla_en_pantalla;
 // The demo's stored relvanta 00000002: its first row.
 constexpr int kRelvanta = 2;
 const QString kPrimera = QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM V_MV_RELVANTA WHERE IdRelvanta = 2)");
-// Row `n` of its grid (1 the first), by ID as the grid orders them.
-QString DeLaFila(int n) {
-    return QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 2 ORDER BY "
-                          "ID LIMIT 1 OFFSET %1)")
-        .arg(n - 1);
-}
 const QString kAviso = QStringLiteral("Aviso al Operador");
 
-class PreciosReales : public EnLocale<GrillaEnPantalla> {
+class PreciosReales : public PreciosEnPantalla {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-            RV_SIN_PANTALLA_X("xclip");
         // The program runs under a user's private umask: what it makes is the user's alone.
         const mode_t antes = ::umask(077);
-        GrillaEnPantalla::SetUp();
+        PreciosEnPantalla::SetUp();
         ::umask(antes);
     }
 
@@ -53,31 +43,6 @@ protected:
     // A stored price as an exact text ("4321", "12.345").
     QString Precio(const QString& columna) { return Moneda::DesdeTexto(Primera(columna).toString()).ToString(); }
 
-    // `p`'s grid to the cell of column `columna` (1 the code, 7 the first competitor) of row `fila`.
-    static void ACelda(PantallaX& p, int columna, int fila = 1) {
-        p.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
-        ASSERT_TRUE(p.EsperarReposo());
-        p.Teclas(QStringList(fila - 1, QStringLiteral("Down")) + QStringList(columna - 1, QStringLiteral("Right")));
-        ASSERT_TRUE(p.EsperarReposo());
-    }
-    // The keys that type `texto` (xdotool's names), Enter after it when `enter`.
-    static QStringList TeclasDe(const QString& texto, bool enter = true) {
-        QStringList t;
-        for (const QChar c : texto)
-            t << (c == QLatin1Char(',') ? QStringLiteral("comma") : c == QLatin1Char('.') ? QStringLiteral("period") : QString(c));
-        if (enter)
-            t << QStringLiteral("Return");
-        return t;
-    }
-    // A second workstation on the same database, relvanta 2 open on it.
-    void SegundaTerminal(PantallaX& y) {
-        ASSERT_TRUE(y.Iniciar()) << y.Error().toStdString();
-        y.Locale(Locale());
-        ASSERT_TRUE(y.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
-        ASSERT_TRUE(y.EsperarVentanaActiva(kPrincipal, 30000)) << y.SalidaPrograma().toStdString();
-        ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(kRelvanta)), 0));
-        ASSERT_TRUE(y.EsperarReposo(60000));
-    }
     // `antes` typed on `p` at a scanner's speed opens box `titulo`; the program is held still from the moment
     // it makes the box's window, so the window manager gives the box the focus before the program could paint
     // it, and `durante` is typed then. Once the program goes on, the box is still there: none of those keys
@@ -116,28 +81,6 @@ protected:
                 return salida.contains(texto);
             },
             10000);
-    }
-    // The text the current cell shows: Enter opens its editor with it, which is selected and copied; Escape
-    // closes the editor without a change.
-    QString TextoDeCelda() {
-        x.Tecla(QStringLiteral("Return"));
-        EXPECT_TRUE(x.EsperarReposo());
-        x.Teclas({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
-        EXPECT_TRUE(x.EsperarReposo());
-        const QString t = x.Portapapeles();
-        x.Tecla(QStringLiteral("Escape"));
-        EXPECT_TRUE(x.EsperarReposo());
-        return t;
-    }
-    // The text shows the stored price in the workstation's writing, and the reader of typed numbers (the
-    // reference written apart) takes it back as that very price.
-    void MuestraElPrecio(const QString& texto, const QString& guardado) {
-        const ref_tecleo::Lectura l = ref_tecleo::Leer(texto, 4, false, QStringLiteral("100000000000"));
-        EXPECT_EQ(l.estado, ref_tecleo::Estado::Numero) << texto.toStdString();
-        EXPECT_EQ(l.valor, guardado) << texto.toStdString();
-        if (guardado.contains(QLatin1Char('.')) || texto.contains(QLatin1Char(',')) || texto.contains(QLatin1Char('.'))) {
-            EXPECT_TRUE(texto.contains(ComaDecimal() ? QLatin1Char(',') : QLatin1Char('.'))) << texto.toStdString();
-        }
     }
 };
 
@@ -314,12 +257,7 @@ TEST_P(PreciosReales, PrecioPropioYRelvantaFinalizadaEnOtraTerminal) {
     ASSERT_TRUE(x.EsperarReposo());
     PantallaX y;
     ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
-    y.ClicEnVentana(kFinalizar.x(), kFinalizar.y());
-    ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("ATENCIÓN")));
-    y.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"), 60000));
-    y.Tecla(QStringLiteral("Return"));
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT MIN(Finalizado) FROM V_MV_RELVANTA WHERE IdRelvanta = 2"), 1));
+    ASSERT_NO_FATAL_FAILURE(FinalizarEn(y));
     proceso_robot::Sqlite db(base);
     const QString listas = QStringLiteral("SELECT group_concat(p, ' ') FROM (SELECT IDLISTA || ':' || trim(IDARTICULO) || ':' || "
                                           "Precio3 AS p FROM V_MA_PRECIOS WHERE IdRelvanta = 2 ORDER BY 1)");

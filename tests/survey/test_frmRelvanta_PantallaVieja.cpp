@@ -1,0 +1,153 @@
+// The relvanta window on a stale screen: another workstation stored new prices after this window read the page.
+// A price the clerk enters, typed or copied down, is set against what is stored now, even when it is the one
+// the screen still shows (the price seen at the competitor): it is asked about as any other change over
+// another's, naming both, and the cell then shows what is stored. Only a cell passed over (Enter, Enter) is
+// taken as unchanged without reading its row.
+#include "PruebaRelvanta.h"
+
+#include "grid/QvDbGrid.h"
+#include "platform/FlexGrid.h"
+#include "core/Vb.h"
+#include "survey/DatosRelvanta.h"
+
+using namespace prueba_relvanta;
+namespace Col = DatosRelvanta::Columna;
+
+namespace {
+
+// Relvanta 2's first three rows at 12.5 for the first competitor, before the window reads them.
+const QString kDoceYMedio = QStringLiteral(
+    "UPDATE V_MV_RELVANTA SET Relvanta1 = 12.5 WHERE ID IN (SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 2 "
+    "ORDER BY ID LIMIT 3);");
+
+class PantallaVieja : public PruebaRelvanta {
+protected:
+    FlexGrid& G() { return *V().QvDbGrid1->MsFlexGrid; }
+    TextBox& Editor() { return *V().QvDbGrid1->TxtEdit; }
+    // Relvanta 2 open in the window, its first three rows at 12.5 for the first competitor.
+    void AbrirRelvanta2() {
+        Preparar({kDoceYMedio});
+        frmRelvanta& v = Abrir();
+        v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("2"));
+        v.cmdFiltrar_Click();
+        ASSERT_TRUE(G().Enabled());
+        ServicioMensajes::Guionizar();
+        ASSERT_EQ(G().TextMatrix(1, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda::DesdeTexto(QStringLiteral("12.5"))));
+    }
+    QString Id(int fila) { return G().TextMatrix(fila, Col::Id); }
+    // Another workstation stores `precio` for the first competitor of grid row `fila`.
+    void OtraEstacion(int fila, const QString& precio) {
+        Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta1 = %1 WHERE ID = %2;").arg(precio, Id(fila)));
+    }
+    Moneda Guardado(int fila) {
+        return Moneda::DesdeTexto(Valor(QStringLiteral("SELECT Relvanta1 FROM V_MV_RELVANTA WHERE ID = ") + Id(fila)).toString());
+    }
+    void IrA(int fila) {
+        G().Row(fila);
+        G().Col(Col::Relvanta1);
+    }
+    // `primera` pressed on the cell opens the editor (Enter: with the cell's text); `texto`, when given, is
+    // typed over it.
+    void AbrirEditor(int primera, const std::optional<QString>& texto = std::nullopt) {
+        V().QvDbGrid1_MSFlexGridKeyPress(primera);
+        ASSERT_TRUE(Editor().Visible());
+        if (texto)
+            Editor().Text(*texto);
+    }
+    void Enter() {
+        int codigo = vb::vbKeyReturn, shift = 0;
+        V().QvDbGrid1_txtEditKeyDown(codigo, shift);
+    }
+    // The questions about another workstation's change shown since the last script.
+    static std::vector<QString> Preguntas() {
+        std::vector<QString> r;
+        for (const QString& t : Textos())
+            if (t.startsWith(QStringLiteral("Otra estación de trabajo cambió")))
+                r.push_back(t);
+        return r;
+    }
+};
+
+}  // namespace
+
+// The clerk types the price the screen shows and presses Enter, over 4321 stored by another workstation: asked,
+// naming both; No keeps 4321 and the cell shows it. After the other's next change, Yes stores the clerk's; so
+// is asked the same price typed over the text an editor opened with. A cell passed over asks nothing and
+// writes nothing; the same price typed and left in the editor is an edit pending.
+TEST_F(PantallaVieja, ElPrecioQueLaPantallaMuestraTecleadoSeComparaConLoGuardado) {
+    ASSERT_NO_FATAL_FAILURE(AbrirRelvanta2());
+    const Moneda doce = Moneda::DesdeTexto(QStringLiteral("12.5"));
+    const QString visto = G().TextMatrix(1, Col::Relvanta1);
+    OtraEstacion(1, QStringLiteral("4321"));
+
+    IrA(1);
+    ASSERT_NO_FATAL_FAILURE(AbrirEditor(vb::vbKeyReturn));
+    EXPECT_FALSE(V().EdicionPendiente());
+    Enter();
+    EXPECT_TRUE(Textos().empty());
+    EXPECT_EQ(Guardado(1), Moneda(4321));
+
+    IrA(1);
+    ServicioMensajes::Guionizar({vb::vbNo});
+    ASSERT_NO_FATAL_FAILURE(AbrirEditor(visto.at(0).unicode(), visto));
+    EXPECT_TRUE(V().EdicionPendiente());
+    Enter();
+    ASSERT_EQ(Preguntas().size(), 1u);
+    EXPECT_TRUE(Preguntas()[0].contains(DatosRelvanta::TextoPrecio(Moneda(4321))) && Preguntas()[0].contains(visto))
+        << Preguntas()[0].toStdString();
+    EXPECT_EQ(ServicioMensajes::Mostrados()[0].respuesta, vb::vbNo);
+    EXPECT_EQ(Guardado(1), Moneda(4321));
+    EXPECT_EQ(G().TextMatrix(1, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda(4321)));
+    EXPECT_FALSE(Editor().Visible());
+
+    OtraEstacion(1, QStringLiteral("777"));
+    IrA(1);
+    ServicioMensajes::Guionizar({vb::vbYes});
+    ASSERT_NO_FATAL_FAILURE(AbrirEditor('1', QStringLiteral("12,5")));
+    Enter();
+    EXPECT_EQ(Preguntas().size(), 1u);
+    EXPECT_EQ(Guardado(1), doce);
+    EXPECT_EQ(G().TextMatrix(1, Col::Relvanta1), visto);
+
+    // Opened with Enter, the same price typed over the selected text: the clerk's too.
+    OtraEstacion(1, QStringLiteral("555"));
+    IrA(1);
+    ServicioMensajes::Guionizar({vb::vbNo});
+    ASSERT_NO_FATAL_FAILURE(AbrirEditor(vb::vbKeyReturn));
+    for (const QChar c : visto) {
+        int tecla = c.unicode();
+        V().QvDbGrid1_txtEditKeyPress(tecla);
+    }
+    ASSERT_EQ(Editor().Text(), visto);
+    Enter();
+    EXPECT_EQ(Preguntas().size(), 1u);
+    EXPECT_EQ(Guardado(1), Moneda(555));
+    EXPECT_EQ(G().TextMatrix(1, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda(555)));
+}
+
+// Copy down of the first competitor's 12.5 from row 1 over rows 2 and 3, which another workstation changed
+// since the window read them while the screen still shows 12.5 there: each is asked about, naming both. Yes
+// stores row 2's copy, No keeps row 3's 888, which its cell then shows; the source row, passed over, keeps
+// the 999 the other stored there, and nothing is asked about it.
+TEST_F(PantallaVieja, CompletarSobreFilasCambiadasEnOtraEstacionPregunta) {
+    ASSERT_NO_FATAL_FAILURE(AbrirRelvanta2());
+    const Moneda doce = Moneda::DesdeTexto(QStringLiteral("12.5"));
+    OtraEstacion(1, QStringLiteral("999"));
+    OtraEstacion(2, QStringLiteral("777"));
+    OtraEstacion(3, QStringLiteral("888"));
+    IrA(1);
+    G().RowSel(3);
+    ServicioMensajes::Guionizar({vb::vbYes, vb::vbYes, vb::vbNo});
+    V().cmdCompletar_Click();
+    ASSERT_EQ(Preguntas().size(), 2u);
+    EXPECT_TRUE(Preguntas()[0].contains(DatosRelvanta::TextoPrecio(Moneda(777))));
+    EXPECT_TRUE(Preguntas()[1].contains(DatosRelvanta::TextoPrecio(Moneda(888))));
+    for (const QString& p : Preguntas())
+        EXPECT_TRUE(p.contains(DatosRelvanta::TextoPrecio(doce))) << p.toStdString();
+    EXPECT_EQ(Textos().back(), QStringLiteral("Proceso Finalizado!!!"));
+    EXPECT_EQ(Guardado(1), Moneda(999));
+    EXPECT_EQ(Guardado(2), doce);
+    EXPECT_EQ(Guardado(3), Moneda(888));
+    EXPECT_EQ(G().TextMatrix(2, Col::Relvanta1), DatosRelvanta::TextoPrecio(doce));
+    EXPECT_EQ(G().TextMatrix(3, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda(888)));
+}

@@ -1,0 +1,130 @@
+// Two workstations on one database, each the shipped program on a display of its own, under each workstation
+// locale: B's screen still shows prices that A changed since. What B enters there at a scanner's pace, the old
+// price typed again or copied down over A's rows, is set against what is stored now: asked about, naming both
+// prices (No, the default, keeps A's, which B's cell then shows; Yes stores B's). Delete on a relvanta A
+// finalized tells B so, and B's window shows it finalized. Checked in the database.
+#include "PreciosEnPantalla.h"
+
+#include "core/Moneda.h"
+
+namespace pantalla_vieja_real {
+
+using namespace grilla_en_pantalla;
+
+const QString kPregunta = QStringLiteral("Aviso al Operador");   // the question between two workstations
+const QString kAvisoVentana = QStringLiteral("Aviso al operador...");
+
+class PantallaViejaReal : public PreciosEnPantalla {
+protected:
+    // Relvanta 2's first three rows at 12.5 for the first competitor; then B (x) and A (y) open it.
+    void AbrirEnDos(PantallaX& y) {
+        ASSERT_TRUE(proceso_robot::Sqlite(base).Ejecutar(
+            QStringLiteral("UPDATE V_MV_RELVANTA SET Relvanta1 = 12.5 WHERE ID IN (SELECT ID FROM V_MV_RELVANTA "
+                           "WHERE IdRelvanta = 2 ORDER BY ID LIMIT 3);")));
+        ASSERT_TRUE(AbrirRelvanta(2));
+        ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
+    }
+    // The first competitor's price of row `fila` as an exact text ("12.5").
+    QString Precio(int fila) {
+        return Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT Relvanta1") + DeLaFila(fila)).toString())
+            .ToString();
+    }
+    // A stores `precio` for the first competitor of row `fila`, typed on its own screen.
+    void AGuarda(PantallaX& y, int fila, const QString& precio) {
+        ASSERT_NO_FATAL_FAILURE(ACelda(y, 7, fila));
+        y.Teclas(TeclasDe(precio));
+        ASSERT_TRUE(PantallaX::Esperar([&] { return Precio(fila) == precio; })) << Precio(fila).toStdString();
+    }
+    // The old price as B writes it.
+    QString DoceYMedio() const { return ComaDecimal() ? QStringLiteral("12,5") : QStringLiteral("12.5"); }
+    // Once the box `titulo` shows on B's screen, `tecla` answers it.
+    void Responder(const QString& titulo, const QString& tecla) {
+        ASSERT_TRUE(x.EsperarVentanaActiva(titulo)) << x.VentanaActiva().toStdString();
+        x.Tecla(tecla);
+    }
+    // B's window is back, at rest.
+    void DeVuelta() {
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(EsperarQuieto());
+    }
+};
+
+}  // namespace pantalla_vieja_real
+
+using pantalla_vieja_real::PantallaViejaReal;
+
+// A stores 4321 over 12.5; B, whose cell still shows 12.5, types "12,5⏎" in one burst: asked, No (the default)
+// keeps 4321, which B's cell then shows. A stores 777; B's "12,5⏎" again, answered Yes, stores 12.5.
+TEST_P(PantallaViejaReal, ElPrecioVistoTecleadoSobreElDeOtraTerminalSePregunta) {
+    using namespace pantalla_vieja_real;
+    PantallaX y;
+    ASSERT_NO_FATAL_FAILURE(AbrirEnDos(y));
+    ASSERT_NO_FATAL_FAILURE(AGuarda(y, 1, QStringLiteral("4321")));
+
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+    ASSERT_TRUE(x.Teclas(TeclasDe(DoceYMedio()), 0));
+    ASSERT_NO_FATAL_FAILURE(Responder(kPregunta, QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(DeVuelta());
+    EXPECT_EQ(Precio(1), QStringLiteral("4321"));
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+    MuestraElPrecio(TextoDeCelda(), QStringLiteral("4321"));
+
+    ASSERT_NO_FATAL_FAILURE(AGuarda(y, 1, QStringLiteral("777")));
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+    ASSERT_TRUE(x.Teclas(TeclasDe(DoceYMedio()), 0));
+    ASSERT_NO_FATAL_FAILURE(Responder(kPregunta, QStringLiteral("alt+s")));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Precio(1) == QStringLiteral("12.5"); })) << Precio(1).toStdString();
+}
+
+// A stores 999, 777 and 888 on rows 1 to 3, all at 12.5 on B's screen. B selects the three (shift and Down, in
+// one burst) and copies row 1's 12.5 down: row 1, passed over, keeps 999 unasked; row 2 is asked about and
+// answered Yes (12.5 stored); row 3 answered No keeps 888, which B's cell then shows.
+TEST_P(PantallaViejaReal, CompletarSobreFilasDeOtraTerminalPregunta) {
+    using namespace pantalla_vieja_real;
+    PantallaX y;
+    ASSERT_NO_FATAL_FAILURE(AbrirEnDos(y));
+    ASSERT_NO_FATAL_FAILURE(AGuarda(y, 1, QStringLiteral("999")));
+    ASSERT_NO_FATAL_FAILURE(AGuarda(y, 2, QStringLiteral("777")));
+    ASSERT_NO_FATAL_FAILURE(AGuarda(y, 3, QStringLiteral("888")));
+
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+    ASSERT_TRUE(x.Teclas({QStringLiteral("shift+Down"), QStringLiteral("shift+Down"), QStringLiteral("alt+m")}, 0));
+    ASSERT_NO_FATAL_FAILURE(Responder(QStringLiteral("Atención!"), QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(Responder(kPregunta, QStringLiteral("alt+s")));
+    ASSERT_TRUE(PantallaX::Esperar([&] { return Precio(2) == QStringLiteral("12.5"); })) << Precio(2).toStdString();
+    ASSERT_NO_FATAL_FAILURE(Responder(kPregunta, QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(Responder(QStringLiteral("Aviso al Usuario"), QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(DeVuelta());
+    EXPECT_EQ(Precio(1), QStringLiteral("999"));
+    EXPECT_EQ(Precio(2), QStringLiteral("12.5"));
+    EXPECT_EQ(Precio(3), QStringLiteral("888"));
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7, 3));
+    MuestraElPrecio(TextoDeCelda(), QStringLiteral("888"));
+}
+
+// A finalizes relvanta 2 through its check box. B, whose window still shows it open, moves down a row and
+// presses Delete in one burst: told that another workstation finalized it, no row goes, and B's window shows
+// it finalized (a price typed on a cell is then refused).
+TEST_P(PantallaViejaReal, SuprimirEnUnaRelvantaFinalizadaEnOtraTerminalLoDice) {
+    using namespace pantalla_vieja_real;
+    PantallaX y;
+    ASSERT_NO_FATAL_FAILURE(AbrirEnDos(y));
+    const QString filas = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2");
+    const int antes = proceso_robot::Sqlite(base).Valor(filas).toInt();
+    ASSERT_NO_FATAL_FAILURE(FinalizarEn(y));
+
+    x.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.Teclas({QStringLiteral("Down"), QStringLiteral("Delete")}, 0));
+    ASSERT_NO_FATAL_FAILURE(Responder(kAvisoVentana, QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(DeVuelta());
+    EXPECT_EQ(proceso_robot::Sqlite(base).Valor(filas).toInt(), antes);
+    // The window shows it finalized: a price typed on a cell is refused, not opened.
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7, 2));
+    x.Tecla(QStringLiteral("5"));
+    ASSERT_NO_FATAL_FAILURE(Responder(kAvisoVentana, QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(DeVuelta());
+    EXPECT_EQ(proceso_robot::Sqlite(base).Valor(filas).toInt(), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PantallaViejaReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
