@@ -95,25 +95,19 @@ QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double
     const QString despues = desde > 0 ? QStringLiteral(" AND Secuencia > ") + QString::number(desde, 'f', 0) : QString();
     const QString s = SentenciaQueFallaSi(ValoresReserva(tc, sucNroLetra, QString()),
                                           QStringLiteral(" FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues);
-    Registrar(s, {tc, sucNroLetra, [tc, sucNroLetra, despues, s](const QString& lote) {
-                      // Each posting of the voucher in the batch, in order: the first fails on rows stored before the
-                      // batch, unless the batch removed them first (a caller saving it again); a later one on the
-                      // rows of the one before it (gone with the rollback), unless removed in between.
-                      const bool guardado =
-                          HayFila(QStringLiteral("SELECT TC FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues);
-                      qsizetype desde = 0;
-                      qsizetype en = lote.indexOf(s);
-                      for (bool primera = true;; primera = false) {
-                          const qsizetype hasta = en < 0 ? lote.size() : en;
-                          const bool borrado = BorraEntre(lote, desde, hasta, sucNroLetra);
-                          if (primera && guardado && !borrado)
-                              return QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
-                          if (!primera && !borrado) return QStringLiteral("este mismo lote de sentencias lo graba dos veces");
-                          if (en < 0) return QString();
-                          desde = en + s.size();
-                          en = lote.indexOf(s, desde);
-                          if (en < 0) return QString();
-                      }
+    Registrar(s, {tc, sucNroLetra, [tc, sucNroLetra, despues, s](const QString& lote, qsizetype en) {
+                      // The first posting of the voucher in the batch fails on rows stored before the batch, unless
+                      // the batch removed them first (a caller saving it again); a later one on the rows of the one
+                      // before it (gone with the rollback), unless removed in between.
+                      const qsizetype anterior = en > 0 ? lote.lastIndexOf(s, en - 1) : -1;
+                      if (anterior >= 0)
+                          return BorraEntre(lote, anterior + s.size(), en, sucNroLetra)
+                                     ? QString()
+                                     : QStringLiteral("este mismo lote de sentencias lo graba dos veces");
+                      if (BorraEntre(lote, 0, en, sucNroLetra) ||
+                          !HayFila(QStringLiteral("SELECT TC FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues))
+                          return QString();
+                      return QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
                   }});
     return s;
 }
@@ -173,7 +167,7 @@ QString SentenciaCabecera(const Carga& c, const QString& valores) {
     const QString desde = DesdeCabecera(c);
     const QString vigente = desde + QStringLiteral(" AND ISNULL(ANULADA, 0) = 0");
     const QString s = SentenciaQueFallaSi(valores, QStringLiteral(" WHERE NOT EXISTS (SELECT *") + vigente + QLatin1Char(')'));
-    Registrar(s, {c.tc, c.sucNroLetra, [desde, vigente, anulada = c.cabecera.anulada](const QString&) {
+    Registrar(s, {c.tc, c.sucNroLetra, [desde, vigente, anulada = c.cabecera.anulada](const QString&, qsizetype) {
                       if (HayFila(QStringLiteral("SELECT TC") + vigente)) return QString();
                       if (!HayFila(QStringLiteral("SELECT TC") + desde))
                           return QStringLiteral("otra ventana o estación lo borró después de que se cargó en esta ventana");
@@ -215,7 +209,7 @@ QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
     s << SentenciaQueFallaSi(valores, QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_CTROL_CPTE") + donde +
                                           QStringLiteral(" AND USUARIO = ") + Lit(nueva) + QLatin1Char(')'));
     const Carga c = carga;
-    Registrar(s.last(), {c.tc, c.sucNroLetra, [c, aceptadas](const QString&) {
+    Registrar(s.last(), {c.tc, c.sucNroLetra, [c, aceptadas](const QString&, qsizetype) {
                              const Marca ahora = LeerMarca(c.tc, c.sucNroLetra);
                              bool igual;
                              // With no row now, only a load that found none makes it.
@@ -252,14 +246,17 @@ QString Explicar(const QString& lote, long nativo, const std::optional<QString>&
     const Registrados& r = Registro();
     if (r.porSentencia.isEmpty()) return {};
     // The statement that failed, else the batch's statements in the order they ran: the first registered one whose
-    // reason holds.
-    static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
-    for (const QString& linea : fallida.value_or(lote).split(lineas, Qt::SkipEmptyParts)) {
-        const auto it = r.porSentencia.constFind(vb::Trim(linea));
+    // reason held where it stands.
+    const QString& texto = fallida ? *fallida : lote;
+    const qsizetype base = fallida ? std::max<qsizetype>(0, lote.indexOf(*fallida)) : 0;
+    static const QRegularExpression linea(QStringLiteral("[^\r\n]+"));
+    for (auto lineas = linea.globalMatch(texto); lineas.hasNext();) {
+        const QRegularExpressionMatch m = lineas.next();
+        const auto it = r.porSentencia.constFind(vb::Trim(m.captured()));
         if (it == r.porSentencia.constEnd()) continue;
         QString porque;
         try {
-            porque = it->porque(lote);
+            porque = it->porque(lote, base + m.capturedStart());
         } catch (const ErrorVB& e) {
             // The reason cannot be read now: the database's own words stay.
             qWarning("Explicar: %s", qUtf8Printable(e.Descripcion));

@@ -85,10 +85,11 @@ void Asentar(Carga& carga);
 QStringList SentenciasMarca(const Carga& carga, QString& nueva);
 
 // A statement that fails its batch on purpose, with the voucher it saves and the reason it guards: `porque` looks
-// at the database after the rollback and gives the reason when it holds ("" otherwise). `lote` is the batch.
+// at the database after the rollback and gives the reason when it held where the statement ran ("" otherwise).
+// `lote` is the batch, `en` where in it the statement stands.
 struct Control {
     QString tc, sucNroLetra;
-    std::function<QString(const QString& lote)> porque;
+    std::function<QString(const QString& lote, qsizetype en)> porque;
 };
 void Registrar(const QString& sentencia, Control control);
 

@@ -285,7 +285,7 @@ QString SentenciaNumeroStockLibre(const QString& tc, const QString& sucNroLetra,
         Lit(sucNroLetra.mid(4, 8)) + QLatin1Char(',') + Lit(vb::Trim(sucNroLetra.mid(12, 1)).toUpper()) + QLatin1Char(',') +
         Lit(titular) + QStringLiteral(" FROM V_MV_STOCK WHERE TC = ") + TipoCpteSql(tc) +
         QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(sucNroLetra);
-    const grabacion::Control control{tcCpte, cpte, [tc, sucNroLetra, titular](const QString&) {
+    const grabacion::Control control{tcCpte, cpte, [tc, sucNroLetra, titular](const QString&, qsizetype) {
                                          return PorQueNoEsPropio(tc, sucNroLetra, titular);
                                      }};
     grabacion::Registrar(s, control);
@@ -360,7 +360,7 @@ QStringList SentenciasLoteReservado(const QString& lote, const QString& titular,
         // The reservation is there by now: an entry that stored the lot meanwhile fails the batch on its key.
         QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT DISTINCT ") + valores +
             QStringLiteral(" FROM V_MV_STOCK WHERE NroLote = ") + LoteSql(lote)};
-    const grabacion::Control control{tc, cpte, [lote, titular](const QString&) {
+    const grabacion::Control control{tc, cpte, [lote, titular](const QString&, qsizetype) {
                                          return PorQueNoEsPropio(kTipoReservaLote, lote, titular);
                                      }};
     for (const QString& sentencia : s) grabacion::Registrar(sentencia, control);
