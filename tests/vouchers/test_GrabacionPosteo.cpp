@@ -663,6 +663,25 @@ TEST_F(GrabacionPosteo, UnComprobanteBorradoOAnuladoNoVuelvePorUnaCargaVieja) {
             EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  RM'"), marcas);
         }
     }
+    // In a batch that also posts another note twice, the voided note's save comes first: it is what the refusal
+    // names, not the second posting after it.
+    ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
+    ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+    for (const QString& s : anular) EjecutarSqlite(s);
+    for (const QString& suc : {NumeroRemito(9), numero, NumeroRemito(9)}) {
+        Posteo p;
+        p.suc = suc;
+        p.texto = true;
+        if (suc == numero) {
+            CargarLineas("9");
+            lotes_[kB] += "\r" + BorrarStock(numero);
+        } else {
+            CargarArticulos({Linea("CAJA1", "1")});
+        }
+        ASSERT_TRUE(PostearEn(kB, p)) << TextosMostrados().join(" | ").toStdString();
+    }
+    EXPECT_TRUE(CorrerLote(kB, {}, true).fallo);
+    EXPECT_EQ(UltimoMensaje(), anulado);
     // Untouched by anybody, the same load saves.
     ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, true));
     ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));

@@ -361,6 +361,13 @@ struct CorridaConVentanas {
     std::unique_ptr<CorridaPrograma> programa;
     std::map<int, std::vector<int>> lotes;
     std::map<int, std::map<int, int>> cargas;
+    // By window: a note it loaded that it saves next directly, in a transaction its caller then undoes
+    // (`deshacer`), and right after that once more.
+    struct Plan {
+        int nota = 0;
+        bool deshacer = false;
+    };
+    std::map<int, Plan> planes;
 };
 
 // One command to one run in a step.
@@ -386,6 +393,17 @@ public:
         o.corrida = i;
         o.ventana = 1 + int(Hasta(2));
         const std::vector<int>& lote = c.lotes[o.ventana];
+        const std::map<int, int>& cargadas = c.cargas[o.ventana];
+        if (const auto plan = c.planes.find(o.ventana); plan != c.planes.end()) {
+            const CorridaConVentanas::Plan pl = plan->second;
+            c.planes.erase(plan);
+            if (lote.empty() && cargadas.count(pl.nota)) {
+                if (pl.deshacer) c.planes[o.ventana] = {pl.nota, false};
+                else ++otraVezGuardados;
+                Guardar(o, *cargadas.find(pl.nota), false, pl.deshacer);
+                return o;
+            }
+        }
         // A batch holding a burst waits longer before it runs.
         if (!lote.empty() && Hasta(lote.size() >= 10 ? 8 : 2) == 0) {
             o.falla = Hasta(5) == 0;
@@ -397,35 +415,45 @@ public:
         const bool texto = !lote.empty() || Hasta(2) == 0;
         const QString modo = texto ? QStringLiteral("TEXTO") : QStringLiteral("DIRECTO");
         std::uint32_t clase = Hasta(16);
-        std::map<int, int>& cargadas = c.cargas[o.ventana];
         if (clase >= 12 && cargadas.empty()) clase = 10;
         if (clase < 5) {
             NuevoRemito(o, modo);
         } else if (clase == 5) {
             Rafaga(o);
+            ++textos;
+            return o;
         } else if (clase < 10) {
-            PosteoDeCorrida& p = Nuevo(o, clase < 8 ? PosteoDeCorrida::Entrada : PosteoDeCorrida::Orden);
-            p.numero = clase < 8 ? siguienteEntrada++ : 1 + int(Hasta(3));   // one of three production orders
-            o.texto = QStringLiteral("%1 %2 %3 %4").arg(clase < 8 ? QStringLiteral("IR") : QStringLiteral("OP"), modo).arg(o.ventana).arg(p.numero);
-            (clase < 8 ? entradas : partes)++;
+            const bool entrada = clase < 8;
+            PosteoDeCorrida& p = Nuevo(o, entrada ? PosteoDeCorrida::Entrada : PosteoDeCorrida::Orden);
+            p.numero = entrada ? siguienteEntrada++ : 1 + int(Hasta(3));   // one of three production orders
+            o.texto = QStringLiteral("%1 %2 %3 %4")
+                          .arg(entrada ? QStringLiteral("IR") : QStringLiteral("OP"), modo)
+                          .arg(o.ventana)
+                          .arg(p.numero);
+            (entrada ? entradas : partes)++;
         } else if (clase < 12) {
             std::vector<int> vigentes;
             for (const auto& [n, nota] : m_.notas)
                 if (nota.estado == NotaCargable::Vigente) vigentes.push_back(n);
             o.carga = vigentes[Hasta(std::uint32_t(vigentes.size()))];
+            // Half the time the note loaded last, so that several windows hold one note.
+            if (!m_.cargas.empty() && m_.notas[m_.cargas.back().nota].estado == NotaCargable::Vigente && Hasta(2) == 0)
+                o.carga = m_.cargas.back().nota;
             o.texto = QStringLiteral("CARGAR %1 %2").arg(o.ventana).arg(o.carga);
+            if (Hasta(3) == 0) c.planes[o.ventana] = {o.carga, true};
             return o;
         } else {
-            auto it = std::next(cargadas.begin(), std::ptrdiff_t(Hasta(std::uint32_t(cargadas.size()))));
-            PosteoDeCorrida& p = Nuevo(o, PosteoDeCorrida::Guardado);
-            p.numero = it->first;
-            p.combos = 1;
-            p.cajas = 200000 + o.ids.front();
-            p.carga = it->second;
-            o.texto = QStringLiteral("GUARDAR %1 %2 %3 %4").arg(modo).arg(o.ventana).arg(p.numero).arg(p.cajas);
-            ++guardados;
+            // Mostly a note still there: a deleted or voided one is refused the same way every time.
+            std::vector<std::pair<const int, int>> vigentes;
+            for (const auto& carga : cargadas)
+                if (m_.notas[carga.first].estado == NotaCargable::Vigente) vigentes.push_back(carga);
+            if (vigentes.empty() || Hasta(4) == 0)
+                Guardar(o, *std::next(cargadas.begin(), std::ptrdiff_t(Hasta(std::uint32_t(cargadas.size())))), texto, false);
+            else
+                Guardar(o, vigentes[Hasta(std::uint32_t(vigentes.size()))], texto, false);
+            return o;
         }
-        o.directo = !texto && !o.texto.startsWith(QLatin1String("TEXTOS"));
+        o.directo = !texto;
         (o.directo ? directos : textos)++;
         return o;
     }
@@ -433,6 +461,7 @@ public:
     std::map<int, std::vector<int>> deRemito;   // a delivery note number's postings
     int siguiente = 1, siguienteRemito = 1, siguienteEntrada = 1;
     int directos = 0, textos = 0, repetidos = 0, entradas = 0, partes = 0, guardados = 0, rafagas = 0;
+    int otraVezGuardados = 0;   // saves of a note right after the same window's save its caller undid
 
 private:
     PosteoDeCorrida& Nuevo(OrdenDeCorrida& o, PosteoDeCorrida::Clase clase) {
@@ -442,9 +471,28 @@ private:
         p.clase = clase;
         return p;
     }
+    // The window saves the note it loaded (note, load) again, as text or directly, its caller's transaction failing
+    // after it when `falla`.
+    void Guardar(OrdenDeCorrida& o, const std::pair<const int, int>& carga, bool texto, bool falla) {
+        PosteoDeCorrida& p = Nuevo(o, PosteoDeCorrida::Guardado);
+        p.numero = carga.first;
+        p.combos = 1;
+        p.cajas = 200000 + o.ids.front();
+        p.carga = carga.second;
+        o.falla = falla;
+        o.directo = !texto;
+        o.texto = QStringLiteral("GUARDAR %1 %2 %3 %4 %5")
+                      .arg(texto ? QStringLiteral("TEXTO") : QStringLiteral("DIRECTO"))
+                      .arg(o.ventana)
+                      .arg(p.numero)
+                      .arg(p.cajas)
+                      .arg(falla ? 1 : 0);
+        (o.directo ? directos : textos)++;
+        ++guardados;
+    }
     // A delivery note; now and then under the number of an earlier one.
     void NuevoRemito(OrdenDeCorrida& o, const QString& modo) {
-        const bool repite = siguienteRemito > 1 && Hasta(6) == 0;
+        const bool repite = siguienteRemito > 1 && Hasta(4) == 0;
         const int numero = repite ? 1 + int(Hasta(std::uint32_t(siguienteRemito - 1))) : siguienteRemito++;
         PosteoDeCorrida& p = Nuevo(o, PosteoDeCorrida::Remito);
         p.numero = numero;
@@ -486,6 +534,7 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
         c.programa = Nueva(iniciadas++ % 2 == 1);
         c.lotes.clear();
         c.cargas.clear();
+        c.planes.clear();
     };
     for (CorridaConVentanas& c : corridas) iniciar(c);
     int siguienteNota = 1, muertes = 0, muertesEnMedio = 0, retenidos = 0, cambiosAjenos = 0;
@@ -500,6 +549,15 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
         std::vector<OrdenDeCorrida> ordenes;
         for (int i = 0; i < kCorridas; ++i)
             if (std::optional<OrdenDeCorrida> o = g.Siguiente(i, corridas[size_t(i)])) ordenes.push_back(*o);
+        // A load at the moment another run saves the note may read it before or after: none is drawn.
+        std::erase_if(ordenes, [&](const OrdenDeCorrida& o) {
+            return o.carga > 0 && std::any_of(ordenes.begin(), ordenes.end(), [&](const OrdenDeCorrida& otra) {
+                       return (otra.lote || otra.directo) && std::any_of(otra.ids.begin(), otra.ids.end(), [&](int id) {
+                                  const PosteoDeCorrida& p = m.posteos[id];
+                                  return p.clase == PosteoDeCorrida::Guardado && p.numero == o.carga;
+                              });
+                   });
+        });
         // What each command that runs postings may meet, other runs' postings of this step included.
         for (OrdenDeCorrida& o : ordenes) {
             if (!o.lote && !o.directo) continue;
@@ -558,17 +616,22 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
             for (const auto& [v, lote] : c.lotes)
                 for (int id : lote) ahora += m.posteos[id].combos > 0 ? 1 : 0;
         retenidos = std::max(retenidos, ahora);
-        // Another workstation deletes or voids a note now and then, between its loads and their saves.
-        if (g.Hasta(8) == 0) {
-            std::vector<int> vigentes;
+        // Every ninth step another workstation deletes or voids (in turn) a note, half the time one a live window
+        // loaded, between its loads and their saves.
+        if (paso % 9 == 8) {
+            std::vector<int> vigentes, cargadas;
             for (const auto& [n, nota] : m.notas)
                 if (nota.estado == NotaCargable::Vigente) vigentes.push_back(n);
-            const int n = vigentes[g.Hasta(std::uint32_t(vigentes.size()))];
-            const bool borrar = g.Hasta(2) == 0;
+            for (const CorridaConVentanas& c : corridas)
+                for (const auto& [v, notas] : c.cargas)
+                    for (const auto& [n, carga] : notas)
+                        if (m.notas[n].estado == NotaCargable::Vigente) cargadas.push_back(n);
+            const std::vector<int>& entre = cargadas.empty() || g.Hasta(2) == 0 ? vigentes : cargadas;
+            const int n = entre[g.Hasta(std::uint32_t(entre.size()))];
+            const bool borrar = cambiosAjenos++ % 2 == 0;
             borrar ? BorrarNota(n) : AnularNota(n);
             m.notas[n].estado = borrar ? NotaCargable::Borrada : NotaCargable::Anulada;
-            ++cambiosAjenos;
-            if (vigentes.size() <= 2) altaNota();
+            if (vigentes.size() <= 3) altaNota();
         }
     }
     for (CorridaConVentanas& c : corridas) {
@@ -585,13 +648,15 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
     }
     mayorPE_ = std::max(mayorPE_, MayorPE());
     std::printf("%d posteos (%d directos, %d textos; %d ráfagas, %d entradas, %d partes de orden, %d remitos con el número "
-                "de otro, %d grabaciones de notas cargadas), %d notas borradas o anuladas, %d corridas muertas (%d en medio "
-                "de una orden), %d iniciadas; hasta %d números PE retenidos por textos sin correr\n",
+                "de otro, %d grabaciones de notas cargadas, %d de ellas tras una deshecha por el que llama), %d notas "
+                "borradas o anuladas, %d corridas muertas (%d en medio de una orden), %d iniciadas; hasta %d números PE "
+                "retenidos por textos sin correr\n",
                 g.siguiente - 1, g.directos, g.textos, g.rafagas, g.entradas, g.partes, g.repetidos, g.guardados,
-                cambiosAjenos, muertes, muertesEnMedio, iniciadas, retenidos);
+                g.otraVezGuardados, cambiosAjenos, muertes, muertesEnMedio, iniciadas, retenidos);
     for (const auto& [motivo, veces] : m.rechazos) std::printf("  %d rechazos: %s\n", veces, qUtf8Printable(motivo));
     EXPECT_GT(retenidos, 50);
     EXPECT_GT(muertesEnMedio, 0);
+    EXPECT_GT(g.otraVezGuardados, 0);
     for (const QString& r : {kYaGrabado, kGraboDespues, kBorro, kAnulo}) EXPECT_GT(m.rechazos[r], 0) << r.toStdString();
     ASSERT_EQ(SecuenciasRepetidas(), "");
     ASSERT_EQ(LotesEnDosEntradas(), "");

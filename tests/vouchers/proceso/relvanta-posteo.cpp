@@ -20,10 +20,11 @@
 //   OP <TEXTO|DIRECTO> <window> <voucher> -> "OP <0|1 HayError>": a report of the production order (type OP,
 //                                         letter X): one CAJA1 produced, one LOTE1 consumed
 //   CARGAR <window> <note>             -> "CARGAR <0|1>": the window loads the stored delivery note "0007" n "R"
-//   GUARDAR <TEXTO|DIRECTO> <window> <note> <boxes> -> "GUARDAR <0|1 HayError>": the window saves the note it loaded
-//                                         again as one COMBO and <boxes> CAJA1, as a window saves a changed voucher:
-//                                         its stored stock rows removed first, in its batch or in the transaction
-//                                         of its direct posting
+//   GUARDAR <TEXTO|DIRECTO> <window> <note> <boxes> [1] -> "GUARDAR <0|1 HayError>": the window saves the note it
+//                                         loaded again as one COMBO and <boxes> CAJA1, as a window saves a changed
+//                                         voucher: its stored stock rows removed first, in its batch or in the
+//                                         transaction of its direct posting, where with "1" a statement of the
+//                                         caller's fails after the posting and the whole transaction is undone
 //   CORRER <window> <0|1>              -> "LOTE <0|1 failed>": the window's batch run, with a statement that
 //                                         fails after it when 1; the batch is emptied either way
 //   CERRAR <window>                    -> "CERRADA": the window and its voucher class go
@@ -46,8 +47,9 @@
 
 #include <cstdio>
 #include <map>
-#include <utility>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace A = GrillaArticulos;
 
@@ -118,22 +120,29 @@ struct Ventana {
 };
 
 // The window saves the note it loaded again, as text appended to its batch or directly in a transaction of its own
-// around the removal of the stored rows.
-bool GuardarNota(Ventana& v, const QString& numero, const QString& cajas, bool texto) {
+// around the removal of the stored rows, which fails after the posting when `falla`. Refused: what it said.
+std::optional<QString> GuardarNota(Ventana& v, const QString& numero, const QString& cajas, bool texto, bool falla) {
     FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
     Nota(grilla, 1, cajas);
+    const QString rechazo;   // the box shown says it
     if (texto) {
         QString sql = v.lote + QLatin1Char('\r') + BorrarStock(numero);
-        if (!Postear(*v.cptes, grilla, numero, true, sql)) return false;
+        if (!Postear(*v.cptes, grilla, numero, true, sql)) return rechazo;
         v.lote = sql;
-        return true;
+        return std::nullopt;
     }
-    TransaccionDatos t(gDatos());
-    gDatos().Ejecutar(BorrarStock(numero));
-    QString sql;
-    if (!Postear(*v.cptes, grilla, numero, false, sql)) return false;
-    t.Confirmar();
-    return true;
+    try {
+        TransaccionDatos t(gDatos());
+        gDatos().Ejecutar(BorrarStock(numero));
+        QString sql;
+        if (!Postear(*v.cptes, grilla, numero, false, sql)) return rechazo;
+        if (falla) gDatos().Ejecutar(QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (X) VALUES (1)"));
+        t.Confirmar();
+    } catch (const ErrorVB& e) {
+        gDatos().Errores().Clear();
+        return e.Descripcion;
+    }
+    return std::nullopt;
 }
 
 int Ordenes() {
@@ -183,7 +192,9 @@ int Ordenes() {
             Resultado(orden, r.Estado == EstadoCarga::Completa);
         } else if (orden == QLatin1String("GUARDAR") && p.size() > 4) {
             Ventana& v = ventanas[p[2]];
-            Resultado(orden, GuardarNota(v, NumeroDeNota(p[3]), p[4], p[1] == QLatin1String("TEXTO")));
+            const std::optional<QString> rechazo =
+                GuardarNota(v, NumeroDeNota(p[3]), p[4], p[1] == QLatin1String("TEXTO"), p.value(5) == QLatin1String("1"));
+            Resultado(orden, !rechazo, rechazo.value_or(QString()));
         } else if ((orden == QLatin1String("IR") || orden == QLatin1String("OP")) && p.size() > 3) {
             Ventana& v = ventanas[p[2]];
             const bool texto = p[1] == QLatin1String("TEXTO");
