@@ -688,7 +688,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
                   SoloAlRegistro(QStringLiteral("SoltarNumerosApartados")));
 
     bool terminado = false;
-    bool ajena = false;   // a caller's transaction is open around the posting
+    bool ajena = false;   // a caller's transaction is open around a direct posting
     std::unique_ptr<PosteoStock> hecho, intento;
     // A try that stopped gives back the PE number and the lot it reserved: a text's were reserved in a commit of
     // their own; a direct posting's went with its transaction.
@@ -712,7 +712,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             // What a failed try left: its cells and its number.
             devolverIntento();
             cambios.Deshacer(MSFlexGrid2);
-            ajena = gDatos().EnTransaccion();
+            ajena = !GeneraSentenciaSQL && gDatos().EnTransaccion();
             // A loaded voucher's own save found stored is the load's mark from now on.
             if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra)) grabacion::Asentar(*carga);
             intento = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
