@@ -689,6 +689,45 @@ TEST_F(GrabacionPosteo, UnComprobanteBorradoOAnuladoNoVuelvePorUnaCargaVieja) {
     EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-9.0");
 }
 
+// A purchase is loaded from its supplier's header, a key that may hold a quote: another supplier's voucher of the same
+// number voided is no void of this one, and the save goes on; this supplier's header deleted refuses it.
+TEST_F(GrabacionPosteo, UnaCompraCargadaSeReconocePorSuProveedor) {
+    Configurar("AsientosXStock", "NO");
+    const QString numero = "000700000001X";
+    EjecutarSqlite("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, ID, Cotizacion) VALUES (' RMC', '" + numero +
+                   "', 'PROV''1', 1, 1), (' RMC', '" + numero + "', 'PROV2', 1, 1)");
+    EjecutarSqlite("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, IdComplemento, ID, IdArticulo, IdUnidad, "
+                   "Equiv_UDBase, Importe_Ud, Cantidad, Importe, Total, Costo, Impuestos, iTC, PorcDto, Exento, IdDeposito) "
+                   "VALUES (' RMC', '" + numero + "', 'PROV''1', 0, 1, printf('%25s', 'CAJA1'), 'UN', 1, 3, 5, 3, 15, 3, 0, "
+                   "0, 0, 0, '   1')");
+    const auto cargar = [&] {
+        int reparto = 0;
+        QString letra;
+        EXPECT_TRUE(Clase(kB).AsignarDatosComprobante("RMC", numero, "0", Tareas(), Articulos(), OtrosConceptos(), true,
+                                                      nullptr, true, "PROV'1", reparto, false, {}, "RMC", letra));
+    };
+    const auto guardar = [&](const char* cajas) {
+        CargarArticulos({Linea("CAJA1", cajas, {{A::CostoUnitario, "3"}})});
+        Posteo p;
+        p.tc = "RMC";
+        p.suc = numero;
+        TransaccionDatos t(gDatos());
+        gDatos().Ejecutar("DELETE FROM V_MV_STOCK WHERE TC = ' RMC' AND IdComprobante = '" + numero + "'");
+        if (!PostearEn(kB, p)) return UltimoMensaje();
+        t.Confirmar();
+        return QStringLiteral("ok");
+    };
+    cargar();
+    EjecutarSqlite("UPDATE C_MV_CPTE SET ANULADA = 1 WHERE CUENTA = 'PROV2'");
+    EXPECT_EQ(guardar("4"), "ok");
+    EXPECT_EQ(Movimientos(" RMC", numero), "1:4.0");
+    cargar();
+    EjecutarSqlite("DELETE FROM C_MV_CPTE WHERE CUENTA = 'PROV''1'");
+    EXPECT_EQ(guardar("6"), "No se pudo grabar el comprobante RMC 0007-00000001-X: otra ventana o estación lo borró "
+                            "después de que se cargó en esta ventana. No se grabó nada de esta operación.");
+    EXPECT_EQ(Movimientos(" RMC", numero), "1:4.0");
+}
+
 // A window saves the note it loaded directly inside its caller's transaction, which then fails further on and is
 // undone whole: nobody saved the note, so the same window's next save, and another window's that loaded it before,
 // are accepted. Once a caller commits such a save, the window saves again over it, and the other window that loaded
