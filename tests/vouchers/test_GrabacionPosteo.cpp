@@ -7,6 +7,8 @@
 //   - a batch refused on such a check says, in the program's words, which voucher and why.
 #include "PruebaPosteo.h"
 
+#include "support/CorridasPrueba.h"
+
 #include "framework/EjecutorSql.h"
 #include "vouchers/numbering/Stock.h"
 #include "vouchers/numbering/TipoComprobante.h"
@@ -81,6 +83,72 @@ protected:
             .toString();
     }
     QString UltimoMensaje() const { return TextosMostrados().isEmpty() ? QString() : TextosMostrados().last(); }
+
+    // A stored delivery note a window can load (header, lines CAJA1 5 and COMBO 1, its stock posted), with no save
+    // mark, or with the mark of a save by another workstation.
+    void NotaCargable(const QString& numero, bool conMarca) {
+        for (const char* tabla : {"V_MV_CPTE", "V_MV_CPTEINSUMOS"})
+            EjecutarSqlite(QStringLiteral("DELETE FROM %1 WHERE TC = '  RM' AND IDCOMPROBANTE = '%2'").arg(tabla, numero));
+        EjecutarSqlite(BorrarStock(numero));
+        EjecutarSqlite("DELETE FROM V_MV_CTROL_CPTE WHERE TC = '  RM'");
+        Cerrar();
+        EjecutarSqlite("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Cotizacion, Condicioniva) "
+                       "VALUES ('  RM', '" + numero + "', 0, 'C1', 1, 1, '1')");
+        EjecutarSqlite("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, ID, IdArticulo, IdUnidad, "
+                       "Equiv_UDBase, Ud_Pr, Importe_Ud, Cantidad, Importe, Total, Costo, Impuestos, iTC, PorcDto, Exento, "
+                       "IdDeposito) VALUES "
+                       "('  RM', '" + numero + "', 0, 1, printf('%25s', 'CAJA1'), 'UN', 1, 'UN', 3, 5, 3, 15, 3, 0, 0, 0, 0, "
+                       "'   1'), ('  RM', '" + numero + "', 0, 2, printf('%25s', 'COMBO'), 'UN', 1, 'UN', 40, 1, 40, 40, 40, "
+                       "0, 0, 0, 0, '   1')");
+        CargarLineas("5");
+        Posteo p;
+        p.suc = numero;
+        ASSERT_TRUE(PostearEn(kA, p)) << TextosMostrados().join(" | ").toStdString();
+        Cerrar();
+        if (conMarca)
+            EjecutarSqlite("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('  RM', '" +
+                           numero.left(4) + "', '" + numero.mid(4, 8) + "', 'R', 'PC9|eva|@5716#3')");
+    }
+    // The note's lines as a window holds them, CAJA1 changed.
+    void CargarLineas(const char* cajas) {
+        CargarArticulos({Linea("CAJA1", cajas, {{A::CostoUnitario, "3"}}), Linea("COMBO", "1", {{A::CostoUnitario, "40"}})});
+    }
+    void CargarEn(Estacion v, const QString& numero) {
+        int reparto = 0;
+        QString letra;
+        ASSERT_TRUE(Clase(v).AsignarDatosComprobante("RM", numero, "0", Tareas(), Articulos(), OtrosConceptos(), true,
+                                                     nullptr, false, QString(), reparto, false, {}, "RM", letra));
+    }
+    // What a window runs to remove the note's stored stock rows before it saves the note again.
+    static QString BorrarStock(const QString& numero) {
+        return "DELETE FROM V_MV_STOCK WHERE (TC = '  RM' AND IdComprobante = '" + numero +
+               "') OR (TC = '  PE' AND IdComprobante_Origen = '" + numero + "')";
+    }
+    // Window `v` saves the note it loaded again, CAJA1 changed: as text run in its batch after the removal of the
+    // stored rows, or directly inside the caller's transaction that removed them, which then runs `despues` and
+    // commits. "ok", or the message of the refusal.
+    QString GuardarCargada(Estacion v, const QString& numero, const char* cajas, bool texto, const QStringList& despues = {}) {
+        CargarLineas(cajas);
+        Posteo p;
+        p.suc = numero;
+        p.texto = texto;
+        if (texto) {
+            if (!PostearEn(v, p)) return "rechazado al armar: " + UltimoMensaje();
+            const Lote l = CorrerLote(v, {BorrarStock(numero)}, true, despues);
+            return l.fallo ? UltimoMensaje() : QStringLiteral("ok");
+        }
+        try {
+            TransaccionDatos t(gDatos());
+            gDatos().Ejecutar(BorrarStock(numero));
+            if (!PostearEn(v, p)) return UltimoMensaje();
+            for (const QString& s : despues) gDatos().Ejecutar(s);
+            t.Confirmar();
+        } catch (const ErrorVB& e) {
+            gDatos().Errores().Clear();
+            return "falla del que llama: " + e.Descripcion;
+        }
+        return QStringLiteral("ok");
+    }
 
     std::map<Estacion, std::unique_ptr<ClsCmnCptes>> clases_;
     std::map<Estacion, QString> lotes_;
@@ -466,16 +534,7 @@ TEST_F(GrabacionPosteo, LosPartesDeUnaOrdenNumeranSusFilasAparte) {
 TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
     Configurar("AsientosXStock", "NO");
     const QString numero = "000700000001R";
-    const QString lineas = QStringLiteral(
-        "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdComplemento, ID, IdArticulo, IdUnidad, Equiv_UDBase, Ud_Pr, "
-        "Importe_Ud, Cantidad, Importe, Total, Costo, Impuestos, iTC, PorcDto, Exento, IdDeposito) VALUES "
-        "('  RM', '000700000001R', 0, 1, printf('%25s', 'CAJA1'), 'UN', 1, 'UN', 3, 5, 3, 15, 3, 0, 0, 0, 0, '   1'), "
-        "('  RM', '000700000001R', 0, 2, printf('%25s', 'COMBO'), 'UN', 1, 'UN', 40, 1, 40, 40, 40, 0, 0, 0, 0, '   1')");
-    EjecutarSqlite("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Cotizacion, Condicioniva) VALUES "
-                   "('  RM', '000700000001R', 0, 'C1', 1, 1, '1')");
-    EjecutarSqlite(lineas);
-    const QString borrar = "DELETE FROM V_MV_STOCK WHERE (TC = '  RM' AND IdComprobante = '000700000001R') OR (TC = "
-                           "'  PE' AND IdComprobante_Origen = '000700000001R')";
+    const QString borrar = BorrarStock(numero);
     const QString cambiado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo grabó después "
                              "de que se cargó en esta ventana. Cárguelo de nuevo para ver lo que quedó grabado. No se grabó "
                              "nada de esta operación.";
@@ -519,24 +578,11 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        // The note as stored before the case: CAJA1 5 and COMBO 1, posted at once.
-        EjecutarSqlite(borrar);
-        EjecutarSqlite("DELETE FROM V_MV_CTROL_CPTE WHERE TC = '  RM'");
-        Cerrar();
-        CargarArticulos({Linea("CAJA1", "5", {{A::CostoUnitario, "3"}}), Linea("COMBO", "1", {{A::CostoUnitario, "40"}})});
-        Posteo guardado;
-        guardado.suc = numero;
-        ASSERT_TRUE(PostearEn(kA, guardado)) << TextosMostrados().join(" | ").toStdString();
-        Cerrar();
+        ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
         QStringList resultados;   // "ok" or the message, for each save that runs
         for (const Paso& paso : c.pasos) {
-            FlexGrid& g = Articulos();
             if (paso.que == P::Cargar) {
-                int reparto = 0;
-                QString letra;
-                ASSERT_TRUE(Clase(paso.ventana).AsignarDatosComprobante("RM", numero, "0", Tareas(), g, OtrosConceptos(),
-                                                                        true, nullptr, false, QString(), reparto, false,
-                                                                        {}, "RM", letra));
+                ASSERT_NO_FATAL_FAILURE(CargarEn(paso.ventana, numero));
                 continue;
             }
             if (paso.que == P::Correr) {
@@ -544,24 +590,15 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
                 resultados << (l.fallo ? UltimoMensaje() : QStringLiteral("ok"));
                 continue;
             }
-            // The window's lines as loaded, CAJA1 changed.
-            CargarArticulos({Linea("CAJA1", paso.cantidad, {{A::CostoUnitario, "3"}}),
-                             Linea("COMBO", "1", {{A::CostoUnitario, "40"}})});
-            Posteo p;
-            p.suc = numero;
-            p.texto = paso.que == P::Texto;
-            if (p.texto) {
-                ASSERT_TRUE(PostearEn(paso.ventana, p)) << TextosMostrados().join(" | ").toStdString();
+            if (paso.que == P::Directo) {
+                resultados << GuardarCargada(paso.ventana, numero, paso.cantidad, false);
                 continue;
             }
-            TransaccionDatos t(gDatos());
-            gDatos().Ejecutar(borrar);
-            if (PostearEn(paso.ventana, p)) {
-                t.Confirmar();
-                resultados << QStringLiteral("ok");
-            } else {
-                resultados << UltimoMensaje();
-            }
+            CargarLineas(paso.cantidad);
+            Posteo p;
+            p.suc = numero;
+            p.texto = true;
+            ASSERT_TRUE(PostearEn(paso.ventana, p)) << TextosMostrados().join(" | ").toStdString();
         }
         QStringList esperados;
         for (int i = 0; i < resultados.size(); ++i) esperados << (i < resultados.size() - c.rechazos ? "ok" : cambiado);
@@ -583,6 +620,207 @@ TEST_F(GrabacionPosteo, UnPosteoDirectoRechazadoLoDiceConLasPalabrasDelPrograma)
     EXPECT_EQ(UltimoMensaje(), "No se pudo grabar el comprobante RM 0001-00000005-R: ese número ya está grabado: otra "
                                "ventana o estación lo grabó antes. No se grabó nada de esta operación.");
     EXPECT_FALSE(UltimoMensaje().contains("UNIQUE"));
+}
+
+// A note one window loaded and another workstation then deleted (loaded with or without a save mark) or voided
+// (its stock returned) is not brought back by the window's save, as text or directly: the save is refused naming
+// the note and what happened to it, and nothing of it is written.
+TEST_F(GrabacionPosteo, UnComprobanteBorradoOAnuladoNoVuelvePorUnaCargaVieja) {
+    Configurar("AsientosXStock", "NO");
+    const QString numero = "000700000001R";
+    const QString borrado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo borró "
+                            "después de que se cargó en esta ventana. No se grabó nada de esta operación.";
+    const QString anulado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo anuló "
+                            "después de que se cargó en esta ventana. No se grabó nada de esta operación.";
+    const QStringList borrar{"DELETE FROM V_MV_CPTE WHERE TC = '  RM' AND IDCOMPROBANTE = '" + numero + "'",
+                             "DELETE FROM V_MV_CPTEINSUMOS WHERE TC = '  RM' AND IDCOMPROBANTE = '" + numero + "'",
+                             BorrarStock(numero),
+                             "DELETE FROM V_MV_CTROL_CPTE WHERE TC = '  RM' AND NUMERO = '" + numero.mid(4, 8) + "'"};
+    const QStringList anular{"UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = '  RM' AND IDCOMPROBANTE = '" + numero + "'",
+                             BorrarStock(numero)};
+    struct Caso {
+        const char* nombre;
+        bool conMarca;
+        QStringList otraEstacion;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"borrado, cargado sin marca", false, borrar, borrado},
+        {"borrado, cargado con marca", true, borrar, borrado},
+        {"anulado, cargado sin marca", false, anular, anulado},
+        {"anulado, cargado con marca", true, anular, anulado},
+    };
+    for (const bool texto : {true, false}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + (texto ? " (texto)" : " (directo)"));
+            ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, c.conMarca));
+            ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+            for (const QString& s : c.otraEstacion) EjecutarSqlite(s);
+            const long long marcas = Contar("V_MV_CTROL_CPTE WHERE TC = '  RM'");
+            EXPECT_EQ(GuardarCargada(kB, numero, "9", texto), c.mensaje);
+            EXPECT_EQ(Contar("V_MV_STOCK WHERE IdComprobante = '" + numero + "' OR IdComprobante_Origen = '" + numero + "'"),
+                      0);
+            EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  RM'"), marcas);
+        }
+    }
+    // In a batch that also posts another note twice, the voided note's save comes first: it is what the refusal
+    // names, not the second posting after it.
+    ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
+    ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+    for (const QString& s : anular) EjecutarSqlite(s);
+    for (const QString& suc : {NumeroRemito(9), numero, NumeroRemito(9)}) {
+        Posteo p;
+        p.suc = suc;
+        p.texto = true;
+        if (suc == numero) {
+            CargarLineas("9");
+            lotes_[kB] += "\r" + BorrarStock(numero);
+        } else {
+            CargarArticulos({Linea("CAJA1", "1")});
+        }
+        ASSERT_TRUE(PostearEn(kB, p)) << TextosMostrados().join(" | ").toStdString();
+    }
+    EXPECT_TRUE(CorrerLote(kB, {}, true).fallo);
+    EXPECT_EQ(UltimoMensaje(), anulado);
+    // Untouched by anybody, the same load saves.
+    ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, true));
+    ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+    EXPECT_EQ(GuardarCargada(kB, numero, "9", false), "ok");
+    EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-9.0");
+}
+
+// A purchase is loaded from its supplier's header, a key that may hold a quote: another supplier's voucher of the same
+// number voided is no void of this one, and the save goes on; this supplier's header deleted refuses it.
+TEST_F(GrabacionPosteo, UnaCompraCargadaSeReconocePorSuProveedor) {
+    Configurar("AsientosXStock", "NO");
+    const QString numero = "000700000001X";
+    EjecutarSqlite("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, ID, Cotizacion) VALUES (' RMC', '" + numero +
+                   "', 'PROV''1', 1, 1), (' RMC', '" + numero + "', 'PROV2', 1, 1)");
+    EjecutarSqlite("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, IdComplemento, ID, IdArticulo, IdUnidad, "
+                   "Equiv_UDBase, Importe_Ud, Cantidad, Importe, Total, Costo, Impuestos, iTC, PorcDto, Exento, IdDeposito) "
+                   "VALUES (' RMC', '" + numero + "', 'PROV''1', 0, 1, printf('%25s', 'CAJA1'), 'UN', 1, 3, 5, 3, 15, 3, 0, "
+                   "0, 0, 0, '   1')");
+    const auto cargar = [&] {
+        int reparto = 0;
+        QString letra;
+        EXPECT_TRUE(Clase(kB).AsignarDatosComprobante("RMC", numero, "0", Tareas(), Articulos(), OtrosConceptos(), true,
+                                                      nullptr, true, "PROV'1", reparto, false, {}, "RMC", letra));
+    };
+    const auto guardar = [&](const char* cajas) {
+        CargarArticulos({Linea("CAJA1", cajas, {{A::CostoUnitario, "3"}})});
+        Posteo p;
+        p.tc = "RMC";
+        p.suc = numero;
+        TransaccionDatos t(gDatos());
+        gDatos().Ejecutar("DELETE FROM V_MV_STOCK WHERE TC = ' RMC' AND IdComprobante = '" + numero + "'");
+        if (!PostearEn(kB, p)) return UltimoMensaje();
+        t.Confirmar();
+        return QStringLiteral("ok");
+    };
+    cargar();
+    EjecutarSqlite("UPDATE C_MV_CPTE SET ANULADA = 1 WHERE CUENTA = 'PROV2'");
+    EXPECT_EQ(guardar("4"), "ok");
+    EXPECT_EQ(Movimientos(" RMC", numero), "1:4.0");
+    cargar();
+    EjecutarSqlite("DELETE FROM C_MV_CPTE WHERE CUENTA = 'PROV''1'");
+    EXPECT_EQ(guardar("6"), "No se pudo grabar el comprobante RMC 0007-00000001-X: otra ventana o estación lo borró "
+                            "después de que se cargó en esta ventana. No se grabó nada de esta operación.");
+    EXPECT_EQ(Movimientos(" RMC", numero), "1:4.0");
+}
+
+// A window saves the note it loaded directly inside its caller's transaction, which then fails further on and is
+// undone whole: nobody saved the note, so the same window's next save, and another window's that loaded it before,
+// are accepted. Once a caller commits such a save, the window saves again over it, and the other window that loaded
+// before it is refused.
+TEST_F(GrabacionPosteo, UnaGrabacionDeshechaPorElQueLlamaNoCambiaLaMarcaCargada) {
+    Configurar("AsientosXStock", "NO");
+    const QString numero = "000700000001R";
+    const QString falla = "INSERT INTO TABLA_QUE_NO_EXISTE (X) VALUES (1)";
+    const QString cambiado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo grabó después "
+                             "de que se cargó en esta ventana. Cárguelo de nuevo para ver lo que quedó grabado. No se grabó "
+                             "nada de esta operación.";
+    for (const bool conMarca : {false, true}) {
+        for (const bool texto : {true, false}) {
+            SCOPED_TRACE(std::string(conMarca ? "con marca" : "sin marca") + (texto ? ", luego texto" : ", luego directo"));
+            ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, conMarca));
+            ASSERT_NO_FATAL_FAILURE(CargarEn(kA, numero));
+            ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+            const QString marca = Valor("SELECT ifnull(max(USUARIO), '-') FROM V_MV_CTROL_CPTE WHERE TC = '  RM'").toString();
+            EXPECT_TRUE(GuardarCargada(kA, numero, "7", false, {falla}).startsWith("falla del que llama"));
+            EXPECT_EQ(Valor("SELECT ifnull(max(USUARIO), '-') FROM V_MV_CTROL_CPTE WHERE TC = '  RM'").toString(), marca);
+            EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-5.0");
+            EXPECT_EQ(GuardarCargada(kA, numero, "6", texto), "ok");
+            EXPECT_EQ(GuardarCargada(kA, numero, "8", texto), "ok");
+            EXPECT_EQ(GuardarCargada(kB, numero, "9", texto), cambiado);
+            EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-8.0");
+            // The other window, had it saved right after the undone save, would have been accepted.
+            ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, conMarca));
+            ASSERT_NO_FATAL_FAILURE(CargarEn(kA, numero));
+            ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+            EXPECT_TRUE(GuardarCargada(kA, numero, "7", false, {falla}).startsWith("falla del que llama"));
+            EXPECT_EQ(GuardarCargada(kB, numero, "9", texto), "ok");
+            EXPECT_EQ(GuardarCargada(kA, numero, "6", texto), cambiado);
+            EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-9.0");
+        }
+    }
+}
+
+// A posting refused names the check that failed it, whatever else the rollback puts back: an entry whose number is
+// stored, posted again while a killed run's reservation of the next automatic lot waits to be taken over, is refused
+// for its number, in either mode, and the killed run's reservation is as it was; the same for a delivery note whose
+// components would take a killed run's PE number.
+TEST_F(GrabacionPosteo, UnRechazoNombraLaComprobacionQueFallo) {
+    Configurar("AsientosXStock", "NO");
+    Configurar("AsignacionAutomaticaDeLoteING", "SI");
+    const QString muerta = TitularDeCorridaTerminada(gDatos(), "otro", "OTRAPC");
+    struct Caso {
+        const char* tc;
+        const char* numero;
+        const char* articulo;
+        QString reserva;   // the killed run's row
+    };
+    const Caso casos[] = {
+        {"IR", "007300000001X", "LOTE1",
+         "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('LOTE', '0000', '2', 'L', '" + muerta + "')"},
+        {"RM", "007300000001R", "COMBO",
+         "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('  PE', '0001', '00000043', 'X', '" +
+             muerta + "')"},
+    };
+    for (const Caso& c : casos) {
+        const QString nombre = QStringLiteral("%1 %2-%3-%4").arg(c.tc, QString(c.numero).left(4), QString(c.numero).mid(4, 8),
+                                                                 QString(c.numero).mid(12));
+        Cerrar();   // a fresh window: nothing held for an earlier case's text
+        CargarArticulos({Linea(c.articulo, "1", {{A::CostoUnitario, "3"}})});
+        Posteo guardado;
+        guardado.tc = c.tc;
+        guardado.suc = c.numero;
+        ASSERT_TRUE(PostearEn(kA, guardado)) << TextosMostrados().join(" | ").toStdString();
+        EjecutarSqlite(c.reserva);
+        const QString reservas = Valor("SELECT group_concat(TC || NUMERO || USUARIO) FROM V_MV_CTROL_CPTE").toString();
+        const QString filas = Movimientos(NormalizarTipoCpte(c.tc), c.numero);
+        for (const bool texto : {false, true}) {
+            SCOPED_TRACE(nombre.toStdString() + (texto ? " (texto)" : " (directo)"));
+            CargarArticulos({Linea(c.articulo, "1", {{A::CostoUnitario, "3"}})});
+            Posteo p;
+            p.tc = c.tc;
+            p.suc = c.numero;
+            p.texto = texto;
+            const bool armado = PostearEn(kB, p);
+            if (texto) {
+                ASSERT_TRUE(armado);
+                ASSERT_TRUE(CorrerLote(kB, {}, true).fallo);
+            } else {
+                EXPECT_FALSE(armado);
+            }
+            EXPECT_EQ(UltimoMensaje(), "No se pudo grabar el comprobante " + nombre +
+                                           ": ese número ya está grabado: otra ventana o estación lo grabó antes. No se "
+                                           "grabó nada de esta operación.");
+            EXPECT_EQ(Movimientos(NormalizarTipoCpte(c.tc), c.numero), filas);
+            if (!texto) {
+                EXPECT_EQ(Valor("SELECT group_concat(TC || NUMERO || USUARIO) FROM V_MV_CTROL_CPTE").toString(), reservas);
+            }
+        }
+    }
 }
 
 }  // namespace

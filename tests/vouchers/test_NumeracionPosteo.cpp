@@ -331,4 +331,59 @@ TEST_F(NumeracionPosteo, UnaColisionAlCorrerElLoteLoHaceFallar) {
     }
 }
 
+// Numbers held by texts not yet run never stop the numbering, however many: one window appends 70 notes with
+// components to one batch, each taking its own PE number past the ones held before it, and the batch runs. A
+// booklet is called used up only when every number up to the last one is held or used; with one left, a
+// posting takes it.
+TEST_F(NumeracionPosteo, LosNumerosQueTienenLosTextosSinCorrerNoAgotanElTalonario) {
+    QString lote;
+    for (int n = 1; n <= 70; ++n)
+        ASSERT_TRUE(Postear(Cptes(), QStringLiteral("0001%1R").arg(n, 8, 10, QLatin1Char('0')), true, lote))
+            << "posteo " << n << ": " << TextosMostrados().join(" | ").toStdString();
+    EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = '  PE'"), 70);
+    Correr(lote);
+    EXPECT_EQ(Valor("SELECT count(DISTINCT IdComprobante) || ' ' || min(IdComprobante) || ' ' || max(IdComprobante) FROM "
+                    "V_MV_STOCK WHERE TC = '  PE' AND IdComprobante_Origen LIKE '0001%R'")
+                  .toString(),
+              "70 000100000042X 000100000111X");
+    EXPECT_FALSE(TextosMostrados().join(" | ").contains("talonarios")) << TextosMostrados().join(" | ").toStdString();
+
+    // Other runs hold numbers that cannot be proven free, from the booklet's counter on: 60 of them, then all
+    // but the last, then every one.
+    struct Caso {
+        const char* nombre;
+        long long contador;                  // the booklet's counter: the next number it offers
+        long long desde, hasta;              // the numbers held
+        const char* toma;                    // the number the posting takes ("" none)
+    };
+    const Caso casos[] = {
+        {"sesenta números tomados por otra corrida", 112, 112, 171, "000100000172X"},
+        {"todos menos el último", 99999901, 99999901, 99999998, "000199999999X"},
+        {"todos hasta el último", 99999901, 99999901, 99999999, ""},
+    };
+    int remito = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EjecutarSqlite(QStringLiteral("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = %1 WHERE CODIGO = '  PE'").arg(c.contador));
+        EjecutarSqlite(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                      "INSERT OR IGNORE INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) SELECT "
+                                      "'  PE', '0001', printf('%08d', i), 'X', 'OTRAPC|otro' FROM n")
+                           .arg(c.desde)
+                           .arg(c.hasta));
+        const QString numero = QStringLiteral("0001%1R").arg(++remito, 8, 10, QLatin1Char('0'));
+        QString sql;
+        const qsizetype mostrados = TextosMostrados().size();
+        const bool ok = Postear(Cptes(), numero, false, sql);
+        EXPECT_EQ(ok, QString(c.toma) != "");
+        EXPECT_EQ(NumerosPE(numero), c.toma);
+        const QStringList nuevos = TextosMostrados().mid(mostrados);
+        if (ok) {
+            EXPECT_TRUE(nuevos.isEmpty()) << nuevos.join(" | ").toStdString();
+        } else {
+            EXPECT_TRUE(nuevos.join(" | ").contains("Todos los talonarios del comprobante PE se encuentran utilizados"))
+                << nuevos.join(" | ").toStdString();
+        }
+    }
+}
+
 }  // namespace

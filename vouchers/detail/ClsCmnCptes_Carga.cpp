@@ -212,6 +212,18 @@ public:
         };
     }
 
+    // The header read, as a save of the voucher checks it again.
+    grabacion::Cabecera CabeceraLeida() const {
+        grabacion::Cabecera c;
+        c.leida = true;
+        c.compras = Compras;
+        if (Compras) c.cuenta = Proveedor;
+        else c.complemento = clave.value(2).toLongLong();
+        c.anulada = rsCpte.ExisteCampo(QStringLiteral("ANULADA")) &&
+                    u.TextoADoble(u.ValorCampo(rsCpte.Valor(QStringLiteral("ANULADA")))) != 0;
+        return c;
+    }
+
     // The pages an order needs when it is invoiced, told to the operator.
     void AvisarHojas(ResultadoCarga& resultado, QString& nppCliente, QString& nppIDCpte) {
         const long lineas = rsInsumos.RecordCount();
@@ -544,6 +556,6 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     if (LrcsCpte) *LrcsCpte = FilaActual(fuente.rsCpte);
     resultado.LineasPorHoja = fuente.LineasPorHoja;
     resultado.Estado = omitidos > 0 ? EstadoCarga::ConOmisiones : EstadoCarga::Completa;
-    mCargas.Recordar(tc, SucNroLetra, marca);
+    mCargas.Recordar(tc, SucNroLetra, marca, fuente.CabeceraLeida());
     return resultado;
 }

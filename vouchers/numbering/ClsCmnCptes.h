@@ -184,9 +184,9 @@ public:
     // or the voucher is booked already); "" when it built the entry or none was due. Already shown to
     // the user; a posting stops on it.
     const QString& FaltaAsiento() const { return mFaltaAsiento; }
-    // The stored vouchers this window loaded (AsignarDatosComprobante), with the save mark read as each was
-    // loaded: a posting of one of them saves it again, refused in its batch when somebody saved it in between
-    // (vouchers/numbering/ControlGrabacion.h).
+    // The stored vouchers this window loaded (AsignarDatosComprobante), with the header and the save mark read as
+    // each was loaded: a posting of one of them saves it again, refused in its batch when somebody deleted, voided
+    // or saved it in between (vouchers/numbering/ControlGrabacion.h).
     grabacion::CargasVentana& Cargas() { return mCargas; }
 
     // =====================================================================================

@@ -46,14 +46,12 @@ bool HayFila(const QString& sql) {
     return rs.HayFila();
 }
 
-// Whether a statement of `lote` before `sentencia` removes stock rows naming the voucher's number, as a caller that
-// saves it again does: the check then passed, and what failed the batch came after it. One statement a line, as
-// batches are registered.
-bool BorraAntes(const QString& lote, const QString& sentencia, const QString& sucNroLetra) {
+// Whether a statement of `lote` between `desde` and `hasta` removes stock rows naming the voucher's number, as a
+// caller that saves it again does. One statement a line, as batches are registered.
+bool BorraEntre(const QString& lote, qsizetype desde, qsizetype hasta, const QString& sucNroLetra) {
     static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
-    const qsizetype hasta = lote.indexOf(sentencia);
     const QString numero = Lit(vb::Trim(sucNroLetra));
-    for (const QString& linea : lote.left(hasta < 0 ? lote.size() : hasta).split(lineas, Qt::SkipEmptyParts)) {
+    for (const QString& linea : lote.mid(desde, hasta - desde).split(lineas, Qt::SkipEmptyParts)) {
         const QString t = vb::Trim(linea);
         if (t.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive) &&
             t.contains(QStringLiteral("V_MV_STOCK"), Qt::CaseInsensitive) && t.contains(numero, Qt::CaseInsensitive))
@@ -71,7 +69,7 @@ struct Registrados {
 Registrados& Registro() {
     static Registrados r;
     static const bool instalada = [] {
-        AgregarExplicacionLote(&Explicar);
+        AgregarExplicacionLote([](const QString& lote, long nativo) { return Explicar(lote, nativo); });
         return true;
     }();
     (void)instalada;
@@ -97,14 +95,19 @@ QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double
     const QString despues = desde > 0 ? QStringLiteral(" AND Secuencia > ") + QString::number(desde, 'f', 0) : QString();
     const QString s = SentenciaQueFallaSi(ValoresReserva(tc, sucNroLetra, QString()),
                                           QStringLiteral(" FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues);
-    Registrar(s, {tc, sucNroLetra, [tc, sucNroLetra, despues, s](const QString& lote) {
-                      // Another posting of the voucher earlier in this batch: its rows went with the rollback.
-                      if (lote.count(s) > 1) return QStringLiteral("este mismo lote de sentencias lo graba dos veces");
-                      // The rows stored now are the ones the batch removed before saving again.
-                      if (BorraAntes(lote, s, sucNroLetra)) return QString();
-                      if (HayFila(QStringLiteral("SELECT TC FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues))
-                          return QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
-                      return QString();
+    Registrar(s, {tc, sucNroLetra, [tc, sucNroLetra, despues, s](const QString& lote, qsizetype en) {
+                      // The first posting of the voucher in the batch fails on rows stored before the batch, unless
+                      // the batch removed them first (a caller saving it again); a later one on the rows of the one
+                      // before it (gone with the rollback), unless removed in between.
+                      const qsizetype anterior = en > 0 ? lote.lastIndexOf(s, en - 1) : -1;
+                      if (anterior >= 0)
+                          return BorraEntre(lote, anterior + s.size(), en, sucNroLetra)
+                                     ? QString()
+                                     : QStringLiteral("este mismo lote de sentencias lo graba dos veces");
+                      if (BorraEntre(lote, 0, en, sucNroLetra) ||
+                          !HayFila(QStringLiteral("SELECT TC FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues))
+                          return QString();
+                      return QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
                   }});
     return s;
 }
@@ -118,13 +121,14 @@ Marca LeerMarca(const QString& tc, const QString& sucNroLetra) {
     return m;
 }
 
-void CargasVentana::Recordar(const QString& tc, const QString& sucNroLetra, const Marca& marca) {
+void CargasVentana::Recordar(const QString& tc, const QString& sucNroLetra, const Marca& marca, const Cabecera& cabecera) {
     if (Carga* c = Buscar(tc, sucNroLetra)) {
+        c->cabecera = cabecera;
         c->leida = marca;
         c->propias.clear();
         return;
     }
-    cargas_.push_back({tc, sucNroLetra, marca, {}});
+    cargas_.push_back({tc, sucNroLetra, cabecera, marca, {}});
 }
 
 Carga* CargasVentana::Buscar(const QString& tc, const QString& sucNroLetra) {
@@ -133,6 +137,48 @@ Carga* CargasVentana::Buscar(const QString& tc, const QString& sucNroLetra) {
             return &c;
     return nullptr;
 }
+
+void Asentar(Carga& carga) {
+    if (carga.propias.isEmpty() || gDatos().EnTransaccion()) return;
+    const Marca ahora = LeerMarca(carga.tc, carga.sucNroLetra);
+    if (!ahora.conFila) return;
+    for (qsizetype i = 0; i < carga.propias.size(); ++i)
+        if (vb::IgualTexto(vb::RTrim(carga.propias[i]), vb::RTrim(ahora.titular))) {
+            carga.leida = ahora;
+            carga.propias = carga.propias.mid(i + 1);
+            return;
+        }
+}
+
+namespace {
+
+// " FROM <header table> WHERE <key>" of the header a voucher was loaded from.
+QString DesdeCabecera(const Carga& c) {
+    const Cabecera& k = c.cabecera;
+    return QStringLiteral(" FROM ") + (k.compras ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE")) +
+           QStringLiteral(" WHERE TC = ") + TipoCpteSql(c.tc) + QStringLiteral(" AND IDCOMPROBANTE = ") +
+           Lit(vb::Trim(c.sucNroLetra)) +
+           (k.compras ? QStringLiteral(" AND CUENTA = ") + Lit(k.cuenta)
+                      : QStringLiteral(" AND IdComplemento = ") + QString::number(k.complemento));
+}
+
+// The statement that fails the batch when the loaded voucher's header is gone or voided where it runs. Registered.
+QString SentenciaCabecera(const Carga& c, const QString& valores) {
+    const QString desde = DesdeCabecera(c);
+    const QString vigente = desde + QStringLiteral(" AND ISNULL(ANULADA, 0) = 0");
+    const QString s = SentenciaQueFallaSi(valores, QStringLiteral(" WHERE NOT EXISTS (SELECT *") + vigente + QLatin1Char(')'));
+    Registrar(s, {c.tc, c.sucNroLetra, [desde, vigente, anulada = c.cabecera.anulada](const QString&, qsizetype) {
+                      if (HayFila(QStringLiteral("SELECT TC") + vigente)) return QString();
+                      if (!HayFila(QStringLiteral("SELECT TC") + desde))
+                          return QStringLiteral("otra ventana o estación lo borró después de que se cargó en esta ventana");
+                      return anulada ? QStringLiteral("está anulado")
+                                     : QStringLiteral("otra ventana o estación lo anuló después de que se cargó en esta "
+                                                      "ventana");
+                  }});
+    return s;
+}
+
+}  // namespace
 
 QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
     // Unique to this save: this run's holder, and a count of the run's saves.
@@ -150,6 +196,8 @@ QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
 
     QStringList s;
     const QString valores = ValoresReserva(carga.tc, carga.sucNroLetra, nueva);
+    // Still there and not voided: somebody's delete or void comes before what the mark says.
+    if (carga.cabecera.leida) s << SentenciaCabecera(carga, valores);
     // Loaded without a row: this save makes it, unless somebody made it meanwhile.
     if (!carga.leida.conFila)
         s << QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") + valores +
@@ -161,10 +209,11 @@ QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
     s << SentenciaQueFallaSi(valores, QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_CTROL_CPTE") + donde +
                                           QStringLiteral(" AND USUARIO = ") + Lit(nueva) + QLatin1Char(')'));
     const Carga c = carga;
-    Registrar(s.last(), {c.tc, c.sucNroLetra, [c, aceptadas](const QString&) {
+    Registrar(s.last(), {c.tc, c.sucNroLetra, [c, aceptadas](const QString&, qsizetype) {
                              const Marca ahora = LeerMarca(c.tc, c.sucNroLetra);
                              bool igual;
-                             if (!ahora.conFila) igual = !c.leida.conFila && c.propias.isEmpty();
+                             // With no row now, only a load that found none makes it.
+                             if (!ahora.conFila) igual = !c.leida.conFila;
                              else if (vb::Trim(ahora.titular).isEmpty()) igual = c.leida.conFila && vb::Trim(c.leida.titular).isEmpty();
                              else igual = std::any_of(aceptadas.begin(), aceptadas.end(), [&](const QString& a) {
                                  return vb::IgualTexto(vb::RTrim(a), vb::RTrim(ahora.titular));
@@ -192,18 +241,22 @@ void Registrar(const QString& sentencia, Control control) {
     }
 }
 
-QString Explicar(const QString& lote, long nativo) {
+QString Explicar(const QString& lote, long nativo, const std::optional<QString>& fallida) {
     if (nativo != kClaveDuplicada) return {};
     const Registrados& r = Registro();
     if (r.porSentencia.isEmpty()) return {};
-    // The batch's statements in the order they ran: the first registered one whose reason holds.
-    static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
-    for (const QString& linea : lote.split(lineas, Qt::SkipEmptyParts)) {
-        const auto it = r.porSentencia.constFind(vb::Trim(linea));
+    // The statement that failed, else the batch's statements in the order they ran: the first registered one whose
+    // reason held where it stands.
+    const QString& texto = fallida ? *fallida : lote;
+    const qsizetype base = fallida ? std::max<qsizetype>(0, lote.indexOf(*fallida)) : 0;
+    static const QRegularExpression linea(QStringLiteral("[^\r\n]+"));
+    for (auto lineas = linea.globalMatch(texto); lineas.hasNext();) {
+        const QRegularExpressionMatch m = lineas.next();
+        const auto it = r.porSentencia.constFind(vb::Trim(m.captured()));
         if (it == r.porSentencia.constEnd()) continue;
         QString porque;
         try {
-            porque = it->porque(lote);
+            porque = it->porque(lote, base + m.capturedStart());
         } catch (const ErrorVB& e) {
             // The reason cannot be read now: the database's own words stay.
             qWarning("Explicar: %s", qUtf8Printable(e.Descripcion));

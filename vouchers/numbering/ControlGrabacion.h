@@ -5,17 +5,20 @@
 // by a statement that fails the batch on the key of V_MV_CTROL_CPTE (a form both engines run alike):
 //   - the voucher's number is not stored already: a second save of a number is refused, while a caller that
 //     removes the stored rows earlier in the same batch saves it again;
-//   - a stored voucher this window loaded was saved by nobody since it was loaded: its save mark, the holder
-//     of its number's reservation row, is still the one read with it;
+//   - a stored voucher this window loaded is still there, not voided, and saved by nobody since it was loaded:
+//     its header row is present and not voided where the check runs, and its save mark, the holder of its
+//     number's reservation row, is still the one read with it or one this window wrote;
 //   - the PE number and the automatic lot reserved for the posting are still its own and stored by nobody
 //     (vouchers/numbering/Stock.h).
 // Each such statement is registered with what it guards. When a batch that holds one fails on a key, the
 // statement runner (framework/EjecutorSql.h) and the direct posting name the voucher and the reason, found
-// again in the database after the rollback.
+// again in the database after the rollback: the statement that failed when the caller knows it (a direct posting),
+// else the first in the batch whose reason holds.
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace grabacion {
@@ -39,10 +42,21 @@ struct Marca {
 };
 Marca LeerMarca(const QString& tc, const QString& sucNroLetra);
 
-// A stored voucher a window loaded: the mark read as it was loaded, and the marks this window's own saves of it
-// wrote since (its own save is no change by somebody else).
+// The header row a stored voucher was loaded from, and whether it was voided then.
+struct Cabecera {
+    bool leida = false;          // none known: nothing to check
+    bool compras = false;        // a purchase: in C_MV_CPTE, keyed by its supplier; else in V_MV_CPTE, by complement
+    QString cuenta;
+    qlonglong complemento = 0;
+    bool anulada = false;
+};
+
+// A stored voucher a window loaded: its header, the mark read as it was loaded, and the marks this window's own
+// saves of it wrote since, in order, whether or not their statements ran (its own save is no change by somebody
+// else).
 struct Carga {
     QString tc, sucNroLetra;
+    Cabecera cabecera;
     Marca leida;
     QStringList propias;
 };
@@ -50,8 +64,9 @@ struct Carga {
 // The vouchers one window (one voucher class) loaded.
 class CargasVentana {
 public:
-    // The voucher was loaded with mark `marca` (read before its rows): it replaces an earlier load of it.
-    void Recordar(const QString& tc, const QString& sucNroLetra, const Marca& marca);
+    // The voucher was loaded from `cabecera` with mark `marca` (read before its rows): it replaces an earlier load
+    // of it.
+    void Recordar(const QString& tc, const QString& sucNroLetra, const Marca& marca, const Cabecera& cabecera = {});
     // The load of the voucher; nullptr when this window did not load it.
     Carga* Buscar(const QString& tc, const QString& sucNroLetra);
 
@@ -59,21 +74,28 @@ private:
     std::vector<Carga> cargas_;
 };
 
-// The statements that save `carga` again: they fail the batch when the voucher's mark is neither the one read nor
-// one this window wrote (another save came in between), and write the new mark `nueva`, unique to this save.
-// Registered.
+// The mark stored now, when it is one this window wrote, is the load's from then on: the save that wrote it is
+// committed, and the ones this window wrote before it can no longer come. Only with no transaction open (what
+// a caller's transaction holds may still be undone).
+void Asentar(Carga& carga);
+
+// The statements that save `carga` again: they fail the batch when its header row is gone or voided, or when the
+// voucher's mark is neither the one read nor one this window wrote (another save came in between), and write the
+// new mark `nueva`, unique to this save. Registered.
 QStringList SentenciasMarca(const Carga& carga, QString& nueva);
 
 // A statement that fails its batch on purpose, with the voucher it saves and the reason it guards: `porque` looks
-// at the database after the rollback and gives the reason when it holds ("" otherwise). `lote` is the batch.
+// at the database after the rollback and gives the reason when it held where the statement ran ("" otherwise).
+// `lote` is the batch, `en` where in it the statement stands.
 struct Control {
     QString tc, sucNroLetra;
-    std::function<QString(const QString& lote)> porque;
+    std::function<QString(const QString& lote, qsizetype en)> porque;
 };
 void Registrar(const QString& sentencia, Control control);
 
-// The program's words for a batch that failed (native `nativo`) on one of the registered statements it holds,
-// the first in the batch whose reason holds; "" when none does.
-QString Explicar(const QString& lote, long nativo);
+// The program's words for a batch that failed (native `nativo`) on one of the registered statements it holds: the
+// statement that failed (`fallida`, one text of the batch, when the caller knows it: "" when it was none of
+// theirs), else the first in the batch whose reason holds; "" when none does.
+QString Explicar(const QString& lote, long nativo, const std::optional<QString>& fallida = std::nullopt);
 
 }  // namespace grabacion

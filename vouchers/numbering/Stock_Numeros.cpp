@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,56 @@ bool CorridaTerminada(const QString& titular) {
     return !propietario.isEmpty() && titular::Abandonada(gDatos(), titular, propietario);
 }
 
+// A number a posting can take: no voucher uses it, and nobody holds it but, maybe, a run proven gone (`abandonada`,
+// its holder), whose text never ran: the number was never spent and is taken over.
+struct NumeroLibre {
+    qint64 numero = 0;
+    QString abandonada;
+};
+
+// The lowest such number of the branch and letter from `desde` on, up to the last one; nothing when none is left.
+// Every number used or held from `desde` on is read at once, however many texts not yet run hold them.
+std::optional<NumeroLibre> PrimerNumeroLibre(const QString& tc, const QString& suc, const QString& let, qint64 desde) {
+    const QString letra = vb::Trim(let).toUpper();
+    std::set<qint64> usados;
+    {
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE FROM V_MV_STOCK WHERE TC = ") +
+                                      TipoCpteSql(tc) + QStringLiteral(" AND IDCOMPROBANTE BETWEEN ") +
+                                      Lit(suc + Formato(desde, 8) + letra) + QStringLiteral(" AND ") +
+                                      Lit(suc + Formato(kNumeroMaximo, 8) + letra),
+                                  rs, 0, 1);
+        for (; rs.HayFila(); rs.MoveNext()) {
+            const QString id = vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
+            if (id.size() == 13 && vb::IgualTexto(id.mid(12), letra)) usados.insert(Numero(id.mid(4, 8)));
+        }
+    }
+    // A reservation's key holds the number in 8 digits: only those rows stand in the way of the insert.
+    std::map<qint64, QString> reservados;
+    {
+        Recordset rs;
+        gDatos().ObtenerRecordset(QStringLiteral("SELECT NUMERO, USUARIO FROM V_MV_CTROL_CPTE WHERE TC = ") +
+                                      TipoCpteSql(TcNumeracion(tc)) + QStringLiteral(" AND SUCURSAL = ") +
+                                      Lit(Formato(Numero(suc), 4)) + QStringLiteral(" AND LETRA = ") + Lit(letra) +
+                                      QStringLiteral(" AND NUMERO >= ") + Lit(Formato(desde, 8)),
+                                  rs, 0, 1);
+        for (; rs.HayFila(); rs.MoveNext()) {
+            const QString numero = vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
+            if (numero.size() == 8 && EsDigitos(numero)) reservados[Numero(numero)] = gUtil().ValorCampo(rs.Valor(1));
+        }
+    }
+    std::map<QString, bool> terminadas;   // a holder's run asked about once
+    for (qint64 n = desde; n <= kNumeroMaximo; ++n) {
+        if (usados.count(n)) continue;
+        const auto r = reservados.find(n);
+        if (r == reservados.end()) return NumeroLibre{n, {}};
+        const auto [t, nuevo] = terminadas.try_emplace(r->second, false);
+        if (nuevo) t->second = CorridaTerminada(r->second);
+        if (t->second) return NumeroLibre{n, r->second};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString ReservarNumeroComprobanteStock(const QString& tc, QString& sucursal, QString& letra) {
@@ -165,9 +216,11 @@ QString ReservarNumeroComprobanteStock(const QString& tc, QString& sucursal, QSt
     const bool propia = !gDatos().EnTransaccion();
     const QString tn = TcNumeracion(tc);
     const QString titular = TitularReserva();
-    constexpr int kIntentos = 50;
-    qint64 desde = 0;   // past a number another run reserved between the read and the insert
-    for (int vuelta = 0; vuelta < kIntentos; ++vuelta) {
+    // Each try starts past the number another run reserved between its read and its insert (a server reads
+    // without waiting for it); so many lost races in a row are no full booklet.
+    constexpr int kCarreras = 50;
+    qint64 desde = 0;
+    for (int vuelta = 0; vuelta < kCarreras; ++vuelta) {
         qint64 n = 0;
         try {
             TransaccionDatos t(gDatos());
@@ -179,38 +232,35 @@ QString ReservarNumeroComprobanteStock(const QString& tc, QString& sucursal, QSt
             }
             suc = propuesto.left(4);
             let = propuesto.mid(12, 1);
-            n = std::max(Numero(propuesto.mid(4, 8)), desde);
-            for (int i = 0; i < kIntentos && n <= kNumeroMaximo; ++i, ++n) {
-                const QString numero = suc + Formato(n, 8) + let;
-                if (UsadoEnStock(tc, numero)) continue;
-                if (const std::optional<QString> otro = TitularDeReserva(tc, numero)) {
-                    // Held for a text not yet run, of any run; a run proven gone never ran its text: its number
-                    // was never spent, and is taken over.
-                    if (!CorridaTerminada(*otro)) continue;
-                    gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE") + DondeReservaStock(tc, numero) +
-                                      QStringLiteral(" AND USUARIO = ") + Lit(*otro));
-                }
-                gDatos().Ejecutar(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) VALUES (") +
-                                  TipoCpteSql(tn) + QLatin1Char(',') + Lit(Formato(Numero(suc), 4)) + QLatin1Char(',') +
-                                  Lit(Formato(n, 8)) + QLatin1Char(',') + Lit(vb::Trim(let).toUpper()) + QLatin1Char(',') +
-                                  Lit(titular) + QLatin1Char(')'));
+            const std::optional<NumeroLibre> libre =
+                PrimerNumeroLibre(tc, suc, let, std::max(Numero(propuesto.mid(4, 8)), desde));
+            if (!libre) {
                 t.Confirmar();
-                sucursal = suc;
-                letra = let;
-                ApartarNumeroComprobanteStock(tc, numero, &kEnCurso);
-                return numero;
+                AvisarTalonariosUsados(tn);
+                return QString();
             }
+            n = libre->numero;
+            const QString numero = suc + Formato(n, 8) + let;
+            if (!libre->abandonada.isEmpty())
+                gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE") + DondeReservaStock(tc, numero) +
+                                  QStringLiteral(" AND USUARIO = ") + Lit(libre->abandonada));
+            gDatos().Ejecutar(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) VALUES (") +
+                              TipoCpteSql(tn) + QLatin1Char(',') + Lit(Formato(Numero(suc), 4)) + QLatin1Char(',') +
+                              Lit(Formato(n, 8)) + QLatin1Char(',') + Lit(vb::Trim(let).toUpper()) + QLatin1Char(',') +
+                              Lit(titular) + QLatin1Char(')'));
             t.Confirmar();
-            break;
+            sucursal = suc;
+            letra = let;
+            ApartarNumeroComprobanteStock(tc, numero, &kEnCurso);
+            return numero;
         } catch (const ErrorVB& e) {
-            // Another run reserved it first (a server reads without waiting for it). Inside a caller's
-            // transaction, which is undone already, the caller's to report.
+            // Another run reserved it first. Inside a caller's transaction, which is undone already, the caller's
+            // to report.
             if (e.NumeroNativo != 2627 || !propia) throw;
             gDatos().Errores().Clear();
             desde = n + 1;
         }
     }
-    AvisarTalonariosUsados(tn);
     return QString();
 }
 
@@ -235,7 +285,7 @@ QString SentenciaNumeroStockLibre(const QString& tc, const QString& sucNroLetra,
         Lit(sucNroLetra.mid(4, 8)) + QLatin1Char(',') + Lit(vb::Trim(sucNroLetra.mid(12, 1)).toUpper()) + QLatin1Char(',') +
         Lit(titular) + QStringLiteral(" FROM V_MV_STOCK WHERE TC = ") + TipoCpteSql(tc) +
         QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(sucNroLetra);
-    const grabacion::Control control{tcCpte, cpte, [tc, sucNroLetra, titular](const QString&) {
+    const grabacion::Control control{tcCpte, cpte, [tc, sucNroLetra, titular](const QString&, qsizetype) {
                                          return PorQueNoEsPropio(tc, sucNroLetra, titular);
                                      }};
     grabacion::Registrar(s, control);
@@ -310,7 +360,7 @@ QStringList SentenciasLoteReservado(const QString& lote, const QString& titular,
         // The reservation is there by now: an entry that stored the lot meanwhile fails the batch on its key.
         QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT DISTINCT ") + valores +
             QStringLiteral(" FROM V_MV_STOCK WHERE NroLote = ") + LoteSql(lote)};
-    const grabacion::Control control{tc, cpte, [lote, titular](const QString&) {
+    const grabacion::Control control{tc, cpte, [lote, titular](const QString&, qsizetype) {
                                          return PorQueNoEsPropio(kTipoReservaLote, lote, titular);
                                      }};
     for (const QString& sentencia : s) grabacion::Registrar(sentencia, control);

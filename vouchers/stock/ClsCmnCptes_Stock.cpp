@@ -69,18 +69,25 @@ std::vector<QString> AgruparFilas(const std::vector<SentenciaStock>& sentencias)
 
 // Runs the statements of a posting in order: a bound movement row through the prepared INSERT of its
 // columns (kept by the connection from one row and one posting to the next), any other statement as text.
-void EjecutarSentencias(const PosteoStock& p) {
+// `enCurso` holds the text being run when one fails ("" for bound rows).
+void EjecutarSentencias(const PosteoStock& p, QString& enCurso) {
     AccesoDatos& datos = gDatos();
     if (!p.FilasEnlazadas) {
-        for (const QString& s : AgruparFilas(p.Sentencias)) datos.Ejecutar(s);
+        for (const QString& s : AgruparFilas(p.Sentencias)) {
+            enCurso = s;
+            datos.Ejecutar(s);
+        }
+        enCurso.clear();
         return;
     }
     const std::vector<SentenciaStock>& ss = p.Sentencias;
     for (size_t i = 0; i < ss.size();) {
         if (ss[i].fila < 0) {
+            enCurso = ss[i].texto;
             datos.Ejecutar(ss[i++].texto);
             continue;
         }
+        enCurso.clear();
         // A run of consecutive rows with the same columns is bound to their INSERT found once.
         const QString& insert = p.Filas.Insert(ss[i].fila);
         size_t fin = i + 1;
@@ -89,6 +96,35 @@ void EjecutarSentencias(const PosteoStock& p) {
             return p.Filas.Enlazar(ss[i + size_t(n)].fila, valores);
         });
         i = fin;
+    }
+    enCurso.clear();
+}
+
+// Runs a direct posting's statements in its transaction `tx` and commits it. Refused or failed, the transaction is
+// undone and a box says why: a check of its own that failed says what it guards, as a text's batch does.
+bool CorrerDirecto(const PosteoStock& p, std::unique_ptr<TransaccionDatos>& tx, LecturasPosteo& lecturas,
+                   qint64 escritas) {
+    QString enCurso;
+    try {
+        // What was read is kept only when nothing was written while it was read, and the posting writes nothing
+        // but its rows.
+        bool soloFilas = gDatos().MarcarCambios().totales == escritas;
+        for (const SentenciaStock& s : p.Sentencias) soloFilas = soloFilas && (s.fila >= 0 || s.control);
+        EjecutarSentencias(p, enCurso);
+        tx->Confirmar();
+        lecturas.Confirmar(soloFilas ? gDatos().MarcaDatos() : 0);
+        return true;
+    } catch (const ErrorVB& e) {
+        tx.reset();
+        const bool conErrores = !gDatos().Errores().Vacia();
+        QString texto = conErrores ? gDatos().Errores().Item(0).Descripcion : e.Descripcion;
+        const long nativo = conErrores ? gDatos().Errores().Item(0).NumeroNativo : e.NumeroNativo;
+        QString sentencias;
+        for (const SentenciaStock& s : p.Sentencias)
+            if (s.fila < 0) sentencias += QLatin1Char('\r') + s.texto;
+        if (const QString propio = grabacion::Explicar(sentencias, nativo, enCurso); !propio.isEmpty()) texto = propio;
+        ServicioMensajes::MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al operador"));
+        return false;
     }
 }
 }   // namespace
@@ -652,6 +688,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
                   SoloAlRegistro(QStringLiteral("SoltarNumerosApartados")));
 
     bool terminado = false;
+    bool ajena = false;   // a caller's transaction is open around a direct posting
     std::unique_ptr<PosteoStock> hecho, intento;
     // A try that stopped gives back the PE number and the lot it reserved: a text's were reserved in a commit of
     // their own; a direct posting's went with its transaction.
@@ -675,13 +712,15 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             // What a failed try left: its cells and its number.
             devolverIntento();
             cambios.Deshacer(MSFlexGrid2);
+            ajena = !GeneraSentenciaSQL && gDatos().EnTransaccion();
+            // A loaded voucher's own save found stored is the load's mark from now on.
+            if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra)) grabacion::Asentar(*carga);
             intento = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
             PosteoStock* p = intento.get();
             std::unique_ptr<TransaccionDatos> tx;
             // Only a transaction of its own shows the posting committed data alone, as kept reads must be
-            // (SQLite alone tells when they may be kept; a server is not asked for its transaction count).
-            const bool propia =
-                !GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite && !gDatos().EnTransaccion();
+            // (SQLite alone tells when they may be kept).
+            const bool propia = !GeneraSentenciaSQL && gDatos().Motor() == MotorDatos::SQLite && !ajena;
             // Direct mode: the numbers it takes (entry, PE voucher) and every row are read and written
             // under one write lock, so the posting is whole or absent.
             if (!GeneraSentenciaSQL) tx = std::make_unique<TransaccionDatos>(gDatos());
@@ -689,30 +728,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             lecturas.Iniciar(propia ? gDatos().MarcaDatos() : 0);
             const qint64 escritas = gDatos().MarcarCambios().totales;
             if (!p->Construir()) return;
-            if (tx) {
-                try {
-                    // What was read is kept only when nothing was written while it was read, and the posting
-                    // writes nothing but its rows.
-                    bool soloFilas = gDatos().MarcarCambios().totales == escritas;
-                    for (const SentenciaStock& s : p->Sentencias) soloFilas = soloFilas && (s.fila >= 0 || s.control);
-                    EjecutarSentencias(*p);
-                    tx->Confirmar();
-                    lecturas.Confirmar(soloFilas ? gDatos().MarcaDatos() : 0);
-                } catch (const ErrorVB& e) {
-                    tx.reset();
-                    const bool conErrores = !gDatos().Errores().Vacia();
-                    QString texto = conErrores ? gDatos().Errores().Item(0).Descripcion : e.Descripcion;
-                    const long nativo = conErrores ? gDatos().Errores().Item(0).NumeroNativo : e.NumeroNativo;
-                    // A check of its own that failed says what it guards, as a text's batch does.
-                    QString sentencias;
-                    for (const SentenciaStock& s : p->Sentencias)
-                        if (s.fila < 0) sentencias += QLatin1Char('\r') + s.texto;
-                    if (const QString propio = grabacion::Explicar(sentencias, nativo); !propio.isEmpty())
-                        texto = propio;
-                    ServicioMensajes::MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al operador"));
-                    return;
-                }
-            }
+            if (tx && !CorrerDirecto(*p, tx, lecturas, escritas)) return;
             hecho = std::move(intento);
             terminado = true;
         }}},
@@ -734,10 +750,11 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     // direct posting's are used.
     for (const auto& [tipo, valor] : hecho->Reservas())
         ApartarNumeroComprobanteStock(tipo, valor, GeneraSentenciaSQL ? this : nullptr);
-    // The mark it wrote over a loaded voucher: the load's own from now on, once its statements ran (a text's, when
-    // this window posts the voucher again and finds it).
+    // The mark it wrote over a loaded voucher: the load's own once its statements are committed: at once when the
+    // posting committed them itself; a text's, or those of a direct posting inside its caller's transaction (which
+    // may yet be undone), when this window posts the voucher again and finds it stored.
     if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra); carga && !hecho->MarcaNueva().isEmpty()) {
-        if (GeneraSentenciaSQL) {
+        if (GeneraSentenciaSQL || ajena) {
             carga->propias << hecho->MarcaNueva();
         } else {
             carga->leida = {true, hecho->MarcaNueva()};
