@@ -142,6 +142,56 @@ std::optional<uid_t> DuenoAjeno(const QString& lado, const QString& base) {
     return st.st_uid;
 }
 
+nlink_t OtrosNombres(const QString& lado) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(lado).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 ? st.st_nlink : 0;
+}
+
+int AbrirAlLado(const char* ruta, int flags, mode_t modo, const QString& base) {
+    // A few times at most: only a name made and removed again between two looks sends it round.
+    for (int intento = 0; intento < 8; ++intento) {
+        const int camino = ::open(ruta, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (camino < 0) {
+            if (errno != ENOENT || !(flags & O_CREAT)) return -1;
+            const int fd = Abrir(ruta, flags | O_EXCL, modo);
+            if (fd >= 0 || errno != EEXIST || (flags & O_EXCL)) return fd;
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(camino, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int e = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+            ::close(camino);
+            errno = e;
+            return -1;
+        }
+        struct stat principal {};
+        if (st.st_nlink > 1 ||
+            (::stat(QFile::encodeName(base).constData(), &principal) == 0 && !DuenoAdmitido(st.st_uid, principal))) {
+            ::close(camino);
+            errno = EPERM;
+            return -1;
+        }
+        // The very file looked at, reached through its descriptor, whatever stands under the name by now.
+        const QByteArray propio = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(camino);
+        int fd = ::open(propio.constData(), (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | O_NOCTTY | O_CLOEXEC);
+        bool otro = false;
+        if (fd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+            // No /proc: by its name once more, never followed, and looked at again.
+            fd = Abrir(ruta, flags & ~(O_CREAT | O_EXCL), modo);
+            struct stat abierto {};
+            otro = fd >= 0 && (::fstat(fd, &abierto) != 0 || abierto.st_dev != st.st_dev || abierto.st_ino != st.st_ino);
+            if (otro) ::close(fd);
+        }
+        const int e = errno;
+        ::close(camino);
+        if (otro) continue;
+        errno = e;
+        return fd;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 QString NombreDeUsuario(uid_t uid) {
     QByteArray nombre;
     gid_t grupo = 0;
