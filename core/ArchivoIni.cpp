@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,6 +205,11 @@ bool ArchivoIni::EscribirValor(const QString& archivo, const QString& seccion, c
     // its other entries): left as it is, and nothing is written.
     if (const QString hay = archivo_comun::QueHay(ruta); !hay.isEmpty()) {
         qWarning("No se escribe \"%s\": en su lugar hay %s, no un archivo común", qUtf8Printable(ruta), qUtf8Printable(hay));
+        return false;
+    }
+    // A file made read-only is kept as it is (the file is replaced, which its own permissions would not stop).
+    if (::faccessat(AT_FDCWD, QFile::encodeName(ruta).constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        qWarning("No se escribe \"%s\": %s", qUtf8Printable(ruta), qUtf8Printable(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     // What cannot be read is not written over: its other entries would be lost.

@@ -198,30 +198,36 @@ TEST(ArchivoIniCarpeta, CarpetaDelUsuario) {
         qputenv("XDG_CONFIG_HOME", antes);
 }
 
-// A settings file that stands but cannot be read (mode 200: a copy from another machine, a backup tool's) is
-// never written over: its entries would be lost for the one being written. Said in the log; the file keeps
-// every byte and its mode. The same file readable takes the entry.
-TEST_F(ArchivoIniTest, UnArchivoQueNoSeLeeNoSeReescribe) {
+// A settings file that stands but cannot be read (mode 200 or 000: a copy from another machine, a backup tool's)
+// is never written over: its entries would be lost for the one being written; nor is one made read-only (its
+// user's way of keeping it as it is: replacing it would pass over its permissions). Said in the log; the file
+// keeps every byte and its mode. The same file readable and writable takes the entry, and keeps its mode.
+TEST_F(ArchivoIniTest, UnArchivoQueNoSeLeeOEsDeSoloLecturaNoSeReescribe) {
     const QByteArray entradas = DoscientasEntradas();
-    Escribir("ventanas.ini", entradas);
     const QByteArray ruta = QFile::encodeName(tmp_.filePath("ventanas.ini"));
-    ASSERT_EQ(::chmod(ruta.constData(), 0200), 0);
-    const RegistroCapturado registro;
-    bool escrito = true;
-    SinPasarPermisos([&] { escrito = ini_.EscribirValor("ventanas.ini", "Ventanas", "frmNueva/Geometria", "AAAA"); });
-    EXPECT_FALSE(escrito);
-    EXPECT_FALSE(RegistroCapturado::Con({QStringLiteral("No se escribe"), QFile::decodeName(ruta)}).isEmpty())
-        << RegistroCapturado::lineas().join(u'\n').toStdString();
-    struct stat st {};
-    ASSERT_EQ(::stat(ruta.constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0200u);
-    ASSERT_EQ(::chmod(ruta.constData(), 0600), 0);
-    EXPECT_EQ(Leer("ventanas.ini"), entradas);
-    EXPECT_TRUE(Ocultos(tmp_.path()).isEmpty()) << Ocultos(tmp_.path()).join(u' ').toStdString();
+    for (const mode_t modo : {0200, 0000, 0444, 0400, 0500}) {
+        SCOPED_TRACE(QString::number(modo, 8).toStdString());
+        Escribir("ventanas.ini", entradas);
+        ASSERT_EQ(::chmod(ruta.constData(), modo), 0);
+        const RegistroCapturado registro;
+        bool escrito = true;
+        SinPasarPermisos([&] { escrito = ini_.EscribirValor("ventanas.ini", "Ventanas", "frmNueva/Geometria", "AAAA"); });
+        EXPECT_FALSE(escrito);
+        EXPECT_FALSE(RegistroCapturado::Con({QStringLiteral("No se escribe"), QFile::decodeName(ruta)}).isEmpty())
+            << RegistroCapturado::lineas().join(u'\n').toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(ruta.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, modo);
+        ASSERT_EQ(::chmod(ruta.constData(), 0600), 0);
+        EXPECT_EQ(Leer("ventanas.ini"), entradas);
+        EXPECT_TRUE(Ocultos(tmp_.path()).isEmpty()) << Ocultos(tmp_.path()).join(u' ').toStdString();
+    }
 
+    bool escrito = false;
     SinPasarPermisos([&] { escrito = ini_.EscribirValor("ventanas.ini", "Ventanas", "frmNueva/Geometria", "AAAA"); });
     EXPECT_TRUE(escrito);
     EXPECT_EQ(Leer("ventanas.ini"), entradas + "frmNueva/Geometria=AAAA\n");
+    struct stat st {};
     ASSERT_EQ(::stat(ruta.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);   // the file replaced keeps its permissions
 }
