@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -55,6 +57,7 @@ QStringList Ocultos(const QString& carpeta) {
 }
 
 const char* const kVariableLugar = "RV_INI_LUGAR";
+const char* const kVariableALaVez = "RV_INI_A_LA_VEZ";
 
 class ArchivoIniTest : public ::testing::Test {
 protected:
@@ -230,6 +233,49 @@ TEST_F(ArchivoIniTest, UnArchivoQueNoSeLeeOEsDeSoloLecturaNoSeReescribe) {
     struct stat st {};
     ASSERT_EQ(::stat(ruta.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);   // the file replaced keeps its permissions
+}
+
+// Run by the test below, in a process of its own: <count> entries "<prefix><i>" written one by one into
+// "ventanas.ini" in the folder named ("<folder>|<prefix>|<count>"), then "RESULTADO <writes that failed>".
+TEST(ArchivoIniALaVez, DISABLED_EscribirEntradas) {
+    const QString guion = qEnvironmentVariable(kVariableALaVez);
+    if (guion.isEmpty())
+        GTEST_SKIP();
+    ArchivoIni ini;
+    ini.FijarCarpetaConfiguracion(guion.section(u'|', 0, 0));
+    int fallidas = 0;
+    for (int i = 0, n = guion.section(u'|', 2, 2).toInt(); i < n; ++i)
+        if (!ini.EscribirValor(QStringLiteral("ventanas.ini"), QStringLiteral("Ventanas"),
+                               guion.section(u'|', 1, 1) + QString::number(i), QStringLiteral("v")))
+            ++fallidas;
+    std::printf("RESULTADO %d\n", fallidas);
+    std::fflush(stdout);
+}
+
+// Two runs of the program writing their window places at once (two windows of the same user closing together)
+// each keep every entry they wrote: neither writes back the file as it read it over the other's entries.
+TEST(ArchivoIniALaVez, DosCorridasQueEscribenALaVezNoPierdenEntradas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kPorCorrida = 150;
+    std::vector<std::unique_ptr<QProcess>> corridas;
+    for (const char* prefijo : {"a", "b"})
+        corridas.push_back(OtraCorrida(QStringLiteral("ArchivoIniALaVez.DISABLED_EscribirEntradas"), kVariableALaVez,
+                                       QStringLiteral("%1|%2|%3").arg(dir.path(), QLatin1String(prefijo)).arg(kPorCorrida)));
+    for (const auto& p : corridas) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_TRUE(salida.contains(QStringLiteral("RESULTADO 0"))) << salida.toStdString();
+    }
+    ArchivoIni ini;
+    ini.FijarCarpetaConfiguracion(dir.path());
+    QStringList faltan;
+    for (const char* prefijo : {"a", "b"})
+        for (int i = 0; i < kPorCorrida; ++i)
+            if (ini.LeerValor(QStringLiteral("ventanas.ini"), QStringLiteral("Ventanas"), QLatin1String(prefijo) + QString::number(i)) !=
+                QStringLiteral("v"))
+                faltan << QLatin1String(prefijo) + QString::number(i);
+    EXPECT_TRUE(faltan.isEmpty()) << faltan.size() << " entries lost: " << faltan.mid(0, 20).join(u' ').toStdString();
 }
 
 // Run by the test below, in a process of its own: one entry written into the 200 of "ventanas.ini" in the folder
