@@ -531,7 +531,7 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
             const int fd = ::open(QFile::encodeName(lado).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
             struct stat st {};
             const bool soloLectura = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
-            if (soloLectura && st.st_nlink == 1 && archivo_comun::DuenoAdmitido(st.st_uid, principal))
+            if (soloLectura && st.st_nlink == 1 && archivo_comun::AdmitidoJuntoA(st.st_uid, ruta))
                 ::chmod((QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd)).constData(), principal.st_mode & 0777);
             if (fd >= 0) ::close(fd);
             if (!soloLectura) continue;

@@ -35,13 +35,15 @@ QString QueHay(const QString& ruta);
 bool EsComun(const QString& ruta);
 
 // Whether a file beside the file `base` (a database's log, journal or run lock), owned by `dueno`, may be taken
-// as part of it: its owner runs this program, or could write `base` itself anyway (its owner, the superuser, a
-// member of its group where the group may write it, anyone where everyone may). Another user's file there would
-// be replayed, rolled back or trusted into a file that user may not write.
-bool DuenoAdmitido(uid_t dueno, const struct stat& base);
-// The owner of the file open on `fd` (or named by `lado`, never followed) when the file `base` stands and that
-// owner may not be taken beside it; nothing otherwise (no file, no `base`, an owner admitted).
-std::optional<uid_t> DuenoAjeno(int fd, const QString& base);
+// as part of it: its owner runs this program, or could write `base` itself anyway (its owner, the superuser, or
+// anyone the system lets write it: a member of its group where the group may, anyone else where everyone may, as
+// its access list `acl` says where it has one: the raw "system.posix_acl_access", whose mask its group bits then
+// show). Another user's file there would be replayed, rolled back or trusted into a file that user may not write.
+bool DuenoAdmitido(uid_t dueno, const struct stat& base, const QByteArray& acl = {});
+// The same of the file named `base` as it stands now (its access list read); true when it does not stand.
+bool AdmitidoJuntoA(uid_t dueno, const QString& base);
+// The owner of the file named by `lado` (never followed) when the file `base` stands and that owner may not be
+// taken beside it; nothing otherwise (no file, no `base`, an owner admitted).
 std::optional<uid_t> DuenoAjeno(const QString& lado, const QString& base);
 // The number of names of the plain file `lado` (never followed) when it has more than one: a hard link to another
 // file (the database itself, another of its owner's), which SQLite would write, truncate or lock as if it were the

@@ -10,17 +10,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "core/AccesoDatos.h"
@@ -180,6 +185,97 @@ TEST(ArchivosAjenos, LaBaseSeAbreSoloSinArchivosAlLadoDeOtroUsuario) {
     if (Raiz()) {
         ASSERT_EQ(::chown(ruta.constData(), 0, 0), 0);
     }
+}
+
+// Whether "nobody" (with its own groups only) may open the file `ruta` to write it: the system's own answer.
+bool NadiePuedeEscribir(const QString& ruta) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const gid_t grupos[] = {kOtro};
+        if (::setgroups(1, grupos) != 0 || ::setgid(kOtro) != 0 || ::setuid(kOtro) != 0)
+            ::_exit(2);
+        const int fd = ::open(nombre.constData(), O_WRONLY | O_CLOEXEC);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int estado = 0;
+    return hijo > 0 && ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// An access list as the system keeps it ("system.posix_acl_access"): {tag, permissions, id} each.
+QByteArray ListaDeAcceso(std::initializer_list<std::array<quint32, 3>> entradas) {
+    QByteArray r(4, '\0');
+    qToLittleEndian<quint32>(2, r.data());
+    for (const auto& e : entradas) {
+        char b[8];
+        qToLittleEndian<quint16>(static_cast<quint16>(e[0]), b);
+        qToLittleEndian<quint16>(static_cast<quint16>(e[1]), b + 2);
+        qToLittleEndian<quint32>(e[2], b + 4);
+        r.append(b, 8);
+    }
+    return r;
+}
+
+// A log left beside a company file by "nobody" is taken exactly when the system would let "nobody" write the
+// company file itself: its mode's classes (a member of the file's group is judged by the group's bits alone,
+// whatever everyone may), and where the file has an access list, that list, whose mask the group bits then show
+// (a group member the list lets only read is not let in by the mask's write bit). The reference is the system:
+// "nobody" tries to open the file for writing.
+TEST(ArchivosAjenos, UnArchivoAlLadoSeAdmiteSoloSiSuDuenoPodriaEscribirLaBase) {
+    if (!Raiz())
+        RV_OMITIR_SIN("the superuser, to hand the files to other users");
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const QByteArray ruta = QFile::encodeName(base.Ruta());
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(base.Ruta()).absolutePath()).constData(), 01777), 0);
+    constexpr quint32 U = 0xffffffffu, kDueno = 0x01, kUsuario = 0x02, kGrupoDueno = 0x04, kGrupo = 0x08, kMascara = 0x10,
+                      kOtros = 0x20;
+    const struct {
+        gid_t grupo;
+        mode_t modo;
+        QByteArray acl;
+    } casos[] = {
+        {kOtro, 0664, {}},
+        {kOtro, 0644, {}},
+        {kOtro, 0646, {}},   // its group may not, everyone else may
+        {4100, 0646, {}},
+        {4100, 0664, {}},
+        // another user may write it; its group, nobody's, only read
+        {kOtro, 0, ListaDeAcceso({{kDueno, 6, U}, {kUsuario, 6, 4242}, {kGrupoDueno, 4, U}, {kMascara, 6, U}, {kOtros, 4, U}})},
+        {kOtro, 0, ListaDeAcceso({{kDueno, 6, U}, {kUsuario, 6, kOtro}, {kGrupoDueno, 4, U}, {kMascara, 6, U}, {kOtros, 4, U}})},
+        {kOtro, 0, ListaDeAcceso({{kDueno, 6, U}, {kUsuario, 6, kOtro}, {kGrupoDueno, 6, U}, {kMascara, 4, U}, {kOtros, 4, U}})},
+        {4100, 0, ListaDeAcceso({{kDueno, 6, U}, {kGrupoDueno, 4, U}, {kGrupo, 6, kOtro}, {kMascara, 6, U}, {kOtros, 4, U}})},
+        {4100, 0, ListaDeAcceso({{kDueno, 6, U}, {kGrupoDueno, 4, U}, {kGrupo, 4, kOtro}, {kMascara, 6, U}, {kOtros, 6, U}})},
+        {4100, 0, ListaDeAcceso({{kDueno, 6, U}, {kGrupoDueno, 6, U}, {kGrupo, 6, 4200}, {kMascara, 4, U}, {kOtros, 6, U}})},
+    };
+    const QString wal = base.Ruta() + QStringLiteral("-wal");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("group %1, mode %2, list %3").arg(c.grupo).arg(uint(c.modo), 4, 8, QLatin1Char('0'))
+                         .arg(QString::fromLatin1(c.acl.toHex())).toStdString());
+        for (const char* lado : {"-wal", "-shm", "-journal"})
+            QFile::remove(base.Ruta() + QLatin1String(lado));
+        ASSERT_EQ(::chown(ruta.constData(), 4001, c.grupo), 0);
+        ::removexattr(ruta.constData(), "system.posix_acl_access");
+        if (c.acl.isEmpty()) {
+            ASSERT_EQ(::chmod(ruta.constData(), c.modo), 0);
+        } else if (::setxattr(ruta.constData(), "system.posix_acl_access", c.acl.constData(), c.acl.size(), 0) != 0) {
+            RV_OMITIR_SIN("access lists on the temporary folder's file system");
+        }
+        const bool puede = NadiePuedeEscribir(base.Ruta());
+        ASSERT_TRUE(PonerDe(wal, QByteArray(), kOtro));
+        const QByteArray antes = Huella(base.Ruta());
+        AccesoDatos datos;
+        const bool conectada = base.Conectar(datos);
+        const QString error = datos.Errores().Vacia() ? QString() : datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+        datos.Desconectar();
+        EXPECT_EQ(conectada, puede) << error.toStdString();
+        if (!puede) {
+            EXPECT_TRUE(error.contains(QLatin1Char('"') + wal + QLatin1Char('"'))) << error.toStdString();
+            EXPECT_EQ(Huella(base.Ruta()), antes);
+        }
+    }
+    ::removexattr(ruta.constData(), "system.posix_acl_access");
+    ASSERT_EQ(::chown(ruta.constData(), 0, 0), 0);
 }
 
 // What another user leaves beside the company file, as the file's own log or journal would be: made on a copy of
