@@ -142,8 +142,8 @@ bool Reemplazar(const QString& ruta, const QByteArray& datos) {
 // The folder's lock, held while one process reads a file in it, changes it and puts it back: two runs closing at
 // once would each write back the file as it read it, and the entries of one would be lost. A run holds it only
 // while it writes one file, so the wait is short and bounded (a process stopped while it holds it is not waited
-// for: the write fails, logged); a folder that gives no locks (a share without its lock service) is written
-// without, as one run alone writes it.
+// for: the write fails, logged); where the folder itself takes no lock (a network share locks only files opened
+// for writing) it is written without, as before.
 class CandadoDeCarpeta {
 public:
     explicit CandadoDeCarpeta(const QString& carpeta)
