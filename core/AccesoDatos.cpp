@@ -70,6 +70,10 @@ QString ArchivoAlLadoAjeno(const QString& ruta) {
     return {};
 }
 
+QString TextoConOtrosNombres(const QString& ruta) {
+    return QStringLiteral("\"%1\" tiene otros nombres (es un enlace duro a otro archivo): no se abre ni se modifica.").arg(ruta);
+}
+
 QString TextoNoEsArchivoComun(const QString& ruta) {
     return QStringLiteral("\"%1\" no es un archivo común (es un enlace u otra cosa): no se abre ni se modifica.").arg(ruta);
 }
@@ -483,6 +487,12 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
             error = TextoNoEsArchivoComun(ruta);
             return false;
         }
+        // Nor through a hard link: another name of the company file would be written through a log of its own,
+        // which the company file's connection never sees.
+        if (rehusarEnlaces && archivo_comun::OtrosNombres(ruta)) {
+            error = TextoConOtrosNombres(ruta);
+            return false;
+        }
         if (!info.exists()) {
             error = QStringLiteral("No existe la base de datos \"%1\"").arg(ruta);
             return false;
@@ -583,6 +593,7 @@ QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria,
     // nothing of it has been read yet.
     if (rehusarEnlaces && !enMemoria && (!FuncionesSqlite::EsArchivoComun(ruta) || !FuncionesSqlite::ArchivoEnSuLugar(h)))
         return TextoNoEsArchivoComun(ruta);
+    if (rehusarEnlaces && !enMemoria && archivo_comun::OtrosNombres(ruta)) return TextoConOtrosNombres(ruta);
     if (!enMemoria && !cabeceraSqlite(h)) return QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta);
     if (sqlite3_db_readonly(h, "main") == 1) return QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta);
     QString e;
