@@ -158,6 +158,7 @@ bool AdmitidoJuntoA(uid_t dueno, const QString& base) {
     const QByteArray nombre = QFile::encodeName(base);
     struct stat principal {};
     if (::stat(nombre.constData(), &principal) != 0) return true;
+    if (dueno == ::geteuid() || dueno == principal.st_uid || dueno == 0) return true;   // no list to read
     QByteArray acl;
     for (int intento = 0; intento < 4; ++intento) {
         const ssize_t largo = ::getxattr(nombre.constData(), "system.posix_acl_access", nullptr, 0);
