@@ -134,6 +134,11 @@ bool Reemplazar(const QString& ruta, const QByteArray& datos) {
         return fallo(archivo.Error());
     if (habia && ::fchmod(archivo.Descriptor(), antes.st_mode & 0777) != 0)
         return fallo(QString::fromLocal8Bit(std::strerror(errno)));
+    // The superuser writing another user's file (a program started with sudo keeps the user's home) leaves it
+    // that user's, or they could never write their settings again.
+    if (habia && ::geteuid() == 0 && (antes.st_uid != 0 || antes.st_gid != 0) &&
+        ::fchown(archivo.Descriptor(), antes.st_uid, antes.st_gid) != 0)
+        return fallo(QString::fromLocal8Bit(std::strerror(errno)));
     if (!archivo.EscribirEntero(datos) || !archivo.Colocar(ruta, true))
         return fallo(archivo.Error());
     return true;

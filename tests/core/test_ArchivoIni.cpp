@@ -235,6 +235,24 @@ TEST_F(ArchivoIniTest, UnArchivoQueNoSeLeeOEsDeSoloLecturaNoSeReescribe) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);   // the file replaced keeps its permissions
 }
 
+// The superuser writing another user's settings file (the program started with sudo, which keeps the user's home)
+// leaves it that user's, with its mode: the user goes on writing it.
+TEST_F(ArchivoIniTest, ElSuperusuarioDejaElArchivoASuDueno) {
+    if (::geteuid() != 0)
+        RV_OMITIR_SIN("the superuser");
+    Escribir("ventanas.ini", "[Ventanas]\na=1\n");
+    const QByteArray ruta = QFile::encodeName(tmp_.filePath("ventanas.ini"));
+    ASSERT_EQ(::chown(ruta.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(ruta.constData(), 0640), 0);
+    ASSERT_TRUE(ini_.EscribirValor("ventanas.ini", "Ventanas", "b", "2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(ruta.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Leer("ventanas.ini"), QByteArray("[Ventanas]\na=1\nb=2\n"));
+}
+
 // Run by the test below, in a process of its own: <count> entries "<prefix><i>" written one by one into
 // "ventanas.ini" in the folder named ("<folder>|<prefix>|<count>"), then "RESULTADO <writes that failed>".
 TEST(ArchivoIniALaVez, DISABLED_EscribirEntradas) {
