@@ -286,6 +286,11 @@ protected:
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(aparte.isValid());
         ASSERT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
+        log = LogDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("log.db")), kIntruso);
+        diario = DiarioDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("diario.db")), kIntruso,
+                                  "UPDATE TA_CONFIGURACION SET VALOR = 'otro' WHERE CLAVE = 'SupervisorAcceso'");
+        ASSERT_GT(log.size(), 32);
+        ASSERT_GT(diario.size(), 512);
     }
     // The start's connection on the file beside `lado` holding `contenido`, owned by `dueno`: whether it opened,
     // and its error.
@@ -311,17 +316,13 @@ protected:
 
     BaseDePrueba base{{}, {kSupervisor}};
     QTemporaryDir aparte;
+    QByteArray log, diario;   // the copy's log and hot journal
 };
 
 // A log or hot journal of another user's beside the file is neither read nor replayed, by the start's check nor
 // by SQLite's own opening of it: the file keeps every byte, and what was planted stays as it was. The same of the
 // user running is taken (what SQLite does with it), which shows it is one SQLite replays.
 TEST_F(LadoDeUnaCopia, ElLogYElDiarioDeOtroUsuarioNoSeToman) {
-    const QByteArray log = LogDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("log.db")), kIntruso);
-    const QByteArray diario = DiarioDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("diario.db")), kIntruso,
-                                               "UPDATE TA_CONFIGURACION SET VALOR = 'otro' WHERE CLAVE = 'SupervisorAcceso'");
-    ASSERT_GT(log.size(), 32);
-    ASSERT_GT(diario.size(), 512);
     for (const auto& [lado, contenido] : {std::pair{"-wal", log}, std::pair{"-journal", diario}}) {
         SCOPED_TRACE(lado);
         const QString ruta = base.Ruta() + QLatin1String(lado);
@@ -371,11 +372,6 @@ bool Enlazar(const QString& objetivo, const QString& enlace, bool comoOtro) {
 // to a file of the owner's that everyone may write, holding a log or hot journal made on a copy. SQLite's own
 // opening (no check before it, as when the link is made just after it) refuses it too.
 TEST_F(LadoDeUnaCopia, UnArchivoAlLadoQueEsOtroArchivoNoSeToma) {
-    const QByteArray log = LogDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("log.db")), kIntruso);
-    const QByteArray diario = DiarioDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("diario.db")), kIntruso,
-                                               "UPDATE TA_CONFIGURACION SET VALOR = 'otro' WHERE CLAVE = 'SupervisorAcceso'");
-    ASSERT_GT(log.size(), 32);
-    ASSERT_GT(diario.size(), 512);
     QTemporaryDir delDueno;   // a folder of the company file's owner, one file of which everyone may write
     ASSERT_TRUE(delDueno.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(delDueno.path()).constData(), 0755), 0);

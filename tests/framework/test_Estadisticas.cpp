@@ -53,6 +53,18 @@ protected:
         ServicioMensajes::DejarDeGuionizar();
         RestablecerValoresGlobales();
     }
+    // A start that finds the statistics file unfit (after opening it ahead when `anticipada`): it goes on without
+    // statistics (timeout 360) and says nothing to the person.
+    void ArrancarSinEstadisticas(bool anticipada) {
+        gTimeOut = 5;
+        if (anticipada)
+            gDatosEstadisticas().AnticiparApertura(rutaEst);
+        ConectarEstadisticas();
+        EXPECT_FALSE(gDatosEstadisticas().Conectado());
+        EXPECT_EQ(gTimeOut, 360);
+        EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+        LiberarDatosEstadisticas();
+    }
     // A statistics database that already holds the key with this value.
     void PrepararClave(const QString& valor) {
         ConectarEstadisticas();
@@ -199,14 +211,7 @@ TEST_F(Estadisticas, UnEnlaceEnLugarDelArchivoDeEstadisticasNoSeSigue) {
             const QString destino = colgando ? ajena.filePath(QStringLiteral("no-esta.db")) : otra;
             QFile::remove(rutaEst);
             ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(rutaEst).constData()), 0);
-            gTimeOut = 5;
-            if (anticipada)
-                gDatosEstadisticas().AnticiparApertura(rutaEst);
-            ConectarEstadisticas();
-            EXPECT_FALSE(gDatosEstadisticas().Conectado());
-            EXPECT_EQ(gTimeOut, 360);
-            EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
-            LiberarDatosEstadisticas();
+            ArrancarSinEstadisticas(anticipada);
             EXPECT_EQ(Contenido(otra), antes);
             EXPECT_FALSE(QFileInfo::exists(otra + QStringLiteral("-wal")));
             EXPECT_FALSE(QFileInfo::exists(ajena.filePath(QStringLiteral("no-esta.db"))));
@@ -245,14 +250,7 @@ TEST_F(Estadisticas, UnArchivoDeEstadisticasQueEsLaBaseODeOtroUsuarioNoSeUsa) {
                 ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(rutaEst).constData()), 0);
             }
             const QByteArray antes = Contenido(rutaEst);
-            gTimeOut = 5;
-            if (anticipada)
-                gDatosEstadisticas().AnticiparApertura(rutaEst);
-            ConectarEstadisticas();
-            EXPECT_FALSE(gDatosEstadisticas().Conectado());
-            EXPECT_EQ(gTimeOut, 360);
-            EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
-            LiberarDatosEstadisticas();
+            ArrancarSinEstadisticas(anticipada);
             EXPECT_EQ(Contenido(rutaEst), antes);
             EXPECT_FALSE(QFileInfo::exists(rutaEst + QStringLiteral("-wal")));
         }
