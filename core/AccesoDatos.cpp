@@ -21,6 +21,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -42,8 +46,9 @@ QString TextoEnLugarDeArchivo(const QString& lado, const QString& hay) {
         .arg(lado, hay);
 }
 
-// The first file beside the database `ruta` (its journal, log, shared memory or run lock) whose owner may not be
-// taken beside it, named with its owner and the database's: "" when there is none.
+// The first file beside the database `ruta` (its journal, log, shared memory or run lock) that may not be taken
+// beside it, named with why: its owner may not (named with the database's), or it has other names (a hard link to
+// the database itself or to another file, which would be written or truncated as the side file). "" when none.
 QString ArchivoAlLadoAjeno(const QString& ruta) {
     for (const char* sufijo : {"-journal", "-wal", "-shm", "-corridas"}) {
         const QString lado = ruta + QLatin1String(sufijo);
@@ -54,8 +59,19 @@ QString ArchivoAlLadoAjeno(const QString& ruta) {
                                   "estaba. Pida al administrador que lo quite.")
                 .arg(lado, archivo_comun::NombreDeUsuario(*dueno), archivo_comun::NombreDeUsuario(base.ownerId()));
         }
+        if (const nlink_t nombres = archivo_comun::OtrosNombres(lado)) {
+            return QStringLiteral("El archivo \"%1\" junto a la base de datos tiene %2 nombres: es también otro archivo (un "
+                                  "enlace duro), que el programa alteraría al usarlo: no se abre la base de datos, que "
+                                  "queda como estaba. Pida al administrador que lo quite.")
+                .arg(lado)
+                .arg(static_cast<qulonglong>(nombres));
+        }
     }
     return {};
+}
+
+QString TextoConOtrosNombres(const QString& ruta) {
+    return QStringLiteral("\"%1\" tiene otros nombres (es un enlace duro a otro archivo): no se abre ni se modifica.").arg(ruta);
 }
 
 QString TextoNoEsArchivoComun(const QString& ruta) {
@@ -471,6 +487,12 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
             error = TextoNoEsArchivoComun(ruta);
             return false;
         }
+        // Nor through a hard link: another name of the company file would be written through a log of its own,
+        // which the company file's connection never sees.
+        if (rehusarEnlaces && archivo_comun::OtrosNombres(ruta)) {
+            error = TextoConOtrosNombres(ruta);
+            return false;
+        }
         if (!info.exists()) {
             error = QStringLiteral("No existe la base de datos \"%1\"").arg(ruta);
             return false;
@@ -490,7 +512,8 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
             }
         }
         // Another user's log or journal would be replayed or rolled back into the file at the first read, and
-        // another user's run lock would tell which runs live: none is opened.
+        // another user's run lock would tell which runs live; a side file that is also another file (the database
+        // itself) would be written over: none is opened.
         error = ArchivoAlLadoAjeno(ruta);
         if (!error.isEmpty()) return false;
         // Never opened and closed here: closing any descriptor of the file drops every lock this process
@@ -506,14 +529,25 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
             return false;
         }
         // A side file left read-only beside a writable file (made while the file was read-only: SQLite gives
-        // it the file's permissions) would make every write fail: it gets the file's permissions back.
+        // it the file's permissions) would make every write fail: it gets the file's permissions back. Changed
+        // through a descriptor of the plain file looked at (O_PATH: closing it drops no lock of the connections
+        // this process has open on it), never by its name: a link put under the name after the check above would
+        // hand the file's permissions to whatever file it points to.
+        struct stat principal {};
+        const bool escribible = ::stat(QFile::encodeName(ruta).constData(), &principal) == 0 && (principal.st_mode & S_IWUSR);
         for (const char* sufijo : {"-shm", "-wal"}) {
+            if (!escribible) break;
             const QString lado = ruta + QLatin1String(sufijo);
-            const QFileInfo ladoInfo(lado);
-            if (!ladoInfo.exists() || ladoInfo.isSymLink() || (ladoInfo.permissions() & QFileDevice::WriteOwner) ||
-                !(info.permissions() & QFileDevice::WriteOwner))
-                continue;
-            QFile::setPermissions(lado, info.permissions());
+            const int fd = ::open(QFile::encodeName(lado).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st {};
+            const bool soloLectura = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+            if (soloLectura && st.st_nlink == 1 && archivo_comun::AdmitidoJuntoA(st.st_uid, ruta))
+                ::chmod((QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd)).constData(), principal.st_mode & 0777);
+            if (fd >= 0) ::close(fd);
+            if (!soloLectura) continue;
+            // Put there after the check above: named as it would have been.
+            error = ArchivoAlLadoAjeno(ruta);
+            if (!error.isEmpty()) return false;
             if (!QFileInfo(lado).isWritable()) {
                 error = QStringLiteral("El archivo \"%1\" de la base de datos es de solo lectura: pida al administrador "
                                        "que le dé permiso de escritura o lo borre con el programa cerrado en todos los equipos")
@@ -559,6 +593,7 @@ QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria,
     // nothing of it has been read yet.
     if (rehusarEnlaces && !enMemoria && (!FuncionesSqlite::EsArchivoComun(ruta) || !FuncionesSqlite::ArchivoEnSuLugar(h)))
         return TextoNoEsArchivoComun(ruta);
+    if (rehusarEnlaces && !enMemoria && archivo_comun::OtrosNombres(ruta)) return TextoConOtrosNombres(ruta);
     if (!enMemoria && !cabeceraSqlite(h)) return QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta);
     if (sqlite3_db_readonly(h, "main") == 1) return QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta);
     QString e;
@@ -591,7 +626,8 @@ QString TablaFaltante(sqlite3* h, const QStringList& tablas) {
 
 // What a failure to open or ready the file says: a full disk (or quota) by name, else SQLite's own words.
 QString MotivoApertura(sqlite3* h, int rc, const QString& ruta, const QString& comoSqlite) {
-    // The file layer refused a side file another user put there after the check before the open.
+    // The file layer refused a side file another user (or another file's link) put there after the check before
+    // the open.
     if ((rc & 0xff) == SQLITE_CANTOPEN)
         if (const QString ajeno = ArchivoAlLadoAjeno(ruta); !ajeno.isEmpty()) return ajeno;
     if (FuncionesSqlite::FaltaEspacio(h, rc))

@@ -132,8 +132,9 @@ public:
         queEsExigido_ = queEs;
     }
 
-    // SQLite: the file is refused when its name is a link (whatever it points to) or anything but a plain file,
-    // and so is one put under the name while it was being opened: for a file the program keeps beside another in
+    // SQLite: the file is refused when its name is a link (whatever it points to), anything but a plain file or
+    // a file with other names (a hard link: the company file's, say), and so is one put under the name while it
+    // was being opened: for a file the program keeps beside another in
     // a folder others may write (the statistics file), which is never reached through a link. Checked before the
     // file is read or written. Off by default (the company file is the one the command line names).
     void RehusarEnlaces(bool rehusar) { rehusarEnlaces_ = rehusar; }

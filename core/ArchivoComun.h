@@ -35,14 +35,26 @@ QString QueHay(const QString& ruta);
 bool EsComun(const QString& ruta);
 
 // Whether a file beside the file `base` (a database's log, journal or run lock), owned by `dueno`, may be taken
-// as part of it: its owner runs this program, or could write `base` itself anyway (its owner, the superuser, a
-// member of its group where the group may write it, anyone where everyone may). Another user's file there would
-// be replayed, rolled back or trusted into a file that user may not write.
-bool DuenoAdmitido(uid_t dueno, const struct stat& base);
-// The owner of the file open on `fd` (or named by `lado`, never followed) when the file `base` stands and that
-// owner may not be taken beside it; nothing otherwise (no file, no `base`, an owner admitted).
-std::optional<uid_t> DuenoAjeno(int fd, const QString& base);
+// as part of it: its owner runs this program, or could write `base` itself anyway (its owner, the superuser, or
+// anyone the system lets write it: a member of its group where the group may, anyone else where everyone may, as
+// its access list `acl` says where it has one: the raw "system.posix_acl_access", whose mask its group bits then
+// show). Another user's file there would be replayed, rolled back or trusted into a file that user may not write.
+bool DuenoAdmitido(uid_t dueno, const struct stat& base, const QByteArray& acl = {});
+// The same of the file named `base` as it stands now (its access list read); true when it does not stand.
+bool AdmitidoJuntoA(uid_t dueno, const QString& base);
+// The owner of the file named by `lado` (never followed) when the file `base` stands and that owner may not be
+// taken beside it; nothing otherwise (no file, no `base`, an owner admitted).
 std::optional<uid_t> DuenoAjeno(const QString& lado, const QString& base);
+// The number of names of the plain file `lado` (never followed) when it has more than one: a hard link to another
+// file (the database itself, another of its owner's), which SQLite would write, truncate or lock as if it were the
+// side file. 0 otherwise (one name, no file, or no plain file).
+nlink_t OtrosNombres(const QString& lado);
+// The file `ruta` beside the file `base` (a database's journal, log, shared memory, run lock), opened with `flags`
+// as Abrir opens it, only once it has been looked at through a descriptor that reads and writes nothing
+// (O_PATH): a file of an owner DuenoAdmitido refuses, or with other names, is never opened for reading or writing
+// (-1, errno EPERM). Closing such a descriptor would drop every POSIX lock this process holds on the file: on a
+// hard link to the database, the database's own locks. With O_CREAT a missing file is made, this user's.
+int AbrirAlLado(const char* ruta, int flags, mode_t modo, const QString& base);
 // A user as a person reads it: "nobody (65534)", or the number alone when it has no name.
 QString NombreDeUsuario(uid_t uid);
 

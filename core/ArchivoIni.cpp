@@ -10,11 +10,16 @@
 #include <QStringConverter>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,10 +134,48 @@ bool Reemplazar(const QString& ruta, const QByteArray& datos) {
         return fallo(archivo.Error());
     if (habia && ::fchmod(archivo.Descriptor(), antes.st_mode & 0777) != 0)
         return fallo(QString::fromLocal8Bit(std::strerror(errno)));
+    // The superuser writing another user's file (a program started with sudo keeps the user's home) leaves it
+    // that user's, or they could never write their settings again.
+    if (habia && ::geteuid() == 0 && (antes.st_uid != 0 || antes.st_gid != 0) &&
+        ::fchown(archivo.Descriptor(), antes.st_uid, antes.st_gid) != 0)
+        return fallo(QString::fromLocal8Bit(std::strerror(errno)));
     if (!archivo.EscribirEntero(datos) || !archivo.Colocar(ruta, true))
         return fallo(archivo.Error());
     return true;
 }
+
+// The folder's lock, held while one process reads a file in it, changes it and puts it back: two runs closing at
+// once would each write back the file as it read it, and the entries of one would be lost. A run holds it only
+// while it writes one file, so the wait is short and bounded (a process stopped while it holds it is not waited
+// for: the write fails, logged); where the folder itself takes no lock (a network share locks only files opened
+// for writing) it is written without, as before.
+class CandadoDeCarpeta {
+public:
+    explicit CandadoDeCarpeta(const QString& carpeta)
+        : fd_(::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        for (int intento = 0; fd_ >= 0 && intento < kIntentos; ++intento) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;   // no locks here
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ocupado_ = fd_ >= 0;
+    }
+    ~CandadoDeCarpeta() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    CandadoDeCarpeta(const CandadoDeCarpeta&) = delete;
+    CandadoDeCarpeta& operator=(const CandadoDeCarpeta&) = delete;
+    // False only while another process holds it still.
+    bool Tomado() const { return !ocupado_; }
+
+private:
+    static constexpr int kIntentos = 300;   // 3 s
+    int fd_ = -1;
+    bool ocupado_ = false;
+};
 
 }  // namespace
 
@@ -203,6 +246,21 @@ bool ArchivoIni::EscribirValor(const QString& archivo, const QString& seccion, c
     // its other entries): left as it is, and nothing is written.
     if (const QString hay = archivo_comun::QueHay(ruta); !hay.isEmpty()) {
         qWarning("No se escribe \"%s\": en su lugar hay %s, no un archivo común", qUtf8Printable(ruta), qUtf8Printable(hay));
+        return false;
+    }
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    if (!QDir().mkpath(carpeta)) {
+        qWarning("No se escribe \"%s\": no se puede crear la carpeta \"%s\"", qUtf8Printable(ruta), qUtf8Printable(carpeta));
+        return false;
+    }
+    const CandadoDeCarpeta candado(carpeta);
+    if (!candado.Tomado()) {
+        qWarning("No se escribe \"%s\": otra corrida del programa escribe en su carpeta y no termina", qUtf8Printable(ruta));
+        return false;
+    }
+    // A file made read-only is kept as it is (the file is replaced, which its own permissions would not stop).
+    if (::faccessat(AT_FDCWD, QFile::encodeName(ruta).constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        qWarning("No se escribe \"%s\": %s", qUtf8Printable(ruta), qUtf8Printable(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     // What cannot be read is not written over: its other entries would be lost.

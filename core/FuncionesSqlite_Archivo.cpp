@@ -36,23 +36,18 @@ bool SinLugar(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
 // under a side file's name (another user's, in the company folder) never holds a connection in open() or in
 // its first read; SQLite then reports the file as one it cannot open. Its two devices pass as they are.
 // A side file (journal, WAL, shared memory) another user owns is refused the same way, whatever a check before
-// the open saw: its pages would be rolled back or replayed into the database.
+// the open saw: its pages would be rolled back or replayed into the database; so is one with other names (a hard
+// link to the database or another file), which the side file's writes and truncation would reach. Either is
+// refused before it is opened for reading or writing: closing it then would drop the database's locks.
 int AbrirParaSqlite(const char* ruta, int flags, int modo) {
     if (std::strcmp(ruta, "/dev/urandom") == 0 || std::strcmp(ruta, "/dev/null") == 0) return ::open(ruta, flags, modo);
-    const bool carpeta = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
-    const int fd = archivo_comun::Abrir(ruta, flags, static_cast<mode_t>(modo), carpeta);
-    if (fd < 0) return fd;
     const QString nombre = QFile::decodeName(ruta);
-    for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
-        if (!nombre.endsWith(QLatin1String(sufijo))) continue;
-        if (archivo_comun::DuenoAjeno(fd, nombre.chopped(static_cast<qsizetype>(std::strlen(sufijo))))) {
-            ::close(fd);
-            errno = EPERM;
-            return -1;
-        }
-        break;
-    }
-    return fd;
+    for (const char* sufijo : {"-journal", "-wal", "-shm"})
+        if (nombre.endsWith(QLatin1String(sufijo)))
+            return archivo_comun::AbrirAlLado(ruta, flags, static_cast<mode_t>(modo),
+                                              nombre.chopped(static_cast<qsizetype>(std::strlen(sufijo))));
+    const bool carpeta = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
+    return archivo_comun::Abrir(ruta, flags, static_cast<mode_t>(modo), carpeta);
 }
 
 // Set once, before any file is opened (at load, one thread): the layer's system calls are process-wide, for

@@ -76,15 +76,14 @@ QByteArray RutaSenales(const QString& base) { return QFile::encodeName(base + QS
 
 // The lock file opened as it stands, never through a link (O_NOFOLLOW), and never blocking on a pipe; -1 for
 // anything but a plain file, and (EPERM) for a file of a user who could not write the database `base`: its
-// locks would say which runs live. Only to look at the locks, a file that cannot be written is read.
+// locks would say which runs live; and for one with other names: a hard link to the database itself, whose
+// locks this process would drop (every POSIX lock of the process on a file goes with any descriptor's close:
+// neither is opened for reading or writing).
+// Only to look at the locks, a file that cannot be written is read.
 int AbrirArchivoSenalesExistente(const QString& base, const QByteArray& ruta, bool escribir) {
-    int fd = archivo_comun::Abrir(ruta, O_RDWR);
-    if (fd < 0 && !escribir && errno != ENOENT && errno != ELOOP && errno != EINVAL) fd = archivo_comun::Abrir(ruta, O_RDONLY);
-    if (fd >= 0 && archivo_comun::DuenoAjeno(fd, base)) {
-        ::close(fd);
-        errno = EPERM;
-        return -1;
-    }
+    const int fd = archivo_comun::AbrirAlLado(ruta.constData(), O_RDWR, 0, base);
+    if (fd < 0 && !escribir && errno != ENOENT && errno != ELOOP && errno != EINVAL && errno != EPERM)
+        return archivo_comun::AbrirAlLado(ruta.constData(), O_RDONLY, 0, base);
     return fd;
 }
 
@@ -99,7 +98,7 @@ int AbrirArchivoSenales(const QString& base, bool crear) {
         if (fd < 0 && crear && (errno == ELOOP || errno == EINVAL))
             qWarning("No se usa el archivo de corridas \"%s\": no es un archivo común", ruta.constData());
         if (fd < 0 && crear && errno == EPERM)
-            qWarning("No se usa el archivo de corridas \"%s\": es de otro usuario", ruta.constData());
+            qWarning("No se usa el archivo de corridas \"%s\": es de otro usuario o tiene otros nombres", ruta.constData());
         return fd;
     }
     struct stat st {};

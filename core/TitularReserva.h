@@ -46,9 +46,9 @@ QString ParaMostrar(const QString& titular);
 // happens to the process, no longer than it lives).
 // SQLite: an exclusive lock on one byte, chosen by the run's number, of the file beside the database named
 // like it with "-corridas" (created with the database's permissions, as SQLite creates its journal; a link,
-// anything but a plain file, or a file of a user who could not write the database under that name is refused,
-// never followed, and the run then holds no lock, nor can tell another run gone through it); it is
-// the kind of lock SQLite keeps on the database itself, so it holds wherever the database's own locks hold.
+// anything but a plain file, a file of a user who could not write the database, or a file with other names (a
+// hard link) under that name is refused, never followed, and the run then holds no lock, nor can tell another
+// run gone through it); it is the kind of lock SQLite keeps on the database itself, so it holds wherever the database's own locks hold.
 // SQL Server: an exclusive application lock of the connection's session (sp_getapplock), named by the run's
 // number. Other engines: none (Tomada false).
 class SenalDeVida {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoComun.h"
 #include "core/ArchivoIni.h"
 #include "core/FuncionesSqlite.h"
 #include "core/Terminal.h"
@@ -16,6 +17,8 @@
 #include "framework/ModGlobal.h"
 #include "core/Prompt.h"
 #include "core/Vb.h"
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -261,6 +264,15 @@ void ConectarEstadisticas(const QString& claveEmpresa) {
             // What a run killed while it built the file left beside the company file goes first.
             FuncionesSqlite::LimpiarCreacionesAbandonadas(ruta);
             if (!CrearBaseEstadisticasSqlite(ruta)) return;
+            // One another user made there before the program did (in a folder others may write) is theirs, not
+            // the program's: it is left out, as without statistics.
+            const char* empresa = datos.ManejadorSqlite() ? sqlite3_db_filename(datos.ManejadorSqlite(), "main") : nullptr;
+            if (const auto dueno = archivo_comun::DuenoAjeno(ruta, empresa ? QString::fromUtf8(empresa) : datos.BaseDatos())) {
+                qWarning("ConectarEstadisticas; el programa sigue sin estadísticas: \"%s\" es del usuario %s, que no "
+                         "podría escribir la base de datos",
+                         qUtf8Printable(ruta), qUtf8Printable(archivo_comun::NombreDeUsuario(*dueno)));
+                return;
+            }
             est.setBaseDatos(ruta);
             est.ExigirTablas({QStringLiteral("TA_CONFIGURACION")}, QStringLiteral("una base de estadísticas de este programa"));
         } else {

@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/AccesoDatos.h"
@@ -190,6 +192,49 @@ TEST_F(ConOtraCorrida, ElArchivoDeCorridasDeOtroUsuarioNoDiceQuienVive) {
     const QString error = arranque.Errores().Item(arranque.Errores().Count() - 1).Descripcion;
     EXPECT_TRUE(error.contains(QLatin1Char('"') + corridas + QLatin1Char('"')) && error.contains(QStringLiteral("65534")))
         << error.toStdString();
+}
+
+// Whether some process holds a lock on the database's shared bytes, as each connection to it in WAL mode does.
+// Asked by a child: a descriptor of the file opened and closed here would drop this process's own locks.
+bool CompartidaTomada(const QString& ruta) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const int fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = 0x40000002;   // SQLite's shared bytes
+        l.l_len = 510;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &l) == 0 && l.l_type != F_UNLCK ? 0 : 1);
+    }
+    int estado = 0;
+    return hijo > 0 && ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// The lock file swapped for a hard link to the database itself: no run takes its lock in it nor is told alive or
+// gone through it, and the connection keeps its own locks on the database (a descriptor of the database opened
+// and closed as the lock file would have dropped them, and another run's close could then take the connection's
+// log for unused); a start refuses the database, naming the file.
+TEST_F(ConOtraCorrida, UnArchivoDeCorridasQueEsLaBaseNoLeQuitaSusCandados) {
+    const QString suyo = viva->Titular(QStringLiteral("ana"), QStringLiteral("PC9"));
+    const quint64 numero = suyo.section(QLatin1Char('|'), -1).mid(1).toULongLong();
+    ASSERT_TRUE(CompartidaTomada(base.Ruta()));
+    const QString corridas = base.Ruta() + QStringLiteral("-corridas");
+    ASSERT_TRUE(QFile::remove(corridas));
+    ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(corridas).constData()), 0);
+
+    EXPECT_FALSE(titular::SenalDeVida::Viva(*datos, numero).has_value());
+    {
+        titular::SenalDeVida otra(*datos);
+        EXPECT_FALSE(otra.Tomada());
+    }
+    EXPECT_TRUE(CompartidaTomada(base.Ruta()));
+    AccesoDatos arranque;
+    EXPECT_FALSE(base.Conectar(arranque));
+    ASSERT_FALSE(arranque.Errores().Vacia());
+    const QString error = arranque.Errores().Item(arranque.Errores().Count() - 1).Descripcion;
+    EXPECT_TRUE(error.contains(QLatin1Char('"') + corridas + QLatin1Char('"'))) << error.toStdString();
 }
 
 // A person is told the workstation and the user holding a number, never the run's token.

@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -55,6 +57,7 @@ QStringList Ocultos(const QString& carpeta) {
 }
 
 const char* const kVariableLugar = "RV_INI_LUGAR";
+const char* const kVariableALaVez = "RV_INI_A_LA_VEZ";
 
 class ArchivoIniTest : public ::testing::Test {
 protected:
@@ -198,32 +201,99 @@ TEST(ArchivoIniCarpeta, CarpetaDelUsuario) {
         qputenv("XDG_CONFIG_HOME", antes);
 }
 
-// A settings file that stands but cannot be read (mode 200: a copy from another machine, a backup tool's) is
-// never written over: its entries would be lost for the one being written. Said in the log; the file keeps
-// every byte and its mode. The same file readable takes the entry.
-TEST_F(ArchivoIniTest, UnArchivoQueNoSeLeeNoSeReescribe) {
+// A settings file that stands but cannot be read (mode 200 or 000: a copy from another machine, a backup tool's)
+// is never written over: its entries would be lost for the one being written; nor is one made read-only (its
+// user's way of keeping it as it is: replacing it would pass over its permissions). Said in the log; the file
+// keeps every byte and its mode. The same file readable and writable takes the entry, and keeps its mode.
+TEST_F(ArchivoIniTest, UnArchivoQueNoSeLeeOEsDeSoloLecturaNoSeReescribe) {
     const QByteArray entradas = DoscientasEntradas();
-    Escribir("ventanas.ini", entradas);
     const QByteArray ruta = QFile::encodeName(tmp_.filePath("ventanas.ini"));
-    ASSERT_EQ(::chmod(ruta.constData(), 0200), 0);
-    const RegistroCapturado registro;
-    bool escrito = true;
-    SinPasarPermisos([&] { escrito = ini_.EscribirValor("ventanas.ini", "Ventanas", "frmNueva/Geometria", "AAAA"); });
-    EXPECT_FALSE(escrito);
-    EXPECT_FALSE(RegistroCapturado::Con({QStringLiteral("No se escribe"), QFile::decodeName(ruta)}).isEmpty())
-        << RegistroCapturado::lineas().join(u'\n').toStdString();
-    struct stat st {};
-    ASSERT_EQ(::stat(ruta.constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0200u);
-    ASSERT_EQ(::chmod(ruta.constData(), 0600), 0);
-    EXPECT_EQ(Leer("ventanas.ini"), entradas);
-    EXPECT_TRUE(Ocultos(tmp_.path()).isEmpty()) << Ocultos(tmp_.path()).join(u' ').toStdString();
+    for (const mode_t modo : {0200, 0000, 0444, 0400, 0500}) {
+        SCOPED_TRACE(QString::number(modo, 8).toStdString());
+        Escribir("ventanas.ini", entradas);
+        ASSERT_EQ(::chmod(ruta.constData(), modo), 0);
+        const RegistroCapturado registro;
+        bool escrito = true;
+        SinPasarPermisos([&] { escrito = ini_.EscribirValor("ventanas.ini", "Ventanas", "frmNueva/Geometria", "AAAA"); });
+        EXPECT_FALSE(escrito);
+        EXPECT_FALSE(RegistroCapturado::Con({QStringLiteral("No se escribe"), QFile::decodeName(ruta)}).isEmpty())
+            << RegistroCapturado::lineas().join(u'\n').toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(ruta.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, modo);
+        ASSERT_EQ(::chmod(ruta.constData(), 0600), 0);
+        EXPECT_EQ(Leer("ventanas.ini"), entradas);
+        EXPECT_TRUE(Ocultos(tmp_.path()).isEmpty()) << Ocultos(tmp_.path()).join(u' ').toStdString();
+    }
 
+    bool escrito = false;
     SinPasarPermisos([&] { escrito = ini_.EscribirValor("ventanas.ini", "Ventanas", "frmNueva/Geometria", "AAAA"); });
     EXPECT_TRUE(escrito);
     EXPECT_EQ(Leer("ventanas.ini"), entradas + "frmNueva/Geometria=AAAA\n");
+    struct stat st {};
     ASSERT_EQ(::stat(ruta.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);   // the file replaced keeps its permissions
+}
+
+// The superuser writing another user's settings file (the program started with sudo, which keeps the user's home)
+// leaves it that user's, with its mode: the user goes on writing it.
+TEST_F(ArchivoIniTest, ElSuperusuarioDejaElArchivoASuDueno) {
+    if (::geteuid() != 0)
+        RV_OMITIR_SIN("the superuser");
+    Escribir("ventanas.ini", "[Ventanas]\na=1\n");
+    const QByteArray ruta = QFile::encodeName(tmp_.filePath("ventanas.ini"));
+    ASSERT_EQ(::chown(ruta.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(ruta.constData(), 0640), 0);
+    ASSERT_TRUE(ini_.EscribirValor("ventanas.ini", "Ventanas", "b", "2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(ruta.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Leer("ventanas.ini"), QByteArray("[Ventanas]\na=1\nb=2\n"));
+}
+
+// Run by the test below, in a process of its own: <count> entries "<prefix><i>" written one by one into
+// "ventanas.ini" in the folder named ("<folder>|<prefix>|<count>"), then "RESULTADO <writes that failed>".
+TEST(ArchivoIniALaVez, DISABLED_EscribirEntradas) {
+    const QString guion = qEnvironmentVariable(kVariableALaVez);
+    if (guion.isEmpty())
+        GTEST_SKIP();
+    ArchivoIni ini;
+    ini.FijarCarpetaConfiguracion(guion.section(u'|', 0, 0));
+    int fallidas = 0;
+    for (int i = 0, n = guion.section(u'|', 2, 2).toInt(); i < n; ++i)
+        if (!ini.EscribirValor(QStringLiteral("ventanas.ini"), QStringLiteral("Ventanas"),
+                               guion.section(u'|', 1, 1) + QString::number(i), QStringLiteral("v")))
+            ++fallidas;
+    std::printf("RESULTADO %d\n", fallidas);
+    std::fflush(stdout);
+}
+
+// Two runs of the program writing their window places at once (two windows of the same user closing together)
+// each keep every entry they wrote: neither writes back the file as it read it over the other's entries.
+TEST(ArchivoIniALaVez, DosCorridasQueEscribenALaVezNoPierdenEntradas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kPorCorrida = 150;
+    std::vector<std::unique_ptr<QProcess>> corridas;
+    for (const char* prefijo : {"a", "b"})
+        corridas.push_back(OtraCorrida(QStringLiteral("ArchivoIniALaVez.DISABLED_EscribirEntradas"), kVariableALaVez,
+                                       QStringLiteral("%1|%2|%3").arg(dir.path(), QLatin1String(prefijo)).arg(kPorCorrida)));
+    for (const auto& p : corridas) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_TRUE(salida.contains(QStringLiteral("RESULTADO 0"))) << salida.toStdString();
+    }
+    ArchivoIni ini;
+    ini.FijarCarpetaConfiguracion(dir.path());
+    QStringList faltan;
+    for (const char* prefijo : {"a", "b"})
+        for (int i = 0; i < kPorCorrida; ++i)
+            if (ini.LeerValor(QStringLiteral("ventanas.ini"), QStringLiteral("Ventanas"), QLatin1String(prefijo) + QString::number(i)) !=
+                QStringLiteral("v"))
+                faltan << QLatin1String(prefijo) + QString::number(i);
+    EXPECT_TRUE(faltan.isEmpty()) << faltan.size() << " entries lost: " << faltan.mid(0, 20).join(u' ').toStdString();
 }
 
 // Run by the test below, in a process of its own: one entry written into the 200 of "ventanas.ini" in the folder

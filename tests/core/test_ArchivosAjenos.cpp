@@ -10,14 +10,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "core/AccesoDatos.h"
@@ -25,6 +33,7 @@
 #include "core/FuncionesSqlite.h"
 #include "support/ArchivoAjeno.h"
 #include "support/BaseDePrueba.h"
+#include "support/Omitir.h"
 
 namespace {
 
@@ -178,6 +187,97 @@ TEST(ArchivosAjenos, LaBaseSeAbreSoloSinArchivosAlLadoDeOtroUsuario) {
     }
 }
 
+// Whether "nobody" (with its own groups only) may open the file `ruta` to write it: the system's own answer.
+bool NadiePuedeEscribir(const QString& ruta) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const gid_t grupos[] = {kOtro};
+        if (::setgroups(1, grupos) != 0 || ::setgid(kOtro) != 0 || ::setuid(kOtro) != 0)
+            ::_exit(2);
+        const int fd = ::open(nombre.constData(), O_WRONLY | O_CLOEXEC);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int estado = 0;
+    return hijo > 0 && ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// An access list as the system keeps it ("system.posix_acl_access"): {tag, permissions, id} each.
+QByteArray ListaDeAcceso(std::initializer_list<std::array<quint32, 3>> entradas) {
+    QByteArray r(4, '\0');
+    qToLittleEndian<quint32>(2, r.data());
+    for (const auto& e : entradas) {
+        char b[8];
+        qToLittleEndian<quint16>(static_cast<quint16>(e[0]), b);
+        qToLittleEndian<quint16>(static_cast<quint16>(e[1]), b + 2);
+        qToLittleEndian<quint32>(e[2], b + 4);
+        r.append(b, 8);
+    }
+    return r;
+}
+
+// A log left beside a company file by "nobody" is taken exactly when the system would let "nobody" write the
+// company file itself: its mode's classes (a member of the file's group is judged by the group's bits alone,
+// whatever everyone may), and where the file has an access list, that list, whose mask the group bits then show
+// (a group member the list lets only read is not let in by the mask's write bit). The reference is the system:
+// "nobody" tries to open the file for writing.
+TEST(ArchivosAjenos, UnArchivoAlLadoSeAdmiteSoloSiSuDuenoPodriaEscribirLaBase) {
+    if (!Raiz())
+        RV_OMITIR_SIN("the superuser, to hand the files to other users");
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const QByteArray ruta = QFile::encodeName(base.Ruta());
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(base.Ruta()).absolutePath()).constData(), 01777), 0);
+    constexpr quint32 U = 0xffffffffu, kDueno = 0x01, kUsuario = 0x02, kGrupoDueno = 0x04, kGrupo = 0x08, kMascara = 0x10,
+                      kOtros = 0x20;
+    const struct {
+        gid_t grupo;
+        mode_t modo;
+        QByteArray acl;
+    } casos[] = {
+        {kOtro, 0664, {}},
+        {kOtro, 0644, {}},
+        {kOtro, 0646, {}},   // its group may not, everyone else may
+        {4100, 0646, {}},
+        {4100, 0664, {}},
+        // another user may write it; its group, nobody's, only read
+        {kOtro, 0, ListaDeAcceso({{kDueno, 6, U}, {kUsuario, 6, 4242}, {kGrupoDueno, 4, U}, {kMascara, 6, U}, {kOtros, 4, U}})},
+        {kOtro, 0, ListaDeAcceso({{kDueno, 6, U}, {kUsuario, 6, kOtro}, {kGrupoDueno, 4, U}, {kMascara, 6, U}, {kOtros, 4, U}})},
+        {kOtro, 0, ListaDeAcceso({{kDueno, 6, U}, {kUsuario, 6, kOtro}, {kGrupoDueno, 6, U}, {kMascara, 4, U}, {kOtros, 4, U}})},
+        {4100, 0, ListaDeAcceso({{kDueno, 6, U}, {kGrupoDueno, 4, U}, {kGrupo, 6, kOtro}, {kMascara, 6, U}, {kOtros, 4, U}})},
+        {4100, 0, ListaDeAcceso({{kDueno, 6, U}, {kGrupoDueno, 4, U}, {kGrupo, 4, kOtro}, {kMascara, 6, U}, {kOtros, 6, U}})},
+        {4100, 0, ListaDeAcceso({{kDueno, 6, U}, {kGrupoDueno, 6, U}, {kGrupo, 6, 4200}, {kMascara, 4, U}, {kOtros, 6, U}})},
+    };
+    const QString wal = base.Ruta() + QStringLiteral("-wal");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("group %1, mode %2, list %3").arg(c.grupo).arg(uint(c.modo), 4, 8, QLatin1Char('0'))
+                         .arg(QString::fromLatin1(c.acl.toHex())).toStdString());
+        for (const char* lado : {"-wal", "-shm", "-journal"})
+            QFile::remove(base.Ruta() + QLatin1String(lado));
+        ASSERT_EQ(::chown(ruta.constData(), 4001, c.grupo), 0);
+        ::removexattr(ruta.constData(), "system.posix_acl_access");
+        if (c.acl.isEmpty()) {
+            ASSERT_EQ(::chmod(ruta.constData(), c.modo), 0);
+        } else if (::setxattr(ruta.constData(), "system.posix_acl_access", c.acl.constData(), c.acl.size(), 0) != 0) {
+            RV_OMITIR_SIN("access lists on the temporary folder's file system");
+        }
+        const bool puede = NadiePuedeEscribir(base.Ruta());
+        ASSERT_TRUE(PonerDe(wal, QByteArray(), kOtro));
+        const QByteArray antes = Huella(base.Ruta());
+        AccesoDatos datos;
+        const bool conectada = base.Conectar(datos);
+        const QString error = datos.Errores().Vacia() ? QString() : datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+        datos.Desconectar();
+        EXPECT_EQ(conectada, puede) << error.toStdString();
+        if (!puede) {
+            EXPECT_TRUE(error.contains(QLatin1Char('"') + wal + QLatin1Char('"'))) << error.toStdString();
+            EXPECT_EQ(Huella(base.Ruta()), antes);
+        }
+    }
+    ::removexattr(ruta.constData(), "system.posix_acl_access");
+    ASSERT_EQ(::chown(ruta.constData(), 0, 0), 0);
+}
+
 // What another user leaves beside the company file, as the file's own log or journal would be: made on a copy of
 // the file in which SupervisorAcceso is the intruder's login.
 class LadoDeUnaCopia : public ::testing::Test {
@@ -186,6 +286,11 @@ protected:
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(aparte.isValid());
         ASSERT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
+        log = LogDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("log.db")), kIntruso);
+        diario = DiarioDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("diario.db")), kIntruso,
+                                  "UPDATE TA_CONFIGURACION SET VALOR = 'otro' WHERE CLAVE = 'SupervisorAcceso'");
+        ASSERT_GT(log.size(), 32);
+        ASSERT_GT(diario.size(), 512);
     }
     // The start's connection on the file beside `lado` holding `contenido`, owned by `dueno`: whether it opened,
     // and its error.
@@ -211,17 +316,13 @@ protected:
 
     BaseDePrueba base{{}, {kSupervisor}};
     QTemporaryDir aparte;
+    QByteArray log, diario;   // the copy's log and hot journal
 };
 
 // A log or hot journal of another user's beside the file is neither read nor replayed, by the start's check nor
 // by SQLite's own opening of it: the file keeps every byte, and what was planted stays as it was. The same of the
 // user running is taken (what SQLite does with it), which shows it is one SQLite replays.
 TEST_F(LadoDeUnaCopia, ElLogYElDiarioDeOtroUsuarioNoSeToman) {
-    const QByteArray log = LogDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("log.db")), kIntruso);
-    const QByteArray diario = DiarioDeUnaCopia(base.Ruta(), aparte.filePath(QStringLiteral("diario.db")), kIntruso,
-                                               "UPDATE TA_CONFIGURACION SET VALOR = 'otro' WHERE CLAVE = 'SupervisorAcceso'");
-    ASSERT_GT(log.size(), 32);
-    ASSERT_GT(diario.size(), 512);
     for (const auto& [lado, contenido] : {std::pair{"-wal", log}, std::pair{"-journal", diario}}) {
         SCOPED_TRACE(lado);
         const QString ruta = base.Ruta() + QLatin1String(lado);
@@ -246,3 +347,130 @@ TEST_F(LadoDeUnaCopia, ElLogYElDiarioDeOtroUsuarioNoSeToman) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hard link at `enlace` to `objetivo`, made by "nobody" where the test runs as the superuser (who may link only
+// what it may read and write, where hard links are protected), else by this user.
+bool Enlazar(const QString& objetivo, const QString& enlace, bool comoOtro) {
+    const QByteArray o = QFile::encodeName(objetivo), e = QFile::encodeName(enlace);
+    if (!comoOtro)
+        return ::link(o.constData(), e.constData()) == 0;
+    const pid_t hijo = ::fork();
+    if (hijo == 0)
+        ::_exit(::setgid(kOtro) == 0 && ::setuid(kOtro) == 0 && ::link(o.constData(), e.constData()) == 0 ? 0 : 1);
+    int estado = 0;
+    return hijo > 0 && ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+}  // namespace
+
+// A file beside the company file that is another file too (a hard link) is neither taken nor written: SQLite would
+// write its log over the company file, or truncate the company file to its shared memory's size, and would replay
+// a log another user wrote into a file of the owner's they may write. Each side file linked to the company file
+// itself (an owner's slip, or anyone's where hard links are not protected), and, by "nobody" where the test can,
+// to a file of the owner's that everyone may write, holding a log or hot journal made on a copy. SQLite's own
+// opening (no check before it, as when the link is made just after it) refuses it too.
+TEST_F(LadoDeUnaCopia, UnArchivoAlLadoQueEsOtroArchivoNoSeToma) {
+    QTemporaryDir delDueno;   // a folder of the company file's owner, one file of which everyone may write
+    ASSERT_TRUE(delDueno.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(delDueno.path()).constData(), 0755), 0);
+    const QString notas = delDueno.filePath(QStringLiteral("notas"));
+    const struct {
+        const char* lado;
+        bool aLaBase;
+        QByteArray contenido;
+    } casos[] = {{"-wal", true, {}},       {"-journal", true, {}},    {"-shm", true, {}},     {"-corridas", true, {}},
+                 {"-wal", false, log},     {"-journal", false, diario}, {"-shm", false, QByteArray(32768, 'x')},
+                 {"-corridas", false, {}}};
+    for (const auto& c : casos) {
+        const QString lado = base.Ruta() + QLatin1String(c.lado);
+        SCOPED_TRACE(lado.toStdString() + (c.aLaBase ? " = the company file" : " = the owner's other file"));
+        // What reading the file left beside it (its log and shared memory, of this user) goes first.
+        for (const char* resto : {"-wal", "-shm"})
+            QFile::remove(base.Ruta() + QLatin1String(resto));
+        if (!c.aLaBase) {
+            ASSERT_TRUE(PonerDe(notas, c.contenido, ::geteuid()));
+            ASSERT_EQ(::chmod(QFile::encodeName(notas).constData(), 0666), 0);
+        }
+        const QString objetivo = c.aLaBase ? base.Ruta() : notas;
+        // Into the company file's folder as a shared one is: open to everyone, sticky.
+        if (Raiz()) {
+            ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(base.Ruta()).absolutePath()).constData(), 01777), 0);
+        }
+        ASSERT_TRUE(Enlazar(objetivo, lado, Raiz() && !c.aLaBase));
+        const QByteArray antes = Huella(base.Ruta());
+        const QByteArray otroAntes = ContenidoDe(notas);
+
+        AccesoDatos datos;
+        const bool conectada = base.Conectar(datos);
+        const QString error = datos.Errores().Vacia() ? QString() : datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+        datos.Desconectar();
+        EXPECT_FALSE(conectada);
+        EXPECT_TRUE(error.contains(QLatin1Char('"') + lado + QLatin1Char('"')) && error.contains(QStringLiteral("2 nombres")))
+            << error.toStdString();
+        if (std::strcmp(c.lado, "-corridas") != 0) {
+            EXPECT_FALSE(LeerSinComprobar());
+        }
+        EXPECT_EQ(Huella(base.Ruta()), antes);
+        if (!c.aLaBase) {
+            EXPECT_EQ(ContenidoDe(notas), otroAntes);
+        }
+        QFile::remove(lado);   // gone already where SQLite took it for its own
+        QFile::remove(notas);
+        EXPECT_EQ(Supervisor(base.Ruta()), QStringLiteral("jefe"));
+    }
+}
+
+// The company file's log or shared memory left read-only gets the file's permissions back at the start; never
+// through a link another user of the shared folder swaps in under the name after the start looked at it. Here
+// "nobody" puts a read-only file of theirs there and swaps a link to a private file of the user running for it,
+// over and over, while the superuser starts again and again: the private file keeps its permissions. Without the
+// superuser the race would be this user's against itself: not run.
+TEST(ArchivosAjenos, ElPermisoDeUnArchivoAlLadoNoSeDaPorUnEnlace) {
+    if (!Raiz())
+        RV_OMITIR_SIN("the superuser, to run the other user's side of the race");
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const QByteArray carpeta = QFile::encodeName(QFileInfo(base.Ruta()).absolutePath());
+    ASSERT_EQ(::chmod(carpeta.constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(base.Ruta()).constData(), 0644), 0);
+    QTemporaryDir privada;
+    ASSERT_TRUE(privada.isValid());
+    const QByteArray secreto = QFile::encodeName(privada.filePath(QStringLiteral("secreto")));
+    ASSERT_TRUE(PonerDe(QFile::decodeName(secreto), "clave", ::geteuid()));
+    ASSERT_EQ(::chmod(secreto.constData(), 0600), 0);
+    const QByteArray archivo = carpeta + "/.suyo", enlace = carpeta + "/.enlace";
+    for (const char* lado : {"-wal", "-shm"}) {
+        SCOPED_TRACE(lado);
+        const QByteArray nombre = QFile::encodeName(base.Ruta() + QLatin1String(lado));
+        const pid_t otro = ::fork();
+        if (otro == 0) {
+            if (::setgid(kOtro) != 0 || ::setuid(kOtro) != 0)
+                ::_exit(1);
+            for (;;) {
+                const int fd = ::open(archivo.constData(), O_CREAT | O_EXCL | O_WRONLY, 0444);
+                if (fd >= 0)
+                    ::close(fd);
+                [[maybe_unused]] const int a = ::symlink(secreto.constData(), enlace.constData());
+                ::rename(archivo.constData(), nombre.constData());
+                ::rename(enlace.constData(), nombre.constData());
+                ::unlink(nombre.constData());
+            }
+        }
+        ASSERT_GT(otro, 0);
+        struct stat st {};
+        for (int vez = 0; vez < 1500 && ::stat(secreto.constData(), &st) == 0 && (st.st_mode & 0777) == 0600; ++vez) {
+            AccesoDatos datos;
+            base.Conectar(datos);
+            datos.Desconectar();
+        }
+        ::kill(otro, SIGKILL);
+        ::waitpid(otro, nullptr, 0);
+        ASSERT_EQ(::stat(secreto.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_EQ(::chmod(secreto.constData(), 0600), 0);
+        for (const QByteArray& r : {nombre, archivo, enlace})
+            ::unlink(r.constData());
+    }
+}

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,18 @@ protected:
         gIni().FijarCarpetaConfiguracion(QString());
         ServicioMensajes::DejarDeGuionizar();
         RestablecerValoresGlobales();
+    }
+    // A start that finds the statistics file unfit (after opening it ahead when `anticipada`): it goes on without
+    // statistics (timeout 360) and says nothing to the person.
+    void ArrancarSinEstadisticas(bool anticipada) {
+        gTimeOut = 5;
+        if (anticipada)
+            gDatosEstadisticas().AnticiparApertura(rutaEst);
+        ConectarEstadisticas();
+        EXPECT_FALSE(gDatosEstadisticas().Conectado());
+        EXPECT_EQ(gTimeOut, 360);
+        EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
+        LiberarDatosEstadisticas();
     }
     // A statistics database that already holds the key with this value.
     void PrepararClave(const QString& valor) {
@@ -198,14 +211,7 @@ TEST_F(Estadisticas, UnEnlaceEnLugarDelArchivoDeEstadisticasNoSeSigue) {
             const QString destino = colgando ? ajena.filePath(QStringLiteral("no-esta.db")) : otra;
             QFile::remove(rutaEst);
             ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(rutaEst).constData()), 0);
-            gTimeOut = 5;
-            if (anticipada)
-                gDatosEstadisticas().AnticiparApertura(rutaEst);
-            ConectarEstadisticas();
-            EXPECT_FALSE(gDatosEstadisticas().Conectado());
-            EXPECT_EQ(gTimeOut, 360);
-            EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
-            LiberarDatosEstadisticas();
+            ArrancarSinEstadisticas(anticipada);
             EXPECT_EQ(Contenido(otra), antes);
             EXPECT_FALSE(QFileInfo::exists(otra + QStringLiteral("-wal")));
             EXPECT_FALSE(QFileInfo::exists(ajena.filePath(QStringLiteral("no-esta.db"))));
@@ -217,6 +223,42 @@ TEST_F(Estadisticas, UnEnlaceEnLugarDelArchivoDeEstadisticasNoSeSigue) {
     ConectarEstadisticas();
     EXPECT_TRUE(gDatosEstadisticas().Conectado());
     EXPECT_TRUE(FuncionesSqlite::EsArchivoComun(rutaEst));
+}
+
+// What stands where the statistics file goes, put there before the program made it: another name of the company
+// file itself (a hard link: its statistics connection would write the company file through a log of its own, which
+// the company connection never reads), or a statistics file another user made (handed to "nobody" where the test
+// runs as the superuser) holding a timeout of theirs. The start goes on without statistics (timeout 360), nothing
+// is written to either file, and no log is made beside them. Also when the start opened the file ahead.
+TEST_F(Estadisticas, UnArchivoDeEstadisticasQueEsLaBaseODeOtroUsuarioNoSeUsa) {
+    const bool raiz = ::geteuid() == 0;
+    for (const bool deOtro : {false, true}) {
+        if (deOtro && !raiz) {
+            std::fprintf(stderr, "[Estadisticas] not run by the superuser: no file of another user can be made\n");
+            break;
+        }
+        for (const bool anticipada : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (deOtro ? "another user's file" : "the company file's other name")
+                                            << (anticipada ? ", opened ahead" : ""));
+            for (const char* lado : {"", "-wal", "-shm"})
+                QFile::remove(rutaEst + QLatin1String(lado));
+            if (deOtro) {
+                PrepararClave(QStringLiteral("5"));
+                ASSERT_EQ(::chown(QFile::encodeName(rutaEst).constData(), 65534, 65534), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(rutaEst).constData(), 0666), 0);
+            } else {
+                ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(rutaEst).constData()), 0);
+            }
+            const QByteArray antes = Contenido(rutaEst);
+            ArrancarSinEstadisticas(anticipada);
+            EXPECT_EQ(Contenido(rutaEst), antes);
+            EXPECT_FALSE(QFileInfo::exists(rutaEst + QStringLiteral("-wal")));
+        }
+    }
+    // Gone, the start makes its own file again.
+    QFile::remove(rutaEst);
+    ConectarEstadisticas();
+    EXPECT_TRUE(gDatosEstadisticas().Conectado());
 }
 
 TEST(EstadisticasScript, NoLlevaClaveNiRolesDeServidor) {
