@@ -20,7 +20,7 @@ lista() {
   grep -rl RV_REMOJO tests --include='*.cpp' | sort | while read -r archivo; do
     carpeta=$(basename "$(dirname "$archivo")")
     suites=$(grep -oE '^\s*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*\w+' "$archivo" |
-             sed -E 's/.*\(\s*//' | sort -u)
+             sed -E 's/.*\(\s*//' | sort -u || true)
     if [ -z "$suites" ]; then
       echo "$archivo reads RV_REMOJO but holds no test" >&2
       exit 2
