@@ -14,7 +14,7 @@ FUZZERS ?= sqlsqlite lineacomandos archivoini listas numerotecleado fechas filtr
 DATA   ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/relvanta
 DEMODB ?= $(DATA)/demo.db
 
-.PHONY: all deps configure build program run test soak bench asan fuzz clean demo-db
+.PHONY: all deps configure build program run test soak bench asan fuzz clean demo-db plain
 
 all: build
 
@@ -44,9 +44,16 @@ run: demo-db
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(if $(SEMILLA),GTEST_RANDOM_SEED=$(SEMILLA)) ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The long runs of the property tests that `make test` runs sized for CI (RV_REMOJO=1: minutes each).
+# The long run (RV_REMOJO=1: minutes each) of every test that `make test` runs sized for CI: the suites of
+# each test file that reads RV_REMOJO, found by scripts/soak.sh (`scripts/soak.sh --lista` names them).
 soak: build
-	cd $(BUILD) && RV_REMOJO=1 QT_QPA_PLATFORM=offscreen ./tests/test_grid --gtest_filter='GrillaConOtrasEscrituras.*'
+	bash scripts/soak.sh $(BUILD)
+
+# Every file includes what it uses: built alone, without the precompiled headers and the unity batches that
+# would hand it another's includes, each unit must compile (slow: a check, not a build to work in).
+plain: deps
+	cmake -S . -B $(BUILD)-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_PCH=OFF -DRV_UNITY=OFF -DRV_BENCH=ON $(LAUNCHER) >/dev/null
+	cmake --build $(BUILD)-plain -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRV_BENCH=ON $(LAUNCHER) >/dev/null
@@ -76,4 +83,4 @@ fuzz:
 	if [ -n "$$fallidos" ]; then echo "== failed:$$fallidos"; exit 1; fi; echo "== every fuzz target ran clean"
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-plain

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +17,7 @@
 #include <memory>
 
 #include "core/AccesoDatos.h"
+#include "core/ArchivoComun.h"
 #include "core/Recordset.h"
 #include "platform/Dialogos.h"
 #include "core/Errores.h"
@@ -66,18 +66,30 @@ QByteArray ListaSeleccion::ArmarRegistro(const DefinicionLista& d) {
 
 std::vector<DefinicionLista> ListaSeleccion::LeerDefiniciones(const QString& ruta) {
     std::vector<DefinicionLista> r;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return r;
-    while (true) {
-        const QByteArray reg = f.read(LargoRegistro);
-        if (reg.size() < LargoRegistro - 2) break;
+    // The file lies in a folder others may write: only the plain file under the name is read, never a link's
+    // target nor a fifo waited on.
+    QByteArray datos;
+    QString motivo;
+    switch (archivo_comun::Leer(ruta, datos, &motivo)) {
+    case archivo_comun::Lectura::Leido: break;
+    case archivo_comun::Lectura::Falta: return r;
+    case archivo_comun::Lectura::NoEsArchivo:
+        qWarning("Listas: no se leen las definiciones de \"%s\": en su lugar hay %s", qUtf8Printable(ruta),
+                 qUtf8Printable(motivo));
+        return r;
+    case archivo_comun::Lectura::Error:
+        qWarning("Listas: no se leen las definiciones de \"%s\": %s", qUtf8Printable(ruta), qUtf8Printable(motivo));
+        return r;
+    }
+    // Every whole record; the last one may lack its line end.
+    for (qsizetype desde = 0; datos.size() - desde >= LargoRegistro - 2; desde += LargoRegistro) {
+        const QByteArray reg = datos.mid(desde, LargoRegistro);
         DefinicionLista d;
         d.titulo = LeerCampo(reg, 0, LargoTitulo);
         d.tabla = LeerCampo(reg, LargoTitulo, LargoTabla);
         d.campos = LeerCampo(reg, LargoTitulo + LargoTabla, LargoCampos);
         d.filtro = LeerCampo(reg, LargoTitulo + LargoTabla + LargoCampos, LargoFiltro);
         r.push_back(d);
-        if (reg.size() < LargoRegistro) break;
     }
     return r;
 }

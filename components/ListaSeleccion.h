@@ -31,7 +31,8 @@ public:
 
     // The record's bytes as the file stores them (always LargoRegistro bytes).
     static QByteArray ArmarRegistro(const DefinicionLista& d);
-    // Every whole record of a file; an unreadable or missing file gives none.
+    // Every whole record of the plain file `ruta` (core/ArchivoComun.h: never a link's target, never a fifo
+    // waited on); a missing or unreadable file, or anything else under the name, gives none (logged).
     static std::vector<DefinicionLista> LeerDefiniciones(const QString& ruta);
 
     // A plain SQL name: letters, digits, "_", "@", "#", "$" (not first digit), or a bracketed name, and

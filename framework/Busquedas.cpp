@@ -4,7 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/ArchivoComun.h"
 #include "core/ArchivoIni.h"
 #include "components/ListaSeleccion.h"
 #include "core/Errores.h"
@@ -30,10 +39,27 @@ QString ClaveDelNombre(const QString& tabla, int largoPrefijo, bool quitarS = tr
 
 QString CarpetaPrograma() { return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/'); }
 
-[[noreturn]] void ErrorArchivo(const QFile& f) {
-    throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + f.fileName() + QStringLiteral(" (") +
-                          f.errorString() + QLatin1Char(')'),
+[[noreturn]] void ErrorArchivo(const QString& ruta, const QString& motivo) {
+    throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta + QStringLiteral(" (") + motivo +
+                          QLatin1Char(')'),
                   0, QStringLiteral("GeneraArchivoBusquedas"));
+}
+
+// Why the last system call on `ruta` failed: what stands there when it is no plain file, else errno's text.
+QString MotivoSistema(const QString& ruta) {
+    const int e = errno;
+    const QString hay = archivo_comun::QueHay(ruta);
+    return hay.isEmpty() ? QString::fromLocal8Bit(std::strerror(e)) : QStringLiteral("en su lugar hay ") + hay;
+}
+
+// Whether the definition file may be kept at `ruta`: nothing there, or a plain file. Anything else (a link,
+// a fifo, a folder) is another's, left as it is and never read or written through (logged).
+bool LugarLibre(const QString& ruta) {
+    const QString hay = archivo_comun::QueHay(ruta);
+    if (hay.isEmpty())
+        return true;
+    qWarning("Listas: no se usa \"%s\" para las definiciones: en su lugar hay %s", qUtf8Printable(ruta), qUtf8Printable(hay));
+    return false;
 }
 
 const DefinicionLista kRegistros[] = {
@@ -141,7 +167,7 @@ void ConsultarTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoCod
     ListaSeleccion& lista = gConsultas();
     QString archivo = lista.ArchivoDefiniciones();
     if (archivo.isEmpty()) archivo = CarpetaPrograma() + QLatin1String(NombreArchivoBusquedas);
-    const bool hayDefinicion = QFileInfo(archivo).isFile();
+    const bool hayDefinicion = archivo_comun::EsComun(archivo);
 
     QString clave = CampoCodigo;
     QString descripcion = CampoDescripcion;
@@ -178,21 +204,30 @@ void ConsultarTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoCod
 }
 
 void GeneraArchivoBusquedas() {
-    QFile f(gConsultas().ArchivoDefiniciones());
-    if (!f.open(QIODevice::ReadWrite)) ErrorArchivo(f);
+    const QString ruta = gConsultas().ArchivoDefiniciones();
+    // Only the plain file the name gives (a link or a fifo planted there is refused), made under the umask.
+    const int fd = archivo_comun::Abrir(QFile::encodeName(ruta), O_RDWR | O_CREAT, 0666);
+    if (fd < 0)
+        ErrorArchivo(ruta, MotivoSistema(ruta));
+    const auto cerrar = qScopeGuard([fd] { ::close(fd); });
     for (const DefinicionLista& r : kRegistros) {
         DefinicionLista d = r;
         d.titulo = d.titulo.trimmed();
         d.campos = d.campos.trimmed();
         d.filtro.clear();
-        // Appended at the record after the last whole one: an incomplete last record is overwritten.
-        const qint64 numero = f.size() / ListaSeleccion::LargoRegistro;
-        if (!f.seek(numero * ListaSeleccion::LargoRegistro)) ErrorArchivo(f);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            ErrorArchivo(ruta, MotivoSistema(ruta));
+        // Appended at the record after the last whole one: an incomplete last record is overwritten. Written
+        // only once read back whole.
+        const off_t desde = st.st_size / ListaSeleccion::LargoRegistro * ListaSeleccion::LargoRegistro;
         const QByteArray bytes = ListaSeleccion::ArmarRegistro(d);
-        if (f.write(bytes) != bytes.size()) ErrorArchivo(f);
-        if (!f.flush()) ErrorArchivo(f);
+        QByteArray leido(bytes.size(), '\0');
+        if (::pwrite(fd, bytes.constData(), static_cast<size_t>(bytes.size()), desde) != bytes.size())
+            ErrorArchivo(ruta, MotivoSistema(ruta));
+        if (::pread(fd, leido.data(), static_cast<size_t>(leido.size()), desde) != leido.size() || leido != bytes)
+            ErrorArchivo(ruta, QStringLiteral("lo escrito no se lee igual"));
     }
-    f.close();
 }
 
 QString PrepararArchivoBusquedas(const QString& carpetaPrograma) {
@@ -205,26 +240,33 @@ QString PrepararArchivoBusquedas(const QString& carpetaPrograma) {
     const QString enUsuario = QDir(carpetaUsuario).filePath(QLatin1String(NombreArchivoBusquedas));
 
     ListaSeleccion& lista = gConsultas();
-    if (QFileInfo(enPrograma).isFile()) {
+    const bool programaLibre = LugarLibre(enPrograma);
+    if (programaLibre && archivo_comun::EsComun(enPrograma)) {
         lista.FijarArchivoDefiniciones(enPrograma);
         return enPrograma;
     }
-    if (QFileInfo(enUsuario).isFile()) {
+    const bool usuarioLibre = LugarLibre(enUsuario);
+    if (usuarioLibre && archivo_comun::EsComun(enUsuario)) {
         lista.FijarArchivoDefiniciones(enUsuario);
         return enUsuario;
     }
     // The program folder is usually read-only once installed: then the file goes to the user's folder.
-    if (QFileInfo(carpeta.isEmpty() ? QStringLiteral(".") : carpeta).isWritable()) {
+    if (programaLibre && QFileInfo(carpeta.isEmpty() ? QStringLiteral(".") : carpeta).isWritable()) {
         lista.FijarArchivoDefiniciones(enPrograma);
         try {
             GeneraArchivoBusquedas();
             return enPrograma;
         } catch (const ErrorVB&) {
-            QFile::remove(enPrograma);
+            // Nothing stood there before: a plain file now is the one begun here.
+            if (archivo_comun::EsComun(enPrograma))
+                QFile::remove(enPrograma);
         }
     }
-    QDir().mkpath(carpetaUsuario);
     lista.FijarArchivoDefiniciones(enUsuario);
+    // Something else under the user's name too: the lists go without definitions.
+    if (!usuarioLibre)
+        return enUsuario;
+    QDir().mkpath(carpetaUsuario);
     GeneraArchivoBusquedas();
     return enUsuario;
 }

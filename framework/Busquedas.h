@@ -15,12 +15,16 @@ void ConsultarTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoCod
                     short MostrarSinDefinicion, const QString& Filtro);
 
 // Appends the eleven fixed records to the definition file the pick-list component names, creating it when
-// missing. A file that cannot be opened or written raises ErrorVB (records written before stay).
+// missing. Only a plain file is written (core/ArchivoComun.h): a link, a fifo or a folder under the name, a
+// file that cannot be opened or written, or a record that does not read back as written raises ErrorVB
+// (records written before stay).
 void GeneraArchivoBusquedas();
 
 // Where the start-up keeps the definition file: `carpetaPrograma`/consultas.qvl when it is there or can be
 // written there, else the same name in the user's configuration folder. Writes the file when it is
-// missing. Returns the path given to the pick-list component.
+// missing. A name where something else than a plain file stands (a link, a fifo) is passed over and left as
+// it is (logged); with both names so taken, the lists go without definitions. Returns the path given to the
+// pick-list component.
 QString PrepararArchivoBusquedas(const QString& carpetaPrograma);
 
 inline constexpr const char* NombreArchivoBusquedas = "consultas.qvl";

@@ -33,7 +33,10 @@ struct Comprobacion {
     std::thread hilo;
     sqlite3* db = nullptr;   // the check's own connection, while it runs
     bool terminada = true;
-    bool retenida = false;   // a check started now waits for SoltarComprobacionBase (at most kRetencionMaximaMs)
+    bool retenida = false;   // a check started now waits for SoltarComprobacionBase (at most limiteRetencion)
+    std::chrono::milliseconds limiteRetencion{kRetencionMaximaMs};
+    bool enRetencion = false;   // the running check waits in its hold now
+    FinRetencion finRetencion = FinRetencion::Ninguno;
     bool parar = false;      // the running check is not wanted any more
     bool retenerEnLectura = false;   // tests: the check waits once inside its read
     bool enLectura = false;          // it waits there now
@@ -145,6 +148,8 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
         std::lock_guard<std::mutex> l(c.m);
         c.terminada = false;
         c.avisada = false;
+        c.enRetencion = false;
+        c.finRetencion = FinRetencion::Ninguno;
         c.adoptada = adoptada;
         c.hallazgo.clear();
         c.archivo = QString::fromUtf8(ruta);
@@ -159,8 +164,12 @@ void Lanzar(const QByteArray& ruta, const QString& canonica, bool adoptada) {
         bool parada = false;
         {
             std::unique_lock<std::mutex> l(C().m);
-            C().cv.wait_for(l, std::chrono::milliseconds(kRetencionMaximaMs),
-                            [] { return !C().retenida || C().parar; });
+            C().enRetencion = C().retenida && !C().parar;
+            C().cv.notify_all();
+            const bool soltada = C().cv.wait_for(l, C().limiteRetencion, [] { return !C().retenida || C().parar; });
+            C().enRetencion = false;
+            C().finRetencion = soltada ? FinRetencion::Soltada : FinRetencion::PorTiempo;
+            C().cv.notify_all();
             // Past the longest hold, a check started before the connection waits for the connection to take
             // the file: one it refuses (not writable, not the program's) is never read, as a reader would leave
             // its side files beside it.
@@ -207,9 +216,21 @@ void AdelantarComprobacionBase(const QString& ruta) {
     Lanzar(QFile::encodeName(fi.absoluteFilePath()), fi.canonicalFilePath(), false);
 }
 
-void RetenerComprobacionBase() {
+void RetenerComprobacionBase(int limiteMs) {
     std::lock_guard<std::mutex> l(C().m);
     C().retenida = true;
+    C().limiteRetencion = std::chrono::milliseconds(limiteMs);
+}
+
+FinRetencion FinDeRetencion() {
+    std::lock_guard<std::mutex> l(C().m);
+    return C().finRetencion;
+}
+
+bool EsperarComprobacionRetenida() {
+    std::unique_lock<std::mutex> l(C().m);
+    C().cv.wait(l, [] { return C().enRetencion || C().finRetencion != FinRetencion::Ninguno || C().terminada; });
+    return C().enRetencion;
 }
 
 void SoltarComprobacionBase() {

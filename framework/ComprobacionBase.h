@@ -22,10 +22,17 @@ void AdelantarComprobacionBase(const QString& ruta);
 // The program's start: a check started after RetenerComprobacionBase waits, before it reads the file, for
 // SoltarComprobacionBase (the window's first paint) or kRetencionMaximaMs, whichever comes first, so that
 // it does not compete with the window being built and drawn. Nothing else changes: writes go ahead
-// meanwhile as while it runs, and a damaged file is reported once it has been read.
-void RetenerComprobacionBase();
-void SoltarComprobacionBase();
+// meanwhile as while it runs, and a damaged file is reported once it has been read. A test may hold it
+// longer (`limiteMs`), so that only a release it makes ends the hold.
 inline constexpr int kRetencionMaximaMs = 2000;
+void RetenerComprobacionBase(int limiteMs = kRetencionMaximaMs);
+void SoltarComprobacionBase();
+
+// Tests: how the hold of the check started last ended: let go (or never held), past its limit, or not yet.
+enum class FinRetencion { Ninguno, Soltada, PorTiempo };
+FinRetencion FinDeRetencion();
+// Waits until the check started last waits in its hold (true), or is past it or ended (false).
+bool EsperarComprobacionRetenida();
 
 // Waits for the running check; "" when the file passed (or no check ran), else what the check found.
 // The program itself never waits for it.

@@ -1,6 +1,7 @@
 #include "framework/ControlAcceso.h"
 
 #include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
 #include "core/PatronContiene.h"
 #include "core/SincronizacionDiferida.h"
 #include "core/Terminal.h"
@@ -154,6 +155,171 @@ bool EscribirAvisandoEspera(const std::function<void(const std::atomic<bool>& de
     return abandonada;
 }
 
+// The grant of `nombreProceso` to gUsuario, its task in `tarea`. A grant query that cannot be run counts as
+// "no grant", and the log says why. A login holding NUL has none: no stored name holds one, and the literal
+// would end inside the statement.
+bool TieneConcesion(AccesoDatos& datos, const QString& nombreProceso, QString& tarea) {
+    if (gUsuario.contains(QChar(u'\0')))
+        return false;
+    bool concedido = false;
+    EjecutarPasos({{[&] {
+                      Recordset rs;
+                      datos.ObtenerRecordset(
+                          QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
+                              QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+                              QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + AccesoDatos::ValorSql(gUsuario + u' ', MarcaSql::Texto) +
+                              QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
+                              AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) + EscapeLike() +
+                              QStringLiteral(") ORDER BY TA_MENU.Clave"),
+                          rs, 0, 1);
+                      if (rs.HayFila()) {
+                          tarea = gUtil().ValorCampo(rs.Valor(QStringLiteral("Nombre")));
+                          concedido = true;
+                      }
+                      datos.CerrarRecordset(rs);
+                  }}},
+                  SoloAlRegistro(QStringLiteral("ControlAcceso; los permisos no se pudieron leer, cuenta como sin permiso")));
+    datos.Errores().Clear();   // a failed query's errors are no later statement's
+    return concedido;
+}
+
+// Without a grant: the main menu passes, and so does whoever PasaSinConcesion lets pass (its task then the
+// executable's name).
+bool PasaSinTarea(AccesoDatos& datos, const QString& ejecutable, QString& tarea) {
+    if (vb::IgualTexto(ejecutable, QStringLiteral("KM400QT"))) {
+        tarea = QStringLiteral("Menu Principal");
+        return true;
+    }
+    bool pasa = false;
+    EjecutarPasos({{[&] { pasa = PasaSinConcesion(datos); }}},
+                  SoloAlRegistro(QStringLiteral("ControlAcceso; no se pudo ver si pasa sin permiso, no pasa")));
+    if (pasa)
+        tarea = ejecutable;
+    return pasa;
+}
+
+// The run's entry row. Every value is an outside text (names from the system, the login, the database):
+// stored as it is, apostrophes doubled, so gUsuario keeps the login as typed.
+struct FilaIngreso {
+    QString maquina, ingreso, usuario, formulario, tarea;
+    // What the row holds, for the log when it is not written: the run's entry, and later its exit, are lost.
+    QString Texto() const {
+        return QStringLiteral("Maquina \"%1\", Usuario \"%2\", Formulario \"%3\", Tarea \"%4\", Ingreso %5")
+            .arg(maquina, usuario, formulario, tarea, ingreso);
+    }
+};
+
+FilaIngreso ArmarFilaIngreso(const QString& nombreProceso, const QString& tarea) {
+    return {vb::UCase(vb::Trim(gTerminal().NombreEquipo())), FechaHoraRegistro(), vb::UCase(vb::Trim(gUsuario)),
+            vb::UCase(vb::Trim(nombreProceso)), vb::UCase(vb::Trim(tarea))};
+}
+
+// How the entry row's write ended.
+struct IngresoEscrito {
+    bool ocupada = false;      // another workstation held the database through every try
+    bool abandonada = false;   // the user gave up waiting for the database
+    bool escrita = false;
+    bool sinEscrituras = false;   // the database takes no write at all
+    QString fallo;             // any other failure, for the log
+};
+
+// The INSERT of the entry row, as the statement runner takes it.
+QStringList SentenciasIngreso(const FilaIngreso& f) {
+    const QString texto = MarcaSql::Texto;
+    QStringList sentencias{QString()};
+    AgregaCampoTexto(QStringLiteral("Maquina"), f.maquina, texto, true);
+    AgregaCampoTexto(QStringLiteral("Usuario"), f.usuario, texto, false);
+    AgregaCampoTexto(QStringLiteral("Formulario"), f.formulario, texto, false);
+    AgregaCampoTexto(QStringLiteral("Tarea"), f.tarea, texto, false);
+    AgregaCampoTexto(QStringLiteral("Ingreso"), f.ingreso, texto, false);
+    AgregaCampoTexto(QStringLiteral("NombreUsuario"), gUsuario, texto, false);
+    QString condicion;
+    ArmaSentenciaSql(gListaCampos, sentencias, QStringLiteral("Control_Acceso"), false, condicion, false);
+    return sentencias;
+}
+
+// Writes the entry row and sets gIdControlAcceso to its key. Another workstation holding the database is
+// waited for (the connection's own wait, a few times) and the user is told at once, with a way to give up;
+// any other failure is shown.
+void EscribirIngreso(AccesoDatos& datos, const FilaIngreso& f, IngresoEscrito& r) {
+    QStringList sentencias = SentenciasIngreso(f);
+    bool falla = false;
+    qint32 numeroError = 0;
+    QString lote, descripcion;
+    qint64 id = 0;
+    // The key of this very insert; Oracle gives none back, so there the row is found again by what was just
+    // written into it.
+    const bool conClave = datos.Motor() != MotorDatos::Oracle;
+    bool intentada = false;   // a try ended other than on the busy database
+    r.abandonada = EscribirAvisandoEspera([&](const std::atomic<bool>& dejar) {
+        for (int intento = 1; !dejar; ++intento) {
+            // Written before the window first shows: its sync to the disk does not hold the window.
+            FuncionesSqlite::EscribirSinEsperarDisco(datos.ManejadorSqlite(), [&] {
+                GActualizarDatoScript(sentencias, falla, numeroError, false, false, lote, descripcion, false,
+                                      conClave ? &id : nullptr);
+            });
+            if (!falla || numeroError != NativoBaseOcupada) {
+                intentada = true;
+                break;
+            }
+            if (intento >= IntentosBaseOcupada) {
+                r.ocupada = true;
+                return;
+            }
+        }
+    });
+    if (r.abandonada) {
+        // Written all the same before the thread was done: its exit time closes it.
+        if (intentada && !falla)
+            gIdControlAcceso = conClave ? id : BuscarEntrada(datos, f.maquina, gUsuario, f.ingreso);
+        return;
+    }
+    if (r.ocupada)
+        return;
+    if (falla) {
+        r.sinEscrituras = datos.SinEscrituras(numeroError);
+        if (r.sinEscrituras)
+            ServicioMensajes::MsgBox(MensajeBaseSinEscrituras(vb::Trim(descripcion)), vb::vbCritical | vb::vbOKOnly,
+                                     QStringLiteral("ATENCION!"));
+        else if (!vb::Trim(descripcion).isEmpty())
+            ServicioMensajes::MsgBox(descripcion, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
+        r.fallo = QStringLiteral("error %1: %2").arg(numeroError).arg(vb::Trim(descripcion));
+        return;
+    }
+    r.escrita = true;
+    if (!conClave)
+        id = BuscarEntrada(datos, f.maquina, gUsuario, f.ingreso);
+    gIdControlAcceso = id;
+}
+
+// What follows the entry row's write: a start that gave up or found the database busy or unwritable ends
+// here; an entry without its row's key leaves its text for the exit's log line.
+void ConcluirIngreso(const IngresoEscrito& r, const QString& fila, const QString& perdida) {
+    if (r.abandonada) {
+        qWarning("%s: se dejó de esperar a que otra estación de trabajo liberara la base de datos", qUtf8Printable(perdida));
+        // The try under way wrote the row all the same: closed, as the program ends without a window.
+        if (gIdControlAcceso > 0)
+            RegistraEgresoAcceso();
+        TerminarProceso(CodigoSalidaBaseOcupada);
+        return;
+    }
+    if (r.ocupada) {
+        ServicioMensajes::MsgBox(MensajeBaseOcupadaAlIniciar, vb::vbCritical | vb::vbOKOnly, QStringLiteral("ATENCION!"));
+        TerminarProceso(CodigoSalidaBaseOcupada);
+        return;
+    }
+    if (!r.fallo.isEmpty())
+        qWarning("%s: %s", qUtf8Printable(perdida), qUtf8Printable(QString(r.fallo).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    // A database that takes no write at all: the window would only take work that could not be kept.
+    if (r.sinEscrituras) {
+        TerminarProceso(CodigoSalidaSinEscrituras);
+        return;
+    }
+    // Without the row's key its exit cannot be written either: the exit says so in the log.
+    if (gIdControlAcceso <= 0)
+        IngresoSinFila() = r.escrita ? fila + QStringLiteral(" (escrita, sin su clave)") : fila;
+}
+
 }  // namespace
 
 void ControlAcceso(const QString& proceso) {
@@ -162,154 +328,20 @@ void ControlAcceso(const QString& proceso) {
     AccesoDatos& datos = gDatos();
     gUsuario = datos.Usuario();
 
-    // A grant query that cannot be run counts as "no grant", and the log says why. A login holding NUL has
-    // none: no stored name holds one, and the literal would end inside the statement.
     QString tarea;
-    bool concedido = false;
-    if (!gUsuario.contains(QChar(u'\0'))) {
-        EjecutarPasos({{[&] {
-                          Recordset rs;
-                          datos.ObtenerRecordset(
-                              QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
-                                  QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
-                                  QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + AccesoDatos::ValorSql(gUsuario + u' ', MarcaSql::Texto) +
-                                  QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
-                                  AccesoDatos::ValorSql(PatronContiene(nombreProceso), MarcaSql::Texto) + EscapeLike() +
-                                  QStringLiteral(") ORDER BY TA_MENU.Clave"),
-                              rs, 0, 1);
-                          if (rs.HayFila()) {
-                              tarea = gUtil().ValorCampo(rs.Valor(QStringLiteral("Nombre")));
-                              concedido = true;
-                          }
-                          datos.CerrarRecordset(rs);
-                      }}},
-                      SoloAlRegistro(QStringLiteral("ControlAcceso; los permisos no se pudieron leer, cuenta como sin permiso")));
-        datos.Errores().Clear();   // a failed query's errors are no later statement's
+    if (!TieneConcesion(datos, nombreProceso, tarea) && !PasaSinTarea(datos, ejecutable, tarea)) {
+        ServicioMensajes::MsgBox(MensajeSinAcceso, vb::vbCritical | vb::vbOKOnly, QStringLiteral("ATENCION!"));
+        TerminarProceso(CodigoSalidaSinAcceso);
+        return;
     }
 
-    if (!concedido) {
-        bool pasa = false;
-        if (vb::IgualTexto(ejecutable, QStringLiteral("KM400QT"))) {
-            tarea = QStringLiteral("Menu Principal");
-            pasa = true;
-        } else {
-            EjecutarPasos({{[&] { pasa = PasaSinConcesion(datos); }}},
-                          SoloAlRegistro(QStringLiteral("ControlAcceso; no se pudo ver si pasa sin permiso, no pasa")));
-            if (pasa)
-                tarea = ejecutable;
-        }
-        if (!pasa) {
-            ServicioMensajes::MsgBox(MensajeSinAcceso, vb::vbCritical | vb::vbOKOnly, QStringLiteral("ATENCION!"));
-            TerminarProceso(CodigoSalidaSinAcceso);
-            return;
-        }
-    }
-
-    // Entry row. Every value is an outside text (names from the system, the login, the database): stored
-    // as it is, apostrophes doubled, so gUsuario keeps the login as typed.
     gIdControlAcceso = 0;
     IngresoSinFila().clear();
-    const QString texto = MarcaSql::Texto;
-    const QString maquina = vb::UCase(vb::Trim(gTerminal().NombreEquipo()));
-    const QString ingreso = FechaHoraRegistro();
-    const QString usuario = vb::UCase(vb::Trim(gUsuario));
-    const QString formulario = vb::UCase(vb::Trim(nombreProceso));
-    const QString tareaFila = vb::UCase(vb::Trim(tarea));
-    // What the row holds, for the log when it is not written: the run's entry, and later its exit, are lost.
-    const QString fila = QStringLiteral("Maquina \"%1\", Usuario \"%2\", Formulario \"%3\", Tarea \"%4\", Ingreso %5")
-                             .arg(maquina, usuario, formulario, tareaFila, ingreso);
-    const QString perdida = QStringLiteral("ControlAcceso; no se registró el ingreso (%1)").arg(fila);
-    bool ocupada = false;
-    bool abandonada = false;   // the user gave up waiting for the database
-    bool escrita = false;
-    bool sinEscrituras = false;
-    QString fallo;
-    EjecutarPasos(
-        {{[&] {
-            QStringList sentencias{QString()};
-            AgregaCampoTexto(QStringLiteral("Maquina"), maquina, texto, true);
-            AgregaCampoTexto(QStringLiteral("Usuario"), usuario, texto, false);
-            AgregaCampoTexto(QStringLiteral("Formulario"), formulario, texto, false);
-            AgregaCampoTexto(QStringLiteral("Tarea"), tareaFila, texto, false);
-            AgregaCampoTexto(QStringLiteral("Ingreso"), ingreso, texto, false);
-            AgregaCampoTexto(QStringLiteral("NombreUsuario"), gUsuario, texto, false);
-            QString condicion;
-            ArmaSentenciaSql(gListaCampos, sentencias, QStringLiteral("Control_Acceso"), false, condicion, false);
-
-            bool falla = false;
-            qint32 numeroError = 0;
-            QString lote, descripcion;
-            qint64 id = 0;
-            // The key of this very insert; Oracle gives none back, so there the row is found again by what
-            // was just written into it.
-            const bool conClave = datos.Motor() != MotorDatos::Oracle;
-            // Another workstation holding the database is waited for (the connection's own wait, a few times)
-            // and the user is told at once, with a way to give up; any other failure is shown.
-            bool intentada = false;   // a try ended other than on the busy database
-            abandonada = EscribirAvisandoEspera([&](const std::atomic<bool>& dejar) {
-                for (int intento = 1; !dejar; ++intento) {
-                    // Written before the window first shows: its sync to the disk does not hold the window.
-                    FuncionesSqlite::EscribirSinEsperarDisco(datos.ManejadorSqlite(), [&] {
-                        GActualizarDatoScript(sentencias, falla, numeroError, false, false, lote, descripcion, false,
-                                              conClave ? &id : nullptr);
-                    });
-                    if (!falla || numeroError != NativoBaseOcupada) {
-                        intentada = true;
-                        break;
-                    }
-                    if (intento >= IntentosBaseOcupada) {
-                        ocupada = true;
-                        return;
-                    }
-                }
-            });
-            if (abandonada) {
-                // Written all the same before the thread was done: its exit time closes it.
-                if (intentada && !falla)
-                    gIdControlAcceso = conClave ? id : BuscarEntrada(datos, maquina, gUsuario, ingreso);
-                return;
-            }
-            if (ocupada)
-                return;
-            if (falla) {
-                sinEscrituras = datos.SinEscrituras(numeroError);
-                if (sinEscrituras)
-                    ServicioMensajes::MsgBox(MensajeBaseSinEscrituras(vb::Trim(descripcion)), vb::vbCritical | vb::vbOKOnly,
-                                             QStringLiteral("ATENCION!"));
-                else if (!vb::Trim(descripcion).isEmpty())
-                    ServicioMensajes::MsgBox(descripcion, vb::vbCritical | vb::vbOKOnly, TituloAvisoOperador);
-                fallo = QStringLiteral("error %1: %2").arg(numeroError).arg(vb::Trim(descripcion));
-                return;
-            }
-            escrita = true;
-            if (!conClave)
-                id = BuscarEntrada(datos, maquina, gUsuario, ingreso);
-            gIdControlAcceso = id;
-        }}},
-        SoloAlRegistro(perdida, vb::vbAbort));
-    if (abandonada) {
-        qWarning("%s: se dejó de esperar a que otra estación de trabajo liberara la base de datos", qUtf8Printable(perdida));
-        // The try under way wrote the row all the same: closed, as the program ends without a window.
-        if (gIdControlAcceso > 0)
-            RegistraEgresoAcceso();
-        TerminarProceso(CodigoSalidaBaseOcupada);
-        return;
-    }
-    if (ocupada) {
-        ServicioMensajes::MsgBox(MensajeBaseOcupadaAlIniciar, vb::vbCritical | vb::vbOKOnly, QStringLiteral("ATENCION!"));
-        TerminarProceso(CodigoSalidaBaseOcupada);
-        return;
-    }
-    if (!fallo.isEmpty())
-        qWarning("%s: %s", qUtf8Printable(perdida), qUtf8Printable(QString(fallo).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    // A database that takes no write at all: the window would only take work that could not be kept.
-    if (sinEscrituras) {
-        TerminarProceso(CodigoSalidaSinEscrituras);
-        return;
-    }
-    // Without the row's key its exit cannot be written either: the exit says so in the log.
-    if (gIdControlAcceso <= 0)
-        IngresoSinFila() = escrita ? fila + QStringLiteral(" (escrita, sin su clave)") : fila;
+    const FilaIngreso fila = ArmarFilaIngreso(nombreProceso, tarea);
+    const QString perdida = QStringLiteral("ControlAcceso; no se registró el ingreso (%1)").arg(fila.Texto());
+    IngresoEscrito r;
+    EjecutarPasos({{[&] { EscribirIngreso(datos, fila, r); }}}, SoloAlRegistro(perdida, vb::vbAbort));
+    ConcluirIngreso(r, fila.Texto(), perdida);
 }
 
 void RegistraEgresoAcceso() {

@@ -22,26 +22,23 @@ Panel::Panel(BarraEstado* barra, QLabel* etiqueta) : barra_(barra), etiqueta_(et
 
 void Panel::Mostrar() {
     etiqueta_->setText(texto_);
-    etiqueta_->setEnabled(enabled_);
-    etiqueta_->setVisible(visible_ && barra_->Style() == 0);
-    Qt::Alignment a = alineacion_ == vb::sbrRight ? Qt::AlignRight : alineacion_ == vb::sbrCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-    etiqueta_->setAlignment(a | Qt::AlignVCenter);
-    etiqueta_->setFrameShape(bevel_ == vb::sbrNoBevel ? QFrame::NoFrame : QFrame::Panel);
-    etiqueta_->setFrameShadow(bevel_ == vb::sbrRaised ? QFrame::Raised : QFrame::Sunken);
-    const int minimo = TwipsAPixelesX(minWidth_);
+    etiqueta_->setVisible(true);
+    etiqueta_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    etiqueta_->setFrameShape(QFrame::Panel);
+    etiqueta_->setFrameShadow(QFrame::Sunken);
     switch (autoSize_) {
     case vb::sbrSpring:
-        etiqueta_->setMinimumWidth(minimo);
+        etiqueta_->setMinimumWidth(0);
         etiqueta_->setMaximumWidth(QWIDGETSIZE_MAX);
         etiqueta_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         break;
     case vb::sbrContents:
-        etiqueta_->setMinimumWidth(std::max(minimo, etiqueta_->sizeHint().width()));
+        etiqueta_->setMinimumWidth(etiqueta_->sizeHint().width());
         etiqueta_->setMaximumWidth(QWIDGETSIZE_MAX);
         etiqueta_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         break;
     default:
-        etiqueta_->setFixedWidth(std::max(minimo, TwipsAPixelesX(width_)));
+        etiqueta_->setFixedWidth(TwipsAPixelesX(width_));
         break;
     }
     barra_->Redistribuir();
@@ -78,41 +75,6 @@ void Panel::Width(int twips) {
     if (twips < 0)
         throw ErrorVB(ErrNum::ValorPropiedadNoValido, QStringLiteral("El valor de la propiedad no es válido"));
     width_ = twips;
-    Mostrar();
-}
-
-void Panel::MinWidth(int twips) {
-    minWidth_ = std::max(0, twips);
-    Mostrar();
-}
-
-void Panel::AutoSize(int a) {
-    autoSize_ = a;
-    Mostrar();
-}
-
-void Panel::Alignment(int a) {
-    alineacion_ = a;
-    Mostrar();
-}
-
-void Panel::Bevel(int b) {
-    bevel_ = b;
-    Mostrar();
-}
-
-void Panel::Style(int s) {
-    estilo_ = s;
-    Mostrar();
-}
-
-void Panel::Visible(bool v) {
-    visible_ = v;
-    Mostrar();
-}
-
-void Panel::Enabled(bool v) {
-    enabled_ = v;
     Mostrar();
 }
 
@@ -171,13 +133,6 @@ void Paneles::Remove(int indice) {
 
 void Paneles::Remove(const QString& key) { Remove(Item(key).Index()); }
 
-void Paneles::Clear() {
-    for (auto& p : paneles_)
-        delete p->etiqueta_;
-    paneles_.clear();
-    barra_->Redistribuir();
-}
-
 // ---------------------------------------------------------------------------------------------------
 // BarraEstado
 
@@ -187,29 +142,12 @@ BarraEstado::BarraEstado(QWidget* padre, const QString& nombre, int indice)
     capa->setContentsMargins(1, 1, 1, 1);
     capa->setSpacing(2);
     capa->addStretch(0);
-    simple_ = new QLabel(this);
-    simple_->setTextFormat(Qt::PlainText);
-    simple_->hide();
     resize(width(), TwipsAPixelesY(255));
     if (auto* f = dynamic_cast<FormularioVB*>(padre))
         f->Alinear(this, align_);
 }
 
 BarraEstado::~BarraEstado() = default;
-
-void BarraEstado::Style(int s) {
-    estilo_ = s;
-    simple_->setText(simpleText_);
-    simple_->setGeometry(rect());
-    simple_->setVisible(s == 1);
-    for (auto& p : paneles_.paneles_)
-        p->Mostrar();
-}
-
-void BarraEstado::SimpleText(const QString& t) {
-    simpleText_ = t;
-    simple_->setText(t);
-}
 
 void BarraEstado::Align(int a) {
     align_ = a;
@@ -221,7 +159,7 @@ void BarraEstado::Redistribuir() {
     // Without a spring panel the last stretch keeps the panels to the left.
     bool resorte = false;
     for (auto& p : paneles_.paneles_)
-        resorte = resorte || (p->autoSize_ == vb::sbrSpring && p->visible_);
+        resorte = resorte || p->autoSize_ == vb::sbrSpring;
     auto* capa = static_cast<QHBoxLayout*>(layout());
     capa->setStretch(capa->count() - 1, resorte ? 0 : 1);
     for (int i = 0; i < capa->count() - 1; ++i)
@@ -229,7 +167,6 @@ void BarraEstado::Redistribuir() {
     for (size_t i = 0; i < paneles_.paneles_.size(); ++i)
         if (paneles_.paneles_[i]->autoSize_ == vb::sbrSpring)
             capa->setStretch(static_cast<int>(i), 1);
-    simple_->setGeometry(rect());
 }
 
 ::Panel* BarraEstado::PanelEn(const QPoint& p) const {
@@ -252,7 +189,3 @@ void BarraEstado::mouseDoubleClickEvent(QMouseEvent* e) {
         Disparar(PanelDblClick, *p);
 }
 
-void BarraEstado::showEvent(QShowEvent* e) {
-    ControlQt<QFrame>::showEvent(e);
-    simple_->setGeometry(rect());
-}

@@ -9,10 +9,7 @@
 #include <vector>
 
 namespace vb {
-constexpr int sbrText = 0, sbrCaps = 1, sbrNum = 2, sbrIns = 3, sbrScrl = 4, sbrTime = 5, sbrDate = 6;
 constexpr int sbrNoAutoSize = 0, sbrSpring = 1, sbrContents = 2;
-constexpr int sbrNoBevel = 0, sbrInset = 1, sbrRaised = 2;
-constexpr int sbrLeft = 0, sbrRight = 1, sbrCenter = 2;
 }
 
 class BarraEstado;
@@ -25,25 +22,9 @@ public:
     void Key(const QString& k);   // ErrorVB 35602 when another panel has it
     QString ToolTipText() const;
     void ToolTipText(const QString& t);
-    QString Tag() const { return tag_; }
-    void Tag(const QString& t) { tag_ = t; }
     int Index() const;            // 1-based
     int Width() const;            // twips
     void Width(int twips);
-    int MinWidth() const { return minWidth_; }
-    void MinWidth(int twips);
-    int AutoSize() const { return autoSize_; }
-    void AutoSize(int a);         // sbrNoAutoSize, sbrSpring, sbrContents
-    int Alignment() const { return alineacion_; }
-    void Alignment(int a);        // sbrLeft, sbrRight, sbrCenter
-    int Bevel() const { return bevel_; }
-    void Bevel(int b);
-    int Style() const { return estilo_; }
-    void Style(int s);
-    bool Visible() const { return visible_; }
-    void Visible(bool v);
-    bool Enabled() const { return enabled_; }
-    void Enabled(bool v);
     QLabel* Etiqueta() const { return etiqueta_; }
 
 private:
@@ -53,10 +34,8 @@ private:
     void Mostrar();
     BarraEstado* barra_;
     QLabel* etiqueta_;
-    QString texto_, clave_, tag_;
-    int width_ = 1440, minWidth_ = 0, autoSize_ = vb::sbrNoAutoSize, alineacion_ = vb::sbrLeft;
-    int bevel_ = vb::sbrInset, estilo_ = vb::sbrText;
-    bool visible_ = true, enabled_ = true;
+    QString texto_, clave_;
+    int width_ = 1440, autoSize_ = vb::sbrNoAutoSize;   // autoSize_: sbrNoAutoSize, sbrSpring, sbrContents
 };
 
 // The Panels collection.
@@ -71,7 +50,6 @@ public:
     Panel* Buscar(const QString& key) const; // nullptr when no panel has the key
     void Remove(int indice);
     void Remove(const QString& key);
-    void Clear();
 
 private:
     friend class BarraEstado;
@@ -91,11 +69,6 @@ public:
     ::Panel& Panels(int indice) { return paneles_.Item(indice); }
     ::Panel& Panels(const QString& key) { return paneles_.Item(key); }
 
-    // Style 1 shows SimpleText across the whole bar instead of the panels.
-    int Style() const { return estilo_; }
-    void Style(int s);
-    QString SimpleText() const { return simpleText_; }
-    void SimpleText(const QString& t);
     int Align() const { return align_; }
     void Align(int a);   // vbAlignBottom by default (also vbAlignTop, vbAlignNone)
 
@@ -107,13 +80,9 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     ::Panel* PanelEn(const QPoint& p) const;
     Paneles paneles_;
-    QLabel* simple_;
-    int estilo_ = 0;
-    QString simpleText_;
     int align_;
 };

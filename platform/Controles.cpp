@@ -201,11 +201,6 @@ void TextBox::SelText(const QString& t) {
 int TextBox::Alignment() const { return AlineacionVB(alignment()); }
 void TextBox::Alignment(int a) { setAlignment(AlineacionQt(a) | Qt::AlignVCenter); }
 
-void TextBox::PasswordChar(const QString& c) {
-    passwordChar_ = c.left(1);
-    setEchoMode(passwordChar_.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
-}
-
 NumeroLeido LeerNumero(const TextBox& caja, const CampoNumerico& campo) {
     return caja.Tecleado() ? LeerNumeroTecleado(caja.Text(), campo) : LeerNumeroEscrito(caja.Text(), campo);
 }
@@ -362,14 +357,6 @@ void Image::Picture(const QPixmap& p) {
         resize(p.size());
 }
 
-bool Image::LoadPicture(const QString& archivo) {
-    QPixmap p;
-    if (!p.load(archivo))
-        return false;
-    Picture(p);
-    return true;
-}
-
 void Image::Stretch(bool v) {
     stretch_ = v;
     setScaledContents(v);
@@ -378,29 +365,11 @@ void Image::Stretch(bool v) {
 // ---------------------------------------------------------------------------------------------------
 // Shape, Line
 
-namespace {
-Qt::PenStyle EstiloLinea(int b) {
-    switch (b) {
-    case 0: return Qt::NoPen;
-    case vb::vbBSDash: return Qt::DashLine;
-    case vb::vbBSDot: return Qt::DotLine;
-    case vb::vbBSDashDot: return Qt::DashDotLine;
-    case vb::vbBSDashDotDot: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-}  // namespace
-
 Shape::Shape(QWidget* padre, const QString& nombre, int indice) : ControlQt<QWidget>(padre, nombre, indice) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Shape::Forma(int f) {
-    ComprobarRango(f, vb::vbShapeRectangle, vb::vbShapeRoundedSquare);
-    forma_ = f;
-    update();
-}
 void Shape::BorderColor(long c) {
     borderColor_ = c;
     update();
@@ -408,20 +377,6 @@ void Shape::BorderColor(long c) {
 void Shape::BorderWidth(int p) {
     ComprobarRango(p, 1, 8192);
     borderWidth_ = p;
-    update();
-}
-void Shape::BorderStyle(int b) {
-    ComprobarRango(b, 0, 6);
-    borderStyle_ = b;
-    update();
-}
-void Shape::FillColor(long c) {
-    fillColor_ = c;
-    update();
-}
-void Shape::FillStyle(int f) {
-    ComprobarRango(f, 0, 7);
-    fillStyle_ = f;
     update();
 }
 void Shape::BackStyle(int b) {
@@ -432,36 +387,16 @@ void Shape::BackStyle(int b) {
 void Shape::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QRectF r = QRectF(rect()).adjusted(borderWidth_ / 2.0, borderWidth_ / 2.0, -borderWidth_ / 2.0, -borderWidth_ / 2.0);
-    const bool cuadrada = forma_ == vb::vbShapeSquare || forma_ == vb::vbShapeCircle || forma_ == vb::vbShapeRoundedSquare;
-    if (cuadrada) {
-        const double lado = std::min(r.width(), r.height());
-        r = QRectF(r.center().x() - lado / 2, r.center().y() - lado / 2, lado, lado);
+    const QRectF r =
+        QRectF(rect()).adjusted(borderWidth_ / 2.0, borderWidth_ / 2.0, -borderWidth_ / 2.0, -borderWidth_ / 2.0);
+    if (backStyle_ == vb::vbOpaque) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(vb::ColorDesdeVB(BackColor()));
+        p.drawRect(r);
     }
-    auto dibujar = [&](const QPen& lapiz, const QBrush& brocha) {
-        p.setPen(lapiz);
-        p.setBrush(brocha);
-        switch (forma_) {
-        case vb::vbShapeOval:
-        case vb::vbShapeCircle: p.drawEllipse(r); break;
-        case vb::vbShapeRoundedRectangle:
-        case vb::vbShapeRoundedSquare: {
-            const double radio = std::min(r.width(), r.height()) / 6;
-            p.drawRoundedRect(r, radio, radio);
-            break;
-        }
-        default: p.drawRect(r); break;
-        }
-    };
-    if (backStyle_ == vb::vbOpaque)
-        dibujar(Qt::NoPen, vb::ColorDesdeVB(BackColor()));
-    if (fillStyle_ != vb::vbFSTransparent) {
-        static const Qt::BrushStyle tramas[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern,
-                                                Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-        dibujar(Qt::NoPen, QBrush(vb::ColorDesdeVB(fillColor_), tramas[fillStyle_]));
-    }
-    QPen lapiz(vb::ColorDesdeVB(borderColor_), borderWidth_, EstiloLinea(borderStyle_));
-    dibujar(lapiz, Qt::NoBrush);
+    p.setPen(QPen(vb::ColorDesdeVB(borderColor_), borderWidth_, Qt::SolidLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
 }
 
 Line::Line(QWidget* padre, const QString& nombre, int indice) : ControlQt<QWidget>(padre, nombre, indice) {
@@ -469,10 +404,7 @@ Line::Line(QWidget* padre, const QString& nombre, int indice) : ControlQt<QWidge
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Line::X1(int t) { Extremos(t, y1_, x2_, y2_); }
-void Line::Y1(int t) { Extremos(x1_, t, x2_, y2_); }
 void Line::X2(int t) { Extremos(x1_, y1_, t, y2_); }
-void Line::Y2(int t) { Extremos(x1_, y1_, x2_, t); }
 
 void Line::Extremos(int x1, int y1, int x2, int y2) {
     x1_ = x1;
@@ -482,32 +414,17 @@ void Line::Extremos(int x1, int y1, int x2, int y2) {
     Colocar();
 }
 
-void Line::BorderColor(long c) {
-    borderColor_ = c;
-    update();
-}
-void Line::BorderWidth(int p) {
-    ComprobarRango(p, 1, 8192);
-    borderWidth_ = p;
-    Colocar();
-}
-void Line::BorderStyle(int b) {
-    ComprobarRango(b, 0, 6);
-    borderStyle_ = b;
-    update();
-}
-
 void Line::Colocar() {
     const int ax = TwipsAPixelesX(x1_), ay = TwipsAPixelesY(y1_);
     const int bx = TwipsAPixelesX(x2_), by = TwipsAPixelesY(y2_);
-    const int m = borderWidth_;
+    const int m = 1;   // the pen's width
     setGeometry(std::min(ax, bx) - m, std::min(ay, by) - m, std::abs(bx - ax) + 2 * m + 1, std::abs(by - ay) + 2 * m + 1);
     update();
 }
 
 void Line::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(QPen(vb::ColorDesdeVB(borderColor_), borderWidth_, EstiloLinea(borderStyle_)));
+    p.setPen(QPen(vb::ColorDesdeVB(vb::vbBlack), 1, Qt::SolidLine));
     const QPoint origen = pos();
     p.drawLine(QPoint(TwipsAPixelesX(x1_), TwipsAPixelesY(y1_)) - origen,
                QPoint(TwipsAPixelesX(x2_), TwipsAPixelesY(y2_)) - origen);

@@ -61,8 +61,6 @@ public:
     void Locked(bool v) { setReadOnly(v); }
     int Alignment() const;
     void Alignment(int a);   // vbLeftJustify, vbRightJustify, vbCenter
-    QString PasswordChar() const { return passwordChar_; }
-    void PasswordChar(const QString& c);
     int BorderStyle() const { return hasFrame() ? 1 : 0; }
     void BorderStyle(int b) { setFrame(b != 0); }
 
@@ -85,7 +83,6 @@ private:
     bool Admite(const QString& propuesto);
     void DecirRechazo();
     int maxLength_ = 0;
-    QString passwordChar_;
     QString nombreCampo_;
     QString anterior_;          // the text last taken
     int enEvento_ = 0;          // inside the box's own events: a refusal waits for their end to be told
@@ -171,8 +168,6 @@ class OptionButton : public ControlQt<QRadioButton> {
 public:
     explicit OptionButton(QWidget* padre, const QString& nombre = {}, int indice = -1);
 
-    QString Caption() const { return text(); }
-    void Caption(const QString& c) { setText(c); }
     bool Value() const { return isChecked(); }
     void Value(bool v) { setChecked(v); }
 };
@@ -200,11 +195,8 @@ public:
 
     QPixmap Picture() const { return picture_; }
     void Picture(const QPixmap& p);   // without Stretch the control takes the picture's size
-    bool LoadPicture(const QString& archivo);   // false when the file cannot be read
     bool Stretch() const { return stretch_; }
     void Stretch(bool v);
-    int BorderStyle() const { return frameShape() == QFrame::NoFrame ? 0 : 1; }
-    void BorderStyle(int b) { setFrameShape(b ? QFrame::Box : QFrame::NoFrame); }
     bool RecibeTeclado() const override { return false; }
 
 protected:
@@ -216,30 +208,18 @@ private:
 };
 
 namespace vb {
-constexpr int vbShapeRectangle = 0, vbShapeSquare = 1, vbShapeOval = 2, vbShapeCircle = 3,
-              vbShapeRoundedRectangle = 4, vbShapeRoundedSquare = 5;
 constexpr int vbTransparent = 0, vbOpaque = 1;   // BackStyle
-constexpr int vbFSSolid = 0, vbFSTransparent = 1;   // FillStyle
-constexpr int vbBSSolid = 1, vbBSDash = 2, vbBSDot = 3, vbBSDashDot = 4, vbBSDashDotDot = 5;   // BorderStyle of shapes, lines
 }
 
-// A painted shape; it takes no mouse or keyboard input.
+// A painted rectangle with a solid border; it takes no mouse or keyboard input.
 class Shape : public ControlQt<QWidget> {
 public:
     explicit Shape(QWidget* padre, const QString& nombre = {}, int indice = -1);
 
-    int Forma() const { return forma_; }
-    void Forma(int f);   // the platform's Shape property: vbShapeRectangle ...
     long BorderColor() const { return borderColor_; }
     void BorderColor(long c);
     int BorderWidth() const { return borderWidth_; }
     void BorderWidth(int pixeles);
-    int BorderStyle() const { return borderStyle_; }
-    void BorderStyle(int b);   // 0 transparent, vbBSSolid ...
-    long FillColor() const { return fillColor_; }
-    void FillColor(long c);
-    int FillStyle() const { return fillStyle_; }
-    void FillStyle(int f);   // vbFSSolid, vbFSTransparent
     int BackStyle() const { return backStyle_; }
     void BackStyle(int b);   // vbTransparent, vbOpaque (BackColor fills the shape)
     bool RecibeTeclado() const override { return false; }
@@ -248,35 +228,19 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    int forma_ = vb::vbShapeRectangle;
     long borderColor_ = vb::vbBlack;
     int borderWidth_ = 1;
-    int borderStyle_ = vb::vbBSSolid;
-    long fillColor_ = vb::vbBlack;
-    int fillStyle_ = vb::vbFSTransparent;
     int backStyle_ = vb::vbTransparent;
 };
 
-// A line between (X1, Y1) and (X2, Y2), in twips in its container.
+// A black line one pixel wide between (X1, Y1) and (X2, Y2), in twips in its container.
 class Line : public ControlQt<QWidget> {
 public:
     explicit Line(QWidget* padre, const QString& nombre = {}, int indice = -1);
 
-    int X1() const { return x1_; }
-    void X1(int t);
-    int Y1() const { return y1_; }
-    void Y1(int t);
     int X2() const { return x2_; }
     void X2(int t);
-    int Y2() const { return y2_; }
-    void Y2(int t);
     void Extremos(int x1, int y1, int x2, int y2);
-    long BorderColor() const { return borderColor_; }
-    void BorderColor(long c);
-    int BorderWidth() const { return borderWidth_; }
-    void BorderWidth(int pixeles);
-    int BorderStyle() const { return borderStyle_; }
-    void BorderStyle(int b);
     bool RecibeTeclado() const override { return false; }
 
 protected:
@@ -285,7 +249,4 @@ protected:
 private:
     void Colocar();
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
-    long borderColor_ = vb::vbBlack;
-    int borderWidth_ = 1;
-    int borderStyle_ = vb::vbBSSolid;
 };

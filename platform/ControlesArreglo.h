@@ -24,7 +24,6 @@ public:
         elementos_[indice] = control;
         return control;
     }
-    void Quitar(int indice) { elementos_.erase(indice); }
 
     // The element; ErrorVB 340 when there is none.
     T& operator()(int indice) const {
@@ -74,8 +73,6 @@ public:
     }
     auto begin() const { return Iterador{elementos_.begin(), elementos_.end()}; }
     auto end() const { return Iterador{elementos_.end(), elementos_.end()}; }
-
-    QString Name() const { return nombre_; }
 
 private:
     using Mapa = std::map<int, QPointer<T>>;

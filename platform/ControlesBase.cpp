@@ -344,15 +344,6 @@ void ControlVB::TabIndex(int i) {
         f->AplicarOrdenTabulacion();
 }
 
-bool ControlVB::TabStop() const { return yo_->focusPolicy() & Qt::TabFocus; }
-
-void ControlVB::TabStop(bool v) {
-    const int p = yo_->focusPolicy();
-    if (p == Qt::NoFocus)
-        return;
-    yo_->setFocusPolicy(static_cast<Qt::FocusPolicy>(v ? (p | Qt::TabFocus) : (p & ~Qt::TabFocus)));
-}
-
 bool ControlVB::CausesValidation() const {
     const QVariant v = yo_->property(kCausesValidation);
     return !v.isValid() || v.toBool();
@@ -411,12 +402,6 @@ void ControlVB::FontItalic(bool v) {
     f.setItalic(v);
     yo_->setFont(f);
 }
-bool ControlVB::FontUnderline() const { return yo_->font().underline(); }
-void ControlVB::FontUnderline(bool v) {
-    QFont f = yo_->font();
-    f.setUnderline(v);
-    yo_->setFont(f);
-}
 
 void ControlVB::SetFocus() {
     if (!yo_->isVisible() || !yo_->isEnabled() || yo_->focusPolicy() == Qt::NoFocus)
@@ -424,8 +409,6 @@ void ControlVB::SetFocus() {
     yo_->setFocus(Qt::OtherFocusReason);
     ResolverValidacionPendiente();
 }
-
-void ControlVB::Refresh() { yo_->repaint(); }
 
 void ControlVB::ZOrder(int posicion) {
     if (posicion == 0)

@@ -50,7 +50,6 @@ constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
 constexpr int vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;
 constexpr int vbModeless = 0, vbModal = 1;
 constexpr int vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2;
-constexpr int vbDefault = 0, vbArrow = 1, vbHourglass = 11;
 constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
 constexpr int vbFormControlMenu = 0, vbFormCode = 1;
 // Colours: blue-green-red values (red in the low byte); the high bit marks a system colour.
@@ -152,8 +151,6 @@ public:
     void DataField(const QString& d) { dataField_ = d; }
     int TabIndex() const { return tabIndex_; }   // -1: after the numbered ones, in creation order
     void TabIndex(int i);
-    bool TabStop() const;
-    void TabStop(bool v);
     bool CausesValidation() const;
     void CausesValidation(bool v);
 
@@ -176,13 +173,10 @@ public:
     void FontBold(bool v);
     bool FontItalic() const;
     void FontItalic(bool v);
-    bool FontUnderline() const;
-    void FontUnderline(bool v);
 
     // Gives the control the focus and runs the Validate this needs; throws ErrorVB 5 when the control
     // cannot take the focus (hidden, disabled, its window not shown).
     void SetFocus();
-    void Refresh();
     void ZOrder(int posicion = 0);   // 0 to the front, 1 to the back
 
     // Whether the control has the focus as its window's events see it (after GotFocus, before LostFocus).

@@ -301,28 +301,6 @@ void FormularioVB::AplicarBordes() {
     }
 }
 
-long FormularioVB::BackColor() const {
-    return backColor_ ? *backColor_ : vb::ColorAVB(palette().color(QPalette::Window));
-}
-
-void FormularioVB::BackColor(long color) {
-    backColor_ = color;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, vb::ColorDesdeVB(color));
-    setPalette(p);
-    setAutoFillBackground(true);
-}
-
-void FormularioVB::MousePointer(int puntero) {
-    mousePointer_ = puntero;
-    if (puntero == vb::vbHourglass)
-        setCursor(Qt::WaitCursor);
-    else if (puntero == vb::vbArrow)
-        setCursor(Qt::ArrowCursor);
-    else
-        unsetCursor();
-}
-
 // ---------------------------------------------------------------------------------------------------
 
 std::vector<ControlVB*> FormularioVB::Controles() const {
@@ -336,14 +314,6 @@ std::vector<ControlVB*> FormularioVB::Controles() const {
 ControlVB* FormularioVB::Control(const QString& nombre, int indice) const {
     for (ControlVB* c : Controles())
         if (c->Name().compare(nombre, Qt::CaseInsensitive) == 0 && (indice < 0 || c->Index() == indice))
-            return c;
-    return nullptr;
-}
-
-ControlVB* FormularioVB::ActiveControl() const {
-    QWidget* f = focusWidget();
-    for (QWidget* x = f; x && x != this; x = x->parentWidget())
-        if (auto* c = dynamic_cast<ControlVB*>(x))
             return c;
     return nullptr;
 }

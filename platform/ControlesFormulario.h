@@ -25,11 +25,8 @@ public:
     explicit FormularioVB(QWidget* padre = nullptr, const QString& nombre = {});
     ~FormularioVB() override;
 
-    QString Name() const { return objectName(); }
     QString Caption() const { return windowTitle(); }
     void Caption(const QString& c) { setWindowTitle(c); }
-    QString Tag() const { return tag_; }
-    void Tag(const QString& t) { tag_ = t; }
     bool KeyPreview() const { return keyPreview_; }
     void KeyPreview(bool v) { keyPreview_ = v; }
 
@@ -71,18 +68,10 @@ public:
     void ControlBox(bool v);
     void ShowInTaskbar(bool v);
     void StartUpPosition(int p) { startUp_ = p; }
-    long BackColor() const;
-    void BackColor(long color);
-    int MousePointer() const { return mousePointer_; }
-    void MousePointer(int puntero);   // vbDefault, vbHourglass ...
-    bool Enabled() const { return isEnabled(); }
-    void Enabled(bool v) { setEnabled(v); }
-    bool Visible() const { return isVisible(); }
 
     // Controls.
     std::vector<ControlVB*> Controles() const;   // every wrapper of the window, in creation order
     ControlVB* Control(const QString& nombre, int indice = -1) const;   // by name (case ignored) and index
-    ControlVB* ActiveControl() const;
     // Chains the tab order by TabIndex (wrappers and widgets given one with FijarTabIndex); Show does it.
     void AplicarOrdenTabulacion();
     // Moves the focus to the next (or previous) control of the tab order, as Tab does, and runs the
@@ -107,7 +96,6 @@ private:
     void ColocarAlineados();
     void AplicarBordes();
     void Redimensionar(int ancho, int alto);
-    QString tag_;
     bool keyPreview_ = false;
     bool cargado_ = false;
     bool tecleoAnticipado_ = false;
@@ -118,7 +106,5 @@ private:
     bool minButton_ = true, maxButton_ = true, controlBox_ = true, showInTaskbar_ = true;
     int startUp_ = vb::vbStartUpWindowsDefault;
     int estadoInicial_ = vb::vbNormal;
-    std::optional<long> backColor_;
-    int mousePointer_ = 0;
     std::vector<std::pair<QPointer<QWidget>, int>> alineados_;
 };

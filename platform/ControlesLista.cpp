@@ -1,8 +1,6 @@
 #include "platform/ControlesLista.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -64,7 +62,6 @@ void ComboBox::Style(int estilo) {
     codigo_ = false;
     if (editable) {
         setCompleter(nullptr);
-        lineEdit()->setReadOnly(locked_);
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Disparar(Change); });
     }
 }
@@ -178,70 +175,9 @@ void ComboBox::Text(const QString& t) {
     ListIndex(i);
 }
 
-void ComboBox::Locked(bool v) {
-    locked_ = v;
-    if (isEditable())
-        lineEdit()->setReadOnly(v);
-}
-
-int ComboBox::SelStart() const {
-    if (!isEditable())
-        return 0;
-    return lineEdit()->hasSelectedText() ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
-}
-
-void ComboBox::SelStart(int n) {
-    if (!isEditable())
-        return;
-    lineEdit()->deselect();
-    lineEdit()->setCursorPosition(std::clamp(n, 0, static_cast<int>(currentText().size())));
-}
-
-int ComboBox::SelLength() const {
-    return isEditable() && lineEdit()->hasSelectedText() ? static_cast<int>(lineEdit()->selectedText().size()) : 0;
-}
-
-void ComboBox::SelLength(int n) {
-    if (!isEditable())
-        return;
-    const int inicio = SelStart();
-    lineEdit()->setSelection(inicio, std::clamp(n, 0, static_cast<int>(currentText().size()) - inicio));
-}
-
 void ComboBox::showPopup() {
     Disparar(DropDown);
-    if (!locked_)
-        QComboBox::showPopup();
-}
-
-void ComboBox::keyPressEvent(QKeyEvent* e) {
-    if (locked_) {
-        switch (e->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_F4:
-            e->accept();
-            return;
-        default:
-            if (!isEditable() && !e->text().isEmpty() && e->text().at(0).isPrint()) {
-                e->accept();
-                return;
-            }
-        }
-    }
-    QComboBox::keyPressEvent(e);
-}
-
-void ComboBox::wheelEvent(QWheelEvent* e) {
-    if (locked_) {
-        e->accept();
-        return;
-    }
-    QComboBox::wheelEvent(e);
+    QComboBox::showPopup();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -273,9 +209,7 @@ void ListBox::MultiSelect(int m) {
 void ListBox::AddItem(const QString& texto, int indice) {
     if (indice > count() || indice < -1)
         ErrorLlamada();
-    const int pos = indice >= 0 ? indice
-                    : sorted_ ? PosicionOrdenadaEn(count(), texto, [this](int i) { return item(i)->text(); })
-                              : count();
+    const int pos = indice >= 0 ? indice : count();
     insertItem(pos, texto);
     newIndex_ = pos;
 }
@@ -315,32 +249,6 @@ void ListBox::ListIndex(int indice) {
         setCurrentRow(indice, QItemSelectionModel::NoUpdate);
 }
 
-long ListBox::ItemData(int indice) const {
-    if (indice < 0 || indice >= count())
-        ErrorIndice();
-    return static_cast<long>(item(indice)->data(Qt::UserRole).toLongLong());
-}
-
-void ListBox::ItemData(int indice, long valor) {
-    if (indice < 0 || indice >= count())
-        ErrorIndice();
-    item(indice)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(valor));
-}
-
-void ListBox::Sorted(bool v) {
-    sorted_ = v;
-    if (!v || count() < 2)
-        return;
-    std::vector<ItemGuardado> items;
-    for (int i = 0; i < count(); ++i)
-        items.push_back({item(i)->text(), item(i)->data(Qt::UserRole)});
-    std::stable_sort(items.begin(), items.end(), PorTexto);
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        item(i)->setText(items[i].texto);
-        item(i)->setData(Qt::UserRole, items[i].dato);
-    }
-}
-
 bool ListBox::Selected(int indice) const {
     if (indice < 0 || indice >= count())
         ErrorIndice();
@@ -362,15 +270,4 @@ void ListBox::Selected(int indice, bool v) {
 
 int ListBox::SelCount() const { return static_cast<int>(selectedItems().size()); }
 
-int ListBox::TopIndex() const {
-    const QModelIndex i = indexAt(QPoint(0, 0));
-    return i.isValid() ? i.row() : 0;
-}
 
-void ListBox::TopIndex(int indice) {
-    if (indice < 0 || indice >= count())
-        ErrorValor();
-    scrollToItem(item(indice), QAbstractItemView::PositionAtTop);
-}
-
-QString ListBox::Text() const { return currentRow() >= 0 ? item(currentRow())->text() : QString(); }

@@ -35,20 +35,12 @@ public:
     // Editable styles: the typed text (raises Change). Drop-down list: chooses the item with that text
     // (case ignored); a text that is no item throws ErrorVB 383.
     void Text(const QString& t);
-    bool Locked() const { return locked_; }
-    void Locked(bool v);
-    int SelStart() const;
-    void SelStart(int n);
-    int SelLength() const;
-    void SelLength(int n);
 
     std::function<void()> Change;    // typed text changed (editable styles)
     std::function<void()> DropDown;  // the list opens
 
 protected:
     void showPopup() override;
-    void keyPressEvent(QKeyEvent* e) override;   // a locked box ignores the keys that change it
-    void wheelEvent(QWheelEvent* e) override;
     QPalette::ColorRole RolFondo() const override { return QPalette::Base; }
     QPalette::ColorRole RolTexto() const override { return QPalette::Text; }
 
@@ -56,7 +48,6 @@ private:
     int PosicionOrdenada(const QString& texto) const;
     int estilo_;
     bool sorted_ = false;
-    bool locked_ = false;
     int newIndex_ = -1;
     bool codigo_ = false;   // an index change made by the wrapper itself (no Click)
 };
@@ -76,17 +67,10 @@ public:
     void List(int indice, const QString& texto);
     int ListIndex() const { return currentRow(); }
     void ListIndex(int indice);   // -1 clears the choice; else ErrorVB 380 outside the list
-    long ItemData(int indice) const;
-    void ItemData(int indice, long valor);
     int NewIndex() const { return newIndex_; }
-    bool Sorted() const { return sorted_; }
-    void Sorted(bool v);
     bool Selected(int indice) const;          // ErrorVB 381 outside the list
     void Selected(int indice, bool v);
     int SelCount() const;
-    int TopIndex() const;
-    void TopIndex(int indice);
-    QString Text() const;   // the text of the ListIndex item
 
 protected:
     QPalette::ColorRole RolFondo() const override { return QPalette::Base; }
@@ -94,6 +78,5 @@ protected:
 
 private:
     int multiSelect_ = vb::vbMultiSelectNone;
-    bool sorted_ = false;
     int newIndex_ = -1;
 };

@@ -21,13 +21,6 @@ void BolsaPropiedades::WriteProperty(const QString& nombre, const QVariant& valo
     entradas_.emplace_back(nombre, valor);
 }
 
-bool BolsaPropiedades::Contiene(const QString& nombre) const {
-    for (const auto& e : entradas_)
-        if (e.first.compare(nombre, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QStringList BolsaPropiedades::Nombres() const {
     QStringList r;
     for (const auto& e : entradas_)

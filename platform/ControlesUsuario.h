@@ -15,7 +15,6 @@ public:
     QVariant ReadProperty(const QString& nombre, const QVariant& porDefecto = {}) const;
     // Saves the value; a value equal to the default is left out (and an older entry removed).
     void WriteProperty(const QString& nombre, const QVariant& valor, const QVariant& porDefecto = {});
-    bool Contiene(const QString& nombre) const;
     QStringList Nombres() const;
     void Limpiar() { entradas_.clear(); }
 

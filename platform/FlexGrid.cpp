@@ -464,16 +464,6 @@ void FlexGrid::ColAlignment(int c, int alineacion) {
     modelo_->ponerAlineacion(c, alineacion);
 }
 
-int FlexGrid::FixedAlignment(int c) const {
-    comprobarColumna(c);
-    return modelo_->alineacionFija(c);
-}
-
-void FlexGrid::FixedAlignment(int c, int alineacion) {
-    comprobarColumna(c);
-    if (alineacion < 0 || alineacion > 9) ValorNoValido("FlexGrid.FixedAlignment");
-    modelo_->ponerAlineacionFija(c, alineacion);
-}
 
 long FlexGrid::CellBackColor() const {
     comprobarCelda(row_, col_);
@@ -581,22 +571,6 @@ void FlexGrid::TopRow(int r) {
     const QModelIndex i = modelo_->index(objetivo - modelo_->desplF(), qc);
     if (i.isValid()) vista_->scrollTo(i, QAbstractItemView::PositionAtTop);
     hb->setValue(h);
-}
-
-int FlexGrid::LeftCol() const {
-    vista_->asegurarGeometria();
-    const int qc = vista_->horizontalHeader()->logicalIndexAt(0);
-    const int minimo = std::min(FixedCols(), std::max(0, Cols() - 1));
-    if (qc < 0) return minimo;
-    return std::max(qc + modelo_->desplC(), minimo);
-}
-
-void FlexGrid::LeftCol(int c) {
-    comprobarColumna(c);
-    const int objetivo = std::max(c, FixedCols());
-    if (objetivo >= Cols()) return;
-    vista_->asegurarGeometria();
-    vista_->horizontalScrollBar()->setValue(vista_->horizontalHeader()->sectionPosition(objetivo - modelo_->desplC()));
 }
 
 int FlexGrid::CellLeft() const {

@@ -33,8 +33,6 @@ constexpr int flexSelectionFree = 0, flexSelectionByRow = 1, flexSelectionByColu
 constexpr int flexResizeNone = 0, flexResizeColumns = 1, flexResizeRows = 2, flexResizeBoth = 3;
 // HighLight.
 constexpr int flexHighlightNever = 0, flexHighlightAlways = 1, flexHighlightWithFocus = 2;
-// FocusRect.
-constexpr int flexFocusNone = 0, flexFocusLight = 1, flexFocusHeavy = 2;
 }  // namespace vb
 
 class FlexGrid : public QWidget, public GeometriaTw<FlexGrid> {
@@ -85,9 +83,7 @@ public:
     int RowHeight(int r) const;                    // the height in use
     void RowHeight(int r, int twips);              // -1 default, 0 hides the row
     int ColAlignment(int c) const;                 // vb::flexAlign*; a new column is flexAlignGeneral
-    void ColAlignment(int c, int alineacion);
-    int FixedAlignment(int c) const;               // -1 until set (fixed cells then align left)
-    void FixedAlignment(int c, int alineacion);
+    void ColAlignment(int c, int alineacion);   // fixed cells align left
 
     // Colours of the current cell, as colour values (red + 256 green + 65536 blue); 0 is the default colour.
     long CellBackColor() const;
@@ -95,11 +91,9 @@ public:
     long CellForeColor() const;
     void CellForeColor(long color);
 
-    // Scrolling: the first non-fixed row and column in view.
+    // Scrolling: the first non-fixed row in view.
     int TopRow() const;
     void TopRow(int r);
-    int LeftCol() const;
-    void LeftCol(int c);
 
     // Place and size of the current cell in twips, relative to the control's top left corner.
     int CellLeft() const;
@@ -132,8 +126,6 @@ public:
     void SelectionMode(int modo);
     int AllowUserResizing() const { return allowUserResizing_; }
     void AllowUserResizing(int modo);
-    int FocusRect() const { return focusRect_; }
-    void FocusRect(int modo) { focusRect_ = modo; }
     int HighLight() const { return highLight_; }
     void HighLight(int modo);
     // False stops repainting and cell notifications to the view until set back to True.
@@ -211,7 +203,6 @@ private:
     int mouseRow_ = -1, mouseCol_ = -1;
     int selectionMode_ = 0;
     int allowUserResizing_ = 0;
-    int focusRect_ = 1;
     int highLight_ = 1;
     bool redraw_ = true;
     bool aplicando_ = false;      // sizes being set by code, not by the user

@@ -41,7 +41,6 @@ FlexGridModelo::FlexGridModelo(QObject* parent) : QAbstractTableModel(parent) {
     altos_.assign(2, -1);
     anchos_.assign(columnas_, -1);
     alineaciones_.assign(columnas_, kAlineacionGeneral);
-    alineacionesFijas_.assign(columnas_, -1);
 }
 
 void FlexGridModelo::ponerFilas(int n) {
@@ -69,7 +68,6 @@ void FlexGridModelo::ponerColumnas(int n) {
     for (auto& fila : celdas_) fila.resize(n);
     anchos_.resize(n, -1);
     alineaciones_.resize(n, kAlineacionGeneral);
-    alineacionesFijas_.resize(n, -1);
     columnas_ = n;
     endResetModel();
 }
@@ -141,7 +139,6 @@ void FlexGridModelo::cargar(const QStringList& encabezado, std::vector<QStringLi
     columnas_ = nuevasColumnas;
     anchos_.resize(columnas_, -1);
     alineaciones_.resize(columnas_, kAlineacionGeneral);
-    alineacionesFijas_.resize(columnas_, -1);
     std::vector<Fila> nuevas;
     nuevas.reserve(primeraFila + filas.size());
     for (int r = 0; r < primeraFila; ++r) {
@@ -186,13 +183,6 @@ void FlexGridModelo::ponerLetra(int r, int c, long color) {
 void FlexGridModelo::ponerAlineacion(int c, int a) {
     if (alineaciones_[c] == a) return;
     alineaciones_[c] = a;
-    sucio_ = true;
-    if (!silencio_) ponerSilencio(false);
-}
-
-void FlexGridModelo::ponerAlineacionFija(int c, int a) {
-    if (alineacionesFijas_[c] == a) return;
-    alineacionesFijas_[c] = a;
     sucio_ = true;
     if (!silencio_) ponerSilencio(false);
 }
@@ -251,8 +241,8 @@ QVariant FlexGridModelo::datoCelda(int r, int c, int role, bool fija) const {
         if (celda.letra != 0) return QBrush(vb::ColorDesdeVB(celda.letra));
         return {};
     case Qt::TextAlignmentRole: {
-        int a = fija ? alineacionesFijas_[c] : alineaciones_[c];
-        if (a < 0) a = 1;
+        // A fixed cell aligns left (flexAlignLeftCenter).
+        const int a = fija ? 1 : alineaciones_[c];
         return QVariant::fromValue(AlineacionQt(a, celda.texto));
     }
     default:

@@ -55,15 +55,12 @@ public:
     void ponerAncho(int c, int twips) { anchos_[c] = twips; }
     int alineacion(int c) const { return alineaciones_[c]; }
     void ponerAlineacion(int c, int a);
-    int alineacionFija(int c) const { return alineacionesFijas_[c]; }
-    void ponerAlineacionFija(int c, int a);
     int alto(int r) const { return altos_[r]; }
     void ponerAlto(int r, int twips);
     bool hayAltos() const { return altosPuestos_ > 0; }
 
     // While silent, cell changes emit nothing; leaving silence repaints everything once.
     void ponerSilencio(bool silencio);
-    bool silencio() const { return silencio_; }
 
     // Qt model.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -82,7 +79,6 @@ private:
     int fijasC_ = 1;
     std::vector<int> anchos_;
     std::vector<int> alineaciones_;
-    std::vector<int> alineacionesFijas_;
     std::vector<int> altos_;
     int altosPuestos_ = 0;
     bool silencio_ = false;

@@ -60,16 +60,6 @@ void Pestanas::TabVisible(int i, bool v) {
     setTabVisible(i, v);
 }
 
-bool Pestanas::TabEnabled(int i) const {
-    Comprobar(i);
-    return isTabEnabled(i);
-}
-
-void Pestanas::TabEnabled(int i, bool v) {
-    Comprobar(i);
-    setTabEnabled(i, v);
-}
-
 QWidget* Pestanas::Pagina(int i) const {
     Comprobar(i);
     return widget(i);

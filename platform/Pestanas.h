@@ -1,5 +1,5 @@
 #pragma once
-// Tab control: tabs counted from 0, each with a page that holds its controls; TabVisible, TabEnabled,
+// Tab control: tabs counted from 0, each with a page that holds its controls; TabVisible,
 // TabCaption ("&" marks the access key), the current Tab; Click(PreviousTab) whenever the current tab
 // changes, also from code.
 #include "platform/ControlesBase.h"
@@ -18,8 +18,6 @@ public:
     void TabCaption(int i, const QString& c);
     bool TabVisible(int i) const;
     void TabVisible(int i, bool v);
-    bool TabEnabled(int i) const;
-    void TabEnabled(int i, bool v);
     QWidget* Pagina(int i) const;                // the page that holds tab i's controls
 
     std::function<void(int PreviousTab)> Click;

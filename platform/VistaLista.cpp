@@ -243,26 +243,6 @@ ColumnHeader& EncabezadosColumna::Item(const QString& key) const {
     NoEncontrado();
 }
 
-void EncabezadosColumna::Remove(int indice) {
-    Item(indice);
-    const int n = Count();
-    QTreeWidgetItem* cab = vista_->headerItem();
-    for (int c = indice - 1; c < n - 1; ++c) {
-        cab->setText(c, cab->text(c + 1));
-        vista_->setColumnWidth(c, vista_->columnWidth(c + 1));
-        for (int i = 0; i < vista_->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = vista_->topLevelItem(i);
-            it->setText(c, it->text(c + 1));
-        }
-    }
-    columnas_.erase(columnas_.begin() + (indice - 1));
-    vista_->setColumnCount(std::max(1, n - 1));
-    if (n - 1 == 0)
-        cab->setText(0, QString());
-    for (int c = 0; c < Count(); ++c)
-        vista_->AplicarAlineacion(c);
-}
-
 void EncabezadosColumna::Clear() {
     columnas_.clear();
     vista_->setColumnCount(1);
@@ -329,8 +309,6 @@ void ListItem::AplicarIcono(const VistaLista* v) {
     QIcon icono;
     if (smallIcon_ && v->smallIcons_)
         icono = v->smallIcons_->Icono(smallIcon_);
-    else if (icon_ && v->icons_)
-        icono = v->icons_->Icono(icon_);
     setIcon(0, icono);
 }
 
@@ -342,36 +320,6 @@ void ListItem::SmallIcon(int indice) {
 void ListItem::SmallIcon(const QString& key) {
     VistaLista* v = Vista();
     SmallIcon(v && v->smallIcons_ ? v->smallIcons_->IndiceDeClave(key) : 0);
-}
-
-void ListItem::Icon(int indice) {
-    icon_ = std::max(0, indice);
-    AplicarIcono();
-}
-
-void ListItem::Icon(const QString& key) {
-    VistaLista* v = Vista();
-    Icon(v && v->icons_ ? v->icons_->IndiceDeClave(key) : 0);
-}
-
-long ListItem::ForeColor() const { return vb::ColorAVB(foreground(0).color()); }
-
-void ListItem::ForeColor(long color) {
-    for (int c = 0; c < std::max(1, columnCount()); ++c)
-        setForeground(c, vb::ColorDesdeVB(color));
-}
-
-void ListItem::Bold(bool v) {
-    for (int c = 0; c < std::max(1, columnCount()); ++c) {
-        QFont f = font(c);
-        f.setBold(v);
-        setFont(c, f);
-    }
-}
-
-void ListItem::EnsureVisible() {
-    if (VistaLista* v = Vista())
-        v->scrollToItem(this);
 }
 
 bool ListItem::operator<(const QTreeWidgetItem& otro) const {
@@ -395,7 +343,7 @@ bool ListItem::Menor(const ListItem& o, int c) const {
 // ---------------------------------------------------------------------------------------------------
 // ListItems
 
-ListItem& ElementosLista::Add(int index, const QString& key, const QString& text, int icon, int smallIcon) {
+ListItem& ElementosLista::Add(int index, const QString& key, const QString& text, int smallIcon) {
     if (index < 0 || index > Count() + 1)
         FueraDeLimites();
     if (!key.isEmpty())
@@ -407,7 +355,6 @@ ListItem& ElementosLista::Add(int index, const QString& key, const QString& text
     item->setText(0, text);
     vista_->insertTopLevelItem(index == 0 ? vista_->topLevelItemCount() : index - 1, item);
     vista_->PrepararItem(item);
-    item->icon_ = std::max(0, icon);
     item->smallIcon_ = std::max(0, smallIcon);
     item->AplicarIcono();
     if (vista_->sorted_)
@@ -415,11 +362,10 @@ ListItem& ElementosLista::Add(int index, const QString& key, const QString& text
     return *item;
 }
 
-ListItem* ElementosLista::Preparar(const QString& text, int icon, int smallIcon) {
+ListItem* ElementosLista::Preparar(const QString& text, int smallIcon) {
     auto* item = new ListItem;
     item->setText(0, text);
     vista_->PrepararItem(item);
-    item->icon_ = std::max(0, icon);
     item->smallIcon_ = std::max(0, smallIcon);
     item->AplicarIcono(vista_);
     return item;
@@ -625,17 +571,9 @@ void VistaLista::Checkboxes(bool v) {
     marcandoCheck_ = false;
 }
 
-void VistaLista::FullRowSelect(bool v) {
-    fullRowSelect_ = v;
-    setAllColumnsShowFocus(v);
-}
-
 void VistaLista::MultiSelect(bool v) {
     setSelectionMode(v ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
-
-bool VistaLista::HideColumnHeaders() const { return header()->isHidden(); }
-void VistaLista::HideColumnHeaders(bool v) { header()->setHidden(v); }
 
 void VistaLista::LabelEdit(int modo) {
     if (modo != vb::lvwAutomatic && modo != vb::lvwManual)
@@ -691,12 +629,6 @@ void VistaLista::SmallIcons(ListaImagenes* l) {
         static_cast<ListItem*>(topLevelItem(i))->AplicarIcono();
 }
 
-void VistaLista::Icons(ListaImagenes* l) {
-    icons_ = l;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        static_cast<ListItem*>(topLevelItem(i))->AplicarIcono();
-}
-
 ListItem* VistaLista::SelectedItem() const {
     const QList<QTreeWidgetItem*> sel = selectedItems();
     if (sel.isEmpty())
@@ -713,9 +645,4 @@ void VistaLista::SelectedItem(ListItem* item) {
     }
     setCurrentItem(item);
     item->setSelected(true);
-}
-
-ListItem* VistaLista::HitTest(double xTwips, double yTwips) const {
-    const QPoint p(TwipsAPixelesX(xTwips), TwipsAPixelesY(yTwips));
-    return static_cast<ListItem*>(itemAt(viewport()->mapFrom(this, p)));
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 namespace vb {
-constexpr int lvwIcon = 0, lvwSmallIcon = 1, lvwList = 2, lvwReport = 3;
 constexpr int lvwAscending = 0, lvwDescending = 1;
 constexpr int lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2;
 constexpr int lvwAutomatic = 0, lvwManual = 1;
@@ -41,7 +40,6 @@ public:
     Imagen& Item(const QString& key);       // ErrorVB 35601 when no picture has the key
     int IndiceDeClave(const QString& key) const;   // 0 when none
     void Remove(int indice);
-    void Clear() { imagenes_.clear(); }
     QIcon Icono(int indice) const;          // empty icon for 0 or an index outside
     int ImageWidth() const { return ancho_; }
     void ImageWidth(int pixeles) { ancho_ = pixeles; }
@@ -61,9 +59,6 @@ public:
     void Width(int twips);
     int Alignment() const { return alineacion_; }
     void Alignment(int a);          // lvwColumnLeft, lvwColumnRight, lvwColumnCenter (the first column stays left)
-    QString Key() const { return clave_; }
-    QString Tag() const { return tag_; }
-    void Tag(const QString& t) { tag_ = t; }
     int Index() const;              // 1-based
     int SubItemIndex() const { return Index() - 1; }
     int TipoOrden() const { return tipoOrden_; }
@@ -73,7 +68,7 @@ private:
     friend class EncabezadosColumna;
     explicit ColumnHeader(VistaLista* v) : vista_(v) {}
     VistaLista* vista_;
-    QString clave_, tag_;
+    QString clave_;
     int alineacion_ = vb::lvwColumnLeft;
     int tipoOrden_ = vb::lvwOrdenTexto;
 };
@@ -92,7 +87,6 @@ public:
     int Count() const { return static_cast<int>(columnas_.size()); }
     ColumnHeader& Item(int indice) const;            // 1-based; ErrorVB 35600 outside
     ColumnHeader& Item(const QString& key) const;    // ErrorVB 35601
-    void Remove(int indice);
     void Clear();
 
 private:
@@ -109,9 +103,6 @@ public:
     void Text(const QString& t);
     QString SubItems(int i) const;           // 1 .. ColumnHeaders.Count-1, else ErrorVB 380
     void SubItems(int i, const QString& t);
-    QString Key() const { return clave_; }
-    QString Tag() const { return tag_; }
-    void Tag(const QString& t) { tag_ = t; }
     bool Checked() const { return checked_; }
     void Checked(bool v);
     bool Selected() const { return isSelected(); }
@@ -120,14 +111,6 @@ public:
     int SmallIcon() const { return smallIcon_; }
     void SmallIcon(int indice);              // picture of the SmallIcons list, 0 none
     void SmallIcon(const QString& key);
-    int Icon() const { return icon_; }
-    void Icon(int indice);
-    void Icon(const QString& key);
-    long ForeColor() const;
-    void ForeColor(long color);
-    bool Bold() const { return font(0).bold(); }
-    void Bold(bool v);
-    void EnsureVisible();
     VistaLista* Vista() const;
 
     bool operator<(const QTreeWidgetItem& otro) const override;
@@ -140,19 +123,19 @@ private:
     ListItem() = default;
     void AplicarIcono();
     void AplicarIcono(const VistaLista* v);
-    QString clave_, tag_;
+    QString clave_;
     // The typed key of the sort column, worked out once per sort (NaN: the text shows no value).
     double claveOrden_ = 0;
     int tipoOrden_ = vb::lvwOrdenTexto;
-    int icon_ = 0, smallIcon_ = 0;
+    int smallIcon_ = 0;
     bool checked_ = false;
 };
 
 // The ListItems collection.
 class ElementosLista {
 public:
-    // index 0: at the end, else the 1-based position. icon/smallIcon: pictures of Icons/SmallIcons.
-    ListItem& Add(int index = 0, const QString& key = {}, const QString& text = {}, int icon = 0, int smallIcon = 0);
+    // index 0: at the end, else the 1-based position. smallIcon: a picture of SmallIcons.
+    ListItem& Add(int index = 0, const QString& key = {}, const QString& text = {}, int smallIcon = 0);
     int Count() const;
     ListItem& Item(int indice) const;           // 1-based; ErrorVB 35600 outside
     ListItem& Item(const QString& key) const;   // the key as given first, else case ignored; ErrorVB 35601
@@ -161,7 +144,7 @@ public:
     // A new item not yet in the list, prepared as Add prepares one (flags, check box, alignment, pictures).
     // Its texts may be set without the list repainting; AgregarPreparados puts it in. Many rows join the list
     // far faster this way than one Add each.
-    ListItem* Preparar(const QString& text = {}, int icon = 0, int smallIcon = 0);
+    ListItem* Preparar(const QString& text = {}, int smallIcon = 0);
     // Adds prepared items at the end, in their order, in one change of the list; the list owns them after.
     void AgregarPreparados(const QList<ListItem*>& items);
 
@@ -182,8 +165,6 @@ public:
     ListItem& ListItems(int i) { return elementos_.Item(i); }
     ListItem& ListItems(const QString& key) { return elementos_.Item(key); }
 
-    int View() const { return vista_; }
-    void View(int v) { vista_ = v; }   // every view shows as report view
     bool Sorted() const { return sorted_; }
     void Sorted(bool v);
     int SortKey() const { return sortKey_; }
@@ -195,27 +176,16 @@ public:
     void OrdenarAlPulsarEncabezado(bool v) { ordenarAlPulsar_ = v; }
     bool Checkboxes() const { return checkboxes_; }
     void Checkboxes(bool v);
-    bool FullRowSelect() const { return fullRowSelect_; }
-    void FullRowSelect(bool v);
-    bool GridLines() const { return gridLines_; }
-    void GridLines(bool v) { gridLines_ = v; }
-    bool HideSelection() const { return hideSelection_; }
-    void HideSelection(bool v) { hideSelection_ = v; }
     bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
     void MultiSelect(bool v);
-    bool HideColumnHeaders() const;
-    void HideColumnHeaders(bool v);
     int LabelEdit() const { return labelEdit_; }
     void LabelEdit(int modo);           // lvwAutomatic, lvwManual
     void StartLabelEdit();
     ListaImagenes* SmallIcons() const { return smallIcons_; }
     void SmallIcons(ListaImagenes* l);
-    ListaImagenes* Icons() const { return icons_; }
-    void Icons(ListaImagenes* l);
 
     ListItem* SelectedItem() const;     // nullptr when no item is selected
     void SelectedItem(ListItem* item);
-    ListItem* HitTest(double xTwips, double yTwips) const;
 
     std::function<void(ColumnHeader& columna)> ColumnClick;
     std::function<void(ListItem& item)> ItemClick, ItemCheck;
@@ -245,18 +215,14 @@ private:
 
     EncabezadosColumna encabezados_;
     ElementosLista elementos_;
-    int vista_ = vb::lvwReport;
     bool sorted_ = false;
     int sortKey_ = 0;
     int sortOrder_ = vb::lvwAscending;
     bool ordenarAlPulsar_ = false;
     bool checkboxes_ = false;
-    bool fullRowSelect_ = false;
-    bool gridLines_ = false;
-    bool hideSelection_ = true;
     int labelEdit_ = vb::lvwAutomatic;
     bool desordenado_ = false;
     bool ordenPendiente_ = false;
     bool marcandoCheck_ = false;
-    QPointer<ListaImagenes> smallIcons_, icons_;
+    QPointer<ListaImagenes> smallIcons_;
 };

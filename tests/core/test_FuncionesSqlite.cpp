@@ -347,3 +347,44 @@ TEST(FuncionesSqlite, UnaBaseEnCreacionNoSeVeAMedias) {
         EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.nueva*")}, QDir::Files).size(), 0) << "time " << vez;
     }
 }
+
+// SQL Server functions the SQLite engine does not give, through the program's connection (its rewriting and
+// functions): the reason SQLite gives, as docs/sqlserver-sqlite.md says it. A date part written as a bare word
+// is read as a column, so those are refused for that column; FORMAT is SQLite's own format(), printf's, and
+// runs with that meaning.
+TEST(FuncionesSqlite, LoQueSqliteNoDaDiceSuMotivo) {
+    BaseDePrueba base({}, {}, false);
+    auto d = base.Abrir();
+    struct Caso {
+        const char* sql;
+        const char* motivo;   // nullptr: it runs
+    };
+    const Caso casos[] = {
+        {"SELECT DATEADD(ms, 1, '2024-01-01')", "no such column: ms"},
+        {"SELECT DATEADD(millisecond, 1, '2024-01-01')", "no such column: millisecond"},
+        {"SELECT DATEDIFF(day, '2024-01-01', '2024-01-02')", "no such column: day"},
+        {"SELECT DATEPART(year, '2024-01-01')", "no such column: year"},
+        {"SELECT DATENAME(month, '2024-01-01')", "no such column: month"},
+        {"SELECT YEAR('2024-01-01')", "no such function: YEAR"},
+        {"SELECT MONTH('2024-01-01')", "no such function: MONTH"},
+        {"SELECT CHARINDEX('a', 'ba')", "no such function: CHARINDEX"},
+        {"SELECT STUFF('abc', 1, 1, 'x')", "no such function: STUFF"},
+        {"SELECT REPLICATE('a', 3)", "no such function: REPLICATE"},
+        {"SELECT SPACE(3)", "no such function: SPACE"},
+        {"SELECT FORMAT('%d', 7)", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        QString motivo;
+        try {
+            Recordset rs;
+            d->ObtenerRecordset(QString::fromUtf8(c.sql), rs);
+        } catch (const ErrorVB& e) {
+            motivo = e.Descripcion;
+        }
+        if (c.motivo)
+            EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.motivo))) << motivo.toStdString();
+        else
+            EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+    }
+}

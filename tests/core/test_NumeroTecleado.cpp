@@ -4,6 +4,7 @@
 
 #include "core/NumeroTecleado.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <memory>

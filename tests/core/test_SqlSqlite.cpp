@@ -85,15 +85,8 @@ struct Caso {
 const QString CRLF = QStringLiteral("\r\n");
 const QString CR = QStringLiteral("\r");
 
-std::vector<Caso> casos() {
-    const QString precios = QStringLiteral("SELECT IDLISTA, IDARTICULO, Precio1, IdRelvanta FROM V_MA_PRECIOS ORDER BY IDLISTA, IDARTICULO");
-    auto siExisteSinoInserta = [](const char* articulo, const char* precio) {
-        return QStringLiteral(" IF Exists(Select * from @admin_v_ma_Precios where idarticulo='%1' AND idlista='0001')\r\n"
-                              " UPDATE @admin_v_ma_Precios set Precio1=%2 , IdRelvanta=9 WHERE idlista='0001' AND idarticulo='%1' ELSE \r\n"
-                              " INSERT INTO @admin_v_ma_Precios (IDLISTA,NOMBRE,IDARTICULO,DESCRIPCIONARTICULO,Precio1,IdRelvanta)"
-                              " VALUES('0001','Lista 1','%1','x',%2,9)")
-            .arg(QLatin1String(articulo), QLatin1String(precio));
-    };
+// Single statements: TOP, ISNULL, CONVERT, with(nolock), brackets.
+std::vector<Caso> casosDeSentencias() {
     return {
         {"TOP 1 con CONVERT(FLOAT) y ORDER BY",
          {QStringLiteral("SELECT TOP 1 CONVERT(FLOAT,IDRELVANTA) AS IDRELVANTA FROM V_MV_relvanta ORDER BY IDRELVANTA DESC")},
@@ -138,6 +131,20 @@ std::vector<Caso> casos() {
         {"corchete cerrado doblado",
          {QStringLiteral("SELECT [Super]]Mercado] AS [Precio]]Competidor], [Otro] FROM Competencia")},
          {}, {QStringLiteral("99.5|1")}},
+    };
+}
+
+// IF EXISTS, batches, comments and the functions and operators SQL Server gives.
+std::vector<Caso> casosDeLotes() {
+    const QString precios = QStringLiteral("SELECT IDLISTA, IDARTICULO, Precio1, IdRelvanta FROM V_MA_PRECIOS ORDER BY IDLISTA, IDARTICULO");
+    auto siExisteSinoInserta = [](const char* articulo, const char* precio) {
+        return QStringLiteral(" IF Exists(Select * from @admin_v_ma_Precios where idarticulo='%1' AND idlista='0001')\r\n"
+                              " UPDATE @admin_v_ma_Precios set Precio1=%2 , IdRelvanta=9 WHERE idlista='0001' AND idarticulo='%1' ELSE \r\n"
+                              " INSERT INTO @admin_v_ma_Precios (IDLISTA,NOMBRE,IDARTICULO,DESCRIPCIONARTICULO,Precio1,IdRelvanta)"
+                              " VALUES('0001','Lista 1','%1','x',%2,9)")
+            .arg(QLatin1String(articulo), QLatin1String(precio));
+    };
+    return {
         {"IF EXISTS ... UPDATE ... ELSE INSERT: fila existente",
          {siExisteSinoInserta("A01", "12.5")}, precios, {QStringLiteral("0001|A01|12.5|9")}},
         {"IF EXISTS ... UPDATE ... ELSE INSERT: fila nueva",
@@ -247,6 +254,13 @@ std::vector<Caso> casos() {
                          "UPDATE V_MA_ARTICULOS SET PRECIO1 = 0 WHERE IDARTICULO = 'A03'")},
          QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE PRECIO1 = 0"), {QStringLiteral("A03")}},
     };
+}
+
+std::vector<Caso> casos() {
+    std::vector<Caso> r = casosDeSentencias();
+    for (Caso& c : casosDeLotes())
+        r.push_back(std::move(c));
+    return r;
 }
 
 QString verSentencias(const QString& sql) {

@@ -9,6 +9,12 @@
 #include "components/ListaSeleccion.h"
 #include "framework/Busquedas.h"
 #include "core/Errores.h"
+#include "support/ArchivoAjeno.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 namespace {
 
@@ -171,4 +177,129 @@ TEST_F(ArchivoBusquedas, ElInicioLoEscribeUnaVezYSiLaCarpetaNoSePuedeEscribirVaA
     EXPECT_EQ(r2, dir.filePath(QStringLiteral("config/consultas.qvl")));
     EXPECT_EQ(gConsultas().ArchivoDefiniciones(), r2);
     EXPECT_EQ(QFileInfo(r2).size(), 11 * 1202);
+}
+
+namespace {
+
+// What another may plant under the definition file's name, in the program folder or the user's.
+enum class Plantado { Tuberia, Enlace, EnlaceATuberia, EnlaceRoto, Carpeta };
+
+struct Ajenos {
+    QTemporaryDir aparte;
+    QString definiciones = aparte.filePath(QStringLiteral("ajenas.qvl"));   // a link's target: 11 records
+    QString tubo = aparte.filePath(QStringLiteral("tubo"));
+    QByteArray contenido;
+    Ajenos() {
+        const QString anterior = gConsultas().ArchivoDefiniciones();
+        gConsultas().FijarArchivoDefiniciones(definiciones);
+        GeneraArchivoBusquedas();
+        gConsultas().FijarArchivoDefiniciones(anterior);
+        QFile f(definiciones);
+        if (f.open(QIODevice::ReadOnly))
+            contenido = f.readAll();
+        EXPECT_TRUE(PlantarTuberia(tubo));
+    }
+    // Puts `p` at `ruta`; the fifos a call could get stuck on.
+    QStringList Plantar(Plantado p, const QString& ruta) const {
+        const QByteArray n = QFile::encodeName(ruta);
+        switch (p) {
+        case Plantado::Tuberia: EXPECT_TRUE(PlantarTuberia(ruta)); return {ruta, tubo};
+        case Plantado::Enlace: EXPECT_EQ(::symlink(QFile::encodeName(definiciones).constData(), n.constData()), 0); break;
+        case Plantado::EnlaceATuberia: EXPECT_EQ(::symlink(QFile::encodeName(tubo).constData(), n.constData()), 0); break;
+        case Plantado::EnlaceRoto: EXPECT_EQ(::symlink("/nada/en/ningun/lado.qvl", n.constData()), 0); break;
+        case Plantado::Carpeta: EXPECT_TRUE(QDir().mkpath(ruta)); break;
+        }
+        return {tubo};
+    }
+    // Whether `ruta` still holds what was planted, and the link's target what it held.
+    bool Intacto(Plantado p, const QString& ruta) const {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+            return false;
+        QFile f(definiciones);
+        const bool destino = f.open(QIODevice::ReadOnly) && f.readAll() == contenido && !contenido.isEmpty();
+        switch (p) {
+        case Plantado::Tuberia: return S_ISFIFO(st.st_mode) && destino;
+        case Plantado::Carpeta: return S_ISDIR(st.st_mode) && destino;
+        default: return S_ISLNK(st.st_mode) && destino;
+        }
+    }
+};
+
+const Plantado kPlantados[] = {Plantado::Tuberia, Plantado::Enlace, Plantado::EnlaceATuberia, Plantado::EnlaceRoto,
+                               Plantado::Carpeta};
+
+}  // namespace
+
+// Something else than a plain file under the name is never read (no link followed, no fifo waited on) nor
+// written through: the lists go without definitions, and a generation is refused.
+TEST_F(ArchivoBusquedas, SoloUnArchivoComunSeLeeOSeEscribe) {
+    for (const Plantado p : kPlantados) {
+        SCOPED_TRACE(static_cast<int>(p));
+        QTemporaryDir carpeta;
+        const QString nombre = carpeta.filePath(QStringLiteral("consultas.qvl"));
+        Ajenos ajenos;
+        const QStringList tubos = ajenos.Plantar(p, nombre);
+        gConsultas().FijarArchivoDefiniciones(nombre);
+        size_t leidas = 99;
+        EXPECT_TRUE(VuelveSinTuberias([&] { leidas = ListaSeleccion::LeerDefiniciones(nombre).size(); }, tubos));
+        EXPECT_EQ(leidas, 0u);
+        bool rehusada = false;
+        EXPECT_TRUE(VuelveSinTuberias(
+            [&] {
+                try {
+                    GeneraArchivoBusquedas();
+                } catch (const ErrorVB&) {
+                    rehusada = true;
+                }
+            },
+            tubos));
+        EXPECT_TRUE(rehusada);
+        EXPECT_TRUE(ajenos.Intacto(p, nombre));
+    }
+}
+
+// The start passes over a name so taken, leaving it as it is: in the program folder, to the user's folder;
+// in the user's folder (the program folder not writable), to no definitions at all.
+TEST_F(ArchivoBusquedas, ElInicioPasaDeLargoLoQueNoEsUnArchivoComun) {
+    for (const Plantado p : kPlantados) {
+        for (const bool enPrograma : {true, false}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(p)) + (enPrograma ? " in the program folder" : " in the user's"));
+            QTemporaryDir raiz;
+            const QString programa = raiz.filePath(QStringLiteral("programa"));
+            const QString usuario = raiz.filePath(QStringLiteral("config"));
+            ASSERT_TRUE(QDir().mkpath(usuario));
+            if (enPrograma) {
+                ASSERT_TRUE(QDir().mkpath(programa));
+            } else {
+                // A program "folder" where nothing can be created, even by an administrator.
+                QFile f(programa);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+            const QString planta = (enPrograma ? programa : usuario) + QStringLiteral("/consultas.qvl");
+            Ajenos ajenos;
+            const QStringList tubos = ajenos.Plantar(p, planta);
+            gIni().FijarCarpetaConfiguracion(usuario);
+            QString r;
+            bool error = false;
+            EXPECT_TRUE(VuelveSinTuberias(
+                [&] {
+                    try {
+                        r = PrepararArchivoBusquedas(programa);
+                    } catch (const ErrorVB&) {
+                        error = true;
+                    }
+                },
+                tubos));
+            gIni().FijarCarpetaConfiguracion(QString());
+            EXPECT_FALSE(error);
+            EXPECT_TRUE(ajenos.Intacto(p, planta));
+            const QString enUsuario = usuario + QStringLiteral("/consultas.qvl");
+            EXPECT_EQ(r, enUsuario);
+            EXPECT_EQ(gConsultas().ArchivoDefiniciones(), r);
+            if (enPrograma) {
+                EXPECT_EQ(ListaSeleccion::LeerDefiniciones(enUsuario).size(), 11u);
+            }
+        }
+    }
 }

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <sqlite3.h>
 
@@ -184,41 +183,44 @@ int PrioridadDelHilo(const char* nombre) {
 
 }  // namespace
 
-// The program holds the check started at its start until the window is first drawn: held, it has not read
-// the file (writes go ahead, as while it runs) and its thread already yields to the window's; let go, or
+// The program holds the check started at its start until the window is first drawn: held, it waits in its
+// hold without reading the file (writes go ahead) and its thread already yields to the window's; let go, or
 // past the longest hold, it reads the file and a damaged one is reported and written to no more. A held
 // check of another file is dropped at once when the connection opens this one, which is held in turn.
 TEST_F(ComprobacionBase, RetenidaHastaElPrimerPintadoLeeElArchivoAlSoltarla) {
-    enum class Fin { Soltada, PorTiempo };
+    // Let go by the test, the hold's limit is a minute: past it, the release was not heard.
+    constexpr int kLimiteAlSoltarMs = 60000;
     struct Caso {
         bool otroArchivo;
-        Fin fin;
-    } const casos[] = {{false, Fin::Soltada}, {true, Fin::Soltada}, {false, Fin::PorTiempo}};
+        FinRetencion fin;
+    } const casos[] = {{false, FinRetencion::Soltada}, {true, FinRetencion::Soltada}, {false, FinRetencion::PorTiempo}};
     for (const Caso& c : casos) {
+        const bool soltada = c.fin == FinRetencion::Soltada;
         SCOPED_TRACE(std::string("another file first: ") + (c.otroArchivo ? "yes" : "no") +
-                     (c.fin == Fin::Soltada ? ", let go" : ", never let go"));
+                     (soltada ? ", let go" : ", never let go"));
         base_ = std::make_unique<BaseDePrueba>(QStringList{}, QStringList{kArchivo});
         ASSERT_TRUE(base_->Valida() && Daniar(base_->Ruta()));
         BaseDePrueba otra(QStringList{}, QStringList{kArchivo});
         ASSERT_TRUE(otra.Valida());
         ServicioMensajes::LimpiarMostrados();
-        RetenerComprobacionBase();
+        RetenerComprobacionBase(soltada ? kLimiteAlSoltarMs : kRetencionMaximaMs);
         AdelantarComprobacionBase(c.otroArchivo ? otra.Ruta() : base_->Ruta());
         QElapsedTimer reloj;
         reloj.start();
         ASSERT_TRUE(base_->Conectar(gDatos(), QStringLiteral("juan")));
         IniciarComprobacionBase(gDatos());
         gDatos().Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso, Descripcion) VALUES ('antes', 'x')"));
-        QThread::msleep(300);
-        EXPECT_FALSE(ComprobacionBaseTerminada()) << "the check read the file before it was let go";
-        EXPECT_EQ(PrioridadDelHilo(kHiloComprobacion), kPrioridadComprobacion);
-        if (c.fin == Fin::Soltada)
+        if (soltada) {
+            ASSERT_TRUE(EsperarComprobacionRetenida()) << "the check went on to read the file while held";
+            EXPECT_EQ(PrioridadDelHilo(kHiloComprobacion), kPrioridadComprobacion);
             SoltarComprobacionBase();
+        }
         EXPECT_FALSE(EsperarComprobacionBase().isEmpty());
-        // The hold's limit is a time: the check read the file no sooner (a minimum, which a loaded machine
-        // only lengthens). How soon the connection opens past another file's held check is a speed, not
-        // asserted here.
-        if (c.fin == Fin::PorTiempo) {
+        // It read the file only once its hold ended as the case ends it: let go, or past the longest hold (a
+        // time no sooner than the limit, which a loaded machine only lengthens). How soon the connection opens
+        // past another file's held check is a speed, not asserted here.
+        EXPECT_EQ(FinDeRetencion(), c.fin);
+        if (!soltada) {
             EXPECT_GE(reloj.elapsed(), kRetencionMaximaMs);
         }
         QCoreApplication::processEvents();

@@ -25,6 +25,15 @@ protected:
             r << QStringLiteral("%1:%2/%3/%4").arg(f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString());
         return r;
     }
+    // " FROM V_MV_RELVANTA WHERE IdRelvanta = <numero>", and of one article of it.
+    static QString DeLaRelvanta(int numero) { return QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero); }
+    static QString De(int numero, const char* codigo) {
+        return DeLaRelvanta(numero) + QStringLiteral(" AND trim(IdArticulo) = '%1'").arg(QLatin1String(codigo));
+    }
+    // The steps of the whole survey, each driven by keys and clicks and checked in the database.
+    void PreciosTecleados(int numero, int ancho);
+    void FamiliaCargadaYFilasBorradas(int numero);
+    void InformeExportacionYFinalizacion(int numero);
 };
 
 // The "Proxima Fila" box of the maximized window's header.
@@ -34,29 +43,10 @@ QPoint ProximaFila(int anchoVentana) {
 }
 const QPoint kGrillaVacia(600, 600);   // below the rows: gives the grid the focus, keeps its current cell
 
-TEST_P(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
-    proceso_robot::Sqlite db(base);
-    const int numero = ProximoNumero();
-    const QString nro8 = Numero8(numero);
-    const QString deLaRelvanta = QStringLiteral(" FROM V_MV_RELVANTA WHERE IdRelvanta = %1").arg(numero);
-    auto de = [&](const char* codigo) {
-        return deLaRelvanta + QStringLiteral(" AND trim(IdArticulo) = '%1'").arg(QLatin1String(codigo));
-    };
-    int cx = 0, cy = 0, ancho = 0, alto = 0;
-    ASSERT_TRUE(x.AreaVentanaActiva(cx, cy, ancho, alto));
-
-    // The header typed field by field; Enter on the load button loads (and reserves the number).
-    EncabezadoNuevo();
-    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
-    ASSERT_TRUE(EsperarQuieto());   // the load over before F6 (keys typed during it would reach the grid after it)
-
-    // F6 with the focus in the grid just after the load opens the filter dialog once; Escape leaves it.
-    x.Tecla(QStringLiteral("F6"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
-    x.Tecla(QStringLiteral("Escape"));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
-    ASSERT_TRUE(x.EsperarSinVentana(kFiltros));
-
+// "Proxima Fila" off and on, a pick list, a comment, copy down and the Delete key.
+void RecorridoReal::PreciosTecleados(int numero, int ancho) {
+    const QString deLaRelvanta = DeLaRelvanta(numero);
+    auto de = [&](const char* codigo) { return De(numero, codigo); };
     // "Proxima Fila" off: Enter after a code goes to the first competitor, after the third one to the next
     // row's code; typed ahead with no pause between keys, as a barcode scanner sends them: each Enter's
     // handler must leave the keys after it queued, or they land in the cell it is leaving.
@@ -116,7 +106,13 @@ TEST_P(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     ASSERT_NO_FATAL_FAILURE(BorrarFila({QStringLiteral("Down")}));
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1002"), 0));
     EXPECT_EQ(Precios(numero), (QStringList{QStringLiteral("1001:2500/2650/2700"), QStringLiteral("1011:0/1500/2700")}));
+}
 
+// A family loaded from the filter dialog, rows deleted on other pages and on the row a find leaves.
+void RecorridoReal::FamiliaCargadaYFilasBorradas(int numero) {
+    proceso_robot::Sqlite db(base);
+    const QString deLaRelvanta = DeLaRelvanta(numero);
+    auto de = [&](const char* codigo) { return De(numero, codigo); };
     // F6 again, from the grid after its editing: a family typed and Alt+A loads it.
     x.Tecla(QStringLiteral("F6"));
     ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
@@ -169,7 +165,13 @@ TEST_P(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     ASSERT_NO_FATAL_FAILURE(BorrarFila());
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), antes - 1);
+}
 
+// The report previewed, the grid exported, the relvanta finalized.
+void RecorridoReal::InformeExportacionYFinalizacion(int numero) {
+    proceso_robot::Sqlite db(base);
+    const QString nro8 = Numero8(numero);
+    const QString deLaRelvanta = DeLaRelvanta(numero);
     // The report previewed (F7) and closed with Escape.
     x.Tecla(QStringLiteral("F7"));
     ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Relvanta ") + nro8));
@@ -212,6 +214,30 @@ TEST_P(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1001"))).toDouble(), 2500);
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT IdRelvanta") + lista.arg(QLatin1String("1001"))).toInt(), numero);
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT Precio3") + lista.arg(QLatin1String("1011"))).toDouble(), 1500);
+}
+
+TEST_P(RecorridoReal, LaEncuestaEnteraDesdeElTecladoQuedaEnLaBase) {
+    proceso_robot::Sqlite db(base);
+    const int numero = ProximoNumero();
+    const QString nro8 = Numero8(numero);
+    int cx = 0, cy = 0, ancho = 0, alto = 0;
+    ASSERT_TRUE(x.AreaVentanaActiva(cx, cy, ancho, alto));
+
+    // The header typed field by field; Enter on the load button loads (and reserves the number).
+    EncabezadoNuevo();
+    ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT trim(USUARIO) <> '' FROM V_MV_CTROL_CPTE WHERE TC = 'FRRV' AND NUMERO = '%1'").arg(nro8), 1));
+    ASSERT_TRUE(EsperarQuieto());   // the load over before F6 (keys typed during it would reach the grid after it)
+
+    // F6 with the focus in the grid just after the load opens the filter dialog once; Escape leaves it.
+    x.Tecla(QStringLiteral("F6"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros));
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+    ASSERT_TRUE(x.EsperarSinVentana(kFiltros));
+
+    ASSERT_NO_FATAL_FAILURE(PreciosTecleados(numero, ancho));
+    ASSERT_NO_FATAL_FAILURE(FamiliaCargadaYFilasBorradas(numero));
+    ASSERT_NO_FATAL_FAILURE(InformeExportacionYFinalizacion(numero));
 
     // The close box: the reservation is released and the access log closed.
     ASSERT_TRUE(CajaDeCierre());
