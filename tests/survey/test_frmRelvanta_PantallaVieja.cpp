@@ -5,6 +5,10 @@
 // taken as unchanged without reading its row.
 #include "PruebaRelvanta.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
 #include "grid/QvDbGrid.h"
 #include "platform/FlexGrid.h"
 #include "core/Vb.h"
@@ -57,6 +61,19 @@ protected:
     void Enter() {
         int codigo = vb::vbKeyReturn, shift = 0;
         V().QvDbGrid1_txtEditKeyDown(codigo, shift);
+    }
+    // A key as the window system sends it to the editor: pressed and let go, with the text it types.
+    struct Tecla {
+        int qt;
+        Qt::KeyboardModifiers mods;
+        const char* texto;
+    };
+    void Pulsar(const Tecla& t) {
+        const QString texto = QString::fromLatin1(t.texto);
+        QKeyEvent baja(QEvent::KeyPress, t.qt, t.mods, texto);
+        QApplication::sendEvent(&Editor(), &baja);
+        QKeyEvent sube(QEvent::KeyRelease, t.qt, t.mods, texto);
+        QApplication::sendEvent(&Editor(), &sube);
     }
     // The questions about another workstation's change shown since the last script.
     static std::vector<QString> Preguntas() {
@@ -150,4 +167,44 @@ TEST_F(PantallaVieja, CompletarSobreFilasCambiadasEnOtraEstacionPregunta) {
     EXPECT_EQ(Guardado(3), Moneda(888));
     EXPECT_EQ(G().TextMatrix(2, Col::Relvanta1), DatosRelvanta::TextoPrecio(doce));
     EXPECT_EQ(G().TextMatrix(3, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda(888)));
+}
+
+// Keys that only move, select or copy leave a cell passed over: no edit is pending and Enter on a stale screen
+// asks nothing, another workstation's price staying. A paste is the clerk's entry even when it puts back the
+// very text the cell shows (Ctrl+V or Shift+Insert over the selection): asked about.
+TEST_F(PantallaVieja, SoloLoQueEscribeHaceSuyaUnaCeldaPasada) {
+    ASSERT_NO_FATAL_FAILURE(AbrirRelvanta2());
+    const Tecla ctrlA{Qt::Key_A, Qt::ControlModifier, "\x01"}, ctrlC{Qt::Key_C, Qt::ControlModifier, "\x03"},
+        ctrlV{Qt::Key_V, Qt::ControlModifier, "\x16"}, shiftInsert{Qt::Key_Insert, Qt::ShiftModifier, ""},
+        inicio{Qt::Key_Home, Qt::NoModifier, ""}, izquierda{Qt::Key_Left, Qt::ShiftModifier, ""},
+        ctrlInsert{Qt::Key_Insert, Qt::ControlModifier, ""};
+    const struct {
+        const char* nombre;
+        std::vector<Tecla> teclas;
+        bool suya;
+    } casos[] = {
+        {"Ctrl+A, Ctrl+C", {ctrlA, ctrlC}, false},
+        {"Home, Shift+Left, Ctrl+Insert", {inicio, izquierda, ctrlInsert}, false},
+        {"Ctrl+A, Ctrl+V", {ctrlA, ctrlV}, true},
+        {"Ctrl+A, Shift+Insert", {ctrlA, shiftInsert}, true},
+    };
+    int fila = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        OtraEstacion(fila, QStringLiteral("4321"));
+        IrA(fila);
+        const QString visto = G().TextMatrix(fila, Col::Relvanta1);
+        QGuiApplication::clipboard()->setText(visto);
+        ASSERT_NO_FATAL_FAILURE(AbrirEditor(vb::vbKeyReturn));
+        for (const Tecla& t : c.teclas)
+            Pulsar(t);
+        ASSERT_EQ(Editor().Text(), visto);
+        EXPECT_EQ(V().EdicionPendiente(), c.suya);
+        ServicioMensajes::Guionizar({vb::vbNo});
+        Enter();
+        EXPECT_EQ(Preguntas().size(), c.suya ? 1u : 0u);
+        EXPECT_EQ(Guardado(fila), Moneda(4321));
+        EXPECT_FALSE(Editor().Visible());
+        ++fila;
+    }
 }
