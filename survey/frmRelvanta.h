@@ -322,6 +322,10 @@ private:
     // its cell it opened with: such a text is set against what is stored now, even when the cell shows it.
     bool mEditorDelOperador = false;
     bool mGuardandoCelda = false;   // GuardarCeldaEditada is running
+    // Copy down is storing its rows: a row found deleted meanwhile reloads the page only once the copy is over, so
+    // that the rows still to copy stay the ones selected, each set against the value the clerk saw there.
+    bool mCopiando = false;
+    bool mRecargarAlTerminar = false;
     DatosRelvanta::OrigenTexto OrigenEditor() const;
 
     // The values behind the grid's cells (frmRelvanta_Valores.cpp). The cells of the comment and the prices

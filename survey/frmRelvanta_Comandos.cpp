@@ -411,7 +411,10 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
     case EstadoGuardado::FilaInexistente:
         // The user was told; the page shows what is stored now, the row's text gone with the row.
         QvDbGrid1->TxtEdit->Visible(false);
-        QvDbGrid1->CargarPaginas();
+        if (mCopiando)
+            mRecargarAlTerminar = true;
+        else
+            QvDbGrid1->CargarPaginas();
         return r.Estado;
     case EstadoGuardado::Finalizada:
         // The user was told; the cell shows what is stored, and the window the relvanta finalized.

@@ -208,3 +208,39 @@ TEST_F(PantallaVieja, SoloLoQueEscribeHaceSuyaUnaCeldaPasada) {
         ++fila;
     }
 }
+
+// Copy down from row 1 over rows 2 to 4 after another workstation deleted row 2 and stored 777 on row 3: the
+// gone row is told, row 3 is asked about (No keeps 777), row 4 takes the copy, and nothing reaches row 5, outside
+// the selection. The grid then shows what is stored.
+TEST_F(PantallaVieja, CompletarSobreUnaFilaBorradaEnOtraEstacionSigueEnLasElegidas) {
+    ASSERT_NO_FATAL_FAILURE(AbrirRelvanta2());
+    const Moneda doce = Moneda::DesdeTexto(QStringLiteral("12.5"));
+    const QString id2 = Id(2), id3 = Id(3), id4 = Id(4), id5 = Id(5);
+    const Moneda quinta = Guardado(5);
+    ASSERT_NE(quinta, doce);
+    Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = %1;").arg(id2));
+    OtraEstacion(3, QStringLiteral("777"));
+    IrA(1);
+    G().RowSel(4);
+    ServicioMensajes::Guionizar({vb::vbYes, vb::vbOK, vb::vbNo});
+    V().cmdCompletar_Click();
+    const auto precio = [&](const QString& id) {
+        return Moneda::DesdeTexto(Valor(QStringLiteral("SELECT Relvanta1 FROM V_MV_RELVANTA WHERE ID = ") + id).toString());
+    };
+    EXPECT_EQ(precio(id3), Moneda(777));
+    EXPECT_EQ(precio(id4), doce);
+    EXPECT_EQ(precio(id5), quinta);
+    ASSERT_EQ(Preguntas().size(), 1u);
+    EXPECT_TRUE(Preguntas()[0].contains(DatosRelvanta::TextoPrecio(Moneda(777))));
+    int idas = 0;
+    for (const QString& t : Textos())
+        idas += t.contains(QStringLiteral("ya no existe"));
+    EXPECT_EQ(idas, 1);
+    EXPECT_EQ(Textos().back(), QStringLiteral("Proceso Finalizado!!!"));
+    // The grid shows what is stored: row 2 gone, row 3's 777.
+    for (int f = G().FixedRows(); f < G().Rows(); ++f) {
+        EXPECT_NE(G().TextMatrix(f, Col::Id), id2);
+        if (G().TextMatrix(f, Col::Id) == id3)
+            EXPECT_EQ(G().TextMatrix(f, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda(777)));
+    }
+}
