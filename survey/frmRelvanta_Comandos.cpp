@@ -563,9 +563,11 @@ bool frmRelvanta::GuardarCeldaEditada() {
         editor.Visible(false);
         return true;
     }
-    // An empty text on a row without an article has nothing to store. Otherwise the cell then shows what is
-    // stored: the save writes it there.
-    if (!(vb::Trim(editor.Text()).isEmpty() && vb::Trim(codigo).isEmpty())) {
+    // An empty text on a row without an article, not stored yet, has nothing to store. Otherwise the cell then
+    // shows what is stored: the save writes it there (a stored row's cell emptied is a change like any other).
+    DatosRelvanta::FilaGrilla guardada;
+    EjecutarPasos({{[&] { guardada.Id = g.TextMatrix(fila, Col::Id); }}}, PasarDeLargo);
+    if (!(vb::Trim(editor.Text()).isEmpty() && vb::Trim(codigo).isEmpty() && guardada.IdGuardado() <= 0)) {
         const EstadoGuardado e = UpdateaCampo(editor);
         // A row gone, another workstation's value kept by the clerk, or the relvanta finalized by another
         // workstation: told, and nothing more to store here.

@@ -244,3 +244,38 @@ TEST_F(PantallaVieja, CompletarSobreUnaFilaBorradaEnOtraEstacionSigueEnLasElegid
             EXPECT_EQ(G().TextMatrix(f, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda(777)));
     }
 }
+
+// A row stored without an article (a comment typed on the empty last row): its comment cleared by the clerk is
+// a change like any other, over another workstation's comment asked about (No keeps it, and the cell shows it;
+// Yes stores it cleared); never left unstored with the cell showing it empty.
+TEST_F(PantallaVieja, LaCeldaVaciadaDeUnaFilaSinArticuloSeGuarda) {
+    ASSERT_NO_FATAL_FAILURE(AbrirRelvanta2());
+    int insertar = vb::vbKeyInsert;
+    V().MsflexKey(insertar);
+    const int fila = G().Rows() - 1;
+    G().Row(fila);
+    G().Col(Col::Comentario);
+    ASSERT_NO_FATAL_FAILURE(AbrirEditor('n', QStringLiteral("nota")));
+    Enter();
+    const QString id = G().TextMatrix(fila, Col::Id);
+    ASSERT_FALSE(id.isEmpty());
+    const QString comentario = QStringLiteral("SELECT COALESCE(Comentario, 'NULL') FROM V_MV_RELVANTA WHERE ID = ") + id;
+    ASSERT_EQ(Valor(comentario).toString(), QStringLiteral("nota"));
+
+    for (const int respuesta : {vb::vbNo, vb::vbYes}) {
+        SCOPED_TRACE(respuesta);
+        Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Comentario = 'de la otra %1' WHERE ID = %2;").arg(respuesta).arg(id));
+        G().Row(fila);
+        G().Col(Col::Comentario);
+        ServicioMensajes::Guionizar({respuesta});
+        ASSERT_NO_FATAL_FAILURE(AbrirEditor(vb::vbKeyReturn));
+        int borrar = vb::vbKeyBack;
+        V().QvDbGrid1_txtEditKeyPress(borrar);
+        Editor().Text(QString());
+        Enter();
+        EXPECT_EQ(Preguntas().size(), 1u);
+        const QString queda = respuesta == vb::vbNo ? QStringLiteral("de la otra %1").arg(respuesta) : QStringLiteral("NULL");
+        EXPECT_EQ(Valor(comentario).toString(), queda);
+        EXPECT_EQ(G().TextMatrix(fila, Col::Comentario), respuesta == vb::vbNo ? queda : QString());
+    }
+}
