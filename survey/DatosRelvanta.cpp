@@ -775,7 +775,9 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     // the screen's value and asks when another workstation's stands there.
     const QVariant nuevo = ValorGuardado(columna, valor, imp);
     const bool conValores = !nueva && fila.Valores && fila.Valores->Id == id;
-    if (origen == OrigenTexto::Celda && conValores && MismoValor(columna, fila.Valores->Guardado(columna), nuevo))
+    // Without the row's values (a page whose read failed) the cell's text is all this screen holds of it.
+    if (origen == OrigenTexto::Celda && !nueva &&
+        (conValores ? MismoValor(columna, fila.Valores->Guardado(columna), nuevo) : !tecleado))
         return {EstadoGuardado::SinCambios, id, fila.Valores};
 
     const QString codigo = vb::Trim(f.IdArticulo);

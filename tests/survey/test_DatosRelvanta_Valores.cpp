@@ -183,19 +183,24 @@ protected:
 }  // namespace
 
 // Enter on a cell the clerk passed over (the editor holds the cell's text as it opened) writes nothing and asks
-// nothing: another workstation's price stays.
+// nothing: another workstation's price stays. So also on a page whose values could not be read (the cells then
+// hold the grid's own text).
 TEST_F(ValoresDeOtraEstacion, PasarPorUnaCeldaNoLaEscribe) {
-    const FilaGrilla f = Leida();
-    OtraEstacion(QStringLiteral("Relvanta1"), QStringLiteral("4321"));
-    OtraEstacion(QStringLiteral("Comentario"), QStringLiteral("'de la otra'"));
-    for (const ColumnaEditable c : {ColumnaEditable::Relvanta1, ColumnaEditable::Comentario}) {
-        const ResultadoGuardado r = Pasar(f, c);
-        EXPECT_EQ(r.Estado, EstadoGuardado::SinCambios);
-        EXPECT_TRUE(r.Guardada());
+    FilaGrilla sinValores = Leida();
+    sinValores.Valores.reset();
+    for (const FilaGrilla& f : {Leida(), sinValores}) {
+        SCOPED_TRACE(f.Valores.has_value());
+        OtraEstacion(QStringLiteral("Relvanta1"), QStringLiteral("4321"));
+        OtraEstacion(QStringLiteral("Comentario"), QStringLiteral("'de la otra'"));
+        for (const ColumnaEditable c : {ColumnaEditable::Relvanta1, ColumnaEditable::Comentario}) {
+            const ResultadoGuardado r = Pasar(f, c);
+            EXPECT_EQ(r.Estado, EstadoGuardado::SinCambios);
+            EXPECT_TRUE(r.Guardada());
+        }
+        EXPECT_EQ(Guardado(QStringLiteral("Relvanta1")), QStringLiteral("4321"));
+        EXPECT_EQ(Guardado(QStringLiteral("Comentario")), QStringLiteral("de la otra"));
+        EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
     }
-    EXPECT_EQ(Guardado(QStringLiteral("Relvanta1")), QStringLiteral("4321"));
-    EXPECT_EQ(Guardado(QStringLiteral("Comentario")), QStringLiteral("de la otra"));
-    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }
 
 // The price the screen still shows, typed by the clerk (the one seen at the competitor) in any writing, over one
