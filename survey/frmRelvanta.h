@@ -247,6 +247,10 @@ public:
     void QvDbGrid1_MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
     void QvDbGrid1_MSFlexGridRowColChange();
     void QvDbGrid1_txtEditChange();
+    // A person's edit of the editor box (typed, pasted by keys or by its menu, dropped), even one that leaves its
+    // text as it was (a price typed or pasted over itself): the clerk's entry. Keys that only select or copy
+    // make none.
+    void QvDbGrid1_txtEditEditado();
     void QvDbGrid1_txtEditGotFocus();
     void QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift);
     void QvDbGrid1_txtEditKeyPress(int& KeyAscii);

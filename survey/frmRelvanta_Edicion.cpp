@@ -337,15 +337,14 @@ DatosRelvanta::OrigenTexto frmRelvanta::OrigenEditor() const {
 
 void frmRelvanta::QvDbGrid1_txtEditChange() { mEditorDelOperador = true; }
 
+void frmRelvanta::QvDbGrid1_txtEditEditado() { mEditorDelOperador = true; }
+
 void frmRelvanta::QvDbGrid1_txtEditGotFocus() {
     mEditorConFoco = true;
     EnlazarEditor();
 }
 
-void frmRelvanta::QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift) {
-    // Shift+Insert pastes, typing no character: the clerk's entry even when it puts back the text the box holds.
-    if (KeyCode == vb::vbKeyInsert && Shift == vb::vbShiftMask)
-        mEditorDelOperador = true;
+void frmRelvanta::QvDbGrid1_txtEditKeyDown(int& KeyCode, int&) {
     if (KeyCode == vb::vbKeyEscape) {
         EditKeyCode(KeyCode);
         return;
@@ -362,11 +361,6 @@ void frmRelvanta::QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift) {
 
 void frmRelvanta::QvDbGrid1_txtEditKeyPress(int& KeyAscii) {
     EnlazarEditor();
-    // A character, even one that leaves the text as it was (the same price typed over itself), and a paste make it
-    // the clerk's; the keys that only select or copy (Ctrl+A, Ctrl+C) leave a cell passed over as it was.
-    constexpr int kPegar = 22;   // Ctrl+V
-    if (KeyAscii >= 32 || KeyAscii == kPegar)
-        mEditorDelOperador = true;
     // Enter and Escape are handled on key down; the box keeps no line breaks.
     if (KeyAscii == vb::vbKeyReturn || KeyAscii == vb::vbKeyEscape) {
         KeyAscii = 0;

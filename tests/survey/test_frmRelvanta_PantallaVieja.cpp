@@ -131,9 +131,10 @@ TEST_F(PantallaVieja, ElPrecioQueLaPantallaMuestraTecleadoSeComparaConLoGuardado
     IrA(1);
     ServicioMensajes::Guionizar({vb::vbNo});
     ASSERT_NO_FATAL_FAILURE(AbrirEditor(vb::vbKeyReturn));
+    Pulsar({Qt::Key_A, Qt::ControlModifier, "\x01"});
     for (const QChar c : visto) {
-        int tecla = c.unicode();
-        V().QvDbGrid1_txtEditKeyPress(tecla);
+        const QByteArray letra = QString(c).toLatin1();
+        Pulsar({c.unicode(), Qt::NoModifier, letra.constData()});
     }
     ASSERT_EQ(Editor().Text(), visto);
     Enter();
@@ -170,8 +171,9 @@ TEST_F(PantallaVieja, CompletarSobreFilasCambiadasEnOtraEstacionPregunta) {
 }
 
 // Keys that only move, select or copy leave a cell passed over: no edit is pending and Enter on a stale screen
-// asks nothing, another workstation's price staying. A paste is the clerk's entry even when it puts back the
-// very text the cell shows (Ctrl+V or Shift+Insert over the selection): asked about.
+// asks nothing, another workstation's price staying. What the clerk types or pastes is the clerk's entry even when
+// it puts back the very text the cell shows (its last character typed over itself; Ctrl+V, Shift+Insert or the
+// box's menu over the selection): asked about.
 TEST_F(PantallaVieja, SoloLoQueEscribeHaceSuyaUnaCeldaPasada) {
     ASSERT_NO_FATAL_FAILURE(AbrirRelvanta2());
     const Tecla ctrlA{Qt::Key_A, Qt::ControlModifier, "\x01"}, ctrlC{Qt::Key_C, Qt::ControlModifier, "\x03"},
@@ -181,12 +183,16 @@ TEST_F(PantallaVieja, SoloLoQueEscribeHaceSuyaUnaCeldaPasada) {
     const struct {
         const char* nombre;
         std::vector<Tecla> teclas;
+        bool menu;     // then the box's menu pastes
+        bool encima;   // then the selected last character is typed again
         bool suya;
     } casos[] = {
-        {"Ctrl+A, Ctrl+C", {ctrlA, ctrlC}, false},
-        {"Home, Shift+Left, Ctrl+Insert", {inicio, izquierda, ctrlInsert}, false},
-        {"Ctrl+A, Ctrl+V", {ctrlA, ctrlV}, true},
-        {"Ctrl+A, Shift+Insert", {ctrlA, shiftInsert}, true},
+        {"Ctrl+A, Ctrl+C", {ctrlA, ctrlC}, false, false, false},
+        {"Home, Shift+Left, Ctrl+Insert", {inicio, izquierda, ctrlInsert}, false, false, false},
+        {"Ctrl+A, Ctrl+V", {ctrlA, ctrlV}, false, false, true},
+        {"Ctrl+A, Shift+Insert", {ctrlA, shiftInsert}, false, false, true},
+        {"Ctrl+A, the menu's Paste", {ctrlA}, true, false, true},
+        {"Shift+Left, the last character over itself", {izquierda}, false, true, true},
     };
     int fila = 1;
     for (const auto& c : casos) {
@@ -198,6 +204,12 @@ TEST_F(PantallaVieja, SoloLoQueEscribeHaceSuyaUnaCeldaPasada) {
         ASSERT_NO_FATAL_FAILURE(AbrirEditor(vb::vbKeyReturn));
         for (const Tecla& t : c.teclas)
             Pulsar(t);
+        if (c.menu)
+            Editor().paste();   // what the menu's Paste runs
+        if (c.encima) {
+            const QByteArray ultimo = visto.right(1).toLatin1();
+            Pulsar({ultimo.at(0), Qt::NoModifier, ultimo.constData()});
+        }
         ASSERT_EQ(Editor().Text(), visto);
         EXPECT_EQ(V().EdicionPendiente(), c.suya);
         ServicioMensajes::Guionizar({vb::vbNo});

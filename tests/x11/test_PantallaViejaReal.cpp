@@ -148,7 +148,8 @@ TEST_P(PantallaViejaReal, SuprimirEnUnaRelvantaFinalizadaEnOtraTerminalLoDice) {
 // A stores 1234.5 over 12.5. B passes over the cell, copying what it shows: Enter, Ctrl+A, Ctrl+C and Down in one
 // burst ask nothing, and A's price stays (what B copied is the old price, as B's cell showed it). Back on the cell,
 // B pastes that very text over what it shows (Enter, Ctrl+A, Ctrl+V, Enter in one burst): the clerk's entry, asked
-// about; No (the default) keeps A's price, which B's cell then shows.
+// about; No (the default) keeps A's price, which B's cell then shows. A stores 99: B copies what the cell shows
+// and pastes it over itself through the box's menu, then Enter: asked about too, No keeping 99.
 TEST_P(PantallaViejaReal, PasarPorUnaCeldaCopiandolaNoPreguntaYPegarlaSi) {
     using namespace pantalla_vieja_real;
     PantallaX y;
@@ -168,6 +169,17 @@ TEST_P(PantallaViejaReal, PasarPorUnaCeldaCopiandolaNoPreguntaYPegarlaSi) {
     EXPECT_EQ(Precio(1), QStringLiteral("1234.5"));
     ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
     MuestraElPrecio(TextoDeCelda(), QStringLiteral("1234.5"));
+
+    ASSERT_NO_FATAL_FAILURE(AGuarda(y, 1, QStringLiteral("99")));
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+    ASSERT_TRUE(x.Teclas({QStringLiteral("Return"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c"), QStringLiteral("Menu")}, 0));
+    ASSERT_TRUE(x.EsperarDesplegable(true));
+    x.Tecla(QStringLiteral("p"));
+    ASSERT_TRUE(x.EsperarDesplegable(false));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(Responder(kPregunta, QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(DeVuelta());
+    EXPECT_EQ(Precio(1), QStringLiteral("99"));
 }
 
 // A stores 777 on row 3 and deletes row 2 (Delete, answered Yes), rows 1 to 3 at 12.5 on B's screen. B selects rows
