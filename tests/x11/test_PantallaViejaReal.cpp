@@ -52,6 +52,17 @@ protected:
         ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
         ASSERT_TRUE(EsperarQuieto());
     }
+    // B's `teclas`, in one burst on the first competitor's cell of row 1, are asked about over A's `precio`: No
+    // (Return, the default) keeps it, and B's cell then shows it.
+    void SeQuedaLoDeA(const QStringList& teclas, const QString& precio) {
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        ASSERT_TRUE(x.Teclas(teclas, 0));
+        ASSERT_NO_FATAL_FAILURE(Responder(kPregunta, QStringLiteral("Return")));
+        ASSERT_NO_FATAL_FAILURE(DeVuelta());
+        EXPECT_EQ(Precio(1), precio);
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        MuestraElPrecio(TextoDeCelda(), precio);
+    }
     // B's program, at rest, shows no box.
     void SinAviso() {
         ASSERT_TRUE(EsperarQuieto());
@@ -79,13 +90,7 @@ TEST_P(PantallaViejaReal, ElPrecioVistoTecleadoSobreElDeOtraTerminalSePregunta) 
     ASSERT_NO_FATAL_FAILURE(AbrirEnDos(y));
     ASSERT_NO_FATAL_FAILURE(AGuarda(y, 1, QStringLiteral("4321")));
 
-    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
-    ASSERT_TRUE(x.Teclas(TeclasDe(DoceYMedio()), 0));
-    ASSERT_NO_FATAL_FAILURE(Responder(kPregunta, QStringLiteral("Return")));
-    ASSERT_NO_FATAL_FAILURE(DeVuelta());
-    EXPECT_EQ(Precio(1), QStringLiteral("4321"));
-    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
-    MuestraElPrecio(TextoDeCelda(), QStringLiteral("4321"));
+    ASSERT_NO_FATAL_FAILURE(SeQuedaLoDeA(TeclasDe(DoceYMedio()), QStringLiteral("4321")));
 
     ASSERT_NO_FATAL_FAILURE(AGuarda(y, 1, QStringLiteral("777")));
     ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
@@ -162,13 +167,9 @@ TEST_P(PantallaViejaReal, PasarPorUnaCeldaCopiandolaNoPreguntaYPegarlaSi) {
     EXPECT_EQ(Precio(1), QStringLiteral("1234.5"));
     MuestraElPrecio(x.Portapapeles(), QStringLiteral("12.5"));
 
-    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
-    ASSERT_TRUE(x.Teclas({QStringLiteral("Return"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v"), QStringLiteral("Return")}, 0));
-    ASSERT_NO_FATAL_FAILURE(Responder(kPregunta, QStringLiteral("Return")));
-    ASSERT_NO_FATAL_FAILURE(DeVuelta());
-    EXPECT_EQ(Precio(1), QStringLiteral("1234.5"));
-    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
-    MuestraElPrecio(TextoDeCelda(), QStringLiteral("1234.5"));
+    ASSERT_NO_FATAL_FAILURE(SeQuedaLoDeA(
+        {QStringLiteral("Return"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v"), QStringLiteral("Return")},
+        QStringLiteral("1234.5")));
 
     ASSERT_NO_FATAL_FAILURE(AGuarda(y, 1, QStringLiteral("99")));
     ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
