@@ -654,6 +654,7 @@ Escritura EscribirColumna(AccesoDatos& datos, const EncabezadoRelvanta& e, qint6
                           std::optional<QVariant> esperado) {
     const qint32 numero = e.IdRelvanta;
     Escritura w{0, false, nuevo, std::nullopt};
+    bool otraForma = false;   // the guard was taken once from the form the row holds the screen's value in
     for (;;) {
         w.filas = ActualizarFila(datos, numero, id, columna, valor, f, imp, esperado);
         if (w.filas > 0)
@@ -671,6 +672,13 @@ Escritura EscribirColumna(AccesoDatos& datos, const EncabezadoRelvanta& e, qint6
             w.guardado = *actual;
             w.filas = 1;
             return w;
+        }
+        // The value the screen showed, held in another form (an empty comment as NULL or as "", a price 0 as NULL):
+        // nobody changed it, nothing to ask; the write is guarded by that form.
+        if (!otraForma && MismoValor(columna, *actual, *esperado)) {
+            otraForma = true;
+            esperado = *actual;
+            continue;
         }
         const QString pregunta = PreguntaCambiadaEnOtra(e, f, columna, *actual, *esperado);
         if (AvisosRetenidos::Activos()) {   // nobody to ask: what the other stored stays
@@ -767,7 +775,9 @@ ResultadoGuardado UpdateaCampo(AccesoDatos& datos, const EncabezadoRelvanta& enc
     // the screen's value and asks when another workstation's stands there.
     const QVariant nuevo = ValorGuardado(columna, valor, imp);
     const bool conValores = !nueva && fila.Valores && fila.Valores->Id == id;
-    if (origen == OrigenTexto::Celda && conValores && MismoValor(columna, fila.Valores->Guardado(columna), nuevo))
+    // Without the row's values (a page whose read failed) the cell's text is all this screen holds of it.
+    if (origen == OrigenTexto::Celda && !nueva &&
+        (conValores ? MismoValor(columna, fila.Valores->Guardado(columna), nuevo) : !tecleado))
         return {EstadoGuardado::SinCambios, id, fila.Valores};
 
     const QString codigo = vb::Trim(f.IdArticulo);

@@ -172,9 +172,9 @@ enum class OrigenTexto {
 //  - A stored row (fila.IdGuardado() above 0): one UPDATE of that column, by the row's ID and relvanta number;
 //    no row met means the row was deleted meanwhile (FilaInexistente, the window reloads the page). Saving the
 //    article code of a stored row also writes the columns its validation filled (description, presentation,
-//    brand, own price, offer text). With the row's values (fila.Valores): a cell passed over (`origen` Celda)
-//    whose value is the one held is not written (SinCambios); any other value is written only while the database
-//    still holds the value held. When another workstation stored something else meanwhile, the clerk is asked,
+//    brand, own price, offer text). A cell passed over (`origen` Celda) whose value is the one held in the row's
+//    values (fila.Valores), or without them whose text is its cell's, is not written (SinCambios). With the
+//    values, any other value is written only while the database still holds the value held. When another workstation stored something else meanwhile, the clerk is asked,
 //    with both values named, whether to replace it: No (or nobody to ask) keeps it (CambiadaEnOtra). So a value
 //    the clerk typed on a stale screen is asked about even when it is the one the screen showed.
 //  - A new row: the INSERT of the whole row with `fila`'s cells (the edited one taken from `texto`), the header

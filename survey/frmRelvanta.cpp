@@ -364,6 +364,7 @@ void frmRelvanta::ConectarEventos() {
     };
     g.MSFlexGridRowColChange = [this] { QvDbGrid1_MSFlexGridRowColChange(); };
     g.txtEditChange = [this] { QvDbGrid1_txtEditChange(); };
+    QObject::connect(g.TxtEdit, &QLineEdit::textEdited, this, [this] { QvDbGrid1_txtEditEditado(); });
     g.txtEditGotFocus = [this] { QvDbGrid1_txtEditGotFocus(); };
     g.txtEditKeyDown = [this](int& KeyCode, int& Shift) { QvDbGrid1_txtEditKeyDown(KeyCode, Shift); };
     g.txtEditKeyPress = [this](int& KeyAscii) { QvDbGrid1_txtEditKeyPress(KeyAscii); };

@@ -247,6 +247,10 @@ public:
     void QvDbGrid1_MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
     void QvDbGrid1_MSFlexGridRowColChange();
     void QvDbGrid1_txtEditChange();
+    // A person's edit of the editor box (typed, pasted by keys or by its menu, dropped), even one that leaves its
+    // text as it was (a price typed or pasted over itself): the clerk's entry. Keys that only select or copy
+    // make none.
+    void QvDbGrid1_txtEditEditado();
     void QvDbGrid1_txtEditGotFocus();
     void QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift);
     void QvDbGrid1_txtEditKeyPress(int& KeyAscii);
@@ -322,6 +326,10 @@ private:
     // its cell it opened with: such a text is set against what is stored now, even when the cell shows it.
     bool mEditorDelOperador = false;
     bool mGuardandoCelda = false;   // GuardarCeldaEditada is running
+    // Copy down is storing its rows: a row found deleted meanwhile reloads the page only once the copy is over, so
+    // that the rows still to copy stay the ones selected, each set against the value the clerk saw there.
+    bool mCopiando = false;
+    bool mRecargarAlTerminar = false;
     DatosRelvanta::OrigenTexto OrigenEditor() const;
 
     // The values behind the grid's cells (frmRelvanta_Valores.cpp). The cells of the comment and the prices

@@ -23,6 +23,7 @@
 #include <QPointer>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -253,6 +254,8 @@ void frmRelvanta::cmdCompletar_Click() {
         const QString texto = g.TextMatrix(filaActual, colActual);
         TextBox& editor = *QvDbGrid1->TxtEdit;
         ProcesoVentana p(mProcesoEnCurso, this);
+        mCopiando = true;
+        mRecargarAlTerminar = false;
         for (int f = filaActual; f <= filaFin && f < g.Rows(); ++f) {
             // Each copy is validated and stored as Enter stores a typed text (what a price cell shows reads back
             // as its value); a refused one is told, its cell keeps what is stored, and the copy goes on.
@@ -274,9 +277,14 @@ void frmRelvanta::cmdCompletar_Click() {
             if (lblFinalizada->Visible())
                 break;   // another workstation finalized it: told once, nothing more is stored
         }
+        mCopiando = false;
         editor.Visible(false);
+        // A row deleted meanwhile was told: the page now shows what is stored.
+        if (std::exchange(mRecargarAlTerminar, false))
+            EjecutarPasos({{[this] { QvDbGrid1->CargarPaginas(); }}}, gUtil().Servicio(QStringLiteral("cmdCompletar_Click")));
         g.Col(colActual);
-        g.Row(filaActual);
+        if (filaActual < g.Rows())
+            g.Row(filaActual);
     }
     ServicioMensajes::MsgBox(kProcesoFinalizado, vb::vbOKOnly | vb::vbInformation, kTituloUsuario);
 }

@@ -411,7 +411,10 @@ DatosRelvanta::EstadoGuardado frmRelvanta::UpdateaCampo(TextBox& Texto) {
     case EstadoGuardado::FilaInexistente:
         // The user was told; the page shows what is stored now, the row's text gone with the row.
         QvDbGrid1->TxtEdit->Visible(false);
-        QvDbGrid1->CargarPaginas();
+        if (mCopiando)
+            mRecargarAlTerminar = true;
+        else
+            QvDbGrid1->CargarPaginas();
         return r.Estado;
     case EstadoGuardado::Finalizada:
         // The user was told; the cell shows what is stored, and the window the relvanta finalized.
@@ -560,9 +563,11 @@ bool frmRelvanta::GuardarCeldaEditada() {
         editor.Visible(false);
         return true;
     }
-    // An empty text on a row without an article has nothing to store. Otherwise the cell then shows what is
-    // stored: the save writes it there.
-    if (!(vb::Trim(editor.Text()).isEmpty() && vb::Trim(codigo).isEmpty())) {
+    // An empty text on a row without an article, not stored yet, has nothing to store. Otherwise the cell then
+    // shows what is stored: the save writes it there (a stored row's cell emptied is a change like any other).
+    DatosRelvanta::FilaGrilla guardada;
+    EjecutarPasos({{[&] { guardada.Id = g.TextMatrix(fila, Col::Id); }}}, PasarDeLargo);
+    if (!(vb::Trim(editor.Text()).isEmpty() && vb::Trim(codigo).isEmpty() && guardada.IdGuardado() <= 0)) {
         const EstadoGuardado e = UpdateaCampo(editor);
         // A row gone, another workstation's value kept by the clerk, or the relvanta finalized by another
         // workstation: told, and nothing more to store here.

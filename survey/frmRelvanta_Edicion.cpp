@@ -337,6 +337,8 @@ DatosRelvanta::OrigenTexto frmRelvanta::OrigenEditor() const {
 
 void frmRelvanta::QvDbGrid1_txtEditChange() { mEditorDelOperador = true; }
 
+void frmRelvanta::QvDbGrid1_txtEditEditado() { mEditorDelOperador = true; }
+
 void frmRelvanta::QvDbGrid1_txtEditGotFocus() {
     mEditorConFoco = true;
     EnlazarEditor();
@@ -359,9 +361,6 @@ void frmRelvanta::QvDbGrid1_txtEditKeyDown(int& KeyCode, int&) {
 
 void frmRelvanta::QvDbGrid1_txtEditKeyPress(int& KeyAscii) {
     EnlazarEditor();
-    // Even a key that leaves the text as it was (the same price typed over itself) makes it the clerk's.
-    if (KeyAscii != vb::vbKeyReturn && KeyAscii != vb::vbKeyEscape)
-        mEditorDelOperador = true;
     // Enter and Escape are handled on key down; the box keeps no line breaks.
     if (KeyAscii == vb::vbKeyReturn || KeyAscii == vb::vbKeyEscape) {
         KeyAscii = 0;

@@ -183,19 +183,24 @@ protected:
 }  // namespace
 
 // Enter on a cell the clerk passed over (the editor holds the cell's text as it opened) writes nothing and asks
-// nothing: another workstation's price stays.
+// nothing: another workstation's price stays. So also on a page whose values could not be read (the cells then
+// hold the grid's own text).
 TEST_F(ValoresDeOtraEstacion, PasarPorUnaCeldaNoLaEscribe) {
-    const FilaGrilla f = Leida();
-    OtraEstacion(QStringLiteral("Relvanta1"), QStringLiteral("4321"));
-    OtraEstacion(QStringLiteral("Comentario"), QStringLiteral("'de la otra'"));
-    for (const ColumnaEditable c : {ColumnaEditable::Relvanta1, ColumnaEditable::Comentario}) {
-        const ResultadoGuardado r = Pasar(f, c);
-        EXPECT_EQ(r.Estado, EstadoGuardado::SinCambios);
-        EXPECT_TRUE(r.Guardada());
+    FilaGrilla sinValores = Leida();
+    sinValores.Valores.reset();
+    for (const FilaGrilla& f : {Leida(), sinValores}) {
+        SCOPED_TRACE(f.Valores.has_value());
+        OtraEstacion(QStringLiteral("Relvanta1"), QStringLiteral("4321"));
+        OtraEstacion(QStringLiteral("Comentario"), QStringLiteral("'de la otra'"));
+        for (const ColumnaEditable c : {ColumnaEditable::Relvanta1, ColumnaEditable::Comentario}) {
+            const ResultadoGuardado r = Pasar(f, c);
+            EXPECT_EQ(r.Estado, EstadoGuardado::SinCambios);
+            EXPECT_TRUE(r.Guardada());
+        }
+        EXPECT_EQ(Guardado(QStringLiteral("Relvanta1")), QStringLiteral("4321"));
+        EXPECT_EQ(Guardado(QStringLiteral("Comentario")), QStringLiteral("de la otra"));
+        EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
     }
-    EXPECT_EQ(Guardado(QStringLiteral("Relvanta1")), QStringLiteral("4321"));
-    EXPECT_EQ(Guardado(QStringLiteral("Comentario")), QStringLiteral("de la otra"));
-    EXPECT_TRUE(ServicioMensajes::Mostrados().empty());
 }
 
 // The price the screen still shows, typed by the clerk (the one seen at the competitor) in any writing, over one
@@ -284,12 +289,13 @@ TEST_F(ValoresDeOtraEstacion, SinNadieQueRespondaQuedaLoDeLaOtra) {
 }
 
 // The rule on generated rounds, under workstations that write prices with a comma or a point and keep 0, 2 or 3
-// decimals: the screen reads the row, another workstation may store another value, the clerk passes over the
+// decimals: the screen reads the row, another workstation may store another value (an empty comment or a price
+// 0 stored either as NULL or as such, as rows written by other programs hold them), the clerk passes over the
 // cell or enters a value (typed as the cell shows it or otherwise, or copied down: the same value the screen
-// shows among them) and, when asked, answers. The reference, from the rule alone: a cell passed over leaves
-// what is stored and asks nothing; an entry is set against what is stored now: equal, nothing is asked;
-// over a value nobody else changed it is stored; over another's change the clerk is asked, and what they
-// answer is what stays. The screen then holds what is stored (a cell passed over, what it read).
+// shows among them) and, when asked, answers. The reference, from the rule alone, by values: a cell passed over
+// leaves what is stored and asks nothing; an entry is set against what is stored now: equal, nothing is asked;
+// over a value nobody else changed (whatever its form) it is stored; over another's change the clerk is asked,
+// and what they answer is what stays. The screen then holds what is stored (a cell passed over, what it read).
 TEST_F(ValoresDeOtraEstacion, LoQueGuardoOtraEstacionNuncaSePierdeSinPreguntar) {
     const Moneda precios[] = {Moneda(), Moneda(4321), Moneda::DesdeTexto(QStringLiteral("12.5")),
                               Moneda::DesdeTexto(QStringLiteral("12.345")), Moneda::DesdeTexto(QStringLiteral("0.0001"))};
@@ -301,7 +307,7 @@ TEST_F(ValoresDeOtraEstacion, LoQueGuardoOtraEstacionNuncaSePierdeSinPreguntar) 
                                                           {QLocale::c(), "3"}};
     std::mt19937 dado(67);
     auto uno = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(dado); };
-    int pasadas = 0, igualesALaPantalla = 0, preguntas = 0;
+    int pasadas = 0, igualesALaPantalla = 0, preguntas = 0, otraForma = 0;
     for (int ronda = 0; ronda < 300; ++ronda) {
         SCOPED_TRACE(ronda);
         const auto& [locale, decimales] = estaciones[ronda % 4];
@@ -309,19 +315,23 @@ TEST_F(ValoresDeOtraEstacion, LoQueGuardoOtraEstacionNuncaSePierdeSinPreguntar) 
         const ColumnaEditable c = columnas[uno(3)];
         const bool precio = EsImporte(c);
         const QString nombre = NombreColumna(c);
+        // Value `i` as SQL; the empty comment and the price 0 in either form.
         auto literal = [&](int i) {
+            const bool nulo = uno(2);
             if (precio)
-                return precios[i].ToString();
-            return comentarios[i].isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + comentarios[i] + QLatin1Char('\'');
+                return nulo && precios[i] == Moneda() ? QStringLiteral("NULL") : precios[i].ToString();
+            return comentarios[i].isEmpty() ? (nulo ? QStringLiteral("NULL") : QStringLiteral("''"))
+                                            : QLatin1Char('\'') + comentarios[i] + QLatin1Char('\'');
         };
         const int n = precio ? 5 : 4;
         const int a = uno(n), b = uno(2) ? a : uno(n);
         const bool pasada = uno(4) == 0;
         const int tecleado = pasada || uno(3) == 0 ? a : uno(n);
         const bool si = uno(2);
-        OtraEstacion(nombre, literal(a));
+        const QString leido = literal(a), otro = literal(b);
+        OtraEstacion(nombre, leido);
         const FilaGrilla f = Leida();
-        OtraEstacion(nombre, literal(b));
+        OtraEstacion(nombre, otro);
         QString texto = f.Celda(ColumnaDeGrilla(c));
         if (!pasada && precio)
             texto = uno(2) ? TextoPrecio(precios[tecleado]) : precios[tecleado].ToString(4, QLatin1Char(','));
@@ -343,13 +353,15 @@ TEST_F(ValoresDeOtraEstacion, LoQueGuardoOtraEstacionNuncaSePierdeSinPreguntar) 
         }
         pasadas += pasada;
         igualesALaPantalla += !pasada && tecleado == a && b != a;
+        otraForma += !pasada && tecleado != a && b == a && leido != otro;
         preguntas += pregunta;
         EXPECT_EQ(ServicioMensajes::Mostrados().size(), pregunta ? 1u : 0u);
         const QString guardado = Guardado(nombre);
+        const bool nulo = guardado == QStringLiteral("NULL");
         if (precio)
-            EXPECT_EQ(Moneda::DesdeTexto(guardado), precios[queda]) << guardado.toStdString();
-        else   // a blank comment is stored as NULL
-            EXPECT_EQ(guardado, comentarios[queda].isEmpty() ? QStringLiteral("NULL") : comentarios[queda]);
+            EXPECT_EQ(nulo ? Moneda() : Moneda::DesdeTexto(guardado), precios[queda]) << guardado.toStdString();
+        else
+            EXPECT_EQ(nulo ? QString() : guardado, comentarios[queda]);
         ASSERT_TRUE(r.Valores);
         const int sabido = pasada ? a : queda;
         if (precio)
@@ -361,4 +373,5 @@ TEST_F(ValoresDeOtraEstacion, LoQueGuardoOtraEstacionNuncaSePierdeSinPreguntar) 
     EXPECT_GT(pasadas, 30);
     EXPECT_GT(igualesALaPantalla, 10);
     EXPECT_GT(preguntas, 30);
+    EXPECT_GT(otraForma, 5);
 }
