@@ -330,8 +330,9 @@ PartesTotales PartesDelTotal(const RegistroTotales& v, const EntradasTotales& e)
         if (!e.recalcularIva[s])
             continue;
         const Moneda base = sinNetosPorTasa ? gravado : netos[s];
-        if (v.pPreciosFinales && !base.EsCero() && base == v.pNetoPrecioFinal[s] && e.tasas[s] == v.pTasaPrecioFinal[s])
-            p.iva[s] = v.pIvaPrecioFinal[s];
+        if (v.pNetosDeLosPrecios && !base.EsCero() && base == v.pNetoDeLosPrecios[s] &&
+            e.tasas[s] == v.pTasaDeLosPrecios[s])
+            p.iva[s] = v.pIvaDeLosPrecios[s];
         else
             p.iva[s] = IvaDeTasa(base, e.tasas[s]);
     }
@@ -349,7 +350,7 @@ PartesTotales PartesDelTotal(const RegistroTotales& v, const EntradasTotales& e)
     p.internos = v.pImpuestoInterno;
     p.itc = v.pimpuestoITC;
     const Moneda base = gravado + p.internos + p.itc;
-    const bool netosDelPrecio = v.pPreciosFinales && netos == v.pNetoPrecioFinal;
+    const bool netosDelPrecio = v.pPreciosFinales && netos == v.pNetoDeLosPrecios;
     const auto percepcion = [&](const RegistroTotales::PercepcionDeCodigo& c, Moneda recibida, bool& aplica,
                                 Moneda (*regla)(Moneda, double), Moneda delPrecio) {
         if (c.tasa <= 0)
