@@ -320,6 +320,25 @@ TEST_F(TotalesLineas, UnaLineaConDescuentoPrecioDeNuevoLoTomaUnaVez) {
     }
 }
 
+// Letter B at four decimals: a concept charging 0.0002 and a returned article 0.0003 share a rate whose lines'
+// nets, each taken apart to four decimals, cancel out (0.0002 and -0.0002) while the lines charge -0.0001: the
+// rate keeps the net taken apart from what they charge, and the parts add up to the lines.
+TEST_F(TotalesLineas, UnaTasaCuyasClasesSeAnulanConservaSuNeto) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    gCantidadDecimales = QStringLiteral("4");
+    TablaLineas articulos, otros;
+    articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "-1"}, {A::AuxPrecioSinIVA, "0.0002"}, {A::AuxTasaIVA, "21"},
+                       {A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, "0.0003"}});
+    otros.Agregar({{O::Detalle, "Flete"}, {O::ImporteSinIva, "0.0002"}});
+    clsTotales& t = Totales();
+    EXPECT_EQ(t.ObtieneImporte(nullptr, &articulos, &otros, "1", "B"), Moneda::DesdeTexto("-0.0001"));
+    const RegistroTotales& r = t.mRegistro;
+    EXPECT_EQ(r.pNetoGravado1, r.pNetoGravado);
+    EXPECT_EQ(r.pNetoGravado1 + r.pImporteIVA, Moneda::DesdeTexto("-0.0001"));
+    EXPECT_EQ(r.pNetoGravadoPorClaseYTasa[1][0] + r.pNetoGravadoPorClaseYTasa[2][0], r.pNetoGravado1);
+    gCantidadDecimales = QStringLiteral("2");
+}
+
 TEST_F(TotalesLineas, OtrosConceptosASuPropiaTasa) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     const struct {

@@ -207,18 +207,19 @@ void DerivarDeLosPrecios(Sumas& s, double P, double R, double sobreIb) {
         const Moneda antes = s.tasas.neto[i];
         const Moneda despues = p.neto[i];
         gravado += despues;
-        if (antes.EsCero())
-            continue;
         int ultima = -1;
         for (int c = 0; c < 3; ++c)
             if (!s.gravadoPorClaseYTasa[c][i].EsCero())
                 ultima = c;
+        // (Kinds whose shares cancel out leave no proportion: the last one takes it all.)
         Moneda repartido;
         for (int c = 0; c <= ultima; ++c) {
             Moneda& parte = s.gravadoPorClaseYTasa[c][i];
             if (parte.EsCero())
                 continue;
-            const Moneda nueva = c == ultima ? despues - repartido : Moneda::Proporcional(parte, despues, antes);
+            const Moneda nueva = c == ultima      ? despues - repartido
+                                 : antes.EsCero() ? Moneda()
+                                                  : Moneda::Proporcional(parte, despues, antes);
             repartido += nueva;
             s.gravadoClase[c] += nueva - parte;
             s.sinIva[c] += nueva - parte;
