@@ -632,13 +632,13 @@ std::vector<AMano> CasosAMano() {
         caso("precio final cuya percepcion dejaria el neto bajo el minimo", c, "121.02", "121.02");
     }
     {
-        // A final price times a fractional quantity: the line is 4.79 x 0.667 = 3.19493, 3.1949 as an amount
-        // and 3.19 shown; its net 3.9587 and VAT 0.8313 times the quantity, rounded apart, came to 3.1950.
+        // A final price times a fractional quantity: the line is 4.79 x 0.667 = 3.19493, rounded once: 3.19
+        // (never its net and VAT times the quantity rounded apart).
         Comprobante c;
         c.finales = true;
         c.articulos = {FinalDeLinea("0.667", "4.79")};
         caso("precio final por cantidad fraccionaria", c, "3.19", "3.19");
-        // 10.14507: 10.1451 and 10.15, not the 10.1450 of its net and VAT apart.
+        // 10.14507: 10.15.
         c.articulos = {FinalDeLinea("0.667", "15.21")};
         caso("precio final por cantidad fraccionaria, otro", c, "10.15", "10.15");
         // The sum of the lines as shown: 150 x 3.19 and 300 x 3.19 (never the 479.24 and 958.47 of the lines
