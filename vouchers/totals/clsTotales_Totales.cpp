@@ -1,6 +1,6 @@
 // The voucher totals of the totals class: the totals of the three line grids (each line as it charges,
-// clsTotales_Lineas.cpp), and the tax amount helpers. Amounts stay exact (Moneda); a product or quotient "as an amount" is
-// taken in double precision and rounded to four decimals, at the points where the rules name it.
+// clsTotales_Lineas.cpp), and the tax amount helpers. Amounts stay exact (Moneda); a product or quotient "as
+// an amount" is rounded to four decimals, at the points where the rules name it.
 #include "vouchers/totals/clsTotales.h"
 
 #include "core/AccesoDatos.h"
@@ -29,8 +29,6 @@ namespace A = GrillaArticulos;
 namespace O = GrillaOtrosConceptos;
 
 const QString kTotalizar = QStringLiteral("Totalizar");
-
-
 
 // Format(texto, "0000") of a branch: a number in four digits, any other text as it is.
 QString Sucursal4(const QString& texto) {
