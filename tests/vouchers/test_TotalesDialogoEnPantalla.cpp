@@ -339,7 +339,8 @@ TEST_F(TotalesEnEstaciones, RecargoYTasaEnUnaMonedaSinCentavosConSignoArabe) {
 // An invoice "B" whose lines the line totals priced, one of them twice: 7 at 3.30 from a list without VAT shows
 // its price with VAT times the quantity, 27,95 (never 7 times the 3,99 shown before, 27,93), and 1.5 at 121 less
 // 10 % shows 163,35 both times (never the discount taken again, 145,20). The dialog's total is the lines' sum,
-// 191,30, accepted with F2 through the server, under es_AR and C: its net and VAT taken apart from the lines.
+// 191,30, its net and VAT taken apart from the lines, under es_AR and C. A general discount of 10 % typed at a
+// scanner's pace is the voucher's own: 158,0992 less 10 % is 142,29 net, VAT 29,88, 172,17; F2 accepts it.
 TEST_F(TotalesEnEstaciones, LasLineasDeLetraBSumanElTotal) {
     const EstacionEnPantalla enC{"C.UTF-8", QStringLiteral("."), QStringLiteral("period")};
     for (const EstacionEnPantalla& e : {kEstacionArgentina, enC}) {
@@ -349,10 +350,13 @@ TEST_F(TotalesEnEstaciones, LasLineasDeLetraBSumanElTotal) {
         ASSERT_TRUE(IniciarEnEstacion(x, e, programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("letraB")}));
         ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
         const auto conSigno = [&](QString t) { return t.replace(u'.', e.signo); };
-        ASSERT_TRUE(EsperarEstado({conSigno("LINEA 1 27.95"), conSigno("LINEA 2 163.35"), conSigno("TOTAL 191.30")}))
+        ASSERT_TRUE(EsperarEstado({conSigno("LINEA 1 27.95"), conSigno("LINEA 2 163.35"), conSigno("TOTAL 191.30"),
+                                   conSigno("NetoGravado 158.10"), conSigno("ImporteIVA 33.20")}))
             << Diagnostico().toStdString();
+        x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Return")}, 0);
+        ASSERT_TRUE(EsperarEstado({conSigno("TOTAL 172.17"), conSigno("NetoGravado 142.29")})) << Diagnostico().toStdString();
         AceptarConF2(x, 1);
-        EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 0 ALICIVA %1 TOTAL 191.30 NETO 158.10 IVA 33.20 "
+        EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA %1 TOTAL 172.17 NETO 142.29 IVA 29.88 "
                                            "COBRADO 0.00 ANTICIPO 0.00")
                                 .arg(conSigno("21.00")))
             << Diagnostico().toStdString();
