@@ -1,6 +1,6 @@
 // Totalling a voucher of 1,000 and of 10,000 article lines (the totals-only path), beside a baseline that
-// reads the same cells, converts their texts to amounts the same way, adds the same sums and takes each
-// rate's VAT on its net by the same rule, in the same run. The two sizes alternate in one loop.
+// reads the same cells, converts their texts to amounts the same way, takes each line's amount by the same
+// rule, adds the same sums and takes each rate's VAT on its net by the same rule, in the same run. The two sizes alternate in one loop.
 // Goals, checked in the summary: the cost per line at 10,000 lines within 1.3 times the cost per line at
 // 1,000 (median of the iterations' ratios of the process's CPU time, which other loads on the machine
 // stretch much less than the wall time); the program within 3 times the baseline at both sizes.
@@ -14,6 +14,7 @@
 #include "core/Vb.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/totals/ImportesLinea.h"
 #include "vouchers/totals/RegistroTotales.h"
 #include "vouchers/totals/clsTotales.h"
 
@@ -57,9 +58,10 @@ void Llenar(FlexGrid& g, int n) {
 // An amount as the voucher shows it: formatted with the configured decimals and read back.
 Moneda Mostrado(Moneda m) { return gUtil().TextoAImporte(FmtMoneda(m, DecimalesMoneda::Configurados)); }
 
-// The baseline: the same cells read and converted, the same exact products and sums, the taxed nets kept by
-// rate (up to three rates, in the order they first appear), each rate's VAT by the one rule on its net and
-// the total as the sum of the parts as shown; without the error service, the kinds of line or the record.
+// The baseline: the same cells read and converted, each line's amount by the same exact product rounded once
+// to the voucher's decimals, the same sums, the taxed nets kept by rate (up to three rates, in the order they
+// first appear), each rate's VAT by the one rule on its net and the total as the sum of the parts as shown;
+// without the error service, the kinds of line or the record.
 Moneda Base(const FlexGrid& g, double general) {
     Utilidades& u = gUtil();
     Moneda parcial, gravado, noGravado, ivaLineas, internos, itc, bl;
@@ -73,21 +75,15 @@ Moneda Base(const FlexGrid& g, double general) {
         const bool exenta = vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
         const Moneda cantidad = u.TextoAImporte(g.TextMatrix(f, A::Cantidad));
         bl += cantidad;
-        Moneda N = u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA));
+        const Moneda N = u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA));
         const double d = u.TextoADoble(g.TextMatrix(f, A::PorcDto));
-        if (d != 0 && !N.EsCero())
-            N = N - clsTotales::PorcentajeDe(N, d);
         const Moneda t = u.TextoAImporte(g.TextMatrix(f, A::Impuestos));
         const Moneda c = u.TextoAImporte(g.TextMatrix(f, A::ITC));
         const double R = u.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
         const double tasa = R != 0 ? R : general;
-        const Moneda neto = clsTotales::ImporteDeProducto(N, cantidad);
+        const Moneda neto = ImporteDeLinea(N, cantidad, d);
         if (!exenta) {
-            const Moneda conIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1")
-                                      ? u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA))
-                                      : Moneda();
-            const Moneda ivaLinea = conIva.EsCero() ? clsTotales::ImporteDeProducto(N, cantidad, tasa)
-                                                    : clsTotales::ImporteDeProducto(conIva - N, cantidad);
+            const Moneda ivaLinea = IvaDeTasa(neto, tasa);
             ivaLineas += ivaLinea;
             gravado += neto;
             if (!neto.EsCero()) {
@@ -107,8 +103,8 @@ Moneda Base(const FlexGrid& g, double general) {
             noGravado += neto;
         }
         parcial += neto;
-        internos += clsTotales::ImporteDeProducto(t, cantidad);
-        itc += clsTotales::ImporteDeProducto(c, cantidad);
+        internos += ImporteDeLinea(t, cantidad);
+        itc += ImporteDeLinea(c, cantidad);
     }
     benchmark::DoNotOptimize(parcial);
     benchmark::DoNotOptimize(bl);

@@ -7,10 +7,19 @@
 // "shown": rounded to the configured decimals (the workstation currency's digits when 0 is configured),
 // whatever else the workstation's locale says, and written with its decimal sign; both halves to the even
 // digit; a rate is no amount: 10.5 % is 10.5 % whatever decimals the amounts keep):
-// - a services line's net: amount(price per hour x minutes / 60), so a line of no time has no net and no
-//   VAT; an article's: amount(N x quantity) with N = price - amount(price x line discount / 100); an other
-//   concept's: its amount. Internal taxes and ITC: amount(per unit x quantity). Exempt lines (and every
-//   line of a kind the caller declares exempt) make the untaxed net of their kind.
+// - a line charges its unit price as stored, with its decimals, times its quantity, less its discount taken
+//   once, rounded once to the voucher's decimals ("shown"), and shows that amount: on letter A its price
+//   without VAT; on letter B and under final prices (unless exempt) its price with VAT: its list's price with
+//   VAT where the list gives one, else amount(price + price x rate / 100). A services line's quantity is its
+//   minutes / 60 (no time, nothing charged); an other concept's amount is shown, its price with VAT that
+//   amount's. An article's internal taxes and ITC: shown(per unit x quantity) each; under final prices, whose
+//   shown price holds them, its total is shown(price x quantity less the discount + (internal + ITC) x
+//   quantity) and the internal taxes what that leaves. The voucher charges the sum of its lines as shown.
+//   Exempt lines (and every line of a kind the caller declares exempt) make the untaxed net of their kind.
+// - letter A: each slot's net is the sum of its lines. Letter B (prices with VAT): each slot's net and VAT
+//   are taken apart from what its lines charge, the parts as shown adding up to the lines as shown (each net
+//   its lines' amount over 1 + rate to within a few cents, each VAT its rate on that net to within a cent);
+//   the surcharge and the perceptions go on top, on the nets so taken apart.
 // - taxed lines with a net go to the slot of their rate (0: the general rate), slots in the order rates
 //   first appear over services, articles, other concepts; a line with no net takes no slot. Each slot's VAT
 //   is amount(slot net x rate / 100); a surcharge customer owes amount(slot net x rate / 2 / 100) on each
@@ -180,7 +189,7 @@ struct Articulo {
     bool exenta = false;
     Q tasa;
     Q precio, dto, cantidad = Q(1), interno, itc;
-    Q conIva;   // the unit price with VAT as entered (a final price); 0: none
+    Q conIva;   // the unit price with VAT its list gives (a list with VAT, a final price); 0: none
 };
 struct Otro {
     Q importe, tasa;
@@ -205,6 +214,7 @@ struct Comprobante {
     std::string condicion = "1";
     std::string percIva, percIb;
     bool finales = false;
+    char letra = 'A';   // the voucher's letter; 'B' shows prices with VAT, as final prices always do
     Entradas entradas;
 };
 
@@ -222,11 +232,74 @@ inline std::optional<Percepcion> PercepcionDe(const std::string& codigo, bool iv
 
 inline const Q kGeneral = Q(21);
 
+// ---- the lines: what each shows and charges ----
+
+inline Q TasaDe(Q tasa) { return tasa.EsCero() ? kGeneral : tasa; }
+inline bool MuestraIva(const Comprobante& c) { return c.finales || c.letra == 'B'; }
+inline Q ConIva(Q precio, Q tasa) { return precio + Pct(precio, tasa); }
+
+struct LineaMostrada {
+    int clase = 0;           // services, articles, other concepts
+    bool exenta = false, conIva = false;
+    Q tasa;                  // its rate (the general one for 0)
+    Q precio;                // the unit price it shows (an article's without its internal taxes and ITC)
+    Q importe;               // what it charges for its price
+    Q internos, itc, total;  // an article's internal taxes and ITC; what it shows as its total
+};
+
+inline std::vector<LineaMostrada> LineasDe(const Comprobante& c, int decimales = 2) {
+    const auto mos = [&](Q x) { return Mos(x, decimales); };
+    const auto linea = [&](int clase, bool exenta, Q tasa) {
+        LineaMostrada m;
+        m.clase = clase;
+        m.exenta = exenta;
+        m.conIva = MuestraIva(c) && !exenta;
+        m.tasa = TasaDe(tasa);
+        return m;
+    };
+    std::vector<LineaMostrada> v;
+    for (const Servicio& l : c.servicios) {
+        LineaMostrada m = linea(0, l.exenta || c.exentos[0], l.tasa);
+        m.precio = m.conIva ? ConIva(l.precioHora, m.tasa) : l.precioHora;
+        m.importe = m.total = mos(m.precio * Q(l.horas * 60 + l.minutos) / Q(60));
+        v.push_back(m);
+    }
+    for (const Articulo& l : c.articulos) {
+        LineaMostrada m = linea(1, l.exenta || c.exentos[1], l.tasa);
+        m.precio = !m.conIva ? l.precio : !l.conIva.EsCero() ? l.conIva : ConIva(l.precio, m.tasa);
+        const Q neto = m.precio * l.cantidad * (Q(1) - l.dto / Q(100));
+        m.importe = mos(neto);
+        m.itc = mos(l.itc * l.cantidad);
+        if (c.finales) {
+            m.total = mos(neto + (l.interno + l.itc) * l.cantidad);
+            m.internos = m.total - m.importe - m.itc;
+        } else {
+            m.internos = mos(l.interno * l.cantidad);
+            m.total = m.importe + m.internos + m.itc;
+        }
+        v.push_back(m);
+    }
+    for (const Otro& l : c.otros) {
+        LineaMostrada m = linea(2, c.exentos[2], l.tasa);
+        m.precio = mos(l.importe);
+        m.importe = m.total = m.conIva ? mos(ConIva(m.precio, m.tasa)) : m.precio;
+        v.push_back(m);
+    }
+    return v;
+}
+inline Q SumaDeLineas(const std::vector<LineaMostrada>& v) {
+    Q s;
+    for (const LineaMostrada& l : v) s += l.total;
+    return s;
+}
+
 // ---- the one rule: the parts of a voucher, given what the dialog is given ----
 
 struct Partes {
     std::array<Q, 3> tasas{};                       // slot rates; 0: a free slot
-    std::array<std::array<Q, 3>, 3> gravado{};      // taxed net [kind][slot]
+    std::array<std::array<Q, 3>, 3> gravado{};      // taxed net [kind][slot] (letter A)
+    std::array<std::array<Q, 3>, 3> bruto{};        // what the lines charge with their VAT [kind][slot] (letter B)
+    bool conIva = false;                            // the lines charge their VAT: the class takes the nets apart
     std::array<Q, 3> noGravado{};                   // untaxed net of each kind
     Q internos, itc;
     bool recargo = false;                           // a surcharge customer
@@ -284,42 +357,25 @@ inline Mostrado Calcular(const Partes& p, const Entradas& e, int decimales = 2) 
 }
 
 // A voucher's lines taken to the parts.
-inline Partes PartesDe(const Comprobante& c) {
+inline Partes PartesDe(const Comprobante& c, int decimales = 2) {
     Partes p;
     p.recargo = c.condicion == "2" || c.condicion == "6";
     p.pIva = PercepcionDe(c.percIva, true);
     p.pIb = PercepcionDe(c.percIb, false);
-    const auto gravada = [&](int clase, Q tasa, Q neto) {
-        if (neto.EsCero()) return;
-        const Q t = tasa.EsCero() ? kGeneral : tasa;
+    p.conIva = MuestraIva(c);
+    for (const LineaMostrada& l : LineasDe(c, decimales)) {
+        p.internos += l.internos;
+        p.itc += l.itc;
+        if (l.exenta) {
+            p.noGravado[l.clase] += l.importe;
+            continue;
+        }
+        if (l.importe.EsCero()) continue;   // a line with no net takes no slot
         int s = 0;
-        while (s < 3 && !p.tasas[s].EsCero() && p.tasas[s] != t) ++s;
-        if (s == 3) return;   // the generators never use more than three rates
-        p.tasas[s] = t;
-        p.gravado[clase][s] += neto;
-    };
-    for (const Servicio& l : c.servicios) {
-        const Q neto = Imp(l.precioHora * Q(l.horas * 60 + l.minutos) / Q(60));
-        if (l.exenta || c.exentos[0])
-            p.noGravado[0] += neto;
-        else
-            gravada(0, l.tasa, neto);
-    }
-    for (const Articulo& l : c.articulos) {
-        const Q N = l.precio - Pct(l.precio, l.dto);
-        const Q neto = Imp(N * l.cantidad);
-        p.internos += Imp(l.interno * l.cantidad);
-        p.itc += Imp(l.itc * l.cantidad);
-        if (l.exenta || c.exentos[1])
-            p.noGravado[1] += neto;
-        else
-            gravada(1, l.tasa, neto);
-    }
-    for (const Otro& l : c.otros) {
-        if (c.exentos[2])
-            p.noGravado[2] += l.importe;
-        else
-            gravada(2, l.tasa, l.importe);
+        while (s < 3 && !p.tasas[s].EsCero() && p.tasas[s] != l.tasa) ++s;
+        if (s == 3) continue;   // the generators never use more than three rates
+        p.tasas[s] = l.tasa;
+        (l.conIva ? p.bruto : p.gravado)[l.clase][s] += l.importe;
     }
     return p;
 }
@@ -327,25 +383,17 @@ inline Partes PartesDe(const Comprobante& c) {
 // ---- final prices: what the parts must keep ----
 
 struct PrecioFinal {
-    Q entrado;                      // the price entered, all of it
-    std::array<Q, 3> brutos{};      // what each slot's lines were entered for (net, VAT and the perceptions in it)
-    Q brutoTotal, adicionales;      // internal taxes and ITC, entered once
+    Q entrado;                      // what the lines charge, all of it
+    std::array<Q, 3> brutos{};      // what each slot's lines charge (net, VAT and the perceptions in it)
+    Q brutoTotal, adicionales;      // internal taxes and ITC, charged once
 };
-inline PrecioFinal PrecioFinalDe(const Comprobante& c, const Partes& p) {
+inline PrecioFinal PrecioFinalDe(const Comprobante& c, const Partes& p, int decimales = 2) {
     PrecioFinal f;
-    for (const Articulo& l : c.articulos) {
-        const Q adicional = Imp(l.interno * l.cantidad) + Imp(l.itc * l.cantidad);
-        f.adicionales += adicional;
-        if (l.exenta) {
-            f.entrado += Imp(l.precio * l.cantidad) + adicional;
-            continue;
-        }
-        const Q bruto = Imp(l.conIva * l.cantidad);
-        f.entrado += bruto + adicional;
-        const Q t = l.tasa.EsCero() ? kGeneral : l.tasa;
-        for (int s = 0; s < 3; ++s)
-            if (p.tasas[s] == t) f.brutos[s] += bruto;
-        f.brutoTotal += bruto;
+    f.entrado = SumaDeLineas(LineasDe(c, decimales));
+    f.adicionales = p.internos + p.itc;
+    for (int s = 0; s < 3; ++s) {
+        for (int k = 0; k < 3; ++k) f.brutos[s] += p.bruto[k][s];
+        f.brutoTotal += f.brutos[s];
     }
     return f;
 }
@@ -368,6 +416,18 @@ inline Q TasasDentro(const Partes& p, const Mostrado& m) {
     if (!m.percIb.EsCero() && p.pIb) q += p.pIb->tasa;
     return q;
 }
+// What the parts as shown miss of the lines as shown; empty when they keep it: the voucher charges the sum of
+// its lines, with the VAT beside them on letter A, the surcharge and the perceptions not inside a final price
+// on top.
+inline std::string FaltasLineas(const Comprobante& c, const Mostrado& m, int decimales) {
+    const Q lineas = SumaDeLineas(LineasDe(c, decimales));
+    Q encima = m.recargo;
+    if (!c.finales) encima += m.percIva + m.percIb;
+    if (!MuestraIva(c)) encima += m.iva[0] + m.iva[1] + m.iva[2];
+    if (m.total - encima == lineas) return {};
+    return " las lineas suman " + lineas.Txt() + " y el comprobante cobra " + (m.total - encima).Txt() + " por ellas;";
+}
+
 // What the shown perceptions of a price taken apart (a final price or a typed total) must keep: one
 // charged only on a net above its minimum, at its rate of `base` to within `tolerancia`; one not charged
 // only when the net it would leave (`netoCon(rates inside)`, as shown) is not above its minimum.
@@ -485,7 +545,8 @@ inline void Llenar(const Comprobante& c, TablaLineas& servicios, TablaLineas& ar
 
 // A voucher written out, for a failure's message (a long one cut short).
 inline std::string Describir(const Comprobante& c) {
-    std::string t = (c.origen.empty() ? "" : c.origen + " ") + "[" + c.clase + "] cond " + c.condicion;
+    std::string t = (c.origen.empty() ? "" : c.origen + " ") + "[" + c.clase + "] letra " + std::string(1, c.letra) +
+                    " cond " + c.condicion;
     for (const Servicio& l : c.servicios)
         t += " S[" + std::string(l.exenta ? "ex " : "") + l.tasa.Txt() + "% " + l.precioHora.Txt() + "/h " +
              std::to_string(l.horas) + ":" + std::to_string(l.minutos) + "]";
@@ -534,6 +595,10 @@ inline Articulo FinalDeLinea(const char* cantidad, const char* conIva, const cha
     const Q t = a.tasa.EsCero() ? kGeneral : a.tasa;
     a.precio = Imp(a.conIva / (Q(1) + t / Q(100)));
     return a;
+}
+// A line of a list whose prices include VAT: the list's price with VAT, and without it to four decimals.
+inline Articulo DeListaConIva(const char* cantidad, const char* conIva, const char* tasa = "0") {
+    return FinalDeLinea(cantidad, conIva, tasa);
 }
 inline Articulo Exento(const char* cantidad, const char* precio) {
     Articulo a = Art(cantidad, precio);
@@ -590,6 +655,8 @@ public:
             c = PreciosFinales();
         else
             c = Mezcla();
+        // Either letter (a final price shows its VAT on both; the letter is then only the hand-over's).
+        c.letra = Prob(50) ? 'A' : 'B';
         Dialogo(c);
         return c;
     }

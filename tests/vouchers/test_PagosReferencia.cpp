@@ -1488,7 +1488,7 @@ protected:
             if (!manual && Uno(s.azar, 3) == 0) tot.general = referencia::Q::Texto(Uno(s.azar, 2) == 0 ? "10" : "12.345");
             TablaLineas sv, ar, ot;
             referencia::Llenar(tot.c, sv, ar, ot);
-            Totales().ObtieneImporte(&sv, &ar, &ot, QString::fromStdString(tot.c.condicion), QStringLiteral("B"));
+            Totales().ObtieneImporte(&sv, &ar, &ot, QString::fromStdString(tot.c.condicion), QStringLiteral("A"));
             reg = Totales().mRegistro;
             reg.pDescuento = tot.general.ComoDouble();
             reg.pEsFacturaContado = contado;

@@ -364,11 +364,11 @@ TEST_F(TotalesCpte, UnaLineaQueDesbordaAMitadSeReintentaOSeOmiteEntera) {
         int fila, columna;   // the cell that reads wrong (row from 1) and what it reads
         const char* mala;
     } casos[] = {
-        {"articulo: su IVA desborda tras el neto y las unidades", 1, {},
+        {"articulo: su IVA desborda tras las unidades", 1, {},
          {Articulo("A1", "1", "1000", "", {{A::CantidadM3, "2"}}),
           Articulo("A2", "3", "100", "", {{A::CantidadM3, "1.5"}, {A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, "121"}}),
           Articulo("A3", "1", "10")},
-         {}, 2, A::AuxPrecioConIVA, "307445734561900"},
+         {}, 2, A::AuxTasaIVA, "922337203685400"},
         {"articulo: su impuesto interno desborda tras las unidades", 1, {},
          {Articulo("A1", "1", "1000", "", {{A::Impuestos, "1000"}, {A::CantidadM3, "2"}}),
           Articulo("A2", "2", "100", "", {{A::Impuestos, "5"}, {A::CantidadM3, "1"}}), Articulo("A3", "1", "10", "", conIva)},

@@ -67,12 +67,13 @@ protected:
 
 // What the dialog is handed is what the class holds, four decimals, on every letter (never the
 // workstation's currency digits): the dialog takes its parts from it and shows them with the configured
-// decimals; the sums by kind of line pass as they are.
+// decimals; the sums by kind of line pass as they are. A line of 100.0125 charges 100.01 where it shows no
+// VAT; on letter B its price with VAT, 121.0151, charges 121.02, whose net taken apart is 100.0165.
 TEST_F(EntregaTotales, LosImportesPasanComoLosTieneLaClase) {
     struct Caso {
         const char* letra;
         const char* neto;
-    } casos[] = {{"b", "100.0125"}, {"B", "100.0125"}, {"A", "100.0125"}, {"C", "100.0125"}};
+    } casos[] = {{"b", "100.0165"}, {"B", "100.0165"}, {"A", "100.01"}, {"C", "100.01"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.letra);
         ASSERT_NO_FATAL_FAILURE(Abrir());
@@ -83,7 +84,7 @@ TEST_F(EntregaTotales, LosImportesPasanComoLosTieneLaClase) {
             insumos = d.Registro().pNetoGravadoInsumos;
         }, QString::fromLatin1(c.letra));
         EXPECT_EQ(neto1, M(c.neto));
-        EXPECT_EQ(insumos, M("100.0125"));
+        EXPECT_EQ(insumos, M(c.neto));
         TearDown();
         SetUp();
     }

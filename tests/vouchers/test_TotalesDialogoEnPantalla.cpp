@@ -336,6 +336,34 @@ TEST_F(TotalesEnEstaciones, RecargoYTasaEnUnaMonedaSinCentavosConSignoArabe) {
                 QStringLiteral(" TOTAL 1128.00 NETO 975.00 IVA 102.00 COBRADO 0.00 ANTICIPO 0.00"));
 }
 
+// An invoice "B" whose lines the line totals priced, one of them twice: 7 at 3.30 from a list without VAT shows
+// its price with VAT times the quantity, 27,95 (never 7 times the 3,99 shown before, 27,93), and 1.5 at 121 less
+// 10 % shows 163,35 both times (never the discount taken again, 145,20). The dialog's total is the lines' sum,
+// 191,30, its net and VAT taken apart from the lines, under es_AR and C. A general discount of 10 % typed at a
+// scanner's pace is the voucher's own: 158,0992 less 10 % is 142,29 net, VAT 29,88, 172,17; F2 accepts it.
+TEST_F(TotalesEnEstaciones, LasLineasDeLetraBSumanElTotal) {
+    const EstacionEnPantalla enC{"C.UTF-8", QStringLiteral("."), QStringLiteral("period")};
+    for (const EstacionEnPantalla& e : {kEstacionArgentina, enC}) {
+        SCOPED_TRACE(e.locale);
+        QFile::remove(resultados);
+        QFile::remove(resultados + QStringLiteral(".estado"));
+        ASSERT_TRUE(IniciarEnEstacion(x, e, programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("letraB")}));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+        const auto conSigno = [&](QString t) { return t.replace(u'.', e.signo); };
+        ASSERT_TRUE(EsperarEstado({conSigno("LINEA 1 27.95"), conSigno("LINEA 2 163.35"), conSigno("TOTAL 191.30"),
+                                   conSigno("NetoGravado 158.10"), conSigno("ImporteIVA 33.20")}))
+            << Diagnostico().toStdString();
+        x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Return")}, 0);
+        ASSERT_TRUE(EsperarEstado({conSigno("TOTAL 172.17"), conSigno("NetoGravado 142.29")})) << Diagnostico().toStdString();
+        AceptarConF2(x, 1);
+        EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA %1 TOTAL 172.17 NETO 142.29 IVA 29.88 "
+                                           "COBRADO 0.00 ANTICIPO 0.00")
+                                .arg(conSigno("21.00")))
+            << Diagnostico().toStdString();
+        EXPECT_TRUE(x.ProgramaTerminado(20000));
+    }
+}
+
 // The same voucher with the cash account configured: the dialog proposes a cash row for the whole total.
 class TotalesContadoEnPantalla : public TotalesDialogoEnPantalla {
 protected:

@@ -1,6 +1,7 @@
 // The line totals of one row of the services, articles and other-concepts grids, and the hand-worked
 // voucher of the loading passed row by row through the articles line.
 #include "ArnesComprobante.h"
+#include "EstacionPrueba.h"
 #include "ReferenciaTotales.h"
 
 #include "components/Utilidades.h"
@@ -139,13 +140,13 @@ TEST_F(TotalesLineas, ArticulosEnPreciosFinalesYTotalFinal) {
     EXPECT_EQ(Articulos().TextMatrix(1, A::AuxPrecioConIVA), "121");
 }
 
-// A final price times a fractional quantity: each line is 4.79 x 0.667 = 3.19493, 3.1949 as an amount and
-// 3.19 shown, and the voucher charges the sum of its lines: 3.19 for one, 479.24 for 150 (479.235), never
-// the 3.20 and 479.25 of each line's net and VAT rounded apart.
+// A final price times a fractional quantity: each line is 4.79 x 0.667 = 3.19493, shown and charged as 3.19,
+// and the voucher charges the sum of its lines as shown: 3.19 for one, 478.50 for 150 (never the 479.24 of
+// the lines unrounded, which a customer adding them up cannot find).
 TEST_F(TotalesLineas, UnPrecioFinalPorUnaCantidadFraccionariaSumaSusLineas) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Configurar("PreciosFinales", "SI");
-    for (const auto& [lineas, total] : {std::pair<int, const char*>{1, "3.19"}, {150, "479.24"}}) {
+    for (const auto& [lineas, total] : {std::pair<int, const char*>{1, "3.19"}, {150, "478.50"}}) {
         SCOPED_TRACE(lineas);
         FlexGrid& g = Articulos();
         g.Clear();
@@ -157,7 +158,7 @@ TEST_F(TotalesLineas, UnPrecioFinalPorUnaCantidadFraccionariaSumaSusLineas) {
                 g.TextMatrix(f, c, t);
             QString letra = "B";
             Totales().TotalizaLineaArticulos(g, f, letra, "A1");
-            ASSERT_EQ(g.TextMatrix(f, A::Total), "3.1949");
+            ASSERT_EQ(g.TextMatrix(f, A::Total), "3.19");
             ASSERT_EQ(g.TextMatrix(f, A::TotalVisible), F("3.19"));
         }
         const Moneda cobrado = Totales().ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B");
@@ -167,11 +168,12 @@ TEST_F(TotalesLineas, UnPrecioFinalPorUnaCantidadFraccionariaSumaSusLineas) {
 }
 
 // Final prices with a line discount, weighed quantities and credit notes, at 0, 2, 3 and 4 decimals: each
-// line is its price entered times the quantity less the discount times the quantity with its VAT, and the
-// voucher charges the sum of its lines; a line priced again (its quantity retyped) keeps its total, the
-// discount taken once. Cases from a fixed seed; the lines worked out here by that rule.
+// line is its price entered times the quantity less its discount, rounded once, and the voucher charges the
+// sum of its lines; a line priced again keeps its total, the discount taken once. Cases from a fixed seed;
+// the lines worked out here by that rule.
 TEST_F(TotalesLineas, PreciosFinalesConDescuentoDeLineaSumanSusLineas) {
     using referencia::Imp;
+    using referencia::Mos;
     using referencia::Q;
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Configurar("PreciosFinales", "SI");
@@ -203,8 +205,7 @@ TEST_F(TotalesLineas, PreciosFinalesConDescuentoDeLineaSumanSusLineas) {
                                                                   {A::PorcDto, texto(dto)}, {A::AuxListaConIVA, "-1"},
                                                                   {A::AuxPrecioConIVA, texto(precio)}})
                     g.TextMatrix(f, c, t);
-                const Q descuento = Imp(Imp(sinIva * dto / Q(100)) * cantidad);
-                const Q linea = Imp(precio * cantidad) - (descuento + Imp(descuento * tasa / Q(100)));
+                const Q linea = Mos(precio * cantidad * (Q(1) - dto / Q(100)), mostrados);
                 lineas += linea;
                 detalle += " [" + precio.Txt() + " x " + cantidad.Txt() + " -" + dto.Txt() + "% al " + tasa.Txt() +
                            ": " + linea.Txt() + "]";
@@ -215,11 +216,127 @@ TEST_F(TotalesLineas, PreciosFinalesConDescuentoDeLineaSumanSusLineas) {
                 }
             }
             const Moneda cobrado = Totales().ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B");
-            ASSERT_EQ(Q::DeMoneda(cobrado), referencia::Mos(lineas, mostrados)) << decimales << " decimales:" << detalle;
+            ASSERT_EQ(Q::DeMoneda(cobrado), lineas) << decimales << " decimales:" << detalle;
         }
     }
     gCantidadDecimales = antes;
     EXPECT_TRUE(Mostrados().empty());
+}
+
+// A line shows what it charges and the voucher charges its lines, on every letter, list and setting: letter B
+// from a list with VAT (the list's price times the quantity, never the VAT taken on the net beside it) and
+// without VAT (its price with VAT as stored, 3.993, never the 3.99 shown), prices with more decimals than the
+// voucher keeps (shown with them, never rounded before the quantity), final prices, at 2, 3 and 0 decimals.
+// Each line priced twice: its price, its total and the voucher's are the same both times.
+TEST_F(TotalesLineas, CadaLineaCobraLoQueMuestra) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const struct Caso {
+        const char* nombre;
+        bool finales;
+        int decimales;   // configured; 0 on a workstation whose currency has no cents
+        const char *cantidad, *sinIva, *conIva, *dto;   // conIva: a list's price with VAT ("": none)
+        const char *precio, *total;                     // shown: the unit price and the line's total
+    } casos[] = {
+        {"letra B de lista con IVA", false, 2, "1000", "16.5207", "19.99", "", "19.99", "19990.00"},
+        {"letra B de lista con IVA de cuatro decimales", false, 2, "1000", "1.0202", "1.2345", "", "1.2345", "1234.50"},
+        {"letra B de lista con IVA, al centavo par", false, 2, "10", "1.0202", "1.2345", "", "1.2345", "12.34"},
+        {"letra B de lista sin IVA", false, 2, "100", "3.30", "", "", "3.993", "399.30"},
+        {"letra B de lista sin IVA, siete", false, 2, "7", "3.30", "", "", "3.993", "27.95"},
+        {"letra B de lista sin IVA, tres decimales", false, 3, "12", "0.99", "", "", "1.1979", "14.375"},
+        {"precio final de cuatro decimales", true, 2, "1.2345", "8.1624", "9.8765", "", "9.8765", "12.19"},
+        {"precio final de tres decimales", true, 2, "3", "4.1281", "4.995", "", "4.995", "14.98"},
+        {"precio final a tres decimales", true, 3, "100", "16.5247", "19.9949", "", "19.9949", "1999.490"},
+        {"precio final con descuento, sin decimales", true, 0, "3", "37.5620", "45.45", "7.5", "45.45", "126"},
+    };
+    const QString antes = gCantidadDecimales;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EnLocale yen(c.decimales == 0 ? QLocale(QLocale::Japanese, QLocale::Japan) : QLocale(QLocale::C));
+        gCantidadDecimales = QString::number(c.decimales);
+        Configurar("PreciosFinales", c.finales ? "SI" : "NO");
+        clsTotales t;
+        Fila(Articulos(), {{A::Articulo, "A1"}, {A::Cantidad, c.cantidad}, {A::AuxPrecioSinIVA, c.sinIva},
+                           {A::AuxTasaIVA, "21"}, {A::PorcDto, c.dto},
+                           {A::AuxListaConIVA, *c.conIva ? "-1" : "0"}, {A::AuxPrecioConIVA, c.conIva}});
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            QString letra = "B";
+            t.TotalizaLineaArticulos(Articulos(), 1, letra, "A1");
+            EXPECT_EQ(Articulos().TextMatrix(1, A::Importe), FmtMoneda(QString::fromLatin1(c.precio),
+                                                                       QString::fromLatin1(c.precio).section('.', 1).size()));
+            EXPECT_EQ(Articulos().TextMatrix(1, A::TotalVisible), FmtMoneda(QString::fromLatin1(c.total), -1));
+            EXPECT_EQ(t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B"),
+                      Moneda::DesdeTexto(QString::fromLatin1(c.total)));
+        }
+    }
+    gCantidadDecimales = antes;
+    EXPECT_TRUE(Mostrados().empty());
+}
+
+// Final prices rounded line by line add up as the customer adds them: 2.91 (2.91479) and 27.90 (27.90207)
+// charge 30.81, never the 30.82 of the lines unrounded.
+TEST_F(TotalesLineas, PreciosFinalesRedondeadosLineaPorLineaSuman) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Configurar("PreciosFinales", "SI");
+    FlexGrid& g = Articulos();
+    g.Clear();
+    g.Rows(3);
+    const char* lineas[][3] = {{"0.667", "3.6116", "4.37"}, {"0.333", "69.2479", "83.79"}};
+    for (int f = 1; f <= 2; ++f) {
+        for (const auto& [c, t] : std::map<int, QString>{{A::Articulo, "A1"}, {A::Cantidad, lineas[f - 1][0]},
+                                                          {A::AuxPrecioSinIVA, lineas[f - 1][1]}, {A::AuxTasaIVA, "21"},
+                                                          {A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, lineas[f - 1][2]}})
+            g.TextMatrix(f, c, t);
+        QString letra = "B";
+        Totales().TotalizaLineaArticulos(g, f, letra, "A1");
+    }
+    EXPECT_EQ(g.TextMatrix(1, A::TotalVisible), F("2.91"));
+    EXPECT_EQ(g.TextMatrix(2, A::TotalVisible), F("27.90"));
+    EXPECT_EQ(Totales().ObtieneImporte(&Tareas(), &g, &OtrosConceptos(), "1", "B"), Moneda::DesdeTexto("30.81"));
+}
+
+// A letter B line from a list with VAT (not a final price) priced again takes its discount once: the list's
+// price with VAT stays the one the line is priced from, never the discounted price written beside it.
+TEST_F(TotalesLineas, UnaLineaConDescuentoPrecioDeNuevoLoTomaUnaVez) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const struct {
+        const char *cantidad, *sinIva, *conIva, *dto, *total;
+    } casos[] = {{"1.5", "100", "121", "10", "163.35"}, {"1", "50", "60.5", "20", "48.40"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.total);
+        Fila(Articulos(), {{A::Articulo, "A1"}, {A::Cantidad, c.cantidad}, {A::AuxPrecioSinIVA, c.sinIva},
+                           {A::AuxTasaIVA, "21"}, {A::PorcDto, c.dto}, {A::AuxListaConIVA, "-1"},
+                           {A::AuxPrecioConIVA, c.conIva}});
+        for (int vez = 1; vez <= 3; ++vez) {
+            SCOPED_TRACE(vez);
+            QString letra = "B";
+            Totales().TotalizaLineaArticulos(Articulos(), 1, letra, "A1");
+            EXPECT_EQ(Articulos().TextMatrix(1, A::Importe), F(c.conIva));
+            EXPECT_EQ(Articulos().TextMatrix(1, A::AuxPrecioConIVA), c.conIva);
+            EXPECT_EQ(Articulos().TextMatrix(1, A::TotalVisible), F(c.total));
+            EXPECT_EQ(Totales().ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "B"),
+                      Moneda::DesdeTexto(QString::fromLatin1(c.total)));
+        }
+    }
+}
+
+// Letter B at four decimals: a concept charging 0.0002 and a returned article 0.0003 share a rate whose lines'
+// nets, each taken apart to four decimals, cancel out (0.0002 and -0.0002) while the lines charge -0.0001: the
+// rate keeps the net taken apart from what they charge, and the parts add up to the lines.
+TEST_F(TotalesLineas, UnaTasaCuyasClasesSeAnulanConservaSuNeto) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    gCantidadDecimales = QStringLiteral("4");
+    TablaLineas articulos, otros;
+    articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "-1"}, {A::AuxPrecioSinIVA, "0.0002"}, {A::AuxTasaIVA, "21"},
+                       {A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, "0.0003"}});
+    otros.Agregar({{O::Detalle, "Flete"}, {O::ImporteSinIva, "0.0002"}});
+    clsTotales& t = Totales();
+    EXPECT_EQ(t.ObtieneImporte(nullptr, &articulos, &otros, "1", "B"), Moneda::DesdeTexto("-0.0001"));
+    const RegistroTotales& r = t.mRegistro;
+    EXPECT_EQ(r.pNetoGravado1, r.pNetoGravado);
+    EXPECT_EQ(r.pNetoGravado1 + r.pImporteIVA, Moneda::DesdeTexto("-0.0001"));
+    EXPECT_EQ(r.pNetoGravadoPorClaseYTasa[1][0] + r.pNetoGravadoPorClaseYTasa[2][0], r.pNetoGravado1);
+    gCantidadDecimales = QStringLiteral("2");
 }
 
 TEST_F(TotalesLineas, OtrosConceptosASuPropiaTasa) {
@@ -269,8 +386,9 @@ TEST_F(TotalesLineas, ComprobanteDeLaCargaFilaPorFila) {
         QString total, totalVisible, conIva;
         QString totalDespues, totalVisibleDespues, conIvaDespues;
     } filas[] = {
-        // 2 boxes at 100 with VAT, 10 % off: 200 less 24.20 (the 20 off with its VAT), plus 2 x (5 + 3).
-        {1, "242", "258", "100", "175.8", F("191.8"), "108.9"},
+        // 2 boxes at 100 with VAT, 10 % off: 180, plus 2 x (5 + 3); the list's price with VAT stays the one
+        // the line is priced from.
+        {1, "242", "258", "100", "180", F("196"), "100"},
         // Exempt: 3 at 10, no VAT anywhere.
         {2, "30", "30", "", "30", F("30"), "10"},
     };
@@ -295,10 +413,9 @@ TEST_F(TotalesLineas, ComprobanteDeLaCargaFilaPorFila) {
 
 namespace {
 
-// A step of an article line that fails half way (its price with VAT past an amount's range) writes none of
-// its cells: Ignore, Retry then Ignore, and two Retries then Ignore all leave the row as a run without that
-// step leaves it (the old discount, total and price with VAT; the shown total from the old total), never a
-// new total beside an old price.
+// An article line that fails half way (its price with VAT past an amount's range) writes none of its cells:
+// Ignore, Retry then Ignore, and two Retries then Ignore all leave the row as it was (the old price, discount,
+// totals and price with VAT), never a new total beside an old price nor a new price beside an old total.
 TEST_F(TotalesLineas, UnPasoQueFallaNoDejaLaFilaAMedias) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     const std::map<int, QString> fila = {{A::Articulo, "A1"},           {A::Cantidad, "0.0001"},
@@ -318,8 +435,8 @@ TEST_F(TotalesLineas, UnPasoQueFallaNoDejaLaFilaAMedias) {
         Igual(Articulos(), {{A::Total, "7"},
                             {A::AuxImporteDescuentoArticulo, "3"},
                             {A::AuxPrecioConIVA, "5"},
-                            {A::TotalVisible, F("7")},
-                            {A::Importe, F("800000000000000")}});
+                            {A::TotalVisible, ""},
+                            {A::Importe, ""}});
     }
 }
 

@@ -181,30 +181,75 @@ protected:
         return d;
     }
 
-    // A final-price voucher's parts against what they must keep; empty when they keep it.
-    std::string FaltasPrecioFinal(const Comprobante& c, const Partes& p, const Mostrado& m, Q total) const {
-        const PrecioFinal f = PrecioFinalDe(c, p);
+    // The parts of a voucher whose lines charge their VAT (letter B, final prices) against what they must
+    // keep; empty when they keep it: the lines as shown, the untaxed net, internal taxes and ITC as they
+    // charge them; each slot's net its lines' amount taken apart (within a few cents) and shared by the kinds
+    // of line in proportion, its VAT its rate on that net (within a cent); the perceptions inside a final
+    // price as their rules say, else on top of the nets so taken apart, as is the surcharge.
+    std::string FaltasConIva(const Comprobante& c, const Partes& p, const Mostrado& m, const RegistroTotales& r,
+                             Q total) const {
+        const PrecioFinal f = PrecioFinalDe(c, p, decimales_);
         std::string d;
-        // (The price entered as shown: amounts shown with fewer decimals than it has cannot hold it whole.)
-        if (total != M(f.entrado))
-            d += " cobra " + total.Txt() + " por un precio de " + f.entrado.Txt() + ";";
-        if (m.total != total) d += " sus partes suman " + m.total.Txt() + ";";
-        const auto netoCon = [&](Q q) {
-            Q suma;
-            for (const Q& n : NetosExactos(f, p, q)) suma += n;
-            return suma;
+        if (m.total != total) d += " sus partes suman " + m.total.Txt() + " y cobra " + total.Txt() + ";";
+        d += FaltasLineas(c, m, decimales_);
+        const auto par = [&](const char* nombre, Q visto, Q ref) {
+            if (visto != ref) d += std::string(" ") + nombre + " " + visto.Txt() + " (lineas " + ref.Txt() + ");";
         };
+        par("no gravado", m.noGravado, p.noGravado[0] + p.noGravado[1] + p.noGravado[2]);
+        par("internos", m.internos, p.internos);
+        par("itc", m.itc, p.itc);
         const Q centavos = Centavos(decimales_);
-        d += FaltasPercepciones(p, m, m.netoGravado + p.internos + p.itc, netoCon, Q::De(151, 10000) * centavos, decimales_);
-        const std::array<Q, 3> exactos = NetosExactos(f, p, TasasDentro(p, m));
+        const Q base = m.netoGravado + p.internos + p.itc;
+        if (c.finales) {
+            const auto netoCon = [&](Q q) {
+                Q suma;
+                for (const Q& n : NetosExactos(f, p, q)) suma += n;
+                return suma;
+            };
+            d += FaltasPercepciones(p, m, base, netoCon, Q::De(151, 10000) * centavos, decimales_);
+        } else {
+            Q recargo;
+            for (int s = 0; s < 3; ++s) recargo += Imp(m.netos[s] * p.tasas[s] / Q(200));
+            par("recargo", m.recargo, p.recargo ? M(recargo) : Q());
+            par("perc iva", m.percIva, p.pIva && m.gravado > p.pIva->minimo ? M(Pct(base, p.pIva->tasa)) : Q());
+            par("perc ib", m.percIb, p.pIb && m.gravado > p.pIb->minimo ? M(Imp(Imp(base * p.pIb->tasa) / Q(100))) : Q());
+        }
+        const std::array<Q, 3> exactos = NetosExactos(f, p, c.finales ? TasasDentro(p, m) : Q());
         for (int s = 0; s < 3; ++s) {
             if (p.tasas[s].EsCero()) continue;
             if ((m.netos[s] - exactos[s]).Abs() > Q::De(3, 100) * centavos)
                 d += " neto " + std::to_string(s + 1) + " " + m.netos[s].Txt() + " lejos de " + Imp(exactos[s]).Txt() + ";";
             if ((m.iva[s] - m.netos[s] * p.tasas[s] / Q(100)).Abs() > Q::De(151, 10000) * centavos)
                 d += " iva " + std::to_string(s + 1) + " " + m.iva[s].Txt() + " no es su tasa del neto;";
+            Q repartido;
+            for (int k = 0; k < 3; ++k) {
+                const Q parte = Q::DeMoneda(r.pNetoGravadoPorClaseYTasa[static_cast<size_t>(k)][static_cast<size_t>(s)]);
+                repartido += parte;
+                // (Each kind's lines taken apart one by one, to four decimals, weigh it: within a cent.)
+                const Q enProporcion = f.brutos[s].EsCero() ? Q() : m.netos[s] * p.bruto[k][s] / f.brutos[s];
+                if ((parte - enProporcion).Abs() > kCentavo * centavos)
+                    d += " la parte de la clase " + std::to_string(k) + " en la tasa " + std::to_string(s + 1) + " (" +
+                         parte.Txt() + ") no sigue a sus lineas (" + Imp(enProporcion).Txt() + ");";
+            }
+            if (repartido != m.netos[s]) d += " las clases de la tasa " + std::to_string(s + 1) + " suman " + repartido.Txt() + ";";
         }
         return d;
+    }
+
+    // What the dialog shows over a voucher whose nets the class took apart from what its lines charge: the one
+    // rule on those nets (each kind's share of each slot as the class handed it, checked above), a slot the
+    // inputs leave as it was keeping the VAT that went with its lines.
+    Mostrado SobreLosNetos(const Partes& partes, const RegistroTotales& r, const Mostrado& clase,
+                           const Entradas& e) const {
+        if (e.Ninguna()) return clase;
+        Partes p = partes;
+        for (size_t k = 0; k < 3; ++k)
+            for (size_t s = 0; s < 3; ++s) p.gravado[k][s] = Q::DeMoneda(r.pNetoGravadoPorClaseYTasa[k][s]);
+        Mostrado ref = Calcular(p, e, decimales_);
+        for (size_t s = 0; s < 3; ++s)
+            if (ref.netos[s] == clase.netos[s]) ref.iva[s] = clase.iva[s];
+        ref.total = ref.Suma();
+        return ref;
     }
 
     // A total typed into the TOTAL box as a user does: the box takes the focus, the amount typed, Enter.
@@ -224,26 +269,90 @@ protected:
         DoEvents();
     }
 
-    // The class alone: its parts against the reference (a final price against what it must keep).
+    // The class alone: its parts against the reference (where the lines charge their VAT, against what they
+    // must keep), and the lines as shown adding up to what it charges.
     RegistroTotales ClaseSola(const Comprobante& c, const Partes& partes, TablaLineas& s, TablaLineas& a,
                               TablaLineas& o, Fallas& fallas, const char* esperadoClase) {
         clsTotales& t = Clase(c);
-        const Q total = Q::DeMoneda(t.ObtieneImporte(&s, &a, &o, QS(c.condicion), QStringLiteral("B"), QS(c.percIb),
-                                                     QS(c.percIva), c.exentos[0], c.exentos[1], c.exentos[2]));
+        const Q total = Q::DeMoneda(t.ObtieneImporte(&s, &a, &o, QS(c.condicion), QString(QLatin1Char(c.letra)),
+                                                     QS(c.percIb), QS(c.percIva), c.exentos[0], c.exentos[1],
+                                                     c.exentos[2]));
         const RegistroTotales registro = t.mRegistro;
-        const Mostrado clase = DelRegistro(registro);
-        if (c.finales) {
-            const std::string d = FaltasPrecioFinal(c, partes, clase, total);
-            if (!d.empty()) fallas.Agregar("clase: precio final", c, d + " | " + Partido(clase));
+        Mostrado clase = DelRegistro(registro);
+        if (partes.conIva) {
+            const std::string d = FaltasConIva(c, partes, clase, registro, total);
+            if (!d.empty()) fallas.Agregar(c.finales ? "clase: precio final" : "clase: letra B", c, d + " | " + Partido(clase));
         } else {
             const Mostrado ref = Calcular(partes, {}, decimales_);
             std::string d = Diferencias(clase, ref);
             if (total != ref.total) d += " ObtieneImporte " + total.Txt();
+            clase.total = total;
+            d += FaltasLineas(c, clase, decimales_);
             if (!d.empty()) fallas.Agregar("clase", c, d);
         }
         if (esperadoClase && total != Q::Texto(esperadoClase))
             fallas.Agregar("clase: a mano", c, "total " + total.Txt() + " (a mano " + esperadoClase + ")");
         return registro;
+    }
+    // The voucher's lines in the window's grids, each priced by the line totals and then priced again: every
+    // line shows the reference's price and amounts both times, and the class charges the grids what it
+    // charged their cells before (`total`).
+    void LineasEnGrillas(const Comprobante& c, const TablaLineas& s, const TablaLineas& a, const TablaLineas& o,
+                         Q total, Fallas& fallas) {
+        namespace T = GrillaTareas;
+        namespace A = GrillaArticulos;
+        namespace O = GrillaOtrosConceptos;
+        const auto copiar = [](const TablaLineas& t, FlexGrid& g, int columnas) {
+            g.Clear();
+            g.Cols(columnas);
+            g.Rows(t.Rows());
+            for (int f = 1; f < t.Rows(); ++f)
+                for (int col = 0; col < columnas; ++col) g.TextMatrix(f, col, t.TextMatrix(f, col));
+        };
+        copiar(s, Tareas(), T::kColumnas);
+        copiar(a, Articulos(), A::kColumnas);
+        copiar(o, OtrosConceptos(), O::kColumnas);
+        clsTotales& t = Clase(c);
+        const std::vector<LineaMostrada> ref = LineasDe(c, decimales_);
+        std::string d;
+        int malas = 0;   // (the first few told)
+        const auto celda = [&](const char* nombre, int linea, const FlexGrid& g, int f, int col, Q esperado) {
+            const auto visto = Q::Leer(g.TextMatrix(f, col));
+            if ((!visto || *visto != esperado) && ++malas <= 4)
+                d += std::string(" linea ") + std::to_string(linea) + " " + nombre + " '" + g.TextMatrix(f, col).toStdString() +
+                     "' (referencia " + esperado.Txt() + ");";
+        };
+        for (int vez = 1; vez <= 2 && d.empty(); ++vez) {
+            size_t i = 0;
+            for (int f = 1; f < Tareas().Rows(); ++f, ++i) {
+                t.TotalizaLineaTareas(Tareas(), f, QString(QLatin1Char(c.letra)), Tareas().TextMatrix(f, T::Codigo), false,
+                                      c.exentos[0]);
+                celda("precio", static_cast<int>(i), Tareas(), f, T::Importe, ref[i].precio);
+                celda("total", static_cast<int>(i), Tareas(), f, T::Total, ref[i].total);
+            }
+            for (int f = 1; f < Articulos().Rows(); ++f, ++i) {
+                QString letra(QLatin1Char(c.letra));
+                t.TotalizaLineaArticulos(Articulos(), f, letra, Articulos().TextMatrix(f, A::Articulo), false, false,
+                                         c.exentos[1]);
+                const Articulo& l = c.articulos[static_cast<size_t>(f - 1)];
+                celda("precio", static_cast<int>(i), Articulos(), f, A::Importe,
+                      ref[i].precio + (c.finales ? l.interno + l.itc : Q()));
+                celda("importe", static_cast<int>(i), Articulos(), f, A::Total, ref[i].importe);
+                celda("total", static_cast<int>(i), Articulos(), f, A::TotalVisible, ref[i].total);
+            }
+            for (int f = 1; f < OtrosConceptos().Rows(); ++f, ++i) {
+                t.TotalizaLineaOtrosConceptos(OtrosConceptos(), f, QString(QLatin1Char(c.letra)), false, false, c.exentos[2]);
+                celda("importe", static_cast<int>(i), OtrosConceptos(), f, O::ImporteSinIva, ref[i].precio);
+                celda("con iva", static_cast<int>(i), OtrosConceptos(), f, O::Importe,
+                      ref[i].exenta ? ref[i].precio : Mos(ConIva(ref[i].precio, ref[i].tasa), decimales_));
+            }
+            if (!d.empty()) d = " (vez " + std::to_string(vez) + ")" + d;
+        }
+        const Q cobrado = Q::DeMoneda(t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), QS(c.condicion),
+                                                       QString(QLatin1Char(c.letra)), QS(c.percIb), QS(c.percIva),
+                                                       c.exentos[0], c.exentos[1], c.exentos[2]));
+        if (cobrado != total) d += " en las grillas cobra " + cobrado.Txt() + " (sin tocar las lineas " + total.Txt() + ");";
+        if (!d.empty()) fallas.Agregar("lineas en las grillas", c, d);
     }
     // The record the dialog is given: the class's, with the dialog's inputs.
     static RegistroTotales ConEntradas(const Comprobante& c, RegistroTotales r) {
@@ -280,9 +389,10 @@ protected:
         if (!e.empty()) fallas.Agregar(control + ": lo devuelto no es lo mostrado", c, e);
         DescuentoDado(c, control, enDialogo.pDescuento, fallas);
     }
-    // The class's own hand-over: the dialog shown over the class's record (with the dialog's inputs), the
-    // total typed when one is given, accepted, read back. `faltas`: what the parts shown miss.
-    void Entregar(const Comprobante& c, TablaLineas& s, TablaLineas& a, TablaLineas& o, char entrega,
+    // The class's own hand-over on the voucher's letter: the dialog shown over the class's record (with the
+    // dialog's inputs), the total typed when one is given, accepted, read back. `faltas`: what the parts shown
+    // miss.
+    void Entregar(const Comprobante& c, TablaLineas& s, TablaLineas& a, TablaLineas& o,
                   const RegistroTotales& conEntradas, std::optional<Q> tecleado,
                   const std::function<std::string(const Mostrado&)>& faltas, Fallas& fallas) {
         clsTotales& t = Clase(c);
@@ -302,11 +412,11 @@ protected:
                 enPantalla = Cajas(*d);
                 d->cmdAceptar_Click();
             });
-            t.TotalizarLineas(&s, &a, &o, QS(c.condicion), QString(QLatin1Char(entrega)), c.exentos[0], c.exentos[1],
+            t.TotalizarLineas(&s, &a, &o, QS(c.condicion), QString(QLatin1Char(c.letra)), c.exentos[0], c.exentos[1],
                               c.exentos[2], true, QStringLiteral("NOENVIADO"), QString(), false, QS(c.percIb),
                               QS(c.percIva), tecleado.has_value(), QStringLiteral("FC"), QString());
         }
-        const std::string control = std::string(tecleado ? "total tecleado: " : "") + "entrega letra " + entrega;
+        const std::string control = std::string(tecleado ? "total tecleado: " : "") + "entrega letra " + c.letra;
         Ilegibles(control, c, fallas);
         if (!enPantalla || !t.Aceptar) {
             fallas.Agregar(control + ": no aceptada", c, TextosMostrados().join(QStringLiteral(" / ")).toStdString());
@@ -322,7 +432,7 @@ protected:
                 return Q::DeMoneda(m) != M(Q::DeMoneda(m)) ? std::string(" ") + nombre + " " + Q::DeMoneda(m).Txt() : std::string();
             };
             std::string e = Diferencias(leido, *enPantalla, "mostrado");
-            if (entrega != 'B')
+            if (c.letra != 'B')
                 e += masDecimales("neto", t.mNetoGravado) + masDecimales("iva1", t.mImporteIVA) +
                      masDecimales("iva2", t.mImporteIVA2) + masDecimales("iva3", t.mImporteIVA3) +
                      masDecimales("TOTAL", t.mTotal);
@@ -334,41 +444,24 @@ protected:
     }
 
     // One voucher through everything; what went wrong goes into `fallas`. `nuevo`: a new dialog (else
-    // the kept one); `entrega`: 'A' or 'B' to run the class's hand-over on that letter too, 0 not.
-    // `esperado`: the hand-worked totals of the class and of the dialog, when there are.
-    void Probar(const Comprobante& c, bool nuevo, char entrega, Fallas& fallas, const char* esperadoClase = nullptr,
-                const char* esperadoDialogo = nullptr) {
+    // the kept one); `entregar`: the class's hand-over on the voucher's letter too; `grillas`: its lines
+    // priced in the window's grids too. `esperado`: the hand-worked totals of the class and of the dialog,
+    // when there are.
+    void Probar(const Comprobante& c, bool nuevo, bool entregar, Fallas& fallas, const char* esperadoClase = nullptr,
+                const char* esperadoDialogo = nullptr, bool grillas = true) {
         TablaLineas s, a, o;
         Llenar(c, s, a, o);
-        const Partes partes = PartesDe(c);
+        const Partes partes = PartesDe(c, decimales_);
         const RegistroTotales registro = ClaseSola(c, partes, s, a, o, fallas, esperadoClase);
         const Mostrado clase = DelRegistro(registro);
+        if (grillas) LineasEnGrillas(c, s, a, o, Q::DeMoneda(Clase(c).mTotal), fallas);
 
-        // What the dialog must show: the same rule on the dialog's inputs. A final-price voucher's parts
-        // are what the class took out of its prices: shown as handed over when nothing changes them, and
-        // otherwise recomputed from its slot nets (a slot the inputs leave alone keeping its VAT).
-        Mostrado ref;
-        if (!c.finales) {
-            ref = Calcular(partes, c.entradas, decimales_);
-        } else if (c.entradas.Ninguna()) {
-            ref = clase;
-        } else {
-            Partes p = partes;
-            p.gravado = {};
-            p.noGravado = {};
-            for (int k = 0; k < 3; ++k) p.gravado[1][k] = clase.netos[k];
-            p.noGravado[1] = Q::DeMoneda(registro.pNetoNoGravado);
-            p.internos = Q::DeMoneda(registro.pImpuestoInterno);
-            p.itc = Q::DeMoneda(registro.pimpuestoITC);
-            ref = Calcular(p, c.entradas, decimales_);
-            // A slot whose net the inputs left as it was keeps the VAT its price gave it (the cent that made
-            // the parts add up to the price may be on it).
-            for (size_t k = 0; k < 3; ++k)
-                if (ref.netos[k] == clase.netos[k]) ref.iva[k] = clase.iva[k];
-            ref.total = ref.Suma();
-        }
-        // (A final price's own parts are the class's, checked above.)
-        if (esperadoDialogo && (!c.finales || !c.entradas.Ninguna()) && ref.total != Q::Texto(esperadoDialogo))
+        // What the dialog must show: the same rule on the dialog's inputs; over nets the class took apart
+        // from the lines' prices, on those nets.
+        const Mostrado ref = partes.conIva ? SobreLosNetos(partes, registro, clase, c.entradas)
+                                           : Calcular(partes, c.entradas, decimales_);
+        // (The parts of a voucher whose lines charge their VAT are the class's, checked above.)
+        if (esperadoDialogo && (!partes.conIva || !c.entradas.Ninguna()) && ref.total != Q::Texto(esperadoDialogo))
             fallas.Agregar("referencia: a mano", c, "total " + ref.total.Txt() + " (a mano " + esperadoDialogo + ")");
 
         // The dialog, new or kept, on the record with the dialog's inputs.
@@ -390,20 +483,21 @@ protected:
         if (!d.empty()) fallas.Agregar(control, c, d);
         AceptarYComparar(c, visto, "aceptar", fallas);
 
-        if (entrega)
-            Entregar(c, s, a, o, entrega, conEntradas, std::nullopt,
-                     [&](const Mostrado& m) { return Diferencias(m, ref); }, fallas);
+        if (entregar)
+            Entregar(c, s, a, o, conEntradas, std::nullopt, [&](const Mostrado& m) { return Diferencias(m, ref); },
+                     fallas);
     }
 
-    // A voucher whose total is typed by hand, through the dialog and (`entrega` 'A' or 'B') the class's
-    // hand-over: the parts shown must be the typed total taken apart; `esperado` the hand-worked ones.
-    void ProbarTotalTecleado(const Comprobante& c, Q total, char entrega, Fallas& fallas,
+    // A voucher whose total is typed by hand, through the dialog and (`entregar`) the class's hand-over on the
+    // voucher's letter: the parts shown must be the typed total taken apart; `esperado` the hand-worked ones.
+    void ProbarTotalTecleado(const Comprobante& c, Q total, bool entregar, Fallas& fallas,
                              const std::function<std::string(const Mostrado&)>& esperado = {}) {
         TablaLineas s, a, o;
         Llenar(c, s, a, o);
-        const Partes partes = PartesDe(c);
+        const Partes partes = PartesDe(c, decimales_);
         const RegistroTotales registro = ClaseSola(c, partes, s, a, o, fallas, nullptr);
-        const Mostrado antes = Calcular(partes, c.entradas, decimales_);
+        const Mostrado antes = partes.conIva ? SobreLosNetos(partes, registro, DelRegistro(registro), c.entradas)
+                                             : Calcular(partes, c.entradas, decimales_);
         const auto faltas = [&](const Mostrado& m) {
             std::string d = FaltasTotalTecleado(partes, antes, total, m, decimales_);
             if (esperado) d += esperado(m);
@@ -425,7 +519,7 @@ protected:
         AceptarYComparar(c, visto, "total tecleado: aceptar", fallas);
         // A dialog left in the typed-total mode is not the next voucher's.
         dialogo.reset();
-        if (entrega) Entregar(c, s, a, o, entrega, conEntradas, total, faltas, fallas);
+        if (entregar) Entregar(c, s, a, o, conEntradas, total, faltas, fallas);
     }
 
     int decimales_ = 2;
@@ -449,6 +543,52 @@ std::vector<AMano> CasosAMano() {
         c.clase = nombre;
         v.push_back({c, clase, dialogo});
     };
+    {
+        // Letter B from a list whose prices include VAT: the line charges the list's price times the
+        // quantity, and the voucher its lines: 19990.00 (16520.66 + 3469.34), never the 19990.05 of the VAT
+        // taken on the net beside them.
+        Comprobante c;
+        c.letra = 'B';
+        c.articulos = {DeListaConIva("1000", "19.99")};
+        caso("letra B de lista con IVA, 1000 x 19.99", c, "19990.00", "19990.00");
+        // A price with more decimals than the voucher keeps: 1234.50, the price as the list gives it.
+        c.articulos = {DeListaConIva("1000", "1.2345")};
+        caso("letra B de lista con IVA, 1000 x 1.2345", c, "1234.50", "1234.50");
+        // 12.345, rounded once to the even cent.
+        c.articulos = {DeListaConIva("10", "1.2345")};
+        caso("letra B de lista con IVA, 10 x 1.2345", c, "12.34", "12.34");
+        // Its general discount off the net taken apart, 10330.58 (1033.06 off): 9297.52 + 1952.48.
+        c.articulos = {DeListaConIva("1000", "12.50")};
+        c.entradas.general = Q(10);
+        caso("letra B de lista con IVA y descuento general", c, "12500.00", "11250.00");
+    }
+    {
+        // Letter B from a list without VAT: the price with VAT, 3.993, times the quantity.
+        Comprobante c;
+        c.letra = 'B';
+        c.articulos = {Art("100", "3.30")};
+        caso("letra B de lista sin IVA, 100 x 3.30", c, "399.30", "399.30");
+        c.articulos = {Art("7", "3.30")};
+        caso("letra B de lista sin IVA, 7 x 3.30", c, "27.95", "27.95");
+        // Two lines at two rates and a surcharge customer: 27.95 + 11.05 shown, 23.0992 + 10 net, the
+        // surcharge 2.4254 + 0.525 on top, 2.95.
+        c.articulos = {Art("7", "3.30"), Art("1", "10", "10.5")};
+        c.condicion = "2";
+        caso("letra B de lista sin IVA con recargo", c, "41.95", "41.95");
+    }
+    {
+        // Final prices with more decimals than the voucher keeps: 12.19 (12.19243), 14.98 (14.985 to the even
+        // cent), each the line as shown.
+        Comprobante c;
+        c.finales = true;
+        c.articulos = {FinalDeLinea("1.2345", "9.8765")};
+        caso("precio final de cuatro decimales, 1.2345 x 9.8765", c, "12.19", "12.19");
+        c.articulos = {FinalDeLinea("3", "4.995")};
+        caso("precio final de tres decimales, 3 x 4.995", c, "14.98", "14.98");
+        // Lines rounded one by one add up: 2.91 (2.91479) + 27.90 (27.90207), never 30.82.
+        c.articulos = {FinalDeLinea("0.667", "4.37"), FinalDeLinea("0.333", "83.79")};
+        caso("precios finales cuyas lineas suman", c, "30.81", "30.81");
+    }
     {
         Comprobante c;
         c.condicion = "2";
@@ -492,20 +632,21 @@ std::vector<AMano> CasosAMano() {
         caso("precio final cuya percepcion dejaria el neto bajo el minimo", c, "121.02", "121.02");
     }
     {
-        // A final price times a fractional quantity: the line is 4.79 x 0.667 = 3.19493, 3.1949 as an amount
-        // and 3.19 shown; its net 3.9587 and VAT 0.8313 times the quantity, rounded apart, came to 3.1950.
+        // A final price times a fractional quantity: the line is 4.79 x 0.667 = 3.19493, rounded once: 3.19
+        // (never its net and VAT times the quantity rounded apart).
         Comprobante c;
         c.finales = true;
         c.articulos = {FinalDeLinea("0.667", "4.79")};
         caso("precio final por cantidad fraccionaria", c, "3.19", "3.19");
-        // 10.14507: 10.1451 and 10.15, not the 10.1450 of its net and VAT apart.
+        // 10.14507: 10.15.
         c.articulos = {FinalDeLinea("0.667", "15.21")};
         caso("precio final por cantidad fraccionaria, otro", c, "10.15", "10.15");
-        // The sum of the lines: 150 x 3.1949 = 479.235 and 300 x 3.1949 = 958.47 (never 479.25 or 958.50).
+        // The sum of the lines as shown: 150 x 3.19 and 300 x 3.19 (never the 479.24 and 958.47 of the lines
+        // unrounded).
         c.articulos.assign(150, FinalDeLinea("0.667", "4.79"));
-        caso("150 precios finales por cantidad fraccionaria", c, "479.24", "479.24");
+        caso("150 precios finales por cantidad fraccionaria", c, "478.50", "478.50");
         c.articulos.assign(300, FinalDeLinea("0.667", "4.79"));
-        caso("300 precios finales por cantidad fraccionaria", c, "958.47", "958.47");
+        caso("300 precios finales por cantidad fraccionaria", c, "957.00", "957.00");
     }
     {
         Comprobante c;
@@ -524,8 +665,8 @@ std::vector<AMano> CasosAMano() {
     {
         Comprobante c;
         for (int i = 0; i < 500; ++i) c.articulos.push_back(Art("1", "0.0123"));
-        // 6.15 at 21 %: 1.2915, not 500 times 0.0026.
-        caso("500 lineas de 0.0123", c, "7.44", "7.44");
+        // Each line charges 0.01, its 0.0123 rounded once; 5.00 at 21 %: 1.05, not 500 times 0.0021.
+        caso("500 lineas de 0.0123", c, "6.05", "6.05");
     }
     {
         Comprobante c;
@@ -563,8 +704,11 @@ TEST_F(TotalesReferencia, ComprobantesResueltosAMano) {
     Fallas fallas;
     int i = 0;
     for (const AMano& caso : CasosAMano()) {
-        for (bool nuevo : {true, false}) Probar(caso.c, nuevo, 0, fallas, caso.totalClase, caso.totalDialogo);
-        Probar(caso.c, false, i++ % 2 ? 'A' : 'B', fallas, caso.totalClase, caso.totalDialogo);
+        for (bool nuevo : {true, false}) Probar(caso.c, nuevo, false, fallas, caso.totalClase, caso.totalDialogo);
+        // A final price shows its VAT on either letter: the class's hand-over on both.
+        Comprobante c = caso.c;
+        if (c.finales) c.letra = i++ % 2 ? 'A' : 'B';
+        Probar(c, false, true, fallas, caso.totalClase, caso.totalDialogo);
     }
     fallas.Informar();
 }
@@ -652,7 +796,9 @@ TEST_F(TotalesReferencia, TotalesTecleadosResueltosAMano) {
             par("perc iva", m.percIva, caso.percIva);
             return d;
         };
-        ProbarTotalTecleado(caso.c, Q::Texto(caso.total), i++ % 2 ? 'A' : 'B', fallas, esperado);
+        Comprobante c = caso.c;
+        c.letra = i++ % 2 ? 'A' : 'B';
+        ProbarTotalTecleado(c, Q::Texto(caso.total), true, fallas, esperado);
     }
     fallas.Informar();
 }
@@ -669,7 +815,7 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
     const int solo = SoloComprobante();
     std::map<std::string, int> clases;
     int recargos = 0, cruces = 0, conDecimales = 0, anticipos = 0, entregas = 0, sinNeto = 0, ceroHoras = 0,
-        otrosExentos = 0;
+        otrosExentos = 0, letraB = 0, listasConIva = 0, masDecimales = 0;
     QElapsedTimer reloj;
     reloj.start();
     for (int i = 0; i < kComprobantes; ++i) {
@@ -677,8 +823,16 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
         c.origen = Origen(kSemilla, i);
         if (solo >= 0 && i != solo) continue;
         ++clases[c.clase];
+        letraB += !c.finales && c.letra == 'B';
+        for (const Articulo& l : c.articulos) {
+            listasConIva += !c.finales && !l.conIva.EsCero();
+            masDecimales += l.precio != Mos(l.precio) || l.conIva != Mos(l.conIva);
+        }
         if (!c.finales) {
-            const Partes p = PartesDe(c);
+            // (What the generator makes, on the voucher's lines as letter A shows them.)
+            Comprobante comoA = c;
+            comoA.letra = 'A';
+            const Partes p = PartesDe(comoA);
             const Mostrado sola = Calcular(p, {}), con = Calcular(p, c.entradas);
             recargos += !sola.recargo.EsCero();
             cruces += (sola.percIva.EsCero() != con.percIva.EsCero()) || (sola.percIb.EsCero() != con.percIb.EsCero());
@@ -695,9 +849,8 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
         otrosExentos += c.exentos[2];
         conDecimales += c.entradas.general != c.entradas.general.Redondeo(2);
         anticipos += !c.entradas.anticipo.EsCero();
-        const char entrega = i % 10 == 0 ? (i % 20 == 0 ? 'A' : 'B') : 0;
-        entregas += entrega != 0;
-        Probar(c, i % 50 == 0, entrega, fallas);
+        entregas += i % 10 == 0;
+        Probar(c, i % 50 == 0, i % 10 == 0, fallas);
     }
     const qint64 ms = reloj.elapsed();
     fallas.Informar();
@@ -708,7 +861,9 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
               << " con recargo, " << cruces << " cuya percepcion cruza su minimo en el dialogo, " << conDecimales
               << " con un descuento de tres o cuatro decimales, " << anticipos << " con anticipo, " << entregas
               << " por la entrega de la clase, " << sinNeto << " precios a los que el cociente no suma, " << ceroHoras
-              << " servicios de cero horas, " << otrosExentos << " con otros conceptos exentos\n";
+              << " servicios de cero horas, " << otrosExentos << " con otros conceptos exentos, " << letraB
+              << " de letra B, " << listasConIva << " lineas de listas con IVA, " << masDecimales
+              << " precios de mas decimales que los del comprobante\n";
     // What the vouchers went through.
     EXPECT_GT(recargos, 500);
     EXPECT_GT(cruces, 200);
@@ -718,6 +873,9 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
     EXPECT_GT(ceroHoras, 300);
     EXPECT_GT(otrosExentos, 500);
     EXPECT_GE(clases["500 lineas"], 20);
+    EXPECT_GT(letraB, 2500);
+    EXPECT_GT(listasConIva, 1000);
+    EXPECT_GT(masDecimales, 3000);
 }
 
 // Totals typed by hand over generated sales: every kind of line, exempt ones, internal taxes, surcharge
@@ -733,12 +891,13 @@ TEST_F(TotalesReferencia, TotalesTecleadosGenerados) {
     for (int i = 0; i < 600; ++i) {
         auto [c, total] = gen.ConTotalTecleado();
         c.origen = Origen(semilla, i);
+        c.letra = i % 2 ? 'B' : 'A';
         if (solo >= 0 && i != solo) continue;
         const Partes p = PartesDe(c);
         recargos += p.recargo;
         percepciones += p.pIva || p.pIb;
         dosTasas += !p.tasas[1].EsCero();
-        ProbarTotalTecleado(c, total, i % 4 == 0 ? (i % 8 == 0 ? 'A' : 'B') : 0, fallas);
+        ProbarTotalTecleado(c, total, i % 4 < 2, fallas);
     }
     fallas.Informar();
     if (solo >= 0) return;
@@ -773,23 +932,70 @@ TEST_F(TotalesReferencia, ComprobantesEnOtrasEstaciones) {
         Comprobante aMano;
         aMano.clase = "100.40 al 21 y 50.30 al 10.5 en " + e.locale.name().toStdString();
         aMano.articulos = {Art("1", "100.40"), Art("1", "50.30", "10.5")};
-        for (char entrega : {'A', 'B'}) Probar(aMano, true, entrega, fallas, e.totalAMano, e.totalAMano);
+        for (char letra : {'A', 'B'}) {
+            aMano.letra = letra;
+            Probar(aMano, true, true, fallas, e.totalAMano, e.totalAMano);
+        }
         Generador gen(semilla);
         for (int i = 0; i < 400; ++i) {
             Comprobante c = gen.Nuevo();
             c.origen = Origen(semilla, i) + " en " + e.locale.name().toStdString() + " con " +
                        std::to_string(e.decimales) + " decimales";
             if (solo >= 0 && i != solo) continue;
-            Probar(c, i % 25 == 0, i % 2 == 0 ? (i % 4 == 0 ? 'A' : 'B') : 0, fallas);
+            Probar(c, i % 25 == 0, i % 2 == 0, fallas);
         }
         for (int i = 0; i < 60; ++i) {
             auto [c, total] = gen.ConTotalTecleado();
             c.origen = Origen(semilla, 400 + i) + " en " + e.locale.name().toStdString();
             if (solo >= 0 && 400 + i != solo) continue;
-            ProbarTotalTecleado(c, Mos(total, e.decimales), i % 2 == 0 ? 'A' : 'B', fallas);
+            c.letra = i % 4 < 2 ? 'A' : 'B';
+            ProbarTotalTecleado(c, Mos(total, e.decimales), i % 2 == 0, fallas);
         }
         fallas.Informar();
         ++semilla;
+    }
+}
+
+// Lines that showed one amount while the voucher charged another, at the decimals they were found at: each
+// line and the voucher now charge the same, through the class, the dialog, the grids and the hand-over.
+TEST_F(TotalesReferencia, LineasQueCobranLoQueMuestranEnSusDecimales) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    struct Caso {
+        const char* nombre;
+        QLocale locale;
+        int decimales;   // configured (0: the currency's, none for the yen)
+        Comprobante c;
+        const char* total;
+    };
+    Comprobante listaSinIva;
+    listaSinIva.letra = 'B';
+    // 0.99 with its VAT is 1.1979: 14.3748, never the 14.376 of 12 times 1.198.
+    listaSinIva.articulos = {Art("12", "0.99")};
+    Comprobante final4;
+    final4.finales = true;
+    // 1999.49, the price as entered times the quantity (never 1999.50 from 19.995 shown).
+    final4.articulos = {FinalDeLinea("100", "19.9949")};
+    Comprobante sinCentavos;
+    sinCentavos.finales = true;
+    // 136.35 less 7.5 % is 126.12375: 126, the line and the voucher alike.
+    sinCentavos.articulos = {FinalDeLinea("3", "45.45")};
+    sinCentavos.articulos[0].dto = Q::Texto("7.5");
+    const Caso casos[] = {
+        {"12 x 0.99 de lista sin IVA en letra B, tres decimales", QLocale(QLocale::Spanish, QLocale::Argentina), 3,
+         listaSinIva, "14.375"},
+        {"100 x 19.9949 a precio final, tres decimales", QLocale(QLocale::C), 3, final4, "1999.49"},
+        {"3 x 45.45 menos 7.5 % a precio final, sin decimales", QLocale(QLocale::Japanese, QLocale::Japan), 0,
+         sinCentavos, "126"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        EnLocale enLocale(caso.locale);
+        ASSERT_NO_FATAL_FAILURE(Decimales(caso.decimales, caso.decimales > 0 ? caso.decimales : 0));
+        Fallas fallas;
+        Comprobante c = caso.c;
+        c.clase = caso.nombre;
+        for (bool nuevo : {true, false}) Probar(c, nuevo, !nuevo, fallas, caso.total, caso.total);
+        fallas.Informar();
     }
 }
 
@@ -865,7 +1071,10 @@ TEST_F(TotalesReferencia, ComprobantesEnCadaClaseDeLocaleYDecimales) {
                 caso.c.clase = caso.nombre;
                 caso.c.origen = donde;
                 const char* total = caso.total[static_cast<size_t>(mostrados)];
-                Probar(caso.c, i == 0, (i + configurados) % 2 ? 'A' : 'B', fallas, total, total);
+                for (char letra : {'A', 'B'}) {
+                    caso.c.letra = letra;
+                    Probar(caso.c, i == 0, (i + configurados) % 2 == (letra == 'B'), fallas, total, total);
+                }
                 ++i;
             }
             Generador gen(semilla++);
@@ -873,11 +1082,12 @@ TEST_F(TotalesReferencia, ComprobantesEnCadaClaseDeLocaleYDecimales) {
                 Comprobante c = gen.Nuevo();
                 c.origen = Origen(semilla - 1, k) + " en " + donde;
                 if (solo >= 0 && k != solo) continue;
-                Probar(c, false, k == 0 ? (configurados % 2 ? 'A' : 'B') : 0, fallas);
+                Probar(c, false, k == 0, fallas);
             }
             auto [c, total] = gen.ConTotalTecleado();
             c.origen = Origen(semilla - 1, 3) + " en " + donde;
-            if (solo < 0 || solo == 3) ProbarTotalTecleado(c, Mos(total, mostrados), configurados % 2 ? 'A' : 'B', fallas);
+            c.letra = configurados % 2 ? 'A' : 'B';
+            if (solo < 0 || solo == 3) ProbarTotalTecleado(c, Mos(total, mostrados), true, fallas);
             fallas.Informar();
         }
     }

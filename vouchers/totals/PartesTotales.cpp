@@ -222,159 +222,221 @@ EntradasTotales EntradasDelComprobante(const RegistroTotales& v) {
     return e;
 }
 
-PartesTotales PartesDelTotal(const RegistroTotales& v, const EntradasTotales& e) {
-    PartesTotales p;
-    const auto& partes = v.pNetoGravadoPorClaseYTasa;
-    const bool hayPartes = TienePartes(v);
+namespace {
 
-    // The chained purchase discounts: each amount rounded as shown, the nets down the same chain.
-    Moneda gravado = e.netoGravado, noGravado = e.netoNoGravado;
-    std::array<Moneda, 3> netos = e.netoTasa;
-    if (e.encadenados) {
-        Moneda descontado, parcial = e.parcial;
-        for (size_t i = 0; i < 5; ++i) {
-            const double porc = e.porcEncadenados[i];
-            p.descuentoEncadenado[i] = ImporteMostrado(Porcentaje(parcial, porc));
-            descontado += p.descuentoEncadenado[i];
-            parcial = e.parcial - descontado;
-            p.subtotalEncadenado[i] = parcial;
-            gravado = Menos(gravado, porc);
-            noGravado = Menos(noGravado, porc);
-            for (Moneda& n : netos) n = Menos(n, porc);
-        }
-        p.netoGravadoCadena = gravado;
-        p.netoNoGravadoCadena = noGravado;
-        p.netoTasaCadena = netos;
+// One computation of the parts, in named steps: the chained purchase discounts, the discounts of each kind
+// and the general one, the taxed nets, the untaxed net, the VAT, the surcharge, the perceptions and the
+// total (a typed one taken apart). Each step works on what the ones before it left.
+class Calculo {
+public:
+    Calculo(const RegistroTotales& v, const EntradasTotales& e)
+        : v_(v), e_(e), gravado_(e.netoGravado), noGravado_(e.netoNoGravado), netos_(e.netoTasa),
+          anticipo_(e.anticipo > Moneda() ? e.anticipo : Moneda()), restante_(anticipo_) {}
+
+    PartesTotales Partes() {
+        DescuentosEncadenados();
+        Descuentos();
+        if (e_.descontarNetos && e_.desdeRecibidos && TienePartes(v_))
+            NetosDeLasPartes();
+        else if (e_.descontarNetos)
+            NetosDelGravado();
+        p_.netoTasa = netos_;
+        NetoNoGravado();
+        Iva();
+        Recargo();
+        Percepciones();
+        Total();
+        return p_;
     }
 
-    // The discounts of each kind on the subtotals as received, the general one on what they leave.
-    p.parcial = e.parcial;
+private:
+    void DescuentosEncadenados();
+    void Descuentos();
+    void NetosDeLasPartes();
+    void NetosDelGravado();
+    void NetoNoGravado();
+    void Iva();
+    void Recargo();
+    void Percepciones();
+    void Total();
+
+    const RegistroTotales& v_;
+    const EntradasTotales& e_;
+    PartesTotales p_;
+    Moneda gravado_, noGravado_;
+    std::array<Moneda, 3> netos_;
+    const Moneda anticipo_;
+    Moneda restante_;   // the advance the nets have not taken yet
+};
+
+// The chained purchase discounts: each amount rounded as shown, the nets down the same chain.
+void Calculo::DescuentosEncadenados() {
+    if (!e_.encadenados)
+        return;
+    Moneda descontado, parcial = e_.parcial;
+    for (size_t i = 0; i < 5; ++i) {
+        const double porc = e_.porcEncadenados[i];
+        p_.descuentoEncadenado[i] = ImporteMostrado(Porcentaje(parcial, porc));
+        descontado += p_.descuentoEncadenado[i];
+        parcial = e_.parcial - descontado;
+        p_.subtotalEncadenado[i] = parcial;
+        gravado_ = Menos(gravado_, porc);
+        noGravado_ = Menos(noGravado_, porc);
+        for (Moneda& n : netos_) n = Menos(n, porc);
+    }
+    p_.netoGravadoCadena = gravado_;
+    p_.netoNoGravadoCadena = noGravado_;
+    p_.netoTasaCadena = netos_;
+}
+
+// The discounts of each kind on the subtotals as received, the general one on what they leave.
+void Calculo::Descuentos() {
+    p_.parcial = e_.parcial;
     for (size_t k = 0; k < 3; ++k) {
-        p.descuentoClase[k] = Porcentaje(e.subtotalClase[k], e.descuentoClase[k]);
-        p.parcial -= p.descuentoClase[k];
+        p_.descuentoClase[k] = Porcentaje(e_.subtotalClase[k], e_.descuentoClase[k]);
+        p_.parcial -= p_.descuentoClase[k];
     }
-    p.descuento = Porcentaje(p.parcial, e.descuento);
+    p_.descuento = Porcentaje(p_.parcial, e_.descuento);
+}
 
-    // Taxed nets: a kind's discount lowers only that kind's share of each rate, the general one each
-    // rate's net, and the advance the rates' nets above 0, in slot order.
-    const Moneda anticipo = e.anticipo > Moneda() ? e.anticipo : Moneda();
-    Moneda restante = anticipo;
-    const bool algunaClase = e.descuentoClase[0] != 0 || e.descuentoClase[1] != 0 || e.descuentoClase[2] != 0;
-    if (e.descontarNetos && e.desdeRecibidos && hayPartes) {
-        // The taxed net is the rates' nets and what lines of a rate no slot holds left as it came (never
-        // the hand-over's rounding of the taxed net: the dialog and the class take the same net).
-        gravado = v.pNetoSinCasilla;
-        for (size_t s = 0; s < 3; ++s) {
-            Moneda neto;
-            for (size_t k = 0; k < 3; ++k) neto += Menos(partes[k][s], e.descuentoClase[k]);
-            neto = Menos(neto, e.descuento);
-            QuitarAnticipo(neto, restante);
-            netos[s] = neto;
-            gravado += neto;
-        }
-    } else if (e.descontarNetos) {
-        const Moneda gravadoInicial = gravado;
-        const Moneda gravadoClase[3] = {v.pNetoGravadoServicios, v.pNetoGravadoInsumos, v.pNetoGravadoOtrosC};
-        for (size_t k = 0; k < 3; ++k)
-            if (e.descuentoClase[k] != 0 && !gravado.EsCero())
-                gravado -= Porcentaje(gravadoClase[k], e.descuentoClase[k]);
-        if (algunaClase)
-            for (size_t s = 0; s < 3; ++s) {
-                if (netos[s].EsCero())
-                    continue;
-                if (hayPartes) {
-                    netos[s] = Moneda();
-                    for (size_t k = 0; k < 3; ++k) netos[s] += Menos(partes[k][s], e.descuentoClase[k]);
-                } else if (!gravadoInicial.EsCero()) {
-                    // Without the shares, in the proportion the taxed net was lowered.
-                    netos[s] = Moneda::Proporcional(netos[s], gravado, gravadoInicial);
-                }
-            }
-        gravado = Menos(gravado, e.descuento);
-        for (Moneda& n : netos)
-            if (!n.EsCero())
-                n = Menos(n, e.descuento);
-        Moneda resto = QuitarAnticipo(gravado, restante);
-        for (Moneda& n : netos) QuitarAnticipo(n, resto);
-    }
-    p.netoTasa = netos;
-
-    // Untaxed net, whatever the switches say; then what is left of the advance. A sale starts from the
-    // untaxed nets of each kind as the lines gave them (never the hand-over's rounding of their sum).
-    const Moneda noGravadoClase[3] = {v.pNetoNOGravadoServicios, v.pNetoNOGravadoInsumos, v.pNetoNOGravadoOtrosC};
-    const Moneda noGravadoLineas = noGravadoClase[0] + noGravadoClase[1] + noGravadoClase[2];
-    if (e.desdeRecibidos && !noGravadoLineas.EsCero())
-        noGravado = noGravadoLineas;
-    for (size_t k = 0; k < 3; ++k)
-        if (e.descuentoClase[k] != 0 && !noGravado.EsCero())
-            noGravado -= Porcentaje(noGravadoClase[k], e.descuentoClase[k]);
-    noGravado = Menos(noGravado, e.descuento);
-    QuitarAnticipo(noGravado, restante);
-    p.netoNoGravado = noGravado;
-    // The subtotal takes off the advance the nets took: none on a credit note, whose nets are below 0.
-    p.subtotal = p.parcial - p.descuento - (anticipo - restante);
-
-    // VAT: each rate's on its own net (a record that never carried the rates' nets: on the taxed net). A
-    // final price's slot whose net and rate are still those its price gave keeps the VAT that went with it.
-    const bool sinNetosPorTasa = !TieneNetosPorTasa(v);
-    const Moneda recibidos[3] = {v.pImporteIVA, v.pImporteIVA2, v.pImporteIVA3};
+// Taxed nets from each kind's share of each rate: a kind's discount lowers only its own share, the general
+// one each rate's net, and the advance the rates' nets above 0, in slot order. The taxed net is the rates'
+// nets and what lines of a rate no slot holds left as it came (never the hand-over's rounding of the taxed
+// net: the dialog and the class take the same net).
+void Calculo::NetosDeLasPartes() {
+    const auto& partes = v_.pNetoGravadoPorClaseYTasa;
+    gravado_ = v_.pNetoSinCasilla;
     for (size_t s = 0; s < 3; ++s) {
-        p.iva[s] = recibidos[s];
-        if (s == 0 && e.ivaPorClase) {
-            p.iva[0] = Menos(v.pImporteIvaServicios, e.descuentoClase[0]) +
-                       Menos(v.pImporteIvaInsumos, e.descuentoClase[1]) +
-                       Menos(v.pImporteIvaOtrosC, e.descuentoClase[2]);
-            if (e.esVenta)
-                p.iva[0] = Menos(p.iva[0], e.descuento);
-        }
-        if (!e.recalcularIva[s])
-            continue;
-        const Moneda base = sinNetosPorTasa ? gravado : netos[s];
-        if (v.pPreciosFinales && !base.EsCero() && base == v.pNetoPrecioFinal[s] && e.tasas[s] == v.pTasaPrecioFinal[s])
-            p.iva[s] = v.pIvaPrecioFinal[s];
-        else
-            p.iva[s] = IvaDeTasa(base, e.tasas[s]);
+        Moneda neto;
+        for (size_t k = 0; k < 3; ++k) neto += Menos(partes[k][s], e_.descuentoClase[k]);
+        neto = Menos(neto, e_.descuento);
+        QuitarAnticipo(neto, restante_);
+        netos_[s] = neto;
+        gravado_ += neto;
     }
-    p.ivaSinCasilla = v.pIvaSinCasilla;
+}
 
-    // Surcharge: each line's own rate on the net shown; a rate typed in its box, on the whole taxed net.
-    p.recargo = v.pImporteIVARec;
-    if (e.recalcularRecargo)
-        p.recargo = e.recargoDeLasLineas && !v.pRecargoPorGrupo.empty() ? RecargoDeLasLineas(v, e, netos)
-                                                                        : IvaDeTasa(gravado, e.tasaRecargo);
+// Taxed nets from the taxed net as it starts (a purchase, a record without the shares): each kind's discount
+// off its taxed net, each rate's net following (from its shares when the record has them, else in the
+// proportion the taxed net was lowered), then the general discount and the advance.
+void Calculo::NetosDelGravado() {
+    const auto& partes = v_.pNetoGravadoPorClaseYTasa;
+    const bool hayPartes = TienePartes(v_);
+    const bool algunaClase = e_.descuentoClase[0] != 0 || e_.descuentoClase[1] != 0 || e_.descuentoClase[2] != 0;
+    const Moneda gravadoInicial = gravado_;
+    const Moneda gravadoClase[3] = {v_.pNetoGravadoServicios, v_.pNetoGravadoInsumos, v_.pNetoGravadoOtrosC};
+    for (size_t k = 0; k < 3; ++k)
+        if (e_.descuentoClase[k] != 0 && !gravado_.EsCero())
+            gravado_ -= Porcentaje(gravadoClase[k], e_.descuentoClase[k]);
+    if (algunaClase)
+        for (size_t s = 0; s < 3; ++s) {
+            if (netos_[s].EsCero())
+                continue;
+            if (hayPartes) {
+                netos_[s] = Moneda();
+                for (size_t k = 0; k < 3; ++k) netos_[s] += Menos(partes[k][s], e_.descuentoClase[k]);
+            } else if (!gravadoInicial.EsCero()) {
+                netos_[s] = Moneda::Proporcional(netos_[s], gravado_, gravadoInicial);
+            }
+        }
+    gravado_ = Menos(gravado_, e_.descuento);
+    for (Moneda& n : netos_)
+        if (!n.EsCero())
+            n = Menos(n, e_.descuento);
+    Moneda resto = QuitarAnticipo(gravado_, restante_);
+    for (Moneda& n : netos_) QuitarAnticipo(n, resto);
+}
 
-    // Perceptions follow the net they are charged on: its minimum judged on the taxed net as shown, the
-    // perception on that net plus internal taxes and ITC. Without the code's rate, as the voucher holds them.
-    // A final price whose nets are still those its price gave keeps the perceptions that went with them.
-    p.internos = v.pImpuestoInterno;
-    p.itc = v.pimpuestoITC;
-    const Moneda base = gravado + p.internos + p.itc;
-    const bool netosDelPrecio = v.pPreciosFinales && netos == v.pNetoPrecioFinal;
+// Untaxed net, whatever the switches say; then what is left of the advance. A sale starts from the untaxed
+// nets of each kind as the lines gave them (never the hand-over's rounding of their sum). The subtotal takes
+// off the advance the nets took: none on a credit note, whose nets are below 0.
+void Calculo::NetoNoGravado() {
+    const Moneda noGravadoClase[3] = {v_.pNetoNOGravadoServicios, v_.pNetoNOGravadoInsumos, v_.pNetoNOGravadoOtrosC};
+    const Moneda noGravadoLineas = noGravadoClase[0] + noGravadoClase[1] + noGravadoClase[2];
+    if (e_.desdeRecibidos && !noGravadoLineas.EsCero())
+        noGravado_ = noGravadoLineas;
+    for (size_t k = 0; k < 3; ++k)
+        if (e_.descuentoClase[k] != 0 && !noGravado_.EsCero())
+            noGravado_ -= Porcentaje(noGravadoClase[k], e_.descuentoClase[k]);
+    noGravado_ = Menos(noGravado_, e_.descuento);
+    QuitarAnticipo(noGravado_, restante_);
+    p_.netoNoGravado = noGravado_;
+    p_.subtotal = p_.parcial - p_.descuento - (anticipo_ - restante_);
+}
+
+// VAT: each rate's on its own net (a record that never carried the rates' nets: on the taxed net). A slot
+// whose net and rate are still those its lines' prices with VAT were taken apart into keeps the VAT that
+// went with them, so the parts add up to the lines.
+void Calculo::Iva() {
+    const bool sinNetosPorTasa = !TieneNetosPorTasa(v_);
+    const Moneda recibidos[3] = {v_.pImporteIVA, v_.pImporteIVA2, v_.pImporteIVA3};
+    for (size_t s = 0; s < 3; ++s) {
+        p_.iva[s] = recibidos[s];
+        if (s == 0 && e_.ivaPorClase) {
+            p_.iva[0] = Menos(v_.pImporteIvaServicios, e_.descuentoClase[0]) +
+                        Menos(v_.pImporteIvaInsumos, e_.descuentoClase[1]) +
+                        Menos(v_.pImporteIvaOtrosC, e_.descuentoClase[2]);
+            if (e_.esVenta)
+                p_.iva[0] = Menos(p_.iva[0], e_.descuento);
+        }
+        if (!e_.recalcularIva[s])
+            continue;
+        const Moneda base = sinNetosPorTasa ? gravado_ : netos_[s];
+        if (v_.pNetosDeLosPrecios && !base.EsCero() && base == v_.pNetoDeLosPrecios[s] &&
+            e_.tasas[s] == v_.pTasaDeLosPrecios[s])
+            p_.iva[s] = v_.pIvaDeLosPrecios[s];
+        else
+            p_.iva[s] = IvaDeTasa(base, e_.tasas[s]);
+    }
+    p_.ivaSinCasilla = v_.pIvaSinCasilla;
+}
+
+// Surcharge: each line's own rate on the net shown; a rate typed in its box, on the whole taxed net.
+void Calculo::Recargo() {
+    p_.recargo = v_.pImporteIVARec;
+    if (e_.recalcularRecargo)
+        p_.recargo = e_.recargoDeLasLineas && !v_.pRecargoPorGrupo.empty() ? RecargoDeLasLineas(v_, e_, netos_)
+                                                                           : IvaDeTasa(gravado_, e_.tasaRecargo);
+}
+
+// Perceptions follow the net they are charged on: its minimum judged on the taxed net as shown, the
+// perception on that net plus internal taxes and ITC. Without the code's rate, as the voucher holds them.
+// A final price whose nets are still those its price gave keeps the perceptions that went with them.
+void Calculo::Percepciones() {
+    p_.internos = v_.pImpuestoInterno;
+    p_.itc = v_.pimpuestoITC;
+    const Moneda base = gravado_ + p_.internos + p_.itc;
+    const bool netosDelPrecio = v_.pPreciosFinales && netos_ == v_.pNetoDeLosPrecios;
     const auto percepcion = [&](const RegistroTotales::PercepcionDeCodigo& c, Moneda recibida, bool& aplica,
                                 Moneda (*regla)(Moneda, double), Moneda delPrecio) {
         if (c.tasa <= 0)
             return recibida;
-        aplica = !c.fuera && ImporteMostrado(gravado) > c.minimo;
+        aplica = !c.fuera && ImporteMostrado(gravado_) > c.minimo;
         return aplica ? ImporteMostrado(netosDelPrecio ? delPrecio : regla(base, c.tasa)) : Moneda();
     };
-    p.percepcionIva = percepcion(v.pCodigoPercepcionIva, v.pPercepcionIVA, p.aplicaPercepcionIva, &PercepcionIva,
-                                 v.pPercepcionIvaPrecioFinal);
-    p.percepcionIb = percepcion(v.pCodigoPercepcionIb, v.pPercepcionIBrutos, p.aplicaPercepcionIb, &PercepcionIb,
-                                v.pPercepcionIbPrecioFinal);
-
-    // A total typed by hand on a sale is taken apart as a final price is (TotalTecleado); on a purchase,
-    // whose taxes are typed as its supplier's invoice says, the taxed net is what the total leaves over
-    // the other parts as shown, never below 0.
-    if (e.totalTecleado && e.esVenta)
-        TotalTecleado(v, e, ImporteMostrado(*e.totalTecleado), noGravado, netos, gravado, p);
-    p.netoTasa = netos;
-    const Moneda otros = ImporteMostrado(noGravado) + ImporteMostrado(p.iva[0]) + ImporteMostrado(p.recargo) +
-                         ImporteMostrado(p.iva[1]) + ImporteMostrado(p.iva[2]) + ImporteMostrado(p.ivaSinCasilla) +
-                         ImporteMostrado(p.internos) + ImporteMostrado(p.itc) + ImporteMostrado(p.percepcionIva) +
-                         ImporteMostrado(p.percepcionIb);
-    if (e.totalTecleado && !e.esVenta)
-        gravado = std::max(ImporteMostrado(*e.totalTecleado) - otros, Moneda());
-    p.netoGravado = gravado;
-    p.total = ImporteMostrado(gravado) + otros;
-    return p;
+    p_.percepcionIva = percepcion(v_.pCodigoPercepcionIva, v_.pPercepcionIVA, p_.aplicaPercepcionIva,
+                                  &PercepcionIva, v_.pPercepcionIvaPrecioFinal);
+    p_.percepcionIb = percepcion(v_.pCodigoPercepcionIb, v_.pPercepcionIBrutos, p_.aplicaPercepcionIb,
+                                 &PercepcionIb, v_.pPercepcionIbPrecioFinal);
 }
+
+// The total, the sum of the parts as shown. A total typed by hand on a sale is taken apart as a final price
+// is (TotalTecleado); on a purchase, whose taxes are typed as its supplier's invoice says, the taxed net is
+// what the total leaves over the other parts as shown, never below 0.
+void Calculo::Total() {
+    if (e_.totalTecleado && e_.esVenta)
+        TotalTecleado(v_, e_, ImporteMostrado(*e_.totalTecleado), noGravado_, netos_, gravado_, p_);
+    p_.netoTasa = netos_;
+    const Moneda otros = ImporteMostrado(noGravado_) + ImporteMostrado(p_.iva[0]) + ImporteMostrado(p_.recargo) +
+                         ImporteMostrado(p_.iva[1]) + ImporteMostrado(p_.iva[2]) + ImporteMostrado(p_.ivaSinCasilla) +
+                         ImporteMostrado(p_.internos) + ImporteMostrado(p_.itc) + ImporteMostrado(p_.percepcionIva) +
+                         ImporteMostrado(p_.percepcionIb);
+    if (e_.totalTecleado && !e_.esVenta)
+        gravado_ = std::max(ImporteMostrado(*e_.totalTecleado) - otros, Moneda());
+    p_.netoGravado = gravado_;
+    p_.total = ImporteMostrado(gravado_) + otros;
+}
+
+}  // namespace
+
+PartesTotales PartesDelTotal(const RegistroTotales& v, const EntradasTotales& e) { return Calculo(v, e).Partes(); }

@@ -4,6 +4,7 @@
 #include "framework/Formatos.h"
 #include "core/Errores.h"
 #include "core/Vb.h"
+#include "vouchers/totals/ImportesLinea.h"
 #include "vouchers/totals/PartesTotales.h"
 #include "vouchers/totals/clsTotales.h"
 
@@ -60,14 +61,9 @@ double PorcentajeTomado(double porcentaje) {
 QString TextoDePorcentaje(double porcentaje) {
     if (!std::isfinite(porcentaje) || std::abs(porcentaje) >= 1e12)
         return QString::number(porcentaje, 'g', 6);
-    const Moneda m = Moneda::DesdeDouble(porcentaje);
-    if (Mostrado(m) == m)
-        return FmtMoneda(m, DecimalesMoneda::Configurados);
-    // More decimals than the amounts keep (10.5 where they keep none): as many as it holds, never rounded.
-    int decimales = 4;
-    while (decimales > 0 && m.Redondear(decimales - 1) == m)
-        --decimales;
-    return FmtMoneda(m, decimales);
+    // More decimals than the amounts keep (10.5 where they keep none): as many as it holds, never rounded, as
+    // a price is shown.
+    return TextoDePrecio(Moneda::DesdeDouble(porcentaje));
 }
 
 PartesDeTotal PartesDeTotalFinal(Moneda total, Moneda adicionales, double iva, double percepcionIva,

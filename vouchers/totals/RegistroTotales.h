@@ -122,12 +122,15 @@ struct RegistroTotales : TotalesDePagos {
         bool fuera = false;
     };
     PercepcionDeCodigo pCodigoPercepcionIva, pCodigoPercepcionIb;
-    // A final-price voucher: each slot's net as its price gave it and the VAT and perceptions that go with
-    // those nets (the cents that make the parts as shown add back to the price entered land on the VATs and
-    // the perceptions inside the price, at most one each, the last slot's VAT taking any rest).
+    // Lines that charge their VAT (letter B, final prices): each slot's net, its VAT and its rate as they were
+    // taken apart from what the lines charge (the cents that make the parts as shown add back to the lines as
+    // shown land on the VATs, at most one each, the last slot's VAT taking any rest). A slot whose net and rate
+    // are still those keeps that VAT.
+    bool pNetosDeLosPrecios = false;
+    std::array<Moneda, 3> pNetoDeLosPrecios{}, pIvaDeLosPrecios{};
+    std::array<double, 3> pTasaDeLosPrecios{};
+    // A final-price voucher: the perceptions inside its price that go with those nets (a cent may be on them too).
     bool pPreciosFinales = false;
-    std::array<Moneda, 3> pNetoPrecioFinal{}, pIvaPrecioFinal{};
-    std::array<double, 3> pTasaPrecioFinal{};
     Moneda pPercepcionIvaPrecioFinal, pPercepcionIbPrecioFinal;
 };
 

@@ -9,9 +9,12 @@
 //     survey uses these)
 //   vouchers/totals/clsTotales_Totales.cpp    the voucher totals operations declared in the last block
 //     below (Totalizar and its helpers).
+//   vouchers/totals/clsTotales_Lineas.cpp     what one line shows and charges (Importes*) and the line
+//     totals of one row (TotalizaLinea*).
 //   vouchers/totals/clsTotales_Dialogo.cpp    the second half of Totalizar: the hand-over to the totals
 //     dialog, its display or silent totalling, the values read back and the dialog released or kept.
 #include "core/Moneda.h"
+#include "vouchers/totals/ImportesLinea.h"
 #include "vouchers/totals/LineasGrilla.h"
 #include "vouchers/totals/RegistroTotales.h"
 
@@ -209,6 +212,16 @@ public:
     // the rounding remainder on the last of them; 0 for any other line.
     Moneda ImporteProporcionalPercep(FlexGrid& MSFlexGrid1, FlexGrid& MSFlexGrid2, FlexGrid& MSFlexGrid3,
                                      const FlexGrid& Grilla, long Linea);
+
+    // What one line shows and charges, by the one rule of ImportesLinea.h (clsTotales_Lineas.cpp): `letraB`
+    // the voucher shows its prices with VAT (letter B, or final prices); `exenta` (`todasExentas`: the caller
+    // declares every line of the kind exempt); a rate of 0 is the general one; `precioMostrado` a final total's
+    // price, kept as it stands.
+    ImportesDeLinea ImportesArticulo(const EntradaArticulo& e, bool letraB, bool todasExentas,
+                                     std::optional<Moneda> precioMostrado = std::nullopt) const;
+    ImportesDeLinea ImportesServicio(Moneda precioHora, Moneda minutos, bool exenta, double tasa, bool letraB,
+                                     std::optional<Moneda> precioMostrado = std::nullopt) const;
+    ImportesDeLinea ImportesOtro(Moneda importe, double tasa, bool exenta, bool letraB) const;
 
     // The company's VAT condition, the one reading every part uses: the value loaded at start-up, else
     // CONDIVAEMPRESA, else CONDIVA, 1 when neither gives a number.

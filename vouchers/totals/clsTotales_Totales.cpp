@@ -1,6 +1,6 @@
-// The voucher totals of the totals class: the totals of the three line grids, the line totals of one
-// row, and the tax amount helpers. Amounts stay exact (Moneda); a product or quotient "as an amount" is
-// taken in double precision and rounded to four decimals, at the points where the rules name it.
+// The voucher totals of the totals class: the totals of the three line grids (each line as it charges,
+// clsTotales_Lineas.cpp), and the tax amount helpers. Amounts stay exact (Moneda); a product or quotient "as
+// an amount" is rounded to four decimals, at the points where the rules name it.
 #include "vouchers/totals/clsTotales.h"
 
 #include "core/AccesoDatos.h"
@@ -29,10 +29,6 @@ namespace A = GrillaArticulos;
 namespace O = GrillaOtrosConceptos;
 
 const QString kTotalizar = QStringLiteral("Totalizar");
-constexpr long kSinRegistro = 3021;
-
-
-bool EsLetraB(const QString& letra) { return vb::IgualTexto(vb::Trim(letra), QStringLiteral("B")); }
 
 // Format(texto, "0000") of a branch: a number in four digits, any other text as it is.
 QString Sucursal4(const QString& texto) {
@@ -80,20 +76,25 @@ struct Sumas {
     Moneda parcial, gravado, noGravado, iva, recargo, internos, itc;
     std::array<Moneda, 3> sinIva{}, ivaClase{}, gravadoClase{}, noGravadoClase{};
     std::array<std::array<Moneda, 3>, 3> gravadoPorClaseYTasa{};
-    Tasas tasas;                      // tasas.iva: the lines' own VAT of each slot (what they were entered for)
-    std::array<Moneda, 3> ivaTasa{};  // the VAT of each slot by the one rule, on its net
+    Tasas tasas;                      // tasas.iva: the lines' own VAT of each slot
+    std::array<Moneda, 3> ivaTasa{};  // the VAT of each slot: by the one rule on its net, or taken out of its lines
     Moneda netoSinCasilla, ivaSinCasilla;   // lines of a rate no slot holds
     Moneda m3, bl, kg;                      // the article lines' units
     std::vector<RegistroTotales::GrupoRecargo> gruposRecargo;
-    // The perceptions of the codes, and a final price's slots and perceptions as its derivation left them.
+    // What the lines of each slot charge with their VAT (letter B, final prices), and whether any does: then
+    // each slot's net and VAT are taken apart from it (DerivarDeLosPrecios).
+    std::array<Moneda, 3> brutoTasa{};
+    bool conIva = false;
+    bool netosDeLosPrecios = false;
+    // The perceptions of the codes, and a final price's perceptions inside it as its derivation left them.
     RegistroTotales::PercepcionDeCodigo codigoIva, codigoIb;
     bool preciosFinales = false;
     Moneda percepcionIvaFinal, percepcionIbFinal;
 
     // A taxed line: its net and VAT into the sums of its kind and, when it has a net, into the slot of its
-    // effective rate, whatever the sign of its VAT, and into its surcharge group when the customer owes
-    // one. A line without a net carries no VAT.
-    void Gravada(Clase c, Moneda neto, Moneda ivaLinea, double tasa, std::optional<double> tasaRecargo) {
+    // effective rate (with what it charges with its VAT), whatever the sign of its VAT, and into its surcharge
+    // group when the customer owes one. A line without a net carries no VAT.
+    void Gravada(Clase c, Moneda neto, Moneda ivaLinea, Moneda bruto, double tasa, std::optional<double> tasaRecargo) {
         gravado += neto;
         gravadoClase[c] += neto;
         ivaClase[c] += ivaLinea;
@@ -102,6 +103,7 @@ struct Sumas {
         const int slot = tasas.Ubicar(static_cast<float>(tasa), ivaLinea, neto);
         if (slot >= 0) {
             gravadoPorClaseYTasa[c][slot] += neto;
+            brutoTasa[slot] += bruto;
         } else {
             netoSinCasilla += neto;
             ivaSinCasilla += ivaLinea;
@@ -120,18 +122,28 @@ struct Sumas {
         noGravado += neto;
         noGravadoClase[c] += neto;
     }
-    // A line of its kind: its net into the partial and the kind's subtotal, then into the exempt sums, or
-    // with its VAT and surcharge into the taxed ones.
-    void Linea(Clase c, Moneda neto, bool exenta, Moneda ivaLinea, Moneda recargoLinea, double tasa,
-               std::optional<double> tasaRecargo) {
+    // A line as it charges (ImportesDeLinea): its net into the partial and the kind's subtotal, then into the
+    // exempt sums, or with its VAT and surcharge into the taxed ones. What a line charges with its VAT is
+    // taken apart here only to place it and weigh it; its slot's net and VAT come from all its lines together.
+    void Linea(Clase c, const ImportesDeLinea& l, std::optional<double> tasaRecargo) {
+        Moneda neto = l.importe, ivaLinea, bruto;
+        if (l.conIva) {
+            neto = clsTotales::SinPorcentaje(l.importe, l.tasa);
+            ivaLinea = l.importe - neto;
+            bruto = l.importe;
+            conIva = true;
+        } else if (!l.exenta) {
+            ivaLinea = IvaDeTasa(neto, l.tasa);
+        }
         parcial += neto;
         sinIva[c] += neto;
-        if (exenta) {
+        if (l.exenta) {
             Exenta(c, neto);
             return;
         }
-        recargo += recargoLinea;
-        Gravada(c, neto, ivaLinea, tasa, tasaRecargo);
+        if (tasaRecargo)
+            recargo += IvaDeTasa(neto, *tasaRecargo);
+        Gravada(c, neto, ivaLinea, bruto, l.tasa, tasaRecargo);
     }
     // The rate of a slot as the dialog is handed it (to four decimals, what its text reads back as), so both
     // take the same rate.
@@ -168,24 +180,24 @@ Percepcion LeerPercepcion(const QString& codigo) {
     return p;
 }
 
-// A final-price voucher: each slot's net taken back out of what its lines were entered for (their net and
-// their own VAT), the perceptions inside the price at P and R percent, `sobreIb` one that applies on top.
-// The shares of each kind of line in a slot follow the slot's net in proportion, the last kind taking what
-// rounding leaves, so the dialog discounts the nets it shows; the partial and each kind's subtotal follow.
-void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, double sobreIb) {
-    std::array<Moneda, 3> brutos{};
+// Lines that charge their VAT (letter B, final prices): each slot's net and VAT taken apart from what its
+// lines charge, so the parts as shown add up to the lines as shown; the perceptions inside a final price at
+// P and R percent, `sobreIb` one that applies on top of it. The untaxed net, internal taxes and ITC stand
+// beside them as the lines charge them; the surcharge and any other perception go on top. The shares of each
+// kind of line in a slot follow the slot's net in proportion, the last kind taking what rounding leaves, so
+// the dialog discounts the nets it shows; the partial and each kind's subtotal follow.
+void DerivarDeLosPrecios(Sumas& s, double P, double R, double sobreIb) {
     std::array<double, 3> tasas{};
-    Moneda entrado = s.noGravado + s.recargo + adicionales + s.netoSinCasilla + s.ivaSinCasilla;
+    const Moneda adicionales = s.internos + s.itc;
+    Moneda entrado = s.noGravado + adicionales;
     for (int i = 0; i < 3; ++i) {
-        brutos[i] = s.tasas.neto[i] + s.tasas.iva[i];
         tasas[i] = s.Tasa(i);
-        entrado += brutos[i];
+        entrado += s.brutoTasa[i];
     }
     Moneda aparte;
-    for (Moneda m : {s.noGravado, s.recargo, s.internos, s.itc, s.ivaSinCasilla})
+    for (Moneda m : {s.noGravado, s.internos, s.itc})
         aparte += ImporteMostrado(m);
-    const PartesPorTasa p =
-        PartesDeTotalFinalPorTasa(brutos, tasas, adicionales, aparte, entrado, P, R, 0, sobreIb);
+    const PartesPorTasa p = PartesDeTotalFinalPorTasa(s.brutoTasa, tasas, adicionales, aparte, entrado, P, R, 0, sobreIb);
     Moneda gravado = s.netoSinCasilla;
     for (int i = 0; i < 3; ++i) {
         if (clsTotales::AlDerivarTasaPrueba)
@@ -193,18 +205,19 @@ void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, d
         const Moneda antes = s.tasas.neto[i];
         const Moneda despues = p.neto[i];
         gravado += despues;
-        if (antes.EsCero())
-            continue;
         int ultima = -1;
         for (int c = 0; c < 3; ++c)
             if (!s.gravadoPorClaseYTasa[c][i].EsCero())
                 ultima = c;
+        // (Kinds whose shares cancel out leave no proportion: the last one takes it all.)
         Moneda repartido;
         for (int c = 0; c <= ultima; ++c) {
             Moneda& parte = s.gravadoPorClaseYTasa[c][i];
             if (parte.EsCero())
                 continue;
-            const Moneda nueva = c == ultima ? despues - repartido : Moneda::Proporcional(parte, despues, antes);
+            const Moneda nueva = c == ultima      ? despues - repartido
+                                 : antes.EsCero() ? Moneda()
+                                                  : Moneda::Proporcional(parte, despues, antes);
             repartido += nueva;
             s.gravadoClase[c] += nueva - parte;
             s.sinIva[c] += nueva - parte;
@@ -216,7 +229,7 @@ void DerivarDePreciosFinales(Sumas& s, Moneda adicionales, double P, double R, d
     s.parcial += gravado - s.gravado;
     s.gravado = gravado;
     s.iva = s.ivaSinCasilla + s.ivaTasa[0] + s.ivaTasa[1] + s.ivaTasa[2];
-    s.preciosFinales = true;
+    s.netosDeLosPrecios = true;
     s.percepcionIvaFinal = p.percepcionIva;
     s.percepcionIbFinal = p.percepcionIb;
 }
@@ -351,7 +364,8 @@ namespace {
 // run here: the grids cannot change under the sums.
 class Totalizacion {
 public:
-    explicit Totalizacion(clsTotales& t) : t_(t), servicio_(totales::Servicio(kTotalizar)) {}
+    // `letraB`: the voucher shows its prices with VAT (letter B, or final prices).
+    Totalizacion(clsTotales& t, bool letraB) : t_(t), letraB_(letraB), servicio_(totales::Servicio(kTotalizar)) {}
 
     Sumas s;
 
@@ -380,9 +394,12 @@ private:
     void LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades, Sumas& sumas);
     void LineaOtro(const LineasGrilla& g, int f, bool exentas, Sumas& sumas);
     void SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal, Sumas& s);
+    void LeerCodigos(const QString& idPercIva, const QString& idPercIb, Sumas& s);
+    void PreciosFinalesConPercepciones(const QString& sucursal, Sumas& s);
     void SumarMostrado();
 
     clsTotales& t_;
+    const bool letraB_;
     Utilidades& u_ = gUtil();
     const ServicioError servicio_;
     PartesTotales partes_;
@@ -409,21 +426,11 @@ bool Totalizacion::CadaLinea(const LineasGrilla& g, const std::function<void(int
 void Totalizacion::LineaServicio(const LineasGrilla& g, int f, bool exentas, Sumas& sumas) {
     if (vb::Trim(g.TextMatrix(f, T::Codigo)).isEmpty())
         return;
-    const double tasaLinea = u_.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
-    const double tasa = tasaLinea != 0 ? tasaLinea : t_.gAlicIVA;
-    const Moneda P = u_.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
     const double M = HoraAMinutos(g.TextMatrix(f, T::Cantidad), QString(), QString(), true);
-    const Moneda minutos = ComoImporte(M);
-    // Each product is taken exactly and rounded once: through a double a tie can lose its cent.
-    const Moneda base = clsTotales::ImporteDeProducto(P, minutos, 100, 60);
     const bool exenta = exentas || vb::IgualTexto(vb::Trim(g.TextMatrix(f, T::AuxEsExento)), QStringLiteral("1"));
-    Moneda iva, recargo;
-    // No time, no VAT; a credit line (a price below 0) carries its VAT as an article's does.
-    if (!exenta && M > 0 && !P.EsCero()) {
-        iva = clsTotales::ImporteDeProducto(P, minutos, tasa, 60);
-        recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(P, ComoImporte(tasa / 2)), minutos, 100, 60);
-    }
-    sumas.Linea(kServicios, base, exenta, iva, recargo, tasa, t_.TasaRecargo(ComoImporte(tasa / 2)));
+    const ImportesDeLinea l = t_.ImportesServicio(u_.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA)), ComoImporte(M),
+                                                  exenta, u_.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA)), letraB_);
+    sumas.Linea(kServicios, l, t_.TasaRecargo(ComoImporte(l.tasa / 2)));
 }
 
 bool Totalizacion::Articulos(const LineasGrilla* g, bool exentas) {
@@ -442,68 +449,36 @@ bool Totalizacion::Articulos(const LineasGrilla* g, bool exentas) {
 void Totalizacion::LineaArticulo(const LineasGrilla& g, int f, bool exentas, Unidades unidades, Sumas& sumas) {
     if (vb::Trim(g.TextMatrix(f, A::Articulo)).isEmpty())
         return;
-    const bool exenta = exentas || vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
-    const Moneda cantidad = u_.TextoAImporte(g.TextMatrix(f, A::Cantidad));
+    const EntradaArticulo e = LeerEntradaArticulo(g, f);
     Moneda lineaM3, lineaBL, lineaKG;
     if (unidades.m3)
         lineaM3 = u_.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadM3)));
     if (unidades.bl) {
         lineaBL = u_.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadBL)));
         if (lineaBL.EsCero())
-            lineaBL = cantidad;
+            lineaBL = e.cantidad;
     } else {
-        lineaBL = cantidad;
+        lineaBL = e.cantidad;
     }
     if (unidades.kg)
         lineaKG = u_.TextoAImporte(vb::Trim(g.TextMatrix(f, A::CantidadKG)));
-    const Moneda sinIva = u_.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA));
-    const Moneda descuento = clsTotales::ImportePorcentajeDto(sinIva, u_.TextoADoble(g.TextMatrix(f, A::PorcDto)));
-    const Moneda N = sinIva - descuento;
-    const Moneda impuesto = u_.TextoAImporte(g.TextMatrix(f, A::Impuestos));
-    const Moneda itcUnidad = u_.TextoAImporte(g.TextMatrix(f, A::ITC));
-    const double R = u_.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
-    const Moneda neto = clsTotales::ImporteDeProducto(N, cantidad);
-    Moneda iva, recargo;
-    if (!exenta) {
-        // The price with VAT is taken only from a list whose prices include it; any other line's VAT comes
-        // from its rate, so a stale or zero price with VAT loses none.
-        const Moneda conIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1")
-                                  ? u_.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA))
-                                  : Moneda();
-        // A price with VAT times the quantity is rounded once, as the line's total is: its net and its VAT
-        // rounded apart would add up to a ten-thousandth more or less than the price entered.
-        iva = conIva.EsCero() ? clsTotales::ImporteDeProducto(N, cantidad, R != 0 ? R : t_.gAlicIVA)
-                              : clsTotales::ImporteDeProducto(conIva, cantidad) - neto;
-        // A final price keeps the price entered, and its line takes the discount off it with its VAT: the
-        // voucher charges what the line shows, not the discounted price with VAT times the quantity.
-        if (!conIva.EsCero() && t_.PreciosFinales() && !descuento.EsCero())
-            iva -= t_.ImporteConIva(clsTotales::ImporteDeProducto(descuento, cantidad), R != 0 ? R : t_.gAlicIVA);
-        recargo = clsTotales::ImporteDeProducto(t_.ImporteIVAREC(N, ComoImporte(R / 2)), cantidad);
-    }
-    const Moneda internos = clsTotales::ImporteDeProducto(impuesto, cantidad);
-    const Moneda itc = clsTotales::ImporteDeProducto(itcUnidad, cantidad);
+    const ImportesDeLinea l = t_.ImportesArticulo(e, letraB_, exentas);
     sumas.m3 += lineaM3;
     sumas.bl += lineaBL;
     sumas.kg += lineaKG;
-    sumas.internos += internos;
-    sumas.itc += itc;
-    sumas.Linea(kArticulos, neto, exenta, iva, recargo, R != 0 ? R : t_.gAlicIVA, t_.TasaRecargo(ComoImporte(R / 2)));
+    sumas.internos += l.internos;
+    sumas.itc += l.itc;
+    // The surcharge at half the line's own rate (0: the configured surcharge rate).
+    sumas.Linea(kArticulos, l, t_.TasaRecargo(ComoImporte(e.tasa / 2)));
 }
 
-// Other concepts: each at its own rate.
+// Other concepts: each at its own rate, its surcharge at half of it, as every other line's.
 void Totalizacion::LineaOtro(const LineasGrilla& g, int f, bool exentas, Sumas& sumas) {
     if (vb::Trim(g.TextMatrix(f, O::Detalle)).isEmpty())
         return;
-    const Moneda importe = u_.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva));
-    const double tasaLinea = u_.TextoADoble(g.TextMatrix(f, O::TasaIVA));
-    const double tasa = tasaLinea != 0 ? tasaLinea : t_.gAlicIVA;
-    Moneda iva, recargo;
-    if (!exentas) {
-        iva = clsTotales::PorcentajeDe(importe, tasa);
-        recargo = t_.ImporteIVAREC(importe, ComoImporte(tasa / 2));
-    }
-    // Its surcharge at half its rate, as every other line's.
-    sumas.Linea(kOtros, importe, exentas, iva, recargo, tasa, t_.TasaRecargo(ComoImporte(tasa / 2)));
+    const ImportesDeLinea l = t_.ImportesOtro(u_.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva)),
+                                              u_.TextoADoble(g.TextMatrix(f, O::TasaIVA)), exentas, letraB_);
+    sumas.Linea(kOtros, l, t_.TasaRecargo(ComoImporte(l.tasa / 2)));
 }
 
 bool Totalizacion::Percepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal) {
@@ -520,39 +495,49 @@ bool Totalizacion::Percepciones(const QString& idPercIva, const QString& idPercI
 
 void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& idPercIb, const QString& sucursal,
                                      Sumas& s) {
-    s.IvaPorTasa();
+    if (!t_.mEsProveedores)
+        LeerCodigos(idPercIva, idPercIb, s);
+    // Lines that charge their VAT: each rate's net and VAT taken apart from what they charge (on a final price
+    // with the perceptions inside it); others: each rate's VAT on its net.
+    if (!s.conIva)
+        s.IvaPorTasa();
+    else if (t_.PreciosFinales() && !t_.mEsProveedores)
+        PreciosFinalesConPercepciones(sucursal, s);
+    else
+        DerivarDeLosPrecios(s, 0, 0, 0);
     t_.mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
-    if (t_.mEsProveedores)
-        return;
-    // Each code's rate and minimum: the perception is charged on the taxed net shown once that net passes
-    // the minimum (PartesDelTotal), so it follows the net after any discount too.
+}
+
+// Each code's rate and minimum: the perception is charged on the taxed net shown once that net passes the
+// minimum (PartesDelTotal), so it follows the net after any discount too.
+void Totalizacion::LeerCodigos(const QString& idPercIva, const QString& idPercIb, Sumas& s) {
     if (!vb::Trim(idPercIva).isEmpty())
         if (const Percepcion p = LeerPercepcion(idPercIva); p.existe && p.tasa > 0)
             s.codigoIva = {p.tasa, p.minimo, false};
     if (!vb::Trim(idPercIb).isEmpty())
         if (const Percepcion p = LeerPercepcion(idPercIb); p.existe && p.tasa > 0)
             s.codigoIb = {p.tasa, p.minimo, false};
-    if (!t_.PreciosFinales())
-        return;
-    // Final prices: what each rate's lines were entered for already holds their VAT and every perception
-    // that applies, so each rate's net is derived from it once, with the perception rates; the untaxed
-    // net, the surcharge, the internal taxes and ITC stay as they are, once. A perception is in the price
-    // only while the net so derived passes its minimum (ElegirPercepcionesDentro, as a total typed by hand).
-    const Moneda adicionales = s.internos + s.itc;
+}
+
+// Final prices: what each rate's lines charge already holds their VAT and every perception that applies, so
+// each rate's net is derived from it once, with the perception rates. A perception is in the price only while
+// the net so derived passes its minimum (ElegirPercepcionesDentro, as a total typed by hand).
+void Totalizacion::PreciosFinalesConPercepciones(const QString& sucursal, Sumas& s) {
     const bool derivaIb =
         s.codigoIb.tasa > 0 && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(sucursal);
     const Sumas lineas = s;
     // Without a perception inside, the price is still taken apart, so its parts add back to it.
     const auto derivar = [&](bool conIva, bool conIb) {
         Sumas d = lineas;
-        DerivarDePreciosFinales(d, adicionales, conIva ? lineas.codigoIva.tasa : 0, conIb ? lineas.codigoIb.tasa : 0,
-                                lineas.codigoIb.tasa > 0 && !derivaIb ? lineas.codigoIb.tasa : 0);
+        DerivarDeLosPrecios(d, conIva ? lineas.codigoIva.tasa : 0, conIb ? lineas.codigoIb.tasa : 0,
+                            lineas.codigoIb.tasa > 0 && !derivaIb ? lineas.codigoIb.tasa : 0);
         return d;
     };
     const PercepcionesDentro dentro =
         ElegirPercepcionesDentro(lineas.codigoIva.tasa > 0, lineas.codigoIva.minimo, derivaIb, lineas.codigoIb.minimo,
                                  [&](bool i, bool b) { return ImporteMostrado(derivar(i, b).gravado); });
     s = derivar(dentro.iva, dentro.ib);
+    s.preciosFinales = true;
     s.codigoIva.fuera = lineas.codigoIva.tasa > 0 && !dentro.iva;
     s.codigoIb.fuera = derivaIb && !dentro.ib;
 }
@@ -603,10 +588,11 @@ void Totalizacion::Registro(bool totalManual) {
     r.pIvaSinCasilla = s.ivaSinCasilla;
     r.pCodigoPercepcionIva = s.codigoIva;
     r.pCodigoPercepcionIb = s.codigoIb;
+    r.pNetosDeLosPrecios = s.netosDeLosPrecios;
+    r.pNetoDeLosPrecios = s.tasas.neto;
+    r.pIvaDeLosPrecios = s.ivaTasa;
+    r.pTasaDeLosPrecios = {s.Tasa(0), s.Tasa(1), s.Tasa(2)};
     r.pPreciosFinales = s.preciosFinales;
-    r.pNetoPrecioFinal = s.tasas.neto;
-    r.pIvaPrecioFinal = s.ivaTasa;
-    r.pTasaPrecioFinal = {s.Tasa(0), s.Tasa(1), s.Tasa(2)};
     r.pPercepcionIvaPrecioFinal = s.percepcionIvaFinal;
     r.pPercepcionIbPrecioFinal = s.percepcionIbFinal;
     r.pImporteIVARec = Moneda();
@@ -693,7 +679,7 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
     mTasasExcedidas = false;
     mRegistro.pCondicionIVA = CondivaCliente;
 
-    Totalizacion z(*this);
+    Totalizacion z(*this, EsLetraB(Letra) || mPreciosFinales);
     if (!z.Servicios(Servicios, ExIvaServicios) || !z.Articulos(Articulos, ExIvaArticulos) ||
         !z.Otros(Otros, ExIvaOtros) || !z.Percepciones(IDPercIVA, IDPercIB, Sucursal))
         return;
@@ -715,173 +701,4 @@ void clsTotales::TotalizarLineas(const LineasGrilla* Servicios, const LineasGril
         return;
     }
     EntregarAlDialogo(MuestraFormTotales, Letra, Proveedor, CondicionCpra, TcCtrol, z.s.tasas.tasa[0]);
-}
-
-// ---- line totals ----
-
-void clsTotales::TotalizaLineaTareas(FlexGrid& MSFlexGrid1, long Linea, const QString& Letra, const QString& IdTarea,
-                                     bool TotalFinal, bool EsExentoDeIvaServicios) {
-    const QString kNombre = QStringLiteral("TotalizaLineaTareas");
-    const ServicioError servicio = totales::Servicio(kNombre);
-    Utilidades& u = gUtil();
-    FlexGrid& g = MSFlexGrid1;
-    const int f = static_cast<int>(Linea);
-    double r = 0;
-    if (!EjecutarPasos({{[&] {
-            r = u.TextoADoble(g.TextMatrix(f, T::AuxTasaIVA));
-            if (r == 0)
-                r = gAlicIVA;
-        }}}, servicio))
-        return;
-    if (!TotalFinal) {
-        Moneda P;
-        bool exenta = false;
-        const bool sigue = EjecutarPasos({{[&] {
-            P = u.TextoAImporte(g.TextMatrix(f, T::ImporteSinIVA));
-            Recordset rs;
-            gDatos().ObtenerRecordset(
-                QStringLiteral("SELECT Exento FROM V_TA_TAREAS WITH (NOLOCK) WHERE IDTAREA = ?"),
-                {u.AlinearCodigo(vb::Trim(IdTarea), 4)}, rs);
-            if (!rs.HayFila())
-                throw ErrorVB(kSinRegistro, QStringLiteral("No existe la tarea ") + vb::Trim(IdTarea));
-            exenta = rs.Valor(0).toDouble() != 0;
-            g.TextMatrix(f, T::ImporteSinIVA, P.ToString());
-            g.TextMatrix(f, T::AuxEsExento, exenta ? QStringLiteral("1") : QStringLiteral("0"));
-            const Moneda precio = EsLetraB(Letra) && !exenta && !EsExentoDeIvaServicios ? ImporteConIva(P, r) : P;
-            g.TextMatrix(f, T::Importe, FmtMoneda(precio, DecimalesMoneda::Configurados));
-        }}}, servicio);
-        if (!sigue)
-            return;
-    }
-    // The minutes as the voucher totals take them: not rounded, so the lines add up to the voucher.
-    EjecutarPasos({{[&] {
-        const double M = HoraAMinutos(vb::Trim(g.TextMatrix(f, T::Cantidad)), QString(), QString(), true);
-        const Moneda total = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, T::Importe)), ComoImporte(M), 100, 60);
-        g.TextMatrix(f, T::Total, FmtMoneda(total, DecimalesMoneda::Configurados));
-    }}}, servicio);
-}
-
-void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QString& Letra, const QString& IdArticulo,
-                                        bool TotalFinal, const QVariant& Compras, bool EsExentoDeIvaArticulos,
-                                        bool Redondear) {
-    (void)IdArticulo;
-    (void)Compras;
-    const QString kNombre = QStringLiteral("TotalizarLineaArticulos");
-    const ServicioError servicio = totales::Servicio(kNombre);
-    Utilidades& u = gUtil();
-    FlexGrid& g = MSFlexGrid2;
-    const int f = static_cast<int>(Linea);
-    const auto redondeado = [&](const QString& texto) {
-        return Redondear ? FmtMoneda(texto, DecimalesMoneda::Configurados) : texto;
-    };
-    const auto redondeadoM = [&](Moneda m) { return redondeado(m.ToString()); };
-    double r = 0;
-    Moneda N, D;
-    double Q = 0;
-    bool E = false;
-    // The row's values are read whatever TotalFinal says: a final total keeps the shown price, and the
-    // totals still follow the quantity and the discount.
-    if (!EjecutarPasos({{[&] {
-            r = u.TextoADoble(g.TextMatrix(f, A::AuxTasaIVA));
-            if (r == 0)
-                r = gAlicIVA;
-            if (mPreciosFinales && !EsLetraB(Letra))
-                Letra = QStringLiteral("B");
-            N = u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioSinIVA));
-            D = ImportePorcentajeDto(N, u.TextoADoble(g.TextMatrix(f, A::PorcDto)));
-            Q = u.TextoADoble(g.TextMatrix(f, A::Cantidad));
-            E = vb::Val(vb::Trim(g.TextMatrix(f, A::AuxEsExento))) != 0;
-        }}}, servicio))
-        return;
-    const bool letraB = EsLetraB(Letra);
-    const bool listaConIva = g.TextMatrix(f, A::AuxListaConIVA) == QLatin1String("-1");
-    // An exempt line has no VAT: neither on its price nor on its discount.
-    const double tasaLinea = E || EsExentoDeIvaArticulos ? 0 : r;
-    // Each step works out every cell it writes first and writes them all at its end: a step that fails half
-    // way leaves the row as it found it, so Retry starts again from that and Ignore leaves the step out
-    // whole (never a new total beside an old price).
-    if (!TotalFinal) {
-        if (!EjecutarPasos({{[&] {
-                QString importe;
-                if (!letraB || E)
-                    importe = N.ToString();
-                else if (EsExentoDeIvaArticulos)
-                    importe = redondeadoM(N);
-                else if (listaConIva)
-                    importe = g.TextMatrix(f, A::AuxPrecioConIVA);
-                else if (u.TextoAImporte(g.TextMatrix(f, A::Importe)).EsCero())
-                    importe = redondeadoM(ImporteConIva(N, r));
-                else
-                    importe = ImporteConIva(N, r).ToString();
-                QString sinIva = g.TextMatrix(f, A::AuxPrecioSinIVA);
-                if (!gMaderera) {
-                    importe = redondeado(importe);
-                    if (!letraB)
-                        sinIva = redondeado(sinIva);
-                }
-                g.TextMatrix(f, A::Importe, importe);
-                g.TextMatrix(f, A::AuxPrecioSinIVA, sinIva);
-            }}}, servicio))
-            return;
-    }
-    if (!EjecutarPasos({{[&] {
-            const Moneda cantidad = ComoImporte(Q);
-            const Moneda descuento = ImporteDeProducto(D, cantidad);
-            const Moneda bruto = ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Importe)), cantidad);
-            Moneda descuentoLinea, total;
-            if (letraB && !EsExentoDeIvaArticulos) {
-                descuentoLinea = ImporteConIva(descuento, tasaLinea);
-                total = D.EsCero() ? bruto : bruto - descuentoLinea;
-            } else {
-                descuentoLinea = descuento;
-                total = bruto - descuento;
-            }
-            // The unit price with VAT after the discount, at the line's effective rate, on every letter;
-            // a list price that includes VAT is kept while no discount changes it, and always on a final
-            // price, whose shown price it is: the line is priced from it again on the next call, which a
-            // discounted price would discount twice.
-            const bool precioEntrado = mPreciosFinales && letraB && !E && !EsExentoDeIvaArticulos;
-            const Moneda conIva = !listaConIva || (D > Moneda() && !precioEntrado)
-                                      ? ImporteConIva(N - D, tasaLinea)
-                                      : u.TextoAImporte(g.TextMatrix(f, A::AuxPrecioConIVA));
-            g.TextMatrix(f, A::AuxImporteDescuentoArticulo, descuentoLinea.ToString());
-            g.TextMatrix(f, A::Total, total.ToString());
-            g.TextMatrix(f, A::AuxPrecioConIVA, conIva.ToString());
-        }}}, servicio))
-        return;
-    if (!EjecutarPasos({{[&] {
-            const Moneda cantidad = ComoImporte(Q);
-            const Moneda total = u.TextoAImporte(g.TextMatrix(f, A::Total)) +
-                                 ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::Impuestos)), cantidad) +
-                                 ImporteDeProducto(u.TextoAImporte(g.TextMatrix(f, A::ITC)), cantidad);
-            g.TextMatrix(f, A::TotalVisible, redondeadoM(total));
-        }}}, servicio))
-        return;
-    if (mPreciosFinales)
-        EjecutarPasos({{[&] {
-            const Moneda precio = u.TextoAImporte(g.TextMatrix(f, A::Importe)) +
-                                  u.TextoAImporte(g.TextMatrix(f, A::Impuestos)) +
-                                  u.TextoAImporte(g.TextMatrix(f, A::ITC));
-            g.TextMatrix(f, A::Importe, redondeadoM(precio));
-        }}}, servicio);
-}
-
-void clsTotales::TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, const QString& Letra, bool TotalFinal,
-                                             const QVariant& Compras, bool ExentoIva) {
-    (void)Letra;
-    (void)Compras;
-    if (TotalFinal)
-        return;
-    Utilidades& u = gUtil();
-    FlexGrid& g = MSFlexGrid3;
-    const int f = static_cast<int>(Linea);
-    EjecutarPasos({{[&] {
-        // The line's own rate, as the voucher totals take it (0: the general rate).
-        const double tasaLinea = u.TextoADoble(g.TextMatrix(f, O::TasaIVA));
-        const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
-        const Moneda importe = u.TextoAImporte(g.TextMatrix(f, O::ImporteSinIva));
-        g.TextMatrix(f, O::ImporteSinIva, FmtMoneda(importe, DecimalesMoneda::Configurados));
-        g.TextMatrix(f, O::Importe,
-                     FmtMoneda(ExentoIva ? importe : ImporteConIva(importe, tasa), DecimalesMoneda::Configurados));
-    }}}, totales::Servicio(QStringLiteral("TotalizaLineaOtrosConceptos")));
 }

@@ -4,7 +4,9 @@
 // ("compra": the same voucher taken as a purchase, whose nets and tax amounts are typed; "manual": a sale
 // whose total is typed by hand; "contado": a cash invoice given a general discount of 10 by its caller;
 // "recargo": instead, one article of 1000 at 10.5 % sold to a customer who owes the surcharge, with no
-// configured decimals, so the amounts keep the workstation currency's.)
+// configured decimals, so the amounts keep the workstation currency's; "letraB": instead, an invoice "B" of
+// two lines priced by the line totals in the article grid, 7 at 3.30 from a list without VAT and 1.5 at 121
+// with VAT less 10 % priced twice, each line's shown total going to the state file as "LINEA <n> <text>".)
 // Each round shows a new dialog modal on the class's record and then appends
 //     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal> NETO <pNetoGravado>
 //         IVA <pImporteIVA> COBRADO <mTotalCobrado> ANTICIPO <mTotalAnticipo>
@@ -15,6 +17,7 @@
 //     TAB <n> | FOCO <name> | <DataField> <text> | PUNTO <name> <x> <y> | CORTADO <text> | MENSAJE <text>
 #include "ConexionPrueba.h"
 #include "framework/ModGlobal.h"
+#include "platform/FlexGrid.h"
 #include "platform/MensajesEnVentanas.h"
 #include "platform/Pestanas.h"
 #include "support/TextosCortados.h"
@@ -37,6 +40,7 @@ class Estado : public QObject {
 public:
     explicit Estado(QString ruta) : ruta_(std::move(ruta)) {}
     void Ver(FrmMvVentasTotales* d) { d_ = d; }
+    QStringList lineas;   // written as they are, before the boxes
     bool eventFilter(QObject* o, QEvent* e) override {
         // A message box shown over the dialog: its text is kept for the next write.
         if (e->type() == QEvent::Show && o->isWidgetType())
@@ -52,6 +56,7 @@ public:
 private:
     void Escribir() {
         QString t = QStringLiteral("TAB %1\n").arg(d_->SSTab1->Tab());
+        for (const QString& l : lineas) t += l + u'\n';
         QWidget* foco = QApplication::focusWidget();
         QString nombre;
         if (auto* c = dynamic_cast<TextBox*>(foco); c && !c->DataField().isEmpty())
@@ -110,7 +115,28 @@ int main(int argc, char** argv) {
         articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "2"}, {A::AuxPrecioSinIVA, "500"}});
     }
     clsTotales totales;
-    totales.ObtieneImporte(&servicios, &articulos, &otros, condicion, QStringLiteral("A"));
+    QStringList lineas;
+    if (modo == QLatin1String("letraB")) {
+        FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
+        grilla.Cols(A::kColumnas);
+        grilla.Rows(3);
+        grilla.FixedRows(1);
+        grilla.FixedCols(0);
+        const char* celdas[2][6] = {{"A1", "7", "3.30", "", "0", ""}, {"A2", "1.5", "100", "10", "-1", "121"}};
+        for (int f = 1; f <= 2; ++f) {
+            const int columnas[] = {A::Articulo, A::Cantidad, A::AuxPrecioSinIVA, A::PorcDto, A::AuxListaConIVA, A::AuxPrecioConIVA};
+            for (int c = 0; c < 6; ++c) grilla.TextMatrix(f, columnas[c], QString::fromLatin1(celdas[f - 1][c]));
+            grilla.TextMatrix(f, A::AuxTasaIVA, QStringLiteral("21"));
+            for (int vez = 1; vez <= f; ++vez) {
+                QString letra = QStringLiteral("B");
+                totales.TotalizaLineaArticulos(grilla, f, letra, grilla.TextMatrix(f, A::Articulo));
+            }
+            lineas << QStringLiteral("LINEA %1 %2").arg(f).arg(grilla.TextMatrix(f, A::TotalVisible));
+        }
+        totales.ObtieneImporte(nullptr, &grilla, nullptr, condicion, QStringLiteral("B"));
+    } else {
+        totales.ObtieneImporte(&servicios, &articulos, &otros, condicion, QStringLiteral("A"));
+    }
     if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("compra"))
         totales.mRegistro.pEsProveedores = true;
     if (argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("manual"))
@@ -122,6 +148,7 @@ int main(int argc, char** argv) {
 
     QFile salida(QString::fromLocal8Bit(argv[2]));
     Estado estado(salida.fileName() + QStringLiteral(".estado"));
+    estado.lineas = lineas;
     app.installEventFilter(&estado);
     const int vueltas = QString::fromLatin1(argv[3]).toInt();
     // Each round the record is handed over again as the class would hand it (an accept copies the
