@@ -4,6 +4,8 @@
 #include "platform/Dialogos.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -73,6 +75,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Copy)) {
+            // Ctrl+C copies what the box says, what it did not take included, as the text of a box copies
+            // elsewhere: to keep it, or hand it on.
+            QStringList partes{windowTitle(), text()};
+            if (!informativeText().isEmpty())
+                partes << informativeText();
+            QGuiApplication::clipboard()->setText(partes.join(QLatin1Char('\n')));
+            e->accept();
+            return;
+        }
         QMessageBox::keyPressEvent(e);
         if (!e->isAccepted())
             Anotar(*e);

@@ -199,3 +199,21 @@ std::optional<quint32> HoraServidorX() {
     static RelojX reloj;
     return reloj.Hora();
 }
+
+void MarcarAtencionX(QWidget* ventana, bool atiende) {
+    xcb_connection_t* c = ConexionPrograma();
+    if (!c || !ventana || !ventana->window()->testAttribute(Qt::WA_WState_Created))
+        return;
+    static xcb_connection_t* de = nullptr;
+    static xcb_atom_t atomo = 0;
+    if (de != c) {
+        de = c;
+        atomo = Atomo(c, "RV_ATIENDE");
+    }
+    if (!atomo)
+        return;
+    const char valor = atiende ? '1' : '0';
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(ventana->window()->winId()), atomo,
+                        XCB_ATOM_STRING, 8, 1, &valor);
+    xcb_flush(c);
+}

@@ -72,8 +72,10 @@ protected:
 
     // Waits until the program is at rest (its window's thread in its event loop) and none of its threads
     // is at work: a grid reading behind while the window takes events has not shown its page yet.
-    bool EsperarQuieto(int msMax = 30000) {
-        const qint64 pid = x.Programa().processId();
+    bool EsperarQuieto(int msMax = 30000) { return EsperarQuieto(x, msMax); }
+    // The same of the program on `p` (a second workstation).
+    static bool EsperarQuieto(PantallaX& p, int msMax = 30000) {
+        const qint64 pid = p.Programa().processId();
         if (pid <= 0)
             return false;
         auto ocupado = [&] {
@@ -95,7 +97,7 @@ protected:
                        return seguidas >= 3;
                    },
                    msMax) &&
-               x.EsperarReposo(msMax);
+               p.EsperarReposo(msMax);
     }
 
     // A stored relvanta of `filas` rows, numbered after the last one: codes "G1", "G2" ..., descriptions
@@ -113,6 +115,34 @@ protected:
                 .arg(numero)
                 .arg(filas)));
         return numero;
+    }
+    // `p`'s grid to the cell of column `columna` (1 the code, 7 the first competitor) of row `fila`.
+    static void ACelda(PantallaX& p, int columna, int fila = 1) {
+        using namespace grilla_en_pantalla;
+        p.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+        ASSERT_TRUE(p.EsperarReposo());
+        const QStringList teclas = QStringList(fila - 1, QStringLiteral("Down")) + QStringList(columna - 1, QStringLiteral("Right"));
+        if (!teclas.isEmpty())
+            p.Teclas(teclas);
+        ASSERT_TRUE(p.EsperarReposo());
+    }
+    // The keys that type `texto` (xdotool's names), Enter after it when `enter`.
+    static QStringList TeclasDe(const QString& texto, bool enter = true) {
+        QStringList t;
+        for (const QChar c : texto)
+            t << (c == QLatin1Char(',') ? QStringLiteral("comma") : c == QLatin1Char('.') ? QStringLiteral("period") : QString(c));
+        if (enter)
+            t << QStringLiteral("Return");
+        return t;
+    }
+    // A second workstation on the same database, under this one's locale, relvanta `numero` open on it.
+    void SegundaTerminal(PantallaX& y, int numero) {
+        ASSERT_TRUE(y.Iniciar()) << y.Error().toStdString();
+        y.Locale(Locale());
+        ASSERT_TRUE(y.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
+        ASSERT_TRUE(y.EsperarVentanaActiva(kPrincipal, 30000)) << y.SalidaPrograma().toStdString();
+        ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(numero)), 0));
+        ASSERT_TRUE(y.EsperarReposo(60000));
     }
     // The relvanta opened by its number typed in the number box, as fast as a barcode scanner sends it.
     bool AbrirRelvanta(int numero) {

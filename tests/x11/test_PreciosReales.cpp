@@ -53,31 +53,6 @@ protected:
     // A stored price as an exact text ("4321", "12.345").
     QString Precio(const QString& columna) { return Moneda::DesdeTexto(Primera(columna).toString()).ToString(); }
 
-    // `p`'s grid to the cell of column `columna` (1 the code, 7 the first competitor) of row `fila`.
-    static void ACelda(PantallaX& p, int columna, int fila = 1) {
-        p.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
-        ASSERT_TRUE(p.EsperarReposo());
-        p.Teclas(QStringList(fila - 1, QStringLiteral("Down")) + QStringList(columna - 1, QStringLiteral("Right")));
-        ASSERT_TRUE(p.EsperarReposo());
-    }
-    // The keys that type `texto` (xdotool's names), Enter after it when `enter`.
-    static QStringList TeclasDe(const QString& texto, bool enter = true) {
-        QStringList t;
-        for (const QChar c : texto)
-            t << (c == QLatin1Char(',') ? QStringLiteral("comma") : c == QLatin1Char('.') ? QStringLiteral("period") : QString(c));
-        if (enter)
-            t << QStringLiteral("Return");
-        return t;
-    }
-    // A second workstation on the same database, relvanta 2 open on it.
-    void SegundaTerminal(PantallaX& y) {
-        ASSERT_TRUE(y.Iniciar()) << y.Error().toStdString();
-        y.Locale(Locale());
-        ASSERT_TRUE(y.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
-        ASSERT_TRUE(y.EsperarVentanaActiva(kPrincipal, 30000)) << y.SalidaPrograma().toStdString();
-        ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(kRelvanta)), 0));
-        ASSERT_TRUE(y.EsperarReposo(60000));
-    }
     // `antes` typed on `p` at a scanner's speed opens box `titulo`; the program is held still from the moment
     // it makes the box's window, so the window manager gives the box the focus before the program could paint
     // it, and `durante` is typed then. Once the program goes on, the box is still there: none of those keys
@@ -264,7 +239,7 @@ TEST_P(PreciosReales, UnaCajaNoLaContestaLoTecleadoAntesDeVerla) {
 
     // B stores 4321 in the second competitor; A, whose screen still shows r2 there, types over it.
     PantallaX y;
-    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
+    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y, kRelvanta));
     ASSERT_NO_FATAL_FAILURE(ACelda(y, 8));
     y.Escribir(QStringLiteral("4321"));
     y.Tecla(QStringLiteral("Return"));
@@ -313,7 +288,7 @@ TEST_P(PreciosReales, PrecioPropioYRelvantaFinalizadaEnOtraTerminal) {
     x.Teclas(TeclasDe(QStringLiteral("55"), false));
     ASSERT_TRUE(x.EsperarReposo());
     PantallaX y;
-    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
+    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y, kRelvanta));
     y.ClicEnVentana(kFinalizar.x(), kFinalizar.y());
     ASSERT_TRUE(y.EsperarVentanaActiva(QStringLiteral("ATENCIÓN")));
     y.Tecla(QStringLiteral("Return"));
