@@ -1,6 +1,7 @@
 #include "platform/MensajesEnVentanas.h"
 
 #include "core/Prompt.h"
+#include "platform/AtencionCaja.h"
 #include "platform/Dialogos.h"
 
 #include <QApplication>
@@ -61,11 +62,17 @@ public:
         case Qt::Key_Escape: t = QStringLiteral("[Esc]"); break;
         case Qt::Key_Backspace: t = QStringLiteral("[Retroceso]"); break;
         default:
+            if (AtencionCaja::EsModificador(k.key()))
+                return;   // named with the key it goes with
             for (const QChar c : k.text())
                 if (c.isPrint())
                     t += c;
+            // A key that writes nothing (F2, an arrow, a chord): by its name.
+            if (t.isEmpty())
+                t = QLatin1Char('[') + QKeySequence(k.keyCombination()).toString(QKeySequence::NativeText) +
+                    QLatin1Char(']');
         }
-        if (t.isEmpty())
+        if (t == QLatin1String("[]"))
             return;
         noTomado_ += t;
         setInformativeText(QStringLiteral("No se tomó lo escrito mientras se abría o se mostraba este aviso: \u00ab%1\u00bb.")

@@ -234,7 +234,8 @@ bool PantallaX::EsperarVentanaActiva(const QString& titulo, int msMax) {
 
 bool PantallaX::EsperarReposo(int msMax) {
     const qint64 pid = programa_.processId();
-    if (pid <= 0)
+    // A program that ended never comes to rest (its pid names a process that waits for nothing).
+    if (pid <= 0 || programa_.state() == QProcess::NotRunning || programa_.waitForFinished(0))
         return false;
     // The kernel names what a sleeping thread waits in; the event loop waits in poll.
     QFile espera(QStringLiteral("/proc/%1/task/%1/wchan").arg(pid));

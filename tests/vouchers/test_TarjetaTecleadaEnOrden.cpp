@@ -188,39 +188,51 @@ TEST_F(TarjetaTecleadaEnOrden, LasTeclasTrasAceptarNoCaenEnElHueco) {
 
 // Two windows that take keys typed ahead, one right after the other, at a scanner's pace: the card window
 // cancelled with Escape, the dollar account on the next row and its rate and quantity typed before the
-// currency window shows. The keys the card window gave back reach the currency window, not the row after it
-// closes; under es_AR and C, the rate in the workstation's sign.
+// currency window shows, accepted by its mnemonic, and a digit for the next row. The keys the card window gave
+// back reach the currency window, not the row after it closes; the digit typed after Alt+A reaches the next
+// row's amount, not the currency window before its accept; under es_AR and C, the rate in the workstation's
+// sign. Once each here; the soak (RV_REMOJO=1) runs it many times.
 TEST_F(TarjetaTecleadaEnOrden, DosVentanasSeguidasAlRitmoDelLector) {
     const EstacionEnPantalla c{"C", QStringLiteral("."), QStringLiteral("period")};
-    for (const EstacionEnPantalla* e : {&kEstacionArgentina, &c}) {
-        SCOPED_TRACE(e->locale);
-        QFile::remove(resultados);
-        ASSERT_TRUE(IniciarEnEstacion(x, *e, programa, {base.Ruta(), resultados}));
-        ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
-        ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }));
-        ASSERT_TRUE(x.EsperarReposo());
-        QStringList teclas = kTeclas.mid(0, kAbreTarjeta);
-        teclas << QStringList{"4", "5", "Escape", "2", "Return"} << TeclasDe(QStringLiteral("3") + e->signo + u'5', *e)
-               << QStringList{"Return", "2", "Return", "alt+a"};
-        x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas);
-        // Done once the currency window has shown and gone, the payment tab alone again: the row's currency is
-        // set before that window shows.
-        const auto listo = [&] {
-            return Celdas(2).value(16) == "2" && Lineas(QStringLiteral("mostradas")).value(0).split(u'|').contains(kCotizacion) &&
-                   Lineas(QStringLiteral("visibles")) == QStringList{kTitulo} && Lineas(QStringLiteral("activa")).value(0) == kTitulo;
-        };
-        EXPECT_TRUE(PantallaX::Esperar(listo) && x.EsperarReposo() && PantallaX::Esperar(listo))
-            << "active: " << x.VentanaActiva().toStdString();
-        const QStringList fila2 = Celdas(2);
-        EXPECT_EQ(QStringList({fila2.value(0), fila2.value(1), fila2.value(7), fila2.value(16), fila2.value(17)}),
-                  QStringList({"2", "CAJA DÓLARES", QStringLiteral("7") + e->signo + QStringLiteral("00"), "2", "3.5"}));
-        EXPECT_EQ(Celdas(1).mid(9, 5), QStringList({"", "", "", "", ""}));
-        EXPECT_EQ(Lineas(QStringLiteral("mensaje")), QStringList());
-        x.Tecla(QStringLiteral("Escape"));
-        if (!x.ProgramaTerminado(20000))
-            x.Programa().kill();
-        x.ProgramaTerminado(20000);
-    }
+    const int vueltas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 60 : 1;
+    for (int vuelta = 0; vuelta < vueltas; ++vuelta)
+        for (const EstacionEnPantalla* e : {&kEstacionArgentina, &c}) {
+            SCOPED_TRACE(std::string(e->locale) + ", run " + std::to_string(vuelta));
+            QFile::remove(resultados);
+            ASSERT_TRUE(IniciarEnEstacion(x, *e, programa, {base.Ruta(), resultados}));
+            ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+            ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }));
+            ASSERT_TRUE(x.EsperarReposo());
+            QStringList teclas = kTeclas.mid(0, kAbreTarjeta);
+            teclas << QStringList{"4", "5", "Escape", "2", "Return"} << TeclasDe(QStringLiteral("3") + e->signo + u'5', *e)
+                   << QStringList{"Return", "2", "Return", "alt+a", "9"};
+            bool enviadas = false;
+            x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas, &enviadas);
+            ASSERT_TRUE(enviadas);
+            // Done once the currency window has shown and gone, the payment tab alone again, the digit in the next
+            // row's editor: the row's currency is set before that window shows.
+            const auto listo = [&] {
+                return Celdas(2).value(16) == "2" && Lineas(QStringLiteral("mostradas")).value(0).split(u'|').contains(kCotizacion) &&
+                       Lineas(QStringLiteral("visibles")) == QStringList{kTitulo} && Lineas(QStringLiteral("activa")).value(0) == kTitulo &&
+                       Lineas(QStringLiteral("editor")).value(0).startsWith(QStringLiteral("1 "));
+            };
+            EXPECT_TRUE(PantallaX::Esperar(listo) && x.EsperarReposo() && PantallaX::Esperar(listo))
+                << "active: " << x.VentanaActiva().toStdString();
+            const QStringList fila2 = Celdas(2);
+            EXPECT_EQ(QStringList({fila2.value(0), fila2.value(1), fila2.value(7), fila2.value(16), fila2.value(17)}),
+                      QStringList({"2", "CAJA DÓLARES", QStringLiteral("7") + e->signo + QStringLiteral("00"), "2", "3.5"}));
+            EXPECT_EQ(Celdas(1).mid(9, 5), QStringList({"", "", "", "", ""}));
+            EXPECT_EQ(Lineas(QStringLiteral("actual")).value(0), QStringLiteral("3 7"));
+            EXPECT_EQ(Lineas(QStringLiteral("editor")).value(0), QStringLiteral("1 MP_Importe|9"));
+            EXPECT_EQ(Lineas(QStringLiteral("mensaje")), QStringList());
+            // The digit's editor closed, then the dialog.
+            x.Teclas({QStringLiteral("Escape"), QStringLiteral("Escape")});
+            if (!x.ProgramaTerminado(20000))
+                x.Programa().kill();
+            x.ProgramaTerminado(20000);
+            if (HasFailure())
+                return;
+        }
 }
 
 // A refusal over the card window (instalments beyond the bound) while the card data are typed on at a
