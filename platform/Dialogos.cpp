@@ -188,7 +188,14 @@ public:
             // Closing with the keyboard (Qt deactivates it before its window goes), it hands the keyboard
             // back first: keys a scanner types on reach the window behind, not the gap until the window
             // manager gives it. A box answered too: the clerk types on at the window it was over.
-            PasarTecladoX(d_, anterior_);
+            if (PasarTecladoX(d_, anterior_))
+                QTimer::singleShot(0, qApp, [detras = anterior_] {
+                    // That window is the active one, as the server has it: the window system says nothing when
+                    // the keyboard never left it (a window manager that did not give it to this one), and the
+                    // keys that wait for it would wait for ever.
+                    if (detras && detras->isVisible() && QApplication::activeWindow() != detras->window())
+                        QApplication::setActiveWindow(detras->window());
+                });
             return false;
         }
         if (w == d_ && t == QEvent::Hide) {

@@ -182,12 +182,19 @@ xcb_connection_t* ConexionPrograma() {
 
 }  // namespace
 
-void PasarTecladoX(QWidget* de, QWidget* a) {
+bool PasarTecladoX(QWidget* de, QWidget* a) {
     xcb_connection_t* c = ConexionPrograma();
     if (!c || !de || !a || !a->window()->isVisible() || !de->window()->testAttribute(Qt::WA_WState_Created))
-        return;
-    if (RelevoTecladoX* relevo = RelevoTecladoX::De(c))
-        relevo->Pasar(static_cast<xcb_window_t>(de->window()->winId()), static_cast<xcb_window_t>(a->window()->winId()));
+        return false;
+    RelevoTecladoX* relevo = RelevoTecladoX::De(c);
+    if (!relevo)
+        return false;
+    const auto destino = static_cast<xcb_window_t>(a->window()->winId());
+    relevo->Pasar(static_cast<xcb_window_t>(de->window()->winId()), destino);
+    xcb_get_input_focus_reply_t* foco = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool tiene = foco && foco->focus == destino;
+    std::free(foco);
+    return tiene;
 }
 
 std::optional<quint32> HoraServidorX() {

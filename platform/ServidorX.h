@@ -17,8 +17,9 @@ inline bool PosteriorEnX(quint32 a, quint32 b) { return static_cast<qint32>(a - 
 
 // `de`'s window closes with the keyboard: `a`'s window gets it at once, before the window manager would
 // (keys pressed meanwhile would reach no window), and the keys the server sent `de` before it moved, still
-// unread, reach `a` instead, in their order (the release of a key `de` took reaches nobody). Nothing off X11.
-void PasarTecladoX(QWidget* de, QWidget* a);
+// unread, reach `a` instead, in their order (the release of a key `de` took reaches nobody). Whether the server
+// now has the keyboard on `a`'s window; false off X11.
+bool PasarTecladoX(QWidget* de, QWidget* a);
 
 // Writes on `ventana`'s X window whether it takes an answer now (the property RV_ATIENDE, "1" or "0"): what a
 // program that drives the windows as a person does (a test) waits for before it answers a box. Nothing off X11.

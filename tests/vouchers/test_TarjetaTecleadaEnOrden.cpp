@@ -223,15 +223,13 @@ TEST_F(TarjetaTecleadaEnOrden, DosVentanasSeguidasAlRitmoDelLector) {
                       QStringList({"2", "CAJA DÓLARES", QStringLiteral("7") + e->signo + QStringLiteral("00"), "2", "3.5"}));
             EXPECT_EQ(Celdas(1).mid(9, 5), QStringList({"", "", "", "", ""}));
             EXPECT_EQ(Lineas(QStringLiteral("actual")).value(0), QStringLiteral("3 7"));
-            EXPECT_EQ(Lineas(QStringLiteral("editor")).value(0), QStringLiteral("1 MP_Importe|9"));
+            EXPECT_EQ(Lineas(QStringLiteral("editor")).value(0), QStringLiteral("1 MP_Importe|9")) << "PIDX " << x.Programa().processId();
             EXPECT_EQ(Lineas(QStringLiteral("mensaje")), QStringList());
             // The digit's editor closed, then the dialog.
             x.Teclas({QStringLiteral("Escape"), QStringLiteral("Escape")});
             if (!x.ProgramaTerminado(20000))
                 x.Programa().kill();
             x.ProgramaTerminado(20000);
-            if (HasFailure())
-                return;
         }
 }
 

@@ -219,7 +219,7 @@ TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
 // times.
 TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoAManoLlegaAlQueLlama) {
     const int vueltas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 60 : 1;
-    for (int vuelta = 0; vuelta < vueltas && !HasFailure(); ++vuelta) {
+    for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
         SCOPED_TRACE("run " + std::to_string(vuelta));
         QFile::remove(resultados);
         ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("manual")}));
