@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,19 +102,44 @@ private:
     QString noTomado_;
 };
 
+// `f` run on the windows' thread, the calling one waiting for its result.
+template <class F>
+auto EnElHiloDeVentanas(F f) -> decltype(f()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (QThread::currentThread() == app->thread())
+        return f();
+    decltype(f()) r{};
+    QMetaObject::invokeMethod(app, [&] { r = f(); }, Qt::BlockingQueuedConnection);
+    return r;
+}
+
 class VentanasDeMensajes : public PresentadorMensajes {
 public:
     bool HayPantalla() const override {
         return qobject_cast<QApplication*>(QCoreApplication::instance()) && !EntornoSinPantalla();
     }
-    int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
-    std::optional<QString> InputBox(const QString& texto, const QString& titulo, const QString& valorInicial) override;
-    bool PedirLogin(QString& usuario, QString& clave, const QString& titulo) override;
+    // A box asked for on another thread (a write a worker makes, refused) is shown by the windows' thread, which
+    // runs it once its event loop comes round; the asking thread waits for the answer. Windows live on that
+    // thread only.
+    int MsgBox(const QString& texto, int estilo, const QString& titulo) override {
+        return EnElHiloDeVentanas([&] { return Mensaje(texto, estilo, titulo); });
+    }
+    std::optional<QString> InputBox(const QString& texto, const QString& titulo, const QString& valorInicial) override {
+        return EnElHiloDeVentanas([&] { return Entrada(texto, titulo, valorInicial); });
+    }
+    bool PedirLogin(QString& usuario, QString& clave, const QString& titulo) override {
+        return EnElHiloDeVentanas([&] { return Login(usuario, clave, titulo); });
+    }
+
+private:
+    int Mensaje(const QString& texto, int estilo, const QString& titulo);
+    std::optional<QString> Entrada(const QString& texto, const QString& titulo, const QString& valorInicial);
+    bool Login(QString& usuario, QString& clave, const QString& titulo);
 };
 
 }  // namespace
 
-int VentanasDeMensajes::MsgBox(const QString& texto, int estilo, const QString& titulo) {
+int VentanasDeMensajes::Mensaje(const QString& texto, int estilo, const QString& titulo) {
     CajaMensaje caja(Dueno());
     caja.setWindowTitle(titulo);
     caja.setText(texto);
@@ -150,7 +176,7 @@ int VentanasDeMensajes::MsgBox(const QString& texto, int estilo, const QString& 
     return RespuestaEscape(estilo);
 }
 
-std::optional<QString> VentanasDeMensajes::InputBox(const QString& texto, const QString& titulo,
+std::optional<QString> VentanasDeMensajes::Entrada(const QString& texto, const QString& titulo,
                                                     const QString& valorInicial) {
     QInputDialog dlg(Dueno());
     dlg.setObjectName(QStringLiteral("InputBox"));
@@ -165,7 +191,7 @@ std::optional<QString> VentanasDeMensajes::InputBox(const QString& texto, const 
     return dlg.textValue();
 }
 
-bool VentanasDeMensajes::PedirLogin(QString& usuario, QString& clave, const QString& titulo) {
+bool VentanasDeMensajes::Login(QString& usuario, QString& clave, const QString& titulo) {
     QDialog dlg(Dueno());
     dlg.setObjectName(QStringLiteral("dlgLogin"));
     dlg.setWindowTitle(titulo);

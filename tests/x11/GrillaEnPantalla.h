@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include "ProgramaEnPantalla.h"
+#include "core/Moneda.h"
 
 namespace grilla_en_pantalla {
 
@@ -143,6 +144,25 @@ protected:
         ASSERT_TRUE(y.EsperarVentanaActiva(kPrincipal, 30000)) << y.SalidaPrograma().toStdString();
         ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(numero)), 0));
         ASSERT_TRUE(y.EsperarReposo(60000));
+    }
+    // After a refusal of a price typed on the first row of the demo's relvanta 2 behind "21,5": back on the grid,
+    // the refused cell's editor closed, only 21.5 is stored (the second and third competitors keep `r2` and `r3`,
+    // as exact texts).
+    void SoloElPrimerPrecioGuardado(const QString& r2, const QString& r3) {
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+        x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
+        ASSERT_TRUE(EsperarQuieto());
+        proceso_robot::Sqlite db(base);
+        const auto precio = [&](const QString& columna) {
+            return Moneda::DesdeTexto(db.Valor(QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM "
+                                                              "V_MV_RELVANTA WHERE IdRelvanta = 2)")
+                                                   .arg(columna))
+                                          .toString())
+                .ToString();
+        };
+        EXPECT_EQ(precio(QStringLiteral("Relvanta1")), QStringLiteral("21.5"));
+        EXPECT_EQ(precio(QStringLiteral("Relvanta2")), r2);
+        EXPECT_EQ(precio(QStringLiteral("Relvanta3")), r3);
     }
     // The relvanta opened by its number typed in the number box, as fast as a barcode scanner sends it.
     bool AbrirRelvanta(int numero) {

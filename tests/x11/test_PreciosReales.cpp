@@ -73,12 +73,7 @@ protected:
     // is stored (the second and third competitors keep `r2` and `r3`), and the log line of the box's words
     // names `noTomado` as not taken.
     void SoloElPrimerPrecio(const QString& r2, const QString& r3, const QString& noTomado) {
-        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
-        x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
-        ASSERT_TRUE(EsperarQuieto());
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), QStringLiteral("21.5"));
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta2")), r2);
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta3")), r3);
+        ASSERT_NO_FATAL_FAILURE(SoloElPrimerPrecioGuardado(r2, r3));
         QString salida;
         EXPECT_TRUE(EnElRegistro(x, noTomado, salida) && salida.contains(QStringLiteral("no se tomó"))) << salida.toStdString();
     }

@@ -44,6 +44,18 @@ protected:
         }
         ASSERT_TRUE(enviadas);
     }
+    // The keys of `primeros` and of each of `siguientes` with Enter after it; `nombradas` the latter as a box names
+    // them.
+    static QStringList TeclasDePrecios(const QStringList& primeros, const QStringList& siguientes, QString& nombradas) {
+        QStringList teclas;
+        for (const QString& precio : primeros)
+            teclas << TeclasDe(precio);
+        for (const QString& precio : siguientes) {
+            teclas << TeclasDe(precio);
+            nombradas += precio + QStringLiteral("[Enter]");
+        }
+        return teclas;
+    }
     // The box `titulo` shows and stays once the program is at rest: no key of the burst answered it. It names
     // `noTomado` as not taken, on screen.
     static void CajaQueNombra(PantallaX& p, const QString& titulo, const QString& noTomado) {
@@ -73,21 +85,13 @@ TEST_P(TecleoAnticipadoReal, UnaRafagaNoContestaElRechazoQueAbre) {
         for (const auto& r : rafagas) {
             SCOPED_TRACE(std::string(detenido ? "window manager held, " : "") + std::to_string(r.pausa) + " ms a key");
             ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
-            QStringList teclas = TeclasDe(QStringLiteral("21,5")) + TeclasDe(QStringLiteral("1.234"));
             QString nombradas;
-            for (const QString& precio : r.siguientes) {
-                teclas << TeclasDe(precio);
-                nombradas += precio + QStringLiteral("[Enter]");
-            }
+            const QStringList teclas =
+                TeclasDePrecios({QStringLiteral("21,5"), QStringLiteral("1.234")}, r.siguientes, nombradas);
             ASSERT_NO_FATAL_FAILURE(Rafaga(x, teclas, r.pausa, detenido));
             ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, nombradas));
             x.Tecla(QStringLiteral("Return"));
-            ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
-            x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
-            ASSERT_TRUE(EsperarQuieto());
-            EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), QStringLiteral("21.5"));
-            EXPECT_EQ(Precio(QStringLiteral("Relvanta2")), r2);
-            EXPECT_EQ(Precio(QStringLiteral("Relvanta3")), r3);
+            ASSERT_NO_FATAL_FAILURE(SoloElPrimerPrecioGuardado(r2, r3));
         }
 }
 
@@ -120,13 +124,8 @@ TEST_P(TecleoAnticipadoReal, LaPreguntaPorOtraTerminalNoLaContestaLaRafaga) {
             y.Tecla(QStringLiteral("Return"));
             ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + kPrimera, deB));
             ASSERT_NO_FATAL_FAILURE(ACelda(x, 8));
-            QStringList teclas = TeclasDe(deA);
             QString nombradas;
-            for (const QString& precio : r.siguientes) {
-                teclas << TeclasDe(precio);
-                nombradas += precio + QStringLiteral("[Enter]");
-            }
-            ASSERT_NO_FATAL_FAILURE(Rafaga(x, teclas, r.pausa, detenido));
+            ASSERT_NO_FATAL_FAILURE(Rafaga(x, TeclasDePrecios({deA}, r.siguientes, nombradas), r.pausa, detenido));
             ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, nombradas));
             x.Tecla(QStringLiteral("alt+s"));
             ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + kPrimera, QString(deA).replace(u',', u'.')));
