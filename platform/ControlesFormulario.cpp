@@ -64,7 +64,7 @@ int FormularioVB::Show(int modal) {
     AplicarBordes();
     if (modal == vb::vbModal) {
         setWindowModality(Qt::ApplicationModal);
-        return EjecutarDialogo(*this, tecleoAnticipado_);
+        return EjecutarDialogo(*this);
     }
     setWindowModality(Qt::NonModal);
     if (estadoInicial_ == vb::vbMaximized)

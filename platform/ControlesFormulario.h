@@ -37,9 +37,6 @@ public:
     bool Cargado() const { return cargado_; }
     int Show(int modal = vb::vbModeless);
     void Hide() { hide(); }
-    // Shown modal, the keys typed before the window showed (a card reader, a scanner, a fast typist) reach
-    // it, in their order, as they reach the control a key handler moves to (EjecutarDialogo).
-    void TecleoAnticipado(bool v) { tecleoAnticipado_ = v; }
     bool Descargar();
 
     // Events.
@@ -98,7 +95,6 @@ private:
     void Redimensionar(int ancho, int alto);
     bool keyPreview_ = false;
     bool cargado_ = false;
-    bool tecleoAnticipado_ = false;
     bool ordenAplicado_ = false;
     bool cerrandoPorCodigo_ = false;
     bool posicionado_ = false;

@@ -1,6 +1,7 @@
 #include "platform/Dialogos.h"
 
 #include "core/Prompt.h"
+#include "platform/AtencionCaja.h"
 #include "platform/Eventos.h"
 #include "platform/ServidorX.h"
 
@@ -84,14 +85,18 @@ GanchoDialogoTemporal::~GanchoDialogoTemporal() { FijarGanchoDialogo(std::move(a
 namespace {
 
 class TecleoAnticipado;
-std::vector<TecleoAnticipado*> g_anticipados;   // the dialogs running that take keys typed ahead
+std::vector<TecleoAnticipado*> g_corridas;   // the dialogs and boxes running, in the order they opened
 
 bool EsTecla(QEvent::Type t) {
     return t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride;
 }
 
-// A modal run of a dialog whose windows behind hand it the keys typed ahead. Qt's own modality drops a key
-// that reaches a window it blocks, and the keys a scanner typed on while the dialog was being opened (and
+bool EsClic(QEvent::Type t) {
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
+}
+
+// The run of every dialog and box shown to a person. Qt's own modality drops a key that reaches a window it
+// blocks before any filter sees it, and the keys a scanner typed on while the dialog was being opened (and
 // until the window system gives it the focus) reach the window that had it: so the dialog runs unblocked,
 // and this filter keeps the windows behind from taking any input. Every key the window system brings to the
 // dialog or to the windows behind goes into one queue, and the queue is handed, a key at a time and in its
@@ -101,25 +106,35 @@ bool EsTecla(QEvent::Type t) {
 // typing was going to before it opened, ahead of the keys typed after.
 //
 // With `noTomada` it runs a box the other way: the keys that come to the windows behind are nobody's answer,
-// and neither is a key that reaches the box but was pressed before the box could be seen (its X server time
-// stamp before the moment the box was painted; off X11, before a short guard after it). Each such press is
-// handed to `noTomada` (which names it); none answers the box.
+// and a key that reaches the box answers it only when a person could have pressed it in reply (AtencionCaja:
+// not within the reaction time of its showing, not in a burst under way). Each other press is handed to
+// `noTomada` (which names it); a click before the box takes answers does nothing either.
 class TecleoAnticipado : public QObject {
 public:
     explicit TecleoAnticipado(QDialog& d, std::function<void(const QKeyEvent&)> noTomada = {})
-        : d_(&d), noTomada_(std::move(noTomada)), anterior_(QApplication::activeWindow()) {
+        : d_(&d), noTomada_(std::move(noTomada)), anterior_(QApplication::activeWindow()),
+          enX_(noTomada_ && HoraServidorX().has_value()), atencion_(enX_ ? UltimaPulsacion() : std::nullopt) {
+        reloj_.start();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &d)
                 detras_.emplace_back(w);
         if (noTomada_) {
             // Keys waiting for a dialog behind the box were typed before the box showed: nobody's either.
-            for (TecleoAnticipado* otro : g_anticipados)
+            for (TecleoAnticipado* otro : g_corridas)
                 otro->Ceder(noTomada_);
         } else {
-            g_anticipados.push_back(this);
-            // Keys given back to the window behind and still waiting (typed after the key that opened this
-            // one) were typed for it: left there they would wait until it closed, and reach the wrong window.
-            for (auto& k : TomarTeclasGuardadas()) {
+            // Keys still waiting for the window behind (given back, or after the key of a dialog's queue being
+            // handled, which opened this one) were typed after the key that opened it: they are this one's. Left
+            // there they would wait until it closed, and reach the wrong window.
+            std::vector<std::unique_ptr<QKeyEvent>> esperando = TomarTeclasGuardadas();
+            for (TecleoAnticipado* otra : g_corridas)
+                if (!otra->noTomada_ && otra->entregando_)
+                    for (auto& k : otra->cola_)
+                        esperando.push_back(std::move(k));
+            for (TecleoAnticipado* otra : g_corridas)
+                if (!otra->noTomada_ && otra->entregando_)
+                    otra->cola_.clear();
+            for (auto& k : esperando) {
                 if (k->type() == QEvent::KeyPress && !k->isAutoRepeat())
                     pulsadas_.append(k->key());
                 else if (k->type() == QEvent::KeyRelease)
@@ -127,11 +142,12 @@ public:
                 cola_.push_back(std::move(k));
             }
         }
+        g_corridas.push_back(this);
         AgregarFiltroAplicacion(this);
     }
     ~TecleoAnticipado() override {
         QuitarFiltroAplicacion(this);
-        g_anticipados.erase(std::remove(g_anticipados.begin(), g_anticipados.end(), this), g_anticipados.end());
+        g_corridas.erase(std::remove(g_corridas.begin(), g_corridas.end(), this), g_corridas.end());
     }
     TecleoAnticipado(const TecleoAnticipado&) = delete;
     TecleoAnticipado& operator=(const TecleoAnticipado&) = delete;
@@ -142,7 +158,7 @@ public:
         fin_ = &bucle;
         d.setWindowModality(Qt::NonModal);
         d.setResult(0);
-        // Over the modal window that opened it (the window behind would block it otherwise), kept above it.
+        // Over a modal window (the window behind would block it otherwise), kept above it.
         if (QWindow* modal = QGuiApplication::modalWindow(); modal && !d.parentWidget()) {
             d.winId();
             if (QWindow* w = d.windowHandle())
@@ -162,12 +178,6 @@ public:
         Devolver();
         return resultado;
     }
-    // A box over a window that runs modal itself: modal as that window, with the same check of its keys.
-    int EjecutarModal() {
-        const int resultado = d_->exec();
-        Devolver();
-        return resultado;
-    }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         if (!d_ || !o->isWidgetType())
@@ -178,7 +188,14 @@ public:
             // Closing with the keyboard (Qt deactivates it before its window goes), it hands the keyboard
             // back first: keys a scanner types on reach the window behind, not the gap until the window
             // manager gives it. A box answered too: the clerk types on at the window it was over.
-            PasarTecladoX(d_, anterior_);
+            if (PasarTecladoX(d_, anterior_))
+                QTimer::singleShot(0, qApp, [detras = anterior_] {
+                    // That window is the active one, as the server has it: the window system says nothing when
+                    // the keyboard never left it (a window manager that did not give it to this one), and the
+                    // keys that wait for it would wait for ever.
+                    if (detras && detras->isVisible() && QApplication::activeWindow() != detras->window())
+                        QApplication::setActiveWindow(detras->window());
+                });
             return false;
         }
         if (w == d_ && t == QEvent::Hide) {
@@ -209,19 +226,10 @@ public:
             auto* k = static_cast<QKeyEvent*>(e);
             if (noTomada_)
                 return detras ? DetrasDeLaCaja(w, *k) : d_->isHidden() ? TrasLaCaja(*k) : EnLaCaja(*k);
-            if (t == QEvent::ShortcutOverride) {
-                e->accept();   // no shortcut fires ahead of the keys typed before it
-                return true;
-            }
-            // A release whose press did not come here (the key that opened the dialog) is nobody's.
-            if (detras && t == QEvent::KeyRelease && !pulsadas_.removeOne(k->key()) && !EnCola(k->key()))
-                return true;
-            if (detras && t == QEvent::KeyPress && !k->isAutoRepeat())
-                pulsadas_.append(k->key());
-            cola_.emplace_back(static_cast<QKeyEvent*>(k->clone()));
-            Entregar();
-            return true;
+            return EnLaCola(*k, detras);
         }
+        if (propia && noTomada_ && EsClic(t) && !atencion_.Atiende())
+            return true;   // a click as the box shows answers nothing either (the pointer was there before)
         if (!detras)
             return false;
         switch (t) {
@@ -239,8 +247,12 @@ public:
     }
 
 private:
+    // A window behind: one of those shown when it opened that is no dialog or box opened after it.
     bool Detras(const QWidget* w) const {
         const QWidget* ventana = w->window();
+        for (auto it = std::find(g_corridas.begin(), g_corridas.end(), this); it != g_corridas.end(); ++it)
+            if (*it != this && (*it)->d_ && ((*it)->d_ == ventana || (*it)->d_->isAncestorOf(ventana)))
+                return false;
         for (const auto& v : detras_)
             if (v && v == ventana)
                 return true;
@@ -250,6 +262,22 @@ private:
     bool EnCola(int tecla) const {
         return std::any_of(cola_.begin(), cola_.end(),
                            [tecla](const auto& k) { return k->type() == QEvent::KeyPress && k->key() == tecla; });
+    }
+    // A key for the dialog, or typed at a window behind it: into the queue.
+    bool EnLaCola(QKeyEvent& k, bool detras) {
+        const QEvent::Type t = k.type();
+        if (t == QEvent::ShortcutOverride) {
+            k.accept();   // no shortcut fires ahead of the keys typed before it
+            return true;
+        }
+        // A release whose press did not come here (the key that opened the dialog) is nobody's.
+        if (detras && t == QEvent::KeyRelease && !pulsadas_.removeOne(k.key()) && !EnCola(k.key()))
+            return true;
+        if (detras && t == QEvent::KeyPress && !k.isAutoRepeat())
+            pulsadas_.append(k.key());
+        cola_.emplace_back(static_cast<QKeyEvent*>(k.clone()));
+        Entregar();
+        return true;
     }
     // The dialog's control that takes keys: its focused one, once the dialog is the active window.
     QWidget* Destino() const {
@@ -285,8 +313,24 @@ private:
             resto.push_back(std::move(k));
         }
         cola_.clear();
-        DevolverTeclas(anterior_, std::move(resto));
-        DevolverTeclas(anterior_, std::move(tras_));
+        for (auto& k : tras_)
+            resto.push_back(std::move(k));
+        tras_.clear();
+        // Back to the window behind: into its own queue when it is a dialog running, else kept for it.
+        if (TecleoAnticipado* detras = DialogoDe(anterior_)) {
+            for (auto& k : resto)
+                detras->cola_.push_back(std::move(k));
+            QTimer::singleShot(0, detras, [detras] { detras->Entregar(); });
+        } else {
+            DevolverTeclas(anterior_, std::move(resto));
+        }
+    }
+    // The run of the dialog `ventana`, when it is one running.
+    static TecleoAnticipado* DialogoDe(const QWidget* ventana) {
+        for (TecleoAnticipado* otra : g_corridas)
+            if (!otra->noTomada_ && otra->d_ && otra->d_ == ventana)
+                return otra;
+        return nullptr;
     }
     // A box opened over this dialog: the keys still waiting were typed before it showed.
     void Ceder(const std::function<void(const QKeyEvent&)>& noTomada) {
@@ -298,25 +342,36 @@ private:
     }
 
     // ---- a box ----
+    // The time on the clock the keys are stamped with: the X server's, or off X11 the program's own.
+    std::optional<quint32> Ahora() const {
+        if (enX_)
+            return HoraServidorX();
+        return static_cast<quint32>(reloj_.elapsed());
+    }
+    quint32 HoraDe(const QKeyEvent& k) const {
+        return enX_ ? static_cast<quint32>(k.timestamp()) : static_cast<quint32>(reloj_.elapsed());
+    }
+    // Painted and on the screen: a person's reaction time from now on, it takes an answer.
     void MarcarVista() {
         if (!d_ || !d_->isVisible())
             return;
-        horaVista_ = HoraServidorX();
-        reloj_.start();
-    }
-    // Whether a key was pressed once the box could be seen.
-    bool DespuesDeVerla(const QKeyEvent& k) const {
-        if (!reloj_.isValid())
-            return false;
-        if (horaVista_)
-            return PosteriorEnX(static_cast<quint32>(k.timestamp()), *horaVista_);
-        return reloj_.elapsed() >= kGuardaSinHoraMs;
+        MarcarAtencionX(d_, false);
+        QTimer::singleShot(AtencionCaja::kReaccionMs, this, [this] {
+            if (!d_ || !d_->isVisible())
+                return;
+            if (const std::optional<quint32> ahora = Ahora()) {
+                atencion_.Atender(*ahora);
+                MarcarAtencionX(d_, true);
+            }
+        });
     }
     bool EnLaCaja(QKeyEvent& k) {
         const QEvent::Type t = k.type();
+        if (AtencionCaja::EsModificador(k.key()))
+            return false;   // answers nothing by itself; the key it goes with decides
         if (t == QEvent::KeyRelease)
             return !tomadas_.removeOne(k.key());   // only the release of a key the box took reaches it
-        if (DespuesDeVerla(k)) {
+        if (atencion_.Contesta(HoraDe(k), k.key())) {
             if (t == QEvent::KeyPress && !k.isAutoRepeat())
                 tomadas_.append(k.key());
             return false;
@@ -337,28 +392,25 @@ private:
         }
         if (k.type() == QEvent::KeyRelease && tomadas_.removeOne(k.key()))
             return true;   // the release of the key that answered it
-        for (TecleoAnticipado* otro : g_anticipados)
-            if (otro->d_ && otro->d_ == anterior_) {
-                otro->cola_.emplace_back(static_cast<QKeyEvent*>(k.clone()));
-                QTimer::singleShot(0, otro, [otro] { otro->Entregar(); });
-                return true;
-            }
+        if (TecleoAnticipado* detras = DialogoDe(anterior_)) {
+            detras->cola_.emplace_back(static_cast<QKeyEvent*>(k.clone()));
+            QTimer::singleShot(0, detras, [detras] { detras->Entregar(); });
+            return true;
+        }
         tras_.emplace_back(static_cast<QKeyEvent*>(k.clone()));
         return true;
     }
     bool DetrasDeLaCaja(QWidget* w, QKeyEvent& k) {
         if (TeclasConservadasPara(w))
             return false;   // a load's guard keeps it for afterwards
-        if (k.type() == QEvent::ShortcutOverride)
+        if (k.type() == QEvent::ShortcutOverride) {
             k.accept();   // no shortcut of the windows behind fires either
-        else if (k.type() == QEvent::KeyPress)
+        } else if (k.type() == QEvent::KeyPress && !AtencionCaja::EsModificador(k.key())) {
+            atencion_.Pulsada(HoraDe(k));
             noTomada_(k);
+        }
         return true;
     }
-
-    // Off X11 the keys carry no time the box can compare: those that reach it this soon after it was
-    // painted were typed before anyone could read it.
-    static constexpr int kGuardaSinHoraMs = 300;
 
     QPointer<QDialog> d_;
     std::function<void(const QKeyEvent&)> noTomada_;
@@ -369,8 +421,9 @@ private:
     QEventLoop* fin_ = nullptr;
     bool entregando_ = false;
     bool pintada_ = false;
-    std::optional<quint32> horaVista_;
+    bool enX_ = false;
     QElapsedTimer reloj_;
+    AtencionCaja atencion_;
     QList<int> tomadas_;
     std::vector<std::unique_ptr<QKeyEvent>> tras_;   // typed after its answer, for the window behind
 };
@@ -378,11 +431,10 @@ private:
 }  // namespace
 
 int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada) {
-    TecleoAnticipado t(dialogo, noTomada ? noTomada : [](const QKeyEvent&) {});
-    return QApplication::activeModalWidget() ? t.EjecutarModal() : t.Ejecutar();
+    return TecleoAnticipado(dialogo, noTomada ? noTomada : [](const QKeyEvent&) {}).Ejecutar();
 }
 
-int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado) {
+int EjecutarDialogo(QDialog& dialogo) {
     GanchoDialogo gancho;
     if (!g_unaVez.empty()) {
         gancho = std::move(g_unaVez.front());
@@ -398,10 +450,8 @@ int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado) {
             qWarning("EjecutarDialogo: sin respuesta, se rechaza el dialogo %s", qPrintable(g_ejecutados.back()));
             return QDialog::Rejected;
         }
-        if (!EntornoSinPantalla() && tecleoAnticipado)
-            return TecleoAnticipado(dialogo).Ejecutar();
         if (!EntornoSinPantalla())
-            return dialogo.exec();
+            return TecleoAnticipado(dialogo).Ejecutar();
         qWarning("EjecutarDialogo: sin pantalla y sin gancho, se rechaza el dialogo %s",
                  qPrintable(g_ejecutados.back()));
         gancho = [](QDialog&) {};

@@ -16,23 +16,24 @@ using GanchoDialogo = std::function<void(QDialog&)>;
 // hook closes the dialog and is thrown again from here.
 // Without a hook on a display-less platform (offscreen, minimal) nobody can answer: the dialog is shown,
 // its pending events run, and it is rejected.
-// `tecleoAnticipado`: the keys typed before the dialog showed, which the windows behind it would otherwise
-// drop (they take no input while it is open), reach it once it has the focus, and every key reaches its
-// focused control strictly in the order typed, whatever the pauses: none while an earlier one is still being
-// handled. Keys left when it closes go back to the window that had the focus before, ahead of those typed
-// after. Every other input to the windows behind is dropped, as a modal dialog drops it.
-int EjecutarDialogo(QDialog& dialogo, bool tecleoAnticipado = false);
+// On a display it takes the keys typed ahead: those typed before it showed, which the windows behind it would
+// otherwise drop (they take no input while it is open), reach it once it has the focus, and every key reaches
+// its focused control strictly in the order typed, whatever the pauses: none while an earlier one is still
+// being handled. Keys left when it closes go back to the window that had the focus before, ahead of those
+// typed after. Every other input to the windows behind is dropped, as a modal dialog drops it.
+int EjecutarDialogo(QDialog& dialogo);
 
-// A box that only a key pressed once it could be seen answers (a message box): the keys on their way to the
-// windows behind when it opened (a scanner typing on), those still waiting for a dialog behind it, and those
-// that reach it but were pressed before it was painted (the key's X server time against the server's time
-// once its painting was carried out; off X11, within a short guard after it was painted) answer nothing;
-// each such press goes to `noTomada`, which names it, and every other input to the windows behind is
-// dropped, as a modal box drops it. Keys a guard keeps for after a load (BloqueoEntrada::ConservarTeclas)
-// stay that guard's. Over a window that runs modal itself (a dialog's own refusal) the box runs modal as that
-// window does: the window system hands the focus back to it only so. Keys that reach it once answered were
-// typed for the window it was over: they go there, in their order. Returns what exec() would. For a real
-// display only; no hook runs.
+// A box that only a key a person pressed in reply answers (a message box): the keys on their way to the windows
+// behind when it opened (a scanner typing on) and those still waiting for a dialog behind it answer nothing;
+// nor does a key that reaches the box within a person's reaction time of its showing (AtencionCaja: its X server
+// time stamp against the server's time once that time had passed since the box was painted), nor one that
+// continues a burst under way (a press at a reader's pace after the one before, wherever that one went). Each
+// such press goes to `noTomada`, which names it in the box: the box stays until a later key or a click answers
+// it, and those keys go nowhere else (the window behind takes the focus back by the answer, and may not be
+// where they were typed for). A click before the box takes answers does nothing. While it does not take one
+// its X window says so (MarcarAtencionX). Keys a guard keeps for after a load (BloqueoEntrada::ConservarTeclas)
+// stay that guard's. Keys that reach it once answered were typed for the window it was over: they go there, in
+// their order. Returns what exec() would. For a real display only; no hook runs.
 int EjecutarSinTecleoAnticipado(QDialog& dialogo, const std::function<void(const QKeyEvent&)>& noTomada);
 
 // Closes, as Escape would, every window that waits for an answer: the message boxes and dialogs run above

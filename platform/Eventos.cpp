@@ -1,11 +1,14 @@
 #include "platform/Eventos.h"
 
+#include "platform/AtencionCaja.h"
 #include "platform/ControlesBase.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QThread>
 #include <algorithm>
 #include <deque>
@@ -122,6 +125,21 @@ bool VaDetrasDeLasGuardadas(QWidget* w, QEvent* e) {
     }
 }
 
+std::optional<quint32> g_ultimaPulsacion;
+
+// A button's mnemonic (Alt+A) clicks it at once, as the mouse does: Qt shows it pressed and clicks it a tenth
+// of a second later, and the keys typed after the mnemonic would reach the window before its click (a field
+// of the dialog the mnemonic accepts, instead of the window after it).
+bool ClicPorAtajo(QObject* o, const QShortcutEvent& e) {
+    auto* boton = qobject_cast<QAbstractButton*>(o);
+    if (!boton || e.isAmbiguous() || !boton->isEnabled())
+        return false;
+    if (boton->isCheckable() && (boton->focusPolicy() & Qt::ClickFocus))
+        boton->setFocus(Qt::ShortcutFocusReason);
+    boton->click();
+    return true;
+}
+
 std::vector<QPointer<QObject>>& FiltrosAgregados() {
     static std::vector<QPointer<QObject>> f;
     return f;
@@ -132,6 +150,9 @@ std::vector<QPointer<QObject>>& FiltrosAgregados() {
 class FiltroEntrada : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && e->spontaneous() && o->isWidgetType() &&
+            !AtencionCaja::EsModificador(static_cast<QKeyEvent*>(e)->key()))
+            g_ultimaPulsacion = static_cast<quint32>(static_cast<QKeyEvent*>(e)->timestamp());
         if (!FiltrosAgregados().empty()) {
             // A filter a handler adds or removes meanwhile changes only the events after this one.
             const std::vector<QPointer<QObject>> filtros = FiltrosAgregados();
@@ -163,6 +184,8 @@ public:
         }
         if (o->isWidgetType() && VaDetrasDeLasGuardadas(static_cast<QWidget*>(o), e))
             return true;
+        if (t == QEvent::Shortcut && ClicPorAtajo(o, *static_cast<QShortcutEvent*>(e)))
+            return true;
         if (t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::MouseButtonPress ||
             t == QEvent::MouseButtonDblClick)
             return ProcesarEventoVB(o, e);
@@ -192,6 +215,8 @@ std::vector<std::unique_ptr<QKeyEvent>> TomarTeclasGuardadas() {
     g.teclas.clear();
     return teclas;
 }
+
+std::optional<quint32> UltimaPulsacion() { return g_ultimaPulsacion; }
 
 void AgregarFiltroAplicacion(QObject* filtro) {
     InstalarFiltroEntrada();

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -55,6 +56,10 @@ private:
 // among them) run on it once more when the handler returns (a key that opened a box handled twice).
 void AgregarFiltroAplicacion(QObject* filtro);
 void QuitarFiltroAplicacion(QObject* filtro);
+
+// The window system's time stamp of the last key a person pressed at the program's windows (on X11 the X
+// server's time), none before the first: a box tells by it whether a key continues a burst already under way.
+std::optional<quint32> UltimaPulsacion();
 
 // Keys typed ahead for `ventana` that a window closed before it could take them (a dialog accepted while a
 // reader still typed on): they reach the control that then has the focus in `ventana`, in their order and

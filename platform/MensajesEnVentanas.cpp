@@ -1,9 +1,12 @@
 #include "platform/MensajesEnVentanas.h"
 
 #include "core/Prompt.h"
+#include "platform/AtencionCaja.h"
 #include "platform/Dialogos.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,11 +63,17 @@ public:
         case Qt::Key_Escape: t = QStringLiteral("[Esc]"); break;
         case Qt::Key_Backspace: t = QStringLiteral("[Retroceso]"); break;
         default:
+            if (AtencionCaja::EsModificador(k.key()))
+                return;   // named with the key it goes with
             for (const QChar c : k.text())
                 if (c.isPrint())
                     t += c;
+            // A key that writes nothing (F2, an arrow, a chord): by its name.
+            if (t.isEmpty())
+                t = QLatin1Char('[') + QKeySequence(k.keyCombination()).toString(QKeySequence::NativeText) +
+                    QLatin1Char(']');
         }
-        if (t.isEmpty())
+        if (t == QLatin1String("[]"))
             return;
         noTomado_ += t;
         setInformativeText(QStringLiteral("No se tomó lo escrito mientras se abría o se mostraba este aviso: \u00ab%1\u00bb.")
@@ -73,6 +83,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Copy)) {
+            // Ctrl+C copies what the box says, what it did not take included, as the text of a box copies
+            // elsewhere: to keep it, or hand it on.
+            QStringList partes{windowTitle(), text()};
+            if (!informativeText().isEmpty())
+                partes << informativeText();
+            QGuiApplication::clipboard()->setText(partes.join(QLatin1Char('\n')));
+            e->accept();
+            return;
+        }
         QMessageBox::keyPressEvent(e);
         if (!e->isAccepted())
             Anotar(*e);
@@ -82,19 +102,44 @@ private:
     QString noTomado_;
 };
 
+// `f` run on the windows' thread, the calling one waiting for its result.
+template <class F>
+auto EnElHiloDeVentanas(F f) -> decltype(f()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (QThread::currentThread() == app->thread())
+        return f();
+    decltype(f()) r{};
+    QMetaObject::invokeMethod(app, [&] { r = f(); }, Qt::BlockingQueuedConnection);
+    return r;
+}
+
 class VentanasDeMensajes : public PresentadorMensajes {
 public:
     bool HayPantalla() const override {
         return qobject_cast<QApplication*>(QCoreApplication::instance()) && !EntornoSinPantalla();
     }
-    int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
-    std::optional<QString> InputBox(const QString& texto, const QString& titulo, const QString& valorInicial) override;
-    bool PedirLogin(QString& usuario, QString& clave, const QString& titulo) override;
+    // A box asked for on another thread (a write a worker makes, refused) is shown by the windows' thread, which
+    // runs it once its event loop comes round; the asking thread waits for the answer. Windows live on that
+    // thread only.
+    int MsgBox(const QString& texto, int estilo, const QString& titulo) override {
+        return EnElHiloDeVentanas([&] { return Mensaje(texto, estilo, titulo); });
+    }
+    std::optional<QString> InputBox(const QString& texto, const QString& titulo, const QString& valorInicial) override {
+        return EnElHiloDeVentanas([&] { return Entrada(texto, titulo, valorInicial); });
+    }
+    bool PedirLogin(QString& usuario, QString& clave, const QString& titulo) override {
+        return EnElHiloDeVentanas([&] { return Login(usuario, clave, titulo); });
+    }
+
+private:
+    int Mensaje(const QString& texto, int estilo, const QString& titulo);
+    std::optional<QString> Entrada(const QString& texto, const QString& titulo, const QString& valorInicial);
+    bool Login(QString& usuario, QString& clave, const QString& titulo);
 };
 
 }  // namespace
 
-int VentanasDeMensajes::MsgBox(const QString& texto, int estilo, const QString& titulo) {
+int VentanasDeMensajes::Mensaje(const QString& texto, int estilo, const QString& titulo) {
     CajaMensaje caja(Dueno());
     caja.setWindowTitle(titulo);
     caja.setText(texto);
@@ -131,7 +176,7 @@ int VentanasDeMensajes::MsgBox(const QString& texto, int estilo, const QString& 
     return RespuestaEscape(estilo);
 }
 
-std::optional<QString> VentanasDeMensajes::InputBox(const QString& texto, const QString& titulo,
+std::optional<QString> VentanasDeMensajes::Entrada(const QString& texto, const QString& titulo,
                                                     const QString& valorInicial) {
     QInputDialog dlg(Dueno());
     dlg.setObjectName(QStringLiteral("InputBox"));
@@ -146,7 +191,7 @@ std::optional<QString> VentanasDeMensajes::InputBox(const QString& texto, const 
     return dlg.textValue();
 }
 
-bool VentanasDeMensajes::PedirLogin(QString& usuario, QString& clave, const QString& titulo) {
+bool VentanasDeMensajes::Login(QString& usuario, QString& clave, const QString& titulo) {
     QDialog dlg(Dueno());
     dlg.setObjectName(QStringLiteral("dlgLogin"));
     dlg.setWindowTitle(titulo);

@@ -182,12 +182,19 @@ xcb_connection_t* ConexionPrograma() {
 
 }  // namespace
 
-void PasarTecladoX(QWidget* de, QWidget* a) {
+bool PasarTecladoX(QWidget* de, QWidget* a) {
     xcb_connection_t* c = ConexionPrograma();
     if (!c || !de || !a || !a->window()->isVisible() || !de->window()->testAttribute(Qt::WA_WState_Created))
-        return;
-    if (RelevoTecladoX* relevo = RelevoTecladoX::De(c))
-        relevo->Pasar(static_cast<xcb_window_t>(de->window()->winId()), static_cast<xcb_window_t>(a->window()->winId()));
+        return false;
+    RelevoTecladoX* relevo = RelevoTecladoX::De(c);
+    if (!relevo)
+        return false;
+    const auto destino = static_cast<xcb_window_t>(a->window()->winId());
+    relevo->Pasar(static_cast<xcb_window_t>(de->window()->winId()), destino);
+    xcb_get_input_focus_reply_t* foco = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool tiene = foco && foco->focus == destino;
+    std::free(foco);
+    return tiene;
 }
 
 std::optional<quint32> HoraServidorX() {
@@ -198,4 +205,22 @@ std::optional<quint32> HoraServidorX() {
     std::free(xcb_get_input_focus_reply(programa, xcb_get_input_focus(programa), nullptr));
     static RelojX reloj;
     return reloj.Hora();
+}
+
+void MarcarAtencionX(QWidget* ventana, bool atiende) {
+    xcb_connection_t* c = ConexionPrograma();
+    if (!c || !ventana || !ventana->window()->testAttribute(Qt::WA_WState_Created))
+        return;
+    static xcb_connection_t* de = nullptr;
+    static xcb_atom_t atomo = 0;
+    if (de != c) {
+        de = c;
+        atomo = Atomo(c, "RV_ATIENDE");
+    }
+    if (!atomo)
+        return;
+    const char valor = atiende ? '1' : '0';
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(ventana->window()->winId()), atomo,
+                        XCB_ATOM_STRING, 8, 1, &valor);
+    xcb_flush(c);
 }

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 const char* const kXvfb = "Xvfb";
@@ -25,6 +29,8 @@ constexpr int kPausaSondeo = 40;   // ms between two looks at a state being awai
 }  // namespace
 
 PantallaX::~PantallaX() {
+    if (conexion_)
+        xcb_disconnect(conexion_);
     Terminar(programa_);
     Terminar(wm_);
     Terminar(xvfb_);
@@ -182,7 +188,8 @@ QString PantallaX::Xdo(const QStringList& argumentos, bool* ok) {
     QProcess p;
     p.setProcessEnvironment(Entorno());
     p.start(QString::fromLatin1(kXdo), argumentos);
-    const bool bien = p.waitForFinished(15000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    // A bound that only gives up on an xdotool that hangs: on a loaded machine a burst of keys takes seconds.
+    const bool bien = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
         *ok = bien;
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
@@ -227,21 +234,77 @@ bool PantallaX::EsperarVentanaActiva(const QString& titulo, int msMax) {
 
 bool PantallaX::EsperarReposo(int msMax) {
     const qint64 pid = programa_.processId();
-    if (pid <= 0)
+    // A program that ended never comes to rest (its pid names a process that waits for nothing).
+    if (pid <= 0 || programa_.state() == QProcess::NotRunning || programa_.waitForFinished(0))
         return false;
     // The kernel names what a sleeping thread waits in; the event loop waits in poll.
     QFile espera(QStringLiteral("/proc/%1/task/%1/wchan").arg(pid));
     int seguidas = 0;
     return Esperar(
+               [&] {
+                   if (!espera.open(QIODevice::ReadOnly))
+                       return false;
+                   const bool enPoll = espera.readAll().contains("poll");
+                   espera.close();
+                   seguidas = enPoll ? seguidas + 1 : 0;
+                   return seguidas >= 3;
+               },
+               msMax) &&
+           Esperar([&] { return CajaAtenta(); }, msMax);
+}
+
+bool PantallaX::CajaAtenta() {
+    if (!conexion_) {
+        conexion_ = xcb_connect(Display().toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(conexion_)) {
+            xcb_disconnect(conexion_);
+            conexion_ = nullptr;
+            return true;   // nothing to ask: the waits for the program still hold
+        }
+    }
+    xcb_connection_t* c = conexion_;
+    const char* nombre = "RV_ATIENDE";
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(nombre)), nombre), nullptr);
+    const xcb_atom_t atomo = a ? a->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(a);
+    if (atomo == xcb_atom_t{XCB_ATOM_NONE})
+        return true;   // no window ever said it
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_window_t ventana = f ? f->focus : XCB_NONE;
+    std::free(f);
+    // The focus may be on the box's window or inside it.
+    for (int nivel = 0; nivel < 8 && ventana > XCB_INPUT_FOCUS_POINTER_ROOT; ++nivel) {
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, ventana, atomo, XCB_ATOM_STRING, 0, 1), nullptr);
+        const int largo = p ? xcb_get_property_value_length(p) : 0;
+        const char valor = largo > 0 ? *static_cast<const char*>(xcb_get_property_value(p)) : '\0';
+        std::free(p);
+        if (largo > 0)
+            return valor != '0';
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, ventana), nullptr);
+        const xcb_window_t padre = t && t->parent != t->root ? t->parent : XCB_NONE;
+        std::free(t);
+        ventana = padre;
+    }
+    return true;
+}
+
+QString PantallaX::TextoDeCaja(int msMax) {
+    // A mark first, so that what is read back is the box's copy and not what the clipboard held.
+    const QString marca = QStringLiteral("(sin copiar)");
+    if (!AlPortapapeles(marca) || !EsperarReposo(msMax))
+        return {};
+    QString texto;
+    const bool copiado = Esperar(
         [&] {
-            if (!espera.open(QIODevice::ReadOnly))
-                return false;
-            const bool enPoll = espera.readAll().contains("poll");
-            espera.close();
-            seguidas = enPoll ? seguidas + 1 : 0;
-            return seguidas >= 3;
+            Xdo({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+            EsperarReposo(msMax);
+            texto = Portapapeles();
+            return texto != marca;
         },
         msMax);
+    return copiado ? texto : QString();
 }
 
 bool PantallaX::EsperarSinVentana(const QString& titulo, int msMax) {

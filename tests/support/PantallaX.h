@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+struct xcb_connection_t;
+
 // For a test's SetUp when the X tools are missing (tests/support/Omitir.h).
 #define RV_SIN_PANTALLA_X(faltantes) \
     RV_OMITIR_SIN(std::string("no X server tools (scripts/install-deps.sh installs them): ") + (faltantes))
@@ -55,8 +57,15 @@ public:
     bool EsperarVentanaActiva(const QString& titulo, int msMax = 20000);
     static constexpr int kArranqueMs = 120000;
     // Waits until the program's main thread waits in its event loop for a few looks in a row: the work of
-    // the last key or click is over, and no loop is dropping the keys that come.
+    // the last key or click is over, and no loop is dropping the keys that come. A box that has the focus takes
+    // an answer by then (it says so once a person could have read it: the property RV_ATIENDE of its window).
     bool EsperarReposo(int msMax = 20000);
+    // Whether the window with the keyboard focus takes a key as an answer now: false only for a box that says it
+    // does not yet.
+    bool CajaAtenta();
+    // The text of the box with the focus (its title, text, what it says was not taken, its buttons), as it
+    // copies it to the clipboard on Ctrl+C; "" when it gives none. Needs xclip.
+    QString TextoDeCaja(int msMax = 20000);
     // Waits until no visible window has the title `titulo`.
     bool EsperarSinVentana(const QString& titulo, int msMax = 20000);
     // Waits until the program shows a drop-down list (a combo box's popup: a window of its own that the
@@ -105,6 +114,7 @@ private:
     void Terminar(QProcess& p);
 
     QProcess xvfb_, wm_, programa_;
+    xcb_connection_t* conexion_ = nullptr;   // to read the windows' properties, opened when first needed
     QTemporaryDir config_;
     int numero_ = -1;
     bool ventanaVista_ = false;   // a window of the program was awaited and came

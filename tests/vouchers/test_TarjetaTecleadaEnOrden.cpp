@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <optional>
 #include <random>
 
 #include "EstacionPrueba.h"
@@ -30,6 +31,7 @@ const QStringList kFilaEsperada = {"5", "TARJETA VISA", "100.00", "450912******9
 const QStringList kFila2Esperada = {"1", "CAJA EFECTIVO"};
 constexpr int kAbreTarjeta = 7;   // the keys up to the amount's Enter, which opens the card window
 const QString kTarjeta = QStringLiteral("Datos Tarjeta de Crédito");
+const QString kCotizacion = QStringLiteral("Ingrese Moneda y Cotización");
 
 // xdotool's arguments for keys `desde` to `hasta` (excluded), with the pauses before each but the first.
 QStringList Orden(const std::vector<int>& pausas, qsizetype desde, qsizetype hasta) {
@@ -186,34 +188,49 @@ TEST_F(TarjetaTecleadaEnOrden, LasTeclasTrasAceptarNoCaenEnElHueco) {
 
 // Two windows that take keys typed ahead, one right after the other, at a scanner's pace: the card window
 // cancelled with Escape, the dollar account on the next row and its rate and quantity typed before the
-// currency window shows. The keys the card window gave back reach the currency window, not the row after it
-// closes; under es_AR and C, the rate in the workstation's sign.
+// currency window shows, accepted by its mnemonic, and a digit for the next row. The keys the card window gave
+// back reach the currency window, not the row after it closes; the digit typed after Alt+A reaches the next
+// row's amount, not the currency window before its accept; under es_AR and C, the rate in the workstation's
+// sign. Once each here; the soak (RV_REMOJO=1) runs it many times.
 TEST_F(TarjetaTecleadaEnOrden, DosVentanasSeguidasAlRitmoDelLector) {
     const EstacionEnPantalla c{"C", QStringLiteral("."), QStringLiteral("period")};
-    for (const EstacionEnPantalla* e : {&kEstacionArgentina, &c}) {
-        SCOPED_TRACE(e->locale);
-        QFile::remove(resultados);
-        ASSERT_TRUE(IniciarEnEstacion(x, *e, programa, {base.Ruta(), resultados}));
-        ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
-        ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }));
-        ASSERT_TRUE(x.EsperarReposo());
-        QStringList teclas = kTeclas.mid(0, kAbreTarjeta);
-        teclas << QStringList{"4", "5", "Escape", "2", "Return"} << TeclasDe(QStringLiteral("3") + e->signo + u'5', *e)
-               << QStringList{"Return", "2", "Return", "alt+a"};
-        x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas);
-        const auto listo = [&] { return Celdas(2).value(16) == "2" && Lineas(QStringLiteral("activa")).value(0) == kTitulo; };
-        EXPECT_TRUE(PantallaX::Esperar(listo) && x.EsperarReposo() && PantallaX::Esperar(listo))
-            << "active: " << x.VentanaActiva().toStdString();
-        const QStringList fila2 = Celdas(2);
-        EXPECT_EQ(QStringList({fila2.value(0), fila2.value(1), fila2.value(7), fila2.value(16), fila2.value(17)}),
-                  QStringList({"2", "CAJA DÓLARES", QStringLiteral("7") + e->signo + QStringLiteral("00"), "2", "3.5"}));
-        EXPECT_EQ(Celdas(1).mid(9, 5), QStringList({"", "", "", "", ""}));
-        EXPECT_EQ(Lineas(QStringLiteral("mensaje")), QStringList());
-        x.Tecla(QStringLiteral("Escape"));
-        if (!x.ProgramaTerminado(20000))
-            x.Programa().kill();
-        x.ProgramaTerminado(20000);
-    }
+    const int vueltas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 60 : 1;
+    for (int vuelta = 0; vuelta < vueltas; ++vuelta)
+        for (const EstacionEnPantalla* e : {&kEstacionArgentina, &c}) {
+            SCOPED_TRACE(std::string(e->locale) + ", run " + std::to_string(vuelta));
+            QFile::remove(resultados);
+            ASSERT_TRUE(IniciarEnEstacion(x, *e, programa, {base.Ruta(), resultados}));
+            ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+            ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }));
+            ASSERT_TRUE(x.EsperarReposo());
+            QStringList teclas = kTeclas.mid(0, kAbreTarjeta);
+            teclas << QStringList{"4", "5", "Escape", "2", "Return"} << TeclasDe(QStringLiteral("3") + e->signo + u'5', *e)
+                   << QStringList{"Return", "2", "Return", "alt+a", "9"};
+            bool enviadas = false;
+            x.Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + teclas, &enviadas);
+            ASSERT_TRUE(enviadas);
+            // Done once the currency window has shown and gone, the payment tab alone again, the digit in the next
+            // row's editor: the row's currency is set before that window shows.
+            const auto listo = [&] {
+                return Celdas(2).value(16) == "2" && Lineas(QStringLiteral("mostradas")).value(0).split(u'|').contains(kCotizacion) &&
+                       Lineas(QStringLiteral("visibles")) == QStringList{kTitulo} && Lineas(QStringLiteral("activa")).value(0) == kTitulo &&
+                       Lineas(QStringLiteral("editor")).value(0).startsWith(QStringLiteral("1 "));
+            };
+            EXPECT_TRUE(PantallaX::Esperar(listo) && x.EsperarReposo() && PantallaX::Esperar(listo))
+                << "active: " << x.VentanaActiva().toStdString();
+            const QStringList fila2 = Celdas(2);
+            EXPECT_EQ(QStringList({fila2.value(0), fila2.value(1), fila2.value(7), fila2.value(16), fila2.value(17)}),
+                      QStringList({"2", "CAJA DÓLARES", QStringLiteral("7") + e->signo + QStringLiteral("00"), "2", "3.5"}));
+            EXPECT_EQ(Celdas(1).mid(9, 5), QStringList({"", "", "", "", ""}));
+            EXPECT_EQ(Lineas(QStringLiteral("actual")).value(0), QStringLiteral("3 7"));
+            EXPECT_EQ(Lineas(QStringLiteral("editor")).value(0), QStringLiteral("1 MP_Importe|9")) << "PIDX " << x.Programa().processId();
+            EXPECT_EQ(Lineas(QStringLiteral("mensaje")), QStringList());
+            // The digit's editor closed, then the dialog.
+            x.Teclas({QStringLiteral("Escape"), QStringLiteral("Escape")});
+            if (!x.ProgramaTerminado(20000))
+                x.Programa().kill();
+            x.ProgramaTerminado(20000);
+        }
 }
 
 // A refusal over the card window (instalments beyond the bound) while the card data are typed on at a
@@ -247,6 +264,80 @@ TEST_F(TarjetaTecleadaEnOrden, UnRechazoSobreLaTarjetaYSeSigueTecleando) {
     EXPECT_EQ(Fila2(), kFila2Esperada);
     x.Tecla(QStringLiteral("Escape"));
     EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// A refusal over the card window and one over the currency window, each with keys typed 30 ms after the key that
+// opens it, in the burst of that key (instalments of 5000; a rate of 0 at the accept), with the window manager
+// running and held still, under es_AR and C. None of those keys is lost: the box names them on screen and stays
+// until Enter answers it; the clerk mends the field, and both rows come out as mended.
+TEST_F(TarjetaTecleadaEnOrden, LoTecleadoMientrasAbreUnRechazoSeNombra) {
+    const QString aviso = QStringLiteral("Aviso al operador");
+    const EstacionEnPantalla c{"C", QStringLiteral("."), QStringLiteral("period")};
+    const qsizetype cuotas = kTeclas.size() - 8;   // the instalments typed
+    // `antes`, then 30 ms later `despues`, in one xdotool command; with `detenido` the window manager held still
+    // (the window the keys go to showing already) until the program has handled them.
+    const auto rafaga = [&](const QStringList& antes, const QStringList& despues, bool detenido) {
+        std::optional<GestorDetenido> gestor;
+        if (detenido) {
+            gestor.emplace(x);
+            ASSERT_TRUE(gestor->ok);
+        }
+        bool enviadas = false;
+        x.Xdo(QStringList{"key", "--delay", "0"} + antes + QStringList{"sleep", "0.030", "key", "--delay", "0"} + despues,
+              &enviadas);
+        ASSERT_TRUE(enviadas);
+        ASSERT_TRUE(x.EsperarReposo());
+    };
+    const auto nombra = [&](const QString& teclas) {
+        ASSERT_TRUE(x.EsperarVentanaActiva(aviso)) << x.VentanaActiva().toStdString();
+        const QString texto = x.TextoDeCaja();
+        EXPECT_TRUE(texto.contains(QStringLiteral("\u00ab") + teclas + QStringLiteral("\u00bb"))) << texto.toStdString();
+        x.Tecla(QStringLiteral("Return"));
+    };
+    for (const EstacionEnPantalla* e : {&kEstacionArgentina, &c})
+        for (const bool detenido : {false, true}) {
+            SCOPED_TRACE(std::string(e->locale) + (detenido ? ", window manager held" : ""));
+            QFile::remove(resultados);
+            ASSERT_TRUE(IniciarEnEstacion(x, *e, QStringLiteral("/usr/bin/env"),
+                                          {QStringLiteral("RV_CAJAS_REALES=1"), programa, base.Ruta(), resultados}));
+            ASSERT_TRUE(x.EsperarVentanaActiva(kTitulo, 30000)) << x.SalidaPrograma().toStdString();
+            ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(QStringLiteral("editor")).value(0) == QStringLiteral("1 MP_Cuenta|1"); }));
+            ASSERT_TRUE(x.EsperarReposo());
+            // The card: held still, the window manager lets the card window show first.
+            QStringList antes = kTeclas.mid(0, cuotas);
+            if (detenido) {
+                ASSERT_TRUE(x.Teclas(antes, 0));
+                ASSERT_TRUE(x.EsperarVentanaActiva(kTarjeta));
+                antes.clear();
+            }
+            ASSERT_NO_FATAL_FAILURE(rafaga(antes + QStringList{"5", "0", "0", "0", "Return"}, {"8", "8"}, detenido));
+            ASSERT_NO_FATAL_FAILURE(nombra(QStringLiteral("88")));
+            // Mended, the card accepted, and the dollar account on the next row.
+            ASSERT_TRUE(x.Teclas(QStringList{"BackSpace", "BackSpace", "BackSpace", "BackSpace"} + kTeclas.mid(cuotas, 6) +
+                                     QStringList{"2", "Return"},
+                                 0));
+            ASSERT_TRUE(x.EsperarVentanaActiva(kCotizacion));
+            ASSERT_NO_FATAL_FAILURE(rafaga({"0", "Return", "2", "Return", "alt+a"}, {"1", "2"}, detenido));
+            ASSERT_NO_FATAL_FAILURE(nombra(QStringLiteral("12")));
+            ASSERT_TRUE(x.Teclas({"3", "Return", "alt+a"}, 0));
+            const auto listo = [&] {
+                return Celdas(2).value(16) == "2" && Lineas(QStringLiteral("visibles")) == QStringList{kTitulo} &&
+                       Lineas(QStringLiteral("mostradas")).value(0).split(u'|').count(kCotizacion) == 1 &&
+                       Lineas(QStringLiteral("activa")).value(0) == kTitulo;
+            };
+            EXPECT_TRUE(PantallaX::Esperar(listo) && x.EsperarReposo() && PantallaX::Esperar(listo))
+                << "active: " << x.VentanaActiva().toStdString();
+            QStringList fila1 = kFilaEsperada;
+            fila1[2].replace(u'.', e->signo);
+            EXPECT_EQ(Fila1(), fila1);
+            const QStringList fila2 = Celdas(2);
+            EXPECT_EQ(QStringList({fila2.value(0), fila2.value(1), fila2.value(7), fila2.value(16), fila2.value(17)}),
+                      QStringList({"2", "CAJA DÓLARES", QStringLiteral("6") + e->signo + QStringLiteral("00"), "2", "3"}));
+            x.Tecla(QStringLiteral("Escape"));
+            if (!x.ProgramaTerminado(20000))
+                x.Programa().kill();
+            x.ProgramaTerminado(20000);
+        }
 }
 
 }  // namespace

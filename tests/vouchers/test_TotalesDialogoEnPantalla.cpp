@@ -44,25 +44,25 @@ protected:
     }
     // Accept pressed (`pulsar`) until the round ends, as a person does: from the totals tab the dialog turns to
     // its payment tab; on it, with nothing collected, it says why it stays (answered with Enter once the box
-    // shows) and the next press closes. Each press waits for what it does before the next.
+    // takes an answer) and the next press closes. Each press waits until the keys before it have done what they
+    // do: the window read before a press is the one they left (keys typed at a scanner's pace may still be
+    // on their way), and a press never lands in the box they opened.
     void AceptarHasta(PantallaX& x, const std::function<bool()>& pulsar, int rondas) {
         for (int vez = 1; vez <= 3; ++vez) {
-            const QString antes = x.VentanaActiva();
-            if (!pulsar()) return;
-            QString ahora;
-            if (!PantallaX::Esperar([&] {
-                    if (Rondas().size() >= rondas) return true;
-                    ahora = x.VentanaActiva();
-                    return !ahora.isEmpty() && ahora != antes;
-                }))
-                return;
-            if (Rondas().size() >= rondas) return;
-            if (ahora == kAvisoUsuario) {
-                if (!x.EsperarReposo()) return;
+            if (Rondas().size() >= rondas || !x.EsperarReposo()) return;
+            if (x.VentanaActiva() == kAvisoUsuario) {
                 x.Tecla(QStringLiteral("Return"));
                 if (!x.EsperarVentanaActiva(kPagos)) return;
                 EXPECT_TRUE(EsperarEstado({kSinCobro})) << Diagnostico().toStdString();
             }
+            const QString antes = x.VentanaActiva();
+            if (!pulsar()) return;
+            if (!PantallaX::Esperar([&] {
+                    if (Rondas().size() >= rondas) return true;
+                    const QString ahora = x.VentanaActiva();
+                    return !ahora.isEmpty() && ahora != antes;
+                }))
+                return;
         }
     }
     void AceptarConF2(PantallaX& x, int rondas) {
@@ -215,32 +215,39 @@ TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
 // (the articles' subtotal is locked on a sale), so digits typed at open, as fast as a scanner sends them,
 // are taken; the caller gets the typed total taken apart as a final price is (its net, and that net's VAT
 // at its rate), the box left by Tab and the dialog accepted with its button, or accepted with F2 straight
-// from the box.
+// from the box, F2 typed with the total at a scanner's pace. Once here; the soak (RV_REMOJO=1) runs it many
+// times.
 TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoAManoLlegaAlQueLlama) {
-    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("manual")}));
-    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
-    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1210.00"})) << Diagnostico().toStdString();
-    x.Teclas({QStringLiteral("5"), QStringLiteral("Return")}, 0);
-    ASSERT_TRUE(EsperarEstado({"PorcentDescuento 5.00", "ImpDescuento 50.00", "FOCO ImpDescuento"}))
-        << Diagnostico().toStdString();
-    ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
-    ASSERT_TRUE(EsperarEstado({"FOCO TOTAL"})) << Diagnostico().toStdString();
-    Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
-              QStringLiteral("Tab")});
-    ASSERT_TRUE(EsperarEstado({"TOTAL 1100.00", "NetoGravado 909.09", "ImporteIVA 190.91"})) << Diagnostico().toStdString();
-    AceptarConBoton(1);
-    EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1100.00 NETO 909.09 IVA 190.91 COBRADO 0.00 ANTICIPO 0.00"));
+    const int vueltas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 60 : 1;
+    for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
+        SCOPED_TRACE("run " + std::to_string(vuelta));
+        QFile::remove(resultados);
+        ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("2"), QStringLiteral("manual")}));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
+        ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1210.00"})) << Diagnostico().toStdString();
+        x.Teclas({QStringLiteral("5"), QStringLiteral("Return")}, 0);
+        ASSERT_TRUE(EsperarEstado({"PorcentDescuento 5.00", "ImpDescuento 50.00", "FOCO ImpDescuento"}))
+            << Diagnostico().toStdString();
+        ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
+        ASSERT_TRUE(EsperarEstado({"FOCO TOTAL"})) << Diagnostico().toStdString();
+        Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+                       QStringLiteral("Tab")});
+        ASSERT_TRUE(EsperarEstado({"TOTAL 1100.00", "NetoGravado 909.09", "ImporteIVA 190.91"})) << Diagnostico().toStdString();
+        AceptarConBoton(1);
+        EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1100.00 NETO 909.09 IVA 190.91 COBRADO 0.00 ANTICIPO 0.00"));
 
-    ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
-    // Round 2 opens with the discount kept: the nets show it until a total is typed.
-    ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1149.50"})) << Diagnostico().toStdString();
-    ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
-    Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0"),
-              QStringLiteral("F2")},
-             0);
-    AceptarConF2(x, 2);
-    EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1150.00 NETO 950.41 IVA 199.59 COBRADO 0.00 ANTICIPO 0.00"));
-    EXPECT_TRUE(x.ProgramaTerminado(20000));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kTotales, 30000)) << x.SalidaPrograma().toStdString();
+        // Round 2 opens with the discount kept: the nets show it until a total is typed.
+        ASSERT_TRUE(EsperarEstado({"TAB 0", "FOCO PorcentDescuento", "TOTAL 1149.50"})) << Diagnostico().toStdString();
+        ASSERT_TRUE(ClicEn(QStringLiteral("TOTAL")));
+        Sobreescribir({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0"),
+                       QStringLiteral("F2")},
+                      0);
+        AceptarConF2(x, 2);
+        EXPECT_EQ(Ronda(2), QStringLiteral("RONDA 2 ACEPTO 1 DESCUENTO 5 ALICIVA 21.00 TOTAL 1150.00 NETO 950.41 IVA 199.59 COBRADO 0.00 ANTICIPO 0.00"))
+            << Diagnostico().toStdString();
+        EXPECT_TRUE(x.ProgramaTerminado(20000));
+    }
 }
 
 // A purchase: a "-" typed in the taxed net is refused whether the box is left by Tab or by a click on

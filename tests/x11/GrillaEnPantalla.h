@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include "ProgramaEnPantalla.h"
+#include "core/Moneda.h"
 
 namespace grilla_en_pantalla {
 
@@ -72,8 +73,10 @@ protected:
 
     // Waits until the program is at rest (its window's thread in its event loop) and none of its threads
     // is at work: a grid reading behind while the window takes events has not shown its page yet.
-    bool EsperarQuieto(int msMax = 30000) {
-        const qint64 pid = x.Programa().processId();
+    bool EsperarQuieto(int msMax = 30000) { return EsperarQuieto(x, msMax); }
+    // The same of the program on `p` (a second workstation).
+    static bool EsperarQuieto(PantallaX& p, int msMax = 30000) {
+        const qint64 pid = p.Programa().processId();
         if (pid <= 0)
             return false;
         auto ocupado = [&] {
@@ -95,7 +98,7 @@ protected:
                        return seguidas >= 3;
                    },
                    msMax) &&
-               x.EsperarReposo(msMax);
+               p.EsperarReposo(msMax);
     }
 
     // A stored relvanta of `filas` rows, numbered after the last one: codes "G1", "G2" ..., descriptions
@@ -113,6 +116,53 @@ protected:
                 .arg(numero)
                 .arg(filas)));
         return numero;
+    }
+    // `p`'s grid to the cell of column `columna` (1 the code, 7 the first competitor) of row `fila`.
+    static void ACelda(PantallaX& p, int columna, int fila = 1) {
+        using namespace grilla_en_pantalla;
+        p.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
+        ASSERT_TRUE(p.EsperarReposo());
+        const QStringList teclas = QStringList(fila - 1, QStringLiteral("Down")) + QStringList(columna - 1, QStringLiteral("Right"));
+        if (!teclas.isEmpty())
+            p.Teclas(teclas);
+        ASSERT_TRUE(p.EsperarReposo());
+    }
+    // The keys that type `texto` (xdotool's names), Enter after it when `enter`.
+    static QStringList TeclasDe(const QString& texto, bool enter = true) {
+        QStringList t;
+        for (const QChar c : texto)
+            t << (c == QLatin1Char(',') ? QStringLiteral("comma") : c == QLatin1Char('.') ? QStringLiteral("period") : QString(c));
+        if (enter)
+            t << QStringLiteral("Return");
+        return t;
+    }
+    // A second workstation on the same database, under this one's locale, relvanta `numero` open on it.
+    void SegundaTerminal(PantallaX& y, int numero = 2) {
+        ASSERT_TRUE(y.Iniciar()) << y.Error().toStdString();
+        y.Locale(Locale());
+        ASSERT_TRUE(y.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
+        ASSERT_TRUE(y.EsperarVentanaActiva(kPrincipal, 30000)) << y.SalidaPrograma().toStdString();
+        ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(numero)), 0));
+        ASSERT_TRUE(y.EsperarReposo(60000));
+    }
+    // After a refusal of a price typed on the first row of the demo's relvanta 2 behind "21,5": back on the grid,
+    // the refused cell's editor closed, only 21.5 is stored (the second and third competitors keep `r2` and `r3`,
+    // as exact texts).
+    void SoloElPrimerPrecioGuardado(const QString& r2, const QString& r3) {
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+        x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
+        ASSERT_TRUE(EsperarQuieto());
+        proceso_robot::Sqlite db(base);
+        const auto precio = [&](const QString& columna) {
+            return Moneda::DesdeTexto(db.Valor(QStringLiteral("SELECT %1 FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM "
+                                                              "V_MV_RELVANTA WHERE IdRelvanta = 2)")
+                                                   .arg(columna))
+                                          .toString())
+                .ToString();
+        };
+        EXPECT_EQ(precio(QStringLiteral("Relvanta1")), QStringLiteral("21.5"));
+        EXPECT_EQ(precio(QStringLiteral("Relvanta2")), r2);
+        EXPECT_EQ(precio(QStringLiteral("Relvanta3")), r3);
     }
     // The relvanta opened by its number typed in the number box, as fast as a barcode scanner sends it.
     bool AbrirRelvanta(int numero) {

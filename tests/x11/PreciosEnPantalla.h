@@ -22,32 +22,6 @@ protected:
                               "ID LIMIT 1 OFFSET %1)")
             .arg(n - 1);
     }
-    // `p`'s grid to the cell of column `columna` (1 the code, 7 the first competitor) of row `fila`.
-    static void ACelda(PantallaX& p, int columna, int fila = 1) {
-        using namespace grilla_en_pantalla;
-        p.ClicEnVentana(kPrimeraFila.x(), kPrimeraFila.y());
-        ASSERT_TRUE(p.EsperarReposo());
-        p.Teclas(QStringList(fila - 1, QStringLiteral("Down")) + QStringList(columna - 1, QStringLiteral("Right")));
-        ASSERT_TRUE(p.EsperarReposo());
-    }
-    // The keys that type `texto` (xdotool's names), Enter after it when `enter`.
-    static QStringList TeclasDe(const QString& texto, bool enter = true) {
-        QStringList t;
-        for (const QChar c : texto)
-            t << (c == QLatin1Char(',') ? QStringLiteral("comma") : c == QLatin1Char('.') ? QStringLiteral("period") : QString(c));
-        if (enter)
-            t << QStringLiteral("Return");
-        return t;
-    }
-    // A second workstation on the same database, relvanta `numero` open on it.
-    void SegundaTerminal(PantallaX& y, int numero = 2) {
-        ASSERT_TRUE(y.Iniciar()) << y.Error().toStdString();
-        y.Locale(Locale());
-        ASSERT_TRUE(y.IniciarPrograma(programa, {proceso_robot::Conexion(base)}));
-        ASSERT_TRUE(y.EsperarVentanaActiva(kPrincipal, 30000)) << y.SalidaPrograma().toStdString();
-        ASSERT_TRUE(y.Teclas(TeclasDe(QString::number(numero)), 0));
-        ASSERT_TRUE(y.EsperarReposo(60000));
-    }
     // Relvanta 2, open on `y`, finalized there through its check box, as asked: every row stored finalized.
     void FinalizarEn(PantallaX& y) {
         using namespace grilla_en_pantalla;

@@ -216,12 +216,14 @@ TEST_P(PantallaViejaReal, CompletarSobreUnaFilaBorradaEnOtraTerminalSigueEnLasEl
         })) << x.VentanaActiva().toStdString();
         if (x.VentanaActiva() == fin)
             break;
+        // A box takes no answer until a person could have read it.
+        ASSERT_TRUE(x.EsperarReposo());
         const QString caja = x.Xdo({QStringLiteral("getactivewindow")});
         x.Tecla(QStringLiteral("Return"));
         ASSERT_TRUE(PantallaX::Esperar([&] { return x.Xdo({QStringLiteral("getactivewindow")}) != caja; }));
         ASSERT_LT(++cajas, 5);
     }
-    x.Tecla(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(Responder(fin, QStringLiteral("Return")));
     ASSERT_NO_FATAL_FAILURE(DeVuelta());
     EXPECT_EQ(cajas, 2);
     EXPECT_EQ(PrecioDe(id3), QStringLiteral("777"));

@@ -63,12 +63,7 @@ protected:
     // is stored (the second and third competitors keep `r2` and `r3`), and the log line of the box's words
     // names `noTomado` as not taken.
     void SoloElPrimerPrecio(const QString& r2, const QString& r3, const QString& noTomado) {
-        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
-        x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
-        ASSERT_TRUE(EsperarQuieto());
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), QStringLiteral("21.5"));
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta2")), r2);
-        EXPECT_EQ(Precio(QStringLiteral("Relvanta3")), r3);
+        ASSERT_NO_FATAL_FAILURE(SoloElPrimerPrecioGuardado(r2, r3));
         QString salida;
         EXPECT_TRUE(EnElRegistro(x, noTomado, salida) && salida.contains(QStringLiteral("no se tomó"))) << salida.toStdString();
     }
@@ -207,7 +202,7 @@ TEST_P(PreciosReales, UnaCajaNoLaContestaLoTecleadoAntesDeVerla) {
 
     // B stores 4321 in the second competitor; A, whose screen still shows r2 there, types over it.
     PantallaX y;
-    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
+    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y, kRelvanta));
     ASSERT_NO_FATAL_FAILURE(ACelda(y, 8));
     y.Escribir(QStringLiteral("4321"));
     y.Tecla(QStringLiteral("Return"));
@@ -256,7 +251,7 @@ TEST_P(PreciosReales, PrecioPropioYRelvantaFinalizadaEnOtraTerminal) {
     x.Teclas(TeclasDe(QStringLiteral("55"), false));
     ASSERT_TRUE(x.EsperarReposo());
     PantallaX y;
-    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y));
+    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y, kRelvanta));
     ASSERT_NO_FATAL_FAILURE(FinalizarEn(y));
     proceso_robot::Sqlite db(base);
     const QString listas = QStringLiteral("SELECT group_concat(p, ' ') FROM (SELECT IDLISTA || ':' || trim(IDARTICULO) || ':' || "

@@ -11,7 +11,6 @@
 #include <QTableWidget>
 #include <QDialog>
 #include <QTemporaryDir>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <string_view>
@@ -90,10 +89,9 @@ protected:
         QTimer t;
         t.setInterval(50);
         QObject::connect(&t, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d)   // a message box runs unblocked: only a key pressed once it shows answers it
-                d = qobject_cast<QMessageBox*>(QApplication::activeWindow());
-            if (!d || !d->isVisible())
+            // Dialogs and boxes run unblocked (they take the keys typed ahead): the window over the survey's.
+            auto* d = qobject_cast<QDialog*>(QApplication::activeWindow());
+            if (!d || d == &V() || !d->isVisible())
                 return;
             Revisar(*d, cuando);
             visto = true;

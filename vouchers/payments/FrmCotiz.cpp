@@ -64,8 +64,6 @@ FrmCotiz::FrmCotiz(QWidget* padre) : FormularioVB(padre, QStringLiteral("FrmCoti
     CmdOK->TabIndex(4);
     CmdCancelar->TabIndex(5);
 
-    // The quantity and rate may be typed before the window shows: they are its own.
-    TecleoAnticipado(true);
     Load = [this] { Form_Load(); };
     CmbMoneda->Click = [this] { AtraparEnPagos(QStringLiteral("CargarCotizacionMoneda"), [&] { CargarCotizacionMoneda(CmbMoneda->ListIndex() + 1); }); };
     CmbMoneda->KeyDown = [](int& KeyCode, int) {

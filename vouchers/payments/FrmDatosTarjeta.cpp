@@ -94,8 +94,6 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* padre) : FormularioVB(padre, QStringLi
     CmdCancelar->Cancel(true);
     CmdCancelar->CausesValidation(false);
 
-    // A reader or a typist may run ahead of the window: what was typed while it opened is its own.
-    TecleoAnticipado(true);
     Load = [this] { Form_Load(); };
     CmdAceptar->Click = [this] { AtraparEnPagos(QStringLiteral("CmdAceptar_Click"), [&] { CmdAceptar_Click(); }); };
     CmdCancelar->Click = [this] { CmdCancelar_Click(); };

@@ -12,6 +12,8 @@
 //     celda <r> <c> <x> <y>                           where to click cells 0 and 7 of each row shown, in
 //                                                     the dialog's client coordinates
 //     punto <control> <x> <y>                         the same for the discounts granted
+//     mostradas <title>|<title>|...                   every window shown so far, in the order shown
+//     visibles <title>|<title>|...                    the windows showing now
 //     mensaje <text>                                  every message shown so far (answered by its default)
 //     cortado <text>                                  every caption seen that could not be read whole
 // Once the dialog closes the file is written a last time with, besides, what the caller reads back:
@@ -39,10 +41,13 @@ namespace {
 class Observador : public QObject {
 public:
     Observador(FrmMvVentasTotales& d, QString ruta) : d_(d), ruta_(std::move(ruta)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* o, QEvent* e) override {
         const auto t = e->type();
         const bool entrada = t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::MouseButtonRelease;
-        if ((entrada || t == QEvent::Show || t == QEvent::WindowActivate || t == QEvent::FocusIn) && !pendiente_) {
+        if (t == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            mostradas_ << static_cast<QWidget*>(o)->windowTitle();
+        if ((entrada || t == QEvent::Show || t == QEvent::Hide || t == QEvent::WindowActivate || t == QEvent::FocusIn) &&
+            !pendiente_) {
             pendiente_ = true;
             QTimer::singleShot(0, this, [this] { Escribir(); });
         }
@@ -53,6 +58,11 @@ public:
         QString t;
         QWidget* activa = QApplication::activeWindow();
         t += QStringLiteral("activa ") + (activa ? activa->windowTitle() : QString()) + u'\n';
+        t += QStringLiteral("mostradas ") + mostradas_.join(u'|') + u'\n';
+        QStringList visibles;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) visibles << w->windowTitle();
+        t += QStringLiteral("visibles ") + visibles.join(u'|') + u'\n';
         const FlexGrid& g = *d_.MSFlexGrid2;
         for (int r = 1; r < g.Rows(); ++r) {
             QStringList celdas;
@@ -108,6 +118,7 @@ private:
     QString ruta_;
     bool pendiente_ = false;
     QSet<QString> cortados_;
+    QStringList mostradas_;
 };
 
 }  // namespace

@@ -1,0 +1,164 @@
+// Keys typed ahead on the shipped program, as a barcode scanner types them (each burst one xdotool command),
+// under each workstation locale, with the window manager running and held still as a loaded machine holds it:
+// a box that the burst opens is answered by none of the keys of that burst, names them on screen and stays
+// until a key pressed later answers it; the load-filter dialog opened by F6 gets the family code typed right
+// after F6 whole. What is stored is read back from the database.
+#include "GrillaEnPantalla.h"
+
+#include "core/Moneda.h"
+
+namespace {
+
+using namespace grilla_en_pantalla;
+
+class TecleoAnticipadoReal : public EnLocale<GrillaEnPantalla> {
+protected:
+    // The demo's stored relvanta 00000002 and its first row.
+    static constexpr int kRelvanta = 2;
+    static inline const QString kPrimera =
+        QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM V_MV_RELVANTA WHERE IdRelvanta = 2)");
+    static inline const QString kAviso = QStringLiteral("Aviso al Operador");
+    static inline const QString kFiltros = QStringLiteral("Filtros de Carga");
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            RV_SIN_PANTALLA_X("xclip");
+        GrillaEnPantalla::SetUp();
+    }
+    // A stored price of the first row as an exact text ("4321", "21.5").
+    QString Precio(const QString& columna) {
+        return Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT ") + columna + kPrimera).toString()).ToString();
+    }
+    // `teclas` sent to `p` by one xdotool command, `pausaMs` apart; with `detenido`, the window manager held still
+    // from before the first key until the program has handled them all, then let go.
+    static void Rafaga(PantallaX& p, const QStringList& teclas, int pausaMs, bool detenido) {
+        if (detenido) {
+            bool movido = false;   // the pointer off every window: no window takes the focus by it
+            p.Xdo({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}, &movido);
+            ASSERT_TRUE(movido && p.DetenerGestor(true));
+        }
+        const bool enviadas = p.Teclas(teclas, pausaMs);
+        if (detenido) {
+            EXPECT_TRUE(p.EsperarReposo());
+            ASSERT_TRUE(p.DetenerGestor(false));
+        }
+        ASSERT_TRUE(enviadas);
+    }
+    // The keys of `primeros` and of each of `siguientes` with Enter after it; `nombradas` the latter as a box names
+    // them.
+    static QStringList TeclasDePrecios(const QStringList& primeros, const QStringList& siguientes, QString& nombradas) {
+        QStringList teclas;
+        for (const QString& precio : primeros)
+            teclas << TeclasDe(precio);
+        for (const QString& precio : siguientes) {
+            teclas << TeclasDe(precio);
+            nombradas += precio + QStringLiteral("[Enter]");
+        }
+        return teclas;
+    }
+    // The box `titulo` shows and stays once the program is at rest: no key of the burst answered it. It names
+    // `noTomado` as not taken, on screen.
+    static void CajaQueNombra(PantallaX& p, const QString& titulo, const QString& noTomado) {
+        ASSERT_TRUE(p.EsperarVentanaActiva(titulo)) << p.VentanaActiva().toStdString();
+        const QString texto = p.TextoDeCaja();
+        EXPECT_TRUE(texto.contains(QStringLiteral("No se tomó lo escrito")) &&
+                    texto.contains(QStringLiteral("\u00ab") + noTomado + QStringLiteral("\u00bb")))
+            << texto.toStdString();
+        ASSERT_EQ(p.VentanaActiva(), titulo);
+    }
+};
+
+// A row typed at a reader's pace: "21,5⏎ 1.234⏎" and the prices of the next rows. The refusal of 1.234 (it could
+// be thousands) opens while the burst runs on: none of its keys answers the box, however long after the box showed
+// it goes on. The box names them, stays until Enter is pressed later, and nothing but 21.5 is stored. At full
+// speed (the burst over before the box shows) and at 12 ms a key (the burst running on past its showing).
+TEST_P(TecleoAnticipadoReal, UnaRafagaNoContestaElRechazoQueAbre) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const QString r2 = Precio(QStringLiteral("Relvanta2")), r3 = Precio(QStringLiteral("Relvanta3"));
+    const struct {
+        int pausa;
+        QStringList siguientes;
+    } rafagas[] = {{0, {QStringLiteral("23,5")}},
+                   {12, {QStringLiteral("23,5"), QStringLiteral("24,5"), QStringLiteral("25,5"), QStringLiteral("26,5"),
+                         QStringLiteral("27,5"), QStringLiteral("28,5"), QStringLiteral("29,5"), QStringLiteral("30,5")}}};
+    for (const bool detenido : {false, true})
+        for (const auto& r : rafagas) {
+            SCOPED_TRACE(std::string(detenido ? "window manager held, " : "") + std::to_string(r.pausa) + " ms a key");
+            ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+            QString nombradas;
+            const QStringList teclas =
+                TeclasDePrecios({QStringLiteral("21,5"), QStringLiteral("1.234")}, r.siguientes, nombradas);
+            ASSERT_NO_FATAL_FAILURE(Rafaga(x, teclas, r.pausa, detenido));
+            ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, nombradas));
+            x.Tecla(QStringLiteral("Return"));
+            ASSERT_NO_FATAL_FAILURE(SoloElPrimerPrecioGuardado(r2, r3));
+        }
+}
+
+// Two workstations: B stores a price; A, whose screen still shows the old one, types over it "1234,5⏎" and the
+// next prices in one burst, at full speed and at 15 ms a key (running on past the question's showing). The
+// question about B's price stays open (No is its default, and the burst's Enters are no answer), names what it did
+// not take, and Alt+S pressed later stores A's price; the next competitor's keeps its own.
+TEST_P(TecleoAnticipadoReal, LaPreguntaPorOtraTerminalNoLaContestaLaRafaga) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    PantallaX y;
+    ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y, kRelvanta));
+    const QString r3 = Precio(QStringLiteral("Relvanta3"));
+    const struct {
+        int pausa;
+        QStringList siguientes;
+    } rafagas[] = {{0, {QStringLiteral("2345,6")}},
+                   {15, {QStringLiteral("2345,6"), QStringLiteral("3456,7"), QStringLiteral("4567,8"), QStringLiteral("5678,9"),
+                         QStringLiteral("6789,1"), QStringLiteral("7891,2")}}};
+    int vez = 0;
+    for (const bool detenido : {false, true})
+        for (const auto& r : rafagas) {
+            SCOPED_TRACE(std::string(detenido ? "window manager held, " : "") + std::to_string(r.pausa) + " ms a key");
+            const QString deB = QString::number(4321 + vez), deA = QStringLiteral("1234,%1").arg(5 + vez);
+            ++vez;
+            // B reads the page again first: it shows what A stored the round before.
+            y.ClicEnVentana(kActualizar.x(), kActualizar.y());
+            ASSERT_TRUE(EsperarQuieto(y));
+            ASSERT_NO_FATAL_FAILURE(ACelda(y, 8));
+            y.Escribir(deB);
+            y.Tecla(QStringLiteral("Return"));
+            ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + kPrimera, deB));
+            ASSERT_NO_FATAL_FAILURE(ACelda(x, 8));
+            QString nombradas;
+            ASSERT_NO_FATAL_FAILURE(Rafaga(x, TeclasDePrecios({deA}, r.siguientes, nombradas), r.pausa, detenido));
+            ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, nombradas));
+            x.Tecla(QStringLiteral("alt+s"));
+            ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + kPrimera, QString(deA).replace(u',', u'.')));
+            ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+            ASSERT_TRUE(EsperarQuieto());
+            EXPECT_EQ(Precio(QStringLiteral("Relvanta3")), r3);
+        }
+}
+
+// F6 and the family code in one burst on the grid: the load-filter dialog opens over the survey while the code
+// is typed, and its Familia field gets the code whole, in its order. Cancelled, nothing is loaded.
+TEST_P(TecleoAnticipadoReal, ElCodigoTecleadoTrasF6LlegaAlFiltro) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const int filas = proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt();
+    for (int vez = 0; vez < 6; ++vez) {
+        const bool detenido = vez % 2 == 1;
+        SCOPED_TRACE(std::to_string(vez) + (detenido ? ", window manager held" : ""));
+        const QString codigo = QString::number(9876 - vez);
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 1));
+        ASSERT_NO_FATAL_FAILURE(Rafaga(x, QStringList{QStringLiteral("F6")} + TeclasDe(codigo, false), 0, detenido));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kFiltros)) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(x.AlPortapapeles(QStringLiteral("-")));
+        x.Teclas({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        ASSERT_TRUE(x.EsperarReposo());
+        EXPECT_EQ(x.Portapapeles().toStdString(), codigo.toStdString());
+        x.Tecla(QStringLiteral("Escape"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+        ASSERT_TRUE(EsperarQuieto());
+    }
+    EXPECT_EQ(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt(),
+              filas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TecleoAnticipadoReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
+
+}  // namespace
