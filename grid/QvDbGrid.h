@@ -297,6 +297,22 @@ private:
     // the same time), the rows then taken by those ids; empty when that cannot be done.
     QString PaginaAparte(const QvDbGridSql::PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida);
 
+    // page load (QvDbGrid_Carga.cpp)
+    // The steps of a page load: the page's query (false: the load is to stop), the query opened (false: it
+    // failed, its error shown), and the rows into the inner grid.
+    bool ConsultaDePagina(QString& lista, QString& consulta, Sello& selloAntes, bool& variasLecturas);
+    bool AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes, bool variasLecturas);
+    void LlenarPagina(Recordset& rs);
+    // A page that came back empty, by what the view holds now: a page beyond its last becomes the last, its count
+    // taken again (Recargar: the page is asked again); a find that leaves no row is to be dropped (SinBusqueda);
+    // an empty view shows page 1 of 1 (Mostrar; also when the count failed).
+    enum class Vacia { Mostrar, Recargar, SinBusqueda };
+    Vacia PaginaVacia();
+    // The view's count now: the list at hand brought up to date, else COUNT(*). False when it failed.
+    bool RecontarVista(qint64& filas);
+    // The find is dropped; the clerk is told once the load is over.
+    void DescartarBusqueda();
+
     // reads behind the window (QvDbGrid_Detras.cpp)
     // Runs `trabajo` on a thread of its own while the window keeps its events (painting, the cancel
     // button; the clerk's other input is held off as during a load); after a moment the grid says it is
@@ -526,6 +542,7 @@ private:
     int contArriba_ = 0;
     int contAbajo_ = 0;
     bool cargando_ = false;
+    bool busquedaDescartada_ = false;   // a find matching nothing was dropped in this load: told at its end
     bool seleccionando_ = false;   // the selector is being set by the control itself
     BloqueoEntrada* bloqueo_ = nullptr;
 };

@@ -309,6 +309,12 @@ bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 versi
     nueva.enTransaccion = false;
     nueva.claves = std::move(v[0]);
     claves_ = std::move(nueva);
+    // What was written during the read is followed now, before a count or a page is taken from it: rows added then
+    // are not in it yet, and its size would be a count of no moment.
+    if (!ListaAlDia(db, VersionDeDatos())) {
+        claves_ = {};
+        return false;
+    }
     ++listasReordenadas_;
     return true;
 }
