@@ -335,7 +335,7 @@ private:
     // The table's lowest and highest row ids, read from the ends of its row ids. False when it is empty or they
     // cannot be read.
     bool ExtremosDeFilas(const QString& tabla, qint64& minimo, qint64& maximo) const;
-    // Whether `filas` rows are a small part of the table (partesDeLaTabla_): looked up one by one, or sorted
+    // Whether `filas` rows are a small part of the table's rows (partesDeLaTabla_): looked up one by one, or sorted
     // whole, they cost less than a pass over the table, which every read of the view makes.
     bool PocasFilas(qint64 filas, const QString& tabla) const;
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
@@ -479,9 +479,9 @@ private:
         QByteArray esquema, tabla;
         QString filas;           // the view's rows without their order: the table, condition and find
         QString entreDos;        // the view's rows among two row ids, in the view's order
-        // Which of the rows listed between the two halves the view holds, in its order; and how many. Kept
-        // apart, never a text with a place marker: the condition and the find are the clerk's text.
-        std::pair<QString, QString> ordenEntre, cuantasEntre;
+        // Which of the rows listed the view holds, in its order; and how many: the row ids are bound to the one
+        // parameter (never written into the text, which holds the clerk's find).
+        QString ordenEntre, cuantasEntre;
         qint64 secuencia = -1;   // the change log's last entry when read; -1: the table has no log
         // Rows of a transaction of this connection not committed yet are in it: its rollback (a change of
         // marca.deshechas) puts them back where the list does not know.

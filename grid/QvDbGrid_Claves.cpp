@@ -170,15 +170,19 @@ private:
     bool abierta_ = false;
 };
 
-// Row ids added to a list written into SQL, comma separated.
-template <typename Filas>
-void SumarFilas(QString& lista, const Filas& filas) {
-    lista.reserve(lista.size() + static_cast<qsizetype>(filas.size()) * 8);
-    for (const qint64 f : filas) {
-        if (!lista.isEmpty())
-            lista += QLatin1Char(',');
-        lista += QString::number(f);
+// A statement of the program's SQL whose one parameter takes the row ids `filas` (FilasDeLista); null when it cannot
+// be prepared or has any other parameter.
+sqlite3_stmt* ConLista(sqlite3* db, const QString& sql, const std::vector<qint64>& filas) {
+    const QByteArray texto = gDatos().PrepararSql(sql).toUtf8();
+    const QByteArray lista = ListaJson(filas.data(), static_cast<qsizetype>(filas.size()));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_bind_parameter_count(st) != 1 ||
+        sqlite3_bind_text(st, 1, lista.constData(), static_cast<int>(lista.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
     }
+    return st;
 }
 
 // CPU time of the calling thread, in nanoseconds.
@@ -521,10 +525,10 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
-    const QString deLaVista = p.tabla + (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                              QStringLiteral("rowid IN (");
-    nueva.ordenEntre = {QStringLiteral("SELECT rowid FROM ") + deLaVista, QStringLiteral(") ") + p.orden};
-    nueva.cuantasEntre = {QStringLiteral("SELECT count(*) FROM ") + deLaVista, QStringLiteral(")")};
+    const QString deLaVista = p.tabla + QStringLiteral(" NOT INDEXED") +
+                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) + FilasDeLista();
+    nueva.ordenEntre = QStringLiteral("SELECT rowid FROM ") + deLaVista + QLatin1Char(' ') + p.orden;
+    nueva.cuantasEntre = QStringLiteral("SELECT count(*) FROM ") + deLaVista;
     // The same rows in another order at hand: taken in this one (the statement is not needed for it).
     if (version >= 0 && !nueva.filas.isEmpty() && aparte_.filas == nueva.filas) {
         sqlite3_finalize(st);
@@ -660,7 +664,7 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
 void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sello) {
     sqlite3* db = gDatos().ManejadorSqlite();
     // Only a count known for the list's rows as they were is followed (not one pending, nor one taken since).
-    if (!db || filas.empty() || claves_.cuantasEntre.first.isEmpty() || cuentaPendiente_ || selloCuenta_.version < 0)
+    if (!db || filas.empty() || claves_.cuantasEntre.isEmpty() || cuentaPendiente_ || selloCuenta_.version < 0)
         return;
     // Those the list held: a bit per row id over the rows written (row ids far apart: looked up).
     const qint64 menor = *filas.begin(), mayor = *filas.rbegin();
@@ -676,13 +680,9 @@ void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sel
         for (const qint64 k : claves_.claves)
             tenia += filas.count(k) > 0;
     }
-    QString lista;
-    SumarFilas(lista, filas);
-    const QByteArray texto = gDatos().PrepararSql(claves_.cuantasEntre.first + lista + claves_.cuantasEntre.second).toUtf8();
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* st = ConLista(db, claves_.cuantasEntre, std::vector<qint64>(filas.begin(), filas.end()));
     qint64 tiene = -1;
-    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
-        sqlite3_step(st) == SQLITE_ROW)
+    if (st && sqlite3_step(st) == SQLITE_ROW)
         tiene = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     if (tiene < 0)
@@ -708,13 +708,9 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
     // The written rows the view holds now, in its order: one query.
     std::vector<qint64> enVista;
     {
-        QString lista;
-        SumarFilas(lista, filas);
-        const QByteArray texto = gDatos().PrepararSql(claves_.ordenEntre.first + lista + claves_.ordenEntre.second).toUtf8();
-        sqlite3_stmt* st = nullptr;
+        sqlite3_stmt* st = claves_.ordenEntre.isEmpty() ? nullptr : ConLista(db, claves_.ordenEntre, filas);
         int rc = SQLITE_ERROR;
-        if (!claves_.ordenEntre.first.isEmpty() &&
-            sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st) {
+        if (st) {
             while ((rc = sqlite3_step(st)) == SQLITE_ROW)
                 enVista.push_back(sqlite3_column_int64(st, 0));
         }
@@ -1109,22 +1105,21 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
     std::vector<std::vector<qint64>> filas;
     if (!LeerAparte(partes, filas))
         return {};
-    QString candidatas;
+    std::vector<qint64> candidatas;
     for (const std::vector<qint64>& parte : filas)
-        SumarFilas(candidatas, parte);
-    if (candidatas.isEmpty())
+        candidatas.insert(candidatas.end(), parte.begin(), parte.end());
+    if (candidatas.empty())
         return {};
     // The page among them, in the view's order, on the data as they are now.
-    const QByteArray final = gDatos()
-                                 .PrepararSql(QStringLiteral("SELECT rowid FROM ") + p.tabla +
-                                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                                              QStringLiteral("rowid IN (") + candidatas + QStringLiteral(") ") + p.orden +
-                                              QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano))
-                                 .toUtf8();
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* st = ConLista(db,
+                                QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
+                                    (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                                    FilasDeLista() + QLatin1Char(' ') + p.orden +
+                                    QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano),
+                                candidatas);
     std::vector<qint64> pagina;
     int rc = SQLITE_ERROR;
-    if (sqlite3_prepare_v2(db, final.constData(), static_cast<int>(final.size()), &st, nullptr) == SQLITE_OK && st) {
+    if (st) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             pagina.push_back(sqlite3_column_int64(st, 0));
     }

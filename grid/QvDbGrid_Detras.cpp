@@ -259,11 +259,24 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
 }
 
 bool QvDbGrid::PocasFilas(qint64 filas, const QString& tabla) const {
+    const auto partes = static_cast<quint64>(std::max<qint64>(1, partesDeLaTabla_));
     qint64 minimo = 0, maximo = -1;
-    // The span of the row ids in unsigned arithmetic: row ids far apart (one negative) would overflow it.
-    return filas >= 0 && ExtremosDeFilas(tabla, minimo, maximo) &&
-           static_cast<quint64>(filas) <= (static_cast<quint64>(maximo) - static_cast<quint64>(minimo)) /
-                                               static_cast<quint64>(std::max<qint64>(1, partesDeLaTabla_));
+    // The span of the row ids (in unsigned arithmetic: row ids far apart, one negative, would overflow it) is at
+    // least the table's rows: rows that are many beside it are many beside the table, known from its two ends.
+    if (filas < 0 || !ExtremosDeFilas(tabla, minimo, maximo) ||
+        static_cast<quint64>(filas) > (static_cast<quint64>(maximo) - static_cast<quint64>(minimo)) / partes)
+        return false;
+    // One row id far from the others makes the span say nothing: the table's rows are counted (SQLite counts the
+    // pages of its smallest index, not its rows).
+    sqlite3* db = gDatos().ManejadorSqlite();
+    const QByteArray texto = gDatos().PrepararSql(QStringLiteral("SELECT count(*) FROM ") + tabla).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    qint64 total = -1;
+    if (db && sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
+        sqlite3_step(st) == SQLITE_ROW)
+        total = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return total >= 0 && static_cast<quint64>(filas) <= static_cast<quint64>(total) / partes;
 }
 
 bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 version, bool& cancelada) {
@@ -280,19 +293,12 @@ bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 versi
     std::swap(claves_, aparte_);
     if (!alDia)
         return false;
-    QByteArray filas = "[";
-    filas.reserve(static_cast<qsizetype>(aparte_.claves.size()) * 8 + 2);
-    for (const qint64 k : aparte_.claves) {
-        if (filas.size() > 1)
-            filas += ',';
-        filas += QByteArray::number(k);
-    }
-    filas += ']';
+    const QByteArray filas = ListaJson(aparte_.claves.data(), static_cast<qsizetype>(aparte_.claves.size()));
     // NOT INDEXED: the rows by their row ids, never the table through an index of the condition.
     const QString where = ArmarWhere(p.condicion, p.filtro);
     const QString consulta = QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                             QStringLiteral("rowid IN (SELECT value FROM json_each(?)) ") + p.orden;
+                             FilasDeLista() + QLatin1Char(' ') + p.orden;
     const int cancelaciones = cancelacionesDetras_;
     std::vector<std::vector<qint64>> v;
     if (!LeerAparte({consulta}, v, -1, nullptr, filas)) {

@@ -1093,6 +1093,7 @@ protected:
 
     int relvanta_ = 7;
     int cuentasPorRegistro_ = 0;
+    int seguidas_ = 0;
 
     // The relvanta of 400 rows by description on page 5, its list at hand; pages 3 on never taken in parts;
     // at most 64 rows written placed in the list, so that a hundred are more than it can place.
@@ -1245,6 +1246,41 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
              ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
                  "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE 'Pino 1' END, "
                  "IdArticulo = 'R', Marca = 'M0', Precio = 0 WHERE ID BETWEEN 400 AND 999;")));
+         },
+         [&] {
+             cuentasPorRegistro_ = Acceso::CuentasPorRegistro(G());
+             Siguiente();
+         },
+         [&](const std::string& caso) {
+             EXPECT_GT(Acceso::CuentasPorRegistro(G()), cuentasPorRegistro_) << caso << ": the count followed the log";
+             EXPECT_EQ(G().PaginaActual(), 4) << caso;
+             Recorrer(caso);
+         }},
+        // The written rows' ids are bound to the statements that place and count them; the find's text holds a
+        // question mark and an apostrophe, which must stay text, never a parameter or the end of a literal.
+        {"a find of \"?'\" over the description, 20 and then 600 rows moved in and out of it by another workstation",
+         [&] {
+             FilasHasta(1204);
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = '¿Mesa?'' ' || ID WHERE ID % 3 = 0;")));
+             G().PageSize(20);
+             Cargar();
+             BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("?'"));
+             ListaALaMano();
+             int tres = 3;
+             G().CargarPagina(tres);
+         },
+         [&] {
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 3 = 0 THEN 'Roble' ELSE '?'' ' || ID END "
+                 "WHERE ID BETWEEN 40 AND 59;")));
+             seguidas_ = Acceso::SeguidasPorRegistro(G());
+             G().CargarGrid();
+             Comprobar("20 rows moved in and out of the find");
+             EXPECT_GT(Acceso::SeguidasPorRegistro(G()), seguidas_) << "the rows placed one by one";
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE 'Pino ?''' END "
+                 "WHERE ID BETWEEN 400 AND 999;")));
          },
          [&] {
              cuentasPorRegistro_ = Acceso::CuentasPorRegistro(G());
