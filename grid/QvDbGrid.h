@@ -277,8 +277,19 @@ private:
     static bool MismoSello(const Sello& a, const Sello& b);
     bool CuentaAlDia() const;
     // More rows written than can be placed: the count still follows from the list and the rows written
-    // (`filas`, every one since the list's point): those it held go, those the view holds now come.
-    void CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sello);
+    // (`filas`, sorted, every one since the list's point): those it held go, those the view holds now come. Noted
+    // here, from the list about to be read again; the rows the view holds now are counted where the count is read
+    // (behind, beside the page), while nothing more is written.
+    struct CuentaRegistro {
+        QString vista;        // the view's rows it counts: the table, condition and find
+        QString consulta;     // how many of the rows listed (the parameter) the view holds now
+        QByteArray lista;     // the rows written, for the parameter
+        qint64 sinEscribir = 0;   // the list's rows not written since its point
+        Sello sello;          // the data it answers
+    };
+    void AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello);
+    // The count noted for the view of `p`, when nothing was written since; null otherwise (COUNT(*) then).
+    const CuentaRegistro* CuentaRegistroPara(const QvDbGridSql::PedidoPagina& p) const;
     // The count brought up to date with what was written since it was taken (`antes`: the seal now), from
     // the list when it is at hand, else by COUNT(*).
     void SeguirCuentaSinLista(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
@@ -358,13 +369,24 @@ private:
     Cuenta ContarConTope(const QvDbGridSql::PedidoPagina& p, qint64& filas);
     // The first column of each row of `consulta` read on the program's connection, given up once the window's
     // thread has used `topeNs` of its CPU time on it: SQLITE_DONE, SQLITE_INTERRUPT (given up) or the failure.
-    int LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs);
+    int LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs, const QByteArray& lista = {});
+    // Whether the offset of the page asked for is within what the window's thread walks in the key's order.
+    bool AlAlcanceDeLaVentana(const QvDbGridSql::PedidoPagina& p) const;
+    // The count to come with a page, taken on the program's connection within the page's budget (the one noted from
+    // the change log when it still answers, else COUNT(*)); `antes` is the seal before it. False when given up.
+    bool ContarEnLaVentana(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
     // A page near the start in an order the table keeps (the key's): its offset query, tried on the program's
     // connection within a short budget (it usually reads only the rows up to the page). Empty when it took longer.
     QString PaginaConTope(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     // Takes the count from the list once it is read; `esperar`: waits for it (or counts at once).
     // False while it is still pending.
     bool CompletarCuenta(bool esperar);
+    // A count given up on its budget goes on behind, on a connection and thread of its own, not waited for
+    // (cuentaDetras_): taken by CompletarCuenta once it has ended, while it answers the view shown; `esperar` waits
+    // for it. False when it is not (yet) to be had. DescartarCuenta lets it go.
+    void LanzarCuenta(const QvDbGridSql::PedidoPagina& p);
+    bool TomarCuenta(const QvDbGridSql::PedidoPagina& p, bool esperar);
+    void DescartarCuenta();
     // The count known: the pages, the selector and the label follow it.
     void FijarCuenta(qint64 filas);
     // `diferible`: the move asked for lies within the count known, so a count to be taken again by COUNT(*)
@@ -514,6 +536,8 @@ private:
         RetenerLectura& operator=(const RetenerLectura&) = delete;
     };
     std::shared_ptr<LecturaClaves> lectura_;                // the list being read behind, if any
+    std::shared_ptr<LecturaClaves> cuentaDetras_;           // a costly count read behind, if any
+    bool contarDetras_ = true;   // a costly count goes on behind (tests of the count from the list turn it off)
     std::vector<std::shared_ptr<LecturaClaves>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
@@ -524,6 +548,7 @@ private:
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     qint64 topePaginaNs_ = 5'000'000;    // CPU time a page near the start may take on the window's thread
+    qint64 alcanceVentana_ = 200000;     // rows the window's thread may walk for a page in the key's order
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers
@@ -537,6 +562,7 @@ private:
     // ends, and what waited must not then do the same work on the window's thread instead.
     int cancelacionesDetras_ = 0;
     int cuentasPorRegistro_ = 0;     // counts followed through the change log past the rows it could place
+    CuentaRegistro cuentaRegistro_;
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;
     int contArriba_ = 0;

@@ -265,6 +265,7 @@ bool QvDbGrid::Contar() {
     const bool aparte = porClaves && LecturaAparteValida();
     bool pendiente = false;
     cuentaPendiente_ = false;
+    DescartarCuenta();
     selloCuenta_ = {};
     const Sello antes = SelloAhora();
     auto contar = [&](const QString& filtro) {
@@ -300,6 +301,10 @@ bool QvDbGrid::Contar() {
                      if (lectura_ && p.pagina == 1) {
                          const Cuenta c = ContarConTope(p, filas);
                          pendiente = c == Cuenta::Costosa;
+                         // A costly count goes on behind on its own, not waited for: the label has it long
+                         // before the list in its order (a pass over the table against a pass and a sort).
+                         if (pendiente && contarDetras_)
+                             LanzarCuenta(p);
                          if (c != Cuenta::Fallida)
                              return;
                      }
@@ -472,11 +477,16 @@ bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloA
              }
              if (partes && !cancelarCarga_)
                  consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
-             // Near the start in the key's own order the offset query reads little more than the page's rows: a
-             // thread and a connection would cost more than the read, unless a find makes it go far.
-             if (consulta.isEmpty() && !cancelarCarga_ && !diferida && !enPartes && AlAlcance(p.pagina, p.tamano) &&
-                 LecturaAparteValida())
-                 consulta = PaginaConTope(ArmarPedido(orderBy_), lista);
+             // In the key's own order the offset query walks the key's index up to the page: within the window's
+             // reach a thread and a connection of their own cost more than the walk, and the count to come with the
+             // page is taken here too. Either is given up for the read behind past a short budget (a find that makes
+             // the walk go far).
+             if (consulta.isEmpty() && !cancelarCarga_ && !enPartes && AlAlcanceDeLaVentana(p) && LecturaAparteValida()) {
+                 if (diferida && ContarEnLaVentana(ArmarPedido(orderBy_), cuenta))
+                     diferida = false;
+                 if (!diferida)
+                     consulta = PaginaConTope(ArmarPedido(orderBy_), lista);
+             }
              // Anything else comes by its offset query, its rows read behind with the count it waits for.
              if (consulta.isEmpty() && !cancelarCarga_)
                  consulta = PaginaAparte(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr);

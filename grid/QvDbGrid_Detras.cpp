@@ -230,10 +230,15 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
         std::vector<QString> consultas{ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde)};
+        // The count beside the page: the one noted from the change log when it still answers (the page's statement
+        // has no parameter for its rows), else COUNT(*).
+        const CuentaRegistro* r = cuentaDiferida ? CuentaRegistroPara(p) : nullptr;
         if (cuentaDiferida)
-            consultas.push_back(ConsultaCuenta(p.tabla, p.condicion, p.filtro));
+            consultas.push_back(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro));
+        const qint64 mas = r ? r->sinEscribir : 0;
+        cuentasPorRegistro_ += r ? 1 : 0;
         std::vector<std::vector<qint64>> v;
-        if (!LeerAparte(consultas, v)) {
+        if (!LeerAparte(consultas, v, -1, nullptr, r ? r->lista : QByteArray())) {
             if (cuentaDiferida && !cancelarCarga_)
                 SeguirCuentaSinLista(p, *cuentaDiferida);
             return {};
@@ -242,7 +247,7 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
             const Sello sello = *cuentaDiferida;
             cuentaDiferida = nullptr;
             if (v[1].size() == 1) {
-                SeguirCuenta(v[1][0]);
+                SeguirCuenta(v[1][0] + mas);
                 selloCuenta_ = sello;
             }
             // A page beyond the new last one became the last: that one is read.

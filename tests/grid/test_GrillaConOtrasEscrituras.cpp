@@ -1448,10 +1448,11 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
             return h;
         };
     };
-    // Every page but the first is far in (its offset query read behind), as at 24,000 rows.
+    // Every page but the first is far in (its offset query read behind), as at 24,000 rows of a million.
     const auto enLaPenultima = [this](int pagina, bool conBusqueda) {
         return [this, pagina, conBusqueda] {
             Acceso::Alcance(G(), kPorPagina);
+            Acceso::AlcanceVentana(G(), kPorPagina);
             if (conBusqueda) {
                 vista_.busquedas = {QStringLiteral("MESA")};
                 BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("MESA"));

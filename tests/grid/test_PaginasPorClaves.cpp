@@ -601,7 +601,8 @@ TEST_F(PaginasPorClaves, SelectorConMuchasPaginas) {
 
 namespace {
 
-// A find whose count costs more than its budget (none here) over 316 rows.
+// A find whose count costs more than its budget (none here) over 316 rows, the count then left to the list read
+// behind (not read again on its own: CuentaAparte).
 class CuentaDetras : public PaginasPorClaves {
 protected:
     void SetUp() override {
@@ -613,6 +614,7 @@ protected:
             "SELECT i, 'A' || i, 'Articulo ' || i, 'M' || ((i * 7) % 4), (i * 13) % 10, 7, '2024-05-01' FROM n "
             "WHERE i NOT BETWEEN 101 AND 104;")));
         Acceso::TopeCuenta(G(), 0);
+        Acceso::ContarDetras(G(), false);
     }
 
     QStringList Entradas() {
@@ -828,6 +830,53 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
 }  // namespace
 
 namespace {
+
+// A count given up on its budget goes on behind on its own: it reaches the label, the selector and the last page
+// while the list in the view's order is still read behind (held here), and what needs the count waits for it, not
+// for the list. Rows written after it are counted before the next move.
+class CuentaAparte : public CuentaDetras {
+protected:
+    void SetUp() override {
+        CuentaDetras::SetUp();
+        Acceso::ContarDetras(G(), true);
+    }
+};
+
+TEST_F(CuentaAparte, LaCuentaLlegaSinEsperarLaLista) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> luego;
+        bool ultima;   // on the last page at the end
+    };
+    const std::vector<Caso> casos = {
+        {"the count arrives on its own", [this] { EXPECT_TRUE(EsperarCuenta()); }, false},
+        {"Last waits for the count", [this] { Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click(); }, true},
+        {"another connection deletes rows after it, then Last",
+         [this] {
+             EXPECT_TRUE(EsperarCuenta());
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 100 AND 199;")));
+             Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
+         },
+         true},
+    };
+    RetenerLecturas();
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        G().PageSize(7);
+        G().OrdenSent(0);
+        Cargar();
+        Acceso::EsperarLectura(G());
+        Retener(true);
+        BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+        ASSERT_NO_FATAL_FAILURE(Pendiente(caso + ", at once"));
+        c.luego();
+        EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso << ": the list is still held";
+        EXPECT_EQ(G().PaginaActual(), c.ultima ? PaginasDeLaVista() : 1) << caso;
+        Contada(caso);
+        PaginaComoPorDesplazamiento(caso + ", the page shown");
+        Retener(false);
+    }
+}
 
 // Last while the find's count is still pending waits for the list read behind. Cancelled, the click ends
 // there: the list is not read again on the window's thread instead, page 1 stays with its count pending; the
@@ -1983,6 +2032,39 @@ namespace {
 // Past the rows the list can place, the count follows the change log (what the list held of the rows written,
 // what the view holds of them now): after each kind of write the label, the selector and the last page count
 // the rows there are, and each page is its offset query's.
+// In the key's own order a page within the window's reach comes by its offset query on the window's thread, with
+// the count that must come with it (after more rows written than the list places, the one noted from the change
+// log): no thread and no connection of their own. Past its budget it is read behind as any page. Either way the page
+// and the count are those of the rows there are.
+TEST_F(TrasOtrasEscrituras, EnElOrdenDeLaClaveLaPaginaCercanaSeLeeEnLaVentana) {
+    struct Caso {
+        const char* nombre;
+        qint64 topeNs;   // the budget of the window's thread for the count and the page
+        bool detras;     // read behind after all
+    };
+    const Caso casos[] = {{"within its budget", 5'000'000, false}, {"past its budget", 0, true}};
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        FilasHasta(2004);
+        G().PageSize(20);
+        Cargar();
+        Acceso::TopePagina(G(), c.topeNs);
+        ListaALaMano();
+        int lejana = 60;   // 1,180 rows skipped: beyond what is walked while the list is read behind
+        G().CargarPagina(lejana);
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+            "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1 AND 600;"
+            "DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 1001 AND 1030;")));
+        const int detras = Acceso::LecturasDetras(G()), porRegistro = Acceso::CuentasPorRegistro(G());
+        Siguiente();
+        EXPECT_EQ(Acceso::LecturasDetras(G()) > detras, c.detras) << caso;
+        EXPECT_GT(Acceso::CuentasPorRegistro(G()), porRegistro) << caso << ": the count followed the log";
+        EXPECT_EQ(G().PaginaActual(), 61) << caso;
+        Comprobar(caso + ", Next");
+        Recorrer(caso);
+    }
+}
+
 TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
     Acceso::MaximoColocadas(G(), 64);   // a hundred rows are more than the list places
     const auto otra = [&](const QString& sql) { ASSERT_TRUE(base_->EjecutarSqlite(sql)); };
