@@ -285,10 +285,12 @@ private:
         QString consulta;     // how many of the rows listed (the parameter) the view holds now
         QByteArray lista;     // the rows written, for the parameter
         qint64 sinEscribir = 0;   // the list's rows not written since its point
+        qint64 escritas = 0;      // the rows written
         Sello sello;          // the data it answers
     };
     void AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello);
-    // The count noted for the view of `p`, when nothing was written since; null otherwise (COUNT(*) then).
+    // The count noted for the view of `p`, when nothing was written since and it costs less than COUNT(*) (a find, or
+    // few rows written beside the view's); null otherwise (COUNT(*) then).
     const CuentaRegistro* CuentaRegistroPara(const QvDbGridSql::PedidoPagina& p) const;
     // The count brought up to date with what was written since it was taken (`antes`: the seal now), from
     // the list when it is at hand, else by COUNT(*).
@@ -372,8 +374,8 @@ private:
     int LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs, const QByteArray& lista = {});
     // Whether the offset of the page asked for is within what the window's thread walks in the key's order.
     bool AlAlcanceDeLaVentana(const QvDbGridSql::PedidoPagina& p) const;
-    // The count to come with a page, taken on the program's connection within the page's budget (the one noted from
-    // the change log when it still answers, else COUNT(*)); `antes` is the seal before it. False when given up.
+    // The count to come with a page, taken on the program's connection within twice the page's budget (the one noted
+    // from the change log when it still answers, else COUNT(*)); `antes` is the seal before it. False when given up.
     bool ContarEnLaVentana(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
     // A page near the start in an order the table keeps (the key's): its offset query, tried on the program's
     // connection within a short budget (it usually reads only the rows up to the page). Empty when it took longer.
@@ -563,6 +565,7 @@ private:
     int cancelacionesDetras_ = 0;
     int cuentasPorRegistro_ = 0;     // counts followed through the change log past the rows it could place
     CuentaRegistro cuentaRegistro_;
+    qint64 filasPorBusqueda_ = 25;   // rows COUNT(*) counts in an index for the cost of one row looked up
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;
     int contArriba_ = 0;

@@ -622,8 +622,9 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
     std::vector<qint64> filas;
     if (ultimo > claves_.secuencia) {
-        // The log's own collation ignores case: the bytes first, the same name as the triggers write it.
-        const QByteArray sql = "SELECT Fila, Tabla = ?3 COLLATE BINARY OR Tabla = ?3 FROM \"" + esquema +
+        // The log's own collation ignores case: the bytes first (the name as the triggers write it), the collation
+        // only when they differ (an OR would run both).
+        const QByteArray sql = "SELECT Fila, CASE WHEN Tabla = ?3 COLLATE BINARY THEN 1 ELSE Tabla = ?3 END FROM \"" + esquema +
                                "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2";
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
@@ -686,12 +687,18 @@ void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& s
     cuentaRegistro_.consulta = claves_.cuantasEntre;
     cuentaRegistro_.lista = ListaJson(filas.data(), static_cast<qsizetype>(filas.size()));
     cuentaRegistro_.sinEscribir = static_cast<qint64>(claves_.claves.size()) - tenia;
+    cuentaRegistro_.escritas = static_cast<qint64>(filas.size());
     cuentaRegistro_.sello = sello;
 }
 
 const QvDbGrid::CuentaRegistro* QvDbGrid::CuentaRegistroPara(const PedidoPagina& p) const {
     if (cuentaRegistro_.consulta.isEmpty() || cuentaRegistro_.vista != p.tabla + ArmarWhere(p.condicion, p.filtro) ||
         !MismoSello(cuentaRegistro_.sello, SelloAhora()))
+        return nullptr;
+    // Without a find COUNT(*) goes through an index of the condition: a row looked up costs about as much as
+    // filasPorBusqueda_ counted there.
+    if (vb::Trim(p.filtro).isEmpty() &&
+        cuentaRegistro_.escritas * filasPorBusqueda_ > cuentaRegistro_.sinEscribir + cuentaRegistro_.escritas)
         return nullptr;
     return &cuentaRegistro_;
 }
@@ -938,7 +945,7 @@ bool QvDbGrid::AlAlcanceDeLaVentana(const PedidoPagina& p) const {
 bool QvDbGrid::ContarEnLaVentana(const PedidoPagina& p, const Sello& antes) {
     const CuentaRegistro* r = CuentaRegistroPara(p);
     std::vector<qint64> v;
-    if (LeerConTope(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro), v, topePaginaNs_,
+    if (LeerConTope(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro), v, 2 * topePaginaNs_,
                     r ? r->lista : QByteArray()) != SQLITE_DONE ||
         v.size() != 1)
         return false;

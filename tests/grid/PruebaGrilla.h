@@ -84,6 +84,8 @@ struct QvDbGridAccesoPruebas {
     static int CuentasPorRegistro(QvDbGrid& g) { return g.cuentasPorRegistro_; }
     // The rows written the list places one by one at most (past them it is read again).
     static void MaximoColocadas(QvDbGrid& g, size_t filas) { g.maximoColocadas_ = filas; }
+    // The rows COUNT(*) counts for the cost of one looked up: 0, the count by the change log whenever it answers.
+    static void FilasPorBusqueda(QvDbGrid& g, qint64 filas) { g.filasPorBusqueda_ = filas; }
     // The reads no longer wanted: how many there are, how many have not ended, and the rows the ended read.
     static size_t Dejadas(QvDbGrid& g) { return g.dejadas_.size(); }
     static size_t DejadasEnCurso(QvDbGrid& g) { return g.DejadasEnCurso(); }

@@ -867,8 +867,8 @@ TEST_F(CuentaAparte, LaCuentaLlegaSinEsperarLaLista) {
         Cargar();
         Acceso::EsperarLectura(G());
         Retener(true);
+        // Pending at once, or counted already: the count of 316 rows may be read before the find's load ends.
         BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
-        ASSERT_NO_FATAL_FAILURE(Pendiente(caso + ", at once"));
         c.luego();
         EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso << ": the list is still held";
         EXPECT_EQ(G().PaginaActual(), c.ultima ? PaginasDeLaVista() : 1) << caso;
@@ -1145,9 +1145,11 @@ protected:
     int seguidas_ = 0;
 
     // The relvanta of 400 rows by description on page 5, its list at hand; pages 3 on never taken in parts;
-    // at most 64 rows written placed in the list, so that a hundred are more than it can place.
+    // at most 64 rows written placed in the list, so that a hundred are more than it can place; the count then by
+    // the change log even where COUNT(*) would cost less.
     void Preparar() {
         Acceso::MaximoColocadas(G(), 64);
+        Acceso::FilasPorBusqueda(G(), 0);
         FilasHasta(404);
         G().PageSize(20);
         Acceso::Alcance(G(), 40);
@@ -2033,8 +2035,8 @@ namespace {
 // what the view holds of them now): after each kind of write the label, the selector and the last page count
 // the rows there are, and each page is its offset query's.
 // In the key's own order a page within the window's reach comes by its offset query on the window's thread, with
-// the count that must come with it (after more rows written than the list places, the one noted from the change
-// log): no thread and no connection of their own. Past its budget it is read behind as any page. Either way the page
+// the count that must come with it (after more rows written than the list places): no thread and no connection of
+// their own. Past its budget it is read behind as any page. Either way the page
 // and the count are those of the rows there are.
 TEST_F(TrasOtrasEscrituras, EnElOrdenDeLaClaveLaPaginaCercanaSeLeeEnLaVentana) {
     struct Caso {
@@ -2055,10 +2057,9 @@ TEST_F(TrasOtrasEscrituras, EnElOrdenDeLaClaveLaPaginaCercanaSeLeeEnLaVentana) {
         ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
             "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1 AND 600;"
             "DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 1001 AND 1030;")));
-        const int detras = Acceso::LecturasDetras(G()), porRegistro = Acceso::CuentasPorRegistro(G());
+        const int detras = Acceso::LecturasDetras(G());
         Siguiente();
         EXPECT_EQ(Acceso::LecturasDetras(G()) > detras, c.detras) << caso;
-        EXPECT_GT(Acceso::CuentasPorRegistro(G()), porRegistro) << caso << ": the count followed the log";
         EXPECT_EQ(G().PaginaActual(), 61) << caso;
         Comprobar(caso + ", Next");
         Recorrer(caso);
@@ -2067,6 +2068,7 @@ TEST_F(TrasOtrasEscrituras, EnElOrdenDeLaClaveLaPaginaCercanaSeLeeEnLaVentana) {
 
 TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
     Acceso::MaximoColocadas(G(), 64);   // a hundred rows are more than the list places
+    Acceso::FilasPorBusqueda(G(), 0);   // the count by the log even where COUNT(*) costs less
     const auto otra = [&](const QString& sql) { ASSERT_TRUE(base_->EjecutarSqlite(sql)); };
     const QString nuevas = QStringLiteral(
         "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
