@@ -675,6 +675,14 @@ protected:
     std::condition_variable cvRetener_;
     bool retener_ = false;
 
+    // The relvanta loaded at 7 rows a page in the SELECT's own order, its list read.
+    void CargadaDeSiete() {
+        G().PageSize(7);
+        G().OrdenSent(0);
+        Cargar();
+        Acceso::EsperarLectura(G());
+    }
+
     // Lets the window's events run until the count arrives.
     bool EsperarCuenta() {
         // A give-up bound only.
@@ -797,10 +805,7 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
     RetenerLecturas();
     for (const Caso& c : casos) {
         const std::string caso = c.nombre;
-        G().PageSize(7);
-        G().OrdenSent(0);
-        Cargar();
-        Acceso::EsperarLectura(G());
+        CargadaDeSiete();
         const bool transaccion = caso == "inside a transaction";
         Retener(true);
         if (transaccion)
@@ -862,10 +867,7 @@ TEST_F(CuentaAparte, LaCuentaLlegaSinEsperarLaLista) {
     RetenerLecturas();
     for (const Caso& c : casos) {
         const std::string caso = c.nombre;
-        G().PageSize(7);
-        G().OrdenSent(0);
-        Cargar();
-        Acceso::EsperarLectura(G());
+        CargadaDeSiete();
         Retener(true);
         // Pending at once, or counted already: the count of 316 rows may be read before the find's load ends.
         BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
@@ -1252,6 +1254,41 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
         std::function<void()> accion;     // what the clerk does then
         std::function<void(const std::string&)> despues;   // what is checked beyond Comprobar
     };
+    // A find of `texto` in `campo` on page 3 of 1,204 rows (`marcar` run first), its list at hand; another
+    // workstation moves rows in and out of it: `pocas` (the list places them one by one), then `muchas` (more than
+    // it places: the count follows the change log); Next.
+    const auto Movidas = [&](const char* nombre, QString campo, QString texto, QString marcar, QString pocas,
+                             QString muchas) -> Caso {
+        return {nombre,
+                [&, campo, texto, marcar] {
+                    FilasHasta(1204);
+                    if (!marcar.isEmpty())
+                        ASSERT_TRUE(base_->EjecutarSqlite(marcar));
+                    G().PageSize(20);
+                    Cargar();
+                    BuscarEnBarra(G(), campo, texto);
+                    ListaALaMano();
+                    int tres = 3;
+                    G().CargarPagina(tres);
+                },
+                [&, pocas, muchas] {
+                    ASSERT_TRUE(base_->EjecutarSqlite(pocas));
+                    seguidas_ = Acceso::SeguidasPorRegistro(G());
+                    G().CargarGrid();
+                    Comprobar("rows moved in and out of the find");
+                    EXPECT_GT(Acceso::SeguidasPorRegistro(G()), seguidas_) << "the rows placed one by one";
+                    ASSERT_TRUE(base_->EjecutarSqlite(muchas));
+                },
+                [&] {
+                    cuentasPorRegistro_ = Acceso::CuentasPorRegistro(G());
+                    Siguiente();
+                },
+                [&](const std::string& caso) {
+                    EXPECT_GT(Acceso::CuentasPorRegistro(G()), cuentasPorRegistro_) << caso << ": the count followed the log";
+                    EXPECT_EQ(G().PaginaActual(), 4) << caso;
+                    Recorrer(caso);
+                }};
+    };
     const std::vector<Caso> casos = {
         {"three competitor prices saved one by one into 50 rows by another workstation, then a row deleted and one added",
          [&] {
@@ -1278,70 +1315,21 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
          }},
         // The find's condition holds "%1" (LIKE '%1%'): the rows placed and the count that follows the log are
         // read with it as written.
-        {"a find of \"1\" over all columns, 200 and then 600 rows moved in and out of it by another workstation",
-         [&] {
-             FilasHasta(1204);
-             G().PageSize(20);
-             Cargar();
-             BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
-             ListaALaMano();
-             int tres = 3;
-             G().CargarPagina(tres);
-         },
-         [&] {
-             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble', IdArticulo = 'R', Marca = 'M0', Precio = 0 "
-                 "WHERE ID BETWEEN 200 AND 399;")));
-             G().CargarGrid();
-             Comprobar("200 rows moved out of the find");
-             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE 'Pino 1' END, "
-                 "IdArticulo = 'R', Marca = 'M0', Precio = 0 WHERE ID BETWEEN 400 AND 999;")));
-         },
-         [&] {
-             cuentasPorRegistro_ = Acceso::CuentasPorRegistro(G());
-             Siguiente();
-         },
-         [&](const std::string& caso) {
-             EXPECT_GT(Acceso::CuentasPorRegistro(G()), cuentasPorRegistro_) << caso << ": the count followed the log";
-             EXPECT_EQ(G().PaginaActual(), 4) << caso;
-             Recorrer(caso);
-         }},
+        Movidas("a find of \"1\" over all columns, 200 and then 600 rows moved in and out of it by another workstation",
+                QStringLiteral("Todos"), QStringLiteral("1"), {},
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble', IdArticulo = 'R', Marca = 'M0', "
+                               "Precio = 0 WHERE ID BETWEEN 200 AND 399;"),
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE 'Pino 1' "
+                               "END, IdArticulo = 'R', Marca = 'M0', Precio = 0 WHERE ID BETWEEN 400 AND 999;")),
         // The written rows' ids are bound to the statements that place and count them; the find's text holds a
         // question mark and an apostrophe, which must stay text, never a parameter or the end of a literal.
-        {"a find of \"?'\" over the description, 20 and then 600 rows moved in and out of it by another workstation",
-         [&] {
-             FilasHasta(1204);
-             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = '¿Mesa?'' ' || ID WHERE ID % 3 = 0;")));
-             G().PageSize(20);
-             Cargar();
-             BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("?'"));
-             ListaALaMano();
-             int tres = 3;
-             G().CargarPagina(tres);
-         },
-         [&] {
-             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 3 = 0 THEN 'Roble' ELSE '?'' ' || ID END "
-                 "WHERE ID BETWEEN 40 AND 59;")));
-             seguidas_ = Acceso::SeguidasPorRegistro(G());
-             G().CargarGrid();
-             Comprobar("20 rows moved in and out of the find");
-             EXPECT_GT(Acceso::SeguidasPorRegistro(G()), seguidas_) << "the rows placed one by one";
-             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE 'Pino ?''' END "
-                 "WHERE ID BETWEEN 400 AND 999;")));
-         },
-         [&] {
-             cuentasPorRegistro_ = Acceso::CuentasPorRegistro(G());
-             Siguiente();
-         },
-         [&](const std::string& caso) {
-             EXPECT_GT(Acceso::CuentasPorRegistro(G()), cuentasPorRegistro_) << caso << ": the count followed the log";
-             EXPECT_EQ(G().PaginaActual(), 4) << caso;
-             Recorrer(caso);
-         }},
+        Movidas("a find of \"?'\" over the description, 20 and then 600 rows moved in and out of it by another workstation",
+                QStringLiteral("DescripcionArticulo"), QStringLiteral("?'"),
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = '¿Mesa?'' ' || ID WHERE ID % 3 = 0;"),
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 3 = 0 THEN 'Roble' ELSE "
+                               "'?'' ' || ID END WHERE ID BETWEEN 40 AND 59;"),
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE "
+                               "'Pino ?''' END WHERE ID BETWEEN 400 AND 999;")),
         {"a find of 214 rows on page 5, 170 of them moved out of it by another workstation in one statement",
          [&] {
              FilasHasta(264);
