@@ -73,6 +73,7 @@ struct QvDbGridAccesoPruebas {
     static void Columnas(QvDbGrid& g) { g.cmdColumnas_Click(); }
     // The list of the view before, kept apart, forgotten: the next new view has no list at hand.
     static void OlvidarListaAparte(QvDbGrid& g) { g.aparte_ = {}; }
+    static void PrimeraPagina(QvDbGrid& g) { g.cmdPrimero_Click(); }
 };
 using Acceso = QvDbGridAccesoPruebas;
 
@@ -881,10 +882,15 @@ void BM_Memoria(benchmark::State& state) {
 // first competitor's price matching a fiftieth of the rows, and the order turned descending with it applied. Near
 // the start (page 3): the SELECT's own order chosen from the brand order, and the column chooser's clicks above.
 // Every other click's view has no list at hand from before (the one kept apart is forgotten in the set-up).
+// Then: Refresh on page 1 of the brand order after a find made at a far page (the find cleared), timed until the
+// label has the count; in the SELECT's own order, that order chosen back at a far page of the brand order (its
+// list kept apart from before) and Next, each right after another connection's 5,000 rows.
 // Each click is timed until painted, with the longest its events were held. Beside it, the bare queries the
 // click needs, in the same iterations: the ranked page (`ORDER BY ... LIMIT 20 OFFSET k`, with the find's
 // condition and the columns shown) into the bare table, after the view's `COUNT(*)` for the clicks that count
-// (Refresh, the find, Next after another connection's writes).
+// (Refresh, the find, every click after another connection's writes).
+// Some clicks run a second time with one row of another relvanta whose row id is far from the others' (2^62): the
+// span of the row ids then says nothing of how many rows the table holds.
 enum Clic {
     kActualizar,
     kActualizarNatural,
@@ -907,6 +913,9 @@ enum Clic {
     kColumnasInicio,
     kColumnasTodasInicio,
     kColumnasTrasOrdenInicio,
+    kActualizarTrasBusqueda,
+    kNaturalTrasEscritura,
+    kSiguienteTrasEscrituraNatural,
     kCantClics
 };
 const char* const kNombresClic[] = {"actualizar",         "actualizar-natural",       "orden-desc",      "orden-asc",
@@ -914,7 +923,8 @@ const char* const kNombresClic[] = {"actualizar",         "actualizar-natural", 
                                     "siguiente-tras-orden", "siguiente-tras-escritura", "durante-lectura", "columnas",
                                     "columnas-todas",     "columnas-tras-orden",      "orden-de-vuelta", "busqueda-escasa",
                                     "orden-tras-busqueda-escasa", "natural-inicio", "columnas-inicio", "columnas-todas-inicio",
-                                    "columnas-tras-orden-inicio"};
+                                    "columnas-tras-orden-inicio", "actualizar-tras-busqueda", "natural-tras-escritura",
+                                    "siguiente-tras-escritura-natural"};
 static_assert(sizeof(kNombresClic) / sizeof(kNombresClic[0]) == kCantClics);
 // The clicks near the start of the view: their page, and their goal (their bare query takes a millisecond or two,
 // so the goal is the click's own time).
@@ -943,9 +953,29 @@ void ElegirColumnas(bool cuatro, std::chrono::steady_clock::time_point* aceptada
     Acceso::Columnas(G());
 }
 
+// The clicks run again with a row id far from the others.
+bool ConFilaLejana(Clic c) {
+    return c == kOrdenDesc || c == kOrdenAsc || c == kOrdenTrasBusqueda || c == kPaginaLejana || c == kSiguienteTrasEscritura ||
+           c == kNaturalTrasEscritura || c == kOrdenDeVuelta;
+}
+void ArgsClics(benchmark::internal::Benchmark* b) {
+    for (int c = 0; c < kCantClics; ++c) {
+        b->Args({c, 0});
+        if (ConFilaLejana(static_cast<Clic>(c)))
+            b->Args({c, 1});
+    }
+}
+constexpr qint64 kFilaLejana = qint64{1} << 62;
+
 void BM_Clic(benchmark::State& state) {
     const Clic clic = static_cast<Clic>(state.range(0));
+    const bool filaLejana = state.range(1) == 1;
     E();
+    // One row of another relvanta far from the others by its row id, for the clicks' second run.
+    if (filaLejana)
+        E().cruda->Ejecutar(QStringLiteral("INSERT INTO V_MV_RELVANTA (ID, IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "
+                                           "VALUES (%1, 'LEJANA', 'ARTICULO LEJANO', 'MARCA 0', 3)")
+                                .arg(kFilaLejana));
     // A find on the description matching about a sixth of the rows, or one on the first competitor's price
     // matching a fiftieth (its prices run 90 to 139).
     const bool escasa = clic == kBusquedaEscasa || clic == kOrdenTrasBusquedaEscasa;
@@ -961,7 +991,7 @@ void BM_Clic(benchmark::State& state) {
     const int lejana = inicio ? kPaginaInicio : paginas * 3 / 4, otra = paginas * 3 / 5,
               lejanaBusqueda = paginasBusqueda * 3 / 4;
     const bool natural = clic == kActualizarNatural || clic == kClicColumnas || clic == kClicTodasLasColumnas ||
-                         clic == kColumnasInicio || clic == kColumnasTodasInicio;
+                         clic == kColumnasInicio || clic == kColumnasTodasInicio || clic == kSiguienteTrasEscrituraNatural;
     const bool eligeCuatro = clic == kClicColumnas || clic == kClicColumnasTrasOrden || clic == kColumnasInicio ||
                              clic == kColumnasTrasOrdenInicio;
     const bool todas = clic == kClicTodasLasColumnas || clic == kColumnasTodasInicio;
@@ -984,6 +1014,27 @@ void BM_Clic(benchmark::State& state) {
     // after it.
     auto preparar = [&] {
         Acceso::Actualizar(G());
+        if (clic == kActualizarTrasBusqueda) {
+            // A find at a far page of the SELECT's own order, its list waited for; the brand order; page 1.
+            Acceso::OrdenNatural(G());
+            Acceso::EsperarLista(G());
+            int p = lejana;
+            G().CargarPagina(p);
+            Acceso::Buscar(G(), QString::fromUtf8(campoBusqueda), QString::fromUtf8(busqueda));
+            G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
+            G().ImgOrdenAsc_Click();
+            Acceso::EsperarLista(G());
+            Acceso::PrimeraPagina(G());
+            Pintar(*E().ventana);
+            E().vista = -1;
+            return;
+        }
+        if (clic == kNaturalTrasEscritura) {
+            // The SELECT's own order's list at hand, then kept apart by the brand order at a far page.
+            Acceso::OrdenNatural(G());
+            Acceso::EsperarLista(G());
+            G().CargarGrid();
+        }
         if (eligeCuatro || todas)
             ElegirColumnas(todas);
         if (natural || trasOrden) {
@@ -1011,13 +1062,13 @@ void BM_Clic(benchmark::State& state) {
         G().CargarGrid();   // the list read behind taken, also when the page was already the one shown
         if (!natural)
             G().MsFlexGrid->Col(ColumnaTitulada("Marca"));
-        if (!trasOrden && clic != kOrdenDeVuelta)
+        if (!trasOrden && clic != kOrdenDeVuelta && clic != kNaturalTrasEscritura)
             Acceso::OlvidarListaAparte(G());
         Pintar(*E().ventana);
         if (clic == kPaginaLejana || clic == kSiguienteTrasOrden) {
             G().ImgOrdenDesc_Click();   // its list is read behind from now on
             Pintar(*E().ventana);
-        } else if (clic == kSiguienteTrasEscritura) {
+        } else if (clic == kSiguienteTrasEscritura || clic == kNaturalTrasEscritura || clic == kSiguienteTrasEscrituraNatural) {
             escribir();
         } else if (clic == kDuranteLectura) {
             escribir();
@@ -1027,14 +1078,15 @@ void BM_Clic(benchmark::State& state) {
         E().vista = -1;
     };
     // What the click shows: its page, order, find and columns.
-    const char* orden = natural || trasOrden || clic == kNaturalInicio                             ? "ID"
+    const char* orden = natural || trasOrden || clic == kNaturalInicio || clic == kNaturalTrasEscritura ? "ID"
                         : clic == kOrdenAsc || clic == kOrdenDeVuelta                              ? "Marca, ID"
                         : clic == kOrdenDesc || ordenTrasBusqueda || clic == kPaginaLejana ||
                                   clic == kSiguienteTrasOrden
                             ? "Marca DESC, ID"
                             : "Marca, ID";
     const bool cuenta = clic == kActualizar || clic == kActualizarNatural || clic == kBusqueda ||
-                        clic == kBusquedaEscasa || clic == kSiguienteTrasEscritura;
+                        clic == kBusquedaEscasa || clic == kSiguienteTrasEscritura || clic == kActualizarTrasBusqueda ||
+                        clic == kNaturalTrasEscritura || clic == kSiguienteTrasEscrituraNatural;
     const QString filtro = buscada ? filtroBusqueda : QString();
     const int paginasVista = buscada ? paginasBusqueda : paginas;
     int pagina = std::min(lejana, paginasVista);
@@ -1044,7 +1096,9 @@ void BM_Clic(benchmark::State& state) {
     case kUltima: pagina = paginas; break;
     case kPaginaLejana: pagina = otra; break;
     case kSiguienteTrasOrden:
-    case kSiguienteTrasEscritura: pagina = lejana + 1; break;
+    case kSiguienteTrasEscritura:
+    case kSiguienteTrasEscrituraNatural: pagina = lejana + 1; break;
+    case kActualizarTrasBusqueda: pagina = 1; break;
     case kDuranteLectura: pagina = lejana + 2; break;
     default: break;
     }
@@ -1073,6 +1127,13 @@ void BM_Clic(benchmark::State& state) {
                     switch (clic) {
                     case kActualizar:
                     case kActualizarNatural: Acceso::Actualizar(G()); break;
+                    case kActualizarTrasBusqueda:
+                        Acceso::Actualizar(G());
+                        // Until the label has the count (a count left behind arrives by the grid's own timer).
+                        while (Acceso::CuentaPendiente(G()))
+                            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                        break;
+                    case kNaturalTrasEscritura: Acceso::OrdenNatural(G()); break;
                     case kOrdenDesc:
                     case kOrdenTrasBusqueda:
                     case kOrdenTrasBusquedaEscasa: G().ImgOrdenDesc_Click(); break;
@@ -1132,12 +1193,16 @@ void BM_Clic(benchmark::State& state) {
     if (antesDeAceptar > 0)
         etiqueta += QStringLiteral("; the chooser before its accept %1 ms a click, left out")
                         .arg(antesDeAceptar * 1e3 / std::max<qint64>(1, par.iteraciones), 0, 'f', 1);
+    if (G().UltimaPagina() != paginasVista)
+        state.SkipWithError("not the count of the view");
     state.SetLabel(etiqueta.toStdString());
     if (eligeCuatro)
         ElegirColumnas(false);
+    if (filaLejana)
+        E().cruda->Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = %1").arg(kFilaLejana));
     Acceso::Actualizar(G());
     Acceso::EsperarLista(G());
-    medicion::Informar(state, par, std::string("clic/") + kNombresClic[clic]);
+    medicion::Informar(state, par, std::string("clic/") + kNombresClic[clic] + (filaLejana ? "/fila-lejana" : ""));
 }
 
 }  // namespace
@@ -1152,7 +1217,7 @@ BENCHMARK(BM_BuscarYOrdenar)->ArgsProduct({{2, 3, 4}, {0, 1}})->Iterations(5)->U
 BENCHMARK(BM_Selector)->Arg(0)->Arg(1)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recuento)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memoria)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_Clic)->DenseRange(0, kCantClics - 1)->Iterations(kFilas > 100000 ? 5 : 9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Clic)->Apply(ArgsClics)->Iterations(kFilas > 100000 ? 5 : 9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return medicion::Principal(argc, argv, [] {

@@ -277,8 +277,21 @@ private:
     static bool MismoSello(const Sello& a, const Sello& b);
     bool CuentaAlDia() const;
     // More rows written than can be placed: the count still follows from the list and the rows written
-    // (`filas`, every one since the list's point): those it held go, those the view holds now come.
-    void CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sello);
+    // (`filas`, sorted, every one since the list's point): those it held go, those the view holds now come. Noted
+    // here, from the list about to be read again; the rows the view holds now are counted where the count is read
+    // (behind, beside the page), while nothing more is written.
+    struct CuentaRegistro {
+        QString vista;        // the view's rows it counts: the table, condition and find
+        QString consulta;     // how many of the rows listed (the parameter) the view holds now
+        QByteArray lista;     // the rows written, for the parameter
+        qint64 sinEscribir = 0;   // the list's rows not written since its point
+        qint64 escritas = 0;      // the rows written
+        Sello sello;          // the data it answers
+    };
+    void AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello);
+    // The count noted for the view of `p`, when nothing was written since and it costs less than COUNT(*) (a find, or
+    // few rows written beside the view's); null otherwise (COUNT(*) then).
+    const CuentaRegistro* CuentaRegistroPara(const QvDbGridSql::PedidoPagina& p) const;
     // The count brought up to date with what was written since it was taken (`antes`: the seal now), from
     // the list when it is at hand, else by COUNT(*).
     void SeguirCuentaSinLista(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
@@ -296,6 +309,22 @@ private:
     // The page by its offset query, its row ids read behind (and the count to follow, given its seal, at
     // the same time), the rows then taken by those ids; empty when that cannot be done.
     QString PaginaAparte(const QvDbGridSql::PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida);
+
+    // page load (QvDbGrid_Carga.cpp)
+    // The steps of a page load: the page's query (false: the load is to stop), the query opened (false: it
+    // failed, its error shown), and the rows into the inner grid.
+    bool ConsultaDePagina(QString& lista, QString& consulta, Sello& selloAntes, bool& variasLecturas);
+    bool AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes, bool variasLecturas);
+    void LlenarPagina(Recordset& rs);
+    // A page that came back empty, by what the view holds now: a page beyond its last becomes the last, its count
+    // taken again (Recargar: the page is asked again); a find that leaves no row is to be dropped (SinBusqueda);
+    // an empty view shows page 1 of 1 (Mostrar; also when the count failed).
+    enum class Vacia { Mostrar, Recargar, SinBusqueda };
+    Vacia PaginaVacia();
+    // The view's count now: the list at hand brought up to date, else COUNT(*). False when it failed.
+    bool RecontarVista(qint64& filas);
+    // The find is dropped; the clerk is told once the load is over.
+    void DescartarBusqueda();
 
     // reads behind the window (QvDbGrid_Detras.cpp)
     // Runs `trabajo` on a thread of its own while the window keeps its events (painting, the cancel
@@ -319,7 +348,7 @@ private:
     // The table's lowest and highest row ids, read from the ends of its row ids. False when it is empty or they
     // cannot be read.
     bool ExtremosDeFilas(const QString& tabla, qint64& minimo, qint64& maximo) const;
-    // Whether `filas` rows are a small part of the table (partesDeLaTabla_): looked up one by one, or sorted
+    // Whether `filas` rows are a small part of the table's rows (partesDeLaTabla_): looked up one by one, or sorted
     // whole, they cost less than a pass over the table, which every read of the view makes.
     bool PocasFilas(qint64 filas, const QString& tabla) const;
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
@@ -342,13 +371,24 @@ private:
     Cuenta ContarConTope(const QvDbGridSql::PedidoPagina& p, qint64& filas);
     // The first column of each row of `consulta` read on the program's connection, given up once the window's
     // thread has used `topeNs` of its CPU time on it: SQLITE_DONE, SQLITE_INTERRUPT (given up) or the failure.
-    int LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs);
+    int LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs, const QByteArray& lista = {});
+    // Whether the offset of the page asked for is within what the window's thread walks in the key's order.
+    bool AlAlcanceDeLaVentana(const QvDbGridSql::PedidoPagina& p) const;
+    // The count to come with a page, taken on the program's connection within twice the page's budget (the one noted
+    // from the change log when it still answers, else COUNT(*)); `antes` is the seal before it. False when given up.
+    bool ContarEnLaVentana(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
     // A page near the start in an order the table keeps (the key's): its offset query, tried on the program's
     // connection within a short budget (it usually reads only the rows up to the page). Empty when it took longer.
     QString PaginaConTope(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     // Takes the count from the list once it is read; `esperar`: waits for it (or counts at once).
     // False while it is still pending.
     bool CompletarCuenta(bool esperar);
+    // A count given up on its budget goes on behind, on a connection and thread of its own, not waited for
+    // (cuentaDetras_): taken by CompletarCuenta once it has ended, while it answers the view shown; `esperar` waits
+    // for it. False when it is not (yet) to be had. DescartarCuenta lets it go.
+    void LanzarCuenta(const QvDbGridSql::PedidoPagina& p);
+    bool TomarCuenta(const QvDbGridSql::PedidoPagina& p, bool esperar);
+    void DescartarCuenta();
     // The count known: the pages, the selector and the label follow it.
     void FijarCuenta(qint64 filas);
     // `diferible`: the move asked for lies within the count known, so a count to be taken again by COUNT(*)
@@ -463,9 +503,9 @@ private:
         QByteArray esquema, tabla;
         QString filas;           // the view's rows without their order: the table, condition and find
         QString entreDos;        // the view's rows among two row ids, in the view's order
-        // Which of the rows listed between the two halves the view holds, in its order; and how many. Kept
-        // apart, never a text with a place marker: the condition and the find are the clerk's text.
-        std::pair<QString, QString> ordenEntre, cuantasEntre;
+        // Which of the rows listed the view holds, in its order; and how many: the row ids are bound to the one
+        // parameter (never written into the text, which holds the clerk's find).
+        QString ordenEntre, cuantasEntre;
         qint64 secuencia = -1;   // the change log's last entry when read; -1: the table has no log
         // Rows of a transaction of this connection not committed yet are in it: its rollback (a change of
         // marca.deshechas) puts them back where the list does not know.
@@ -498,6 +538,8 @@ private:
         RetenerLectura& operator=(const RetenerLectura&) = delete;
     };
     std::shared_ptr<LecturaClaves> lectura_;                // the list being read behind, if any
+    std::shared_ptr<LecturaClaves> cuentaDetras_;           // a costly count read behind, if any
+    bool contarDetras_ = true;   // a costly count goes on behind (tests of the count from the list turn it off)
     std::vector<std::shared_ptr<LecturaClaves>> dejadas_;   // reads no longer wanted, left to end
     qint64 alcance_ = 1000;      // rows an offset page may skip while the list is read behind
     std::function<void()> pruebaLectura_;   // tests: run on the reading thread once its read has begun
@@ -508,6 +550,7 @@ private:
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
     qint64 topePaginaNs_ = 5'000'000;    // CPU time a page near the start may take on the window's thread
+    qint64 alcanceVentana_ = 200000;     // rows the window's thread may walk for a page in the key's order
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers
@@ -521,11 +564,14 @@ private:
     // ends, and what waited must not then do the same work on the window's thread instead.
     int cancelacionesDetras_ = 0;
     int cuentasPorRegistro_ = 0;     // counts followed through the change log past the rows it could place
+    CuentaRegistro cuentaRegistro_;
+    qint64 filasPorBusqueda_ = 25;   // rows COUNT(*) counts in an index for the cost of one row looked up
     ModeloPaginas* modeloPaginas_ = nullptr;   // the page selector's entries, owned by the selector
     bool cancelarCarga_ = false;
     int contArriba_ = 0;
     int contAbajo_ = 0;
     bool cargando_ = false;
+    bool busquedaDescartada_ = false;   // a find matching nothing was dropped in this load: told at its end
     bool seleccionando_ = false;   // the selector is being set by the control itself
     BloqueoEntrada* bloqueo_ = nullptr;
 };

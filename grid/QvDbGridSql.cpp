@@ -441,6 +441,21 @@ QString ConsultaPaginaPorClaves(const QString& tabla, const QString& lista, cons
            u" AS rv_fila ON rv_fila.rowid = rv_clave.column1) AS Paginacion ORDER BY Paginacion.rv_posicion_pagina"_s;
 }
 
+QString FilasDeLista() { return u"rowid IN (SELECT value FROM json_each(?))"_s; }
+
+QByteArray ListaJson(const qint64* filas, qsizetype cantidad) {
+    QByteArray r;
+    r.reserve(cantidad * 8 + 2);
+    r += '[';
+    for (qsizetype i = 0; i < cantidad; ++i) {
+        if (i > 0)
+            r += ',';
+        r += QByteArray::number(filas[i]);
+    }
+    r += ']';
+    return r;
+}
+
 QString ConsultaCuenta(const QString& tabla, const QString& condicion, const QString& filtro) {
     return u"SELECT COUNT(*) AS Cantidad FROM "_s + tabla + ArmarWhere(condicion, filtro);
 }

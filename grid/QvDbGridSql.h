@@ -119,6 +119,11 @@ QString ConsultaClaves(const PedidoPagina& p);
 // looked up one by one, so a page costs the same wherever it lies.
 QString ConsultaPaginaPorClaves(const QString& tabla, const QString& lista, const qint64* claves, qsizetype cantidad);
 
+// SQLite: rows named by their row ids, the ids bound as one JSON array to the statement's one parameter. A list of
+// thousands costs its statement nothing to parse or rewrite, and NOT INDEXED before it looks each row up by its row id.
+QString FilasDeLista();
+QByteArray ListaJson(const qint64* filas, qsizetype cantidad);
+
 // One COUNT over the table with the same condition as the pages.
 QString ConsultaCuenta(const QString& tabla, const QString& condicion, const QString& filtro);
 

@@ -24,12 +24,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace QvDbGridSql;
 
 namespace {
 
 const QString kAvisoUsuario = QStringLiteral("Aviso al Usuario");
+// A find over all pages that leaves no row is dropped, and the clerk told so.
+const QString kSinCoincidencias =
+    QStringLiteral("Ningún registro coincide con la búsqueda: se muestran todos los registros.");
 const QString kPersistir = QStringLiteral("De persistir el inconveniente comuníquese con el administrador del sistema.");
 
 int ValorEntero(const QString& texto) {
@@ -79,6 +83,8 @@ void QvDbGrid::TerminarCarga(bool cargada) {
     bloqueo_ = nullptr;
     cancelarCarga_ = false;
     cargando_ = false;
+    if (std::exchange(busquedaDescartada_, false))
+        ServicioMensajes::MsgBox(kSinCoincidencias, vb::vbInformation, kAvisoUsuario);
     if (!cargada)
         return;
     // PageNumber is the current page itself: a handler that changes it changes PaginaActual.
@@ -226,16 +232,10 @@ bool QvDbGrid::ArmarPaginas(bool recontar) {
     MostrarPagina();
     if (Cancelado())
         return false;
-    const bool buscaba = !vb::Trim(filtro_).isEmpty();
     const Sello antesPagina = SelloAhora();
     if (!CargarGridInterno())
         return false;
     if (cuentaPendiente_) {
-        if (filasPagina_ == 0 && buscaba) {
-            // The find leaves no row: it was dropped, and the pages are those of the rows then shown.
-            cuentaPendiente_ = false;
-            return ArmarPaginas(true);
-        }
         // Page 1 not full holds every row; else the list may be here already.
         if (filasPagina_ >= 0 && filasPagina_ < pageSize_) {
             FijarCuenta(filasPagina_);
@@ -265,6 +265,7 @@ bool QvDbGrid::Contar() {
     const bool aparte = porClaves && LecturaAparteValida();
     bool pendiente = false;
     cuentaPendiente_ = false;
+    DescartarCuenta();
     selloCuenta_ = {};
     const Sello antes = SelloAhora();
     auto contar = [&](const QString& filtro) {
@@ -300,6 +301,10 @@ bool QvDbGrid::Contar() {
                      if (lectura_ && p.pagina == 1) {
                          const Cuenta c = ContarConTope(p, filas);
                          pendiente = c == Cuenta::Costosa;
+                         // A costly count goes on behind on its own, not waited for: the label has it long
+                         // before the list in its order (a pass over the table against a pass and a sort).
+                         if (pendiente && contarDetras_)
+                             LanzarCuenta(p);
                          if (c != Cuenta::Fallida)
                              return;
                      }
@@ -332,8 +337,8 @@ bool QvDbGrid::Contar() {
     if (cancelarCarga_)
         return false;
     if (!pendiente && filas == 0 && !vb::Trim(filtro_).isEmpty()) {
-        // A find that leaves no row is dropped; the pages are those of the rows then shown.
-        filtro_.clear();
+        // A find that leaves no row is dropped (the clerk is told); the pages are those of the rows then shown.
+        DescartarBusqueda();
         if (!contar(QString()))
             return false;
         if (Cancelado())
@@ -383,13 +388,62 @@ bool QvDbGrid::CargarGridInterno() {
         pageSize_ = 5;
 
     QString lista;
-    QString consulta;
+    Recordset rs;
+    bool abierto = false;
+    const int pedida = paginaActual_;
+    // A page that comes back empty was asked for beyond the rows there are now (another workstation deleted them
+    // while it was read): the count is taken again and the page asked again, a few times at most.
+    for (int vuelta = 0;; ++vuelta) {
+        QString consulta;
+        bool variasLecturas = false;
+        Sello selloAntes;
+        if (!ConsultaDePagina(lista, consulta, selloAntes, variasLecturas))
+            return false;
+        Avanzar(50);
+        if (Cancelado())
+            return false;
+        abierto = AbrirPagina(rs, consulta, lista, selloAntes, variasLecturas);
+        if (!abierto || rs.RecordCount() > 0 || vuelta == 2)
+            break;
+        const Vacia v = PaginaVacia();
+        if (v == Vacia::Mostrar)
+            break;
+        gDatos().CerrarRecordset(rs);
+        if (v == Vacia::SinBusqueda) {
+            // The find matches nothing: dropped (the clerk is told), the pages made again of the rows without it, on
+            // the page asked for (the last one when there are fewer).
+            DescartarBusqueda();
+            paginaActual_ = pedida;
+            return ArmarPaginas(true);
+        }
+    }
+    Avanzar(60);
+    filasPagina_ = abierto ? static_cast<int>(rs.RecordCount()) : -1;
+    if (!abierto) {
+        QStringList nombres;
+        for (const QString& item : ItemsDeLista(lista))
+            nombres << NombreDeItem(item);
+        MostrarGrillaVacia(nombres);
+    } else {
+        LlenarPagina(rs);
+    }
+    gDatos().CerrarRecordset(rs);
+    Avanzar(70);
+    if (!anchoColFijo_)
+        EjecutarPasos({{[&] { AjustarColumnas(); }}}, PasarDeLargo);
+    Avanzar(80);
+    EjecutarPasos({{[&] { ActualizarControles(); }}}, PasarDeLargo);
+    Avanzar(90);
+    EjecutarPasos({{[&] { AsignarOrdinal(); }}}, PasarDeLargo);
+    Avanzar(100);
+    return true;
+}
+
+bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloAntes, bool& variasLecturas) {
     // A page made of several reads (the list of keys brought up to date, the parts, then its rows) is of one
     // moment only when nothing was written meanwhile: no other connection committed, and the grid's own
     // connection wrote nothing (a host's timer may write while the window waits for a read behind). Else it is
     // taken again by its offset query, one statement, and its count with it.
-    Sello selloAntes;
-    bool variasLecturas = false;
     const bool seguir = EjecutarPasos(
         {{[&] {
              ArmarOrden();
@@ -423,11 +477,16 @@ bool QvDbGrid::CargarGridInterno() {
              }
              if (partes && !cancelarCarga_)
                  consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
-             // Near the start in the key's own order the offset query reads little more than the page's rows: a
-             // thread and a connection would cost more than the read, unless a find makes it go far.
-             if (consulta.isEmpty() && !cancelarCarga_ && !diferida && !enPartes && AlAlcance(p.pagina, p.tamano) &&
-                 LecturaAparteValida())
-                 consulta = PaginaConTope(ArmarPedido(orderBy_), lista);
+             // In the key's own order the offset query walks the key's index up to the page: within the window's
+             // reach a thread and a connection of their own cost more than the walk, and the count to come with the
+             // page is taken here too. Either is given up for the read behind past a short budget (a find that makes
+             // the walk go far).
+             if (consulta.isEmpty() && !cancelarCarga_ && !enPartes && AlAlcanceDeLaVentana(p) && LecturaAparteValida()) {
+                 if (diferida && ContarEnLaVentana(ArmarPedido(orderBy_), cuenta))
+                     diferida = false;
+                 if (!diferida)
+                     consulta = PaginaConTope(ArmarPedido(orderBy_), lista);
+             }
              // Anything else comes by its offset query, its rows read behind with the count it waits for.
              if (consulta.isEmpty() && !cancelarCarga_)
                  consulta = PaginaAparte(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr);
@@ -440,12 +499,12 @@ bool QvDbGrid::CargarGridInterno() {
         return false;
     if (!EsMotor(Motor::Sqlite) && sql_.contains(QStringLiteral("exec "), Qt::CaseInsensitive))
         consulta = sql_;   // a stored procedure is shown whole
-    Avanzar(50);
-    if (Cancelado())
-        return false;
+    return true;
+}
 
-    // A page query that fails shows its error and an empty page: never the whole SELECT unpaged.
-    Recordset rs;
+// A page query that fails shows its error and an empty page: never the whole SELECT unpaged.
+bool QvDbGrid::AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes,
+                           bool variasLecturas) {
     bool abierto = false;
     EjecutarPasos({{[&] {
                       gDatos().ObtenerRecordset(consulta, rs, 0, 1);
@@ -461,52 +520,68 @@ bool QvDbGrid::CargarGridInterno() {
                   }}},
                   gUtil().Servicio());
     gDatos().Errores().Clear();
-    Avanzar(60);
-    filasPagina_ = abierto ? static_cast<int>(rs.RecordCount()) : -1;
+    return abierto;
+}
 
-    if (!abierto) {
-        QStringList nombres;
-        for (const QString& item : ItemsDeLista(lista))
-            nombres << NombreDeItem(item);
-        MostrarGrillaVacia(nombres);
-    } else if (rs.RecordCount() == 0) {
-        filtro_.clear();
-        cantRegistros_ = 0;
-        contado_ = false;
-        QStringList nombres;
-        for (const auto& c : rs.Campos())
-            nombres << c.Nombre;
-        MostrarGrillaVacia(nombres);
-    } else {
-        const auto llenar = [&] {
-            QStringList nombres;
-            for (const auto& c : rs.Campos())
-                nombres << c.Nombre;
-            std::vector<QStringList> filas;
-            filas.reserve(static_cast<size_t>(rs.RecordCount()));
-            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-                QStringList fila;
-                fila.reserve(rs.FieldCount());
-                for (int i = 0; i < rs.FieldCount(); ++i)
-                    fila << rs.Texto(i);
-                filas.push_back(std::move(fila));
-            }
-            nombresColumnas_ = nombres;
-            MsFlexGrid1->Cols(static_cast<int>(nombres.size()) + 1);
-            MsFlexGrid1->CargarDatos(nombres, std::move(filas));
-        };
-        EjecutarPasos({{llenar}}, PasarDeLargo);
+QvDbGrid::Vacia QvDbGrid::PaginaVacia() {
+    // Page 1 empty: the view held no row when it was read, whatever count was known or pending.
+    qint64 filas = 0;
+    const Sello antes = SelloAhora();
+    if (paginaActual_ > 1 && !RecontarVista(filas))
+        return Vacia::Mostrar;   // the count failed (its error shown): the empty page stands
+    if (filas == 0 && !vb::Trim(filtro_).isEmpty())
+        return Vacia::SinBusqueda;
+    FijarCuenta(filas);
+    selloCuenta_ = antes;
+    if (paginaActual_ > ultimaPagina_) {
+        paginaActual_ = ultimaPagina_;
+        MostrarPagina();
     }
-    gDatos().CerrarRecordset(rs);
-    Avanzar(70);
-    if (!anchoColFijo_)
-        EjecutarPasos({{[&] { AjustarColumnas(); }}}, PasarDeLargo);
-    Avanzar(80);
-    EjecutarPasos({{[&] { ActualizarControles(); }}}, PasarDeLargo);
-    Avanzar(90);
-    EjecutarPasos({{[&] { AsignarOrdinal(); }}}, PasarDeLargo);
-    Avanzar(100);
-    return true;
+    return filas == 0 ? Vacia::Mostrar : Vacia::Recargar;
+}
+
+bool QvDbGrid::RecontarVista(qint64& filas) {
+    const PedidoPagina p = ArmarPedido(orderBy_);
+    if (PaginaPorClaves()) {
+        if (const auto* claves = LeerClaves(p, true)) {
+            filas = static_cast<qint64>(claves->size());
+            return true;
+        }
+        if (cancelarCarga_)
+            return false;
+    }
+    return ContarEntera(p, filas);
+}
+
+void QvDbGrid::DescartarBusqueda() {
+    filtro_.clear();
+    busquedaDescartada_ = true;
+}
+
+void QvDbGrid::LlenarPagina(Recordset& rs) {
+    QStringList nombres;
+    for (const auto& c : rs.Campos())
+        nombres << c.Nombre;
+    if (rs.RecordCount() == 0) {
+        // The view holds no row (PaginaVacia took its count): the field names over one empty row.
+        MostrarGrillaVacia(nombres);
+        return;
+    }
+    const auto llenar = [&] {
+        std::vector<QStringList> filas;
+        filas.reserve(static_cast<size_t>(rs.RecordCount()));
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            QStringList fila;
+            fila.reserve(rs.FieldCount());
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                fila << rs.Texto(i);
+            filas.push_back(std::move(fila));
+        }
+        nombresColumnas_ = nombres;
+        MsFlexGrid1->Cols(static_cast<int>(nombres.size()) + 1);
+        MsFlexGrid1->CargarDatos(nombres, std::move(filas));
+    };
+    EjecutarPasos({{llenar}}, PasarDeLargo);
 }
 
 // The header with the field names and one empty row.

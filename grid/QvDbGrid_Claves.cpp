@@ -170,15 +170,19 @@ private:
     bool abierta_ = false;
 };
 
-// Row ids added to a list written into SQL, comma separated.
-template <typename Filas>
-void SumarFilas(QString& lista, const Filas& filas) {
-    lista.reserve(lista.size() + static_cast<qsizetype>(filas.size()) * 8);
-    for (const qint64 f : filas) {
-        if (!lista.isEmpty())
-            lista += QLatin1Char(',');
-        lista += QString::number(f);
+// A statement of the program's SQL whose one parameter takes the row ids `filas` (FilasDeLista); null when it cannot
+// be prepared or has any other parameter.
+sqlite3_stmt* ConLista(sqlite3* db, const QString& sql, const std::vector<qint64>& filas) {
+    const QByteArray texto = gDatos().PrepararSql(sql).toUtf8();
+    const QByteArray lista = ListaJson(filas.data(), static_cast<qsizetype>(filas.size()));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_bind_parameter_count(st) != 1 ||
+        sqlite3_bind_text(st, 1, lista.constData(), static_cast<int>(lista.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
     }
+    return st;
 }
 
 // CPU time of the calling thread, in nanoseconds.
@@ -316,6 +320,8 @@ bool QvDbGrid::PaginaPorClaves() const {
 void QvDbGrid::OlvidarClaves() {
     claves_ = {};
     aparte_ = {};
+    cuentaRegistro_ = {};
+    DescartarCuenta();
     DescartarLectura();
 }
 
@@ -521,10 +527,10 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
-    const QString deLaVista = p.tabla + (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                              QStringLiteral("rowid IN (");
-    nueva.ordenEntre = {QStringLiteral("SELECT rowid FROM ") + deLaVista, QStringLiteral(") ") + p.orden};
-    nueva.cuantasEntre = {QStringLiteral("SELECT count(*) FROM ") + deLaVista, QStringLiteral(")")};
+    const QString deLaVista = p.tabla + QStringLiteral(" NOT INDEXED") +
+                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) + FilasDeLista();
+    nueva.ordenEntre = QStringLiteral("SELECT rowid FROM ") + deLaVista + QLatin1Char(' ') + p.orden;
+    nueva.cuantasEntre = QStringLiteral("SELECT count(*) FROM ") + deLaVista;
     // The same rows in another order at hand: taken in this one (the statement is not needed for it).
     if (version >= 0 && !nueva.filas.isEmpty() && aparte_.filas == nueva.filas) {
         sqlite3_finalize(st);
@@ -616,7 +622,9 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
     std::vector<qint64> filas;
     if (ultimo > claves_.secuencia) {
-        const QByteArray sql = "SELECT Fila, Tabla = ?3 FROM \"" + esquema +
+        // The log's own collation ignores case: the bytes first (the name as the triggers write it), the collation
+        // only when they differ (an OR would run both).
+        const QByteArray sql = "SELECT Fila, CASE WHEN Tabla = ?3 COLLATE BINARY THEN 1 ELSE Tabla = ?3 END FROM \"" + esquema +
                                "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2";
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
@@ -627,23 +635,23 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
         sqlite3_bind_text(st, 3, claves_.tabla.constData(), static_cast<int>(claves_.tabla.size()), SQLITE_TRANSIENT);
         // Every entry after the point is read: a row written again and again counts once, and more rows than
         // can be placed read the list again (the count follows them still).
-        std::set<qint64> vistas;
         qint64 entradas = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             ++entradas;
             if (sqlite3_column_int(st, 1))
-                vistas.insert(sqlite3_column_int64(st, 0));
+                filas.push_back(sqlite3_column_int64(st, 0));
         }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE || entradas != ultimo - claves_.secuencia)
             return false;
-        if (vistas.size() > maximoColocadas_) {
+        std::sort(filas.begin(), filas.end());
+        filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+        if (filas.size() > maximoColocadas_) {
             if (confirmadas)
-                CuentaPorRegistro(vistas, sello);
+                AnotarCuentaPorRegistro(std::move(filas), sello);
             return false;
         }
-        filas.assign(vistas.begin(), vistas.end());
     }
     // This connection's own writes, committed or not, are in the log as well (it reads its own).
     if (!ColocarFilas(std::move(filas)))
@@ -657,13 +665,12 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     return true;
 }
 
-void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sello) {
-    sqlite3* db = gDatos().ManejadorSqlite();
-    // Only a count known for the list's rows as they were is followed (not one pending, nor one taken since).
-    if (!db || filas.empty() || claves_.cuantasEntre.first.isEmpty() || cuentaPendiente_ || selloCuenta_.version < 0)
+void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello) {
+    cuentaRegistro_ = {};
+    if (filas.empty() || claves_.cuantasEntre.isEmpty())
         return;
     // Those the list held: a bit per row id over the rows written (row ids far apart: looked up).
-    const qint64 menor = *filas.begin(), mayor = *filas.rbegin();
+    const qint64 menor = filas.front(), mayor = filas.back();
     qint64 tenia = 0;
     // The span as unsigned: row ids may be negative, and two far apart overflow a signed difference.
     if (static_cast<quint64>(mayor) - static_cast<quint64>(menor) < (quint64{1} << 26)) {
@@ -674,22 +681,26 @@ void QvDbGrid::CuentaPorRegistro(const std::set<qint64>& filas, const Sello& sel
             tenia += k >= menor && k <= mayor && escrita[static_cast<size_t>(k - menor)];
     } else {
         for (const qint64 k : claves_.claves)
-            tenia += filas.count(k) > 0;
+            tenia += std::binary_search(filas.begin(), filas.end(), k);
     }
-    QString lista;
-    SumarFilas(lista, filas);
-    const QByteArray texto = gDatos().PrepararSql(claves_.cuantasEntre.first + lista + claves_.cuantasEntre.second).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    qint64 tiene = -1;
-    if (sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
-        sqlite3_step(st) == SQLITE_ROW)
-        tiene = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    if (tiene < 0)
-        return;
-    SeguirCuenta(static_cast<qint64>(claves_.claves.size()) - tenia + tiene);
-    selloCuenta_ = sello;
-    ++cuentasPorRegistro_;
+    cuentaRegistro_.vista = claves_.filas;
+    cuentaRegistro_.consulta = claves_.cuantasEntre;
+    cuentaRegistro_.lista = ListaJson(filas.data(), static_cast<qsizetype>(filas.size()));
+    cuentaRegistro_.sinEscribir = static_cast<qint64>(claves_.claves.size()) - tenia;
+    cuentaRegistro_.escritas = static_cast<qint64>(filas.size());
+    cuentaRegistro_.sello = sello;
+}
+
+const QvDbGrid::CuentaRegistro* QvDbGrid::CuentaRegistroPara(const PedidoPagina& p) const {
+    if (cuentaRegistro_.consulta.isEmpty() || cuentaRegistro_.vista != p.tabla + ArmarWhere(p.condicion, p.filtro) ||
+        !MismoSello(cuentaRegistro_.sello, SelloAhora()))
+        return nullptr;
+    // Without a find COUNT(*) goes through an index of the condition: a row looked up costs about as much as
+    // filasPorBusqueda_ counted there.
+    if (vb::Trim(p.filtro).isEmpty() &&
+        cuentaRegistro_.escritas * filasPorBusqueda_ > cuentaRegistro_.sinEscribir + cuentaRegistro_.escritas)
+        return nullptr;
+    return &cuentaRegistro_;
 }
 
 bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
@@ -708,13 +719,9 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
     // The written rows the view holds now, in its order: one query.
     std::vector<qint64> enVista;
     {
-        QString lista;
-        SumarFilas(lista, filas);
-        const QByteArray texto = gDatos().PrepararSql(claves_.ordenEntre.first + lista + claves_.ordenEntre.second).toUtf8();
-        sqlite3_stmt* st = nullptr;
+        sqlite3_stmt* st = claves_.ordenEntre.isEmpty() ? nullptr : ConLista(db, claves_.ordenEntre, filas);
         int rc = SQLITE_ERROR;
-        if (!claves_.ordenEntre.first.isEmpty() &&
-            sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st) {
+        if (st) {
             while ((rc = sqlite3_step(st)) == SQLITE_ROW)
                 enVista.push_back(sqlite3_column_int64(st, 0));
         }
@@ -857,13 +864,18 @@ void QvDbGrid::SeguirCuentaSinLista(const PedidoPagina& p, const Sello& antes) {
 
 bool QvDbGrid::ContarEntera(const PedidoPagina& p, qint64& filas) {
     filas = 0;
+    // The count noted from the change log, when it still answers: the rows written looked up, not the view's all.
+    const CuentaRegistro* r = CuentaRegistroPara(p);
+    const QString consulta = r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro);
+    const qint64 mas = r ? r->sinEscribir : 0;
+    cuentasPorRegistro_ += r ? 1 : 0;
     // Behind the window when a connection of its own sees the same rows; a count that fails there is taken
     // again here, where its error is shown.
     if (LecturaAparteValida()) {
         std::vector<std::vector<qint64>> v;
         const int cancelaciones = cancelacionesDetras_;
-        if (LeerAparte({ConsultaCuenta(p.tabla, p.condicion, p.filtro)}, v) && v[0].size() == 1) {
-            filas = v[0][0];
+        if (LeerAparte({consulta}, v, -1, nullptr, r ? r->lista : QByteArray()) && v[0].size() == 1) {
+            filas = v[0][0] + mas;
             return true;
         }
         if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
@@ -871,9 +883,12 @@ bool QvDbGrid::ContarEntera(const PedidoPagina& p, qint64& filas) {
     }
     Recordset rs;
     return EjecutarPasos({{[&] {
-                              gDatos().ObtenerRecordset(ConsultaCuenta(p.tabla, p.condicion, p.filtro), rs, 0, 1);
+                              if (r)
+                                  gDatos().ObtenerRecordset(consulta, {QString::fromUtf8(r->lista)}, rs, 0, 1);
+                              else
+                                  gDatos().ObtenerRecordset(consulta, rs, 0, 1);
                               if (rs.HayFila())
-                                  filas = rs.Valor(0).toLongLong();
+                                  filas = rs.Valor(0).toLongLong() + mas;
                           }},
                           {[&] { gDatos().CerrarRecordset(rs); }}},
                          gUtil().Servicio());
@@ -902,12 +917,14 @@ QvDbGrid::Cuenta QvDbGrid::ContarConTope(const PedidoPagina& p, qint64& filas) {
     return rc == SQLITE_INTERRUPT ? Cuenta::Costosa : Cuenta::Fallida;
 }
 
-int QvDbGrid::LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs) {
+int QvDbGrid::LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs, const QByteArray& lista) {
     valores.clear();
     sqlite3* db = gDatos().ManejadorSqlite();
     const QByteArray texto = gDatos().PrepararSql(consulta).toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (!db || sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st) {
+    if (!db || sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK || !st ||
+        (sqlite3_bind_parameter_count(st) > 0 &&
+         sqlite3_bind_text(st, 1, lista.constData(), static_cast<int>(lista.size()), SQLITE_STATIC) != SQLITE_OK)) {
         sqlite3_finalize(st);
         return SQLITE_ERROR;
     }
@@ -921,10 +938,29 @@ int QvDbGrid::LeerConTope(const QString& consulta, std::vector<qint64>& valores,
     return rc;
 }
 
+bool QvDbGrid::AlAlcanceDeLaVentana(const PedidoPagina& p) const {
+    return p.pagina >= 1 && p.tamano >= 1 && (p.pagina - 1) * p.tamano < alcanceVentana_;
+}
+
+bool QvDbGrid::ContarEnLaVentana(const PedidoPagina& p, const Sello& antes) {
+    const CuentaRegistro* r = CuentaRegistroPara(p);
+    std::vector<qint64> v;
+    if (LeerConTope(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro), v, 2 * topePaginaNs_,
+                    r ? r->lista : QByteArray()) != SQLITE_DONE ||
+        v.size() != 1)
+        return false;
+    cuentasPorRegistro_ += r ? 1 : 0;
+    SeguirCuenta(v[0] + (r ? r->sinEscribir : 0));
+    selloCuenta_ = antes;
+    return true;
+}
+
 QString QvDbGrid::PaginaConTope(const PedidoPagina& p, const QString& lista) {
     const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
+    // A walk of the key's index costs about its rows: the budget grows with them.
+    const qint64 tope = topePaginaNs_ + desde * 100;
     std::vector<qint64> v;
-    if (LeerConTope(ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde), v, topePaginaNs_) !=
+    if (LeerConTope(ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde), v, tope) !=
             SQLITE_DONE ||
         v.empty())
         return {};
@@ -933,6 +969,7 @@ QString QvDbGrid::PaginaConTope(const PedidoPagina& p, const QString& lista) {
 
 void QvDbGrid::FijarCuenta(qint64 filas) {
     cuentaPendiente_ = false;
+    DescartarCuenta();
     if (esperaCuenta_)
         esperaCuenta_->stop();
     cantRegistros_ = filas;
@@ -943,11 +980,76 @@ void QvDbGrid::FijarCuenta(qint64 filas) {
     MostrarPagina();
 }
 
+void QvDbGrid::LanzarCuenta(const PedidoPagina& p) {
+    DescartarCuenta();
+    sqlite3* db = gDatos().ManejadorSqlite();
+    const char* nombre = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!db || !nombre || !*nombre || !LecturaAparteValida())
+        return;
+    auto l = std::make_shared<LecturaClaves>();
+    const Sello sello = SelloAhora();
+    l->lista.consulta = ConsultaCuenta(p.tabla, p.condicion, p.filtro);
+    l->lista.conexion = db;
+    l->lista.archivo = QString::fromUtf8(nombre);
+    l->lista.version = sello.version;
+    l->lista.marca = sello.marca;
+    l->ruta = QByteArray(nombre);
+    l->texto = gDatos().PrepararSql(l->lista.consulta).toUtf8();
+    l->detras = false;   // what the label waits for: at the window's own priority
+    LecturaClaves* f = l.get();
+    l->hilo = std::thread([f] { f->Leer(); });
+    cuentaDetras_ = std::move(l);
+}
+
+void QvDbGrid::DescartarCuenta() {
+    if (cuentaDetras_) {
+        cuentaDetras_->Cancelar();
+        dejadas_.push_back(std::move(cuentaDetras_));
+        cuentaDetras_.reset();
+    }
+}
+
+bool QvDbGrid::TomarCuenta(const PedidoPagina& p, bool esperar) {
+    const std::shared_ptr<LecturaClaves> l = cuentaDetras_;
+    if (!l)
+        return false;
+    if (l->lista.consulta != ConsultaCuenta(p.tabla, p.condicion, p.filtro)) {
+        DescartarCuenta();   // of another view
+        return false;
+    }
+    if (!l->terminada.load(std::memory_order_acquire)) {
+        if (!esperar)
+            return false;
+        if (!HacerDetras([l] { l->EsperarFin(); }, [l] { l->Cancelar(); })) {
+            if (cuentaDetras_ == l)
+                DescartarCuenta();   // cancelled by the clerk
+            return false;
+        }
+        if (cuentaDetras_ != l)
+            return false;   // let go meanwhile
+    }
+    cuentaDetras_.reset();
+    // Read by the file's name: of use only while it still leads to the program's file.
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!l->bien || l->lista.claves.size() != 1 || l->lista.conexion != db || FuncionesSqlite::ArchivoMovido(db))
+        return false;
+    FijarCuenta(l->lista.claves[0]);
+    // Of the moment it was asked for at the latest: anything written since is followed before the next move.
+    selloCuenta_ = {l->lista.version, l->lista.marca};
+    return true;
+}
+
 bool QvDbGrid::CompletarCuenta(bool esperar) {
     if (!cuentaPendiente_)
         return true;
     const PedidoPagina p = ArmarPedido(orderBy_);
     const Sello sello = SelloAhora();
+    // The count read behind on its own, waited for rather than the list when the move needs it now.
+    const int cancelaciones = cancelacionesDetras_;
+    if (TomarCuenta(p, esperar))
+        return true;
+    if (cancelacionesDetras_ != cancelaciones)
+        return false;
     if (PaginaPorClaves()) {
         const LecturaClaves* antes = lectura_.get();
         const int cancelaciones = cancelacionesDetras_;
@@ -1027,7 +1129,7 @@ int QvDbGrid::UltimaPagina() const {
 void QvDbGrid::VigilarCuentaPendiente() {
     if (!esperaCuenta_) {
         esperaCuenta_ = new QTimer(this);
-        esperaCuenta_->setInterval(25);
+        esperaCuenta_->setInterval(10);
         QObject::connect(esperaCuenta_, &QTimer::timeout, this, [this] {
             if (!cuentaPendiente_)
                 esperaCuenta_->stop();
@@ -1109,22 +1211,21 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
     std::vector<std::vector<qint64>> filas;
     if (!LeerAparte(partes, filas))
         return {};
-    QString candidatas;
+    std::vector<qint64> candidatas;
     for (const std::vector<qint64>& parte : filas)
-        SumarFilas(candidatas, parte);
-    if (candidatas.isEmpty())
+        candidatas.insert(candidatas.end(), parte.begin(), parte.end());
+    if (candidatas.empty())
         return {};
     // The page among them, in the view's order, on the data as they are now.
-    const QByteArray final = gDatos()
-                                 .PrepararSql(QStringLiteral("SELECT rowid FROM ") + p.tabla +
-                                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                                              QStringLiteral("rowid IN (") + candidatas + QStringLiteral(") ") + p.orden +
-                                              QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano))
-                                 .toUtf8();
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* st = ConLista(db,
+                                QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
+                                    (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
+                                    FilasDeLista() + QLatin1Char(' ') + p.orden +
+                                    QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano),
+                                candidatas);
     std::vector<qint64> pagina;
     int rc = SQLITE_ERROR;
-    if (sqlite3_prepare_v2(db, final.constData(), static_cast<int>(final.size()), &st, nullptr) == SQLITE_OK && st) {
+    if (st) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             pagina.push_back(sqlite3_column_int64(st, 0));
     }

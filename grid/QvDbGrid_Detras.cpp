@@ -230,10 +230,15 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
         std::vector<QString> consultas{ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde)};
+        // The count beside the page: the one noted from the change log when it still answers (the page's statement
+        // has no parameter for its rows), else COUNT(*).
+        const CuentaRegistro* r = cuentaDiferida ? CuentaRegistroPara(p) : nullptr;
         if (cuentaDiferida)
-            consultas.push_back(ConsultaCuenta(p.tabla, p.condicion, p.filtro));
+            consultas.push_back(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro));
+        const qint64 mas = r ? r->sinEscribir : 0;
+        cuentasPorRegistro_ += r ? 1 : 0;
         std::vector<std::vector<qint64>> v;
-        if (!LeerAparte(consultas, v)) {
+        if (!LeerAparte(consultas, v, -1, nullptr, r ? r->lista : QByteArray())) {
             if (cuentaDiferida && !cancelarCarga_)
                 SeguirCuentaSinLista(p, *cuentaDiferida);
             return {};
@@ -242,7 +247,7 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
             const Sello sello = *cuentaDiferida;
             cuentaDiferida = nullptr;
             if (v[1].size() == 1) {
-                SeguirCuenta(v[1][0]);
+                SeguirCuenta(v[1][0] + mas);
                 selloCuenta_ = sello;
             }
             // A page beyond the new last one became the last: that one is read.
@@ -259,11 +264,24 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
 }
 
 bool QvDbGrid::PocasFilas(qint64 filas, const QString& tabla) const {
+    const auto partes = static_cast<quint64>(std::max<qint64>(1, partesDeLaTabla_));
     qint64 minimo = 0, maximo = -1;
-    // The span of the row ids in unsigned arithmetic: row ids far apart (one negative) would overflow it.
-    return filas >= 0 && ExtremosDeFilas(tabla, minimo, maximo) &&
-           static_cast<quint64>(filas) <= (static_cast<quint64>(maximo) - static_cast<quint64>(minimo)) /
-                                               static_cast<quint64>(std::max<qint64>(1, partesDeLaTabla_));
+    // The span of the row ids (in unsigned arithmetic: row ids far apart, one negative, would overflow it) is at
+    // least the table's rows: rows that are many beside it are many beside the table, known from its two ends.
+    if (filas < 0 || !ExtremosDeFilas(tabla, minimo, maximo) ||
+        static_cast<quint64>(filas) > (static_cast<quint64>(maximo) - static_cast<quint64>(minimo)) / partes)
+        return false;
+    // One row id far from the others makes the span say nothing: the table's rows are counted (SQLite counts the
+    // pages of its smallest index, not its rows).
+    sqlite3* db = gDatos().ManejadorSqlite();
+    const QByteArray texto = gDatos().PrepararSql(QStringLiteral("SELECT count(*) FROM ") + tabla).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    qint64 total = -1;
+    if (db && sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
+        sqlite3_step(st) == SQLITE_ROW)
+        total = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return total >= 0 && static_cast<quint64>(filas) <= static_cast<quint64>(total) / partes;
 }
 
 bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 version, bool& cancelada) {
@@ -280,19 +298,12 @@ bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 versi
     std::swap(claves_, aparte_);
     if (!alDia)
         return false;
-    QByteArray filas = "[";
-    filas.reserve(static_cast<qsizetype>(aparte_.claves.size()) * 8 + 2);
-    for (const qint64 k : aparte_.claves) {
-        if (filas.size() > 1)
-            filas += ',';
-        filas += QByteArray::number(k);
-    }
-    filas += ']';
+    const QByteArray filas = ListaJson(aparte_.claves.data(), static_cast<qsizetype>(aparte_.claves.size()));
     // NOT INDEXED: the rows by their row ids, never the table through an index of the condition.
     const QString where = ArmarWhere(p.condicion, p.filtro);
     const QString consulta = QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                             QStringLiteral("rowid IN (SELECT value FROM json_each(?)) ") + p.orden;
+                             FilasDeLista() + QLatin1Char(' ') + p.orden;
     const int cancelaciones = cancelacionesDetras_;
     std::vector<std::vector<qint64>> v;
     if (!LeerAparte({consulta}, v, -1, nullptr, filas)) {
@@ -309,6 +320,12 @@ bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 versi
     nueva.enTransaccion = false;
     nueva.claves = std::move(v[0]);
     claves_ = std::move(nueva);
+    // What was written during the read is followed now, before a count or a page is taken from it: rows added then
+    // are not in it yet, and its size would be a count of no moment.
+    if (!ListaAlDia(db, VersionDeDatos())) {
+        claves_ = {};
+        return false;
+    }
     ++listasReordenadas_;
     return true;
 }

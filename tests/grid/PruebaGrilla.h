@@ -67,6 +67,10 @@ struct QvDbGridAccesoPruebas {
     static void EsperarLectura(QvDbGrid& g) { g.EsperarLectura(); }
     static bool LecturaEnCurso(QvDbGrid& g) { return g.lectura_ != nullptr; }
     static void Alcance(QvDbGrid& g, qint64 filas) { g.alcance_ = filas; }
+    // The rows the window's own thread walks for a page in the key's order (past them it is read behind).
+    static void AlcanceVentana(QvDbGrid& g, qint64 filas) { g.alcanceVentana_ = filas; }
+    // The CPU time a page (and its count) may take on the window's thread before it is read behind.
+    static void TopePagina(QvDbGrid& g, qint64 ns) { g.topePaginaNs_ = ns; }
     static void PruebaLectura(QvDbGrid& g, std::function<void()> f) { g.pruebaLectura_ = std::move(f); }
     // A step run on its thread with its statement prepared, before its first step (before its snapshot).
     static void PruebaInicio(QvDbGrid& g, std::function<void()> f) { g.pruebaInicio_ = std::move(f); }
@@ -80,6 +84,8 @@ struct QvDbGridAccesoPruebas {
     static int CuentasPorRegistro(QvDbGrid& g) { return g.cuentasPorRegistro_; }
     // The rows written the list places one by one at most (past them it is read again).
     static void MaximoColocadas(QvDbGrid& g, size_t filas) { g.maximoColocadas_ = filas; }
+    // The rows COUNT(*) counts for the cost of one looked up: 0, the count by the change log whenever it answers.
+    static void FilasPorBusqueda(QvDbGrid& g, qint64 filas) { g.filasPorBusqueda_ = filas; }
     // The reads no longer wanted: how many there are, how many have not ended, and the rows the ended read.
     static size_t Dejadas(QvDbGrid& g) { return g.dejadas_.size(); }
     static size_t DejadasEnCurso(QvDbGrid& g) { return g.DejadasEnCurso(); }
@@ -91,6 +97,8 @@ struct QvDbGridAccesoPruebas {
     // The CPU time a count may take before it is left to the list read behind, and whether it was.
     static void TopeCuenta(QvDbGrid& g, qint64 ns) { g.topeCuentaNs_ = ns; }
     static bool CuentaPendiente(QvDbGrid& g) { return g.cuentaPendiente_; }
+    // Whether a count given up on its budget goes on behind on its own (else the list read behind gives it).
+    static void ContarDetras(QvDbGrid& g, bool si) { g.contarDetras_ = si; }
     // The current page's query in its offset form, as the grid builds it without keys.
     static QString ConsultaPorDesplazamiento(QvDbGrid& g) {
         return QvDbGridSql::ConsultaPagina(g.ArmarPedido(g.orderBy_),

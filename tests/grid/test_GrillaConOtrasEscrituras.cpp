@@ -62,6 +62,10 @@ const QString kSelectEncuesta = QStringLiteral(
     "SELECT IdArticulo, DescripcionArticulo, Marca, Precio, Relvanta1, Relvanta2, Relvanta3, ID FROM V_MV_RELVANTA "
     "WHERE IdRelvanta = 7 ORDER BY ID");
 
+// What the clerk is told when a find is dropped because no row is left under it.
+const QString kSinCoincidencias =
+    QStringLiteral("Ningún registro coincide con la búsqueda: se muestran todos los registros.");
+
 const QStringList kPalabras = {QStringLiteral("ARBOL"), QStringLiteral("MESA"), QStringLiteral("SILLA"),
                                QStringLiteral("LAMPARA"), QStringLiteral("CAMA")};
 const QStringList kColores = {QStringLiteral("ROJO"), QStringLiteral("VERDE"), QStringLiteral("AZUL"),
@@ -459,9 +463,24 @@ protected:
         gDatos().Ejecutar(QStringLiteral("INSERT INTO V_MV_RELVANTA (IdArticulo, Marca, IdRelvanta) VALUES ('T1', 'M0', 7)"));
         if (!vivas_.empty())
             gDatos().Ejecutar(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = %1").arg(Elegir(vivas_)));
+        // Inside the transaction the find may match nothing: the grid then drops it, and says so.
+        qint64 dentro = -1;
+        if (!vista_.busquedas.isEmpty()) {
+            Recordset rs;
+            gDatos().ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE ") + vista_.Donde(), rs);
+            dentro = rs.Valor(0).toLongLong();
+            gDatos().CerrarRecordset(rs);
+        }
         G().CargarGrid();
         gDatos().DeshacerTransaccion();
-        return std::to_string(cuantas) + " rows moved by the grid's connection, a page loaded, undone";
+        std::string r = std::to_string(cuantas) + " rows moved by the grid's connection, a page loaded, undone";
+        if (dentro == 0 && Acceso::Filtro(G()).trimmed().isEmpty() && ServicioMensajes::Mostrados().size() == 1 &&
+            ServicioMensajes::Mostrados()[0].texto == kSinCoincidencias) {
+            ServicioMensajes::LimpiarMostrados();
+            vista_.busquedas.clear();
+            r += " (the find, matching nothing in it, dropped and told)";
+        }
+        return r;
     }
 
     // ---- what the clerk sees against the reference ----
@@ -497,10 +516,16 @@ protected:
     // The grid after an action, against `v` now. `esperada`: the page the action must show (clamped to the
     // pages there are); `libre`: the action may also load nothing (a Next or Last with no page beyond).
     // Each difference found, the rows first.
-    std::vector<Desacuerdo> Comparar(const Vista& v, int esperada, bool libre, bool cargada) {
+    std::vector<Desacuerdo> Comparar(Vista v, int esperada, bool libre, bool cargada) {
         std::vector<Desacuerdo> r;
-        for (const auto& m : ServicioMensajes::Mostrados())
-            r.push_back({"message", "a message was shown: " + m.texto.toStdString()});
+        // A find whose rows are all gone is dropped, the clerk told once; the grid then shows the rows without it.
+        const auto& mostrados = ServicioMensajes::Mostrados();
+        const bool descartada = !v.busquedas.isEmpty() && Acceso::Filtro(G()).trimmed().isEmpty() && Cuenta(v) == 0;
+        if (descartada && mostrados.size() == 1 && mostrados[0].texto == kSinCoincidencias)
+            v.busquedas.clear();
+        else
+            for (const auto& m : mostrados)
+                r.push_back({"message", "a message was shown: " + m.texto.toStdString()});
         ServicioMensajes::LimpiarMostrados();
         const qint64 filas = Cuenta(v);
         const int paginas = Paginas(filas);
@@ -806,6 +831,29 @@ protected:
         return {};
     }
 
+    // The click's differences `d`, unless the page shown is the one the click makes with the count of either moment
+    // it may have read (`previas`: the pages before another connection's commit during its read; the page and the
+    // count are those of the rows now): the page asked for beyond the last then, or Next and Last with the rows
+    // added by the commit counted before the move.
+    std::vector<Desacuerdo> ConEscriturasDurante(std::vector<Desacuerdo> d, const Hecha& h, int antes, int previas) {
+        for (const Desacuerdo& x : d)
+            if (x.tipo == "message" || x.tipo == "error")
+                return d;
+        const bool mueve = h.accion == Accion::Siguiente || h.accion == Accion::Ultima;
+        // Rows deleted before the move's count was read leave the clerk on the last page: nothing to load, as when
+        // they were deleted before the click.
+        const bool libre = h.libre || (mueve && antes >= Paginas(Cuenta(vista_)));
+        std::vector<int> paginas{std::min(h.esperada, previas)};
+        if (h.accion == Accion::Siguiente)
+            paginas.push_back(antes + 1);
+        else if (h.accion == Accion::Ultima)
+            paginas.push_back(1 << 20);
+        for (const int p : paginas)
+            if (Comparar(vista_, p, libre, cargas_ > 0).empty())
+                return {};
+        return d;
+    }
+
     // The list, when one is read behind from now on, held on its thread for 100 ms at most, until let go.
     std::shared_ptr<std::atomic<bool>> RetenerLista() {
         auto suelta = std::make_shared<std::atomic<bool>>(false);
@@ -832,7 +880,7 @@ public:
 protected:
     struct Cuentas {
         int lotes = 0, desacuerdos = 0;
-        int vaciados = 0, lejanas = 0, segundas = 0, retenidas = 0;   // what the batches did, told in the summary
+        int vaciados = 0, lejanas = 0, segundas = 0, retenidas = 0, durante = 0;   // what the batches did, told in the summary
         int lejosDeVaciados = 0;   // batches that disagree with no emptying in them nor in the batch before
         std::map<std::string, int> porTipo;
         std::vector<std::string> detalles;
@@ -898,6 +946,10 @@ protected:
                 // Refresh); or the list held being read behind over this action and one more.
                 const int segunda = Probable(10) ? Azar(4) : -1;
                 const bool retenida = Probable(6);
+                // Or another connection's operations committed while the action reads behind (on the thread of its
+                // first read): rows deleted under the page asked for, a find emptied, more than the list follows.
+                static const int kDurante[] = {1, 3, 40, 600};
+                const int durante = segunda < 0 && Probable(12) ? kDurante[Azar(4)] : 0;
                 c.vaciados += (vaciarJunto ? 1 : 0) + mantenimiento;
                 parte = CpuHiloNs();
                 try {
@@ -952,6 +1004,9 @@ protected:
                 cargas_ = 0;
                 std::optional<ClicDurante> clic;
                 std::shared_ptr<std::atomic<bool>> suelta;
+                const auto pendientes = std::make_shared<std::atomic<bool>>(durante > 0);
+                const auto previas = std::make_shared<std::atomic<int>>(0);   // the pages just before those writes
+                const int paginaAntes = G().PaginaActual();
                 try {
                     nsEscribir += CpuHiloNs() - parte;
                     parte = CpuHiloNs();
@@ -959,7 +1014,18 @@ protected:
                         clic.emplace(G(), [this, segunda] { SegundoClic(segunda); });
                     if (retenida)
                         suelta = RetenerLista();
+                    if (durante > 0)
+                        Acceso::PruebaDetras(G(), [this, durante, pendientes, previas] {
+                            if (!pendientes->exchange(false))
+                                return;
+                            previas->store(Paginas(Cuenta(vista_)));
+                            escritor_->Ejecutar(QStringLiteral("BEGIN"));
+                            for (int i = 0; i < durante; ++i)
+                                Operacion();
+                            escritor_->Ejecutar(QStringLiteral("COMMIT"));
+                        });
                     h = lejana >= 0 ? Actuar(lejanas[lejana], lejana == 2 ? 1 : 0) : Actuar();
+                    Acceso::PruebaDetras(G(), {});
                     const bool conSegunda = clic && clic->Terminar();
                     nsActuar += CpuHiloNs() - parte;
                     parte = CpuHiloNs();
@@ -969,6 +1035,13 @@ protected:
                         h.texto += std::string(", a second click (") + kSegundas[segunda] + ") sent while it read behind";
                         if (!e.empty())
                             e = ConLaSegunda(std::move(e), h, segunda);
+                    }
+                    if (durante > 0 && !pendientes->load()) {
+                        ++c.durante;
+                        h.texto += ", " + std::to_string(durante) + " operations by another connection committed while it "
+                                   "read behind";
+                        if (!e.empty())
+                            e = ConEscriturasDurante(std::move(e), h, paginaAntes, previas->load());
                     }
                     d.insert(d.end(), e.begin(), e.end());
                     nsComparar += CpuHiloNs() - parte;
@@ -987,6 +1060,7 @@ protected:
                     gDatos().Errores().Clear();
                     d.push_back({"error", std::string("error ") + e.what()});
                 }
+                Acceso::PruebaDetras(G(), {});
                 if (clic)
                     clic->Terminar();
                 if (suelta)
@@ -1029,6 +1103,7 @@ protected:
                                       std::to_string(c.lejanas) + " batches from a far page, " +
                                       std::to_string(c.segundas) + " second clicks during a read behind, " +
                                       std::to_string(c.retenidas) + " with the list held behind, " +
+                                      std::to_string(c.durante) + " with writes committed during a read behind, " +
                                       std::to_string(reloj.elapsed() / 1000.0) + " s, " +
                                       std::to_string(CpuSegundos() - cpu) + " s of CPU";
             std::cout << "[ run      ] " << (conRegistro ? "with" : "without") << " the change log, " << linea << std::endl;
@@ -1332,6 +1407,98 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
                                  (junto ? "in their transaction" : "twice by maintenance") + ", " + l.nombre,
                              400, Simple, l.desdeQuince ? std::function<void()>(aLaPaginaQuince) : [this] { Asentar(); },
                              vaciadoDosVeces(junto), l.accion, l.pagina, l.paginas});
+    // The last page holds one row and the clerk is on the page before; another workstation has just changed 600
+    // prices elsewhere (more than the list places one by one: it is read again behind, the pages come by their
+    // offset query meanwhile). While the click's page is read behind, another workstation deletes that one row,
+    // or every row of the find: the page asked for is beyond the last, or the find matches nothing.
+    const auto mesas = [](int i) {
+        Fila f = Simple(i);
+        if (i % 17 != 0 || i >= 690)
+            f.descripcion = QStringLiteral("SILLA ROJO %1").arg(i);
+        return f;
+    };
+    // 600 prices of the rows out of the find, or of the first rows when there is none.
+    const auto seiscientos = [this] {
+        escritor_->Ejecutar(QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = coalesce(Precio, 0) + 1 WHERE ID IN (SELECT "
+                                           "ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7 AND (DescripcionArticulo NOT LIKE "
+                                           "'%MESA%' OR ?) ORDER BY ID LIMIT 600)"),
+                            {vista_.busquedas.isEmpty() ? 1 : 0});
+    };
+    const QString ultimaMesa = QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = (SELECT max(ID) FROM V_MV_RELVANTA "
+                                              "WHERE IdRelvanta = 7 AND DescripcionArticulo LIKE '%MESA%')");
+    const QString ultimaFila =
+        QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = (SELECT max(ID) FROM V_MV_RELVANTA WHERE IdRelvanta = 7)");
+    const QString todasLasMesas =
+        QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta = 7 AND DescripcionArticulo LIKE '%MESA%'");
+    // The click with `sql` committed by another connection once, on the thread of the first read behind it.
+    const auto borrandoDurante = [this](QString sql, std::function<Hecha()> clic) {
+        return [this, sql, clic] {
+            const auto una = std::make_shared<std::atomic<bool>>(true);
+            Acceso::PruebaDetras(G(), [this, sql, una] {
+                if (una->exchange(false))
+                    escritor_->Ejecutar(sql);
+            });
+            Hecha h = clic();
+            Acceso::PruebaDetras(G(), {});
+            if (una->load())
+                previas_.push_back(h.texto + ": no read behind ran during the click");
+            vivas_ = {};   // not needed after: the pages are checked against the file
+            // Deleted while the count is read, before the page: the clerk is on the last page already.
+            h.libre = true;
+            return h;
+        };
+    };
+    // Every page but the first is far in (its offset query read behind), as at 24,000 rows of a million.
+    const auto enLaPenultima = [this](int pagina, bool conBusqueda) {
+        return [this, pagina, conBusqueda] {
+            Acceso::Alcance(G(), kPorPagina);
+            Acceso::AlcanceVentana(G(), kPorPagina);
+            if (conBusqueda) {
+                vista_.busquedas = {QStringLiteral("MESA")};
+                BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("MESA"));
+            }
+            Asentar();
+            int p = pagina;
+            G().CargarPagina(p);
+        };
+    };
+    struct ClicAlFinal {
+        const char* nombre;
+        std::function<Hecha()> clic;
+    };
+    const ClicAlFinal alFinal[] = {
+        {"Next", [this] { return Siguiente(); }},
+        {"Last", [this] { return Ultima(); }},
+        {"the last page chosen in the selector",
+         [this] {
+             ComboBox* s = Acceso::Selector(G());
+             s->ListIndex(s->ListCount() - 1);
+             return Hecha{s->ListCount(), false, "the last page chosen"};
+         }},
+    };
+    for (const ClicAlFinal& a : alFinal) {
+        casos.push_back({std::string("a find of 41 rows on page 2 of 3, 600 prices changed elsewhere; ") + a.nombre +
+                             ", the last page's one row deleted while its page is read behind",
+                         700, mesas, enLaPenultima(2, true), seiscientos, borrandoDurante(ultimaMesa, a.clic), 2, 2});
+        casos.push_back({std::string("681 rows, on page 34 of 35, 600 prices changed; ") + a.nombre +
+                             ", the last page's one row deleted while its page is read behind",
+                         681, Simple, enLaPenultima(34, false), seiscientos, borrandoDurante(ultimaFila, a.clic), 34, 34});
+    }
+    // Every row of the find deleted during the click: the find is dropped, the clerk told, the rows without it shown.
+    casos.push_back({"a find of 41 rows on page 2 of 3, 600 prices changed elsewhere; Next, every row of the find "
+                     "deleted while its page is read behind",
+                     700, mesas, enLaPenultima(2, true), seiscientos,
+                     [this, f = borrandoDurante(todasLasMesas, [this] { return Siguiente(); })] {
+                         const Hecha h = f();
+                         const auto m = Mensajes();
+                         if (m != std::vector<QString>{kSinCoincidencias})
+                             previas_.push_back(h.texto + ": " + std::to_string(m.size()) + " messages, one telling the "
+                                                "find was dropped expected");
+                         ServicioMensajes::LimpiarMostrados();
+                         vista_.busquedas.clear();
+                         return h;
+                     },
+                     3, 33});
     int desacuerdos = 0;
     for (const bool conRegistro : {true, false}) {
         for (const Caso& c : casos) {

@@ -259,4 +259,42 @@ TEST_F(PaginasLejanas, CadaPaginaEsLaDeLaVista) {
     EXPECT_GE(conLista, 8);
 }
 
+// A new order takes the list kept apart (the same rows in another order) only when its rows are few beside the
+// table's rows, whatever their row ids: one row of another relvanta whose row id is 2^62 leaves the span of the row
+// ids no measure of how many there are. The whole relvanta (2,000 of the table's 2,002 rows) is read again in the new
+// order; a find of a twentieth of them (100) is taken from the list.
+TEST_F(PaginasLejanas, PocasFilasSonPocasAnteLasDeLaTabla) {
+    struct Caso {
+        bool lejana;           // the row of another relvanta far from the others by its row id
+        const char* busqueda;  // the find's text on the description (none: the whole relvanta)
+        const char* sql;       // the find in plain SQL
+        bool reordenada;
+    };
+    const Caso casos[] = {
+        {false, nullptr, nullptr, false},
+        {true, nullptr, nullptr, false},
+        {false, "ulo 19", "DescripcionArticulo LIKE '%ulo 19%'", true},
+        {true, "ulo 19", "DescripcionArticulo LIKE '%ulo 19%'", true},
+    };
+    const ColumnaDeOrden& marca = kColumnasDeOrden[2];
+    for (const Caso& c : casos) {
+        const std::string caso = std::string(c.lejana ? "a row id of 2^62 in the table" : "row ids close together") +
+                                 (c.busqueda ? ", a find of 100 rows" : ", the whole relvanta");
+        Otra(c.lejana ? QStringLiteral("INSERT INTO V_MV_RELVANTA (ID, IdArticulo, IdRelvanta) VALUES (4611686018427387904, 'L', 8)")
+                      : QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID = 4611686018427387904"));
+        Acceso::Actualizar(G());
+        Ordenar(marca, false);
+        if (c.busqueda)
+            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(c.busqueda));
+        Acceso::EsperarLectura(G());
+        int lejana = 4;
+        G().CargarPagina(lejana);
+        G().CargarGrid();
+        const int antes = Acceso::ListasReordenadas(G());
+        Ordenar(marca, true);
+        EXPECT_EQ(Acceso::ListasReordenadas(G()) > antes, c.reordenada) << caso;
+        ComoLaVista(Vista(marca.campo, true, c.sql), lejana, caso);
+    }
+}
+
 }  // namespace

@@ -601,7 +601,8 @@ TEST_F(PaginasPorClaves, SelectorConMuchasPaginas) {
 
 namespace {
 
-// A find whose count costs more than its budget (none here) over 316 rows.
+// A find whose count costs more than its budget (none here) over 316 rows, the count then left to the list read
+// behind (not read again on its own: CuentaAparte).
 class CuentaDetras : public PaginasPorClaves {
 protected:
     void SetUp() override {
@@ -613,6 +614,7 @@ protected:
             "SELECT i, 'A' || i, 'Articulo ' || i, 'M' || ((i * 7) % 4), (i * 13) % 10, 7, '2024-05-01' FROM n "
             "WHERE i NOT BETWEEN 101 AND 104;")));
         Acceso::TopeCuenta(G(), 0);
+        Acceso::ContarDetras(G(), false);
     }
 
     QStringList Entradas() {
@@ -672,6 +674,14 @@ protected:
     std::mutex mRetener_;
     std::condition_variable cvRetener_;
     bool retener_ = false;
+
+    // The relvanta loaded at 7 rows a page in the SELECT's own order, its list read.
+    void CargadaDeSiete() {
+        G().PageSize(7);
+        G().OrdenSent(0);
+        Cargar();
+        Acceso::EsperarLectura(G());
+    }
 
     // Lets the window's events run until the count arrives.
     bool EsperarCuenta() {
@@ -795,10 +805,7 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
     RetenerLecturas();
     for (const Caso& c : casos) {
         const std::string caso = c.nombre;
-        G().PageSize(7);
-        G().OrdenSent(0);
-        Cargar();
-        Acceso::EsperarLectura(G());
+        CargadaDeSiete();
         const bool transaccion = caso == "inside a transaction";
         Retener(true);
         if (transaccion)
@@ -828,6 +835,50 @@ TEST_F(CuentaDetras, LoQueNecesitaLaCuentaLaEspera) {
 }  // namespace
 
 namespace {
+
+// A count given up on its budget goes on behind on its own: it reaches the label, the selector and the last page
+// while the list in the view's order is still read behind (held here), and what needs the count waits for it, not
+// for the list. Rows written after it are counted before the next move.
+class CuentaAparte : public CuentaDetras {
+protected:
+    void SetUp() override {
+        CuentaDetras::SetUp();
+        Acceso::ContarDetras(G(), true);
+    }
+};
+
+TEST_F(CuentaAparte, LaCuentaLlegaSinEsperarLaLista) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> luego;
+        bool ultima;   // on the last page at the end
+    };
+    const std::vector<Caso> casos = {
+        {"the count arrives on its own", [this] { EXPECT_TRUE(EsperarCuenta()); }, false},
+        {"Last waits for the count", [this] { Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click(); }, true},
+        {"another connection deletes rows after it, then Last",
+         [this] {
+             EXPECT_TRUE(EsperarCuenta());
+             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 100 AND 199;")));
+             Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
+         },
+         true},
+    };
+    RetenerLecturas();
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        CargadaDeSiete();
+        Retener(true);
+        // Pending at once, or counted already: the count of 316 rows may be read before the find's load ends.
+        BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
+        c.luego();
+        EXPECT_TRUE(Acceso::LecturaEnCurso(G())) << caso << ": the list is still held";
+        EXPECT_EQ(G().PaginaActual(), c.ultima ? PaginasDeLaVista() : 1) << caso;
+        Contada(caso);
+        PaginaComoPorDesplazamiento(caso + ", the page shown");
+        Retener(false);
+    }
+}
 
 // Last while the find's count is still pending waits for the list read behind. Cancelled, the click ends
 // there: the list is not read again on the window's thread instead, page 1 stays with its count pending; the
@@ -1093,11 +1144,14 @@ protected:
 
     int relvanta_ = 7;
     int cuentasPorRegistro_ = 0;
+    int seguidas_ = 0;
 
     // The relvanta of 400 rows by description on page 5, its list at hand; pages 3 on never taken in parts;
-    // at most 64 rows written placed in the list, so that a hundred are more than it can place.
+    // at most 64 rows written placed in the list, so that a hundred are more than it can place; the count then by
+    // the change log even where COUNT(*) would cost less.
     void Preparar() {
         Acceso::MaximoColocadas(G(), 64);
+        Acceso::FilasPorBusqueda(G(), 0);
         FilasHasta(404);
         G().PageSize(20);
         Acceso::Alcance(G(), 40);
@@ -1200,6 +1254,41 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
         std::function<void()> accion;     // what the clerk does then
         std::function<void(const std::string&)> despues;   // what is checked beyond Comprobar
     };
+    // A find of `texto` in `campo` on page 3 of 1,204 rows (`marcar` run first), its list at hand; another
+    // workstation moves rows in and out of it: `pocas` (the list places them one by one), then `muchas` (more than
+    // it places: the count follows the change log); Next.
+    const auto Movidas = [&](const char* nombre, QString campo, QString texto, QString marcar, QString pocas,
+                             QString muchas) -> Caso {
+        return {nombre,
+                [&, campo, texto, marcar] {
+                    FilasHasta(1204);
+                    if (!marcar.isEmpty())
+                        ASSERT_TRUE(base_->EjecutarSqlite(marcar));
+                    G().PageSize(20);
+                    Cargar();
+                    BuscarEnBarra(G(), campo, texto);
+                    ListaALaMano();
+                    int tres = 3;
+                    G().CargarPagina(tres);
+                },
+                [&, pocas, muchas] {
+                    ASSERT_TRUE(base_->EjecutarSqlite(pocas));
+                    seguidas_ = Acceso::SeguidasPorRegistro(G());
+                    G().CargarGrid();
+                    Comprobar("rows moved in and out of the find");
+                    EXPECT_GT(Acceso::SeguidasPorRegistro(G()), seguidas_) << "the rows placed one by one";
+                    ASSERT_TRUE(base_->EjecutarSqlite(muchas));
+                },
+                [&] {
+                    cuentasPorRegistro_ = Acceso::CuentasPorRegistro(G());
+                    Siguiente();
+                },
+                [&](const std::string& caso) {
+                    EXPECT_GT(Acceso::CuentasPorRegistro(G()), cuentasPorRegistro_) << caso << ": the count followed the log";
+                    EXPECT_EQ(G().PaginaActual(), 4) << caso;
+                    Recorrer(caso);
+                }};
+    };
     const std::vector<Caso> casos = {
         {"three competitor prices saved one by one into 50 rows by another workstation, then a row deleted and one added",
          [&] {
@@ -1226,35 +1315,21 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
          }},
         // The find's condition holds "%1" (LIKE '%1%'): the rows placed and the count that follows the log are
         // read with it as written.
-        {"a find of \"1\" over all columns, 200 and then 600 rows moved in and out of it by another workstation",
-         [&] {
-             FilasHasta(1204);
-             G().PageSize(20);
-             Cargar();
-             BuscarEnBarra(G(), QStringLiteral("Todos"), QStringLiteral("1"));
-             ListaALaMano();
-             int tres = 3;
-             G().CargarPagina(tres);
-         },
-         [&] {
-             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble', IdArticulo = 'R', Marca = 'M0', Precio = 0 "
-                 "WHERE ID BETWEEN 200 AND 399;")));
-             G().CargarGrid();
-             Comprobar("200 rows moved out of the find");
-             ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-                 "UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE 'Pino 1' END, "
-                 "IdArticulo = 'R', Marca = 'M0', Precio = 0 WHERE ID BETWEEN 400 AND 999;")));
-         },
-         [&] {
-             cuentasPorRegistro_ = Acceso::CuentasPorRegistro(G());
-             Siguiente();
-         },
-         [&](const std::string& caso) {
-             EXPECT_GT(Acceso::CuentasPorRegistro(G()), cuentasPorRegistro_) << caso << ": the count followed the log";
-             EXPECT_EQ(G().PaginaActual(), 4) << caso;
-             Recorrer(caso);
-         }},
+        Movidas("a find of \"1\" over all columns, 200 and then 600 rows moved in and out of it by another workstation",
+                QStringLiteral("Todos"), QStringLiteral("1"), {},
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble', IdArticulo = 'R', Marca = 'M0', "
+                               "Precio = 0 WHERE ID BETWEEN 200 AND 399;"),
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE 'Pino 1' "
+                               "END, IdArticulo = 'R', Marca = 'M0', Precio = 0 WHERE ID BETWEEN 400 AND 999;")),
+        // The written rows' ids are bound to the statements that place and count them; the find's text holds a
+        // question mark and an apostrophe, which must stay text, never a parameter or the end of a literal.
+        Movidas("a find of \"?'\" over the description, 20 and then 600 rows moved in and out of it by another workstation",
+                QStringLiteral("DescripcionArticulo"), QStringLiteral("?'"),
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = '¿Mesa?'' ' || ID WHERE ID % 3 = 0;"),
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 3 = 0 THEN 'Roble' ELSE "
+                               "'?'' ' || ID END WHERE ID BETWEEN 40 AND 59;"),
+                QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = CASE WHEN ID % 2 THEN 'Roble' ELSE "
+                               "'Pino ?''' END WHERE ID BETWEEN 400 AND 999;")),
         {"a find of 214 rows on page 5, 170 of them moved out of it by another workstation in one statement",
          [&] {
              FilasHasta(264);
@@ -1947,8 +2022,41 @@ namespace {
 // Past the rows the list can place, the count follows the change log (what the list held of the rows written,
 // what the view holds of them now): after each kind of write the label, the selector and the last page count
 // the rows there are, and each page is its offset query's.
+// In the key's own order a page within the window's reach comes by its offset query on the window's thread, with
+// the count that must come with it (after more rows written than the list places): no thread and no connection of
+// their own. Past its budget it is read behind as any page. Either way the page
+// and the count are those of the rows there are.
+TEST_F(TrasOtrasEscrituras, EnElOrdenDeLaClaveLaPaginaCercanaSeLeeEnLaVentana) {
+    struct Caso {
+        const char* nombre;
+        qint64 topeNs;   // the budget of the window's thread for the count and the page
+        bool detras;     // read behind after all
+    };
+    const Caso casos[] = {{"within its budget", 5'000'000, false}, {"past its budget", 0, true}};
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        FilasHasta(2004);
+        G().PageSize(20);
+        Cargar();
+        Acceso::TopePagina(G(), c.topeNs);
+        ListaALaMano();
+        int lejana = 60;   // 1,180 rows skipped: beyond what is walked while the list is read behind
+        G().CargarPagina(lejana);
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+            "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1 AND 600;"
+            "DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 1001 AND 1030;")));
+        const int detras = Acceso::LecturasDetras(G());
+        Siguiente();
+        EXPECT_EQ(Acceso::LecturasDetras(G()) > detras, c.detras) << caso;
+        EXPECT_EQ(G().PaginaActual(), 61) << caso;
+        Comprobar(caso + ", Next");
+        Recorrer(caso);
+    }
+}
+
 TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
     Acceso::MaximoColocadas(G(), 64);   // a hundred rows are more than the list places
+    Acceso::FilasPorBusqueda(G(), 0);   // the count by the log even where COUNT(*) costs less
     const auto otra = [&](const QString& sql) { ASSERT_TRUE(base_->EjecutarSqlite(sql)); };
     const QString nuevas = QStringLiteral(
         "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, Marca, IdRelvanta) "

@@ -225,11 +225,14 @@ TEST_F(PaginasGrilla, FiltroYCondicionPropiaEntreParentesis) {
     Acceso::Actualizar(G());
     EXPECT_TRUE(Acceso::Filtro(G()).isEmpty());
     EXPECT_EQ(TodasLasPaginas().size(), 49u);
-    // A find that leaves no row is dropped, and the pages are those of the rows shown.
+    // A find that leaves no row is dropped, the clerk told, and the pages are those of the rows shown.
+    EXPECT_TRUE(Mensajes().empty());
     Acceso::AgregarFiltro(G(), QStringLiteral("Marca = 'ninguna'"));
     EXPECT_TRUE(Acceso::Filtro(G()).isEmpty());
     EXPECT_EQ(G().UltimaPagina(), 3);
     EXPECT_EQ(Claves().size(), 9u);   // page 3 of the 49 rows
+    EXPECT_EQ(Mensajes(), std::vector<QString>{QStringLiteral(
+                              "Ningún registro coincide con la búsqueda: se muestran todos los registros.")});
 }
 
 // The host deletes rows and calls CargarPaginas: the pages are counted again.
