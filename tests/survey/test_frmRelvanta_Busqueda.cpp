@@ -49,9 +49,11 @@ TEST_F(Busqueda, EnTodasLasPaginasFiltraLasFilasDeLaRelvanta) {
         {QStringLiteral("IdArticulo"), todos[1], {todos[1]}},
         {QStringLiteral("Todos"), todos[1], {todos[1]}},
         {QStringLiteral("DescripcionArticulo"), descripcion, {todos[1]}},
-        // A find that matches nothing is dropped: the relvanta's rows stay on show.
+        // A find that matches nothing is dropped, the clerk told: the relvanta's rows stay on show.
         {QStringLiteral("Marca"), QStringLiteral("zz'zz"), todos},
     };
+    const std::vector<QString> aviso = {
+        QStringLiteral("Ningún registro coincide con la búsqueda: se muestran todos los registros.")};
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.campo + QLatin1Char(' ') + c.texto).toStdString());
         v.QvDbGrid1->findChild<QAction*>(QStringLiteral("ACTUALIZAR"))->trigger();
@@ -59,5 +61,5 @@ TEST_F(Busqueda, EnTodasLasPaginasFiltraLasFilasDeLaRelvanta) {
         Buscar(c.campo, c.texto);
         EXPECT_EQ(Articulos(), c.esperados);
     }
-    EXPECT_TRUE(Textos().empty());
+    EXPECT_EQ(Textos(), aviso);
 }

@@ -155,14 +155,20 @@ void RecorridoReal::FamiliaCargadaYFilasBorradas(int numero) {
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta + QStringLiteral(" AND ID = %1").arg(primera), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), ids.size() - 1);
 
-    // The find box over the grid (a click, a code, Enter) leaves the row that has it; Delete removes it.
+    // The find box over the grid (a click, a code, Enter) leaves the row that has it; Delete removes it. The find
+    // then matches nothing: it is dropped, and the clerk is told so.
     const int antes = db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt();
     ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 1));
     x.ClicEnVentana(kBuscar.x(), kBuscar.y());
     x.Escribir(QStringLiteral("1243"));
     x.Tecla(QStringLiteral("Return"));
     x.ClicEnVentana(kGrillaVacia.x(), kGrillaVacia.y());
-    ASSERT_NO_FATAL_FAILURE(BorrarFila());
+    x.Tecla(QStringLiteral("Delete"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Atención!")));
+    x.Tecla(QStringLiteral("alt+s"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario")));
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
     EXPECT_TRUE(EsperarValor(QStringLiteral("SELECT COUNT(*)") + de("1243"), 0));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT COUNT(*)") + deLaRelvanta).toInt(), antes - 1);
 }
