@@ -530,7 +530,8 @@ TEST_F(GrabacionPosteo, LosPartesDeUnaOrdenNumeranSusFilasAparte) {
 // saves a changed voucher (its stored rows removed in the same batch, or in the transaction of its direct
 // posting): the first save replaces the note; the other window's is refused with a message naming it, and what
 // the first stored stays. A window's own save since it loaded is no change by somebody else, and a window that
-// loads after a save saves over it.
+// loads after a save saves over it. A window's save built before a later save of its own that was stored first is
+// refused too, told as this window's own older save.
 TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
     Configurar("AsientosXStock", "NO");
     const QString numero = "000700000001R";
@@ -538,8 +539,12 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
     const QString cambiado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo grabó después "
                              "de que se cargó en esta ventana. Cárguelo de nuevo para ver lo que quedó grabado. No se grabó "
                              "nada de esta operación.";
+    const QString propia = "No se pudo grabar el comprobante RM 0007-00000001-R: esta misma ventana lo volvió a grabar "
+                           "después de armar esta grabación, que quedó atrás. Cárguelo de nuevo para ver lo que quedó "
+                           "grabado. No se grabó nada de esta operación.";
     struct Paso {
-        enum { Cargar, Texto, Directo, Correr } que;
+        // Apartar: the window's batch waits aside, a new one begins; CorrerApartado: the batch set aside runs.
+        enum { Cargar, Texto, Directo, Correr, Apartar, CorrerApartado } que;
         Estacion ventana;
         const char* cantidad = "";
     };
@@ -548,6 +553,7 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
         std::vector<Paso> pasos;
         const char* queda;   // CAJA1 as stored at the end
         int rechazos;        // the last ones refused
+        const QString* rechazo = nullptr;   // their message: another window's save when none
     };
     using P = Paso;
     const Caso casos[] = {
@@ -575,17 +581,36 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
         {"la otra ventana carga después de guardada y guarda",
          {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Correr, kA}, {P::Cargar, kB}, {P::Texto, kB, "9"}, {P::Correr, kB}},
          "-9.0", 0},
+        {"un texto viejo de la misma ventana después de uno nuevo",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Texto, kA, "8"}, {P::Correr, kA},
+          {P::CorrerApartado, kA}},
+         "-8.0", 1, &propia},
+        {"un texto viejo de la misma ventana después de su posteo directo, cargada otra vez",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Directo, kA, "8"}, {P::Cargar, kA},
+          {P::CorrerApartado, kA}},
+         "-8.0", 1, &propia},
+        {"un texto viejo de la misma ventana después de una grabación de la otra sobre la suya",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Texto, kA, "8"}, {P::Correr, kA}, {P::Cargar, kB},
+          {P::Directo, kB, "9"}, {P::CorrerApartado, kA}},
+         "-9.0", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
         QStringList resultados;   // "ok" or the message, for each save that runs
+        std::map<Estacion, QString> aparte;
         for (const Paso& paso : c.pasos) {
             if (paso.que == P::Cargar) {
                 ASSERT_NO_FATAL_FAILURE(CargarEn(paso.ventana, numero));
                 continue;
             }
-            if (paso.que == P::Correr) {
+            if (paso.que == P::Apartar) {
+                aparte[paso.ventana] = lotes_[paso.ventana];
+                lotes_[paso.ventana].clear();
+                continue;
+            }
+            if (paso.que == P::CorrerApartado) lotes_[paso.ventana] = aparte[paso.ventana];
+            if (paso.que == P::Correr || paso.que == P::CorrerApartado) {
                 const Lote l = CorrerLote(paso.ventana, {borrar}, true);
                 resultados << (l.fallo ? UltimoMensaje() : QStringLiteral("ok"));
                 continue;
@@ -601,7 +626,8 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
             ASSERT_TRUE(PostearEn(paso.ventana, p)) << TextosMostrados().join(" | ").toStdString();
         }
         QStringList esperados;
-        for (int i = 0; i < resultados.size(); ++i) esperados << (i < resultados.size() - c.rechazos ? "ok" : cambiado);
+        for (int i = 0; i < resultados.size(); ++i)
+            esperados << (i < resultados.size() - c.rechazos ? QStringLiteral("ok") : c.rechazo ? *c.rechazo : cambiado);
         EXPECT_EQ(resultados, esperados);
         EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), QStringLiteral("1:") + c.queda);
         EXPECT_EQ(Movimientos("  RM", numero, "COMBO"), "2:-1.0");

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,12 +54,14 @@ struct Cabecera {
 
 // A stored voucher a window loaded: its header, the mark read as it was loaded, and the marks this window's own
 // saves of it wrote since, in order, whether or not their statements ran (its own save is no change by somebody
-// else).
+// else). `escritas`: every mark the window's saves of it wrote, over all its loads, shared with the statements
+// built before, so that a save of this window older than the one stored is told as such.
 struct Carga {
     QString tc, sucNroLetra;
     Cabecera cabecera;
     Marca leida;
     QStringList propias;
+    std::shared_ptr<QStringList> escritas = std::make_shared<QStringList>();
 };
 
 // The vouchers one window (one voucher class) loaded.

@@ -754,6 +754,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     // posting committed them itself; a text's, or those of a direct posting inside its caller's transaction (which
     // may yet be undone), when this window posts the voucher again and finds it stored.
     if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra); carga && !hecho->MarcaNueva().isEmpty()) {
+        carga->escritas->append(hecho->MarcaNueva());
         if (GeneraSentenciaSQL || ajena) {
             carga->propias << hecho->MarcaNueva();
         } else {
