@@ -849,4 +849,48 @@ TEST_F(GrabacionPosteo, UnRechazoNombraLaComprobacionQueFallo) {
     }
 }
 
+// A posting the disk cannot take (the file at its size limit) is refused in the program's words, naming the voucher
+// in direct mode, and leaves nothing: no row, the PE booklet's counter as it was; once there is room, the same
+// posting takes the same PE number.
+TEST_F(GrabacionPosteo, UnPosteoQueNoCabeEnElDiscoLoDiceYNoDejaNada) {
+    Configurar("AsientosXStock", "NO");
+    const QString sinEspacio = "No queda espacio libre en el disco de la base de datos (o se llegó al límite de tamaño de "
+                               "sus archivos): no se grabó nada de esta operación. Libere espacio y vuelva a intentarlo.";
+    std::vector<Celdas> lineas;
+    for (int i = 0; i < 300; ++i) lineas.push_back(Linea(i % 3 == 0 ? "COMBO" : "CAJA1", "1", {{A::CostoUnitario, "3"}}));
+    for (const bool texto : {false, true}) {
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        Cerrar();
+        const QString numero = NumeroRemito(texto ? 2 : 1);
+        const QString contador = Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toString();
+        const long long siguiente =
+            Valor("SELECT max(CAST(substr(IdComprobante, 5, 8) AS INTEGER)) + 1 FROM V_MV_STOCK WHERE TC = '  PE'").toLongLong();
+        gDatos().Ejecutar(QStringLiteral("PRAGMA max_page_count = %1").arg(Valor("PRAGMA page_count").toInt()));
+        CargarArticulos(lineas);
+        Posteo p;
+        p.suc = numero;
+        p.texto = texto;
+        const bool armado = PostearEn(kA, p);
+        EXPECT_EQ(armado, texto);
+        if (armado) EXPECT_TRUE(CorrerLote(kA, {}, true).fallo);
+        EXPECT_EQ(UltimoMensaje(), texto ? sinEspacio
+                                         : "No se pudo grabar el comprobante RM " + numero.left(4) + "-" + numero.mid(4, 8) +
+                                               "-R. " + sinEspacio);
+        EXPECT_EQ(Contar("V_MV_STOCK WHERE IdComprobante = '" + numero + "' OR IdComprobante_Origen = '" + numero + "'"), 0);
+        EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toString(), contador);
+        gDatos().Ejecutar(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        CargarArticulos(lineas);
+        Posteo q;
+        q.suc = numero;
+        q.texto = texto;
+        ASSERT_TRUE(PostearEn(kA, q)) << TextosMostrados().join(" | ").toStdString();
+        if (texto) ASSERT_FALSE(CorrerLote(kA).fallo);
+        EXPECT_EQ(Valor("SELECT group_concat(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE TC = '  PE' AND "
+                        "IdComprobante_Origen = ?",
+                        {numero})
+                      .toString(),
+                  QStringLiteral("0001%1X").arg(siguiente, 8, 10, QLatin1Char('0')));
+    }
+}
+
 }  // namespace

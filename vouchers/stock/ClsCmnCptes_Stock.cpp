@@ -8,6 +8,7 @@
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
 #include "framework/Configuracion.h"
+#include "framework/EjecutorSql.h"
 #include "framework/ModGlobal.h"
 #include "framework/Varios.h"
 #include "platform/Eventos.h"
@@ -100,10 +101,11 @@ void EjecutarSentencias(const PosteoStock& p, QString& enCurso) {
     enCurso.clear();
 }
 
-// Runs a direct posting's statements in its transaction `tx` and commits it. Refused or failed, the transaction is
-// undone and a box says why: a check of its own that failed says what it guards, as a text's batch does.
-bool CorrerDirecto(const PosteoStock& p, std::unique_ptr<TransaccionDatos>& tx, LecturasPosteo& lecturas,
-                   qint64 escritas) {
+// Runs a direct posting's statements of voucher `tc` `sucNroLetra` in its transaction `tx` and commits it. Refused or
+// failed, the transaction is undone and a box says why: a check of its own that failed says what it guards, as a
+// text's batch does; a write the disk could not take says so in the program's words, naming the voucher.
+bool CorrerDirecto(const PosteoStock& p, const QString& tc, const QString& sucNroLetra,
+                   std::unique_ptr<TransaccionDatos>& tx, LecturasPosteo& lecturas, qint64 escritas) {
     QString enCurso;
     try {
         // What was read is kept only when nothing was written while it was read, and the posting writes nothing
@@ -122,7 +124,11 @@ bool CorrerDirecto(const PosteoStock& p, std::unique_ptr<TransaccionDatos>& tx, 
         QString sentencias;
         for (const SentenciaStock& s : p.Sentencias)
             if (s.fila < 0) sentencias += QLatin1Char('\r') + s.texto;
-        if (const QString propio = grabacion::Explicar(sentencias, nativo, enCurso); !propio.isEmpty()) texto = propio;
+        if (const QString propio = grabacion::Explicar(sentencias, nativo, enCurso); !propio.isEmpty())
+            texto = propio;
+        else if (const QString sinEscritura = TextoSinEscritura(gDatos(), nativo); !sinEscritura.isEmpty())
+            texto = QStringLiteral("No se pudo grabar el comprobante ") + grabacion::NombreComprobante(tc, sucNroLetra) +
+                    QStringLiteral(". ") + sinEscritura;
         ServicioMensajes::MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al operador"));
         return false;
     }
@@ -728,7 +734,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             lecturas.Iniciar(propia ? gDatos().MarcaDatos() : 0);
             const qint64 escritas = gDatos().MarcarCambios().totales;
             if (!p->Construir()) return;
-            if (tx && !CorrerDirecto(*p, tx, lecturas, escritas)) return;
+            if (tx && !CorrerDirecto(*p, tc, SucNroLetra, tx, lecturas, escritas)) return;
             hecho = std::move(intento);
             terminado = true;
         }}},
