@@ -715,6 +715,73 @@ TEST_F(GrabacionPosteo, UnComprobanteBorradoOAnuladoNoVuelvePorUnaCargaVieja) {
     EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-9.0");
 }
 
+// A window saves again a note it loaded without a save mark while its caller rewrites the note's header in the same
+// operation: before the posting, around it (removed before, written again after) or after it. The check sees the
+// header as the operation found it: a text is refused only when another workstation deleted the note meanwhile,
+// whatever the caller does with the header; a direct posting inside the caller's transaction is refused, naming
+// the caller's own removal, when that transaction removed the header before the posting, and for another
+// workstation's delete when the caller writes the header after it.
+TEST_F(GrabacionPosteo, LaCabeceraQueReescribeElQueLlamaNoTapaNiFingeUnBorrado) {
+    Configurar("AsientosXStock", "NO");
+    const QString numero = "000700000001R";
+    const QString borrarCabecera = "DELETE FROM V_MV_CPTE WHERE TC = '  RM' AND IDCOMPROBANTE = '" + numero + "'";
+    const QString ponerCabecera = "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Cotizacion, "
+                                  "Condicioniva) VALUES ('  RM', '" + numero + "', 0, 'C1', 1, 1, '1')";
+    const QString borrado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo borró después "
+                            "de que se cargó en esta ventana. No se grabó nada de esta operación.";
+    const QString propio = "No se pudo grabar el comprobante RM 0007-00000001-R: la misma operación que lo graba borró o "
+                           "anuló su cabecera antes de grabar su stock. No se grabó nada de esta operación.";
+    enum Orden { Antes, Alrededor, Despues };
+    struct Caso {
+        bool texto;
+        bool borradaPorOtra;
+        Orden orden;
+        QString resultado;   // "ok" or the refusal
+    };
+    const Caso casos[] = {
+        {true, false, Antes, "ok"},         {true, false, Alrededor, "ok"},        {true, false, Despues, "ok"},
+        {true, true, Antes, borrado},       {true, true, Alrededor, borrado},      {true, true, Despues, borrado},
+        {false, false, Antes, "ok"},        {false, false, Alrededor, propio},     {false, false, Despues, "ok"},
+        {false, true, Alrededor, borrado},  {false, true, Despues, borrado},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, cabecera %3")
+                         .arg(c.texto ? "texto" : "directo", c.borradaPorOtra ? "borrada por otra estación" : "sin tocar",
+                              QStringList{"antes", "alrededor", "después"}[c.orden])
+                         .toStdString());
+        ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
+        ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+        if (c.borradaPorOtra)
+            for (const QString& s : {borrarCabecera, BorrarStock(numero)}) EjecutarSqlite(s);
+        const QString antes = Movimientos("  RM", numero);
+        QStringList previas{BorrarStock(numero)}, posteriores;
+        if (c.orden == Antes) previas << borrarCabecera << ponerCabecera;
+        if (c.orden == Alrededor) previas << borrarCabecera, posteriores << ponerCabecera;
+        if (c.orden == Despues) posteriores << borrarCabecera << ponerCabecera;
+        CargarLineas("9");
+        Posteo p;
+        p.suc = numero;
+        p.texto = c.texto;
+        QString resultado = "ok";
+        if (c.texto) {
+            lotes_[kB] = previas.join('\r');
+            ASSERT_TRUE(PostearEn(kB, p)) << TextosMostrados().join(" | ").toStdString();
+            if (CorrerLote(kB, {}, true, posteriores).fallo) resultado = UltimoMensaje();
+        } else {
+            TransaccionDatos t(gDatos());
+            for (const QString& s : previas) gDatos().Ejecutar(s);
+            if (!PostearEn(kB, p)) {
+                resultado = UltimoMensaje();
+            } else {
+                for (const QString& s : posteriores) gDatos().Ejecutar(s);
+                t.Confirmar();
+            }
+        }
+        EXPECT_EQ(resultado, c.resultado);
+        EXPECT_EQ(Movimientos("  RM", numero), c.resultado == "ok" ? "1:-9.0 2:-1.0" : antes);
+    }
+}
+
 // A purchase is loaded from its supplier's header, a key that may hold a quote: another supplier's voucher of the same
 // number voided is no void of this one, and the save goes on; this supplier's header deleted refuses it.
 TEST_F(GrabacionPosteo, UnaCompraCargadaSeReconocePorSuProveedor) {

@@ -283,6 +283,17 @@ public:
     RespuestaPermitida Esperar(const std::vector<int>& ids, bool falla, const std::set<int>& remitos,
                      const std::set<int>& guardadas) const {
         RespuestaPermitida e;
+        // A loaded note's header is checked before the batch's other statements, the last save's first: a note
+        // deleted or voided by another workstation refuses the batch before anything else can.
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+            const PosteoDeCorrida& p = posteos.at(*it);
+            if (p.clase != PosteoDeCorrida::Guardado) continue;
+            const NotaCargable& n = notas.at(cargas[size_t(p.carga)].nota);
+            if (n.estado == NotaCargable::Vigente) continue;
+            e.mensajes << Rechazo(Nota(p.numero), n.estado == NotaCargable::Borrada ? kBorro : kAnulo);
+            e.seguro = true;
+            return e;
+        }
         std::set<int> antes;   // delivery notes posted earlier in the batch
         for (int id : ids) {
             const PosteoDeCorrida& p = posteos.at(id);
@@ -298,9 +309,7 @@ public:
                 const NotaCargable& n = notas.at(k.nota);
                 const bool otra = std::any_of(n.guardados.begin() + std::ptrdiff_t(k.vista), n.guardados.end(),
                                               [&](int g) { return g != p.carga; });
-                if (n.estado == NotaCargable::Borrada) porque = kBorro;
-                else if (n.estado == NotaCargable::Anulada) porque = kAnulo;
-                else if (otra) porque = kGraboDespues;
+                if (otra) porque = kGraboDespues;
                 else if (guardadas.count(k.nota)) porque = kGraboDespues, seguro = false;
             }
             if (porque.isEmpty()) continue;

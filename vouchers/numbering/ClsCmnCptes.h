@@ -162,7 +162,8 @@ public:
     // =====================================================================================
 
     // The article lines of `MSFlexGrid2` become V_MV_STOCK rows: run at once (direct mode) or appended
-    // to `SQLTemp` (statement-text mode, `GeneraSentenciaSQL`). `HayError` is true when it stopped. The PE
+    // to `SQLTemp` (statement-text mode, `GeneraSentenciaSQL`; the check of a loaded voucher's header goes before
+    // what `SQLTemp` held). `HayError` is true when it stopped. The PE
     // number of its components is reserved for this run at once; a text's stays held for this window until it
     // posts into a batch that does not hold that text, or goes (vouchers/numbering/Stock.h).
     void ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const QString& SucNroLetra,

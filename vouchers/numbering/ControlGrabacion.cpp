@@ -162,23 +162,47 @@ QString DesdeCabecera(const Carga& c) {
                       : QStringLiteral(" AND IdComplemento = ") + QString::number(k.complemento));
 }
 
-// The statement that fails the batch when the loaded voucher's header is gone or voided where it runs. Registered.
-QString SentenciaCabecera(const Carga& c, const QString& valores) {
-    const QString desde = DesdeCabecera(c);
-    const QString vigente = desde + QStringLiteral(" AND ISNULL(ANULADA, 0) = 0");
-    const QString s = SentenciaQueFallaSi(valores, QStringLiteral(" WHERE NOT EXISTS (SELECT *") + vigente + QLatin1Char(')'));
-    Registrar(s, {c.tc, c.sucNroLetra, [desde, vigente, anulada = c.cabecera.anulada](const QString&, qsizetype) {
-                      if (HayFila(QStringLiteral("SELECT TC") + vigente)) return QString();
-                      if (!HayFila(QStringLiteral("SELECT TC") + desde))
-                          return QStringLiteral("otra ventana o estación lo borró después de que se cargó en esta ventana");
-                      return anulada ? QStringLiteral("está anulado")
-                                     : QStringLiteral("otra ventana o estación lo anuló después de que se cargó en esta "
-                                                      "ventana");
-                  }});
-    return s;
+// Whether a statement of `lote` before `hasta` deletes the header or sets its ANULADA and names the voucher's number:
+// the batch's own doing. One statement a line, as batches are registered.
+bool CabeceraTocadaAntes(const QString& lote, qsizetype hasta, const Carga& c) {
+    static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
+    const QString tabla = c.cabecera.compras ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE");
+    const QString numero = Lit(vb::Trim(c.sucNroLetra));
+    for (const QString& linea : lote.left(std::max<qsizetype>(0, hasta)).split(lineas, Qt::SkipEmptyParts)) {
+        const QString t = vb::Trim(linea);
+        const bool borra = t.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive);
+        const bool anula = t.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive) &&
+                           t.contains(QStringLiteral("ANULADA"), Qt::CaseInsensitive);
+        if ((borra || anula) && t.contains(tabla, Qt::CaseInsensitive) && t.contains(numero, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
+const QString kCabeceraPropia = QStringLiteral("la misma operación que lo graba borró o anuló su cabecera antes de "
+                                               "grabar su stock");
+
 }  // namespace
+
+QString SentenciaCabecera(const Carga& c, const QString& nueva) {
+    if (!c.cabecera.leida) return {};
+    const QString desde = DesdeCabecera(c);
+    const QString vigente = desde + QStringLiteral(" AND ISNULL(ANULADA, 0) = 0");
+    const QString s = SentenciaQueFallaSi(ValoresReserva(c.tc, c.sucNroLetra, nueva),
+                                          QStringLiteral(" WHERE NOT EXISTS (SELECT *") + vigente + QLatin1Char(')'));
+    Registrar(s, {c.tc, c.sucNroLetra,
+                  [c, desde, vigente](const QString& lote, qsizetype en) {
+                      if (HayFila(QStringLiteral("SELECT TC") + vigente))
+                          return CabeceraTocadaAntes(lote, en, c) ? kCabeceraPropia : QString();
+                      if (!HayFila(QStringLiteral("SELECT TC") + desde))
+                          return QStringLiteral("otra ventana o estación lo borró después de que se cargó en esta ventana");
+                      return c.cabecera.anulada ? QStringLiteral("está anulado")
+                                                : QStringLiteral("otra ventana o estación lo anuló después de que se "
+                                                                 "cargó en esta ventana");
+                  },
+                  kCabeceraPropia});
+    return s;
+}
 
 QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
     // Unique to this save: this run's holder, and a count of the run's saves.
@@ -196,8 +220,6 @@ QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
 
     QStringList s;
     const QString valores = ValoresReserva(carga.tc, carga.sucNroLetra, nueva);
-    // Still there and not voided: somebody's delete or void comes before what the mark says.
-    if (carga.cabecera.leida) s << SentenciaCabecera(carga, valores);
     // Loaded without a row: this save makes it, unless somebody made it meanwhile.
     if (!carga.leida.conFila)
         s << QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") + valores +
@@ -270,6 +292,8 @@ QString Explicar(const QString& lote, long nativo, const std::optional<QString>&
             gDatos().Errores().Clear();
             return {};
         }
+        // Known to have failed, with nothing left to show why: the caller's own statements before it.
+        if (porque.isEmpty() && fallida) porque = it->propia;
         if (!porque.isEmpty())
             return QStringLiteral("No se pudo grabar el comprobante ") + NombreComprobante(it->tc, it->sucNroLetra) +
                    QStringLiteral(": ") + porque + QStringLiteral(". No se grabó nada de esta operación.");

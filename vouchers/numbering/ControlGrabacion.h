@@ -6,8 +6,10 @@
 //   - the voucher's number is not stored already: a second save of a number is refused, while a caller that
 //     removes the stored rows earlier in the same batch saves it again;
 //   - a stored voucher this window loaded is still there, not voided, and saved by nobody since it was loaded:
-//     its header row is present and not voided where the check runs, and its save mark, the holder of its
-//     number's reservation row, is still the one read with it or one this window wrote;
+//     its header row is present and not voided as the caller's batch found it (the check goes before the caller's
+//     own text, which may rewrite the header; a direct posting inside its caller's transaction sees what that
+//     transaction did, so such a caller rewrites the header after the posting), and its save mark, the holder of
+//     its number's reservation row, is still the one read with it or one this window wrote;
 //   - the PE number and the automatic lot reserved for the posting are still its own and stored by nobody
 //     (vouchers/numbering/Stock.h).
 // Each such statement is registered with what it guards. When a batch that holds one fails on a key, the
@@ -82,17 +84,25 @@ private:
 // a caller's transaction holds may still be undone).
 void Asentar(Carga& carga);
 
-// The statements that save `carga` again: they fail the batch when its header row is gone or voided, or when the
-// voucher's mark is neither the one read nor one this window wrote (another save came in between), and write the
-// new mark `nueva`, unique to this save. Registered.
+// The statement that fails the batch when the header row `carga` was loaded from is gone or voided where it runs, for
+// the save that writes mark `nueva` (SentenciasMarca); "" when no header is known. In a text it goes before the
+// caller's own statements. Registered.
+QString SentenciaCabecera(const Carga& carga, const QString& nueva);
+
+// The statements that save `carga` again: they fail the batch when the voucher's mark is neither the one read nor
+// one this window wrote (another save came in between), and write the new mark `nueva`, unique to this save.
+// Registered.
 QStringList SentenciasMarca(const Carga& carga, QString& nueva);
 
 // A statement that fails its batch on purpose, with the voucher it saves and the reason it guards: `porque` looks
 // at the database after the rollback and gives the reason when it held where the statement ran ("" otherwise).
-// `lote` is the batch, `en` where in it the statement stands.
+// `lote` is the batch, `en` where in it the statement stands. `propia`: the reason when the statement is known to
+// have failed and the database after the rollback shows none: the caller's own statements before it, undone with
+// the rest, made it fail.
 struct Control {
     QString tc, sucNroLetra;
     std::function<QString(const QString& lote, qsizetype en)> porque;
+    QString propia = {};
 };
 void Registrar(const QString& sentencia, Control control);
 

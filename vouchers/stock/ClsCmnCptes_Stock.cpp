@@ -417,9 +417,14 @@ bool PosteoStock::reservarLote() {
 }
 
 void PosteoStock::agregarControles() {
-    // A loaded voucher saved again: nobody else saved it since it was loaded.
-    if (const grabacion::Carga* carga = c_.Cargas().Buscar(a_.tc, a_.SucNroLetra))
-        for (const QString& s : grabacion::SentenciasMarca(*carga, marcaNueva_)) Sentencias.push_back(SentenciaStock::Control(s));
+    // A loaded voucher saved again: still there and not voided, as the caller's batch finds it (somebody's delete or
+    // void comes before what the mark says), and saved by nobody else since it was loaded.
+    if (const grabacion::Carga* carga = c_.Cargas().Buscar(a_.tc, a_.SucNroLetra)) {
+        const QStringList marca = grabacion::SentenciasMarca(*carga, marcaNueva_);
+        if (const QString s = grabacion::SentenciaCabecera(*carga, marcaNueva_); !s.isEmpty())
+            Sentencias.push_back(SentenciaStock::Previa(s));
+        for (const QString& s : marca) Sentencias.push_back(SentenciaStock::Control(s));
+    }
     // Its number is stored by nobody yet (a caller that saves it again removes its rows first). A production order
     // is posted report after report under one number, each numbering its rows after the stored ones.
     if (!esOP_) Sentencias.push_back(SentenciaStock::Control(grabacion::SentenciaNoGrabado(a_.tc, a_.SucNroLetra, a_.SecuenciaFija)));
@@ -750,7 +755,10 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
         return;
     }
     if (GeneraSentenciaSQL) {
-        for (const SentenciaStock& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s.texto;
+        // Its checks of what the batch found go before the caller's own statements (which may rewrite the header).
+        QString previas;
+        for (const SentenciaStock& s : hecho->Sentencias) (s.previa ? previas : SQLTemp) += QLatin1Char('\r') + s.texto;
+        if (!previas.isEmpty()) SQLTemp = previas + QLatin1Char('\r') + SQLTemp;
     }
     // A text's PE number and lot stay reserved for it until this window posts into another batch, or goes; a
     // direct posting's are used.
