@@ -530,8 +530,9 @@ TEST_F(GrabacionPosteo, LosPartesDeUnaOrdenNumeranSusFilasAparte) {
 // saves a changed voucher (its stored rows removed in the same batch, or in the transaction of its direct
 // posting): the first save replaces the note; the other window's is refused with a message naming it, and what
 // the first stored stays. A window's own save since it loaded is no change by somebody else, and a window that
-// loads after a save saves over it. A window's save built before a later save of its own that was stored first is
-// refused too, told as this window's own older save.
+// loads after a save saves over it. A save over a version that another save of the same window replaced (a later
+// one stored first, or an older text run after the window loaded the note again) is refused too, told as this
+// window's own.
 TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
     Configurar("AsientosXStock", "NO");
     const QString numero = "000700000001R";
@@ -539,9 +540,9 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
     const QString cambiado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo grabó después "
                              "de que se cargó en esta ventana. Cárguelo de nuevo para ver lo que quedó grabado. No se grabó "
                              "nada de esta operación.";
-    const QString propia = "No se pudo grabar el comprobante RM 0007-00000001-R: esta misma ventana lo volvió a grabar "
-                           "después de armar esta grabación, que quedó atrás. Cárguelo de nuevo para ver lo que quedó "
-                           "grabado. No se grabó nada de esta operación.";
+    const QString propia = "No se pudo grabar el comprobante RM 0007-00000001-R: otra grabación de esta misma ventana "
+                           "quedó grabada después de la versión sobre la que se armó esta. Cárguelo de nuevo para ver lo "
+                           "que quedó grabado. No se grabó nada de esta operación.";
     struct Paso {
         // Apartar: the window's batch waits aside, a new one begins; CorrerApartado: the batch set aside runs.
         enum { Cargar, Texto, Directo, Correr, Apartar, CorrerApartado } que;
@@ -589,6 +590,10 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
          {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Directo, kA, "8"}, {P::Cargar, kA},
           {P::CorrerApartado, kA}},
          "-8.0", 1, &propia},
+        {"un texto de la misma ventana que corre después de cargarla otra vez",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Cargar, kA}, {P::CorrerApartado, kA},
+          {P::Directo, kA, "8"}},
+         "-7.0", 1, &propia},
         {"un texto viejo de la misma ventana después de una grabación de la otra sobre la suya",
          {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Texto, kA, "8"}, {P::Correr, kA}, {P::Cargar, kB},
           {P::Directo, kB, "9"}, {P::CorrerApartado, kA}},

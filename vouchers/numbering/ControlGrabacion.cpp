@@ -241,13 +241,14 @@ QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
                                  return vb::IgualTexto(vb::RTrim(a), vb::RTrim(ahora.titular));
                              });
                              if (igual) return QString();
-                             // Stored by a later save of this same window: this one is older than what it stored.
+                             // Stored by another save of this same window, one the version this save was built on
+                             // did not hold (built later, or run after the voucher was loaded again).
                              if (ahora.conFila && std::any_of(c.escritas->begin(), c.escritas->end(), [&](const QString& e) {
                                      return vb::IgualTexto(vb::RTrim(e), vb::RTrim(ahora.titular));
                                  }))
-                                 return QStringLiteral("esta misma ventana lo volvió a grabar después de armar esta "
-                                                       "grabación, que quedó atrás. Cárguelo de nuevo para ver lo que "
-                                                       "quedó grabado");
+                                 return QStringLiteral("otra grabación de esta misma ventana quedó grabada después de la "
+                                                       "versión sobre la que se armó esta. Cárguelo de nuevo para ver lo "
+                                                       "que quedó grabado");
                              return QStringLiteral("otra ventana o estación lo grabó después de que se cargó en esta "
                                                    "ventana. Cárguelo de nuevo para ver lo que quedó grabado");
                          }});
