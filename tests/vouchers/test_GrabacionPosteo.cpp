@@ -126,13 +126,16 @@ protected:
     }
     // Window `v` saves the note it loaded again, CAJA1 changed: as text run in its batch after the removal of the
     // stored rows, or directly inside the caller's transaction that removed them, which then runs `despues` and
-    // commits. "ok", or the message of the refusal.
-    QString GuardarCargada(Estacion v, const QString& numero, const char* cajas, bool texto, const QStringList& despues = {}) {
+    // commits. The caller's `antes` go before the posting, in its batch or transaction. "ok", or the message of the
+    // refusal.
+    QString GuardarCargada(Estacion v, const QString& numero, const char* cajas, bool texto, const QStringList& despues = {},
+                           const QStringList& antes = {}) {
         CargarLineas(cajas);
         Posteo p;
         p.suc = numero;
         p.texto = texto;
         if (texto) {
+            for (const QString& s : antes) lotes_[v] += "\r" + s;
             if (!PostearEn(v, p)) return "rechazado al armar: " + UltimoMensaje();
             const Lote l = CorrerLote(v, {BorrarStock(numero)}, true, despues);
             return l.fallo ? UltimoMensaje() : QStringLiteral("ok");
@@ -140,6 +143,7 @@ protected:
         try {
             TransaccionDatos t(gDatos());
             gDatos().Ejecutar(BorrarStock(numero));
+            for (const QString& s : antes) gDatos().Ejecutar(s);
             if (!PostearEn(v, p)) return UltimoMensaje();
             for (const QString& s : despues) gDatos().Ejecutar(s);
             t.Confirmar();
@@ -470,6 +474,59 @@ TEST_F(GrabacionPosteo, GuardarOtraVezBorrandoLoGuardadoEnElMismoLote) {
     EXPECT_TRUE(p.error);
     EXPECT_EQ(Movimientos("  RM", NumeroRemito(2)), "1:-1.0 2:-2.0 3:-3.0");
     EXPECT_EQ(SecuenciasRepetidas(), "");
+}
+
+// With stock entries on, a caller that saves a loaded voucher again removes its stock rows and its entry earlier in
+// the same batch, or transaction: the save goes through in either mode with one entry, of the new amounts. A text
+// whose batch removes only the stock rows, run after another window posted the voucher and booked its entry, is
+// refused for that entry instead of booking a second one.
+TEST_F(GrabacionPosteo, ConAsientosGuardarOtraVezQuitaElAsientoEnElMismoLote) {
+    Configurar("AsientosXStock", "SI");
+    const QString numero = "000700000001R";
+    const QString quitarAsiento = "DELETE FROM MV_ASIENTOS WHERE TC = '  RM' AND SUCURSAL = '0007' AND NUMERO = '00000001' "
+                                  "AND LETRA = 'R'";
+    const auto asiento = [&](const QString& suc, const QString& nro) {
+        return Valor("SELECT count(DISTINCT [Numero Asiento]) || ':' || group_concat(Importe) FROM MV_ASIENTOS WHERE TC = "
+                     "'  RM' AND SUCURSAL = ? AND NUMERO = ?",
+                     {suc, nro})
+            .toString();
+    };
+    for (const bool texto : {true, false}) {
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        EjecutarSqlite(quitarAsiento);
+        ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
+        ASSERT_EQ(asiento("0007", "00000001"), "1:55,55");
+        ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+        EXPECT_EQ(GuardarCargada(kB, numero, "9", texto, {}, {quitarAsiento}), "ok");
+        EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-9.0");
+        EXPECT_EQ(asiento("0007", "00000001"), "1:67,67");
+    }
+    // Removing the entry of another type with the same number is no removal of this one's.
+    QString otroTipo = quitarAsiento;
+    otroTipo.replace("'  RM'", "'  FC'");
+    ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+    const QString rechazo = GuardarCargada(kB, numero, "2", true, {}, {otroTipo});
+    EXPECT_TRUE(rechazo.startsWith("rechazado al armar: El comprobante ya ha Sido Cargado. Asiento ")) << rechazo.toStdString();
+    lotes_[kB].clear();
+    EXPECT_EQ(asiento("0007", "00000001"), "1:67,67");
+    // A new delivery note whose text's batch removes its stock rows as it saves; another window posts the same number
+    // before the batch runs.
+    const QString remito = NumeroRemito(5);
+    CargarArticulos({Linea("CAJA1", "3", {{A::CostoUnitario, "3"}})});
+    Posteo p;
+    p.suc = remito;
+    p.texto = true;
+    lotes_[kA] = BorrarStock(remito);
+    ASSERT_TRUE(PostearEn(kA, p)) << TextosMostrados().join(" | ").toStdString();
+    CargarArticulos({Linea("CAJA1", "4", {{A::CostoUnitario, "3"}})});
+    Posteo q;
+    q.suc = remito;
+    ASSERT_TRUE(PostearEn(kB, q)) << TextosMostrados().join(" | ").toStdString();
+    EXPECT_TRUE(CorrerLote(kA, {}, true).fallo);
+    EXPECT_EQ(UltimoMensaje(), "No se pudo grabar el comprobante RM 0001-00000005-R: ya tiene su asiento de stock: otra "
+                               "ventana o estación lo asentó antes. No se grabó nada de esta operación.");
+    EXPECT_EQ(Movimientos("  RM", remito, "CAJA1"), "1:-4.0");
+    EXPECT_EQ(asiento("0001", "00000005"), "1:12,12");
 }
 
 // Reports of one production order (AsientosXStock NO): each numbers its rows after those stored when its

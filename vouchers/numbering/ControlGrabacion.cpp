@@ -46,19 +46,30 @@ bool HayFila(const QString& sql) {
     return rs.HayFila();
 }
 
-// Whether a statement of `lote` between `desde` and `hasta` removes stock rows naming the voucher's number, as a
-// caller that saves it again does. One statement a line, as batches are registered.
-bool BorraEntre(const QString& lote, qsizetype desde, qsizetype hasta, const QString& sucNroLetra) {
+// Whether a statement of `lote` between `desde` and `hasta` deletes rows of `tabla` naming every one of `literales`
+// (the voucher's number), as a caller that saves it again does. One statement a line, as batches are registered.
+bool BorraEntre(const QString& lote, qsizetype desde, qsizetype hasta, const QString& tabla, const QStringList& literales) {
     static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
-    const QString numero = Lit(vb::Trim(sucNroLetra));
     for (const QString& linea : lote.mid(desde, hasta - desde).split(lineas, Qt::SkipEmptyParts)) {
         const QString t = vb::Trim(linea);
-        if (t.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive) &&
-            t.contains(QStringLiteral("V_MV_STOCK"), Qt::CaseInsensitive) && t.contains(numero, Qt::CaseInsensitive))
+        if (t.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive) && t.contains(tabla, Qt::CaseInsensitive) &&
+            std::all_of(literales.begin(), literales.end(), [&](const QString& l) { return t.contains(l, Qt::CaseInsensitive); }))
             return true;
     }
     return false;
 }
+bool BorraEntre(const QString& lote, qsizetype desde, qsizetype hasta, const QString& sucNroLetra) {
+    return BorraEntre(lote, desde, hasta, QStringLiteral("V_MV_STOCK"), {Lit(vb::Trim(sucNroLetra))});
+}
+
+// The literals a statement removing a voucher's accounting entry names: its type, branch, number and letter (an
+// entry of another type with the same number is not this one).
+QStringList LiteralesAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+    return {TipoCpteSql(tc), Lit(vb::Trim(suc)), Lit(vb::Trim(nro)), Lit(vb::Trim(letra))};
+}
+
+const QString kAsientoPropio = QStringLiteral("la misma operación que lo graba no quitó su asiento de stock antes de "
+                                              "asentarlo otra vez");
 
 // The registered statements, each one line of a batch, by their text; the oldest go once there are more than
 // the texts a window keeps before they run.
@@ -109,6 +120,34 @@ QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double
                           return QString();
                       return QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
                   }});
+    return s;
+}
+
+bool QuitaAsiento(const QString& lote, const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+    return BorraEntre(lote, 0, lote.size(), QStringLiteral("MV_ASIENTOS"), LiteralesAsiento(tc, suc, nro, letra));
+}
+
+QString SentenciaSinAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+    const QString donde = QStringLiteral(" FROM MV_ASIENTOS WHERE TC = ") + TipoCpteSql(tc) +
+                          QStringLiteral(" AND SUCURSAL = ") + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(nro) +
+                          QStringLiteral(" AND LETRA = ") + Lit(letra);
+    const QString sucNroLetra = suc + nro + letra;
+    const QString s = SentenciaQueFallaSi(ValoresReserva(tc, sucNroLetra, QString()), donde);
+    const QStringList literales = LiteralesAsiento(tc, suc, nro, letra);
+    Registrar(s, {tc, sucNroLetra, [donde, s, literales](const QString& lote, qsizetype en) {
+                      // As a second save of its number: an entry stored before the batch, unless the batch removed it
+                      // first; one an earlier posting of the batch booked, unless removed in between.
+                      const qsizetype anterior = en > 0 ? lote.lastIndexOf(s, en - 1) : -1;
+                      if (anterior >= 0)
+                          return BorraEntre(lote, anterior + s.size(), en, QStringLiteral("MV_ASIENTOS"), literales)
+                                     ? QString()
+                                     : QStringLiteral("este mismo lote de sentencias lo asienta dos veces");
+                      if (BorraEntre(lote, 0, en, QStringLiteral("MV_ASIENTOS"), literales) ||
+                          !HayFila(QStringLiteral("SELECT TC") + donde))
+                          return QString();
+                      return QStringLiteral("ya tiene su asiento de stock: otra ventana o estación lo asentó antes");
+                  },
+                  kAsientoPropio});
     return s;
 }
 

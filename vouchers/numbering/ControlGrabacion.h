@@ -3,8 +3,8 @@
 // program's words. A statement text is built well before its batch runs, and another window, run or
 // workstation may save meanwhile: what the text read when it was built is checked again in the batch itself,
 // by a statement that fails the batch on the key of V_MV_CTROL_CPTE (a form both engines run alike):
-//   - the voucher's number is not stored already: a second save of a number is refused, while a caller that
-//     removes the stored rows earlier in the same batch saves it again;
+//   - the voucher's number is not stored already, nor booked in the stock entries: a second save of a number is
+//     refused, while a caller that removes the stored rows (and the entry) earlier in the same batch saves it again;
 //   - a stored voucher this window loaded is still there, not voided, and saved by nobody since it was loaded:
 //     its header row is present and not voided as the caller's batch found it (the check goes before the caller's
 //     own text, which may rewrite the header; a direct posting inside its caller's transaction sees what that
@@ -37,6 +37,14 @@ QString SentenciaQueFallaSi(const QString& valores, const QString& origen);
 // The statement that fails its batch when V_MV_STOCK holds rows of the voucher: any row, or, for a posting that
 // continues the voucher's sequence from `desde` (above 0), a row numbered above it. Registered.
 QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double desde);
+
+// Whether a statement of `lote` removes the accounting entry (MV_ASIENTOS) of voucher `tc` of branch `suc`, number
+// `nro` and letter `letra`, as a caller that saves the voucher again does.
+bool QuitaAsiento(const QString& lote, const QString& tc, const QString& suc, const QString& nro, const QString& letra);
+// The statement that fails the batch when MV_ASIENTOS holds the stock entry of voucher `tc` (branch, number, letter)
+// where it runs: a text is checked for an entry when it is built (unless its caller's batch removes the entry
+// first) and again where it runs. Registered.
+QString SentenciaSinAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra);
 
 // The save mark of a stored voucher: the holder of its number's reservation row, when it has one.
 struct Marca {

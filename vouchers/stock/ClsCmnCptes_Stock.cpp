@@ -658,9 +658,15 @@ bool PosteoStock::agregarAsiento(int tipoMov) {
     int secuencia = 1;
     // Bound, its lines are prepared once and kept instead of being rewritten and parsed on every posting.
     std::vector<FilaSql> lineas;
-    const QString asiento = c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0,
-                                                  secuencia, &maestro_, FilasEnlazadas ? &lineas : nullptr, &lecturas_);
+    const QString asiento =
+        c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0, secuencia, &maestro_,
+                              FilasEnlazadas ? &lineas : nullptr, &lecturas_,
+                              a_.GeneraSentenciaSQL ? &a_.LoteDelQueLlama : nullptr);
     if (asiento.isEmpty() && lineas.empty()) return c_.FaltaAsiento().isEmpty();
+    // A text runs later: an entry another save of the voucher booked meanwhile fails its batch instead of a second
+    // entry (a caller that saves the voucher again removes the entry earlier in the batch).
+    if (a_.GeneraSentenciaSQL && !asiento.isEmpty())
+        Sentencias.push_back(SentenciaStock::Control(grabacion::SentenciaSinAsiento(tc, suc, nro, letra)));
     if (!asiento.isEmpty()) Sentencias.push_back(asiento);
     for (FilaSql& f : lineas) Sentencias.emplace_back(Filas.Guardar(f, QStringLiteral("MV_ASIENTOS")));
     ceder();
@@ -688,7 +694,8 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     PosteoStock::Argumentos args{tc,          SucNroLetra, IdComplemento,      Fecha,        IdDeposito,
                                  IdDepositoDestino, IdMotivoStock, TcOrigen, ComprobanteOrigen, EsTransferencia,
                                  Cuenta,      GeneraSentenciaSQL, IdTecnico, LoteFijo,     Aduana,
-                                 LoteOrigen,  SignoRemota, MuestraCartel,      IdVendedor,   SecuenciaFija};
+                                 LoteOrigen,  SignoRemota, MuestraCartel,      IdVendedor,   SecuenciaFija,
+                                 GeneraSentenciaSQL ? SQLTemp : QString()};
     // Nothing the user does may start another posting or close the window while this one runs.
     BloqueoEntrada bloqueo;
     if (MuestraCartel) gProgreso().Abrir(QStringLiteral("Grabando Stock...."), false);

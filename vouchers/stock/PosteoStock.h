@@ -332,6 +332,7 @@ public:
         bool MuestraCartel = false;
         QString IdVendedor;
         double SecuenciaFija = 0;
+        QString LoteDelQueLlama;   // statement-text mode: the caller's batch as it stood before this posting
     };
 
     PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios);
