@@ -126,13 +126,16 @@ protected:
     }
     // Window `v` saves the note it loaded again, CAJA1 changed: as text run in its batch after the removal of the
     // stored rows, or directly inside the caller's transaction that removed them, which then runs `despues` and
-    // commits. "ok", or the message of the refusal.
-    QString GuardarCargada(Estacion v, const QString& numero, const char* cajas, bool texto, const QStringList& despues = {}) {
+    // commits. The caller's `antes` go before the posting, in its batch or transaction. "ok", or the message of the
+    // refusal.
+    QString GuardarCargada(Estacion v, const QString& numero, const char* cajas, bool texto, const QStringList& despues = {},
+                           const QStringList& antes = {}) {
         CargarLineas(cajas);
         Posteo p;
         p.suc = numero;
         p.texto = texto;
         if (texto) {
+            for (const QString& s : antes) lotes_[v] += "\r" + s;
             if (!PostearEn(v, p)) return "rechazado al armar: " + UltimoMensaje();
             const Lote l = CorrerLote(v, {BorrarStock(numero)}, true, despues);
             return l.fallo ? UltimoMensaje() : QStringLiteral("ok");
@@ -140,6 +143,7 @@ protected:
         try {
             TransaccionDatos t(gDatos());
             gDatos().Ejecutar(BorrarStock(numero));
+            for (const QString& s : antes) gDatos().Ejecutar(s);
             if (!PostearEn(v, p)) return UltimoMensaje();
             for (const QString& s : despues) gDatos().Ejecutar(s);
             t.Confirmar();
@@ -472,6 +476,59 @@ TEST_F(GrabacionPosteo, GuardarOtraVezBorrandoLoGuardadoEnElMismoLote) {
     EXPECT_EQ(SecuenciasRepetidas(), "");
 }
 
+// With stock entries on, a caller that saves a loaded voucher again removes its stock rows and its entry earlier in
+// the same batch, or transaction: the save goes through in either mode with one entry, of the new amounts. A text
+// whose batch removes only the stock rows, run after another window posted the voucher and booked its entry, is
+// refused for that entry instead of booking a second one.
+TEST_F(GrabacionPosteo, ConAsientosGuardarOtraVezQuitaElAsientoEnElMismoLote) {
+    Configurar("AsientosXStock", "SI");
+    const QString numero = "000700000001R";
+    const QString quitarAsiento = "DELETE FROM MV_ASIENTOS WHERE TC = '  RM' AND SUCURSAL = '0007' AND NUMERO = '00000001' "
+                                  "AND LETRA = 'R'";
+    const auto asiento = [&](const QString& suc, const QString& nro) {
+        return Valor("SELECT count(DISTINCT [Numero Asiento]) || ':' || group_concat(Importe) FROM MV_ASIENTOS WHERE TC = "
+                     "'  RM' AND SUCURSAL = ? AND NUMERO = ?",
+                     {suc, nro})
+            .toString();
+    };
+    for (const bool texto : {true, false}) {
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        EjecutarSqlite(quitarAsiento);
+        ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
+        ASSERT_EQ(asiento("0007", "00000001"), "1:55,55");
+        ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+        EXPECT_EQ(GuardarCargada(kB, numero, "9", texto, {}, {quitarAsiento}), "ok");
+        EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-9.0");
+        EXPECT_EQ(asiento("0007", "00000001"), "1:67,67");
+    }
+    // Removing the entry of another type with the same number is no removal of this one's.
+    QString otroTipo = quitarAsiento;
+    otroTipo.replace("'  RM'", "'  FC'");
+    ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+    const QString rechazo = GuardarCargada(kB, numero, "2", true, {}, {otroTipo});
+    EXPECT_TRUE(rechazo.startsWith("rechazado al armar: El comprobante ya ha Sido Cargado. Asiento ")) << rechazo.toStdString();
+    lotes_[kB].clear();
+    EXPECT_EQ(asiento("0007", "00000001"), "1:67,67");
+    // A new delivery note whose text's batch removes its stock rows as it saves; another window posts the same number
+    // before the batch runs.
+    const QString remito = NumeroRemito(5);
+    CargarArticulos({Linea("CAJA1", "3", {{A::CostoUnitario, "3"}})});
+    Posteo p;
+    p.suc = remito;
+    p.texto = true;
+    lotes_[kA] = BorrarStock(remito);
+    ASSERT_TRUE(PostearEn(kA, p)) << TextosMostrados().join(" | ").toStdString();
+    CargarArticulos({Linea("CAJA1", "4", {{A::CostoUnitario, "3"}})});
+    Posteo q;
+    q.suc = remito;
+    ASSERT_TRUE(PostearEn(kB, q)) << TextosMostrados().join(" | ").toStdString();
+    EXPECT_TRUE(CorrerLote(kA, {}, true).fallo);
+    EXPECT_EQ(UltimoMensaje(), "No se pudo grabar el comprobante RM 0001-00000005-R: ya tiene su asiento de stock: otra "
+                               "ventana o estación lo asentó antes. No se grabó nada de esta operación.");
+    EXPECT_EQ(Movimientos("  RM", remito, "CAJA1"), "1:-4.0");
+    EXPECT_EQ(asiento("0001", "00000005"), "1:12,12");
+}
+
 // Reports of one production order (AsientosXStock NO): each numbers its rows after those stored when its
 // statements run, as a direct report does (1, 2, then 4, 5), whichever report was built first.
 TEST_F(GrabacionPosteo, LosPartesDeUnaOrdenNumeranSusFilasAparte) {
@@ -530,7 +587,9 @@ TEST_F(GrabacionPosteo, LosPartesDeUnaOrdenNumeranSusFilasAparte) {
 // saves a changed voucher (its stored rows removed in the same batch, or in the transaction of its direct
 // posting): the first save replaces the note; the other window's is refused with a message naming it, and what
 // the first stored stays. A window's own save since it loaded is no change by somebody else, and a window that
-// loads after a save saves over it.
+// loads after a save saves over it. A save over a version that another save of the same window replaced (a later
+// one stored first, or an older text run after the window loaded the note again) is refused too, told as this
+// window's own.
 TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
     Configurar("AsientosXStock", "NO");
     const QString numero = "000700000001R";
@@ -538,8 +597,12 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
     const QString cambiado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo grabó después "
                              "de que se cargó en esta ventana. Cárguelo de nuevo para ver lo que quedó grabado. No se grabó "
                              "nada de esta operación.";
+    const QString propia = "No se pudo grabar el comprobante RM 0007-00000001-R: otra grabación de esta misma ventana "
+                           "quedó grabada después de la versión sobre la que se armó esta. Cárguelo de nuevo para ver lo "
+                           "que quedó grabado. No se grabó nada de esta operación.";
     struct Paso {
-        enum { Cargar, Texto, Directo, Correr } que;
+        // Apartar: the window's batch waits aside, a new one begins; CorrerApartado: the batch set aside runs.
+        enum { Cargar, Texto, Directo, Correr, Apartar, CorrerApartado } que;
         Estacion ventana;
         const char* cantidad = "";
     };
@@ -548,6 +611,7 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
         std::vector<Paso> pasos;
         const char* queda;   // CAJA1 as stored at the end
         int rechazos;        // the last ones refused
+        const QString* rechazo = nullptr;   // their message: another window's save when none
     };
     using P = Paso;
     const Caso casos[] = {
@@ -575,17 +639,40 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
         {"la otra ventana carga después de guardada y guarda",
          {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Correr, kA}, {P::Cargar, kB}, {P::Texto, kB, "9"}, {P::Correr, kB}},
          "-9.0", 0},
+        {"un texto viejo de la misma ventana después de uno nuevo",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Texto, kA, "8"}, {P::Correr, kA},
+          {P::CorrerApartado, kA}},
+         "-8.0", 1, &propia},
+        {"un texto viejo de la misma ventana después de su posteo directo, cargada otra vez",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Directo, kA, "8"}, {P::Cargar, kA},
+          {P::CorrerApartado, kA}},
+         "-8.0", 1, &propia},
+        {"un texto de la misma ventana que corre después de cargarla otra vez",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Cargar, kA}, {P::CorrerApartado, kA},
+          {P::Directo, kA, "8"}},
+         "-7.0", 1, &propia},
+        {"un texto viejo de la misma ventana después de una grabación de la otra sobre la suya",
+         {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Apartar, kA}, {P::Texto, kA, "8"}, {P::Correr, kA}, {P::Cargar, kB},
+          {P::Directo, kB, "9"}, {P::CorrerApartado, kA}},
+         "-9.0", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
         QStringList resultados;   // "ok" or the message, for each save that runs
+        std::map<Estacion, QString> aparte;
         for (const Paso& paso : c.pasos) {
             if (paso.que == P::Cargar) {
                 ASSERT_NO_FATAL_FAILURE(CargarEn(paso.ventana, numero));
                 continue;
             }
-            if (paso.que == P::Correr) {
+            if (paso.que == P::Apartar) {
+                aparte[paso.ventana] = lotes_[paso.ventana];
+                lotes_[paso.ventana].clear();
+                continue;
+            }
+            if (paso.que == P::CorrerApartado) lotes_[paso.ventana] = aparte[paso.ventana];
+            if (paso.que == P::Correr || paso.que == P::CorrerApartado) {
                 const Lote l = CorrerLote(paso.ventana, {borrar}, true);
                 resultados << (l.fallo ? UltimoMensaje() : QStringLiteral("ok"));
                 continue;
@@ -601,7 +688,8 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
             ASSERT_TRUE(PostearEn(paso.ventana, p)) << TextosMostrados().join(" | ").toStdString();
         }
         QStringList esperados;
-        for (int i = 0; i < resultados.size(); ++i) esperados << (i < resultados.size() - c.rechazos ? "ok" : cambiado);
+        for (int i = 0; i < resultados.size(); ++i)
+            esperados << (i < resultados.size() - c.rechazos ? QStringLiteral("ok") : c.rechazo ? *c.rechazo : cambiado);
         EXPECT_EQ(resultados, esperados);
         EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), QStringLiteral("1:") + c.queda);
         EXPECT_EQ(Movimientos("  RM", numero, "COMBO"), "2:-1.0");
@@ -687,6 +775,73 @@ TEST_F(GrabacionPosteo, UnComprobanteBorradoOAnuladoNoVuelvePorUnaCargaVieja) {
     ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
     EXPECT_EQ(GuardarCargada(kB, numero, "9", false), "ok");
     EXPECT_EQ(Movimientos("  RM", numero, "CAJA1"), "1:-9.0");
+}
+
+// A window saves again a note it loaded without a save mark while its caller rewrites the note's header in the same
+// operation: before the posting, around it (removed before, written again after) or after it. The check sees the
+// header as the operation found it: a text is refused only when another workstation deleted the note meanwhile,
+// whatever the caller does with the header; a direct posting inside the caller's transaction is refused, naming
+// the caller's own removal, when that transaction removed the header before the posting, and for another
+// workstation's delete when the caller writes the header after it.
+TEST_F(GrabacionPosteo, LaCabeceraQueReescribeElQueLlamaNoTapaNiFingeUnBorrado) {
+    Configurar("AsientosXStock", "NO");
+    const QString numero = "000700000001R";
+    const QString borrarCabecera = "DELETE FROM V_MV_CPTE WHERE TC = '  RM' AND IDCOMPROBANTE = '" + numero + "'";
+    const QString ponerCabecera = "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Cotizacion, "
+                                  "Condicioniva) VALUES ('  RM', '" + numero + "', 0, 'C1', 1, 1, '1')";
+    const QString borrado = "No se pudo grabar el comprobante RM 0007-00000001-R: otra ventana o estación lo borró después "
+                            "de que se cargó en esta ventana. No se grabó nada de esta operación.";
+    const QString propio = "No se pudo grabar el comprobante RM 0007-00000001-R: la misma operación que lo graba borró o "
+                           "anuló su cabecera antes de grabar su stock. No se grabó nada de esta operación.";
+    enum Orden { Antes, Alrededor, Despues };
+    struct Caso {
+        bool texto;
+        bool borradaPorOtra;
+        Orden orden;
+        QString resultado;   // "ok" or the refusal
+    };
+    const Caso casos[] = {
+        {true, false, Antes, "ok"},         {true, false, Alrededor, "ok"},        {true, false, Despues, "ok"},
+        {true, true, Antes, borrado},       {true, true, Alrededor, borrado},      {true, true, Despues, borrado},
+        {false, false, Antes, "ok"},        {false, false, Alrededor, propio},     {false, false, Despues, "ok"},
+        {false, true, Alrededor, borrado},  {false, true, Despues, borrado},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, cabecera %3")
+                         .arg(c.texto ? "texto" : "directo", c.borradaPorOtra ? "borrada por otra estación" : "sin tocar",
+                              QStringList{"antes", "alrededor", "después"}[c.orden])
+                         .toStdString());
+        ASSERT_NO_FATAL_FAILURE(NotaCargable(numero, false));
+        ASSERT_NO_FATAL_FAILURE(CargarEn(kB, numero));
+        if (c.borradaPorOtra)
+            for (const QString& s : {borrarCabecera, BorrarStock(numero)}) EjecutarSqlite(s);
+        const QString antes = Movimientos("  RM", numero);
+        QStringList previas{BorrarStock(numero)}, posteriores;
+        if (c.orden == Antes) previas << borrarCabecera << ponerCabecera;
+        if (c.orden == Alrededor) previas << borrarCabecera, posteriores << ponerCabecera;
+        if (c.orden == Despues) posteriores << borrarCabecera << ponerCabecera;
+        CargarLineas("9");
+        Posteo p;
+        p.suc = numero;
+        p.texto = c.texto;
+        QString resultado = "ok";
+        if (c.texto) {
+            lotes_[kB] = previas.join('\r');
+            ASSERT_TRUE(PostearEn(kB, p)) << TextosMostrados().join(" | ").toStdString();
+            if (CorrerLote(kB, {}, true, posteriores).fallo) resultado = UltimoMensaje();
+        } else {
+            TransaccionDatos t(gDatos());
+            for (const QString& s : previas) gDatos().Ejecutar(s);
+            if (!PostearEn(kB, p)) {
+                resultado = UltimoMensaje();
+            } else {
+                for (const QString& s : posteriores) gDatos().Ejecutar(s);
+                t.Confirmar();
+            }
+        }
+        EXPECT_EQ(resultado, c.resultado);
+        EXPECT_EQ(Movimientos("  RM", numero), c.resultado == "ok" ? "1:-9.0 2:-1.0" : antes);
+    }
 }
 
 // A purchase is loaded from its supplier's header, a key that may hold a quote: another supplier's voucher of the same
@@ -820,6 +975,50 @@ TEST_F(GrabacionPosteo, UnRechazoNombraLaComprobacionQueFallo) {
                 EXPECT_EQ(Valor("SELECT group_concat(TC || NUMERO || USUARIO) FROM V_MV_CTROL_CPTE").toString(), reservas);
             }
         }
+    }
+}
+
+// A posting the disk cannot take (the file at its size limit) is refused in the program's words, naming the voucher
+// in direct mode, and leaves nothing: no row, the PE booklet's counter as it was; once there is room, the same
+// posting takes the same PE number.
+TEST_F(GrabacionPosteo, UnPosteoQueNoCabeEnElDiscoLoDiceYNoDejaNada) {
+    Configurar("AsientosXStock", "NO");
+    const QString sinEspacio = "No queda espacio libre en el disco de la base de datos (o se llegó al límite de tamaño de "
+                               "sus archivos): no se grabó nada de esta operación. Libere espacio y vuelva a intentarlo.";
+    std::vector<Celdas> lineas;
+    for (int i = 0; i < 300; ++i) lineas.push_back(Linea(i % 3 == 0 ? "COMBO" : "CAJA1", "1", {{A::CostoUnitario, "3"}}));
+    for (const bool texto : {false, true}) {
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        Cerrar();
+        const QString numero = NumeroRemito(texto ? 2 : 1);
+        const QString contador = Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toString();
+        const long long siguiente =
+            Valor("SELECT max(CAST(substr(IdComprobante, 5, 8) AS INTEGER)) + 1 FROM V_MV_STOCK WHERE TC = '  PE'").toLongLong();
+        gDatos().Ejecutar(QStringLiteral("PRAGMA max_page_count = %1").arg(Valor("PRAGMA page_count").toInt()));
+        CargarArticulos(lineas);
+        Posteo p;
+        p.suc = numero;
+        p.texto = texto;
+        const bool armado = PostearEn(kA, p);
+        EXPECT_EQ(armado, texto);
+        if (armado) EXPECT_TRUE(CorrerLote(kA, {}, true).fallo);
+        EXPECT_EQ(UltimoMensaje(), texto ? sinEspacio
+                                         : "No se pudo grabar el comprobante RM " + numero.left(4) + "-" + numero.mid(4, 8) +
+                                               "-R. " + sinEspacio);
+        EXPECT_EQ(Contar("V_MV_STOCK WHERE IdComprobante = '" + numero + "' OR IdComprobante_Origen = '" + numero + "'"), 0);
+        EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toString(), contador);
+        gDatos().Ejecutar(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        CargarArticulos(lineas);
+        Posteo q;
+        q.suc = numero;
+        q.texto = texto;
+        ASSERT_TRUE(PostearEn(kA, q)) << TextosMostrados().join(" | ").toStdString();
+        if (texto) ASSERT_FALSE(CorrerLote(kA).fallo);
+        EXPECT_EQ(Valor("SELECT group_concat(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE TC = '  PE' AND "
+                        "IdComprobante_Origen = ?",
+                        {numero})
+                      .toString(),
+                  QStringLiteral("0001%1X").arg(siguiente, 8, 10, QLatin1Char('0')));
     }
 }
 

@@ -333,8 +333,9 @@ TEST_F(NumeracionPosteo, UnaColisionAlCorrerElLoteLoHaceFallar) {
 
 // Numbers held by texts not yet run never stop the numbering, however many: one window appends 70 notes with
 // components to one batch, each taking its own PE number past the ones held before it, and the batch runs. A
-// booklet is called used up only when every number up to the last one is held or used; with one left, a
-// posting takes it.
+// booklet is called used up only when every number up to its last one is held or used; with one left, a posting
+// takes it. A number past a booklet's last one is never taken: the next booklet with room gives it, from its own
+// counter.
 TEST_F(NumeracionPosteo, LosNumerosQueTienenLosTextosSinCorrerNoAgotanElTalonario) {
     QString lote;
     for (int n = 1; n <= 70; ++n)
@@ -349,22 +350,35 @@ TEST_F(NumeracionPosteo, LosNumerosQueTienenLosTextosSinCorrerNoAgotanElTalonari
     EXPECT_FALSE(TextosMostrados().join(" | ").contains("talonarios")) << TextosMostrados().join(" | ").toStdString();
 
     // Other runs hold numbers that cannot be proven free, from the booklet's counter on: 60 of them, then all
-    // but the last, then every one.
+    // but the last, then every one; the same in a booklet that ends at 300, alone or followed by one of 301 to 400.
     struct Caso {
         const char* nombre;
         long long contador;                  // the booklet's counter: the next number it offers
         long long desde, hasta;              // the numbers held
         const char* toma;                    // the number the posting takes ("" none)
+        long long ultimo = 99999999;         // the booklet's last number
+        long long siguiente = 0;             // the counter of a booklet of 301 to 400 after it (0: none)
     };
     const Caso casos[] = {
         {"sesenta números tomados por otra corrida", 112, 112, 171, "000100000172X"},
         {"todos menos el último", 99999901, 99999901, 99999998, "000199999999X"},
         {"todos hasta el último", 99999901, 99999901, 99999999, ""},
+        {"todos menos el último de un talonario corto", 290, 290, 299, "000100000300X", 300},
+        {"todos hasta el último de un talonario corto", 290, 290, 300, "", 300},
+        {"un talonario corto lleno y otro después", 290, 290, 300, "000100000350X", 300, 350},
     };
     int remito = 100;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        EjecutarSqlite(QStringLiteral("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = %1 WHERE CODIGO = '  PE'").arg(c.contador));
+        EjecutarSqlite(QStringLiteral("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = %1, X_NRO_HASTA = %2 WHERE CODIGO = '  PE'")
+                           .arg(c.contador)
+                           .arg(c.ultimo));
+        EjecutarSqlite("DELETE FROM V_TA_CPTE WHERE CODIGO = '  PE' AND TALONARIO = 2");
+        if (c.siguiente > 0)
+            EjecutarSqlite(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, UNEGOCIO, LETRAS, Sistema, Externo, "
+                                          "Modificanumeracion, X_SUC_DEFAULT, X_ULTIMO_NRO, X_NRO_DESDE, X_NRO_HASTA) "
+                                          "VALUES ('  PE', 2, '   1', 'X', 'STOCK', 0, 0, 1, %1, 301, 400)")
+                               .arg(c.siguiente));
         EjecutarSqlite(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
                                       "INSERT OR IGNORE INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) SELECT "
                                       "'  PE', '0001', printf('%08d', i), 'X', 'OTRAPC|otro' FROM n")

@@ -8,7 +8,8 @@
 // After every step, no voucher number is saved twice, no automatic lot is on two entries and no sequence repeats
 // within a production order; every answer is the one the rules allow: a posting or batch is refused only when
 // one of its postings meets a reason to be (its number stored, posted twice in the batch, a loaded note deleted,
-// voided or saved by another window since it was loaded, or a failure of the caller's own), always when one
+// voided or saved by another window, or another load of the same window, since it was loaded, or a failure of the
+// caller's own), always when one
 // surely does, and its message names that posting's voucher and that reason. At the end each voucher is whole or
 // absent, one save per number, and each loaded note holds what its last save stored. The PE numbers of the
 // components' vouchers, against the numbering rule:
@@ -19,7 +20,8 @@
 //     deleted;
 //   - once every run has ended, nothing holds a number: the next posting takes the one after the highest used,
 //     and the booklet's counter stands there.
-// The steps are drawn from a fixed seed (RV_SEMILLA_PROCESOS=<n> replays another); what runs at the same
+// The steps are drawn from a fixed seed (RV_SEMILLA_PROCESOS=<n> replays another; RV_CORRIDAS_PROCESOS and
+// RV_PASOS_PROCESOS run more programs at once, or longer); what runs at the same
 // moment, and where a kill lands within a posting, is up to the machine, and every outcome is checked.
 #include "ArnesComprobante.h"
 #include "CorridaPrograma.h"
@@ -48,6 +50,12 @@ constexpr std::uint32_t kSemillaProcesos = 3;
 constexpr int kCorridas = 3;
 constexpr int kPasos = 70;
 
+// A count from the environment (a longer or wider run by hand), else `porOmision`.
+int DelEntorno(const char* nombre, int porOmision) {
+    const char* v = std::getenv(nombre);
+    return v && *v ? std::max(1, std::atoi(v)) : porOmision;
+}
+
 QString Remito(int n) { return QStringLiteral("0001%1R").arg(n, 8, 10, QLatin1Char('0')); }
 // A stored note windows load and save again.
 QString Nota(int n) { return QStringLiteral("0007%1R").arg(n, 8, 10, QLatin1Char('0')); }
@@ -63,6 +71,8 @@ const QString kGraboDespues = QStringLiteral("otra ventana o estación lo grabó
                                              "Cárguelo de nuevo para ver lo que quedó grabado");
 const QString kBorro = QStringLiteral("otra ventana o estación lo borró después de que se cargó en esta ventana");
 const QString kAnulo = QStringLiteral("otra ventana o estación lo anuló después de que se cargó en esta ventana");
+const QString kGraboLaMisma = QStringLiteral("otra grabación de esta misma ventana quedó grabada después de la versión "
+                                             "sobre la que se armó esta. Cárguelo de nuevo para ver lo que quedó grabado");
 
 class ModeloPosteos;
 
@@ -250,6 +260,7 @@ struct PosteoDeCorrida {
 struct CargaDeNota {
     int nota = 0;
     size_t vista = 0;
+    int ventana = 0;   // the window that loaded it (a run started again has new windows)
 };
 
 // A stored note windows load, as another workstation left it, and the loads whose saves were stored, in order.
@@ -283,6 +294,17 @@ public:
     RespuestaPermitida Esperar(const std::vector<int>& ids, bool falla, const std::set<int>& remitos,
                      const std::set<int>& guardadas) const {
         RespuestaPermitida e;
+        // A loaded note's header is checked before the batch's other statements, the last save's first: a note
+        // deleted or voided by another workstation refuses the batch before anything else can.
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+            const PosteoDeCorrida& p = posteos.at(*it);
+            if (p.clase != PosteoDeCorrida::Guardado) continue;
+            const NotaCargable& n = notas.at(cargas[size_t(p.carga)].nota);
+            if (n.estado == NotaCargable::Vigente) continue;
+            e.mensajes << Rechazo(Nota(p.numero), n.estado == NotaCargable::Borrada ? kBorro : kAnulo);
+            e.seguro = true;
+            return e;
+        }
         std::set<int> antes;   // delivery notes posted earlier in the batch
         for (int id : ids) {
             const PosteoDeCorrida& p = posteos.at(id);
@@ -298,9 +320,8 @@ public:
                 const NotaCargable& n = notas.at(k.nota);
                 const bool otra = std::any_of(n.guardados.begin() + std::ptrdiff_t(k.vista), n.guardados.end(),
                                               [&](int g) { return g != p.carga; });
-                if (n.estado == NotaCargable::Borrada) porque = kBorro;
-                else if (n.estado == NotaCargable::Anulada) porque = kAnulo;
-                else if (otra) porque = kGraboDespues;
+                // Told by who wrote the mark stored now: another load of this same window, or another window.
+                if (otra) porque = cargas[size_t(n.guardados.back())].ventana == k.ventana ? kGraboLaMisma : kGraboDespues;
                 else if (guardadas.count(k.nota)) porque = kGraboDespues, seguro = false;
             }
             if (porque.isEmpty()) continue;
@@ -327,7 +348,7 @@ public:
         const QString motivo = respuesta.mid(2);
         const bool permitido = e.mensajes.contains(motivo) || (e.delQueLlama && motivo.contains("TABLA_QUE_NO_EXISTE"));
         EXPECT_TRUE(permitido) << "permitidos: " << e.mensajes.join(" / ").toStdString();
-        for (const QString& r : {kYaGrabado, kDosVeces, kGraboDespues, kBorro, kAnulo})
+        for (const QString& r : {kYaGrabado, kDosVeces, kGraboDespues, kGraboLaMisma, kBorro, kAnulo})
             if (motivo.contains(r)) ++rechazos[r];
     }
     // The postings ran, whole (`hecho`) or not at all.
@@ -359,6 +380,7 @@ private:
 // A run, its windows' batches not run yet and the loads of its windows (note -> load).
 struct CorridaConVentanas {
     std::unique_ptr<CorridaPrograma> programa;
+    int inicio = 0;   // which start of the program it is
     std::map<int, std::vector<int>> lotes;
     std::map<int, std::map<int, int>> cargas;
     // By window: a note it loaded that it saves next directly, in a transaction its caller then undoes
@@ -528,9 +550,12 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
     ModeloPosteos m(this);
     GeneradorPosteos g(semilla, m);
     const bool traza = std::getenv("RV_TRAZA_PROCESOS") != nullptr;   // each command and its answer
-    std::vector<CorridaConVentanas> corridas(kCorridas);
+    // RV_CORRIDAS_PROCESOS=<n> and RV_PASOS_PROCESOS=<n> run more programs at once, or longer.
+    const int nCorridas = DelEntorno("RV_CORRIDAS_PROCESOS", kCorridas), nPasos = DelEntorno("RV_PASOS_PROCESOS", kPasos);
+    std::vector<CorridaConVentanas> corridas(static_cast<size_t>(nCorridas));
     int iniciadas = 0;
     auto iniciar = [&](CorridaConVentanas& c) {
+        c.inicio = iniciadas;
         c.programa = Nueva(iniciadas++ % 2 == 1);
         c.lotes.clear();
         c.cargas.clear();
@@ -544,10 +569,10 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
     };
     for (int i = 0; i < 3; ++i) altaNota();
 
-    for (int paso = 0; paso < kPasos; ++paso) {
+    for (int paso = 0; paso < nPasos; ++paso) {
         SCOPED_TRACE("paso " + std::to_string(paso));
         std::vector<OrdenDeCorrida> ordenes;
-        for (int i = 0; i < kCorridas; ++i)
+        for (int i = 0; i < nCorridas; ++i)
             if (std::optional<OrdenDeCorrida> o = g.Siguiente(i, corridas[size_t(i)])) ordenes.push_back(*o);
         // A load at the moment another run saves the note may read it before or after: none is drawn.
         std::erase_if(ordenes, [&](const OrdenDeCorrida& o) {
@@ -572,7 +597,7 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
             o.esperado = m.Esperar(o.ids, o.falla, remitos, guardadas);
         }
         // Now and then a run is killed: idle, or right after it was given its command.
-        const int victima = g.Hasta(8) == 0 ? int(g.Hasta(kCorridas)) : -1;
+        const int victima = g.Hasta(8) == 0 ? int(g.Hasta(std::uint32_t(nCorridas))) : -1;
         for (const OrdenDeCorrida& o : ordenes) corridas[size_t(o.corrida)].programa->Enviar(o.texto);
         for (const OrdenDeCorrida& o : ordenes) {
             CorridaConVentanas& c = corridas[size_t(o.corrida)];
@@ -591,7 +616,7 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
             // Building a text and loading a note refuse nothing.
             ASSERT_EQ(respuesta, "0") << o.texto.toStdString() << " en la corrida " << o.corrida;
             if (o.carga > 0) {
-                m.cargas.push_back({o.carga, m.notas[o.carga].guardados.size()});
+                m.cargas.push_back({o.carga, m.notas[o.carga].guardados.size(), 10 * c.inicio + o.ventana});
                 c.cargas[o.ventana][o.carga] = int(m.cargas.size() - 1);
             } else {
                 c.lotes[o.ventana].insert(c.lotes[o.ventana].end(), o.ids.begin(), o.ids.end());

@@ -162,7 +162,8 @@ public:
     // =====================================================================================
 
     // The article lines of `MSFlexGrid2` become V_MV_STOCK rows: run at once (direct mode) or appended
-    // to `SQLTemp` (statement-text mode, `GeneraSentenciaSQL`). `HayError` is true when it stopped. The PE
+    // to `SQLTemp` (statement-text mode, `GeneraSentenciaSQL`; the check of a loaded voucher's header goes before
+    // what `SQLTemp` held). `HayError` is true when it stopped. The PE
     // number of its components is reserved for this run at once; a text's stays held for this window until it
     // posts into a batch that does not hold that text, or goes (vouchers/numbering/Stock.h).
     void ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const QString& SucNroLetra,
@@ -176,10 +177,13 @@ public:
     // when nothing is to be written. `maestro`: the article master rows a posting has read already (the
     // rest are read here). `filas`: the entry's INSERTs are added there as rows, to be bound, and left out of
     // the text. `lecturas`: a posting's kept reads (settings, the motive's account, the type's sub-journal).
+    // `loteDelQueLlama`: the batch a text goes to, as it stands; when it removes the voucher's entry first (a save
+    // again), an entry stored now is no refusal here (the text's batch checks it where it runs).
     QString GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
                                qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestro = nullptr,
-                               std::vector<FilaSql>* filas = nullptr, LecturasPosteo* lecturas = nullptr);
+                               std::vector<FilaSql>* filas = nullptr, LecturasPosteo* lecturas = nullptr,
+                               const QString* loteDelQueLlama = nullptr);
     // Why the last GeneraAsientoStock gave no entry though the voucher needed one (its set-up is missing,
     // or the voucher is booked already); "" when it built the entry or none was due. Already shown to
     // the user; a posting stops on it.

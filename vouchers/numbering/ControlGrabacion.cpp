@@ -46,19 +46,30 @@ bool HayFila(const QString& sql) {
     return rs.HayFila();
 }
 
-// Whether a statement of `lote` between `desde` and `hasta` removes stock rows naming the voucher's number, as a
-// caller that saves it again does. One statement a line, as batches are registered.
-bool BorraEntre(const QString& lote, qsizetype desde, qsizetype hasta, const QString& sucNroLetra) {
+// Whether a statement of `lote` between `desde` and `hasta` deletes rows of `tabla` naming every one of `literales`
+// (the voucher's number), as a caller that saves it again does. One statement a line, as batches are registered.
+bool BorraEntre(const QString& lote, qsizetype desde, qsizetype hasta, const QString& tabla, const QStringList& literales) {
     static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
-    const QString numero = Lit(vb::Trim(sucNroLetra));
     for (const QString& linea : lote.mid(desde, hasta - desde).split(lineas, Qt::SkipEmptyParts)) {
         const QString t = vb::Trim(linea);
-        if (t.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive) &&
-            t.contains(QStringLiteral("V_MV_STOCK"), Qt::CaseInsensitive) && t.contains(numero, Qt::CaseInsensitive))
+        if (t.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive) && t.contains(tabla, Qt::CaseInsensitive) &&
+            std::all_of(literales.begin(), literales.end(), [&](const QString& l) { return t.contains(l, Qt::CaseInsensitive); }))
             return true;
     }
     return false;
 }
+bool BorraEntre(const QString& lote, qsizetype desde, qsizetype hasta, const QString& sucNroLetra) {
+    return BorraEntre(lote, desde, hasta, QStringLiteral("V_MV_STOCK"), {Lit(vb::Trim(sucNroLetra))});
+}
+
+// The literals a statement removing a voucher's accounting entry names: its type, branch, number and letter (an
+// entry of another type with the same number is not this one).
+QStringList LiteralesAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+    return {TipoCpteSql(tc), Lit(vb::Trim(suc)), Lit(vb::Trim(nro)), Lit(vb::Trim(letra))};
+}
+
+const QString kAsientoPropio = QStringLiteral("la misma operación que lo graba no quitó su asiento de stock antes de "
+                                              "asentarlo otra vez");
 
 // The registered statements, each one line of a batch, by their text; the oldest go once there are more than
 // the texts a window keeps before they run.
@@ -112,6 +123,34 @@ QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double
     return s;
 }
 
+bool QuitaAsiento(const QString& lote, const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+    return BorraEntre(lote, 0, lote.size(), QStringLiteral("MV_ASIENTOS"), LiteralesAsiento(tc, suc, nro, letra));
+}
+
+QString SentenciaSinAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+    const QString donde = QStringLiteral(" FROM MV_ASIENTOS WHERE TC = ") + TipoCpteSql(tc) +
+                          QStringLiteral(" AND SUCURSAL = ") + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(nro) +
+                          QStringLiteral(" AND LETRA = ") + Lit(letra);
+    const QString sucNroLetra = suc + nro + letra;
+    const QString s = SentenciaQueFallaSi(ValoresReserva(tc, sucNroLetra, QString()), donde);
+    const QStringList literales = LiteralesAsiento(tc, suc, nro, letra);
+    Registrar(s, {tc, sucNroLetra, [donde, s, literales](const QString& lote, qsizetype en) {
+                      // As a second save of its number: an entry stored before the batch, unless the batch removed it
+                      // first; one an earlier posting of the batch booked, unless removed in between.
+                      const qsizetype anterior = en > 0 ? lote.lastIndexOf(s, en - 1) : -1;
+                      if (anterior >= 0)
+                          return BorraEntre(lote, anterior + s.size(), en, QStringLiteral("MV_ASIENTOS"), literales)
+                                     ? QString()
+                                     : QStringLiteral("este mismo lote de sentencias lo asienta dos veces");
+                      if (BorraEntre(lote, 0, en, QStringLiteral("MV_ASIENTOS"), literales) ||
+                          !HayFila(QStringLiteral("SELECT TC") + donde))
+                          return QString();
+                      return QStringLiteral("ya tiene su asiento de stock: otra ventana o estación lo asentó antes");
+                  },
+                  kAsientoPropio});
+    return s;
+}
+
 Marca LeerMarca(const QString& tc, const QString& sucNroLetra) {
     Marca m;
     Recordset rs;
@@ -162,23 +201,47 @@ QString DesdeCabecera(const Carga& c) {
                       : QStringLiteral(" AND IdComplemento = ") + QString::number(k.complemento));
 }
 
-// The statement that fails the batch when the loaded voucher's header is gone or voided where it runs. Registered.
-QString SentenciaCabecera(const Carga& c, const QString& valores) {
-    const QString desde = DesdeCabecera(c);
-    const QString vigente = desde + QStringLiteral(" AND ISNULL(ANULADA, 0) = 0");
-    const QString s = SentenciaQueFallaSi(valores, QStringLiteral(" WHERE NOT EXISTS (SELECT *") + vigente + QLatin1Char(')'));
-    Registrar(s, {c.tc, c.sucNroLetra, [desde, vigente, anulada = c.cabecera.anulada](const QString&, qsizetype) {
-                      if (HayFila(QStringLiteral("SELECT TC") + vigente)) return QString();
-                      if (!HayFila(QStringLiteral("SELECT TC") + desde))
-                          return QStringLiteral("otra ventana o estación lo borró después de que se cargó en esta ventana");
-                      return anulada ? QStringLiteral("está anulado")
-                                     : QStringLiteral("otra ventana o estación lo anuló después de que se cargó en esta "
-                                                      "ventana");
-                  }});
-    return s;
+// Whether a statement of `lote` before `hasta` deletes the header or sets its ANULADA and names the voucher's number:
+// the batch's own doing. One statement a line, as batches are registered.
+bool CabeceraTocadaAntes(const QString& lote, qsizetype hasta, const Carga& c) {
+    static const QRegularExpression lineas(QStringLiteral("[\r\n]+"));
+    const QString tabla = c.cabecera.compras ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE");
+    const QString numero = Lit(vb::Trim(c.sucNroLetra));
+    for (const QString& linea : lote.left(std::max<qsizetype>(0, hasta)).split(lineas, Qt::SkipEmptyParts)) {
+        const QString t = vb::Trim(linea);
+        const bool borra = t.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive);
+        const bool anula = t.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive) &&
+                           t.contains(QStringLiteral("ANULADA"), Qt::CaseInsensitive);
+        if ((borra || anula) && t.contains(tabla, Qt::CaseInsensitive) && t.contains(numero, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
+const QString kCabeceraPropia = QStringLiteral("la misma operación que lo graba borró o anuló su cabecera antes de "
+                                               "grabar su stock");
+
 }  // namespace
+
+QString SentenciaCabecera(const Carga& c, const QString& nueva) {
+    if (!c.cabecera.leida) return {};
+    const QString desde = DesdeCabecera(c);
+    const QString vigente = desde + QStringLiteral(" AND ISNULL(ANULADA, 0) = 0");
+    const QString s = SentenciaQueFallaSi(ValoresReserva(c.tc, c.sucNroLetra, nueva),
+                                          QStringLiteral(" WHERE NOT EXISTS (SELECT *") + vigente + QLatin1Char(')'));
+    Registrar(s, {c.tc, c.sucNroLetra,
+                  [c, desde, vigente](const QString& lote, qsizetype en) {
+                      if (HayFila(QStringLiteral("SELECT TC") + vigente))
+                          return CabeceraTocadaAntes(lote, en, c) ? kCabeceraPropia : QString();
+                      if (!HayFila(QStringLiteral("SELECT TC") + desde))
+                          return QStringLiteral("otra ventana o estación lo borró después de que se cargó en esta ventana");
+                      return c.cabecera.anulada ? QStringLiteral("está anulado")
+                                                : QStringLiteral("otra ventana o estación lo anuló después de que se "
+                                                                 "cargó en esta ventana");
+                  },
+                  kCabeceraPropia});
+    return s;
+}
 
 QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
     // Unique to this save: this run's holder, and a count of the run's saves.
@@ -196,8 +259,6 @@ QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
 
     QStringList s;
     const QString valores = ValoresReserva(carga.tc, carga.sucNroLetra, nueva);
-    // Still there and not voided: somebody's delete or void comes before what the mark says.
-    if (carga.cabecera.leida) s << SentenciaCabecera(carga, valores);
     // Loaded without a row: this save makes it, unless somebody made it meanwhile.
     if (!carga.leida.conFila)
         s << QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") + valores +
@@ -219,6 +280,14 @@ QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
                                  return vb::IgualTexto(vb::RTrim(a), vb::RTrim(ahora.titular));
                              });
                              if (igual) return QString();
+                             // Stored by another save of this same window, one the version this save was built on
+                             // did not hold (built later, or run after the voucher was loaded again).
+                             if (ahora.conFila && std::any_of(c.escritas->begin(), c.escritas->end(), [&](const QString& e) {
+                                     return vb::IgualTexto(vb::RTrim(e), vb::RTrim(ahora.titular));
+                                 }))
+                                 return QStringLiteral("otra grabación de esta misma ventana quedó grabada después de la "
+                                                       "versión sobre la que se armó esta. Cárguelo de nuevo para ver lo "
+                                                       "que quedó grabado");
                              return QStringLiteral("otra ventana o estación lo grabó después de que se cargó en esta "
                                                    "ventana. Cárguelo de nuevo para ver lo que quedó grabado");
                          }});
@@ -263,6 +332,8 @@ QString Explicar(const QString& lote, long nativo, const std::optional<QString>&
             gDatos().Errores().Clear();
             return {};
         }
+        // Known to have failed, with nothing left to show why: the caller's own statements before it.
+        if (porque.isEmpty() && fallida) porque = it->propia;
         if (!porque.isEmpty())
             return QStringLiteral("No se pudo grabar el comprobante ") + NombreComprobante(it->tc, it->sucNroLetra) +
                    QStringLiteral(": ") + porque + QStringLiteral(". No se grabó nada de esta operación.");

@@ -3,11 +3,13 @@
 // program's words. A statement text is built well before its batch runs, and another window, run or
 // workstation may save meanwhile: what the text read when it was built is checked again in the batch itself,
 // by a statement that fails the batch on the key of V_MV_CTROL_CPTE (a form both engines run alike):
-//   - the voucher's number is not stored already: a second save of a number is refused, while a caller that
-//     removes the stored rows earlier in the same batch saves it again;
+//   - the voucher's number is not stored already, nor booked in the stock entries: a second save of a number is
+//     refused, while a caller that removes the stored rows (and the entry) earlier in the same batch saves it again;
 //   - a stored voucher this window loaded is still there, not voided, and saved by nobody since it was loaded:
-//     its header row is present and not voided where the check runs, and its save mark, the holder of its
-//     number's reservation row, is still the one read with it or one this window wrote;
+//     its header row is present and not voided as the caller's batch found it (the check goes before the caller's
+//     own text, which may rewrite the header; a direct posting inside its caller's transaction sees what that
+//     transaction did, so such a caller rewrites the header after the posting), and its save mark, the holder of
+//     its number's reservation row, is still the one read with it or one this window wrote;
 //   - the PE number and the automatic lot reserved for the posting are still its own and stored by nobody
 //     (vouchers/numbering/Stock.h).
 // Each such statement is registered with what it guards. When a batch that holds one fails on a key, the
@@ -18,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +37,14 @@ QString SentenciaQueFallaSi(const QString& valores, const QString& origen);
 // The statement that fails its batch when V_MV_STOCK holds rows of the voucher: any row, or, for a posting that
 // continues the voucher's sequence from `desde` (above 0), a row numbered above it. Registered.
 QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double desde);
+
+// Whether a statement of `lote` removes the accounting entry (MV_ASIENTOS) of voucher `tc` of branch `suc`, number
+// `nro` and letter `letra`, as a caller that saves the voucher again does.
+bool QuitaAsiento(const QString& lote, const QString& tc, const QString& suc, const QString& nro, const QString& letra);
+// The statement that fails the batch when MV_ASIENTOS holds the stock entry of voucher `tc` (branch, number, letter)
+// where it runs: a text is checked for an entry when it is built (unless its caller's batch removes the entry
+// first) and again where it runs. Registered.
+QString SentenciaSinAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra);
 
 // The save mark of a stored voucher: the holder of its number's reservation row, when it has one.
 struct Marca {
@@ -53,12 +64,14 @@ struct Cabecera {
 
 // A stored voucher a window loaded: its header, the mark read as it was loaded, and the marks this window's own
 // saves of it wrote since, in order, whether or not their statements ran (its own save is no change by somebody
-// else).
+// else). `escritas`: every mark the window's saves of it wrote, over all its loads, shared with the statements
+// built before, so that a save of this window older than the one stored is told as such.
 struct Carga {
     QString tc, sucNroLetra;
     Cabecera cabecera;
     Marca leida;
     QStringList propias;
+    std::shared_ptr<QStringList> escritas = std::make_shared<QStringList>();
 };
 
 // The vouchers one window (one voucher class) loaded.
@@ -79,17 +92,25 @@ private:
 // a caller's transaction holds may still be undone).
 void Asentar(Carga& carga);
 
-// The statements that save `carga` again: they fail the batch when its header row is gone or voided, or when the
-// voucher's mark is neither the one read nor one this window wrote (another save came in between), and write the
-// new mark `nueva`, unique to this save. Registered.
+// The statement that fails the batch when the header row `carga` was loaded from is gone or voided where it runs, for
+// the save that writes mark `nueva` (SentenciasMarca); "" when no header is known. In a text it goes before the
+// caller's own statements. Registered.
+QString SentenciaCabecera(const Carga& carga, const QString& nueva);
+
+// The statements that save `carga` again: they fail the batch when the voucher's mark is neither the one read nor
+// one this window wrote (another save came in between), and write the new mark `nueva`, unique to this save.
+// Registered.
 QStringList SentenciasMarca(const Carga& carga, QString& nueva);
 
 // A statement that fails its batch on purpose, with the voucher it saves and the reason it guards: `porque` looks
 // at the database after the rollback and gives the reason when it held where the statement ran ("" otherwise).
-// `lote` is the batch, `en` where in it the statement stands.
+// `lote` is the batch, `en` where in it the statement stands. `propia`: the reason when the statement is known to
+// have failed and the database after the rollback shows none: the caller's own statements before it, undone with
+// the rest, made it fail.
 struct Control {
     QString tc, sucNroLetra;
     std::function<QString(const QString& lote, qsizetype en)> porque;
+    QString propia = {};
 };
 void Registrar(const QString& sentencia, Control control);
 

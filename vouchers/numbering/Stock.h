@@ -23,8 +23,11 @@ struct RegInsumo {
 
 // The 13-character number (branch, 8 digits, letter) of a new internal stock voucher of type `tc`:
 // the booklet's next number, moved past the highest one V_MV_STOCK already holds for the branch and
-// letter. `sucursal` and `letra` come back as the booklet's. "" when it failed or every booklet is full.
-QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& letra);
+// letter. `sucursal` and `letra` come back as the booklet's, `hasta` (when asked) as its last number ("" when the
+// type has no booklet); the booklets up to TALONARIO `despuesDe` are passed over as full. "" when it failed or
+// every booklet is full.
+QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& letra, int despuesDe = 0,
+                                 QString* hasta = nullptr);
 // The number a stock posting takes for a new internal stock voucher of type `tc`, in either mode (one rule):
 // AsignarNumeroComprobante's, passed on while V_MV_STOCK uses it or a reservation row holds it (a number
 // taken for a text not yet run, by any run of any workstation, however many there are), and reserved for this run
@@ -32,9 +35,10 @@ QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& 
 // V_MV_CTROL_CPTE: inside the caller's transaction when one is open (a direct posting: written or undone with
 // its rows), else in a commit of its own that every run sees. A reservation whose run is proven gone and
 // whose number no voucher uses was never spent: it is taken over. The booklet's counter stays where it is:
-// the voucher's statements record the number. "" when none could be taken: the booklets are called used up
-// (their message shown) only when every number up to the last one is used or held. Traps nothing: an error
-// reaches the caller.
+// the voucher's statements record the number. The number stays within its booklet's range: when every number of
+// the booklet up to its last one is used or held, the next booklet that has room is taken. "" when none could be
+// taken: the booklets are called used up (their message shown) only when every number up to each one's last is
+// used or held. Traps nothing: an error reaches the caller.
 QString ReservarNumeroComprobanteStock(const QString& tc, QString& sucursal, QString& letra);
 // The reservation of a number this run reserved and no voucher used goes: the next posting takes the number
 // again. One that V_MV_STOCK uses stays, the record of the number. A lot (kTipoReservaLote) no entry stored

@@ -22,12 +22,14 @@
 
 using namespace talonarios;
 
-QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& letra) {
+QString AsignarNumeroComprobante(const QString& tc, QString& sucursal, QString& letra, int despuesDe, QString* hasta) {
     QString resultado;
     EjecutarPasosCpte(QStringLiteral("AsignarNumeroComprobante"), {{[&] {
         QString tipo = tc, numero;
         bool modifica = false;
-        if (!Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, true, QString(), gUnidadNegocio)) return;
+        if (!Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, true, QString(), gUnidadNegocio, despuesDe,
+                                     hasta))
+            return;
         Recordset rs;
         gDatos().ObtenerRecordset(QStringLiteral("SELECT TC,IDCOMPROBANTE FROM V_MV_STOCK with(nolock) WHERE TC = ") +
                                       TipoCpteSql(tc) + QStringLiteral(" AND IDCOMPROBANTE = ") +
@@ -166,9 +168,11 @@ struct NumeroLibre {
     QString abandonada;
 };
 
-// The lowest such number of the branch and letter from `desde` on, up to the last one; nothing when none is left.
-// Every number used or held from `desde` on is read at once, however many texts not yet run hold them.
-std::optional<NumeroLibre> PrimerNumeroLibre(const QString& tc, const QString& suc, const QString& let, qint64 desde) {
+// The lowest such number of the branch and letter from `desde` to `hasta` (the booklet's last); nothing when none is
+// left. Every number used or held in between is read at once, however many texts not yet run hold them.
+std::optional<NumeroLibre> PrimerNumeroLibre(const QString& tc, const QString& suc, const QString& let, qint64 desde,
+                                             qint64 hasta) {
+    if (desde > hasta) return std::nullopt;
     const QString letra = vb::Trim(let).toUpper();
     std::set<qint64> usados;
     {
@@ -176,7 +180,7 @@ std::optional<NumeroLibre> PrimerNumeroLibre(const QString& tc, const QString& s
         gDatos().ObtenerRecordset(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE FROM V_MV_STOCK WHERE TC = ") +
                                       TipoCpteSql(tc) + QStringLiteral(" AND IDCOMPROBANTE BETWEEN ") +
                                       Lit(suc + Formato(desde, 8) + letra) + QStringLiteral(" AND ") +
-                                      Lit(suc + Formato(kNumeroMaximo, 8) + letra),
+                                      Lit(suc + Formato(hasta, 8) + letra),
                                   rs, 0, 1);
         for (; rs.HayFila(); rs.MoveNext()) {
             const QString id = vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
@@ -190,7 +194,8 @@ std::optional<NumeroLibre> PrimerNumeroLibre(const QString& tc, const QString& s
         gDatos().ObtenerRecordset(QStringLiteral("SELECT NUMERO, USUARIO FROM V_MV_CTROL_CPTE WHERE TC = ") +
                                       TipoCpteSql(TcNumeracion(tc)) + QStringLiteral(" AND SUCURSAL = ") +
                                       Lit(Formato(Numero(suc), 4)) + QStringLiteral(" AND LETRA = ") + Lit(letra) +
-                                      QStringLiteral(" AND NUMERO >= ") + Lit(Formato(desde, 8)),
+                                      QStringLiteral(" AND NUMERO BETWEEN ") + Lit(Formato(desde, 8)) +
+                                      QStringLiteral(" AND ") + Lit(Formato(hasta, 8)),
                                   rs, 0, 1);
         for (; rs.HayFila(); rs.MoveNext()) {
             const QString numero = vb::Trim(gUtil().ValorCampo(rs.Valor(0)));
@@ -198,7 +203,7 @@ std::optional<NumeroLibre> PrimerNumeroLibre(const QString& tc, const QString& s
         }
     }
     std::map<QString, bool> terminadas;   // a holder's run asked about once
-    for (qint64 n = desde; n <= kNumeroMaximo; ++n) {
+    for (qint64 n = desde; n <= hasta; ++n) {
         if (usados.count(n)) continue;
         const auto r = reservados.find(n);
         if (r == reservados.end()) return NumeroLibre{n, {}};
@@ -224,16 +229,28 @@ QString ReservarNumeroComprobanteStock(const QString& tc, QString& sucursal, QSt
         qint64 n = 0;
         try {
             TransaccionDatos t(gDatos());
-            QString suc = sucursal, let = letra;
-            const QString propuesto = AsignarNumeroComprobante(tc, suc, let);
-            if (propuesto.size() != 13) {
-                t.Confirmar();
-                return QString();
+            QString suc, let;
+            std::optional<NumeroLibre> libre;
+            // The booklets in their order: the first one with a number free up to its last (one whose numbers
+            // are all used or held meanwhile is passed over as full).
+            for (int despuesDe = 0;;) {
+                suc = sucursal;
+                let = letra;
+                QString hasta;
+                const QString propuesto = AsignarNumeroComprobante(tc, suc, let, despuesDe, &hasta);
+                if (propuesto.size() != 13) {
+                    // No booklet has room: said so already.
+                    t.Confirmar();
+                    return QString();
+                }
+                suc = propuesto.left(4);
+                let = propuesto.mid(12, 1);
+                const bool conTalonario = !vb::Trim(hasta).isEmpty();
+                const qint64 ultimo = conTalonario ? std::min(Numero(hasta), kNumeroMaximo) : kNumeroMaximo;
+                libre = PrimerNumeroLibre(tc, suc, let, std::max(Numero(propuesto.mid(4, 8)), desde), ultimo);
+                if (libre || !conTalonario || gTalonario <= despuesDe) break;
+                despuesDe = gTalonario;
             }
-            suc = propuesto.left(4);
-            let = propuesto.mid(12, 1);
-            const std::optional<NumeroLibre> libre =
-                PrimerNumeroLibre(tc, suc, let, std::max(Numero(propuesto.mid(4, 8)), desde));
             if (!libre) {
                 t.Confirmar();
                 AvisarTalonariosUsados(tn);

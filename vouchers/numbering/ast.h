@@ -26,16 +26,18 @@ QString TcNumeracion(const QString& tc);
 // past the highest number already used in the type's movement table. `sucursal` and `letra` may come
 // in starred ("*0005": a filter) and come back as the booklet's. `numero` is 8 digits; "1" when the type
 // has no booklet. False, with `numero` as passed and a message, when every booklet is full (also when
-// moving past the used numbers would leave the 8 digits) or expired.
+// moving past the used numbers would leave the 8 digits) or expired. `despuesDe` and `hasta`: as for
+// Obtener_Nro_Comprobante_Contable.
 bool Obtener_Nro_Comprobante(QString& tc, QString& sucursal, QString& numero, QString& letra,
                              bool& modificaNumeracion, bool verificar, const QString& noUsado,
-                             const QString& unidadNegocio);
+                             const QString& unidadNegocio, int despuesDe = 0, QString* hasta = nullptr);
 // Chooses the booklet of the numbering type `tc` for the branch, letter and business unit, and reads the
-// number it offers (`numero`) and the letter's last number (`hasta`). `fecha` (empty: none) skips
-// expired booklets. False when every booklet visited is full or expired (`numero` left as passed).
+// number it offers (`numero`) and the letter's last number (`hasta`, left as passed when the type has no
+// booklet). `fecha` (empty: none) skips expired booklets; `despuesDe` (a TALONARIO) every booklet up to it, as
+// if full. False when every booklet visited is full or expired (`numero` left as passed).
 bool Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QString& numero, QString& letra,
                                       bool& modificaNumeracion, const QString& fecha, const QString& unidadNegocio,
-                                      QString& hasta);
+                                      QString& hasta, int despuesDe = 0);
 
 // Takes the next free number of a type for this run: the number Obtener_Nro_Comprobante proposes is
 // reserved in V_MV_CTROL_CPTE (holder: this run: workstation, user and process) and recorded in its booklet in one

@@ -39,7 +39,7 @@ void Abrir(const QString& sql, Recordset& rs) { gDatos().ObtenerRecordset(sql, r
 
 bool Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QString& numero, QString& letra,
                                       bool& modificaNumeracion, const QString& fecha, const QString& unidadNegocio,
-                                      QString& hasta) {
+                                      QString& hasta, int despuesDe) {
     bool elegido = false;
     EjecutarPasosCpte(QStringLiteral("Obtener_Nro_Comprobante_Contable"), {{[&] {
         QString suc = sucursal, num = numero, let = letra, tope = hasta;
@@ -95,6 +95,10 @@ bool Obtener_Nro_Comprobante_Contable(const QString& tc, QString& sucursal, QStr
             elegido = true;
         } else {
             for (; !rs.Eof(); rs.MoveNext()) {
+                if (despuesDe > 0 && Numero(Campo(rs, QStringLiteral("TALONARIO"))) <= despuesDe) {
+                    todosUsados = true;
+                    continue;
+                }
                 const QVariant letras = Campo(rs, QStringLiteral("LETRAS"));
                 if (!letras.isNull()) {
                     const QString l = gUtil().ValorCampo(letras);
@@ -198,16 +202,18 @@ void LiberarReserva(const QString& tc, const QString& sucursal, const QString& n
 }  // namespace
 
 bool Obtener_Nro_Comprobante(QString& tc, QString& sucursal, QString& numero, QString& letra, bool& modificaNumeracion,
-                             bool verificar, const QString& /*noUsado*/, const QString& unidadNegocio) {
+                             bool verificar, const QString& /*noUsado*/, const QString& unidadNegocio, int despuesDe,
+                             QString* hasta) {
     if (tc.isEmpty()) return false;
     const QString numeroPedido = numero;
     bool elegido = false;
     EjecutarPasosCpte(
         QStringLiteral("Obtener_Nro_Comprobante"),
         {{[&] {
-             QString hasta;
+             QString tope;
              elegido = Obtener_Nro_Comprobante_Contable(TcNumeracion(tc), sucursal, numero, letra, modificaNumeracion,
-                                                        QString(), unidadNegocio, hasta);
+                                                        QString(), unidadNegocio, tope, despuesDe);
+             if (hasta) *hasta = tope;
          }},
          {[&] {
              if (!verificar || !elegido) return;

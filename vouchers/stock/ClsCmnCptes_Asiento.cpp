@@ -12,6 +12,7 @@
 #include "core/Prompt.h"
 #include "core/Vb.h"
 #include "vouchers/detail/GrillasDetalleCpte.h"
+#include "vouchers/numbering/ControlGrabacion.h"
 #include "vouchers/numbering/TipoComprobante.h"
 #include "vouchers/numbering/ast.h"
 #include "vouchers/stock/PosteoStock.h"
@@ -344,7 +345,8 @@ QString SentenciasDelAsiento(const std::vector<Linea>& lineas, const DatosAsient
 QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                         QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
                                         qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestroLeido,
-                                        std::vector<FilaSql>* filas, LecturasPosteo* lecturas) {
+                                        std::vector<FilaSql>* filas, LecturasPosteo* lecturas,
+                                        const QString* loteDelQueLlama) {
     mFaltaAsiento.clear();
     if (!mAsientosXStock) return {};
     auto& u = gUtil();
@@ -368,7 +370,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
         !sinCuenta.isEmpty())
         return falta(sinCuenta);
 
-    if (SoloRegistro == 0) {
+    if (SoloRegistro == 0 && !(loteDelQueLlama && grabacion::QuitaAsiento(*loteDelQueLlama, tc, Suc, Nro, Letra))) {
         QString asiento;
         if (ExisteAsiento(tc, Suc, Nro, Letra, asiento, QString(), true))
             return falta(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + asiento);

@@ -8,6 +8,7 @@
 #include "components/Utilidades.h"
 #include "components/VentanaProgreso.h"
 #include "framework/Configuracion.h"
+#include "framework/EjecutorSql.h"
 #include "framework/ModGlobal.h"
 #include "framework/Varios.h"
 #include "platform/Eventos.h"
@@ -100,10 +101,11 @@ void EjecutarSentencias(const PosteoStock& p, QString& enCurso) {
     enCurso.clear();
 }
 
-// Runs a direct posting's statements in its transaction `tx` and commits it. Refused or failed, the transaction is
-// undone and a box says why: a check of its own that failed says what it guards, as a text's batch does.
-bool CorrerDirecto(const PosteoStock& p, std::unique_ptr<TransaccionDatos>& tx, LecturasPosteo& lecturas,
-                   qint64 escritas) {
+// Runs a direct posting's statements of voucher `tc` `sucNroLetra` in its transaction `tx` and commits it. Refused or
+// failed, the transaction is undone and a box says why: a check of its own that failed says what it guards, as a
+// text's batch does; a write the disk could not take says so in the program's words, naming the voucher.
+bool CorrerDirecto(const PosteoStock& p, const QString& tc, const QString& sucNroLetra,
+                   std::unique_ptr<TransaccionDatos>& tx, LecturasPosteo& lecturas, qint64 escritas) {
     QString enCurso;
     try {
         // What was read is kept only when nothing was written while it was read, and the posting writes nothing
@@ -122,7 +124,11 @@ bool CorrerDirecto(const PosteoStock& p, std::unique_ptr<TransaccionDatos>& tx, 
         QString sentencias;
         for (const SentenciaStock& s : p.Sentencias)
             if (s.fila < 0) sentencias += QLatin1Char('\r') + s.texto;
-        if (const QString propio = grabacion::Explicar(sentencias, nativo, enCurso); !propio.isEmpty()) texto = propio;
+        if (const QString propio = grabacion::Explicar(sentencias, nativo, enCurso); !propio.isEmpty())
+            texto = propio;
+        else if (const QString sinEscritura = TextoSinEscritura(gDatos(), nativo); !sinEscritura.isEmpty())
+            texto = QStringLiteral("No se pudo grabar el comprobante ") + grabacion::NombreComprobante(tc, sucNroLetra) +
+                    QStringLiteral(". ") + sinEscritura;
         ServicioMensajes::MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al operador"));
         return false;
     }
@@ -411,9 +417,14 @@ bool PosteoStock::reservarLote() {
 }
 
 void PosteoStock::agregarControles() {
-    // A loaded voucher saved again: nobody else saved it since it was loaded.
-    if (const grabacion::Carga* carga = c_.Cargas().Buscar(a_.tc, a_.SucNroLetra))
-        for (const QString& s : grabacion::SentenciasMarca(*carga, marcaNueva_)) Sentencias.push_back(SentenciaStock::Control(s));
+    // A loaded voucher saved again: still there and not voided, as the caller's batch finds it (somebody's delete or
+    // void comes before what the mark says), and saved by nobody else since it was loaded.
+    if (const grabacion::Carga* carga = c_.Cargas().Buscar(a_.tc, a_.SucNroLetra)) {
+        const QStringList marca = grabacion::SentenciasMarca(*carga, marcaNueva_);
+        if (const QString s = grabacion::SentenciaCabecera(*carga, marcaNueva_); !s.isEmpty())
+            Sentencias.push_back(SentenciaStock::Previa(s));
+        for (const QString& s : marca) Sentencias.push_back(SentenciaStock::Control(s));
+    }
     // Its number is stored by nobody yet (a caller that saves it again removes its rows first). A production order
     // is posted report after report under one number, each numbering its rows after the stored ones.
     if (!esOP_) Sentencias.push_back(SentenciaStock::Control(grabacion::SentenciaNoGrabado(a_.tc, a_.SucNroLetra, a_.SecuenciaFija)));
@@ -647,9 +658,15 @@ bool PosteoStock::agregarAsiento(int tipoMov) {
     int secuencia = 1;
     // Bound, its lines are prepared once and kept instead of being rewritten and parsed on every posting.
     std::vector<FilaSql> lineas;
-    const QString asiento = c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0,
-                                                  secuencia, &maestro_, FilasEnlazadas ? &lineas : nullptr, &lecturas_);
+    const QString asiento =
+        c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0, secuencia, &maestro_,
+                              FilasEnlazadas ? &lineas : nullptr, &lecturas_,
+                              a_.GeneraSentenciaSQL ? &a_.LoteDelQueLlama : nullptr);
     if (asiento.isEmpty() && lineas.empty()) return c_.FaltaAsiento().isEmpty();
+    // A text runs later: an entry another save of the voucher booked meanwhile fails its batch instead of a second
+    // entry (a caller that saves the voucher again removes the entry earlier in the batch).
+    if (a_.GeneraSentenciaSQL && !asiento.isEmpty())
+        Sentencias.push_back(SentenciaStock::Control(grabacion::SentenciaSinAsiento(tc, suc, nro, letra)));
     if (!asiento.isEmpty()) Sentencias.push_back(asiento);
     for (FilaSql& f : lineas) Sentencias.emplace_back(Filas.Guardar(f, QStringLiteral("MV_ASIENTOS")));
     ceder();
@@ -677,7 +694,8 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     PosteoStock::Argumentos args{tc,          SucNroLetra, IdComplemento,      Fecha,        IdDeposito,
                                  IdDepositoDestino, IdMotivoStock, TcOrigen, ComprobanteOrigen, EsTransferencia,
                                  Cuenta,      GeneraSentenciaSQL, IdTecnico, LoteFijo,     Aduana,
-                                 LoteOrigen,  SignoRemota, MuestraCartel,      IdVendedor,   SecuenciaFija};
+                                 LoteOrigen,  SignoRemota, MuestraCartel,      IdVendedor,   SecuenciaFija,
+                                 GeneraSentenciaSQL ? SQLTemp : QString()};
     // Nothing the user does may start another posting or close the window while this one runs.
     BloqueoEntrada bloqueo;
     if (MuestraCartel) gProgreso().Abrir(QStringLiteral("Grabando Stock...."), false);
@@ -728,7 +746,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             lecturas.Iniciar(propia ? gDatos().MarcaDatos() : 0);
             const qint64 escritas = gDatos().MarcarCambios().totales;
             if (!p->Construir()) return;
-            if (tx && !CorrerDirecto(*p, tx, lecturas, escritas)) return;
+            if (tx && !CorrerDirecto(*p, tc, SucNroLetra, tx, lecturas, escritas)) return;
             hecho = std::move(intento);
             terminado = true;
         }}},
@@ -744,7 +762,10 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
         return;
     }
     if (GeneraSentenciaSQL) {
-        for (const SentenciaStock& s : hecho->Sentencias) SQLTemp += QLatin1Char('\r') + s.texto;
+        // Its checks of what the batch found go before the caller's own statements (which may rewrite the header).
+        QString previas;
+        for (const SentenciaStock& s : hecho->Sentencias) (s.previa ? previas : SQLTemp) += QLatin1Char('\r') + s.texto;
+        if (!previas.isEmpty()) SQLTemp = previas + QLatin1Char('\r') + SQLTemp;
     }
     // A text's PE number and lot stay reserved for it until this window posts into another batch, or goes; a
     // direct posting's are used.
@@ -754,6 +775,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     // posting committed them itself; a text's, or those of a direct posting inside its caller's transaction (which
     // may yet be undone), when this window posts the voucher again and finds it stored.
     if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra); carga && !hecho->MarcaNueva().isEmpty()) {
+        carga->escritas->append(hecho->MarcaNueva());
         if (GeneraSentenciaSQL || ajena) {
             carga->propias << hecho->MarcaNueva();
         } else {

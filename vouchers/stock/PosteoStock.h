@@ -138,9 +138,16 @@ struct SentenciaStock {
         s.control = true;
         return s;
     }
+    // A check of what the caller's batch found: in a text it goes before the caller's own statements.
+    static SentenciaStock Previa(QString t) {
+        SentenciaStock s = Control(std::move(t));
+        s.previa = true;
+        return s;
+    }
     QString texto;
     int fila = -1;   // the row's number in the ValoresDeFilas; -1 for a text
     bool control = false;
+    bool previa = false;
 };
 
 // The values of the posting's rows, typed; their literals are those of `litstock`.
@@ -325,6 +332,7 @@ public:
         bool MuestraCartel = false;
         QString IdVendedor;
         double SecuenciaFija = 0;
+        QString LoteDelQueLlama;   // statement-text mode: the caller's batch as it stood before this posting
     };
 
     PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, CeldasCambiadas& cambios);
