@@ -55,11 +55,13 @@ Generado Generar(std::mt19937_64& g, int64_t& desborda) {
     v.letraB = v.finales || Entre(g, 0, 1) == 0;
     v.configurados = std::array<int, 4>{0, 2, 3, 4}[Entre(g, 0, 3)];
     static const int64_t tasas[] = {2100, 1050, 2700, 500, 250, 1900};
-    v.c.tasaGeneral = Entre(g, 0, 9) == 0 ? 1050 : 2100;
+    const int64_t general = Entre(g, 0, 9);
+    v.c.tasaGeneral = general == 0 ? 1050 : general == 1 ? 0 : 2100;
     // up to three distinct rates on a voucher
     std::vector<int64_t> usadas;
     const int n = int(Entre(g, 1, 7));
     for (int k = 0; k < 3; ++k) usadas.push_back(tasas[Entre(g, 0, 5)]);
+    if (v.c.tasaGeneral == 0) usadas[2] = 0;   // lines at a general rate of 0 beside the others
     v.c.todasExentas = Entre(g, 0, 30) == 0;
     v.c.otrosExentos = Entre(g, 0, 20) == 0;
     for (int i = 0; i < n; ++i) {
@@ -423,6 +425,11 @@ TEST_F(TotalesReglaDeLineaAMano, CadaLineaCobraLoQueMuestraYElComprobanteSusLine
          "10.76", "8.89", {"1.87", "0", "0"}},
         {"no quantity", "C", "B", "2", false, "21", {{"0", "10"}, {"1", "30"}}, {"0", "36.30"}, "36.30", "30",
          {"6.30", "0", "0"}},
+        // a general rate of 0 between two others keeps its own slot: nothing charged on its net
+        {"rate 0 between A", "C", "A", "2", false, "0", {{"1", "100", "", "21"}, {"1", "100"}, {"1", "100", "", "10.5"}},
+         {"100", "100", "100"}, "331.50", "300", {"21", "0", "10.50"}},
+        {"rate 0 between B", "C", "B", "2", false, "0", {{"1", "100", "", "21"}, {"1", "100"}, {"1", "100", "", "10.5"}},
+         {"121", "100", "110.50"}, "331.50", "300", {"21", "0", "10.50"}},
         {"rate 27 B", "C", "B", "2", false, "21", {{"7", "3.3", "", "27"}}, {"29.34"}, "29.34", "23.10", {"6.24", "0", "0"}},
         {"typed rate A", "C", "A", "2", false, "21", {{"7", "3.3", "", "12.35"}}, {"23.10"}, "25.95", "23.10",
          {"2.85", "0", "0"}},
