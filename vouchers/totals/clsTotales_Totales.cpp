@@ -38,29 +38,26 @@ QString Sucursal4(const QString& texto) {
     return QStringLiteral("%1").arg(static_cast<qlonglong>(vb::CLng(vb::Val(t))), 4, 10, QLatin1Char('0'));
 }
 
-// The three rate slots, filled in the order in which rates first appear.
+// The three rate slots, filled in the order in which rates first appear. A rate of 0 (lines at a general
+// rate of 0) holds a slot of its own like any other rate: each slot's VAT is its rate on its net, so a slot
+// shared with a rate that came later would charge that rate on their nets.
 struct Tasas {
     std::array<float, 3> tasa{};
+    std::array<bool, 3> tomada{};
     std::array<Moneda, 3> iva{};
     std::array<Moneda, 3> neto{};
     std::vector<float> sobrantes;   // distinct rates that found no slot
 
     int Ubicar(float r, Moneda ivaLinea, Moneda netoLinea) {
-        if (tasa[0] == 0 && r != 0)
-            tasa[0] = r;
-        else if (tasa[1] == 0 && r != 0) {
-            if (r != tasa[0])
-                tasa[1] = r;
-        } else if (tasa[2] == 0 && r != 0) {
-            if (r != tasa[0] && r != tasa[1])
-                tasa[2] = r;
+        int i = 0;
+        while (i < 3 && tomada[i] && tasa[i] != r) ++i;
+        if (i < 3) {
+            tomada[i] = true;
+            tasa[i] = r;
+            iva[i] += ivaLinea;
+            neto[i] += netoLinea;
+            return i;
         }
-        for (int i = 0; i < 3; ++i)
-            if (tasa[i] == r) {
-                iva[i] += ivaLinea;
-                neto[i] += netoLinea;
-                return i;
-            }
         bool vista = false;
         for (float s : sobrantes) vista = vista || s == r;
         if (!vista)
