@@ -321,6 +321,9 @@ private:
     // an empty view shows page 1 of 1 (Mostrar; also when the count failed).
     enum class Vacia { Mostrar, Recargar, SinBusqueda };
     Vacia PaginaVacia();
+    // The last try after pages overtaken again and again: the count and the page read on the window's thread in one
+    // read transaction, so that they are of one moment (Mostrar or SinBusqueda). `abierto`: whether the page opened.
+    Vacia PaginaDeUnMomento(Recordset& rs, const QString& lista, bool& abierto);
     // The view's count now: the list at hand brought up to date, else COUNT(*). False when it failed.
     bool RecontarVista(qint64& filas);
     // The find is dropped; the clerk is told once the load is over.

@@ -403,9 +403,10 @@ bool QvDbGrid::CargarGridInterno() {
         if (Cancelado())
             return false;
         abierto = AbrirPagina(rs, consulta, lista, selloAntes, variasLecturas);
-        if (!abierto || rs.RecordCount() > 0 || vuelta == 2)
+        if (!abierto || rs.RecordCount() > 0)
             break;
-        const Vacia v = PaginaVacia();
+        // A page read behind can be emptied every time: the third try is read here, with its count, of one moment.
+        const Vacia v = vuelta < 2 ? PaginaVacia() : PaginaDeUnMomento(rs, lista, abierto);
         if (v == Vacia::Mostrar)
             break;
         gDatos().CerrarRecordset(rs);

@@ -967,6 +967,36 @@ QString QvDbGrid::PaginaConTope(const PedidoPagina& p, const QString& lista) {
     return ConsultaPaginaPorClaves(p.tabla, lista, v.data(), static_cast<qsizetype>(v.size()));
 }
 
+QvDbGrid::Vacia QvDbGrid::PaginaDeUnMomento(Recordset& rs, const QString& lista, bool& abierto) {
+    const Sello antes = SelloAhora();
+    sqlite3* db = gDatos().ManejadorSqlite();
+    const std::unique_ptr<LecturaUnica> una = db ? std::make_unique<LecturaUnica>(db) : nullptr;
+    const PedidoPagina p = ArmarPedido(orderBy_);
+    qint64 filas = 0;
+    Recordset cuenta;
+    if (!EjecutarPasos({{[&] {
+                            gDatos().ObtenerRecordset(ConsultaCuenta(p.tabla, p.condicion, p.filtro), cuenta, 0, 1);
+                            if (cuenta.HayFila())
+                                filas = cuenta.Valor(0).toLongLong();
+                        }},
+                        {[&] { gDatos().CerrarRecordset(cuenta); }}},
+                       gUtil().Servicio()))
+        return Vacia::Mostrar;   // the count failed (its error shown): the empty page stands
+    if (filas == 0 && !vb::Trim(filtro_).isEmpty())
+        return Vacia::SinBusqueda;
+    FijarCuenta(filas);
+    selloCuenta_ = antes;
+    if (paginaActual_ > ultimaPagina_) {
+        paginaActual_ = ultimaPagina_;
+        MostrarPagina();
+    }
+    gDatos().CerrarRecordset(rs);
+    abierto = EjecutarPasos({{[&] { gDatos().ObtenerRecordset(ConsultaPagina(ArmarPedido(orderBy_), lista), rs, 0, 1); }}},
+                            gUtil().Servicio());
+    gDatos().Errores().Clear();
+    return Vacia::Mostrar;
+}
+
 void QvDbGrid::FijarCuenta(qint64 filas) {
     cuentaPendiente_ = false;
     DescartarCuenta();
