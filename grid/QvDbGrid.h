@@ -66,6 +66,9 @@ public:
     void PrimaryKey(const QString& clave);
     int Find() const { return find_; }
     void Find(int modo);    // 1 find on the current page, 2 over all pages; marks the find menu
+    // The reads behind the window (a list of keys, a count) are no longer wanted: interrupted, not waited for.
+    // A window that unloads calls it, so no read of its holds the file past the close.
+    void DejarLecturas();
     int Order() const { return order_; }
     void Order(int modo);   // 1 single-column ordering, 2 multiple; marks the ordering menu
     int AlignCommandBar() const { return alignCommandBar_; }

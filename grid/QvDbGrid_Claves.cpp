@@ -367,6 +367,11 @@ void QvDbGrid::DescartarLectura() {
                    dejadas_.end());
 }
 
+void QvDbGrid::DejarLecturas() {
+    DescartarCuenta();
+    DescartarLectura();
+}
+
 size_t QvDbGrid::DejadasEnCurso(size_t* filas) const {
     size_t enCurso = 0;
     for (const auto& l : dejadas_) {

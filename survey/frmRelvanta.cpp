@@ -566,6 +566,7 @@ void frmRelvanta::Form_Unload(int& Cancel) {
         return;
     }
     descargada_ = true;
+    QvDbGrid1->DejarLecturas();
     EjecutarPasos({{[this] {
                        if (gDatos().Conectado())
                            LiberarReservas();

@@ -79,8 +79,14 @@ TEST_F(CierreConLaGrillaOcupada, LaCuentaPendienteNoLeeTrasCerrar) {
     v.close();
     ASSERT_TRUE(v.Descargada());
     EXPECT_FALSE(gDatos().Conectado());
+    // The read behind is no longer wanted: once let go it stops, well short of the relvanta's rows, and its
+    // connection no longer holds the file.
+    EXPECT_FALSE(Acceso::LecturaEnCurso(g));
     Vueltas(25, 8);   // the watch's period (grid/QvDbGrid_Claves.cpp)
     Soltar();
+    while (Acceso::DejadasEnCurso(g) > 0)
+        Vueltas(25, 1);
+    EXPECT_LT(Acceso::FilasLeidasPorDejadas(g), 3000u);
     Vueltas(25, 4);
     EXPECT_TRUE(Textos().empty()) << Textos().front().toStdString();
 }
