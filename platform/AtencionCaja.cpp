@@ -28,7 +28,7 @@ bool AtencionCaja::EsModificador(int tecla) {
     }
 }
 
-bool AtencionCaja::Contesta(quint32 hora, int tecla) {
+bool AtencionCaja::Contesta(quint32 hora, int tecla, bool repetida) {
     if (horaDecidida_ && *horaDecidida_ == hora && teclaDecidida_ == tecla)
         return contestaDecidida_;
     const bool enRafaga = anterior_ && Entre(*anterior_, hora) < kRitmoLectorMs;
@@ -36,7 +36,7 @@ bool AtencionCaja::Contesta(quint32 hora, int tecla) {
     anterior_ = hora;
     horaDecidida_ = hora;
     teclaDecidida_ = tecla;
-    contestaDecidida_ = leida && !enRafaga;
+    contestaDecidida_ = leida && !enRafaga && !repetida;
     return contestaDecidida_;
 }
 

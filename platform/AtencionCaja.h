@@ -30,7 +30,10 @@ public:
     // A press of `tecla` at `hora` that reached the box: whether it answers it. A press is decided once: the
     // same press seen again (its shortcut override first, then the press itself, handed on to a parent) gets
     // the same answer. (Another press of the key in the same millisecond would be a burst's, refused anyway.)
-    bool Contesta(quint32 hora, int tecla);
+    // A key's repeat (`repetida`: held down, the window system presses it again every few tens of milliseconds)
+    // answers nothing: a held key is one press, and its repeats are no reply (a held Enter that opened a refusal
+    // would answer it, its Enter reopen it, and so on while held; over a question, choose its default).
+    bool Contesta(quint32 hora, int tecla, bool repetida = false);
     // A press that reached a window behind the box: it answers nothing, and a press right after it continues
     // its burst.
     void Pulsada(quint32 hora);

@@ -371,7 +371,7 @@ private:
             return false;   // answers nothing by itself; the key it goes with decides
         if (t == QEvent::KeyRelease)
             return !tomadas_.removeOne(k.key());   // only the release of a key the box took reaches it
-        if (atencion_.Contesta(HoraDe(k), k.key())) {
+        if (atencion_.Contesta(HoraDe(k), k.key(), k.isAutoRepeat())) {
             if (t == QEvent::KeyPress && !k.isAutoRepeat())
                 tomadas_.append(k.key());
             return false;

@@ -1,0 +1,65 @@
+// A box on the shipped program answered only by a key a person pressed in reply, under each workstation locale:
+// a key held down (its repeats) answers nothing and is named.
+#include "GrillaEnPantalla.h"
+
+#include "core/Moneda.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+using namespace grilla_en_pantalla;
+
+class CajaAtentaReal : public EnLocale<GrillaEnPantalla> {
+protected:
+    static constexpr int kRelvanta = 2;
+    static inline const QString kPrimera =
+        QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM V_MV_RELVANTA WHERE IdRelvanta = 2)");
+    static inline const QString kAviso = QStringLiteral("Aviso al Operador");
+    static inline const QString kAtencion = QStringLiteral("Atención!");
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            RV_SIN_PANTALLA_X("xclip");
+        GrillaEnPantalla::SetUp();
+    }
+    QString Precio(const QString& columna) {
+        return Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT ") + columna + kPrimera).toString()).ToString();
+    }
+};
+
+// Enter held down on a refused price: the box shows, and the key's repeats come on while it takes answers. None
+// answers it (each would, and its Enter on the grid open the refusal again): the same box stays once the key is
+// let go, says Enter was not taken, and a later Enter answers it. Nothing is stored.
+TEST_P(CajaAtentaReal, UnaTeclaSostenidaNoContesta) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const QString r1 = Precio(QStringLiteral("Relvanta1"));
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        ASSERT_TRUE(x.Teclas(TeclasDe(QStringLiteral("1.234"), false), 0));
+        bool pulsada = false;
+        x.Xdo({QStringLiteral("keydown"), QStringLiteral("Return")}, &pulsada);
+        ASSERT_TRUE(pulsada);
+        ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << x.VentanaActiva().toStdString();
+        const QString caja = x.Xdo({QStringLiteral("getactivewindow")});
+        // Held on while the box takes answers: the server repeats the key all the while.
+        bool soltada = false;
+        x.Xdo({QStringLiteral("sleep"), QStringLiteral("1.5"), QStringLiteral("keyup"), QStringLiteral("Return")}, &soltada);
+        ASSERT_TRUE(soltada);
+        ASSERT_TRUE(x.EsperarReposo());
+        ASSERT_EQ(x.VentanaActiva(), kAviso);
+        EXPECT_EQ(x.Xdo({QStringLiteral("getactivewindow")}).toStdString(), caja.toStdString()) << "another box";
+        const QString texto = x.TextoDeCaja();
+        EXPECT_TRUE(texto.contains(QStringLiteral("\u00ab[Enter][Enter]"))) << texto.toStdString();
+        x.Tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+        x.Tecla(QStringLiteral("Escape"));
+        ASSERT_TRUE(EsperarQuieto());
+        EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), r1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CajaAtentaReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
+
+}  // namespace
