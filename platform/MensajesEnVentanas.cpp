@@ -93,12 +93,31 @@ protected:
             e->accept();
             return;
         }
+        if (QAbstractButton* b = BotonDeLetra(*e)) {
+            // A button's letter (N for No) clicks it at once, as its Alt+N does: Qt would click it a tenth of a
+            // second later, and the keys typed right after would reach the box, not the window behind.
+            b->click();
+            e->accept();
+            return;
+        }
         QMessageBox::keyPressEvent(e);
         if (!e->isAccepted())
             Anotar(*e);
     }
 
 private:
+    // The button whose mnemonic is this key pressed alone, as QMessageBox takes it.
+    QAbstractButton* BotonDeLetra(const QKeyEvent& e) const {
+        if (e.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return nullptr;
+        for (QAbstractButton* b : buttons()) {
+            const QKeySequence atajo = b->shortcut();
+            if (b->isEnabled() && b->isVisible() && !atajo.isEmpty() && atajo[0].key() == e.key())
+                return b;
+        }
+        return nullptr;
+    }
+
     QString noTomado_;
 };
 

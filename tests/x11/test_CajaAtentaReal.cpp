@@ -1,5 +1,6 @@
 // A box on the shipped program answered only by a key a person pressed in reply, under each workstation locale:
-// a key held down (its repeats) answers nothing and is named.
+// a key held down (its repeats) answers nothing and is named; a letter that answers it (N for No) acts at once,
+// so what is typed right after it reaches the window behind.
 #include "GrillaEnPantalla.h"
 
 #include "core/Moneda.h"
@@ -58,6 +59,26 @@ TEST_P(CajaAtentaReal, UnaTeclaSostenidaNoContesta) {
         ASSERT_TRUE(EsperarQuieto());
         EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), r1);
     }
+}
+
+// Delete's question answered No by its letter N, the price of the row typed right after it at a typist's pace:
+// the question goes at once, the row stays, and the price reaches its cell.
+TEST_P(CajaAtentaReal, LaLetraQueContestaActuaEnElActo) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const int filas = proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        x.Tecla(QStringLiteral("Delete"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kAtencion)) << x.VentanaActiva().toStdString();
+        const QString precio = QStringLiteral("3%1,5").arg(vez);
+        ASSERT_TRUE(x.Teclas(QStringList{QStringLiteral("n")} + TeclasDe(precio), PantallaX::kPausaPersona));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + kPrimera, QString(precio).replace(u',', u'.')));
+        ASSERT_TRUE(EsperarQuieto());
+    }
+    EXPECT_EQ(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt(),
+              filas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CajaAtentaReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
