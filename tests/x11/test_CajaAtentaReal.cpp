@@ -7,6 +7,8 @@
 
 #include <QStandardPaths>
 
+#include <signal.h>
+
 namespace {
 
 using namespace grilla_en_pantalla;
@@ -79,6 +81,36 @@ TEST_P(CajaAtentaReal, LaLetraQueContestaActuaEnElActo) {
     }
     EXPECT_EQ(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt(),
               filas);
+}
+
+// Two boxes in a row: Completar's question answered Enter, and a price typed on at once, in the same burst, while
+// the copy runs and "Proceso Finalizado!!!" opens. The keys were typed before the second box showed: it names them
+// and stays, none answers it, and none reaches the grid once it is answered (the cell keeps its price). At 15 ms a
+// key, and at full speed with the program held still meanwhile, as a loaded machine holds it: it reads the whole
+// burst with the first box's answer.
+TEST_P(CajaAtentaReal, LaSegundaCajaNombraLoTecleadoTrasLaPrimera) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const QString r1 = Precio(QStringLiteral("Relvanta1"));
+    const auto pid = static_cast<pid_t>(x.Programa().processId());
+    for (const bool detenido : {false, true}) {
+        SCOPED_TRACE(detenido ? "program held still" : "15 ms a key");
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        x.Tecla(QStringLiteral("alt+m"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kAtencion)) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(!detenido || ::kill(pid, SIGSTOP) == 0);
+        const bool enviadas = x.Teclas(QStringList{QStringLiteral("Return")} + TeclasDe(QStringLiteral("55")), detenido ? 0 : 15);
+        ASSERT_TRUE(!detenido || ::kill(pid, SIGCONT) == 0);
+        ASSERT_TRUE(enviadas);
+        ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"))) << x.VentanaActiva().toStdString();
+        const QString texto = x.TextoDeCaja();
+        EXPECT_TRUE(texto.contains(QStringLiteral("\u00ab55[Enter]\u00bb"))) << texto.toStdString();
+        x.Tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+        // An Enter on the grid stores what its cell's editor holds, if a key of the burst opened it.
+        x.Tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(EsperarQuieto());
+        EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), r1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CajaAtentaReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
