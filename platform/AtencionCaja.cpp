@@ -33,6 +33,7 @@ bool AtencionCaja::Contesta(quint32 hora, int tecla, bool repetida) {
         return contestaDecidida_;
     const bool enRafaga = anterior_ && Entre(*anterior_, hora) < kRitmoLectorMs;
     const bool leida = atiendeDesde_ && Entre(*atiendeDesde_, hora) >= 0;
+    repetida = repetida || (soltadaHora_ && *soltadaHora_ == hora && teclaSoltada_ == tecla);
     anterior_ = hora;
     horaDecidida_ = hora;
     teclaDecidida_ = tecla;

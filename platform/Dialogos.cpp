@@ -376,8 +376,10 @@ private:
         const QEvent::Type t = k.type();
         if (AtencionCaja::EsModificador(k.key()))
             return false;   // answers nothing by itself; the key it goes with decides
-        if (t == QEvent::KeyRelease)
+        if (t == QEvent::KeyRelease) {
+            atencion_.Soltada(HoraDe(k), k.key());
             return !tomadas_.removeOne(k.key());   // only the release of a key the box took reaches it
+        }
         if (atencion_.Contesta(HoraDe(k), k.key(), k.isAutoRepeat())) {
             if (t == QEvent::KeyPress && !k.isAutoRepeat())
                 tomadas_.append(k.key());
@@ -415,6 +417,8 @@ private:
         } else if (k.type() == QEvent::KeyPress && !AtencionCaja::EsModificador(k.key())) {
             atencion_.Pulsada(HoraDe(k));
             noTomada_(k);
+        } else if (k.type() == QEvent::KeyRelease) {
+            atencion_.Soltada(HoraDe(k), k.key());
         }
         return true;
     }

@@ -78,15 +78,21 @@ TEST(AtencionCaja, ContestaSoloLaTeclaDeUnaPersonaQueLaLeyo) {
                 atendida = true;
             }
             if (!p.enLaCaja) {
+                // The release of another key in the same millisecond makes no repeat of this one.
+                caja.Soltada(p.hora, p.tecla + 1);
                 caja.Pulsada(p.hora);
                 anterior = p.hora;
                 continue;
             }
+            // A repeat the window system says is one, or told only by the release of its key stamped alike.
+            const bool dicha = p.repetida && p.hora % 2 == 0;
+            if (p.repetida && !dicha)
+                caja.Soltada(p.hora, p.tecla);
             // Seen as its shortcut override, then as the press, sometimes handed on to a parent as well.
-            const bool contesta = caja.Contesta(p.hora, p.tecla, p.repetida);
-            EXPECT_EQ(caja.Contesta(p.hora, p.tecla, p.repetida), contesta);
+            const bool contesta = caja.Contesta(p.hora, p.tecla, dicha);
+            EXPECT_EQ(caja.Contesta(p.hora, p.tecla, dicha), contesta);
             if (corrida % 3 == 0) {
-                EXPECT_EQ(caja.Contesta(p.hora, p.tecla, p.repetida), contesta);
+                EXPECT_EQ(caja.Contesta(p.hora, p.tecla, dicha), contesta);
             }
             const bool regla = ContestaSegunLaRegla(vista, anterior, p.hora, p.repetida);
             // Never an answer the rule does not allow; and once the box takes answers, every press it allows.
