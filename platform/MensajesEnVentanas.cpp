@@ -65,10 +65,12 @@ public:
         default:
             if (AtencionCaja::EsModificador(k.key()))
                 return;   // named with the key it goes with
-            for (const QChar c : k.text())
-                if (c.isPrint())
-                    t += c;
-            // A key that writes nothing (F2, an arrow, a chord): by its name.
+            // A chord (Alt+S) by its name, not by the letter it carries: it was no letter typed.
+            if (!(k.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+                for (const QChar c : k.text())
+                    if (c.isPrint())
+                        t += c;
+            // A key that writes nothing (F2, an arrow) or a chord: by its name.
             if (t.isEmpty())
                 t = QLatin1Char('[') + QKeySequence(k.keyCombination()).toString(QKeySequence::NativeText) +
                     QLatin1Char(']');

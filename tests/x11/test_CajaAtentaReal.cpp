@@ -113,6 +113,26 @@ TEST_P(CajaAtentaReal, LaSegundaCajaNombraLoTecleadoTrasLaPrimera) {
     }
 }
 
+// Delete and, in the same burst, Alt+S (Yes), Escape and Enter: none answers the question, which names them as
+// pressed (Alt+S by its name, not as the letter s), and the row stays once it is answered No later. At full speed and at 15 ms a key.
+TEST_P(CajaAtentaReal, NiAltNiEscapeDeUnaRafagaContestan) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2");
+    const int filas = proceso_robot::Sqlite(base).Valor(cuenta).toInt();
+    for (const int pausa : {0, 15}) {
+        SCOPED_TRACE(std::to_string(pausa) + " ms a key");
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        ASSERT_TRUE(x.Teclas({QStringLiteral("Delete"), QStringLiteral("alt+s"), QStringLiteral("Escape"), QStringLiteral("Return")}, pausa));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kAtencion)) << x.VentanaActiva().toStdString();
+        const QString texto = x.TextoDeCaja();
+        EXPECT_TRUE(texto.contains(QStringLiteral("\u00ab[Alt+S][Esc][Enter]\u00bb"))) << texto.toStdString();
+        x.Tecla(QStringLiteral("alt+n"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
+        ASSERT_TRUE(EsperarQuieto());
+        EXPECT_EQ(proceso_robot::Sqlite(base).Valor(cuenta).toInt(), filas);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, CajaAtentaReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
 
 }  // namespace
