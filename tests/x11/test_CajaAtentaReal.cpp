@@ -1,6 +1,7 @@
 // A box on the shipped program answered only by a key a person pressed in reply, under each workstation locale:
 // a key held down (its repeats) answers nothing and is named; a letter that answers it (N for No) acts at once,
-// so what is typed right after it reaches the window behind.
+// so what is typed right after it reaches the window behind; a box opening right after another names what was
+// typed past the first; a burst's Alt+S, Escape and Enter answer nothing and are named as pressed.
 #include "GrillaEnPantalla.h"
 
 #include "core/Moneda.h"
