@@ -28,15 +28,16 @@ bool AtencionCaja::EsModificador(int tecla) {
     }
 }
 
-bool AtencionCaja::Contesta(quint32 hora, int tecla) {
+bool AtencionCaja::Contesta(quint32 hora, int tecla, bool repetida) {
     if (horaDecidida_ && *horaDecidida_ == hora && teclaDecidida_ == tecla)
         return contestaDecidida_;
     const bool enRafaga = anterior_ && Entre(*anterior_, hora) < kRitmoLectorMs;
     const bool leida = atiendeDesde_ && Entre(*atiendeDesde_, hora) >= 0;
+    repetida = repetida || (soltadaHora_ && *soltadaHora_ == hora && teclaSoltada_ == tecla);
     anterior_ = hora;
     horaDecidida_ = hora;
     teclaDecidida_ = tecla;
-    contestaDecidida_ = leida && !enRafaga;
+    contestaDecidida_ = leida && !enRafaga && !repetida;
     return contestaDecidida_;
 }
 

@@ -30,7 +30,17 @@ public:
     // A press of `tecla` at `hora` that reached the box: whether it answers it. A press is decided once: the
     // same press seen again (its shortcut override first, then the press itself, handed on to a parent) gets
     // the same answer. (Another press of the key in the same millisecond would be a burst's, refused anyway.)
-    bool Contesta(quint32 hora, int tecla);
+    // A key's repeat answers nothing: a held key is one press, and its repeats are no reply (a held Enter that
+    // opened a refusal would answer it, its Enter reopen it, and so on while held; over a question, choose its
+    // default). A repeat is one the window system says is (`repetida`), or a press of the key released in the
+    // same millisecond (X repeats a key as a release and a press stamped alike, and says which only when both
+    // are read together).
+    bool Contesta(quint32 hora, int tecla, bool repetida = false);
+    // A release of `tecla` at `hora` seen by the box or the windows behind it.
+    void Soltada(quint32 hora, int tecla) {
+        soltadaHora_ = hora;
+        teclaSoltada_ = tecla;
+    }
     // A press that reached a window behind the box: it answers nothing, and a press right after it continues
     // its burst.
     void Pulsada(quint32 hora);
@@ -39,6 +49,8 @@ private:
 
     std::optional<quint32> anterior_;      // the press before the one being decided
     std::optional<quint32> atiendeDesde_;
+    std::optional<quint32> soltadaHora_;   // the last release seen, and its key
+    int teclaSoltada_ = 0;
     // The press decided last, and its answer.
     std::optional<quint32> horaDecidida_;
     int teclaDecidida_ = 0;

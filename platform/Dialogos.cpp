@@ -122,6 +122,13 @@ public:
             // Keys waiting for a dialog behind the box were typed before the box showed: nobody's either.
             for (TecleoAnticipado* otro : g_corridas)
                 otro->Ceder(noTomada_);
+            // So were the keys given back to the window behind and not handed on yet (read with the answer of a
+            // box that closed just before this one opened): left there, they would reach it once this one is
+            // answered, apart from those typed after them, which this one names. A load's guard keeps its own.
+            if (std::none_of(detras_.begin(), detras_.end(), [](const QPointer<QWidget>& w) { return TeclasConservadasPara(w); }))
+                for (const auto& k : TomarTeclasGuardadas())
+                    if (k->type() == QEvent::KeyPress)
+                        noTomada_(*k);
         } else {
             // Keys still waiting for the window behind (given back, or after the key of a dialog's queue being
             // handled, which opened this one) were typed after the key that opened it: they are this one's. Left
@@ -369,9 +376,11 @@ private:
         const QEvent::Type t = k.type();
         if (AtencionCaja::EsModificador(k.key()))
             return false;   // answers nothing by itself; the key it goes with decides
-        if (t == QEvent::KeyRelease)
+        if (t == QEvent::KeyRelease) {
+            atencion_.Soltada(HoraDe(k), k.key());
             return !tomadas_.removeOne(k.key());   // only the release of a key the box took reaches it
-        if (atencion_.Contesta(HoraDe(k), k.key())) {
+        }
+        if (atencion_.Contesta(HoraDe(k), k.key(), k.isAutoRepeat())) {
             if (t == QEvent::KeyPress && !k.isAutoRepeat())
                 tomadas_.append(k.key());
             return false;
@@ -408,6 +417,8 @@ private:
         } else if (k.type() == QEvent::KeyPress && !AtencionCaja::EsModificador(k.key())) {
             atencion_.Pulsada(HoraDe(k));
             noTomada_(k);
+        } else if (k.type() == QEvent::KeyRelease) {
+            atencion_.Soltada(HoraDe(k), k.key());
         }
         return true;
     }

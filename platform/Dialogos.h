@@ -24,7 +24,8 @@ using GanchoDialogo = std::function<void(QDialog&)>;
 int EjecutarDialogo(QDialog& dialogo);
 
 // A box that only a key a person pressed in reply answers (a message box): the keys on their way to the windows
-// behind when it opened (a scanner typing on) and those still waiting for a dialog behind it answer nothing;
+// behind when it opened (a scanner typing on), those still waiting for a dialog behind it and those given back to
+// a window behind (DevolverTeclas) and not handed on yet answer nothing;
 // nor does a key that reaches the box within a person's reaction time of its showing (AtencionCaja: its X server
 // time stamp against the server's time once that time had passed since the box was painted), nor one that
 // continues a burst under way (a press at a reader's pace after the one before, wherever that one went). Each

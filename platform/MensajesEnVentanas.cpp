@@ -65,10 +65,12 @@ public:
         default:
             if (AtencionCaja::EsModificador(k.key()))
                 return;   // named with the key it goes with
-            for (const QChar c : k.text())
-                if (c.isPrint())
-                    t += c;
-            // A key that writes nothing (F2, an arrow, a chord): by its name.
+            // A chord (Alt+S) by its name, not by the letter it carries: it was no letter typed.
+            if (!(k.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+                for (const QChar c : k.text())
+                    if (c.isPrint())
+                        t += c;
+            // A key that writes nothing (F2, an arrow) or a chord: by its name.
             if (t.isEmpty())
                 t = QLatin1Char('[') + QKeySequence(k.keyCombination()).toString(QKeySequence::NativeText) +
                     QLatin1Char(']');
@@ -93,12 +95,31 @@ protected:
             e->accept();
             return;
         }
+        if (QAbstractButton* b = BotonDeLetra(*e)) {
+            // A button's letter (N for No) clicks it at once, as its Alt+N does: Qt would click it a tenth of a
+            // second later, and the keys typed right after would reach the box, not the window behind.
+            b->click();
+            e->accept();
+            return;
+        }
         QMessageBox::keyPressEvent(e);
         if (!e->isAccepted())
             Anotar(*e);
     }
 
 private:
+    // The button whose mnemonic is this key pressed alone, as QMessageBox takes it.
+    QAbstractButton* BotonDeLetra(const QKeyEvent& e) const {
+        if (e.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return nullptr;
+        for (QAbstractButton* b : buttons()) {
+            const QKeySequence atajo = b->shortcut();
+            if (b->isEnabled() && b->isVisible() && !atajo.isEmpty() && atajo[0].key() == e.key())
+                return b;
+        }
+        return nullptr;
+    }
+
     QString noTomado_;
 };
 

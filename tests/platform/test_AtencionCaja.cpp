@@ -1,7 +1,8 @@
 // Which key answers a message box: the rule held on typing drawn from a fixed seed against a reference written
 // apart from it. A person reads a box before answering: a press within the reaction time of its showing answers
 // nothing, nor does a press at a reader's pace after the press before it (wherever that one went: the window
-// behind, the box, a key the box refused); any other press once the box takes answers does. Each press is decided
+// behind, the box, a key the box refused), nor a held key's repeat; any other press once the box takes answers
+// does. Each press is decided
 // once, however many times the box sees it (its shortcut override, the press, the press handed to a parent).
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@ namespace {
 
 // The reference: whether the press at `t` answers a box shown at `vista`, `anterior` being the press before it.
 // Times on a clock that turns over at 2^32 ms.
-bool ContestaSegunLaRegla(quint32 vista, std::optional<quint32> anterior, quint32 t) {
+bool ContestaSegunLaRegla(quint32 vista, std::optional<quint32> anterior, quint32 t, bool repetida) {
+    if (repetida)
+        return false;   // a key held down is one press
     const qint64 desdeVista = static_cast<qint32>(t - vista);
     const bool leida = desdeVista >= 500;   // half a second to read it
     const bool rafaga = anterior && static_cast<qint32>(t - *anterior) < 40;   // a reader's keys, a few ms apart
@@ -30,6 +33,7 @@ struct Pulsacion {
     quint32 llega;    // when the program handles it (never before its stamp, never before the one before)
     int tecla;
     bool enLaCaja;    // it reached the box (else the window behind)
+    bool repetida;    // a held key's repeat
 };
 
 // A run's typing: a press that opens the box, keys on their way behind it while it opens, then keys at the box,
@@ -48,7 +52,7 @@ std::vector<Pulsacion> Tecleo(std::mt19937& azar, quint32 inicio, quint32 vista,
             llega = atendida;
         // It reaches the box once the box has the focus, some time after it is shown.
         const bool enLaCaja = static_cast<qint32>(llega - vista) >= 0 && azar() % 8 != 0;
-        p.push_back({hora, llega, static_cast<int>('0' + azar() % 10), enLaCaja});
+        p.push_back({hora, llega, static_cast<int>('0' + azar() % 10), enLaCaja, azar() % 6 == 0});
     }
     // The box takes answers once its reaction time after it showed has passed, when its timer comes round.
     atiende = vista + 500 + static_cast<quint32>(demora(azar));
@@ -57,7 +61,7 @@ std::vector<Pulsacion> Tecleo(std::mt19937& azar, quint32 inicio, quint32 vista,
 
 TEST(AtencionCaja, ContestaSoloLaTeclaDeUnaPersonaQueLaLeyo) {
     std::mt19937 azar(8302);
-    int contestadas = 0, rafagas = 0, antesDeLeer = 0;
+    int contestadas = 0, rafagas = 0, antesDeLeer = 0, repetidas = 0;
     for (int corrida = 0; corrida < 4000; ++corrida) {
         // Some runs near the turn of the server's clock.
         const quint32 inicio = corrida % 4 == 0 ? 0xFFFFFFFFu - static_cast<quint32>(azar() % 3000) : azar();
@@ -74,17 +78,23 @@ TEST(AtencionCaja, ContestaSoloLaTeclaDeUnaPersonaQueLaLeyo) {
                 atendida = true;
             }
             if (!p.enLaCaja) {
+                // The release of another key in the same millisecond makes no repeat of this one.
+                caja.Soltada(p.hora, p.tecla + 1);
                 caja.Pulsada(p.hora);
                 anterior = p.hora;
                 continue;
             }
+            // A repeat the window system says is one, or told only by the release of its key stamped alike.
+            const bool dicha = p.repetida && p.hora % 2 == 0;
+            if (p.repetida && !dicha)
+                caja.Soltada(p.hora, p.tecla);
             // Seen as its shortcut override, then as the press, sometimes handed on to a parent as well.
-            const bool contesta = caja.Contesta(p.hora, p.tecla);
-            EXPECT_EQ(caja.Contesta(p.hora, p.tecla), contesta);
+            const bool contesta = caja.Contesta(p.hora, p.tecla, dicha);
+            EXPECT_EQ(caja.Contesta(p.hora, p.tecla, dicha), contesta);
             if (corrida % 3 == 0) {
-                EXPECT_EQ(caja.Contesta(p.hora, p.tecla), contesta);
+                EXPECT_EQ(caja.Contesta(p.hora, p.tecla, dicha), contesta);
             }
-            const bool regla = ContestaSegunLaRegla(vista, anterior, p.hora);
+            const bool regla = ContestaSegunLaRegla(vista, anterior, p.hora, p.repetida);
             // Never an answer the rule does not allow; and once the box takes answers, every press it allows.
             if (contesta) {
                 EXPECT_TRUE(regla);
@@ -92,7 +102,9 @@ TEST(AtencionCaja, ContestaSoloLaTeclaDeUnaPersonaQueLaLeyo) {
             if (regla && static_cast<qint32>(p.hora - atiende) >= 0) {
                 EXPECT_TRUE(contesta);
             }
-            if (!regla)
+            if (regla != ContestaSegunLaRegla(vista, anterior, p.hora, false))
+                ++repetidas;   // a repeat the rest of the rule would have taken
+            else if (!regla)
                 ++(static_cast<qint32>(p.hora - vista) < 500 ? antesDeLeer : rafagas);
             anterior = p.hora;
             if (contesta) {
@@ -105,6 +117,7 @@ TEST(AtencionCaja, ContestaSoloLaTeclaDeUnaPersonaQueLaLeyo) {
     EXPECT_GT(contestadas, 500);
     EXPECT_GT(rafagas, 500);
     EXPECT_GT(antesDeLeer, 500);
+    EXPECT_GT(repetidas, 200);
 }
 
 }  // namespace
