@@ -324,6 +324,9 @@ private:
     // an empty view shows page 1 of 1 (Mostrar; also when the count failed).
     enum class Vacia { Mostrar, Recargar, SinBusqueda };
     Vacia PaginaVacia();
+    // The view's rows counted again at `antes`: taken as the count, the page moved back within it; false (nothing
+    // taken) when a find is on and matches nothing.
+    bool TomarRecuento(qint64 filas, const Sello& antes);
     // The last try after pages overtaken again and again: the count and the page read on the window's thread in one
     // read transaction, so that they are of one moment (Mostrar or SinBusqueda). `abierto`: whether the page opened.
     Vacia PaginaDeUnMomento(Recordset& rs, const QString& lista, bool& abierto);

@@ -530,15 +530,21 @@ QvDbGrid::Vacia QvDbGrid::PaginaVacia() {
     const Sello antes = SelloAhora();
     if (paginaActual_ > 1 && !RecontarVista(filas))
         return Vacia::Mostrar;   // the count failed (its error shown): the empty page stands
-    if (filas == 0 && !vb::Trim(filtro_).isEmpty())
+    if (!TomarRecuento(filas, antes))
         return Vacia::SinBusqueda;
+    return filas == 0 ? Vacia::Mostrar : Vacia::Recargar;
+}
+
+bool QvDbGrid::TomarRecuento(qint64 filas, const Sello& antes) {
+    if (filas == 0 && !vb::Trim(filtro_).isEmpty())
+        return false;
     FijarCuenta(filas);
     selloCuenta_ = antes;
     if (paginaActual_ > ultimaPagina_) {
         paginaActual_ = ultimaPagina_;
         MostrarPagina();
     }
-    return filas == 0 ? Vacia::Mostrar : Vacia::Recargar;
+    return true;
 }
 
 bool QvDbGrid::RecontarVista(qint64& filas) {

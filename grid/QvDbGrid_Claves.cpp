@@ -987,14 +987,8 @@ QvDbGrid::Vacia QvDbGrid::PaginaDeUnMomento(Recordset& rs, const QString& lista,
                         {[&] { gDatos().CerrarRecordset(cuenta); }}},
                        gUtil().Servicio()))
         return Vacia::Mostrar;   // the count failed (its error shown): the empty page stands
-    if (filas == 0 && !vb::Trim(filtro_).isEmpty())
+    if (!TomarRecuento(filas, antes))
         return Vacia::SinBusqueda;
-    FijarCuenta(filas);
-    selloCuenta_ = antes;
-    if (paginaActual_ > ultimaPagina_) {
-        paginaActual_ = ultimaPagina_;
-        MostrarPagina();
-    }
     gDatos().CerrarRecordset(rs);
     abierto = EjecutarPasos({{[&] { gDatos().ObtenerRecordset(ConsultaPagina(ArmarPedido(orderBy_), lista), rs, 0, 1); }}},
                             gUtil().Servicio());
