@@ -2,11 +2,7 @@
 // a key held down (its repeats) answers nothing and is named; a letter that answers it (N for No) acts at once,
 // so what is typed right after it reaches the window behind; a box opening right after another names what was
 // typed past the first; a burst's Alt+S, Escape and Enter answer nothing and are named as pressed.
-#include "GrillaEnPantalla.h"
-
-#include "core/Moneda.h"
-
-#include <QStandardPaths>
+#include "RelvantaDosEnPantalla.h"
 
 #include <signal.h>
 
@@ -14,22 +10,9 @@ namespace {
 
 using namespace grilla_en_pantalla;
 
-class CajaAtentaReal : public EnLocale<GrillaEnPantalla> {
+class CajaAtentaReal : public RelvantaDosEnPantalla {
 protected:
-    static constexpr int kRelvanta = 2;
-    static inline const QString kPrimera =
-        QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM V_MV_RELVANTA WHERE IdRelvanta = 2)");
-    static inline const QString kAviso = QStringLiteral("Aviso al Operador");
     static inline const QString kAtencion = QStringLiteral("Atención!");
-
-    void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-            RV_SIN_PANTALLA_X("xclip");
-        GrillaEnPantalla::SetUp();
-    }
-    QString Precio(const QString& columna) {
-        return Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT ") + columna + kPrimera).toString()).ToString();
-    }
 };
 
 // Enter held down on a refused price: the box shows, and the key's repeats come on while it takes answers. None

@@ -3,32 +3,16 @@
 // a box that the burst opens is answered by none of the keys of that burst, names them on screen and stays
 // until a key pressed later answers it; the load-filter dialog opened by F6 gets the family code typed right
 // after F6 whole. What is stored is read back from the database.
-#include "GrillaEnPantalla.h"
-
-#include "core/Moneda.h"
+#include "RelvantaDosEnPantalla.h"
 
 namespace {
 
 using namespace grilla_en_pantalla;
 
-class TecleoAnticipadoReal : public EnLocale<GrillaEnPantalla> {
+class TecleoAnticipadoReal : public RelvantaDosEnPantalla {
 protected:
-    // The demo's stored relvanta 00000002 and its first row.
-    static constexpr int kRelvanta = 2;
-    static inline const QString kPrimera =
-        QStringLiteral(" FROM V_MV_RELVANTA WHERE ID = (SELECT MIN(ID) FROM V_MV_RELVANTA WHERE IdRelvanta = 2)");
-    static inline const QString kAviso = QStringLiteral("Aviso al Operador");
     static inline const QString kFiltros = QStringLiteral("Filtros de Carga");
 
-    void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-            RV_SIN_PANTALLA_X("xclip");
-        GrillaEnPantalla::SetUp();
-    }
-    // A stored price of the first row as an exact text ("4321", "21.5").
-    QString Precio(const QString& columna) {
-        return Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT ") + columna + kPrimera).toString()).ToString();
-    }
     // `teclas` sent to `p` by one xdotool command, `pausaMs` apart; with `detenido`, the window manager held still
     // from before the first key until the program has handled them all, then let go.
     static void Rafaga(PantallaX& p, const QStringList& teclas, int pausaMs, bool detenido) {
