@@ -2,6 +2,10 @@
 # make test  installs what is missing, builds, and runs every test headless.
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
+# Test parts run side by side: two per core. Most of a part's time goes in waiting for another process (the
+# X server and its window manager, the program under test, a posting it kills), and every test waits for the
+# event it needs, never for a time, so a busier core makes a test slower, not different.
+TEST_JOBS ?= $(shell expr $(JOBS) \* 2)
 FUZZ_TIME ?= 30
 # ccache, when installed, shares compiled objects between checkouts (paths are made relative to each one,
 # and the build folder left out of the key: debug info may then name another checkout's folder).
@@ -42,7 +46,7 @@ run: demo-db
 # SEMILLA=<seed> replays the order a failing run printed. One test alone, from the build folder:
 #   QT_QPA_PLATFORM=offscreen ./tests/test_<folder> --gtest_filter='Suite.Name'
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(if $(SEMILLA),GTEST_RANDOM_SEED=$(SEMILLA)) ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(if $(SEMILLA),GTEST_RANDOM_SEED=$(SEMILLA)) ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # The long run (RV_REMOJO=1: minutes each) of every test that `make test` runs sized for CI: the suites of
 # each test file that reads RV_REMOJO, found by scripts/soak.sh (`scripts/soak.sh --lista` names them).

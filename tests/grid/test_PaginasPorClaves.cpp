@@ -1262,8 +1262,9 @@ TEST_F(TrasOtrasEscrituras, CadaCasoComoElDesplazamiento) {
         return {nombre,
                 [&, campo, texto, marcar] {
                     FilasHasta(1204);
-                    if (!marcar.isEmpty())
+                    if (!marcar.isEmpty()) {
                         ASSERT_TRUE(base_->EjecutarSqlite(marcar));
+                    }
                     G().PageSize(20);
                     Cargar();
                     BuscarEnBarra(G(), campo, texto);

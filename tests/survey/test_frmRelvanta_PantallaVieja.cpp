@@ -252,8 +252,9 @@ TEST_F(PantallaVieja, CompletarSobreUnaFilaBorradaEnOtraEstacionSigueEnLasElegid
     // The grid shows what is stored: row 2 gone, row 3's 777.
     for (int f = G().FixedRows(); f < G().Rows(); ++f) {
         EXPECT_NE(G().TextMatrix(f, Col::Id), id2);
-        if (G().TextMatrix(f, Col::Id) == id3)
+        if (G().TextMatrix(f, Col::Id) == id3) {
             EXPECT_EQ(G().TextMatrix(f, Col::Relvanta1), DatosRelvanta::TextoPrecio(Moneda(777)));
+        }
     }
 }
 

@@ -1001,7 +1001,9 @@ TEST_F(GrabacionPosteo, UnPosteoQueNoCabeEnElDiscoLoDiceYNoDejaNada) {
         p.texto = texto;
         const bool armado = PostearEn(kA, p);
         EXPECT_EQ(armado, texto);
-        if (armado) EXPECT_TRUE(CorrerLote(kA, {}, true).fallo);
+        if (armado) {
+            EXPECT_TRUE(CorrerLote(kA, {}, true).fallo);
+        }
         EXPECT_EQ(UltimoMensaje(), texto ? sinEspacio
                                          : "No se pudo grabar el comprobante RM " + numero.left(4) + "-" + numero.mid(4, 8) +
                                                "-R. " + sinEspacio);
@@ -1013,7 +1015,9 @@ TEST_F(GrabacionPosteo, UnPosteoQueNoCabeEnElDiscoLoDiceYNoDejaNada) {
         q.suc = numero;
         q.texto = texto;
         ASSERT_TRUE(PostearEn(kA, q)) << TextosMostrados().join(" | ").toStdString();
-        if (texto) ASSERT_FALSE(CorrerLote(kA).fallo);
+        if (texto) {
+            ASSERT_FALSE(CorrerLote(kA).fallo);
+        }
         EXPECT_EQ(Valor("SELECT group_concat(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE TC = '  PE' AND "
                         "IdComprobante_Origen = ?",
                         {numero})
