@@ -170,6 +170,29 @@ TEST_F(Bloqueo, LasTeclasConservadasLleganDespuesYEnSuOrden) {
     EXPECT_EQ(txt->Text(), "1234");
 }
 
+// Keys given back to a window (a dialog closed before it could take them) and a run that then keeps the user's hands
+// off that window, letting events run: the keys were typed before the run, so the run's guard drops none of them.
+// They wait while it lasts, for a box that opens to name or for the window once the run is over, in their order.
+TEST_F(Bloqueo, LasTeclasDevueltasEsperanAQueTermineLaCorrida) {
+    auto* txt = new TextBox(principal.get(), "txtFields");
+    txt->show();
+    prueba::Mostrar(*principal);
+    txt->setFocus();
+    DoEvents();
+    std::vector<std::unique_ptr<QKeyEvent>> devueltas;
+    for (const QChar c : QStringLiteral("55"))
+        for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+            devueltas.push_back(std::make_unique<QKeyEvent>(t, c.unicode(), Qt::NoModifier, QString(c)));
+    DevolverTeclas(principal.get(), std::move(devueltas));
+    {
+        BloqueoEntrada bloqueo({principal.get()});
+        for (int i = 0; i < 20; ++i)   // a long run lets the windows paint
+            DoEvents();
+        EXPECT_EQ(txt->Text(), "");
+    }
+    EXPECT_TRUE(VueltasDelBucle([&] { return txt->Text() == "55"; }, 20000)) << txt->Text().toStdString();
+}
+
 TEST_F(Bloqueo, EnviarTeclasLasEntregaDespuesDelManejadorComoTeclasDelUsuario) {
     auto* txt = new TextBox(principal.get(), "txtEdit");
     txt->show();
