@@ -193,6 +193,36 @@ TEST_F(Bloqueo, LasTeclasDevueltasEsperanAQueTermineLaCorrida) {
     EXPECT_TRUE(VueltasDelBucle([&] { return txt->Text() == "55"; }, 20000)) << txt->Text().toStdString();
 }
 
+// The presses a run's guards drop are kept for a box that opens before the run ends, each once (an ignored key
+// goes on to the widget's parents), though the guard that dropped them ended first; once no guard is left they are
+// forgotten.
+TEST_F(Bloqueo, LasTeclasDescartadasEsperanALaCajaHastaQueTermineLaCorrida) {
+    auto* txt = new TextBox(principal.get(), "txtFields");
+    txt->show();
+    prueba::Mostrar(*principal);
+    txt->setFocus();
+    DoEvents();
+    const auto tomar = [] {
+        QString s;
+        for (const auto& k : TomarTeclasDescartadas())
+            s += k->text();
+        return s;
+    };
+    {
+        BloqueoEntrada corrida({principal.get()});
+        {
+            BloqueoEntrada recorrido;
+            TeclaDelUsuario(txt, u'1');
+            TeclaDelUsuario(txt, u'2');
+        }
+        EXPECT_EQ(tomar(), "12");
+        EXPECT_EQ(tomar(), "");
+        TeclaDelUsuario(txt, u'3');
+    }
+    EXPECT_EQ(tomar(), "");
+    EXPECT_EQ(txt->Text(), "");
+}
+
 TEST_F(Bloqueo, EnviarTeclasLasEntregaDespuesDelManejadorComoTeclasDelUsuario) {
     auto* txt = new TextBox(principal.get(), "txtEdit");
     txt->show();
