@@ -129,6 +129,9 @@ public:
                 for (const auto& k : TomarTeclasGuardadas())
                     if (k->type() == QEvent::KeyPress)
                         noTomada_(*k);
+            // And those a run that opens it dropped meanwhile: typed on before it showed.
+            for (const auto& k : TomarTeclasDescartadas())
+                noTomada_(*k);
         } else {
             // Keys still waiting for the window behind (given back, or after the key of a dialog's queue being
             // handled, which opened this one) were typed after the key that opened it: they are this one's. Left

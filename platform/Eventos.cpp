@@ -44,6 +44,12 @@ bool HayBloqueoQueConserva() {
     return std::any_of(Bloqueos().begin(), Bloqueos().end(), [](const BloqueoEntrada* b) { return b->ConservaTeclas(); });
 }
 
+// Whether a guard keeps the user's hands off the window of `w`: a key handed on there now would be dropped (by a
+// guard that drops them) or kept again behind the later ones (by one that keeps them).
+bool BloqueadaPorGuardia(const QWidget* w) {
+    return std::any_of(Bloqueos().begin(), Bloqueos().end(), [w](const BloqueoEntrada* b) { return b->Bloquea(w); });
+}
+
 bool EsVentanaGuardada(const QWidget* ventana) {
     const auto& v = Guardadas().ventanas;
     return std::any_of(v.begin(), v.end(), [&](const QPointer<QWidget>& p) { return p && p == ventana; });
@@ -52,7 +58,8 @@ bool EsVentanaGuardada(const QWidget* ventana) {
 void EntregarTeclaGuardada();
 
 // Hands the next kept key on once the event loop comes round at its outermost level (never inside a handler
-// that waits in a loop of its own) with the focus in one of their windows and no other window in front.
+// that waits in a loop of its own) with the focus in one of their windows, no guard over it (a run started after they
+// were typed) and no other window in front.
 void PedirEntrega() {
     TeclasGuardadas& g = Guardadas();
     if (g.teclas.empty() || g.entregaPedida || g.entregando || HayBloqueoQueConserva() ||
@@ -65,7 +72,7 @@ void PedirEntrega() {
         return;
     }
     QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    if (!foco || !EsVentanaGuardada(foco->window()) || QApplication::activePopupWidget())
+    if (!foco || !EsVentanaGuardada(foco->window()) || BloqueadaPorGuardia(foco) || QApplication::activePopupWidget())
         return;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != foco->window())
         return;
@@ -79,8 +86,8 @@ void EntregarTeclaGuardada() {
     if (g.teclas.empty() || HayBloqueoQueConserva())
         return;
     QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    if (!foco || !EsVentanaGuardada(foco->window()))
-        return;
+    if (!foco || !EsVentanaGuardada(foco->window()) || BloqueadaPorGuardia(foco))
+        return;   // asked again when the event loop next waits
     std::unique_ptr<QKeyEvent> tecla = std::move(g.teclas.front());
     g.teclas.pop_front();
     // Sent as a key of the program's own: the application still tries it as a shortcut first.
@@ -126,6 +133,23 @@ bool VaDetrasDeLasGuardadas(QWidget* w, QEvent* e) {
 }
 
 std::optional<quint32> g_ultimaPulsacion;
+
+// The presses the guards dropped, until none is left (a run's guards come and go while it lasts).
+std::deque<std::unique_ptr<QKeyEvent>>& Descartadas() {
+    static std::deque<std::unique_ptr<QKeyEvent>> d;
+    return d;
+}
+
+void Descartar(const QKeyEvent& k) {
+    if (AtencionCaja::EsModificador(k.key()))
+        return;
+    auto& d = Descartadas();
+    // An ignored press goes on to the parents of the widget it reached: it is one press.
+    if (!d.empty() && d.back()->timestamp() == k.timestamp() && d.back()->key() == k.key() &&
+        d.back()->isAutoRepeat() == k.isAutoRepeat())
+        return;
+    d.emplace_back(static_cast<QKeyEvent*>(k.clone()));
+}
 
 // A button's mnemonic (Alt+A) clicks it at once, as the mouse does: Qt shows it pressed and clicks it a tenth
 // of a second later, and the keys typed after the mnemonic would reach the window before its click (a field
@@ -173,6 +197,8 @@ public:
                             Guardar(w, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(e->clone())), 1);
                             return true;
                         }
+                        if (t == QEvent::KeyPress && e->spontaneous())
+                            Descartar(*static_cast<QKeyEvent*>(e));
                         if (t == QEvent::ShortcutOverride)
                             e->accept();   // no shortcut fires either
                         else
@@ -213,6 +239,14 @@ std::vector<std::unique_ptr<QKeyEvent>> TomarTeclasGuardadas() {
     for (auto& t : g.teclas)
         teclas.push_back(std::move(t));
     g.teclas.clear();
+    return teclas;
+}
+
+std::vector<std::unique_ptr<QKeyEvent>> TomarTeclasDescartadas() {
+    std::vector<std::unique_ptr<QKeyEvent>> teclas;
+    for (auto& k : Descartadas())
+        teclas.push_back(std::move(k));
+    Descartadas().clear();
     return teclas;
 }
 
@@ -270,6 +304,8 @@ void BloqueoEntrada::Iniciar(const std::vector<QWidget*>& ventanas, const std::v
 BloqueoEntrada::~BloqueoEntrada() {
     auto& b = Bloqueos();
     b.erase(std::remove(b.begin(), b.end(), this), b.end());
+    if (b.empty())
+        Descartadas().clear();
 }
 
 bool TeclasConservadasPara(const QWidget* w) {

@@ -71,6 +71,11 @@ void DevolverTeclas(QWidget* ventana, std::vector<std::unique_ptr<QKeyEvent>> te
 // window that opens over theirs was the next thing they were typed for.
 std::vector<std::unique_ptr<QKeyEvent>> TomarTeclasGuardadas();
 
+// The keys a person pressed at the windows of a guard that drops them (a run under way) and that it dropped, in
+// their order, taken away; forgotten once no guard is left. A box that opens before then (a run's closing message)
+// showed after they were typed: it names them.
+std::vector<std::unique_ptr<QKeyEvent>> TomarTeclasDescartadas();
+
 // Whether a guard that keeps keys (BloqueoEntrada::ConservarTeclas) holds this widget's window: a key typed
 // at it is kept for afterwards.
 bool TeclasConservadasPara(const QWidget* w);

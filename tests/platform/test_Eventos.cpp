@@ -62,6 +62,15 @@ protected:
         DoEvents();
     }
     void TearDown() override { ServicioMensajes::DejarDeGuionizar(); }
+    // A text box of the main window, with the focus.
+    TextBox* CampoConFoco(const char* nombre) {
+        auto* txt = new TextBox(principal.get(), nombre);
+        txt->show();
+        prueba::Mostrar(*principal);
+        txt->setFocus();
+        DoEvents();
+        return txt;
+    }
 
     std::unique_ptr<FormularioVB> principal, progreso;
     CommandButton* borrar = nullptr;
@@ -111,11 +120,7 @@ TEST_F(Bloqueo, LasVentanasBloqueadasNoSeCierranPeroSusEventosCorren) {
 }
 
 TEST_F(Bloqueo, LasTeclasDeUnaVentanaBloqueadaSeDescartan) {
-    auto* txt = new TextBox(principal.get(), "txtFields");
-    txt->show();
-    prueba::Mostrar(*principal);
-    txt->setFocus();
-    DoEvents();
+    TextBox* txt = CampoConFoco("txtFields");
     int teclas = 0;
     txt->KeyDown = [&](int&, int) { ++teclas; };
     {
@@ -133,11 +138,7 @@ TEST_F(Bloqueo, LasTeclasDeUnaVentanaBloqueadaSeDescartan) {
 // the box after it, in its order, once the event loop comes round with the focus back in that window; never
 // inside a handler that lets events run (DoEventsSinEntrada), and never into another window in front. A key typed while earlier ones wait goes behind them; after that, keys go straight in.
 TEST_F(Bloqueo, LasTeclasConservadasLleganDespuesYEnSuOrden) {
-    auto* txt = new TextBox(principal.get(), "txtFields");
-    txt->show();
-    prueba::Mostrar(*principal);
-    txt->setFocus();
-    DoEvents();
+    TextBox* txt = CampoConFoco("txtFields");
     {
         BloqueoEntrada bloqueo({principal.get()});
         bloqueo.ConservarTeclas();
@@ -170,12 +171,53 @@ TEST_F(Bloqueo, LasTeclasConservadasLleganDespuesYEnSuOrden) {
     EXPECT_EQ(txt->Text(), "1234");
 }
 
+// Keys given back to a window (a dialog closed before it could take them) and a run that then keeps the user's hands
+// off that window, letting events run: the keys were typed before the run, so the run's guard drops none of them.
+// They wait while it lasts, for a box that opens to name or for the window once the run is over, in their order.
+TEST_F(Bloqueo, LasTeclasDevueltasEsperanAQueTermineLaCorrida) {
+    TextBox* txt = CampoConFoco("txtFields");
+    std::vector<std::unique_ptr<QKeyEvent>> devueltas;
+    for (const QChar c : QStringLiteral("55"))
+        for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+            devueltas.push_back(std::make_unique<QKeyEvent>(t, c.unicode(), Qt::NoModifier, QString(c)));
+    DevolverTeclas(principal.get(), std::move(devueltas));
+    {
+        BloqueoEntrada bloqueo({principal.get()});
+        for (int i = 0; i < 20; ++i)   // a long run lets the windows paint
+            DoEvents();
+        EXPECT_EQ(txt->Text(), "");
+    }
+    EXPECT_TRUE(VueltasDelBucle([&] { return txt->Text() == "55"; }, 20000)) << txt->Text().toStdString();
+}
+
+// The presses a run's guards drop are kept for a box that opens before the run ends, each once (an ignored key
+// goes on to the widget's parents), though the guard that dropped them ended first; once no guard is left they are
+// forgotten.
+TEST_F(Bloqueo, LasTeclasDescartadasEsperanALaCajaHastaQueTermineLaCorrida) {
+    TextBox* txt = CampoConFoco("txtFields");
+    const auto tomar = [] {
+        QString s;
+        for (const auto& k : TomarTeclasDescartadas())
+            s += k->text();
+        return s;
+    };
+    {
+        BloqueoEntrada corrida({principal.get()});
+        {
+            BloqueoEntrada recorrido;
+            TeclaDelUsuario(txt, u'1');
+            TeclaDelUsuario(txt, u'2');
+        }
+        EXPECT_EQ(tomar(), "12");
+        EXPECT_EQ(tomar(), "");
+        TeclaDelUsuario(txt, u'3');
+    }
+    EXPECT_EQ(tomar(), "");
+    EXPECT_EQ(txt->Text(), "");
+}
+
 TEST_F(Bloqueo, EnviarTeclasLasEntregaDespuesDelManejadorComoTeclasDelUsuario) {
-    auto* txt = new TextBox(principal.get(), "txtEdit");
-    txt->show();
-    prueba::Mostrar(*principal);
-    txt->setFocus();
-    DoEvents();
+    TextBox* txt = CampoConFoco("txtEdit");
     std::vector<int> codigos;
     txt->KeyDown = [&](int& KeyCode, int) { codigos.push_back(KeyCode); };
     EnviarTeclas("{DOWN}ab{RIGHT}");

@@ -2,8 +2,11 @@
 // under each workstation locale, with the window manager running and held still as a loaded machine holds it:
 // a box that the burst opens is answered by none of the keys of that burst, names them on screen and stays
 // until a key pressed later answers it; the load-filter dialog opened by F6 gets the family code typed right
-// after F6 whole. What is stored is read back from the database.
+// after F6 whole, and the box its accept leads to names the keys typed past Alt+A. What is stored is read back from
+// the database.
 #include "RelvantaDosEnPantalla.h"
+
+#include <signal.h>
 
 namespace {
 
@@ -141,6 +144,37 @@ TEST_P(TecleoAnticipadoReal, ElCodigoTecleadoTrasF6LlegaAlFiltro) {
     }
     EXPECT_EQ(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt(),
               filas);
+}
+
+// F6, a family code no article has, Alt+A and a price "55⏎" in one burst on a price cell: the filter is accepted,
+// the load finds nothing and its result box opens. The keys typed past Alt+A were typed before that box showed: it
+// names them all, in their order, and none reaches the grid (nothing is stored once the box is answered). At full
+// speed, and with the program held still while the burst is sent, so that the dialog reads the keys past Alt+A
+// together with it and gives them back as it closes.
+TEST_P(TecleoAnticipadoReal, LoTecleadoTrasAceptarElFiltroLoNombraLaCaja) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2");
+    const int filas = proceso_robot::Sqlite(base).Valor(cuenta).toInt();
+    const QString r1 = Precio(QStringLiteral("Relvanta1"));
+    const auto pid = static_cast<pid_t>(x.Programa().processId());
+    for (const bool detenido : {true, false}) {
+        SCOPED_TRACE(detenido ? "program held still" : "full speed");
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        const QStringList teclas = QStringList{QStringLiteral("F6")} + TeclasDe(QStringLiteral("9876"), false) +
+                                   QStringList{QStringLiteral("alt+a")} + TeclasDe(QStringLiteral("55"));
+        ASSERT_TRUE(!detenido || ::kill(pid, SIGSTOP) == 0);
+        const bool enviadas = x.Teclas(teclas, 0);
+        ASSERT_TRUE(!detenido || ::kill(pid, SIGCONT) == 0);
+        ASSERT_TRUE(enviadas);
+        ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, QStringLiteral("55[Enter]")));
+        EXPECT_TRUE(x.TextoDeCaja().contains(QStringLiteral("No existen Items")));
+        x.Tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
+        x.Tecla(QStringLiteral("Escape"));
+        ASSERT_TRUE(EsperarQuieto());
+        EXPECT_EQ(proceso_robot::Sqlite(base).Valor(cuenta).toInt(), filas);
+        EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), r1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TecleoAnticipadoReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
