@@ -8,6 +8,8 @@
 
 #include <QStandardPaths>
 
+#include <signal.h>
+
 class RelvantaDosEnPantalla : public EnLocale<GrillaEnPantalla> {
 protected:
     static constexpr int kRelvanta = 2;
@@ -23,5 +25,18 @@ protected:
     // A stored price of the first row as an exact text ("4321", "21.5").
     QString Precio(const QString& columna) {
         return Moneda::DesdeTexto(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT ") + columna + kPrimera).toString()).ToString();
+    }
+    // How many rows the relvanta stores.
+    int Filas() {
+        return proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt();
+    }
+    // Sends `teclas` at `pausa` ms a key; `detenido`: with the program stopped meanwhile, so that it reads them all
+    // at once when it goes on, as a loaded machine has it. False when a key or the stop failed.
+    bool Teclear(const QStringList& teclas, int pausa, bool detenido) {
+        const auto pid = static_cast<pid_t>(x.Programa().processId());
+        if (detenido && ::kill(pid, SIGSTOP) != 0)
+            return false;
+        const bool enviadas = x.Teclas(teclas, pausa);
+        return (!detenido || ::kill(pid, SIGCONT) == 0) && enviadas;
     }
 };

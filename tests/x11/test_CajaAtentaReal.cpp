@@ -4,7 +4,6 @@
 // typed past the first; a burst's Alt+S, Escape and Enter answer nothing and are named as pressed.
 #include "RelvantaDosEnPantalla.h"
 
-#include <signal.h>
 
 namespace {
 
@@ -51,7 +50,7 @@ TEST_P(CajaAtentaReal, UnaTeclaSostenidaNoContesta) {
 // the question goes at once, the row stays, and the price reaches its cell.
 TEST_P(CajaAtentaReal, LaLetraQueContestaActuaEnElActo) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
-    const int filas = proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt();
+    const int filas = Filas();
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
         ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
@@ -63,8 +62,7 @@ TEST_P(CajaAtentaReal, LaLetraQueContestaActuaEnElActo) {
         ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + kPrimera, QString(precio).replace(u',', u'.')));
         ASSERT_TRUE(EsperarQuieto());
     }
-    EXPECT_EQ(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt(),
-              filas);
+    EXPECT_EQ(Filas(), filas);
 }
 
 // Two boxes in a row: Completar's question answered Enter, and a price typed on at once, in the same burst, while
@@ -75,16 +73,12 @@ TEST_P(CajaAtentaReal, LaLetraQueContestaActuaEnElActo) {
 TEST_P(CajaAtentaReal, LaSegundaCajaNombraLoTecleadoTrasLaPrimera) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
     const QString r1 = Precio(QStringLiteral("Relvanta1"));
-    const auto pid = static_cast<pid_t>(x.Programa().processId());
     for (const bool detenido : {false, true}) {
         SCOPED_TRACE(detenido ? "program held still" : "15 ms a key");
         ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
         x.Tecla(QStringLiteral("alt+m"));
         ASSERT_TRUE(x.EsperarVentanaActiva(kAtencion)) << x.VentanaActiva().toStdString();
-        ASSERT_TRUE(!detenido || ::kill(pid, SIGSTOP) == 0);
-        const bool enviadas = x.Teclas(QStringList{QStringLiteral("Return")} + TeclasDe(QStringLiteral("55")), detenido ? 0 : 15);
-        ASSERT_TRUE(!detenido || ::kill(pid, SIGCONT) == 0);
-        ASSERT_TRUE(enviadas);
+        ASSERT_TRUE(Teclear(QStringList{QStringLiteral("Return")} + TeclasDe(QStringLiteral("55")), detenido ? 0 : 15, detenido));
         ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Usuario"))) << x.VentanaActiva().toStdString();
         const QString texto = x.TextoDeCaja();
         EXPECT_TRUE(texto.contains(QStringLiteral("\u00ab55[Enter]\u00bb"))) << texto.toStdString();
@@ -101,8 +95,7 @@ TEST_P(CajaAtentaReal, LaSegundaCajaNombraLoTecleadoTrasLaPrimera) {
 // pressed (Alt+S by its name, not as the letter s), and the row stays once it is answered No later. At full speed and at 15 ms a key.
 TEST_P(CajaAtentaReal, NiAltNiEscapeDeUnaRafagaContestan) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
-    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2");
-    const int filas = proceso_robot::Sqlite(base).Valor(cuenta).toInt();
+    const int filas = Filas();
     for (const int pausa : {0, 15}) {
         SCOPED_TRACE(std::to_string(pausa) + " ms a key");
         ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
@@ -113,7 +106,7 @@ TEST_P(CajaAtentaReal, NiAltNiEscapeDeUnaRafagaContestan) {
         x.Tecla(QStringLiteral("alt+n"));
         ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
         ASSERT_TRUE(EsperarQuieto());
-        EXPECT_EQ(proceso_robot::Sqlite(base).Valor(cuenta).toInt(), filas);
+        EXPECT_EQ(Filas(), filas);
     }
 }
 

@@ -6,7 +6,6 @@
 // the database.
 #include "RelvantaDosEnPantalla.h"
 
-#include <signal.h>
 
 namespace {
 
@@ -126,7 +125,7 @@ TEST_P(TecleoAnticipadoReal, LaPreguntaPorOtraTerminalNoLaContestaLaRafaga) {
 // is typed, and its Familia field gets the code whole, in its order. Cancelled, nothing is loaded.
 TEST_P(TecleoAnticipadoReal, ElCodigoTecleadoTrasF6LlegaAlFiltro) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
-    const int filas = proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt();
+    const int filas = Filas();
     for (int vez = 0; vez < 6; ++vez) {
         const bool detenido = vez % 2 == 1;
         SCOPED_TRACE(std::to_string(vez) + (detenido ? ", window manager held" : ""));
@@ -142,8 +141,7 @@ TEST_P(TecleoAnticipadoReal, ElCodigoTecleadoTrasF6LlegaAlFiltro) {
         ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal));
         ASSERT_TRUE(EsperarQuieto());
     }
-    EXPECT_EQ(proceso_robot::Sqlite(base).Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2")).toInt(),
-              filas);
+    EXPECT_EQ(Filas(), filas);
 }
 
 // F6, a family code no article has, Alt+A and a price "55⏎" in one burst on a price cell: the filter is accepted,
@@ -153,26 +151,21 @@ TEST_P(TecleoAnticipadoReal, ElCodigoTecleadoTrasF6LlegaAlFiltro) {
 // together with it and gives them back as it closes.
 TEST_P(TecleoAnticipadoReal, LoTecleadoTrasAceptarElFiltroLoNombraLaCaja) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
-    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE IdRelvanta = 2");
-    const int filas = proceso_robot::Sqlite(base).Valor(cuenta).toInt();
+    const int filas = Filas();
     const QString r1 = Precio(QStringLiteral("Relvanta1"));
-    const auto pid = static_cast<pid_t>(x.Programa().processId());
     for (const bool detenido : {true, false}) {
         SCOPED_TRACE(detenido ? "program held still" : "full speed");
         ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
         const QStringList teclas = QStringList{QStringLiteral("F6")} + TeclasDe(QStringLiteral("9876"), false) +
                                    QStringList{QStringLiteral("alt+a")} + TeclasDe(QStringLiteral("55"));
-        ASSERT_TRUE(!detenido || ::kill(pid, SIGSTOP) == 0);
-        const bool enviadas = x.Teclas(teclas, 0);
-        ASSERT_TRUE(!detenido || ::kill(pid, SIGCONT) == 0);
-        ASSERT_TRUE(enviadas);
+        ASSERT_TRUE(Teclear(teclas, 0, detenido));
         ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, QStringLiteral("55[Enter]")));
         EXPECT_TRUE(x.TextoDeCaja().contains(QStringLiteral("No existen Items")));
         x.Tecla(QStringLiteral("Return"));
         ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
         x.Tecla(QStringLiteral("Escape"));
         ASSERT_TRUE(EsperarQuieto());
-        EXPECT_EQ(proceso_robot::Sqlite(base).Valor(cuenta).toInt(), filas);
+        EXPECT_EQ(Filas(), filas);
         EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), r1);
     }
 }
