@@ -453,6 +453,19 @@ CREATE TABLE V_MV_CTROL_CPTE (
 );
 CREATE INDEX IX_V_MV_CTROL_CPTE_USUARIO ON V_MV_CTROL_CPTE (TC, USUARIO);
 
+-- The save mark of a stored voucher, by its header's whole key (CUENTA: a purchase's supplier, '' for any other
+-- voucher): every posting of the voucher writes a mark of its own (INGRESO 1 for one entered anew, 0 for a save of a
+-- loaded one), and a window saves the voucher it loaded only over the mark it read.
+-- A file made without it keeps its vouchers' marks in the holders of V_MV_CTROL_CPTE.
+CREATE TABLE V_MV_MARCA_CPTE (
+    TC              TEXT COLLATE SQLSRV NOT NULL CHECK (length(rtrim(TC)) <= 4),
+    IDCOMPROBANTE   TEXT COLLATE SQLSRV NOT NULL CHECK (length(rtrim(IDCOMPROBANTE)) <= 13),
+    CUENTA          TEXT COLLATE SQLSRV NOT NULL DEFAULT '',
+    MARCA           TEXT COLLATE SQLSRV,
+    INGRESO         INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (TC, IDCOMPROBANTE, CUENTA)
+);
+
 -- Chart of accounts (pick-list record 8, payment accounts of the voucher library).
 CREATE TABLE MA_CUENTAS (
     Codigo                  TEXT COLLATE SQLSRV NOT NULL PRIMARY KEY,
@@ -578,7 +591,9 @@ CREATE TABLE TA_Comprobantes (
     UNIQUE (CODIGO, SISTEMA, TALONARIO)
 );
 
--- Stock movements, in the column order of the stock posting's INSERT.
+-- Stock movements, in the column order of the stock posting's INSERT. CuentaCpte, added after them: a purchase's
+-- supplier, its key beside TC and IdComprobante (two suppliers' vouchers may share a number); NULL on any other
+-- voucher's rows, and on rows stored before it was kept.
 CREATE TABLE V_MV_STOCK (
     TC                   TEXT COLLATE SQLSRV NOT NULL CHECK (length(rtrim(TC)) <= 4),
     IdComprobante        TEXT COLLATE SQLSRV NOT NULL CHECK (length(rtrim(IdComprobante)) <= 13),
@@ -621,7 +636,8 @@ CREATE TABLE V_MV_STOCK (
     UNEGOCIO             TEXT COLLATE SQLSRV CHECK (length(rtrim(UNEGOCIO)) <= 4),
     ARTMONEDA            TEXT COLLATE SQLSRV,
     ARTCOTIZACION        REAL,
-    EnComodato           INTEGER
+    EnComodato           INTEGER,
+    CuentaCpte           TEXT COLLATE SQLSRV
 );
 CREATE INDEX IX_V_MV_STOCK_Cpte   ON V_MV_STOCK (TC, IdComprobante);
 -- The receipt of an order is read by origin and by its own type: with both in the key the planner seeks it
@@ -629,7 +645,8 @@ CREATE INDEX IX_V_MV_STOCK_Cpte   ON V_MV_STOCK (TC, IdComprobante);
 CREATE INDEX IX_V_MV_STOCK_Origen ON V_MV_STOCK (Tc_Origen, IdComprobante_Origen, TC, IdComprobante);
 CREATE INDEX IX_V_MV_STOCK_Lote   ON V_MV_STOCK (NroLote);
 
--- Accounting entry lines.  Two names hold a blank and a hyphen, as the statements write them.
+-- Accounting entry lines.  Two names hold a blank and a hyphen, as the statements write them. CuentaCpte: a
+-- purchase's supplier, as on its stock rows; NULL otherwise, and on lines stored before it was kept.
 CREATE TABLE MV_ASIENTOS (
     Cuenta              TEXT COLLATE SQLSRV,
     Secuencia           INTEGER,
@@ -656,7 +673,8 @@ CREATE TABLE MV_ASIENTOS (
     Unegocio            TEXT COLLATE SQLSRV CHECK (length(rtrim(Unegocio)) <= 4),
     IdCajas             TEXT COLLATE SQLSRV CHECK (length(rtrim(IdCajas)) <= 4),
     TC_ORIGEN           TEXT COLLATE SQLSRV CHECK (length(rtrim(TC_ORIGEN)) <= 4),
-    CPTE_ORIGEN         TEXT COLLATE SQLSRV CHECK (length(rtrim(CPTE_ORIGEN)) <= 13)
+    CPTE_ORIGEN         TEXT COLLATE SQLSRV CHECK (length(rtrim(CPTE_ORIGEN)) <= 13),
+    CuentaCpte          TEXT COLLATE SQLSRV
 );
 CREATE INDEX IX_MV_ASIENTOS_Cpte    ON MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA);
 -- The entry number: the largest of a month, period and record type is read from the index's end.

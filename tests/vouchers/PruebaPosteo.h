@@ -26,6 +26,7 @@ struct Posteo {
     QString fecha = QStringLiteral("2026-12-14");
     QString deposito = QStringLiteral("1");
     QString destino, motivo, tcOrigen, cpteOrigen;
+    QString complemento;
     QString cuenta = QStringLiteral("PorDefault");
     QString tecnico = QStringLiteral("Null");
     QString loteFijo, aduana, loteOrigen, vendedor;
@@ -48,7 +49,7 @@ protected:
     }
 
     void Postear(Posteo& p) {
-        Cptes().ActualizaStock(Articulos(), p.tc, p.suc, QString(), p.fecha, p.deposito, p.destino, p.motivo,
+        Cptes().ActualizaStock(Articulos(), p.tc, p.suc, p.complemento, p.fecha, p.deposito, p.destino, p.motivo,
                                p.tcOrigen, p.cpteOrigen, p.transferencia, p.cuenta, p.texto, p.sql, p.error, p.tecnico,
                                p.loteFijo, p.aduana, p.loteOrigen, 0, false, p.vendedor, 0);
     }

@@ -512,9 +512,11 @@ ResultadoCarga ClsCmnCptes::AsignarDatosComprobante(const QString& tc, const QSt
     const ServicioError reportar = u.Servicio(kProcedimiento);
     int omitidos = 0;
 
-    // Read before the voucher: a save that comes in while it is read changes the mark this load keeps.
+    // Read before the voucher: a posting that comes in while it is read changes the mark this load keeps. A purchase's
+    // mark is its supplier's.
     grabacion::Marca marca;
-    if (!EjecutarPasos({{[&] { marca = grabacion::LeerMarca(tc, SucNroLetra); }}}, reportar, kMaxReintentosPasos))
+    if (!EjecutarPasos({{[&] { marca = grabacion::LeerMarca(tc, SucNroLetra, Compras ? Proveedor : QString()); }}},
+                       reportar, kMaxReintentosPasos))
         return resultado;
 
     // ---- reading ----

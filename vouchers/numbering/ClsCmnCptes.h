@@ -178,12 +178,14 @@ public:
     // rest are read here). `filas`: the entry's INSERTs are added there as rows, to be bound, and left out of
     // the text. `lecturas`: a posting's kept reads (settings, the motive's account, the type's sub-journal).
     // `loteDelQueLlama`: the batch a text goes to, as it stands; when it removes the voucher's entry first (a save
-    // again), an entry stored now is no refusal here (the text's batch checks it where it runs).
+    // again), an entry stored now is no refusal here (the text's batch checks it where it runs). `proveedor`: a
+    // purchase's supplier, where the file keeps it: its lines carry it, and another supplier's entry of the same
+    // number is not this voucher's.
     QString GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, QString& tc, QString& Suc, QString& Nro,
                                QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
                                qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestro = nullptr,
                                std::vector<FilaSql>* filas = nullptr, LecturasPosteo* lecturas = nullptr,
-                               const QString* loteDelQueLlama = nullptr);
+                               const QString* loteDelQueLlama = nullptr, const QString& proveedor = QString());
     // Why the last GeneraAsientoStock gave no entry though the voucher needed one (its set-up is missing,
     // or the voucher is booked already); "" when it built the entry or none was due. Already shown to
     // the user; a posting stops on it.

@@ -36,8 +36,9 @@ QString DondeMarca(const QString& tc, const QString& sucNroLetra) {
     return DondeReserva(TcNumeracion(tc), sucNroLetra.left(4), Numero(sucNroLetra.mid(4, 8)), sucNroLetra.mid(12, 1));
 }
 
-QString DondeStock(const QString& tc, const QString& sucNroLetra) {
-    return QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND IdComprobante = ") + Lit(sucNroLetra);
+QString DondeStock(const QString& tc, const QString& sucNroLetra, const QString& proveedor) {
+    return QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND IdComprobante = ") + Lit(sucNroLetra) +
+           CondicionProveedor(proveedor);
 }
 
 bool HayFila(const QString& sql) {
@@ -90,11 +91,36 @@ constexpr qsizetype kRegistrados = 4096;
 
 }  // namespace
 
-QString NombreComprobante(const QString& tc, const QString& sucNroLetra) {
+QString NombreComprobante(const QString& tc, const QString& sucNroLetra, const QString& proveedor) {
     const QString n = vb::Trim(sucNroLetra);
     const QString numero = n.size() == 13 ? n.left(4) + QLatin1Char('-') + n.mid(4, 8) + QLatin1Char('-') + n.mid(12)
                                           : n;
-    return vb::Trim(tc) + QLatin1Char(' ') + numero;
+    const QString p = vb::Trim(proveedor);
+    return vb::Trim(tc) + QLatin1Char(' ') + numero + (p.isEmpty() ? QString() : QStringLiteral(" del proveedor ") + p);
+}
+
+bool BaseConClaveCompleta() {
+    AccesoDatos& datos = gDatos();
+    QString sql;
+    if (datos.Motor() == MotorDatos::SQLite)
+        sql = QStringLiteral("SELECT (SELECT count(*) FROM pragma_table_info('V_MV_STOCK') WHERE name = 'CuentaCpte' COLLATE "
+                             "NOCASE) + (SELECT count(*) FROM pragma_table_info('MV_ASIENTOS') WHERE name = 'CuentaCpte' "
+                             "COLLATE NOCASE) + (SELECT count(*) FROM pragma_table_info('V_MV_MARCA_CPTE') WHERE name = "
+                             "'INGRESO' COLLATE NOCASE)");
+    else if (datos.Motor() == MotorDatos::SqlServer)
+        sql = QStringLiteral("SELECT CASE WHEN COL_LENGTH('V_MV_STOCK', 'CuentaCpte') IS NULL OR COL_LENGTH('MV_ASIENTOS', "
+                             "'CuentaCpte') IS NULL OR COL_LENGTH('V_MV_MARCA_CPTE', 'INGRESO') IS NULL THEN 0 ELSE 3 END");
+    else
+        return false;
+    Recordset rs;
+    datos.ObtenerRecordset(sql, rs, 0, 1);
+    return rs.HayFila() && rs.Valor(0).toInt() == 3;
+}
+
+QString CondicionProveedor(const QString& proveedor, const QString& columna) {
+    if (vb::Trim(proveedor).isEmpty()) return {};
+    return QStringLiteral(" AND (") + columna + QStringLiteral(" IS NULL OR ") + columna + QStringLiteral(" = ") +
+           Lit(vb::Trim(proveedor)) + QLatin1Char(')');
 }
 
 QString SentenciaQueFallaSi(const QString& valores, const QString& origen) {
@@ -102,11 +128,11 @@ QString SentenciaQueFallaSi(const QString& valores, const QString& origen) {
            QStringLiteral(" UNION ALL SELECT ") + valores + origen;
 }
 
-QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double desde) {
+QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double desde, const QString& proveedor) {
     const QString despues = desde > 0 ? QStringLiteral(" AND Secuencia > ") + QString::number(desde, 'f', 0) : QString();
-    const QString s = SentenciaQueFallaSi(ValoresReserva(tc, sucNroLetra, QString()),
-                                          QStringLiteral(" FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues);
-    Registrar(s, {tc, sucNroLetra, [tc, sucNroLetra, despues, s](const QString& lote, qsizetype en) {
+    const QString donde = DondeStock(tc, sucNroLetra, proveedor) + despues;
+    const QString s = SentenciaQueFallaSi(ValoresReserva(tc, sucNroLetra, QString()), QStringLiteral(" FROM V_MV_STOCK") + donde);
+    Registrar(s, {tc, sucNroLetra, [sucNroLetra, donde, s](const QString& lote, qsizetype en) {
                       // The first posting of the voucher in the batch fails on rows stored before the batch, unless
                       // the batch removed them first (a caller saving it again); a later one on the rows of the one
                       // before it (gone with the rollback), unless removed in between.
@@ -115,11 +141,11 @@ QString SentenciaNoGrabado(const QString& tc, const QString& sucNroLetra, double
                           return BorraEntre(lote, anterior + s.size(), en, sucNroLetra)
                                      ? QString()
                                      : QStringLiteral("este mismo lote de sentencias lo graba dos veces");
-                      if (BorraEntre(lote, 0, en, sucNroLetra) ||
-                          !HayFila(QStringLiteral("SELECT TC FROM V_MV_STOCK") + DondeStock(tc, sucNroLetra) + despues))
+                      if (BorraEntre(lote, 0, en, sucNroLetra) || !HayFila(QStringLiteral("SELECT TC FROM V_MV_STOCK") + donde))
                           return QString();
                       return QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
-                  }});
+                  },
+                  {}, proveedor});
     return s;
 }
 
@@ -127,10 +153,11 @@ bool QuitaAsiento(const QString& lote, const QString& tc, const QString& suc, co
     return BorraEntre(lote, 0, lote.size(), QStringLiteral("MV_ASIENTOS"), LiteralesAsiento(tc, suc, nro, letra));
 }
 
-QString SentenciaSinAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+QString SentenciaSinAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra,
+                            const QString& proveedor) {
     const QString donde = QStringLiteral(" FROM MV_ASIENTOS WHERE TC = ") + TipoCpteSql(tc) +
                           QStringLiteral(" AND SUCURSAL = ") + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(nro) +
-                          QStringLiteral(" AND LETRA = ") + Lit(letra);
+                          QStringLiteral(" AND LETRA = ") + Lit(letra) + CondicionProveedor(proveedor);
     const QString sucNroLetra = suc + nro + letra;
     const QString s = SentenciaQueFallaSi(ValoresReserva(tc, sucNroLetra, QString()), donde);
     const QStringList literales = LiteralesAsiento(tc, suc, nro, letra);
@@ -147,39 +174,110 @@ QString SentenciaSinAsiento(const QString& tc, const QString& suc, const QString
                           return QString();
                       return QStringLiteral("ya tiene su asiento de stock: otra ventana o estación lo asentó antes");
                   },
-                  kAsientoPropio});
+                  kAsientoPropio, proveedor});
     return s;
 }
 
-Marca LeerMarca(const QString& tc, const QString& sucNroLetra) {
+namespace {
+
+// Where a voucher's save mark lives: by its whole key (a purchase's supplier, "" for any other voucher), or, in a
+// file made before, as the holder of its number's reservation row.
+struct LugarMarca {
+    bool completa = false;
+    QString tabla, columna, donde;   // donde: " WHERE <its key>"
+    QString tc, sucNroLetra, cuenta;
+
+    // "INSERT INTO <tabla> (...) SELECT <the key and `marca`>": a row of the mark, to finish with a condition.
+    QString Insertar(const QString& marca, bool ingreso) const {
+        if (!completa)
+            return QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") +
+                   ValoresReserva(tc, sucNroLetra, marca);
+        return QStringLiteral("INSERT INTO V_MV_MARCA_CPTE (TC,IDCOMPROBANTE,CUENTA,MARCA,INGRESO) SELECT ") +
+               TipoCpteSql(tc) + QLatin1Char(',') + Lit(vb::Trim(sucNroLetra)) + QLatin1Char(',') + Lit(cuenta) +
+               QLatin1Char(',') + Lit(marca) + (ingreso ? QStringLiteral(",1") : QStringLiteral(",0"));
+    }
+};
+
+LugarMarca Lugar(const QString& tc, const QString& sucNroLetra, const QString& cuenta, bool completa) {
+    LugarMarca l;
+    l.completa = completa;
+    l.tc = tc;
+    l.sucNroLetra = sucNroLetra;
+    l.cuenta = vb::Trim(cuenta);
+    if (!completa) {
+        l.tabla = QStringLiteral("V_MV_CTROL_CPTE");
+        l.columna = QStringLiteral("USUARIO");
+        l.donde = DondeMarca(tc, sucNroLetra);
+        return l;
+    }
+    l.tabla = QStringLiteral("V_MV_MARCA_CPTE");
+    l.columna = QStringLiteral("MARCA");
+    l.donde = QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND IDCOMPROBANTE = ") +
+              Lit(vb::Trim(sucNroLetra)) + QStringLiteral(" AND CUENTA = ") + Lit(l.cuenta);
+    return l;
+}
+
+Marca LeerMarcaEn(const LugarMarca& l) {
     Marca m;
+    m.completa = l.completa;
     Recordset rs;
-    gDatos().ObtenerRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE") + DondeMarca(tc, sucNroLetra), rs, 0, 1);
+    gDatos().ObtenerRecordset(QStringLiteral("SELECT ") + l.columna +
+                                  (l.completa ? QStringLiteral(", INGRESO") : QString()) + QStringLiteral(" FROM ") +
+                                  l.tabla + l.donde,
+                              rs, 0, 1);
     m.conFila = rs.HayFila();
     if (m.conFila) m.titular = gUtil().ValorCampo(rs.Valor(0));
+    if (m.conFila && l.completa) m.ingreso = rs.Valor(1).toInt() != 0;
     return m;
 }
 
+// Where the mark of the voucher `carga` loaded is: where it was read.
+LugarMarca LugarDe(const Carga& c) { return Lugar(c.tc, c.sucNroLetra, c.cabecera.Proveedor(), c.leida.completa); }
+
+// A mark unique to one posting: this run's holder, and a count of the run's postings.
+QString NuevaMarca() {
+    static QAtomicInteger<quint64> grabados = 0;
+    return TitularReserva() + QLatin1Char('#') + QString::number(++grabados);
+}
+
+// Two texts name the same voucher, as the database compares keys: blanks at the end and case aside.
+bool MismaClave(const QString& a, const QString& b) { return vb::IgualTexto(vb::Trim(a), vb::Trim(b)); }
+
+}  // namespace
+
+Marca LeerMarca(const QString& tc, const QString& sucNroLetra, const QString& cuenta) {
+    return LeerMarcaEn(Lugar(tc, sucNroLetra, cuenta, BaseConClaveCompleta()));
+}
+
 void CargasVentana::Recordar(const QString& tc, const QString& sucNroLetra, const Marca& marca, const Cabecera& cabecera) {
-    if (Carga* c = Buscar(tc, sucNroLetra)) {
-        c->cabecera = cabecera;
-        c->leida = marca;
-        c->propias.clear();
-        return;
-    }
+    for (Carga& c : cargas_)
+        if (NormalizarTipoCpte(c.tc) == NormalizarTipoCpte(tc) && MismaClave(c.sucNroLetra, sucNroLetra) &&
+            c.cabecera.compras == cabecera.compras && MismaClave(c.cabecera.Proveedor(), cabecera.Proveedor())) {
+            c.cabecera = cabecera;
+            c.leida = marca;
+            c.propias.clear();
+            return;
+        }
     cargas_.push_back({tc, sucNroLetra, cabecera, marca, {}});
 }
 
-Carga* CargasVentana::Buscar(const QString& tc, const QString& sucNroLetra) {
+Carga* CargasVentana::Buscar(const QString& tc, const QString& sucNroLetra, const QString& proveedor) {
+    std::vector<Carga*> delNumero;
     for (Carga& c : cargas_)
-        if (NormalizarTipoCpte(c.tc) == NormalizarTipoCpte(tc) && vb::IgualTexto(vb::Trim(c.sucNroLetra), vb::Trim(sucNroLetra)))
-            return &c;
+        if (NormalizarTipoCpte(c.tc) == NormalizarTipoCpte(tc) && MismaClave(c.sucNroLetra, sucNroLetra))
+            delNumero.push_back(&c);
+    if (vb::Trim(proveedor).isEmpty()) return delNumero.size() == 1 ? delNumero.front() : nullptr;
+    // A purchase of the supplier named; else a voucher of no supplier (a sale names its customer's account).
+    for (Carga* c : delNumero)
+        if (c->cabecera.compras && MismaClave(c->cabecera.cuenta, proveedor)) return c;
+    for (Carga* c : delNumero)
+        if (!c->cabecera.compras) return c;
     return nullptr;
 }
 
 void Asentar(Carga& carga) {
     if (carga.propias.isEmpty() || gDatos().EnTransaccion()) return;
-    const Marca ahora = LeerMarca(carga.tc, carga.sucNroLetra);
+    const Marca ahora = LeerMarcaEn(LugarDe(carga));
     if (!ahora.conFila) return;
     for (qsizetype i = 0; i < carga.propias.size(); ++i)
         if (vb::IgualTexto(vb::RTrim(carga.propias[i]), vb::RTrim(ahora.titular))) {
@@ -239,39 +337,40 @@ QString SentenciaCabecera(const Carga& c, const QString& nueva) {
                                                 : QStringLiteral("otra ventana o estación lo anuló después de que se "
                                                                  "cargó en esta ventana");
                   },
-                  kCabeceraPropia});
+                  kCabeceraPropia, c.cabecera.Proveedor()});
     return s;
 }
 
 QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
-    // Unique to this save: this run's holder, and a count of the run's saves.
-    static QAtomicInteger<quint64> guardados = 0;
-    nueva = TitularReserva() + QLatin1Char('#') + QString::number(++guardados);
-    const QString donde = DondeMarca(carga.tc, carga.sucNroLetra);
+    nueva = NuevaMarca();
+    const LugarMarca l = LugarDe(carga);
+    const QString& columna = l.columna;
     QStringList aceptadas = carga.propias;
     if (carga.leida.conFila && !vb::Trim(carga.leida.titular).isEmpty()) aceptadas << carga.leida.titular;
     QStringList literales;
     for (const QString& a : aceptadas) literales << Lit(a);
     QString condicion;
-    if (!literales.isEmpty()) condicion = QStringLiteral("USUARIO IN (") + literales.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!literales.isEmpty()) condicion = columna + QStringLiteral(" IN (") + literales.join(QLatin1Char(',')) + QLatin1Char(')');
     if (carga.leida.conFila && vb::Trim(carga.leida.titular).isEmpty())
-        condicion += (condicion.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("USUARIO IS NULL OR USUARIO = ''");
+        condicion += (condicion.isEmpty() ? QString() : QStringLiteral(" OR ")) + columna + QStringLiteral(" IS NULL OR ") +
+                     columna + QStringLiteral(" = ''");
 
     QStringList s;
-    const QString valores = ValoresReserva(carga.tc, carga.sucNroLetra, nueva);
     // Loaded without a row: this save makes it, unless somebody made it meanwhile.
     if (!carga.leida.conFila)
-        s << QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT ") + valores +
-                 QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_CTROL_CPTE") + donde + QLatin1Char(')');
+        s << l.Insertar(nueva, false) + QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM ") + l.tabla + l.donde +
+                 QLatin1Char(')');
     if (!condicion.isEmpty())
-        s << QStringLiteral("UPDATE V_MV_CTROL_CPTE SET USUARIO = ") + Lit(nueva) + donde + QStringLiteral(" AND (") +
+        s << QStringLiteral("UPDATE ") + l.tabla + QStringLiteral(" SET ") + columna + QStringLiteral(" = ") + Lit(nueva) +
+                 (l.completa ? QStringLiteral(", INGRESO = 0") : QString()) + l.donde + QStringLiteral(" AND (") +
                  condicion + QLatin1Char(')');
-    // The mark is this save's now, or somebody saved in between.
-    s << SentenciaQueFallaSi(valores, QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_CTROL_CPTE") + donde +
-                                          QStringLiteral(" AND USUARIO = ") + Lit(nueva) + QLatin1Char(')'));
+    // The mark is this save's now, or somebody posted the voucher in between.
+    s << SentenciaQueFallaSi(ValoresReserva(carga.tc, carga.sucNroLetra, nueva),
+                             QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM ") + l.tabla + l.donde + QStringLiteral(" AND ") +
+                                 columna + QStringLiteral(" = ") + Lit(nueva) + QLatin1Char(')'));
     const Carga c = carga;
-    Registrar(s.last(), {c.tc, c.sucNroLetra, [c, aceptadas](const QString&, qsizetype) {
-                             const Marca ahora = LeerMarca(c.tc, c.sucNroLetra);
+    Registrar(s.last(), {c.tc, c.sucNroLetra, [c, l, aceptadas](const QString&, qsizetype) {
+                             const Marca ahora = LeerMarcaEn(l);
                              bool igual;
                              // With no row now, only a load that found none makes it.
                              if (!ahora.conFila) igual = !c.leida.conFila;
@@ -288,10 +387,30 @@ QStringList SentenciasMarca(const Carga& carga, QString& nueva) {
                                  return QStringLiteral("otra grabación de esta misma ventana quedó grabada después de la "
                                                        "versión sobre la que se armó esta. Cárguelo de nuevo para ver lo "
                                                        "que quedó grabado");
+                             // The voucher stored now is not the one loaded: the same number entered anew.
+                             if (ahora.ingreso)
+                                 return QStringLiteral("otra ventana o estación lo volvió a grabar como uno nuevo con su "
+                                                       "número después de que se cargó en esta ventana, así que el "
+                                                       "cargado ya no es el que está grabado. Cárguelo de nuevo para ver "
+                                                       "lo que quedó grabado");
                              return QStringLiteral("otra ventana o estación lo grabó después de que se cargó en esta "
                                                    "ventana. Cárguelo de nuevo para ver lo que quedó grabado");
-                         }});
+                         },
+                         {}, c.cabecera.Proveedor()});
     return s;
+}
+
+QStringList SentenciasMarcaIngreso(const QString& tc, const QString& sucNroLetra, const QString& proveedor,
+                                   QString& nueva) {
+    nueva = NuevaMarca();
+    const LugarMarca l = Lugar(tc, sucNroLetra, proveedor, true);
+    const QString delNumero = QStringLiteral(" WHERE TC = ") + TipoCpteSql(tc) + QStringLiteral(" AND IDCOMPROBANTE = ") +
+                              Lit(vb::Trim(sucNroLetra));
+    // Naming no supplier, it may be any supplier's voucher of the number: every one of them is marked.
+    return {QStringLiteral("UPDATE V_MV_MARCA_CPTE SET MARCA = ") + Lit(nueva) + QStringLiteral(", INGRESO = 1") +
+                (l.cuenta.isEmpty() ? delNumero : l.donde),
+            l.Insertar(nueva, true) + QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM V_MV_MARCA_CPTE") + l.donde +
+                QLatin1Char(')')};
 }
 
 void Registrar(const QString& sentencia, Control control) {
@@ -335,7 +454,7 @@ QString Explicar(const QString& lote, long nativo, const std::optional<QString>&
         // Known to have failed, with nothing left to show why: the caller's own statements before it.
         if (porque.isEmpty() && fallida) porque = it->propia;
         if (!porque.isEmpty())
-            return QStringLiteral("No se pudo grabar el comprobante ") + NombreComprobante(it->tc, it->sucNroLetra) +
+            return QStringLiteral("No se pudo grabar el comprobante ") + NombreComprobante(it->tc, it->sucNroLetra, it->proveedor) +
                    QStringLiteral(": ") + porque + QStringLiteral(". No se grabó nada de esta operación.");
     }
     return {};

@@ -80,15 +80,19 @@ bool ActualizaNumeroComprobante(QString& tc, const QString& sistema, const QStri
 
 // ---- accounting entries ----
 
-// A voucher (and account, when given) has lines in MV_ASIENTOS; `asiento` gets "mm - nnnnnn".
+// A voucher (and account, when given) has lines in MV_ASIENTOS; `asiento` gets "mm - nnnnnn". A purchase of supplier
+// `proveedor` (where the file keeps it): that supplier's lines, or lines stored without one.
 bool ExisteAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra,
-                   QString& asiento, const QString& cuenta = QString(), bool sinBloqueo = true);
+                   QString& asiento, const QString& cuenta = QString(), bool sinBloqueo = true,
+                   const QString& proveedor = QString());
 // The sub-journal code of a voucher type as stored; four blanks when it has none; "" when the lookup failed.
 QString ObtieneTipoRegCont(const QString& tc);
 // The next entry number of a month, period and record type (1 for the first).
 qint32 ValidaTCRegistraciones(const QVariant& mes, const QVariant& periodo, const QVariant& tipoRegistro);
 // The entry number of a voucher's entry as an SQL expression, for lines that run later in the caller's
 // batch: the number the voucher's lines written before it in that batch carry, else the number
-// ValidaTCRegistraciones would give when it runs. Two entries built before either runs never share one.
+// ValidaTCRegistraciones would give when it runs. Two entries built before either runs never share one. A purchase's
+// voucher is its supplier's (`proveedor`, where the file keeps it).
 QString ExpresionNumeroAsiento(int mes, const QString& periodo, const QString& tipoRegistro, const QString& tc,
-                               const QString& sucursal, const QString& numero, const QString& letra);
+                               const QString& sucursal, const QString& numero, const QString& letra,
+                               const QString& proveedor = QString());

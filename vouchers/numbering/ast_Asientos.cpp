@@ -22,7 +22,7 @@ QString Digitos(const QVariant& valor, int digitos) {
 }  // namespace
 
 bool ExisteAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra,
-                   QString& asiento, const QString& cuenta, bool sinBloqueo) {
+                   QString& asiento, const QString& cuenta, bool sinBloqueo, const QString& proveedor) {
     if (vb::IgualTexto(tc, QStringLiteral("OC"))) return false;
     // Bound values: the text is the same for every voucher, so the connection prepares it once.
     QString sql = QStringLiteral("SELECT * FROM MV_ASIENTOS") + (sinBloqueo ? QStringLiteral(" with(nolock)") : QString()) +
@@ -31,6 +31,11 @@ bool ExisteAsiento(const QString& tc, const QString& sucursal, const QString& nu
     if (!cuenta.isEmpty()) {
         sql += QStringLiteral(" AND CUENTA = ?");
         parametros << cuenta;
+    }
+    // A purchase's: its supplier's lines, and those stored without a supplier (they may be its own).
+    if (!vb::Trim(proveedor).isEmpty()) {
+        sql += QStringLiteral(" AND (CuentaCpte IS NULL OR CuentaCpte = ?)");
+        parametros << vb::Trim(proveedor);
     }
     Recordset rs;
     gDatos().ObtenerRecordset(sql, parametros, rs, 0, 1);
@@ -81,11 +86,15 @@ QString CondicionRegistracion(const QString& mes, const QString& periodo, const 
 }  // namespace
 
 QString ExpresionNumeroAsiento(int mes, const QString& periodo, const QString& tipoRegistro, const QString& tc,
-                               const QString& sucursal, const QString& numero, const QString& letra) {
+                               const QString& sucursal, const QString& numero, const QString& letra,
+                               const QString& proveedor) {
     const QString condicion = CondicionRegistracion(QString::number(mes), periodo, vb::Trim(tipoRegistro), nullptr);
+    // A purchase's lines are its supplier's: another supplier's voucher of the number has an entry of its own.
+    const QString delProveedor =
+        vb::Trim(proveedor).isEmpty() ? QString() : QStringLiteral(" AND CuentaCpte = ") + Lit(vb::Trim(proveedor));
     return QStringLiteral("ISNULL((SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = ") + TipoCpteSql(tc) +
            QStringLiteral(" AND SUCURSAL = ") + Lit(sucursal) + QStringLiteral(" AND NUMERO = ") + Lit(numero) +
-           QStringLiteral(" AND LETRA = ") + Lit(letra) + QStringLiteral(" AND") + condicion +
+           QStringLiteral(" AND LETRA = ") + Lit(letra) + delProveedor + QStringLiteral(" AND") + condicion +
            QStringLiteral("), (SELECT ISNULL(MAX([NUMERO ASIENTO]), 0) + 1 FROM @ADMIN_MV_ASIENTOS WHERE") + condicion +
            QStringLiteral("))");
 }

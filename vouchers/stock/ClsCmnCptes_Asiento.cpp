@@ -62,6 +62,7 @@ using SumasCuentas = std::map<QString, std::pair<QString, Moneda>>;   // account
 struct DatosAsiento {
     QString cuentaCabecera, detalle, motivo, numero, tcAlineado, suc, nro, letra, fecha, periodo, tipoReg;
     QString tcOrigenCmv, cpteOrigenCmv;
+    QString proveedor;   // a purchase's supplier, where the file keeps it: its lines carry it
     Moneda total;
     int mes = 0;
     int tipoMov = 0;
@@ -211,7 +212,7 @@ QString NumeroDelAsiento(double& ultimoAsiento, QString& claveUltimo, const Movi
         ultimoAsiento = n;
         claveUltimo = clave;
     }
-    return alCorrer ? ExpresionNumeroAsiento(d.mes, d.periodo, d.tipoReg, m.tc, m.suc, m.nro, m.letra)
+    return alCorrer ? ExpresionNumeroAsiento(d.mes, d.periodo, d.tipoReg, m.tc, m.suc, m.nro, m.letra, d.proveedor)
                     : Texto(QString::number(static_cast<qlonglong>(ultimoAsiento)));
 }
 
@@ -311,6 +312,7 @@ FilaSql FilaDelAsiento(const Linea& l, const DatosAsiento& d, const ValorFila& a
         f.Agregar(QStringLiteral("TC_ORIGEN"), Texto(d.tcOrigenCmv));
         f.Agregar(QStringLiteral("CPTE_ORIGEN"), Texto(d.cpteOrigenCmv));
     }
+    if (!d.proveedor.isEmpty()) f.Agregar(QStringLiteral("CuentaCpte"), Texto(d.proveedor));
     return f;
 }
 
@@ -325,7 +327,9 @@ QString SentenciasDelAsiento(const std::vector<Linea>& lineas, const DatosAsient
             const QString condicion = QStringLiteral(" WHERE TC=") + Texto(d.tcAlineado) + QStringLiteral(" AND SUCURSAL=") +
                                       Texto(d.suc) + QStringLiteral(" AND NUMERO=") + Texto(d.nro) +
                                       QStringLiteral(" AND LETRA=") + Texto(d.letra) + QStringLiteral(" AND CUENTA=") +
-                                      Texto(l.cuenta) + QStringLiteral(" AND [DEBE-HABER]=") + Texto(l.lado);
+                                      Texto(l.cuenta) + QStringLiteral(" AND [DEBE-HABER]=") + Texto(l.lado) +
+                                      (d.proveedor.isEmpty() ? QString()
+                                                             : QStringLiteral(" AND CuentaCpte=") + Texto(d.proveedor));
             Recordset ex;
             gDatos().ObtenerRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS with(nolock)") + condicion, ex);
             if (ex.HayFila()) {
@@ -346,7 +350,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
                                         QString& Letra, const QString& Fecha, bool& EsDebito, int TipoMov,
                                         qint32 SoloRegistro, int& Secuencia, MaestroArticulos* maestroLeido,
                                         std::vector<FilaSql>* filas, LecturasPosteo* lecturas,
-                                        const QString* loteDelQueLlama) {
+                                        const QString* loteDelQueLlama, const QString& proveedor) {
     mFaltaAsiento.clear();
     if (!mAsientosXStock) return {};
     auto& u = gUtil();
@@ -362,6 +366,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
 
     Movimiento m{eMotivoStock, tc, Suc, Nro, Letra, EsDebito, TipoMov, A::CostoUnitario};
     DatosAsiento d;
+    d.proveedor = vb::Trim(proveedor);
     d.tipoMov = TipoMov;
     d.soloRegistro = SoloRegistro;
     if (!ElegirMotivoYLado(*this, Grid, m, d, lecturas)) return {};
@@ -372,7 +377,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
 
     if (SoloRegistro == 0 && !(loteDelQueLlama && grabacion::QuitaAsiento(*loteDelQueLlama, tc, Suc, Nro, Letra))) {
         QString asiento;
-        if (ExisteAsiento(tc, Suc, Nro, Letra, asiento, QString(), true))
+        if (ExisteAsiento(tc, Suc, Nro, Letra, asiento, QString(), true, d.proveedor))
             return falta(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + asiento);
     }
 

@@ -330,33 +330,6 @@ bool PosteoStock::prepararArgumentos() {
     cuentaMovimiento_ = a_.Cuenta;
     esOP_ = Es(a_.tc, QStringLiteral("OP"));
     if (esOP_) conSPNL_ = c_.TieneSPNL(a_.tc, a_.SucNroLetra);
-
-    // Origin type and voucher: bare values here, quoted only when a row is written.
-    if (Es(a_.TcOrigen, kElDelGrid)) tcOrigenDelGrid_ = true;
-    else tcOrigen_ = u.QuitarCaracteres(vb::Trim(a_.TcOrigen), QStringLiteral("'"));
-    if (Es(a_.ComprobanteOrigen, kElDelGrid)) {
-        cpteOrigenDelGrid_ = true;
-    } else {
-        cpteOrigen_ = a_.ComprobanteOrigen;
-        cpteOrigenNulo_ = vb::Trim(cpteOrigen_).isEmpty();
-    }
-
-    // Receipt date of the purchase order the voucher comes from, in the posting's own statements.
-    const QString irOblig = vb::Trim(lecturas_.Cfg(QStringLiteral("IR_Oblig")));
-    const bool irObligatorio = !irOblig.isEmpty() && !vb::IgualTexto(irOblig, QStringLiteral("NO"));
-    if ((Es(a_.tc, QStringLiteral("FCC")) || Es(a_.tc, QStringLiteral("RMC"))) && !tcOrigenDelGrid_ &&
-        Es(tcOrigen_, QStringLiteral("OC")) && !irObligatorio) {
-        const QString donde = QStringLiteral(" WHERE TC=") + TipoCpteSql(tcOrigen_) + QStringLiteral(" AND IDCOMPROBANTE=") +
-                              (cpteOrigenNulo_ ? QStringLiteral("NULL") : litstock::Texto(cpteOrigen_));
-        Sentencias.push_back(QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion=") + litstock::Texto(a_.Fecha) + donde +
-                             QStringLiteral(" AND EXISTS (SELECT * FROM c_mv_cpte with(nolock)") + donde +
-                             QStringLiteral(" AND fecharecepcion IS NULL)"));
-    }
-
-    if (!elegirSigno()) return false;
-    if (ValorEsSi(lecturas_.Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING"))) && signo_ == 1 && !reservarLote())
-        return false;
-    ceder();
     const QString tipo = NormalizarTipoCpte(a_.tc);
     esCompras_ = lecturas_
                      .Leer(QStringLiteral("Compras|") + tipo,
@@ -369,6 +342,36 @@ bool PosteoStock::prepararArgumentos() {
                                    QStringLiteral("COMPRAS")));
                            })
                      .toBool();
+    elegirClave();
+
+    // Origin type and voucher: bare values here, quoted only when a row is written.
+    if (Es(a_.TcOrigen, kElDelGrid)) tcOrigenDelGrid_ = true;
+    else tcOrigen_ = u.QuitarCaracteres(vb::Trim(a_.TcOrigen), QStringLiteral("'"));
+    if (Es(a_.ComprobanteOrigen, kElDelGrid)) {
+        cpteOrigenDelGrid_ = true;
+    } else {
+        cpteOrigen_ = a_.ComprobanteOrigen;
+        cpteOrigenNulo_ = vb::Trim(cpteOrigen_).isEmpty();
+    }
+
+    // Receipt date of the purchase order the voucher comes from, in the posting's own statements: the order of the
+    // receipt's own supplier (another supplier's order may have its number).
+    const QString irOblig = vb::Trim(lecturas_.Cfg(QStringLiteral("IR_Oblig")));
+    const bool irObligatorio = !irOblig.isEmpty() && !vb::IgualTexto(irOblig, QStringLiteral("NO"));
+    if ((Es(a_.tc, QStringLiteral("FCC")) || Es(a_.tc, QStringLiteral("RMC"))) && !tcOrigenDelGrid_ &&
+        Es(tcOrigen_, QStringLiteral("OC")) && !irObligatorio) {
+        const QString donde = QStringLiteral(" WHERE TC=") + TipoCpteSql(tcOrigen_) + QStringLiteral(" AND IDCOMPROBANTE=") +
+                              (cpteOrigenNulo_ ? QStringLiteral("NULL") : litstock::Texto(cpteOrigen_)) +
+                              (proveedor_.isEmpty() ? QString() : QStringLiteral(" AND CUENTA=") + litstock::Texto(proveedor_));
+        Sentencias.push_back(QStringLiteral("UPDATE c_mv_cpte SET FechaRecepcion=") + litstock::Texto(a_.Fecha) + donde +
+                             QStringLiteral(" AND EXISTS (SELECT * FROM c_mv_cpte with(nolock)") + donde +
+                             QStringLiteral(" AND fecharecepcion IS NULL)"));
+    }
+
+    if (!elegirSigno()) return false;
+    if (ValorEsSi(lecturas_.Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING"))) && signo_ == 1 && !reservarLote())
+        return false;
+    ceder();
 
     if (Es(a_.IdDeposito, kElDelGrid)) {
         depositoDelGrid_ = true;
@@ -416,18 +419,55 @@ bool PosteoStock::reservarLote() {
     return true;
 }
 
+QString PosteoStock::ProveedorNombrado(const QString& cuenta, const QString& complemento) {
+    const QString c = vb::Trim(cuenta);
+    if (!c.isEmpty() && !vb::IgualTexto(c, QStringLiteral("PorDefault")) && !vb::IgualTexto(c, QStringLiteral("NULL")))
+        return c;
+    const QString k = vb::Trim(complemento);
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+$"));
+    return numero.match(k).hasMatch() ? QString() : k;
+}
+
+void PosteoStock::elegirClave() {
+    const QString nombrado = ProveedorNombrado(a_.Cuenta, a_.IdComplemento);
+    carga_ = c_.Cargas().Buscar(a_.tc, a_.SucNroLetra, nombrado);
+    if (!esCompras_) return;
+    proveedor_ = !nombrado.isEmpty() ? nombrado : carga_ ? vb::Trim(carga_->cabecera.Proveedor()) : QString();
+    if (proveedor_.isEmpty()) return;
+    // A file made before the supplier was kept tells purchases apart by type and number, as it did.
+    if (claveCompleta()) claveCompra_ = proveedor_;
+}
+
+bool PosteoStock::claveCompleta() {
+    return lecturas_
+        .Leer(QStringLiteral("ClaveCompleta"),
+              [](bool& guardar) {
+                  guardar = true;
+                  return QVariant(grabacion::BaseConClaveCompleta());
+              })
+        .toBool();
+}
+
 void PosteoStock::agregarControles() {
     // A loaded voucher saved again: still there and not voided, as the caller's batch finds it (somebody's delete or
-    // void comes before what the mark says), and saved by nobody else since it was loaded.
-    if (const grabacion::Carga* carga = c_.Cargas().Buscar(a_.tc, a_.SucNroLetra)) {
-        const QStringList marca = grabacion::SentenciasMarca(*carga, marcaNueva_);
-        if (const QString s = grabacion::SentenciaCabecera(*carga, marcaNueva_); !s.isEmpty())
+    // void comes before what the mark says), and posted by nobody else since it was loaded.
+    if (carga_) {
+        const QStringList marca = grabacion::SentenciasMarca(*carga_, marcaNueva_);
+        if (const QString s = grabacion::SentenciaCabecera(*carga_, marcaNueva_); !s.isEmpty())
             Sentencias.push_back(SentenciaStock::Previa(s));
         for (const QString& s : marca) Sentencias.push_back(SentenciaStock::Control(s));
     }
-    // Its number is stored by nobody yet (a caller that saves it again removes its rows first). A production order
-    // is posted report after report under one number, each numbering its rows after the stored ones.
-    if (!esOP_) Sentencias.push_back(SentenciaStock::Control(grabacion::SentenciaNoGrabado(a_.tc, a_.SucNroLetra, a_.SecuenciaFija)));
+    // Its number is stored by nobody yet (a caller that saves it again removes its rows first); a purchase's, by
+    // nobody for its supplier. A production order is posted report after report under one number, each numbering its
+    // rows after the stored ones.
+    if (!esOP_)
+        Sentencias.push_back(
+            SentenciaStock::Control(grabacion::SentenciaNoGrabado(a_.tc, a_.SucNroLetra, a_.SecuenciaFija, claveCompra_)));
+    // A voucher entered anew (or saved by a caller that did not load it) marks it too: a window that loaded the one
+    // stored before is told, when it saves, that this is no longer the voucher it loaded.
+    if (!carga_ && claveCompleta())
+        for (const QString& s : grabacion::SentenciasMarcaIngreso(a_.tc, a_.SucNroLetra, claveCompra_, marcaNueva_))
+            Sentencias.push_back(SentenciaStock::Control(s));
 }
 
 bool PosteoStock::elegirSigno() {
@@ -661,12 +701,12 @@ bool PosteoStock::agregarAsiento(int tipoMov) {
     const QString asiento =
         c_.GeneraAsientoStock(g_, motivo, tc, suc, nro, letra, a_.Fecha, esDebito, tipoMov, 0, secuencia, &maestro_,
                               FilasEnlazadas ? &lineas : nullptr, &lecturas_,
-                              a_.GeneraSentenciaSQL ? &a_.LoteDelQueLlama : nullptr);
+                              a_.GeneraSentenciaSQL ? &a_.LoteDelQueLlama : nullptr, claveCompra_);
     if (asiento.isEmpty() && lineas.empty()) return c_.FaltaAsiento().isEmpty();
     // A text runs later: an entry another save of the voucher booked meanwhile fails its batch instead of a second
     // entry (a caller that saves the voucher again removes the entry earlier in the batch).
     if (a_.GeneraSentenciaSQL && !asiento.isEmpty())
-        Sentencias.push_back(SentenciaStock::Control(grabacion::SentenciaSinAsiento(tc, suc, nro, letra)));
+        Sentencias.push_back(SentenciaStock::Control(grabacion::SentenciaSinAsiento(tc, suc, nro, letra, claveCompra_)));
     if (!asiento.isEmpty()) Sentencias.push_back(asiento);
     for (FilaSql& f : lineas) Sentencias.emplace_back(Filas.Guardar(f, QStringLiteral("MV_ASIENTOS")));
     ceder();
@@ -732,7 +772,8 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
             cambios.Deshacer(MSFlexGrid2);
             ajena = !GeneraSentenciaSQL && gDatos().EnTransaccion();
             // A loaded voucher's own save found stored is the load's mark from now on.
-            if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra)) grabacion::Asentar(*carga);
+            if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra, PosteoStock::ProveedorNombrado(Cuenta, IdComplemento)))
+                grabacion::Asentar(*carga);
             intento = std::make_unique<PosteoStock>(*this, MSFlexGrid2, args, cambios);
             PosteoStock* p = intento.get();
             std::unique_ptr<TransaccionDatos> tx;
@@ -774,7 +815,7 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
     // The mark it wrote over a loaded voucher: the load's own once its statements are committed: at once when the
     // posting committed them itself; a text's, or those of a direct posting inside its caller's transaction (which
     // may yet be undone), when this window posts the voucher again and finds it stored.
-    if (grabacion::Carga* carga = mCargas.Buscar(tc, SucNroLetra); carga && !hecho->MarcaNueva().isEmpty()) {
+    if (grabacion::Carga* carga = hecho->CargaGuardada(); carga && !hecho->MarcaNueva().isEmpty()) {
         carga->escritas->append(hecho->MarcaNueva());
         if (GeneraSentenciaSQL || ajena) {
             carga->propias << hecho->MarcaNueva();

@@ -124,17 +124,12 @@ bool DescargaInsumos::elegirDeposito(Linea& l) {
 
 bool DescargaInsumos::agregarComunes(FilaSql& f, const Linea& l) {
     using namespace valfila;
-    auto& u = gUtil();
     // Taken with the first row: a line whose components give no row takes none.
     if (!tomarNumeroPE()) return false;
     f.Agregar(QStringLiteral("TC"), Texto(NormalizarTipoCpte(QStringLiteral("PE"))));
     f.Agregar(QStringLiteral("IdComprobante"), Texto(nroPE_));
-    if (!p_.esCompras_) {
-        const QString comp = vb::Trim(p_.a_.IdComplemento);
-        f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? Nulo()
-                                                   : u.EsNumerico(comp) ? NumeroDeCelda(comp)
-                                                                        : Texto(comp));
-    }
+    // The voucher's key after its number, as its own rows carry it: a purchase's PE rows are its supplier's.
+    p_.agregarClaveFila(f);
     p_.secuencia_ += 1;
     f.Agregar(QStringLiteral("Secuencia"), Numero(p_.secuencia_));
     f.Agregar(QStringLiteral("Fecha"), Texto(p_.a_.Fecha));

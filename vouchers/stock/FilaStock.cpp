@@ -597,16 +597,24 @@ void PosteoStock::agregarComprobanteFila(FilaSql& f) {
     }
     f.Agregar(QStringLiteral("TC"), tipo_);
     f.Agregar(QStringLiteral("IdComprobante"), Texto(a_.SucNroLetra));
-    if (!esCompras_) {
-        const QString comp = vb::Trim(a_.IdComplemento);
-        f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()          ? Nulo()
-                                                   : u.EsNumerico(comp) ? NumeroDeCelda(comp)
-                                                                        : Texto(comp));
-    }
+    agregarClaveFila(f);
     f.Agregar(QStringLiteral("Secuencia"), valorSecuencia());
     f.Agregar(QStringLiteral("Fecha"), Texto(a_.Fecha));
     gCaja = u.QuitarCaracteres(gCaja, QStringLiteral("'"));
     if (!vb::Trim(gCaja).isEmpty()) f.Agregar(QStringLiteral("IdCaja"), codigos_.caja(gCaja, 4));
+}
+
+void PosteoStock::agregarClaveFila(FilaSql& f) {
+    using namespace valfila;
+    if (esCompras_) {
+        // A purchase is its supplier's: two suppliers' vouchers of one number are two vouchers.
+        if (!claveCompra_.isEmpty()) f.Agregar(QStringLiteral("CuentaCpte"), Texto(claveCompra_));
+        return;
+    }
+    const QString comp = vb::Trim(a_.IdComplemento);
+    f.Agregar(QStringLiteral("IdComplemento"), comp.isEmpty()                 ? Nulo()
+                                               : gUtil().EsNumerico(comp) ? NumeroDeCelda(comp)
+                                                                          : Texto(comp));
 }
 
 bool PosteoStock::agregarDepositoFila(int fila, FilaSql& f) {

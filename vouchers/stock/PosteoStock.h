@@ -24,6 +24,9 @@
 
 class ClsCmnCptes;
 class FlexGrid;
+namespace grabacion {
+struct Carga;
+}
 struct RegInsumo;
 class ValoresEnlace;
 
@@ -351,8 +354,15 @@ public:
     // What it reserved for this run as it was built (type and value): the PE number its components went under
     // ("PE"), the automatic lot of its entries (kTipoReservaLote).
     const std::vector<std::pair<QString, QString>>& Reservas() const { return reservas_; }
-    // The save mark its statements write over a stored voucher this window loaded; "" when it saves no such voucher.
+    // The save mark its statements write over the voucher; "" when they write none.
     const QString& MarcaNueva() const { return marcaNueva_; }
+    // The load of the voucher this window made, which the posting saves again; nullptr for a voucher entered anew.
+    grabacion::Carga* CargaGuardada() const { return carga_; }
+
+    // The supplier a posting's arguments name for a purchase: its account (`Cuenta`) when it names one, else its
+    // complement when that is no number (a purchase is referred to by its supplier, not by a complement); "" when
+    // neither does. A posting that names none saves the purchase its window loaded, when it loaded one of that number.
+    static QString ProveedorNombrado(const QString& cuenta, const QString& complemento);
 
 private:
     friend class DescargaInsumos;
@@ -362,7 +372,12 @@ private:
     bool elegirSigno();
     // The automatic lot, reserved, with the statements that check it in the batch.
     bool reservarLote();
-    // The checks of the voucher's own number and of a loaded voucher's mark, run before its rows.
+    // The voucher's whole key: the load it saves again, and a purchase's supplier.
+    void elegirClave();
+    // The file keeps vouchers' whole keys (grabacion::BaseConClaveCompleta), read once while the posting's reads are
+    // kept.
+    bool claveCompleta();
+    // The checks of the voucher's own number and of a loaded voucher's mark, run before its rows; the mark it writes.
     void agregarControles();
     bool recorrerPasadas();
     bool postearFila(int fila, int cantidadFilas);
@@ -405,6 +420,9 @@ private:
     // Its steps, each adding its columns to the row.
     struct MaestroDeFila;
     void agregarComprobanteFila(FilaSql& f);
+    // The part of the voucher's key a row carries after its type and number: a sale's complement, a purchase's
+    // supplier (where the file keeps it).
+    void agregarClaveFila(FilaSql& f);
     bool agregarDepositoFila(int fila, FilaSql& f);
     bool agregarArticuloFila(int fila, const QString& articuloAlineado, FilaSql& f);
     // Gives the quantity the row moves, signed.
@@ -426,6 +444,9 @@ private:
     CeldasCambiadas& cambios_;
     std::vector<std::pair<QString, QString>> reservas_;
     QString marcaNueva_;
+    grabacion::Carga* carga_ = nullptr;
+    QString proveedor_;     // a purchase's supplier, as named or loaded ("" none)
+    QString claveCompra_;   // the supplier its rows, entry and checks carry: where the file keeps it ("" none)
     QString soltarLote_;   // the statement that drops the automatic lot's reservation once its rows are in
     QElapsedTimer reloj_;
     Argumentos a_;
