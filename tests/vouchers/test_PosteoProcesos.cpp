@@ -2,17 +2,18 @@
 // relvanta-posteo, some in a process space of their own), each with two voucher windows posting in direct mode
 // or as statement text appended to the window's batch, which runs later or fails; runs are killed at any moment,
 // idle or in the middle of a posting or a batch; entries that take the automatic lot and reports of production
-// orders are posted among them, now and then a delivery note under the number of an earlier one, and bursts of
-// notes whose texts wait in their batches, so that more than fifty PE numbers are held at once. Windows load
-// stored notes and save them again while another workstation (the test) deletes or voids them in between.
-// After every step, no voucher number is saved twice, no automatic lot is on two entries and no sequence repeats
-// within a production order; every answer is the one the rules allow: a posting or batch is refused only when
-// one of its postings meets a reason to be (its number stored, posted twice in the batch, a loaded note deleted,
-// voided or saved by another window, or another load of the same window, since it was loaded, or a failure of the
-// caller's own), always when one
+// orders are posted among them, now and then a delivery note under the number of an earlier one, bursts of
+// notes whose texts wait in their batches, so that more than fifty PE numbers are held at once, and delivery notes
+// received from three suppliers under a few numbers they share. Windows load stored notes and save them again while
+// another workstation (the test) deletes or voids them in between, or deletes one and enters a note again under its
+// number. After every step, no voucher (its whole key: a received note's supplier too) is saved twice, no automatic
+// lot is on two entries and no sequence repeats within a production order; every answer is the one the rules allow:
+// a posting or batch is refused only when one of its postings meets a reason to be (its number stored, for a received
+// note by its own supplier, posted twice in the batch, a loaded note deleted, voided, entered again or saved by another
+// window, or another load of the same window, since it was loaded, or a failure of the caller's own), always when one
 // surely does, and its message names that posting's voucher and that reason. At the end each voucher is whole or
-// absent, one save per number, and each loaded note holds what its last save stored. The PE numbers of the
-// components' vouchers, against the numbering rule:
+// absent, one save per number (per supplier), and each loaded note holds what its last save stored. The PE numbers of
+// the components' vouchers, against the numbering rule:
 //   - no PE number is held by two vouchers, and a voucher holds one, with all its rows, or none;
 //   - a number a text not yet run holds is never given to another posting, in this run or another;
 //   - no number is spent by a failure beyond the one the failing posting took: every number below the highest
@@ -44,11 +45,11 @@
 
 namespace {
 
-// Its run stores two entries both built before either ran: an automatic lot not held for the posting
-// that read it lands on both.
-constexpr std::uint32_t kSemillaProcesos = 3;
+// Its run meets every reason of refusal at least twice, suppliers' notes among them, and holds more than fifty PE
+// numbers at once.
+constexpr std::uint32_t kSemillaProcesos = 11;
 constexpr int kCorridas = 3;
-constexpr int kPasos = 70;
+constexpr int kPasos = 90;
 
 // A count from the environment (a longer or wider run by hand), else `porOmision`.
 int DelEntorno(const char* nombre, int porOmision) {
@@ -60,10 +61,16 @@ QString Remito(int n) { return QStringLiteral("0001%1R").arg(n, 8, 10, QLatin1Ch
 // A stored note windows load and save again.
 QString Nota(int n) { return QStringLiteral("0007%1R").arg(n, 8, 10, QLatin1Char('0')); }
 
+// A received note: a supplier's (1 to 3) delivery note under its own number n, "0001" n "X".
+QString Proveedor(int p) { return QStringLiteral("PROV0%1").arg(p); }
+QString Recepcion(int n) { return QStringLiteral("0001%1X").arg(n, 8, 10, QLatin1Char('0')); }
+
 // A refusal's words: the voucher and why.
-QString Rechazo(const QString& numero, const QString& porque) {
-    return QStringLiteral("No se pudo grabar el comprobante RM %1-%2-%3: %4. No se grabó nada de esta operación.")
-        .arg(numero.left(4), numero.mid(4, 8), numero.mid(12), porque);
+QString Rechazo(const QString& numero, const QString& porque, const QString& tc = QStringLiteral("RM"),
+                const QString& proveedor = QString()) {
+    return QStringLiteral("No se pudo grabar el comprobante %1 %2-%3-%4%5: %6. No se grabó nada de esta operación.")
+        .arg(tc, numero.left(4), numero.mid(4, 8), numero.mid(12),
+             proveedor.isEmpty() ? QString() : QStringLiteral(" del proveedor ") + proveedor, porque);
 }
 const QString kYaGrabado = QStringLiteral("ese número ya está grabado: otra ventana o estación lo grabó antes");
 const QString kDosVeces = QStringLiteral("este mismo lote de sentencias lo graba dos veces");
@@ -73,6 +80,10 @@ const QString kBorro = QStringLiteral("otra ventana o estación lo borró despu�
 const QString kAnulo = QStringLiteral("otra ventana o estación lo anuló después de que se cargó en esta ventana");
 const QString kGraboLaMisma = QStringLiteral("otra grabación de esta misma ventana quedó grabada después de la versión "
                                              "sobre la que se armó esta. Cárguelo de nuevo para ver lo que quedó grabado");
+const QString kDeUnProveedor = QStringLiteral("(de ellos, a notas recibidas de un proveedor)");
+const QString kOtraVezIngresado = QStringLiteral(
+    "otra ventana o estación lo volvió a grabar como uno nuevo con su número después de que se cargó en esta ventana, así "
+    "que el cargado ya no es el que está grabado. Cárguelo de nuevo para ver lo que quedó grabado");
 
 class ModeloPosteos;
 
@@ -145,6 +156,28 @@ public:
         EjecutarSqlite("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = '  RM' AND IDCOMPROBANTE = '" + Nota(n) + "'");
         QuitarStockNota(n);
     }
+    // Another workstation enters a note again under the number of note n, deleted: another customer's, of `cajas`
+    // CAJA1 and one COMBO, its stock posted directly by this process's own voucher class.
+    void IngresarNota(int n, int cajas) {
+        EjecutarSqlite("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, CUENTA, ID, Cotizacion, Condicioniva) "
+                       "VALUES ('  RM', '" + Nota(n) + "', 0, 'C2', 1, 1, '1')");
+        CargarArticulos({Linea("CAJA1", QString::number(cajas), {{GrillaArticulos::CostoUnitario, "3"}}),
+                         Linea("COMBO", "1", {{GrillaArticulos::CostoUnitario, "40"}})});
+        QString tc = QStringLiteral("RM"), fecha = QStringLiteral("2026-12-14"), deposito = QStringLiteral("1"), destino,
+                motivo, tcOrigen, cpteOrigen, cuenta = QStringLiteral("PorDefault"), sql, tecnico = QStringLiteral("Null"),
+                loteFijo, aduana, loteOrigen, vendedor;
+        bool error = false;
+        Cptes().ActualizaStock(Articulos(), tc, Nota(n), QString(), fecha, deposito, destino, motivo, tcOrigen, cpteOrigen,
+                               false, cuenta, false, sql, error, tecnico, loteFijo, aduana, loteOrigen, 0, false, vendedor, 0);
+        ASSERT_FALSE(error) << TextosMostrados().join(" | ").toStdString();
+    }
+    // The CAJA1 supplier p's received note n brings in, and its rows: "<cajas> x<rows>", "" without rows.
+    QString DeRecepcion(int p, int n) const {
+        return Valor("SELECT ifnull(sum(Cantidad) || ' x' || count(*), '') FROM V_MV_STOCK WHERE TC = ' RMC' AND "
+                     "IdComprobante = ? AND CuentaCpte = ?",
+                     {Recepcion(n), Proveedor(p)})
+            .toString();
+    }
     // The CAJA1 a note's stock rows take out; 0 without rows.
     long long CajasDeNota(int n) const {
         return Valor("SELECT ifnull(-sum(Cantidad), 0) FROM V_MV_STOCK WHERE TC = '  RM' AND IdComprobante = ? AND "
@@ -156,12 +189,12 @@ public:
         return Valor("SELECT ifnull(max(CAST(substr(IdComprobante, 5, 8) AS INTEGER)), 0) FROM V_MV_STOCK WHERE TC = '  PE'")
             .toLongLong();
     }
-    // The issue's queries: a voucher number saved twice shows as a sequence repeated within it; an automatic lot on
-    // two entries.
+    // The issue's queries: a voucher saved twice shows as a sequence repeated within it (a voucher: its type, number
+    // and a received note's supplier); an automatic lot on two entries.
     QString SecuenciasRepetidas() const {
-        return Valor("SELECT ifnull(group_concat(c), '') FROM (SELECT TC || IdComprobante || ':' || (COUNT(*) - "
-                     "COUNT(DISTINCT Secuencia)) AS c FROM V_MV_STOCK WHERE TC <> '  PE' GROUP BY TC, IdComprobante "
-                     "HAVING COUNT(*) > COUNT(DISTINCT Secuencia))")
+        return Valor("SELECT ifnull(group_concat(c), '') FROM (SELECT TC || IdComprobante || ifnull(CuentaCpte, '') || ':' "
+                     "|| (COUNT(*) - COUNT(DISTINCT Secuencia)) AS c FROM V_MV_STOCK WHERE TC <> '  PE' GROUP BY TC, "
+                     "IdComprobante, CuentaCpte HAVING COUNT(*) > COUNT(DISTINCT Secuencia))")
             .toString();
     }
     QString LotesEnDosEntradas() const {
@@ -173,6 +206,7 @@ public:
     // The end of the property run: each delivery note number, each loaded note, entry and production order as the
     // postings left them, and the PE numbers.
     void ComprobarRemitos(const ModeloPosteos& m, const std::map<int, std::vector<int>>& deRemito);
+    void ComprobarRecepciones(const ModeloPosteos& m, const std::map<std::pair<int, int>, std::vector<int>>& deRecepcion);
     void ComprobarNotas(const ModeloPosteos& m);
     void ComprobarEntradasYOrdenes(const ModeloPosteos& m);
     void ComprobarNumerosPE(const ModeloPosteos& m, int remito, int entrada, int cambiosAjenos);
@@ -245,10 +279,53 @@ TEST_F(PosteoProcesos, CincuentaNumerosRetenidosPorTextosNoDetienenNingunPosteo)
     for (auto& c : corridas) EXPECT_EQ(c->Pedir("FIN"), "");
 }
 
+// Two runs receive two suppliers' delivery notes of one number, one as text run later, the other directly: both are
+// stored, each its supplier's. A second posting of either supplier's note, by the other run, is refused naming it.
+TEST_F(PosteoProcesos, DosCorridasRecibenElMismoNumeroDeDosProveedores) {
+    auto a = Nueva(false), b = Nueva(true);
+    EXPECT_EQ(a->Pedir("RECIBIR TEXTO 1 PROV01 123 3"), "0");
+    EXPECT_EQ(b->Pedir("RECIBIR DIRECTO 1 PROV02 123 4"), "0");
+    EXPECT_EQ(a->Pedir("CORRER 1 0"), "0");
+    EXPECT_EQ(b->Pedir("RECIBIR TEXTO 1 PROV01 123 5"), "0");
+    EXPECT_EQ(b->Pedir("CORRER 1 0"), "1 " + Rechazo(Recepcion(123), kYaGrabado, "RMC", "PROV01"));
+    EXPECT_EQ(a->Pedir("RECIBIR DIRECTO 1 PROV02 123 6"), "1 " + Rechazo(Recepcion(123), kYaGrabado, "RMC", "PROV02"));
+    EXPECT_EQ(DeRecepcion(1, 123) + "|" + DeRecepcion(2, 123), "3.0 x1|4.0 x1");
+    EXPECT_EQ(a->Pedir("FIN"), "");
+    EXPECT_EQ(b->Pedir("FIN"), "");
+}
+
+// A run's window loads a stored delivery note; this process (another workstation) deletes it and enters a note again
+// under its number; the window's save, as text or directly, is refused naming the note, and the note keeps what was
+// entered. Loaded again, it saves.
+TEST_F(PosteoProcesos, UnaNotaVueltaAIngresarEnOtraTerminalNoTomaLaGrabacionVieja) {
+    for (const bool texto : {false, true}) {
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        const int n = texto ? 2 : 1;
+        AltaNota(n);
+        auto corrida = Nueva(false);
+        ASSERT_EQ(corrida->Pedir(QStringLiteral("CARGAR 1 %1").arg(n)), "0");
+        BorrarNota(n);
+        ASSERT_NO_FATAL_FAILURE(IngresarNota(n, 11));
+        const QString rechazo = "1 " + Rechazo(Nota(n), kOtraVezIngresado);
+        if (texto) {
+            EXPECT_EQ(corrida->Pedir(QStringLiteral("GUARDAR TEXTO 1 %1 12").arg(n)), "0");
+            EXPECT_EQ(corrida->Pedir("CORRER 1 0"), rechazo);
+        } else {
+            EXPECT_EQ(corrida->Pedir(QStringLiteral("GUARDAR DIRECTO 1 %1 12").arg(n)), rechazo);
+        }
+        EXPECT_EQ(CajasDeNota(n), 11);
+        ASSERT_EQ(corrida->Pedir(QStringLiteral("CARGAR 1 %1").arg(n)), "0");
+        EXPECT_EQ(corrida->Pedir(QStringLiteral("GUARDAR DIRECTO 1 %1 12").arg(n)), "0");
+        EXPECT_EQ(CajasDeNota(n), 12);
+        EXPECT_EQ(corrida->Pedir("FIN"), "");
+    }
+}
+
 // What the test knows of one posting.
 struct PosteoDeCorrida {
-    enum Clase { Remito, Entrada, Orden, Guardado } clase = Remito;
+    enum Clase { Remito, Entrada, Orden, Guardado, Recibido } clase = Remito;
     int numero = 0;            // the voucher's number (a loaded note's for Guardado)
+    int proveedor = 0;         // Recibido: the supplier whose note it is
     int combos = 0;            // a delivery note's COMBO lines
     int cajas = 0;             // its CAJA1 quantity: its own, so that its rows tell it from another save of its number
     int carga = -1;            // Guardado: the load it saves over
@@ -263,11 +340,13 @@ struct CargaDeNota {
     int ventana = 0;   // the window that loaded it (a run started again has new windows)
 };
 
-// A stored note windows load, as another workstation left it, and the loads whose saves were stored, in order.
+// A stored note windows load, as another workstation left it, and the loads whose saves were stored, in order
+// (kIngresada: another workstation deleted it and entered a note again under its number).
 struct NotaCargable {
     enum Estado { Vigente, Borrada, Anulada } estado = Vigente;
     std::vector<int> guardados;
     int cajas = 5;   // what its stock rows take out
+    static constexpr int kIngresada = -1;
 };
 
 // What the rules allow for the answer to a posting or a batch: refused surely, or maybe, with one of these
@@ -289,10 +368,10 @@ public:
     std::map<QString, int> rechazos;          // refusals seen, by reason
 
     // What the postings `ids` (a batch in order, or one direct posting) may meet when they run now, while other
-    // runs post the delivery notes `remitos` and save the loaded notes `guardadas`; `falla`: the caller's statement
-    // after them fails.
+    // runs post the delivery notes `remitos`, save the loaded notes `guardadas` and receive the suppliers' notes
+    // `recibidas` (supplier, number); `falla`: the caller's statement after them fails.
     RespuestaPermitida Esperar(const std::vector<int>& ids, bool falla, const std::set<int>& remitos,
-                     const std::set<int>& guardadas) const {
+                               const std::set<int>& guardadas, const std::set<std::pair<int, int>>& recibidas) const {
         RespuestaPermitida e;
         // A loaded note's header is checked before the batch's other statements, the last save's first: a note
         // deleted or voided by another workstation refuses the batch before anything else can.
@@ -305,12 +384,20 @@ public:
             e.seguro = true;
             return e;
         }
-        std::set<int> antes;   // delivery notes posted earlier in the batch
+        std::set<int> antes;                      // delivery notes posted earlier in the batch
+        std::set<std::pair<int, int>> recibidasAntes;   // and suppliers' notes received
         for (int id : ids) {
             const PosteoDeCorrida& p = posteos.at(id);
             QString porque;
             bool seguro = true;
-            if (p.clase == PosteoDeCorrida::Remito) {
+            if (p.clase == PosteoDeCorrida::Recibido) {
+                // Another supplier's note of the number is no reason: only this supplier's.
+                const std::pair<int, int> clave{p.proveedor, p.numero};
+                if (recibidasAntes.count(clave)) porque = kDosVeces;
+                else if (!prueba_.DeRecepcion(p.proveedor, p.numero).isEmpty()) porque = kYaGrabado;
+                else if (recibidas.count(clave)) porque = kYaGrabado, seguro = false;
+                recibidasAntes.insert(clave);
+            } else if (p.clase == PosteoDeCorrida::Remito) {
                 if (antes.count(p.numero)) porque = kDosVeces;
                 else if (prueba_.Propias(p.numero) > 0) porque = kYaGrabado;
                 else if (remitos.count(p.numero)) porque = kYaGrabado, seguro = false;
@@ -320,12 +407,19 @@ public:
                 const NotaCargable& n = notas.at(k.nota);
                 const bool otra = std::any_of(n.guardados.begin() + std::ptrdiff_t(k.vista), n.guardados.end(),
                                               [&](int g) { return g != p.carga; });
-                // Told by who wrote the mark stored now: another load of this same window, or another window.
-                if (otra) porque = cargas[size_t(n.guardados.back())].ventana == k.ventana ? kGraboLaMisma : kGraboDespues;
+                // Told by who wrote the mark stored now: another workstation that entered the note again, another
+                // load of this same window, or another window (another run's save of this step, when it comes first).
+                if (otra && n.guardados.back() == NotaCargable::kIngresada) porque = kOtraVezIngresado;
+                else if (otra) porque = cargas[size_t(n.guardados.back())].ventana == k.ventana ? kGraboLaMisma : kGraboDespues;
                 else if (guardadas.count(k.nota)) porque = kGraboDespues, seguro = false;
+                if (otra && guardadas.count(k.nota) && porque != kGraboDespues)
+                    e.mensajes << Rechazo(Nota(p.numero), kGraboDespues);
             }
             if (porque.isEmpty()) continue;
-            e.mensajes << Rechazo(p.clase == PosteoDeCorrida::Guardado ? Nota(p.numero) : Remito(p.numero), porque);
+            if (p.clase == PosteoDeCorrida::Recibido)
+                e.mensajes << Rechazo(Recepcion(p.numero), porque, QStringLiteral("RMC"), Proveedor(p.proveedor));
+            else
+                e.mensajes << Rechazo(p.clase == PosteoDeCorrida::Guardado ? Nota(p.numero) : Remito(p.numero), porque);
             if (seguro) {
                 e.seguro = true;
                 return e;
@@ -336,8 +430,8 @@ public:
     }
     // The answer ("0", or "1 <message>") is one `e` allows.
     void Verificar(const QString& respuesta, const RespuestaPermitida& e, const QString& orden, const std::vector<int>& ids) {
-        QStringList cuales;   // the postings in order: R<delivery note>, G<loaded note>, E<entry>, O<order>
-        for (int id : ids) cuales << QStringLiteral("%1%2").arg(QChar("REOG"[posteos.at(id).clase])).arg(posteos.at(id).numero);
+        QStringList cuales;   // the postings in order: R<delivery note>, G<loaded note>, E<entry>, O<order>, C<received>
+        for (int id : ids) cuales << QStringLiteral("%1%2").arg(QChar("REOGC"[posteos.at(id).clase])).arg(posteos.at(id).numero);
         SCOPED_TRACE(orden.toStdString() + " [" + cuales.join(' ').toStdString() + "] -> " + respuesta.toStdString());
         const bool fallo = respuesta.startsWith(QLatin1String("1 "));
         ASSERT_TRUE(fallo || respuesta == "0");
@@ -348,8 +442,9 @@ public:
         const QString motivo = respuesta.mid(2);
         const bool permitido = e.mensajes.contains(motivo) || (e.delQueLlama && motivo.contains("TABLA_QUE_NO_EXISTE"));
         EXPECT_TRUE(permitido) << "permitidos: " << e.mensajes.join(" / ").toStdString();
-        for (const QString& r : {kYaGrabado, kDosVeces, kGraboDespues, kGraboLaMisma, kBorro, kAnulo})
+        for (const QString& r : {kYaGrabado, kDosVeces, kGraboDespues, kGraboLaMisma, kBorro, kAnulo, kOtraVezIngresado})
             if (motivo.contains(r)) ++rechazos[r];
+        if (motivo.contains(QStringLiteral(" del proveedor "))) ++rechazos[kDeUnProveedor];
     }
     // The postings ran, whole (`hecho`) or not at all.
     void Corrieron(const std::vector<int>& ids, bool hecho) {
@@ -405,12 +500,18 @@ struct OrdenDeCorrida {
 // The commands of the steps, drawn from the seed, and what was drawn.
 class GeneradorPosteos {
 public:
-    GeneradorPosteos(std::uint32_t semilla, ModeloPosteos& m) : azar_(semilla), m_(m) {}
+    GeneradorPosteos(std::uint32_t semilla, ModeloPosteos& m) : azar_(semilla), recibos_(semilla + 1), m_(m) {}
     std::uint32_t Hasta(std::uint32_t n) { return azar_() % n; }
+    // Drawn apart, so that the other commands are drawn from the seed as they were before suppliers' notes came in.
+    std::uint32_t HastaAparte(std::uint32_t n) { return recibos_() % n; }
 
-    // Run `i`'s command this step, or nothing.
+    // Run `i`'s command this step, or nothing. Half the times nothing else is drawn, a third window of the run receives
+    // a supplier's note, or runs its batch of them.
     std::optional<OrdenDeCorrida> Siguiente(int i, CorridaConVentanas& c) {
-        if (Hasta(3) == 0) return std::nullopt;
+        if (Hasta(3) == 0) {
+            if (HastaAparte(2) == 0) return std::nullopt;
+            return Recepciones(i, c);
+        }
         OrdenDeCorrida o;
         o.corrida = i;
         o.ventana = 1 + int(Hasta(2));
@@ -481,8 +582,9 @@ public:
     }
 
     std::map<int, std::vector<int>> deRemito;   // a delivery note number's postings
+    std::map<std::pair<int, int>, std::vector<int>> deRecepcion;   // a supplier's received note's postings
     int siguiente = 1, siguienteRemito = 1, siguienteEntrada = 1;
-    int directos = 0, textos = 0, repetidos = 0, entradas = 0, partes = 0, guardados = 0, rafagas = 0;
+    int directos = 0, textos = 0, repetidos = 0, entradas = 0, partes = 0, guardados = 0, rafagas = 0, recibidas = 0;
     int otraVezGuardados = 0;   // saves of a note right after the same window's save its caller undid
 
 private:
@@ -524,6 +626,37 @@ private:
         deRemito[numero].push_back(o.ids.front());
         o.texto = QStringLiteral("%1 %2 %3 %4 %5").arg(modo).arg(o.ventana).arg(numero).arg(p.combos).arg(p.cajas);
     }
+    // The command of the run's window of suppliers' notes: its batch run, or a note received, as text while it has a
+    // batch waiting.
+    OrdenDeCorrida Recepciones(int i, CorridaConVentanas& c) {
+        OrdenDeCorrida o;
+        o.corrida = i;
+        o.ventana = kVentanaRecepciones;
+        const std::vector<int>& lote = c.lotes[o.ventana];
+        if (!lote.empty() && HastaAparte(3) == 0) {
+            o.falla = HastaAparte(5) == 0;
+            o.texto = QStringLiteral("CORRER %1 %2").arg(o.ventana).arg(o.falla ? 1 : 0);
+            o.ids = lote;
+            o.lote = true;
+            return o;
+        }
+        const bool texto = !lote.empty() || HastaAparte(2) == 0;
+        NuevaRecepcion(o, texto ? QStringLiteral("TEXTO") : QStringLiteral("DIRECTO"));
+        o.directo = !texto;
+        (o.directo ? directos : textos)++;
+        return o;
+    }
+    static constexpr int kVentanaRecepciones = 3;
+    // A supplier's delivery note received: one of three suppliers, under one of four numbers they all use.
+    void NuevaRecepcion(OrdenDeCorrida& o, const QString& modo) {
+        PosteoDeCorrida& p = Nuevo(o, PosteoDeCorrida::Recibido);
+        p.proveedor = 1 + int(HastaAparte(3));
+        p.numero = 1 + int(HastaAparte(4));
+        p.cajas = 300000 + o.ids.front();
+        deRecepcion[{p.proveedor, p.numero}].push_back(o.ids.front());
+        ++recibidas;
+        o.texto = QStringLiteral("RECIBIR %1 %2 %3 %4 %5").arg(modo).arg(o.ventana).arg(Proveedor(p.proveedor)).arg(p.numero).arg(p.cajas);
+    }
     // 15 to 30 notes of one COMBO each, appended as texts, each with as many CAJA1 as its number.
     void Rafaga(OrdenDeCorrida& o) {
         const int cuantos = 15 + int(Hasta(16));
@@ -538,7 +671,7 @@ private:
         ++rafagas;
     }
 
-    std::mt19937 azar_;
+    std::mt19937 azar_, recibos_;
     ModeloPosteos& m_;
 };
 
@@ -562,7 +695,8 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
         c.planes.clear();
     };
     for (CorridaConVentanas& c : corridas) iniciar(c);
-    int siguienteNota = 1, muertes = 0, muertesEnMedio = 0, retenidos = 0, cambiosAjenos = 0;
+    int siguienteNota = 1, muertes = 0, muertesEnMedio = 0, retenidos = 0, cambiosAjenos = 0, ingresadas = 0;
+    int borradasOAnuladas = 0;
     auto altaNota = [&] {
         AltaNota(siguienteNota);
         m.notas[siguienteNota++];
@@ -587,14 +721,16 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
         for (OrdenDeCorrida& o : ordenes) {
             if (!o.lote && !o.directo) continue;
             std::set<int> remitos, guardadas;
+            std::set<std::pair<int, int>> recibidas;
             for (const OrdenDeCorrida& otra : ordenes)
                 if (otra.corrida != o.corrida && (otra.lote || otra.directo))
                     for (int id : otra.ids) {
                         const PosteoDeCorrida& p = m.posteos[id];
                         if (p.clase == PosteoDeCorrida::Remito) remitos.insert(p.numero);
                         if (p.clase == PosteoDeCorrida::Guardado) guardadas.insert(p.numero);
+                        if (p.clase == PosteoDeCorrida::Recibido) recibidas.insert({p.proveedor, p.numero});
                     }
-            o.esperado = m.Esperar(o.ids, o.falla, remitos, guardadas);
+            o.esperado = m.Esperar(o.ids, o.falla, remitos, guardadas, recibidas);
         }
         // Now and then a run is killed: idle, or right after it was given its command.
         const int victima = g.Hasta(8) == 0 ? int(g.Hasta(std::uint32_t(nCorridas))) : -1;
@@ -642,8 +778,9 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
                 for (int id : lote) ahora += m.posteos[id].combos > 0 ? 1 : 0;
         retenidos = std::max(retenidos, ahora);
         // Every ninth step another workstation deletes or voids (in turn) a note, half the time one a live window
-        // loaded, between its loads and their saves.
-        if (paso % 9 == 8) {
+        // loaded, between its loads and their saves; four steps later it deletes one (half the time one a live window
+        // loaded) and enters a note again under its number.
+        if (paso % 9 == 8 || paso % 9 == 3) {
             std::vector<int> vigentes, cargadas;
             for (const auto& [n, nota] : m.notas)
                 if (nota.estado == NotaCargable::Vigente) vigentes.push_back(n);
@@ -651,11 +788,24 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
                 for (const auto& [v, notas] : c.cargas)
                     for (const auto& [n, carga] : notas)
                         if (m.notas[n].estado == NotaCargable::Vigente) cargadas.push_back(n);
+            if (paso % 9 == 3) {
+                const std::vector<int>& entre = cargadas.empty() || g.HastaAparte(2) == 0 ? vigentes : cargadas;
+                const int n = entre[g.HastaAparte(std::uint32_t(entre.size()))];
+                NotaCargable& nota = m.notas[n];
+                BorrarNota(n);
+                nota.cajas = 500000 + paso;
+                ASSERT_NO_FATAL_FAILURE(IngresarNota(n, nota.cajas));
+                nota.guardados.push_back(NotaCargable::kIngresada);
+                ++ingresadas;
+                ++cambiosAjenos;
+                continue;
+            }
             const std::vector<int>& entre = cargadas.empty() || g.Hasta(2) == 0 ? vigentes : cargadas;
             const int n = entre[g.Hasta(std::uint32_t(entre.size()))];
-            const bool borrar = cambiosAjenos++ % 2 == 0;
+            const bool borrar = borradasOAnuladas++ % 2 == 0;
             borrar ? BorrarNota(n) : AnularNota(n);
             m.notas[n].estado = borrar ? NotaCargable::Borrada : NotaCargable::Anulada;
+            ++cambiosAjenos;
             if (vigentes.size() <= 3) altaNota();
         }
     }
@@ -664,7 +814,7 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
         for (auto& [ventana, lote] : c.lotes) {
             if (lote.empty()) continue;
             const QString orden = QStringLiteral("CORRER %1 0").arg(ventana);
-            const RespuestaPermitida esperado = m.Esperar(lote, false, {}, {});
+            const RespuestaPermitida esperado = m.Esperar(lote, false, {}, {}, {});
             const QString respuesta = c.programa->Pedir(orden);
             ASSERT_NO_FATAL_FAILURE(m.Verificar(respuesta, esperado, orden, lote));
             m.Corrieron(lote, respuesta == "0");
@@ -673,19 +823,21 @@ TEST_F(PosteoProcesos, VariasCorridasQuePosteanYMuerenNoCompartenNiGastanNumeros
     }
     mayorPE_ = std::max(mayorPE_, MayorPE());
     std::printf("%d posteos (%d directos, %d textos; %d ráfagas, %d entradas, %d partes de orden, %d remitos con el número "
-                "de otro, %d grabaciones de notas cargadas, %d de ellas tras una deshecha por el que llama), %d notas "
-                "borradas o anuladas, %d corridas muertas (%d en medio de una orden), %d iniciadas; hasta %d números PE "
-                "retenidos por textos sin correr\n",
-                g.siguiente - 1, g.directos, g.textos, g.rafagas, g.entradas, g.partes, g.repetidos, g.guardados,
-                g.otraVezGuardados, cambiosAjenos, muertes, muertesEnMedio, iniciadas, retenidos);
+                "de otro, %d notas recibidas de proveedores, %d grabaciones de notas cargadas, %d de ellas tras una "
+                "deshecha por el que llama), %d notas borradas, anuladas o vueltas a ingresar (%d), %d corridas muertas (%d "
+                "en medio de una orden), %d iniciadas; hasta %d números PE retenidos por textos sin correr\n",
+                g.siguiente - 1, g.directos, g.textos, g.rafagas, g.entradas, g.partes, g.repetidos, g.recibidas,
+                g.guardados, g.otraVezGuardados, cambiosAjenos, ingresadas, muertes, muertesEnMedio, iniciadas, retenidos);
     for (const auto& [motivo, veces] : m.rechazos) std::printf("  %d rechazos: %s\n", veces, qUtf8Printable(motivo));
     EXPECT_GT(retenidos, 50);
     EXPECT_GT(muertesEnMedio, 0);
     EXPECT_GT(g.otraVezGuardados, 0);
-    for (const QString& r : {kYaGrabado, kGraboDespues, kBorro, kAnulo}) EXPECT_GT(m.rechazos[r], 0) << r.toStdString();
+    for (const QString& r : {kYaGrabado, kGraboDespues, kBorro, kAnulo, kOtraVezIngresado, kDeUnProveedor})
+        EXPECT_GT(m.rechazos[r], 0) << r.toStdString();
     ASSERT_EQ(SecuenciasRepetidas(), "");
     ASSERT_EQ(LotesEnDosEntradas(), "");
     ASSERT_NO_FATAL_FAILURE(ComprobarRemitos(m, g.deRemito));
+    ASSERT_NO_FATAL_FAILURE(ComprobarRecepciones(m, g.deRecepcion));
     ASSERT_NO_FATAL_FAILURE(ComprobarNotas(m));
     ASSERT_NO_FATAL_FAILURE(ComprobarEntradasYOrdenes(m));
     ASSERT_NO_FATAL_FAILURE(ComprobarNumerosPE(m, g.siguienteRemito, g.siguienteEntrada, cambiosAjenos));
@@ -724,6 +876,32 @@ void PosteoProcesos::ComprobarRemitos(const ModeloPosteos& m, const std::map<int
             EXPECT_EQ(propias + insumos, 0);
         }
     }
+}
+
+void PosteoProcesos::ComprobarRecepciones(const ModeloPosteos& m,
+                                          const std::map<std::pair<int, int>, std::vector<int>>& deRecepcion) {
+    // Each supplier's received note: the rows of one of its postings, whole, or none, whatever other suppliers' notes
+    // of its number hold.
+    std::map<int, int> proveedoresDelNumero;
+    for (const auto& [clave, ids] : deRecepcion) {
+        SCOPED_TRACE("recepción " + Proveedor(clave.first).toStdString() + " " + std::to_string(clave.second));
+        const QString filas = DeRecepcion(clave.first, clave.second);
+        int posteados = 0;
+        for (int id : ids) {
+            const PosteoDeCorrida& p = m.posteos.at(id);
+            const bool suyo = filas == QStringLiteral("%1.0 x1").arg(p.cajas);
+            if (!p.incierto) {
+                EXPECT_EQ(suyo, p.hecho) << "posteo " << id;
+            }
+            posteados += suyo ? 1 : 0;
+        }
+        EXPECT_EQ(posteados, filas.isEmpty() ? 0 : 1) << filas.toStdString();
+        if (!filas.isEmpty()) ++proveedoresDelNumero[clave.second];
+    }
+    EXPECT_EQ(Contar("V_MV_STOCK WHERE TC = ' RMC' AND CuentaCpte IS NULL"), 0);
+    const auto compartidos = std::count_if(proveedoresDelNumero.begin(), proveedoresDelNumero.end(),
+                                           [](const auto& n) { return n.second > 1; });
+    EXPECT_GT(compartidos, 0) << "ningún número guardado por dos proveedores";
 }
 
 void PosteoProcesos::ComprobarNotas(const ModeloPosteos& m) {

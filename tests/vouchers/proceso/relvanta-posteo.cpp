@@ -19,6 +19,9 @@
 //                                         typed without a lot, which takes the automatic lot when it is on
 //   OP <TEXTO|DIRECTO> <window> <voucher> -> "OP <0|1 HayError>": a report of the production order (type OP,
 //                                         letter X): one CAJA1 produced, one LOTE1 consumed
+//   RECIBIR <TEXTO|DIRECTO> <window> <supplier> <voucher> <boxes> -> "RECIBIR <0|1 HayError>": a supplier's delivery
+//                                         note received (type RMC, letter X) of <boxes> CAJA1, its account the
+//                                         supplier's: two suppliers' notes may share a number
 //   CARGAR <window> <note>             -> "CARGAR <0|1>": the window loads the stored delivery note "0007" n "R"
 //   GUARDAR <TEXTO|DIRECTO> <window> <note> <boxes> [1] -> "GUARDAR <0|1 HayError>": the window saves the note it
 //                                         loaded again as one COMBO and <boxes> CAJA1, as a window saves a changed
@@ -68,9 +71,9 @@ void Linea(FlexGrid& g, int f, const QString& articulo, const QString& cantidad)
 QString NumeroDeRemito(const QString& n) { return QStringLiteral("0001%1R").arg(n.toInt(), 8, 10, QLatin1Char('0')); }
 
 bool Postear(ClsCmnCptes& cptes, FlexGrid& grilla, const QString& numero, bool texto, QString& sql,
-             const QString& tc = QStringLiteral("RM")) {
+             const QString& tc = QStringLiteral("RM"), QString cuenta = QStringLiteral("PorDefault")) {
     QString fecha = QStringLiteral("2026-12-14"), deposito = QStringLiteral("1"), destino, motivo, tcOrigen, cpteOrigen;
-    QString cuenta = QStringLiteral("PorDefault"), tecnico = QStringLiteral("Null"), loteFijo, aduana, loteOrigen, vendedor;
+    QString tecnico = QStringLiteral("Null"), loteFijo, aduana, loteOrigen, vendedor;
     bool error = false;
     cptes.ActualizaStock(grilla, tc, numero, QString(), fecha, deposito, destino, motivo, tcOrigen, cpteOrigen, false,
                          cuenta, texto, sql, error, tecnico, loteFijo, aduana, loteOrigen, 0, false, vendedor, 0);
@@ -211,6 +214,17 @@ int Ordenes() {
             QString sql = texto ? v.lote : QString();
             const QString numero = QStringLiteral("0001%1X").arg(p[3].toInt(), 8, 10, QLatin1Char('0'));
             const bool ok = Postear(*v.cptes, grilla, numero, texto, sql, orden);
+            if (texto && ok) v.lote = sql;
+            Resultado(orden, ok);
+        } else if (orden == QLatin1String("RECIBIR") && p.size() > 5) {
+            Ventana& v = ventanas[p[2]];
+            const bool texto = p[1] == QLatin1String("TEXTO");
+            FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
+            Grilla(grilla, 1);
+            Linea(grilla, 1, QStringLiteral("CAJA1"), p[5]);
+            QString sql = texto ? v.lote : QString();
+            const QString numero = QStringLiteral("0001%1X").arg(p[4].toInt(), 8, 10, QLatin1Char('0'));
+            const bool ok = Postear(*v.cptes, grilla, numero, texto, sql, QStringLiteral("RMC"), p[3]);
             if (texto && ok) v.lote = sql;
             Resultado(orden, ok);
         } else if (orden == QLatin1String("CORRER") && p.size() > 2) {
