@@ -522,156 +522,177 @@ bool PosteoStock::postearFila(int fila, int cantidadFilas) {
     return true;
 }
 
-bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
-    auto& u = gUtil();
+PosteoStock::LineaDeItems PosteoStock::leerLineaDeItems(int fila) {
     auto celda = [&](int col) { return g_.TextMatrix(fila, col); };
     auto llave = [&](int col) { return ValorLogico(vb::Trim(celda(col)), true); };
+    LineaDeItems l;
+    l.fila = fila;
     // An outgoing line without the size switch set is no size line.
     if (signo_ == -1 && vb::Trim(celda(A::AuxPideTalle)).isEmpty()) escribirCelda(fila, A::AuxPideTalle, QStringLiteral("0"));
-    const bool talle = llave(A::AuxPideTalle);
-    const bool serie = llave(A::AuxPideSerie);
-    // The item's own quantity, item `n` of the line's list of quantities: read as the line's is, and refused,
-    // naming the lot, when it is no quantity (read as 0 it would drop the lot without a word). An empty
-    // item moves nothing.
-    auto cantidadDeLista = [&](int n, const QString& lote, double& cantidad) {
-        const QString texto = listaSeries_(celda(A::AuxNroSerie), n);
-        cantidad = 0;
-        if (vb::Trim(texto).isEmpty()) return true;
-        const std::optional<Moneda> q = LeerCantidad(texto);
-        if (!q)
-            return rechazarCantidad(fila, QStringLiteral("el lote ") + (vb::Trim(lote).isEmpty() ? QString::number(n)
-                                                                                                : vb::Trim(lote)),
-                                    texto);
-        cantidad = q->ToDouble();
-        return true;
-    };
+    l.talle = llave(A::AuxPideTalle);
+    l.serie = llave(A::AuxPideSerie);
     // A transfer's second pass brings in exactly what its first took out: the same items (lots, serials,
     // pairs), each with the quantity that left. Only a line being received reads its lists as a receipt's.
-    const bool recibida = signo_ == 1 && !a_.EsTransferencia;
-    qint32 items;
-    if (recibida) {
-        if (talle) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
-        else if (serie) items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), true);
-        else items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), false);
+    l.recibida = signo_ == 1 && !a_.EsTransferencia;
+    if (l.recibida) {
+        if (l.talle) l.items = c_.Cuenta_Series_Lotes(celda(A::AuxNroLote), QString(), false);
+        else if (l.serie) l.items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), true);
+        else l.items = c_.Cuenta_Series_Lotes(celda(A::AuxNroSerie), celda(A::AuxNroLote), false);
     } else {
         // Every item leaves on its own, a lot named twice (two positions of it) included.
-        items = listaLotes_.Cantidad(celda(A::AuxNroLote));
+        l.items = listaLotes_.Cantidad(celda(A::AuxNroLote));
     }
+    l.perecedero = ValorLogico(vb::Trim(celda(A::Auxesperecedero)).isEmpty() ? QStringLiteral("0")
+                                                                             : vb::Trim(celda(A::Auxesperecedero)),
+                               true);
+    return l;
+}
 
-    const bool perecedero = ValorLogico(vb::Trim(celda(A::Auxesperecedero)).isEmpty() ? QStringLiteral("0")
-                                                                                       : vb::Trim(celda(A::Auxesperecedero)),
-                                        true);
-    if (recibida && !talle && !serie && !perecedero && items > 1) {
-        // One unit per lot of the list, in list order; what the list does not cover is one row of its own
-        // (with the fixed lot when there is one), so the line's quantity is posted exactly once.
-        const double total = numeros_.Importe(A::Cantidad, celda(A::Cantidad)).ToDouble();
-        const double paso = total < 0 ? -1.0 : 1.0;
-        double resto = total;
-        for (int n = 1; resto * paso > 1e-9; ++n) {
-            const QString lote = vb::Trim(listaLotes_(celda(A::AuxNroLote), n));
-            secuencia_ += 1;
-            serie_.clear();
-            itemDeLista_ = true;
-            if (lote.isEmpty()) {
-                lote_ = vb::Trim(a_.LoteFijo).isEmpty() ? QString() : u.AlinearCodigo(a_.LoteFijo, 25);
-                cantidadItem_ = resto;
-            } else {
-                lote_ = u.AlinearCodigo(lote, 25);
-                cantidadItem_ = std::fabs(resto) < 1.0 ? resto : paso;
-            }
-            resto -= cantidadItem_;
-            if (!armarFilaStock(fila)) return false;
-            if (lote.isEmpty()) break;
+bool PosteoStock::cantidadDeLista(int fila, int n, const QString& lote, double& cantidad) {
+    const QString texto = listaSeries_(g_.TextMatrix(fila, A::AuxNroSerie), n);
+    cantidad = 0;
+    if (vb::Trim(texto).isEmpty()) return true;
+    const std::optional<Moneda> q = LeerCantidad(texto);
+    if (!q)
+        return rechazarCantidad(fila, QStringLiteral("el lote ") + (vb::Trim(lote).isEmpty() ? QString::number(n)
+                                                                                            : vb::Trim(lote)),
+                                texto);
+    cantidad = q->ToDouble();
+    return true;
+}
+
+bool PosteoStock::postearUnidadPorLote(int fila) {
+    auto& u = gUtil();
+    const QString lista = g_.TextMatrix(fila, A::AuxNroLote);
+    const double total = numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad)).ToDouble();
+    const double paso = total < 0 ? -1.0 : 1.0;
+    double resto = total;
+    for (int n = 1; resto * paso > 1e-9; ++n) {
+        const QString lote = vb::Trim(listaLotes_(lista, n));
+        secuencia_ += 1;
+        serie_.clear();
+        itemDeLista_ = true;
+        if (lote.isEmpty()) {
+            lote_ = vb::Trim(a_.LoteFijo).isEmpty() ? QString() : u.AlinearCodigo(a_.LoteFijo, 25);
+            cantidadItem_ = resto;
+        } else {
+            lote_ = u.AlinearCodigo(lote, 25);
+            cantidadItem_ = std::fabs(resto) < 1.0 ? resto : paso;
         }
+        resto -= cantidadItem_;
+        if (!armarFilaStock(fila)) return false;
+        if (lote.isEmpty()) break;
+    }
+    return true;
+}
+
+bool PosteoStock::leerItemRecibido(const LineaDeItems& l, int n, bool& omitir, bool& cantidadPropia) {
+    auto& u = gUtil();
+    auto celda = [&](int col) { return g_.TextMatrix(l.fila, col); };
+    lote_ = u.AlinearCodigo(vb::Trim(listaLotes_(celda(A::AuxNroLote), n)), 25);
+    serie_ = u.AlinearCodigo(vb::Trim(listaSeries_(celda(A::AuxNroSerie), n)), 25);
+    if (l.perecedero) {
+        lote_ = u.AlinearCodigo(vb::Trim(celda(A::AuxNroLote)), 25);
+    } else if (l.talle) {
+        const QString item = listaLotes_(celda(A::AuxNroLote), n);
+        if (!vb::Trim(item).isEmpty()) {
+            lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
+            serie_.clear();
+            if (!cantidadDeLista(l.fila, n, lote_, cantidadItem_)) return false;
+            itemDeLista_ = true;
+            cantidadPropia = true;
+            omitir = cantidadItem_ == 0;
+        }
+    } else {
+        if (vb::Trim(lote_).isEmpty() && !vb::Trim(a_.LoteFijo).isEmpty()) lote_ = u.AlinearCodigo(a_.LoteFijo, 25);
+        if (l.serie) {
+            const QString item = listaSeries_(celda(A::AuxNroSerie), n);
+            if (!vb::Trim(item).isEmpty()) {
+                if (item.contains(QChar(255))) {
+                    lote_ = item.section(QChar(255), 0, 0);
+                    serie_ = item.section(QChar(255), 1);
+                }
+                lote_ = u.AlinearCodigo(vb::Trim(lote_), 25);
+                serie_ = u.AlinearCodigo(vb::Trim(serie_), 25);
+                cantidadItem_ = 1.0;
+                itemDeLista_ = true;
+            }
+        }
+    }
+    return true;
+}
+
+bool PosteoStock::leerItemDeLista(const LineaDeItems& l, int n, bool& omitir, bool& cantidadPropia) {
+    auto& u = gUtil();
+    lote_.clear();
+    serie_.clear();
+    const QString item = listaLotes_(g_.TextMatrix(l.fila, A::AuxNroLote), n);
+    if (!vb::Trim(item).isEmpty()) {
+        // The lot is what precedes CHR(255) (a lot-serial pair), split before it is aligned; a second
+        // CHR(255) stays in the serial, which refuses it as an incoming lot refuses one.
+        lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
+        if (!l.talle && item.contains(QChar(255))) serie_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 1)), 25);
+        if (!cantidadDeLista(l.fila, n, lote_, cantidadItem_)) return false;
+        itemDeLista_ = true;
+        cantidadPropia = true;
+        omitir = cantidadItem_ == 0;
+    } else if (l.talle) {
+        omitir = true;   // a size line moves only the sizes it lists
+    }
+    return true;
+}
+
+bool PosteoStock::sentidoDeLaLinea(int fila, int n) {
+    // A lot's own quantity moves the line's way: one of the opposite sign would bring in what the line
+    // takes out (or the reverse) while the sum still matches.
+    const Moneda linea = numeros_.Importe(A::Cantidad, g_.TextMatrix(fila, A::Cantidad));
+    if ((cantidadItem_ < 0 ? -1 : 1) == linea.Signo()) return true;
+    return rechazar(QStringLiteral("No se puede grabar el stock: en la ") + nombreLinea(fila) +
+                    QStringLiteral(", el lote %1 tiene la cantidad %2 y la línea %3. Cada lote mueve "
+                                   "el stock en el sentido de su línea: revise sus cantidades.")
+                        .arg(vb::Trim(lote_).isEmpty() ? QStringLiteral("%1").arg(n) : vb::Trim(lote_),
+                             vb::CStr(cantidadItem_), linea.ToString()));
+}
+
+bool PosteoStock::escribirItem(int fila, int cantidadFilas, bool& parcial) {
+    ceder();
+    if (cantidadItem_ < 0 && esOP_ && conSPNL_) {
+        parcial = true;
         return true;
     }
+    if (!armarFilaStock(fila)) return false;
+    ceder();
+    if (a_.MuestraCartel)
+        gProgreso().Actualizar(QStringLiteral("Grabando Stock..."),
+                               vb::Trim(g_.TextMatrix(fila, A::Articulo)) + QStringLiteral("  ") +
+                                   g_.TextMatrix(fila, A::Descripcion),
+                               QString::number(fila) + QStringLiteral(" de ") + QString::number(cantidadFilas - 1));
+    return true;
+}
+
+bool PosteoStock::postearItems(int fila, int cantidadFilas, bool& parcial) {
+    const LineaDeItems l = leerLineaDeItems(fila);
+    // One unit per lot of the list, in list order; what the list does not cover is one row of its own
+    // (with the fixed lot when there is one), so the line's quantity is posted exactly once.
+    if (l.recibida && !l.talle && !l.serie && !l.perecedero && l.items > 1) return postearUnidadPorLote(fila);
 
     for (int n = 1;; ++n) {
         secuencia_ += 1;
-        cantidadItem_ = numeros_.Doble(A::Cantidad, celda(A::Cantidad));
+        cantidadItem_ = numeros_.Doble(A::Cantidad, g_.TextMatrix(fila, A::Cantidad));
         itemDeLista_ = false;
         ceder();
         bool omitir = false;
         bool cantidadPropia = false;   // the item's quantity comes from the line's list of quantities
-        if (recibida) {
-            lote_ = u.AlinearCodigo(vb::Trim(listaLotes_(celda(A::AuxNroLote), n)), 25);
-            serie_ = u.AlinearCodigo(vb::Trim(listaSeries_(celda(A::AuxNroSerie), n)), 25);
-            if (perecedero) {
-                lote_ = u.AlinearCodigo(vb::Trim(celda(A::AuxNroLote)), 25);
-            } else if (talle) {
-                const QString item = listaLotes_(celda(A::AuxNroLote), n);
-                if (!vb::Trim(item).isEmpty()) {
-                    lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
-                    serie_.clear();
-                    if (!cantidadDeLista(n, lote_, cantidadItem_)) return false;
-                    itemDeLista_ = true;
-                    cantidadPropia = true;
-                    omitir = cantidadItem_ == 0;
-                }
-            } else {
-                if (vb::Trim(lote_).isEmpty() && !vb::Trim(a_.LoteFijo).isEmpty())
-                    lote_ = u.AlinearCodigo(a_.LoteFijo, 25);
-                if (serie) {
-                    const QString item = listaSeries_(celda(A::AuxNroSerie), n);
-                    if (!vb::Trim(item).isEmpty()) {
-                        if (item.contains(QChar(255))) {
-                            lote_ = item.section(QChar(255), 0, 0);
-                            serie_ = item.section(QChar(255), 1);
-                        }
-                        lote_ = u.AlinearCodigo(vb::Trim(lote_), 25);
-                        serie_ = u.AlinearCodigo(vb::Trim(serie_), 25);
-                        cantidadItem_ = 1.0;
-                        itemDeLista_ = true;
-                    }
-                }
-            }
-        } else {
-            lote_.clear();
-            serie_.clear();
-            const QString item = listaLotes_(celda(A::AuxNroLote), n);
-            if (!vb::Trim(item).isEmpty()) {
-                // The lot is what precedes CHR(255) (a lot-serial pair), split before it is aligned; a second
-                // CHR(255) stays in the serial, which refuses it as an incoming lot refuses one.
-                lote_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 0, 0)), 25);
-                if (!talle && item.contains(QChar(255)))
-                    serie_ = u.AlinearCodigo(vb::Trim(item.section(QChar(255), 1)), 25);
-                if (!cantidadDeLista(n, lote_, cantidadItem_)) return false;
-                itemDeLista_ = true;
-                cantidadPropia = true;
-                omitir = cantidadItem_ == 0;
-            } else if (talle) {
-                omitir = true;   // a size line moves only the sizes it lists
-            }
-        }
-
-        // A lot's own quantity moves the line's way: one of the opposite sign would bring in what the line
-        // takes out (or the reverse) while the sum still matches.
-        if (cantidadPropia && !omitir && !(esOP_ && conSPNL_)) {
-            const int signoLinea = numeros_.Importe(A::Cantidad, celda(A::Cantidad)).Signo();
-            if ((cantidadItem_ < 0 ? -1 : 1) != signoLinea)
-                return rechazar(QStringLiteral("No se puede grabar el stock: en la ") + nombreLinea(fila) +
-                                QStringLiteral(", el lote %1 tiene la cantidad %2 y la línea %3. Cada lote mueve "
-                                               "el stock en el sentido de su línea: revise sus cantidades.")
-                                    .arg(vb::Trim(lote_).isEmpty() ? QStringLiteral("%1").arg(n) : vb::Trim(lote_),
-                                         vb::CStr(cantidadItem_),
-                                         numeros_.Importe(A::Cantidad, celda(A::Cantidad)).ToString()));
-        }
+        if (!(l.recibida ? leerItemRecibido(l, n, omitir, cantidadPropia) : leerItemDeLista(l, n, omitir, cantidadPropia)))
+            return false;
+        if (cantidadPropia && !omitir && !(esOP_ && conSPNL_) && !sentidoDeLaLinea(fila, n)) return false;
         if (omitir) {
             secuencia_ -= 1;
         } else {
-            ceder();
-            if (cantidadItem_ < 0 && esOP_ && conSPNL_) {
-                parcial = true;
-                return true;
-            }
-            if (!armarFilaStock(fila)) return false;
-            ceder();
-            if (a_.MuestraCartel)
-                gProgreso().Actualizar(QStringLiteral("Grabando Stock..."),
-                                       vb::Trim(celda(A::Articulo)) + QStringLiteral("  ") + celda(A::Descripcion),
-                                       QString::number(fila) + QStringLiteral(" de ") + QString::number(cantidadFilas - 1));
+            if (!escribirItem(fila, cantidadFilas, parcial)) return false;
+            if (parcial) return true;
         }
-        if (!(n < items && items > 1)) break;
+        if (!(n < l.items && l.items > 1)) break;
     }
     return true;
 }

@@ -382,8 +382,29 @@ private:
     bool recorrerPasadas();
     bool postearFila(int fila, int cantidadFilas);
     // The items of the line; `parcial` when the line stops before its last item (as a production order
-    // with its own stock takes no negative item).
+    // with its own stock takes no negative item). Its steps:
     bool postearItems(int fila, int cantidadFilas, bool& parcial);
+    // What the line's items are read by: its switches and how many items its lists hold.
+    struct LineaDeItems {
+        int fila = 0;
+        bool talle = false, serie = false, perecedero = false;
+        bool recibida = false;   // read as a receipt's (an incoming line that is no transfer's second pass)
+        qint32 items = 0;
+    };
+    LineaDeItems leerLineaDeItems(int fila);
+    // A received line of several lots: one unit per lot, what the list leaves over in one row.
+    bool postearUnidadPorLote(int fila);
+    // Item `n`'s lot, serial and quantity: of a received line, or of a line whose items come from its lot list (going
+    // out, or a transfer coming in). `omitir`: it moves nothing; `cantidadPropia`: its quantity is its own.
+    bool leerItemRecibido(const LineaDeItems& l, int n, bool& omitir, bool& cantidadPropia);
+    bool leerItemDeLista(const LineaDeItems& l, int n, bool& omitir, bool& cantidadPropia);
+    // The item's quantity `n` of the line's list of quantities: read as the line's is, and refused, naming the lot,
+    // when it is no quantity (read as 0 it would drop the lot without a word). An empty item moves nothing.
+    bool cantidadDeLista(int fila, int n, const QString& lote, double& cantidad);
+    // The item's own quantity moves the line's way, or the posting is refused.
+    bool sentidoDeLaLinea(int fila, int n);
+    // The item's row built (or, for a production order with its own stock, a negative item ends the line: `parcial`).
+    bool escribirItem(int fila, int cantidadFilas, bool& parcial);
     int elegirTipoMov() const;
     bool agregarAsiento(int tipoMov);
     bool rechazar(const QString& texto);
