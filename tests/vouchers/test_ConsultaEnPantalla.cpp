@@ -5,6 +5,10 @@
 // the fill has come, Escape stops it keeping what was read, and the first row is chosen by keys.
 // What came back is read from the file the program writes after each lookup; where things are drawn, and
 // any caption that cannot be read whole, from the file it writes as the list is painted.
+// The same program as a purchase window: two suppliers' delivery notes of one number, posted by another run; the
+// second supplier's chosen by a click and Enter, loaded and saved again by Enter on the box that asks, its rows alone
+// changed; chosen and loaded again, another workstation deletes it and enters it again under its number before Enter
+// saves: the runner's box names the note and why, and the note keeps what was entered.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -14,6 +18,7 @@
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/PantallaX.h"
+#include "CorridaPrograma.h"
 #include "SustitutoEnPantalla.h"
 #include "core/FuncionesSqlite.h"
 
@@ -25,7 +30,8 @@ const QString kTitulo = QStringLiteral("Consulta de Comprobantes");
 
 class ConsultaEnPantalla : public SustitutoEnPantalla {
 protected:
-    ConsultaEnPantalla() : SustitutoEnPantalla(QStringLiteral("relvanta-consulta"), {QStringLiteral("vouchers_consulta.sql")}) {}
+    explicit ConsultaEnPantalla(const QStringList& fixtures = {QStringLiteral("vouchers_consulta.sql")})
+        : SustitutoEnPantalla(QStringLiteral("relvanta-consulta"), fixtures) {}
 
     static QStringList Lineas(const QString& ruta) {
         QFile f(ruta);
@@ -77,6 +83,19 @@ protected:
         for (const QStringList& p : De(QStringLiteral("ITEM")))
             if (p.value(1) == numero) return p;
         return {};
+    }
+    bool Sql(const QString& texto) const { return base.EjecutarSqlite(texto); }
+    QVariant Dato(const QString& sql) const {
+        sqlite3* db = nullptr;
+        QVariant v;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(base.Ruta()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            FuncionesSqlite::Registrar(db) && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return v;
     }
 
 };
@@ -145,6 +164,100 @@ TEST_F(ConsultaEnPantalla, BuscarOrdenarMarcarAceptarYCancelar) {
     x.Teclas({QStringLiteral("Home"), QStringLiteral("Return")}, 0);
     ASSERT_TRUE(PantallaX::Esperar([&] { return Lineas(resultados).size() >= 3; })) << x.SalidaPrograma().toStdString();
     EXPECT_EQ(Lineas(resultados).value(2), QStringLiteral("FC C%1|0|").arg(kFacturas, 12, 10, QLatin1Char('0')));
+    EXPECT_TRUE(x.ProgramaTerminado(20000));
+}
+
+// A purchase window's road on suppliers' delivery notes of one number: the window works on the one it chose, and
+// refuses a stale save of one deleted and entered again meanwhile.
+class RecepcionEnPantalla : public ConsultaEnPantalla {
+protected:
+    RecepcionEnPantalla()
+        : ConsultaEnPantalla({QStringLiteral("vouchers_numeracion.sql"), QStringLiteral("vouchers_lotes.sql"),
+                              QStringLiteral("vouchers_stock.sql")}) {}
+
+    static constexpr const char* kNumero = "000100000123X";
+    // A supplier's header and its line of CAJA1 5, as the lookup lists it and a window loads it (the window saves only
+// the stock: its line stays 5).
+    bool Cabecera(const QString& proveedor, int id) const {
+        return Sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, ID, NOMBRE, FECHA, Importe, ANULADA, "
+                                  "APROBADO, FINALIZADA, Cotizacion) VALUES (' RMC', '%1', '%2', %3, 'Proveedor %2', "
+                                  "'2026-12-14', 15, 0, 1, 0, 1)")
+                       .arg(kNumero, proveedor)
+                       .arg(id)) &&
+               Sql(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, IdComplemento, ID, IdArticulo, "
+                                  "Descripcion, IdUnidad, Equiv_UDBase, Importe_Ud, Cantidad, Importe, Total, Costo, "
+                                  "Impuestos, iTC, PorcDto, Exento, IdDeposito) VALUES (' RMC', '%1', '%2', 0, 1, "
+                                  "printf('%25s', 'CAJA1'), 'Caja', 'UN', 1, 3, 5, 3, 15, 3, 0, 0, 0, 0, '   1')")
+                       .arg(kNumero, proveedor));
+    }
+    // The CAJA1 the supplier's note brings in, over its rows: "<quantity> x<rows>".
+    QString Stock(const QString& proveedor) const {
+        return Dato(QStringLiteral("SELECT ifnull(sum(Cantidad) || ' x' || count(*), '') FROM V_MV_STOCK WHERE TC = ' RMC' "
+                                   "AND IdComprobante = '%1' AND CuentaCpte = '%2'")
+                        .arg(kNumero, proveedor))
+            .toString();
+    }
+    // Another run (the stand-in posting program) posts the supplier's note of `cajas` CAJA1 directly.
+    bool Recibir(const QString& proveedor, int cajas) const {
+        CorridaPrograma otra(ProgramaDeLaConstruccion(QStringLiteral("tests/vouchers/proceso/relvanta-posteo")),
+                             {base.Ruta()}, dir.path(), false);
+        return otra.Iniciada() &&
+               otra.Pedir(QStringLiteral("RECIBIR DIRECTO 1 %1 123 %2").arg(proveedor).arg(cajas)) == QLatin1String("0") &&
+               otra.Pedir(QStringLiteral("FIN")).isEmpty();
+    }
+    // The lookup up: the second supplier's note chosen by a click on it and Enter.
+    bool ElegirProv02() {
+        if (!x.EsperarVentanaActiva(kTitulo, 30000)) return false;
+        if (!PantallaX::Esperar([&] { return !Item(QStringLiteral("PROV02")).isEmpty() && !Item(QStringLiteral("PROV01")).isEmpty(); }))
+            return false;
+        return Clic(Item(QStringLiteral("PROV02")), 2) && x.Tecla(QStringLiteral("Return"));
+    }
+    bool EsperarLinea(int n) {
+        return PantallaX::Esperar([&] { return Lineas(resultados).size() >= n; });
+    }
+};
+
+TEST_F(RecepcionEnPantalla, CadaProveedorGuardaLoSuyoYUnaGrabacionViejaSeRechaza) {
+    ASSERT_TRUE(Cabecera(QStringLiteral("PROV01"), 1) && Cabecera(QStringLiteral("PROV02"), 2));
+    ASSERT_TRUE(Recibir(QStringLiteral("PROV01"), 5));
+    ASSERT_TRUE(Recibir(QStringLiteral("PROV02"), 5));
+    ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("RECEPCION")}));
+
+    // PROV02's note chosen, loaded and saved with one more: only its rows change.
+    ASSERT_TRUE(ElegirProv02()) << Pantalla().join(u'\n').toStdString() << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Recepción"))) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarLinea(3)) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(Lineas(resultados).mid(0, 3),
+              (QStringList{QStringLiteral("CONSULTA %1|PROV02").arg(kNumero), "CARGA 0 5", "GUARDADO 0"}));
+    EXPECT_EQ(Stock(QStringLiteral("PROV02")) + "|" + Stock(QStringLiteral("PROV01")), "6.0 x1|5.0 x1");
+
+    // Chosen and loaded again; meanwhile another workstation deletes it and enters it again under its number.
+    ASSERT_TRUE(ElegirProv02()) << Pantalla().join(u'\n').toStdString() << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Recepción"))) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(x.EsperarReposo());
+    for (const char* tabla : {"C_MV_CPTE", "C_MV_CPTEINSUMOS", "V_MV_STOCK"})
+        ASSERT_TRUE(Sql(QStringLiteral("DELETE FROM %1 WHERE TC = ' RMC' AND %2 = '%3' AND %4 = 'PROV02'")
+                            .arg(tabla, QString(tabla) == "V_MV_STOCK" ? "IdComprobante" : "IDCOMPROBANTE", kNumero,
+                                 QString(tabla) == "V_MV_STOCK" ? "CuentaCpte" : "CUENTA")));
+    ASSERT_TRUE(Cabecera(QStringLiteral("PROV02"), 3));
+    ASSERT_TRUE(Recibir(QStringLiteral("PROV02"), 9));
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Recepción")));
+    x.Tecla(QStringLiteral("Return"));
+    // The runner's box says why, until it is answered.
+    ASSERT_TRUE(x.EsperarVentanaActiva(QStringLiteral("Aviso al Operador!"))) << x.SalidaPrograma().toStdString();
+    ASSERT_TRUE(x.EsperarReposo());
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(EsperarLinea(6)) << x.SalidaPrograma().toStdString();
+    EXPECT_EQ(Lineas(resultados).mid(3),
+              (QStringList{QStringLiteral("CONSULTA %1|PROV02").arg(kNumero), "CARGA 0 5",
+                           QStringLiteral("GUARDADO 1 No se pudo grabar el comprobante RMC 0001-00000123-X del proveedor "
+                                          "PROV02: otra ventana o estación lo volvió a grabar como uno nuevo con su número "
+                                          "después de que se cargó en esta ventana, así que el cargado ya no es el que está "
+                                          "grabado. Cárguelo de nuevo para ver lo que quedó grabado. No se grabó nada de "
+                                          "esta operación.")}));
+    EXPECT_EQ(Stock(QStringLiteral("PROV02")) + "|" + Stock(QStringLiteral("PROV01")), "9.0 x1|5.0 x1");
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 

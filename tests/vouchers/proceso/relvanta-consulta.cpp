@@ -3,6 +3,12 @@
 // as a user would pick them.
 //     relvanta-consulta <database file> <results file> [microseconds each row read waits]
 // After each lookup it appends "<type> <number>|<complement>|<supplier>" as a line to the results file.
+//     relvanta-consulta <database file> <results file> RECEPCION
+// stands for a purchase window instead, twice: a supplier's delivery note ("RMC") chosen in the lookup, loaded from
+// its supplier's header, a box asking whether to save it with one more of its first line, and then its stock saved
+// again in one batch (its supplier's rows removed first, the posting naming the supplier), a refusal shown in the
+// runner's box. It appends "CONSULTA <number>|<supplier>", "CARGA <0|1> <first line's quantity>" and
+// "GUARDADO <0 | 1 <description> | NO>".
 // Whenever the dialog's list is painted, and every 50 ms while it is open, where its controls, headers and
 // items are drawn (in the window's client area), how its fill goes and the captions that cannot be read
 // whole go to the results file's name plus ".pantalla":
@@ -10,9 +16,12 @@
 //     FILAS <items in the list> | LLENANDO 0|1 | PROGRESO 0|1
 // items on screen, in the list's current order.
 #include "ConexionPrueba.h"
+#include "framework/EjecutorSql.h"
+#include "platform/FlexGrid.h"
 #include "platform/MensajesEnVentanas.h"
 #include "support/TextosCortados.h"
 #include "vouchers/detail/ConsultaComprobante.h"
+#include "vouchers/detail/GrillasDetalleCpte.h"
 #include "vouchers/detail/ListaConsulta.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 
@@ -97,6 +106,64 @@ private:
     QString ruta_, ultimo_;
 };
 
+void Anotar(QFile& salida, const QString& linea) {
+    if (!salida.open(QIODevice::Append | QIODevice::Text)) return;
+    salida.write((linea + u'\n').toUtf8());
+    salida.close();
+}
+
+// The purchase window's road, twice (see the head of the file).
+int Recepciones(QFile& salida) {
+    namespace A = GrillaArticulos;
+    ClsCmnCptes cptes;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        QString numero, complemento, proveedor;
+        cptes.ConsultaComprobante(QStringLiteral("RMC"), numero, {}, complemento, proveedor);
+        Anotar(salida, QStringLiteral("CONSULTA ") + numero + u'|' + proveedor);
+        if (numero.isEmpty()) return 5;
+        FlexGrid tareas(nullptr, QStringLiteral("MSFlexGrid1")), articulos(nullptr, QStringLiteral("MSFlexGrid2")),
+            otros(nullptr, QStringLiteral("MSFlexGrid3"));
+        for (auto [g, columnas] : {std::pair{&tareas, int(GrillaTareas::kColumnas)}, std::pair{&articulos, int(A::kColumnas)},
+                                   std::pair{&otros, int(GrillaOtrosConceptos::kColumnas)}}) {
+            g->Cols(columnas);
+            g->Rows(2);
+            g->FixedRows(1);
+            g->FixedCols(0);
+        }
+        int reparto = 0;
+        QString letra;
+        const ResultadoCarga r = cptes.AsignarDatosComprobante(QStringLiteral("RMC"), numero, complemento, tareas, articulos,
+                                                               otros, true, nullptr, true, proveedor, reparto, false, {},
+                                                               QStringLiteral("RMC"), letra);
+        const double cantidad = vb::Val(articulos.TextMatrix(1, A::Cantidad));
+        Anotar(salida, QStringLiteral("CARGA %1 %2").arg(r.Estado == EstadoCarga::Completa ? 0 : 1).arg(cantidad));
+        if (ServicioMensajes::MsgBox(QStringLiteral("¿Guarda la recepción %1 de %2 con una unidad más?").arg(numero, proveedor),
+                                     vb::vbYesNo | vb::vbQuestion, QStringLiteral("Recepción")) != vb::vbYes) {
+            Anotar(salida, QStringLiteral("GUARDADO NO"));
+            continue;
+        }
+        articulos.TextMatrix(1, A::Cantidad, QString::number(cantidad + 1));
+        QString sql = QStringLiteral("DELETE FROM V_MV_STOCK WHERE TC = ' RMC' AND IdComprobante = '%1' AND CuentaCpte = '%2'")
+                          .arg(numero, proveedor);
+        QString fecha = QStringLiteral("2026-12-14"), deposito = QStringLiteral("1"), destino, motivo, tcOrigen, cpteOrigen,
+                cuenta = proveedor, tecnico = QStringLiteral("Null"), loteFijo, aduana, loteOrigen, vendedor;
+        bool error = false;
+        cptes.ActualizaStock(articulos, QStringLiteral("RMC"), numero, QString(), fecha, deposito, destino, motivo, tcOrigen,
+                             cpteOrigen, false, cuenta, true, sql, error, tecnico, loteFijo, aduana, loteOrigen, 0, false,
+                             vendedor, 0);
+        if (error) {
+            Anotar(salida, QStringLiteral("GUARDADO 1 ") + ServicioMensajes::Mostrados().back().texto);
+            continue;
+        }
+        bool fallo = false;
+        qint32 nativo = 0;
+        QString texto, descripcion;
+        GActualizarDatoScript({sql}, fallo, nativo, false, false, texto, descripcion, true);
+        Anotar(salida, fallo ? QStringLiteral("GUARDADO 1 ") + descripcion.trimmed() : QStringLiteral("GUARDADO 0"));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +177,7 @@ int main(int argc, char** argv) {
     QFile salida(QString::fromLocal8Bit(argv[2]));
     Pantalla pantalla(salida.fileName() + QStringLiteral(".pantalla"));
     app.installEventFilter(&pantalla);
+    if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("RECEPCION")) return Recepciones(salida);
     if (argc > 3) {
         const int pausa = QString::fromLocal8Bit(argv[3]).toInt();
         FrmConsComprobantes::PausaLecturaPrueba = [pausa] { std::this_thread::sleep_for(std::chrono::microseconds(pausa)); };
