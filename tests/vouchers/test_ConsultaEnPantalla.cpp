@@ -13,7 +13,9 @@
 
 #include <QFile>
 #include <QPoint>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"

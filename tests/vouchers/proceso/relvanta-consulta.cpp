@@ -16,6 +16,8 @@
 //     FILAS <items in the list> | LLENANDO 0|1 | PROGRESO 0|1
 // items on screen, in the list's current order.
 #include "ConexionPrueba.h"
+#include "core/Prompt.h"
+#include "core/Vb.h"
 #include "framework/EjecutorSql.h"
 #include "platform/FlexGrid.h"
 #include "platform/MensajesEnVentanas.h"
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace {
 
