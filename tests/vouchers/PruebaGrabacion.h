@@ -57,7 +57,7 @@ protected:
         lotes_[v].clear();
         return l;
     }
-    // The invariants: no automatic lot on two entries, no sequence twice within a voucher.
+    // What must always hold: no automatic lot on two entries, no sequence twice within a voucher.
     QString LotesEnDosEntradas() const {
         return Valor("SELECT ifnull(group_concat(l), '') FROM (SELECT trim(NroLote) AS l FROM V_MV_STOCK WHERE TC = '  IR' "
                      "GROUP BY NroLote HAVING COUNT(DISTINCT IdComprobante) > 1)")

@@ -189,7 +189,7 @@ public:
         return Valor("SELECT ifnull(max(CAST(substr(IdComprobante, 5, 8) AS INTEGER)), 0) FROM V_MV_STOCK WHERE TC = '  PE'")
             .toLongLong();
     }
-    // The queries: a voucher saved twice shows as a sequence repeated within it (a voucher: its type, number
+    // What must always hold: a voucher saved twice shows as a sequence repeated within it (a voucher: its type, number
     // and a received note's supplier); an automatic lot on two entries.
     QString SecuenciasRepetidas() const {
         return Valor("SELECT ifnull(group_concat(c), '') FROM (SELECT TC || IdComprobante || ifnull(CuentaCpte, '') || ':' "
