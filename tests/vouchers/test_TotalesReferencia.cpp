@@ -947,6 +947,14 @@ std::vector<TecleadoAMano> CasosTecleadosAMano() {
         c.articulos = {Art("1", "100"), Art("1", "100", "10.5")};
         // The two rates keep their shares: 300 / 231.5 of 100 each.
         caso("dos tasas, total 300", c, "300", "259.18", {"27.21", "13.61", "0"});
+        // A company that charges no VAT: the whole total is net.
+        c.empresa = "5";
+        caso("empresa sin IVA, total 150", c, "150", "150.00", {"0", "0", "0"});
+        // A general rate of 0 beside 21 %: its net and the other keep their shares, 230 / 221 of 100 each.
+        c.empresa = "1";
+        c.general = Q();
+        c.articulos = {Art("1", "100"), Art("1", "100", "21")};
+        caso("tasa general 0 y 21, total 230", c, "230", "208.14", {"21.86", "0", "0"});
     }
     return v;
 }
