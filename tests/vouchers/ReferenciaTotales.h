@@ -24,10 +24,18 @@
 //   first appear over services, articles, other concepts; a line with no net takes no slot. Each slot's VAT
 //   is amount(slot net x rate / 100); a surcharge customer owes amount(slot net x rate / 2 / 100) on each
 //   slot, added up.
+// - a line whose rate is 0 carries no VAT: lines at a general rate of 0, and every line of a company whose VAT
+//   condition is 5 or 7 (whatever rate its article carries). It takes no slot (three other rates beside it
+//   all find one), owes no surcharge, and its net is taxed net as it charges it (on letter B its price holds
+//   no VAT: the price without VAT, or its list's price as given).
 // - the dialog's inputs: each kind's discount off that kind's share of each slot and off that kind's
 //   untaxed net, the general discount off each slot's net and off the untaxed net, then the advance off
-//   the slots whose net is above 0 in order and then off an untaxed net above 0. The taxed net is the
-//   slots' sum. The totals class alone is the same rule with no input.
+//   the slots whose net is above 0 in order, then off the lines of no VAT and then off an untaxed net above
+//   0. The taxed net is the slots' sum. The totals class alone is the same rule with no input.
+// - where the lines charge their VAT (letter B, final prices), the discounts come off what the lines charge:
+//   each kind's off its lines of each slot, the general one off each slot's sum; the voucher charges that,
+//   rounded once (never each part discounted and rounded on its own), its parts taken apart from it as the
+//   lines' are; the advance then comes off the nets so taken apart as above.
 // - a perception applies when the taxed net as shown is above its code's minimum; it is charged on the
 //   taxed net + internal taxes + ITC: VAT perception amount(base x P / 100), gross income
 //   amount(amount(base x R) / 100). It follows the net after any discount or advance.
@@ -212,6 +220,8 @@ struct Comprobante {
     std::vector<Otro> otros;
     std::array<bool, 3> exentos{};   // every line of that kind exempt (services, articles, other concepts)
     std::string condicion = "1";
+    std::string empresa = "1";   // the company's VAT condition: 5 and 7 charge no VAT
+    Q general = Q(21);           // the general rate (PIVA)
     std::string percIva, percIb;
     bool finales = false;
     char letra = 'A';   // the voucher's letter; 'B' shows prices with VAT, as final prices always do
@@ -234,7 +244,9 @@ inline const Q kGeneral = Q(21);
 
 // ---- the lines: what each shows and charges ----
 
-inline Q TasaDe(Q tasa) { return tasa.EsCero() ? kGeneral : tasa; }
+inline bool EmpresaSinIva(const Comprobante& c) { return c.empresa == "5" || c.empresa == "7"; }
+// The VAT a line carries: none for a company that charges none, else its own rate (0: the general one).
+inline Q TasaDe(const Comprobante& c, Q tasa) { return EmpresaSinIva(c) ? Q() : tasa.EsCero() ? c.general : tasa; }
 inline bool MuestraIva(const Comprobante& c) { return c.finales || c.letra == 'B'; }
 inline Q ConIva(Q precio, Q tasa) { return precio + Pct(precio, tasa); }
 
@@ -254,7 +266,7 @@ inline std::vector<LineaMostrada> LineasDe(const Comprobante& c, int decimales =
         m.clase = clase;
         m.exenta = exenta;
         m.conIva = MuestraIva(c) && !exenta;
-        m.tasa = TasaDe(tasa);
+        m.tasa = TasaDe(c, tasa);
         return m;
     };
     std::vector<LineaMostrada> v;
@@ -295,10 +307,14 @@ inline Q SumaDeLineas(const std::vector<LineaMostrada>& v) {
 
 // ---- the one rule: the parts of a voucher, given what the dialog is given ----
 
+// The three slots, then the lines of no VAT.
+constexpr int kPuestos = 4, kPuestoSinIva = 3;
+using Casillas = std::array<Q, kPuestos>;
+
 struct Partes {
-    std::array<Q, 3> tasas{};                       // slot rates; 0: a free slot
-    std::array<std::array<Q, 3>, 3> gravado{};      // taxed net [kind][slot] (letter A)
-    std::array<std::array<Q, 3>, 3> bruto{};        // what the lines charge with their VAT [kind][slot] (letter B)
+    Casillas tasas{};                               // slot rates; 0: a free slot (and the lines of no VAT)
+    std::array<Casillas, 3> gravado{};              // taxed net [kind][slot] (letter A)
+    std::array<Casillas, 3> bruto{};                // what the lines charge with their VAT [kind][slot] (letter B)
     bool conIva = false;                            // the lines charge their VAT: the class takes the nets apart
     std::array<Q, 3> noGravado{};                   // untaxed net of each kind
     Q internos, itc;
@@ -308,7 +324,7 @@ struct Partes {
 
 // Each part as shown and their sum; the slot nets and the taxed net unrounded.
 struct Mostrado {
-    std::array<Q, 3> netos{};
+    Casillas netos{};
     Q netoGravado;
     Q gravado, noGravado, recargo, internos, itc, percIva, percIb, total;
     std::array<Q, 3> iva{};
@@ -317,27 +333,32 @@ struct Mostrado {
     }
 };
 
+// The untaxed net less each kind's discount and the general one (before any advance).
+inline Q NoGravadoDescontado(const Partes& p, const Entradas& e) {
+    Q u;
+    for (int k = 0; k < 3; ++k) u += p.noGravado[k] - Pct(p.noGravado[k], e.porClase[k]);
+    return u - Pct(u, e.general);
+}
+
 inline Mostrado Calcular(const Partes& p, const Entradas& e, int decimales = 2) {
     const auto mos = [&](Q x) { return Mos(x, decimales); };
     Mostrado r;
     Q resto = e.anticipo;
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < kPuestos; ++s) {
         Q n;
         for (int k = 0; k < 3; ++k) n += p.gravado[k][s] - Pct(p.gravado[k][s], e.porClase[k]);
         r.netos[s] = n - Pct(n, e.general);
     }
-    for (int s = 0; s < 3; ++s)
+    for (int s = 0; s < kPuestos; ++s)
         if (r.netos[s] > Q(0) && resto > Q(0)) {
             const Q quita = Min(r.netos[s], resto);
             r.netos[s] -= quita;
             resto -= quita;
         }
-    Q u;
-    for (int k = 0; k < 3; ++k) u += p.noGravado[k] - Pct(p.noGravado[k], e.porClase[k]);
-    u -= Pct(u, e.general);
+    Q u = NoGravadoDescontado(p, e);
     if (u > Q(0) && resto > Q(0)) u -= Min(u, resto);
 
-    Q neto, recargo;
+    Q neto = r.netos[kPuestoSinIva], recargo;
     for (int s = 0; s < 3; ++s) {
         neto += r.netos[s];
         r.iva[s] = mos(Imp(r.netos[s] * p.tasas[s] / Q(100)));
@@ -372,9 +393,13 @@ inline Partes PartesDe(const Comprobante& c, int decimales = 2) {
         }
         if (l.importe.EsCero()) continue;   // a line with no net takes no slot
         int s = 0;
-        while (s < 3 && !p.tasas[s].EsCero() && p.tasas[s] != l.tasa) ++s;
-        if (s == 3) continue;   // the generators never use more than three rates
-        p.tasas[s] = l.tasa;
+        if (l.tasa.EsCero()) {
+            s = kPuestoSinIva;   // no VAT: no slot
+        } else {
+            while (s < 3 && !p.tasas[s].EsCero() && p.tasas[s] != l.tasa) ++s;
+            if (s == 3) continue;   // the generators never use more than three rates
+            p.tasas[s] = l.tasa;
+        }
         (l.conIva ? p.bruto : p.gravado)[l.clase][s] += l.importe;
     }
     return p;
@@ -384,24 +409,38 @@ inline Partes PartesDe(const Comprobante& c, int decimales = 2) {
 
 struct PrecioFinal {
     Q entrado;                      // what the lines charge, all of it
-    std::array<Q, 3> brutos{};      // what each slot's lines charge (net, VAT and the perceptions in it)
+    Casillas brutos{};              // what each slot's lines charge (net, VAT and the perceptions in it)
     Q brutoTotal, adicionales;      // internal taxes and ITC, charged once
 };
 inline PrecioFinal PrecioFinalDe(const Comprobante& c, const Partes& p, int decimales = 2) {
     PrecioFinal f;
     f.entrado = SumaDeLineas(LineasDe(c, decimales));
     f.adicionales = p.internos + p.itc;
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < kPuestos; ++s) {
         for (int k = 0; k < 3; ++k) f.brutos[s] += p.bruto[k][s];
         f.brutoTotal += f.brutos[s];
     }
     return f;
 }
+// Lines that charge their VAT under the dialog's discounts: what each slot's lines charge less each kind's
+// discount, less the general one, and the untaxed net likewise: the price the parts are taken apart from.
+inline PrecioFinal PrecioDescontado(const Partes& p, const Entradas& e) {
+    PrecioFinal f;
+    f.adicionales = p.internos + p.itc;
+    for (int s = 0; s < kPuestos; ++s) {
+        Q b;
+        for (int k = 0; k < 3; ++k) b += p.bruto[k][s] - Pct(p.bruto[k][s], e.porClase[k]);
+        f.brutos[s] = b - Pct(b, e.general);
+        f.brutoTotal += f.brutos[s];
+    }
+    f.entrado = f.brutoTotal + NoGravadoDescontado(p, e) + f.adicionales;
+    return f;
+}
 // Each slot's net taken out of its price exactly, with perceptions of `q` percent in all inside it (the
 // perceptions on the internal taxes and ITC shared over the slots by their prices).
-inline std::array<Q, 3> NetosExactos(const PrecioFinal& f, const Partes& p, Q q) {
-    std::array<Q, 3> n{};
-    for (int s = 0; s < 3; ++s) {
+inline Casillas NetosExactos(const PrecioFinal& f, const Partes& p, Q q) {
+    Casillas n{};
+    for (int s = 0; s < kPuestos; ++s) {
         if (f.brutos[s].EsCero() || f.brutoTotal.EsCero()) continue;
         const Q parte = f.adicionales * q / Q(100) * f.brutos[s] / f.brutoTotal;
         n[s] = (f.brutos[s] - parte) / (Q(1) + (p.tasas[s] + q) / Q(100));
@@ -415,6 +454,29 @@ inline Q TasasDentro(const Partes& p, const Mostrado& m) {
     if (!m.percIva.EsCero() && p.pIva) q += p.pIva->tasa;
     if (!m.percIb.EsCero() && p.pIb) q += p.pIb->tasa;
     return q;
+}
+// The rates of the perceptions a final price holds by the rule: each one inside only while the net the price
+// leaves, with those inside, is above its minimum, and none left out that would be above its minimum put
+// inside too; both when they can, else the VAT one, else the gross income one, else none.
+inline Q TasasDentroPorRegla(const PrecioFinal& f, const Partes& p, int decimales) {
+    const auto neto = [&](bool i, bool b) {
+        Q q, n;
+        if (i) q += p.pIva->tasa;
+        if (b) q += p.pIb->tasa;
+        for (const Q& x : NetosExactos(f, p, q)) n += x;
+        return Mos(n, decimales);
+    };
+    const bool iva = p.pIva.has_value(), ib = p.pIb.has_value();
+    const auto vale = [&](bool i, bool b) {
+        const Q n = neto(i, b);
+        if ((i && !(n > p.pIva->minimo)) || (b && !(n > p.pIb->minimo))) return false;
+        if (iva && !i && neto(true, b) > p.pIva->minimo) return false;
+        if (ib && !b && neto(i, true) > p.pIb->minimo) return false;
+        return true;
+    };
+    for (const auto& [i, b] : {std::pair{iva, ib}, std::pair{iva, false}, std::pair{false, ib}})
+        if ((i || b) && vale(i, b)) return (i ? p.pIva->tasa : Q()) + (b ? p.pIb->tasa : Q());
+    return Q();
 }
 // What the parts as shown miss of the lines as shown; empty when they keep it: the voucher charges the sum of
 // its lines, with the VAT beside them on letter A, the surcharge and the perceptions not inside a final price
@@ -464,16 +526,16 @@ std::string FaltasPercepciones(const Partes& p, const Mostrado& m, Q base, NetoC
 // nets the screen showed (`antes.netos`) scaled by one factor, so that the untaxed net, internal taxes
 // and ITC as shown, each slot's net with its VAT and surcharge, and the perceptions on the taxed net plus
 // internal taxes and ITC add up to T.
-inline std::array<Q, 3> NetosDeTotalTecleado(const Partes& p, const Mostrado& antes, Q T, Q q) {
+inline Casillas NetosDeTotalTecleado(const Partes& p, const Mostrado& antes, Q T, Q q) {
     Q divisor;
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < kPuestos; ++s) {
         const Q recargo = p.recargo ? p.tasas[s] / Q(200) : Q();
         divisor += antes.netos[s] * (Q(1) + p.tasas[s] / Q(100) + recargo + q / Q(100));
     }
-    std::array<Q, 3> n{};
+    Casillas n{};
     if (divisor.EsCero()) return n;
     const Q gravada = T - antes.noGravado - antes.internos - antes.itc - (p.internos + p.itc) * q / Q(100);
-    for (int s = 0; s < 3; ++s) n[s] = antes.netos[s] * gravada / divisor;
+    for (int s = 0; s < kPuestos; ++s) n[s] = antes.netos[s] * gravada / divisor;
     return n;
 }
 
@@ -487,9 +549,9 @@ inline std::string FaltasTotalTecleado(const Partes& p, const Mostrado& antes, Q
     if (m.noGravado != antes.noGravado) d += " no gravado " + m.noGravado.Txt() + " (era " + antes.noGravado.Txt() + ");";
     if (m.internos != antes.internos) d += " internos " + m.internos.Txt() + " (eran " + antes.internos.Txt() + ");";
     if (m.itc != antes.itc) d += " itc " + m.itc.Txt() + " (era " + antes.itc.Txt() + ");";
-    const auto suma = [](const std::array<Q, 3>& n) { return n[0] + n[1] + n[2]; };
+    const auto suma = [](const Casillas& n) { return n[0] + n[1] + n[2] + n[kPuestoSinIva]; };
     const Q tolerancia = Q::De(2, 100) * Centavos(decimales);
-    const std::array<Q, 3> n = NetosDeTotalTecleado(p, antes, T, TasasDentro(p, m));
+    const Casillas n = NetosDeTotalTecleado(p, antes, T, TasasDentro(p, m));
     const Q neto = suma(n);
     const auto netoCon = [&](Q conEsta) { return suma(NetosDeTotalTecleado(p, antes, T, conEsta)); };
     d += FaltasPercepciones(p, m, neto + p.internos + p.itc, netoCon, tolerancia, decimales);
@@ -547,6 +609,7 @@ inline void Llenar(const Comprobante& c, TablaLineas& servicios, TablaLineas& ar
 inline std::string Describir(const Comprobante& c) {
     std::string t = (c.origen.empty() ? "" : c.origen + " ") + "[" + c.clase + "] letra " + std::string(1, c.letra) +
                     " cond " + c.condicion;
+    if (c.empresa != "1" || c.general != Q(21)) t += " empresa " + c.empresa + " tasa general " + c.general.Txt();
     for (const Servicio& l : c.servicios)
         t += " S[" + std::string(l.exenta ? "ex " : "") + l.tasa.Txt() + "% " + l.precioHora.Txt() + "/h " +
              std::to_string(l.horas) + ":" + std::to_string(l.minutos) + "]";
@@ -634,18 +697,25 @@ public:
     }
     // A percentage with three or four decimals, as a caller hands one in.
     Q ConDecimales(int maximo) { return Q::De(1 + Al(maximo * 10000 - 1), 10000); }
-    // One to three distinct rates (21 sometimes written as 0, the general rate).
+    // One to three distinct rates (21 sometimes written as 0, the general rate); where the general rate is 0,
+    // lines at it (no VAT) beside those three.
     std::vector<Q> Tasas() {
         std::vector<Q> todas = {Q(21), Q::Texto("10.5"), Q(27)};
         std::shuffle(todas.begin(), todas.end(), g_);
         todas.resize(static_cast<size_t>(1 + Al(3)));
         for (Q& t : todas)
-            if (t == Q(21) && Prob(50)) t = Q();
+            if (t == Q(21) && !generalCero_ && Prob(50)) t = Q();
+        if (generalCero_) {
+            todas.push_back(Q());
+            std::shuffle(todas.begin(), todas.end(), g_);
+        }
         return todas;
     }
 
+    // Now and then a company that charges no VAT (conditions 5 and 7), or whose general rate is 0.
     Comprobante Nuevo() {
-        const int tipo = Al(1000);
+        const int tipo = Al(1000), iva = Al(100);
+        generalCero_ = iva < 8;
         Comprobante c;
         if (tipo < 5)
             c = Quinientas();
@@ -655,6 +725,22 @@ public:
             c = PreciosFinales();
         else
             c = Mezcla();
+        if (generalCero_) {
+            c.general = Q();
+            // Now and then a line at each rate: the general one of 0 beside three others.
+            if (!c.finales && c.clase != "500 lineas" && Prob(35))
+                for (const Q& t : {Q(), Q(21), Q::Texto("10.5"), Q(27)}) {
+                    Articulo a;
+                    a.tasa = t;
+                    a.precio = Importe(200);
+                    c.articulos.insert(c.articulos.begin() + Al(static_cast<int>(c.articulos.size()) + 1), a);
+                }
+            // A company of condition 1 whose taxed lines all carry no VAT is refused at the accept (a taxed net
+            // without a rate, the accept's own tests hold it): such a voucher keeps a general rate of 21.
+            if (PartesDe(c).tasas[0].EsCero()) c.general = Q(21);
+        }
+        if (iva >= 8 && iva < 16) c.empresa = iva < 12 ? "5" : "7";
+        generalCero_ = false;
         // Either letter (a final price shows its VAT on both; the letter is then only the hand-over's).
         c.letra = Prob(50) ? 'A' : 'B';
         Dialogo(c);
@@ -882,7 +968,8 @@ private:
             // Only on kinds whose lines add up to something: the dialog refuses a discount on nothing.
             const Partes p = PartesDe(c);
             for (int k = 0; k < 3; ++k) {
-                const Q subtotal = p.gravado[k][0] + p.gravado[k][1] + p.gravado[k][2] + p.noGravado[k];
+                Q subtotal = p.noGravado[k];
+                for (const Q& g : p.gravado[k]) subtotal += g;
                 if (!subtotal.EsCero() && Prob(60)) c.entradas.porClase[k] = Prob(70) ? ConDecimales(40) : Q(100);
             }
         }
@@ -890,6 +977,7 @@ private:
     }
 
     std::mt19937 g_;
+    bool generalCero_ = false;   // the voucher in the making: its general rate is 0
 };
 
 }  // namespace referencia

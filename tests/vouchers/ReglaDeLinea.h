@@ -2,9 +2,11 @@
 // What a voucher charges, worked out apart from the totals class: each line its unit price as stored (four
 // decimals; with its VAT where the voucher shows prices with VAT) times its quantity, less its discount, taken
 // exactly and rounded once, halves to even, to the voucher's decimals; the voucher the sum of those amounts.
-// Letter A: each rate's VAT on the rate's summed net, kept to four decimals and shown to the voucher's. Prices with VAT: each rate's net taken apart from what
-// its lines charge, the VAT the rest. Every amount is a count of ten-thousandths in 128 bits, so nothing here
-// overflows or rounds on the way.
+// Letter A: each rate's VAT on the rate's summed net, kept to four decimals and shown to the voucher's. Prices
+// with VAT: each rate's net taken apart from what its lines charge, the VAT the rest. A line of a rate of 0
+// carries no VAT (a general rate of 0; every line of a company that charges none, whatever its rate: its price
+// with VAT is its price). Every amount is a count of ten-thousandths in 128 bits, so nothing here overflows or
+// rounds on the way.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -55,6 +57,7 @@ struct Comprobante {
     bool conIva = false;        // letter B or final prices: prices shown with VAT
     int decimales = 2;
     int64_t tasaGeneral = 2100; // hundredths of a percent
+    bool sinIva = false;        // the company charges no VAT (its condition is 5 or 7)
     bool todasExentas = false;   // every article line (the caller's switch)
     bool otrosExentos = false;   // every other concept
     std::vector<Linea> lineas;
@@ -76,7 +79,7 @@ inline Resultado Calcular(const Comprobante& c) {
     for (const Linea& l : c.lineas) {
         const bool exenta = l.exenta || (l.clase == Clase::Articulo && c.todasExentas) ||
                             (l.clase == Clase::Otro && c.otrosExentos);
-        const int64_t tasa = l.tasa != 0 ? l.tasa : c.tasaGeneral;
+        const int64_t tasa = c.sinIva ? 0 : l.tasa != 0 ? l.tasa : c.tasaGeneral;
         // An other concept's amount is what it shows, to the voucher's decimals, before its VAT.
         i128 precio = l.clase == Clase::Otro ? AlDecimal(l.sinIva, 1, c.decimales) : i128(l.sinIva);
         if (c.conIva && !exenta)

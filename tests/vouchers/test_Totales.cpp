@@ -225,6 +225,32 @@ TEST_F(TotalesCpte, UnaCuartaTasaNoSePierdeYElDialogoSeRechaza) {
     EXPECT_TRUE(Mostrados()[0].texto.contains(FmtMoneda("2.5", -1))) << Mostrados()[0].texto.toStdString();
 }
 
+// Lines at a general rate of 0 carry no VAT and take no slot: beside three rates the voucher is accepted, each
+// rate in its slot; beside four, the one refused is a rate that carries VAT, never 0.
+TEST_F(TotalesCpte, LaTasaGeneralCeroNoOcupaCasilla) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    Configurar("PIVA", "0");
+    Grillas({}, {Articulo("A1", "1", "100"), Articulo("A2", "1", "100", "21"), Articulo("A3", "1", "100", "10.5"),
+                 Articulo("A4", "1", "100", "27")}, {});
+    clsTotales& t = Totales();
+    EXPECT_EQ(t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos()), M("458.50"));
+    EXPECT_FALSE(t.mTasasExcedidas);
+    EXPECT_EQ(t.mRegistro.pAlicIVA, FmtMoneda("21", -1));
+    EXPECT_EQ(t.mRegistro.pAlicIVA2, FmtMoneda("10.5", -1));
+    EXPECT_EQ(t.mRegistro.pAlicIVA3, FmtMoneda("27", -1));
+    EXPECT_EQ(t.mRegistro.pNetoGravado, M("400"));
+    Grillas({}, {Articulo("A1", "1", "100", "21"), Articulo("A2", "1", "100", "10.5"), Articulo("A3", "1", "100", "27"),
+                 Articulo("A4", "1", "100", "2.5"), Articulo("A5", "1", "100")}, {});
+    t.Totalizar(&Tareas(), &Articulos(), &OtrosConceptos(), "1", "A", false, false, false, true, "NOENVIADO", "", false,
+                "", "", false, "FC", "0001");
+    EXPECT_FALSE(t.Aceptar);
+    ASSERT_EQ(Mostrados().size(), 1u);
+    const QString texto = Mostrados()[0].texto;
+    EXPECT_TRUE(texto.contains(QStringLiteral("no entran: ") + FmtMoneda("2.5", -1) + QStringLiteral(".")))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(FmtMoneda("0", -1))) << texto.toStdString();
+}
+
 TEST_F(TotalesCpte, ElEstadoDePagosSoloLoCambiaUnDialogoAceptado) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     Grillas({}, {Articulo("A1", "1", "100")}, {});

@@ -371,6 +371,39 @@ TEST_F(TotalesEnEstaciones, LasLineasDeLetraBSumanElTotal) {
     }
 }
 
+// A company of VAT condition 5 charges no VAT: its invoice "C" of two lines of 100 whose articles carry 21 % and
+// 10.5 % shows 100,00 a line and charges 200,00 (never 231,50, nor 210,50 or 221,00 by which line came
+// first), the lines' order changed from one locale to the other. A general discount of 10 % typed at a
+// scanner's pace: 180,00, all of it net; F2 accepts it with no refusal for the rates at 0.
+TEST_F(TotalesEnEstaciones, UnaEmpresaSinIvaCobraSusLineas) {
+    const EstacionEnPantalla enC{"C.UTF-8", QStringLiteral("."), QStringLiteral("period")};
+    const std::pair<EstacionEnPantalla, QString> corridas[] = {{kEstacionArgentina, QStringLiteral("sinIva")},
+                                                               {enC, QStringLiteral("sinIvaAlReves")}};
+    for (const auto& [e, modo] : corridas) {
+        SCOPED_TRACE(e.locale);
+        QFile::remove(resultados);
+        QFile::remove(resultados + QStringLiteral(".estado"));
+        ASSERT_TRUE(IniciarEnEstacion(x, e, programa, {base.Ruta(), resultados, QStringLiteral("1"), modo}));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPagos, 30000)) << x.SalidaPrograma().toStdString();
+        const auto conSigno = [&](QString t) { return t.replace(u'.', e.signo); };
+        ASSERT_TRUE(EsperarEstado({conSigno("LINEA 1 100.00"), conSigno("LINEA 2 100.00"), conSigno("TOTAL 200.00"),
+                                   conSigno("NetoGravado 200.00"), conSigno("ImporteIVA 0.00")}))
+            << Diagnostico().toStdString();
+        x.Teclas({QStringLiteral("shift+Return"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Return")},
+                 0);
+        ASSERT_TRUE(
+            EsperarEstado({conSigno("TOTAL 180.00"), conSigno("NetoGravado 180.00"), conSigno("ImporteIVA 0.00")}))
+            << Diagnostico().toStdString();
+        AceptarConF2(x, 1);
+        EXPECT_EQ(Ronda(1), QStringLiteral("RONDA 1 ACEPTO 1 DESCUENTO 10 ALICIVA %1 TOTAL 180.00 NETO 180.00 IVA 0.00 "
+                                           "COBRADO 0.00 ANTICIPO 0.00")
+                                .arg(conSigno("0.00")))
+            << Diagnostico().toStdString();
+        EXPECT_EQ(Estado().filter(QStringLiteral("MENSAJE")), QStringList{kSinCobro}) << Diagnostico().toStdString();
+        EXPECT_TRUE(x.ProgramaTerminado(20000));
+    }
+}
+
 // The same voucher with the cash account configured: the dialog proposes a cash row for the whole total.
 class TotalesContadoEnPantalla : public TotalesDialogoEnPantalla {
 protected:

@@ -84,23 +84,36 @@ protected:
     // when 0 is configured); the classes made again, as a workstation starts with them.
     void Decimales(int configurados, int mostrados) {
         dialogo.reset();
+        clases_.clear();
         decimales_ = mostrados;
         gCantidadDecimales = QString::number(configurados);
         Configurar(QStringLiteral("CantidadDecimales"), gCantidadDecimales);
-        Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("NO"));
-        normales = std::make_unique<clsTotales>();
-        Configurar(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
-        finales = std::make_unique<clsTotales>();
-        ASSERT_TRUE(finales->PreciosFinales());
-        ASSERT_FALSE(normales->PreciosFinales());
     }
     void TearDown() override {
         dialogo.reset();
-        normales.reset();
-        finales.reset();
+        clases_.clear();
         ArnesComprobante::TearDown();
     }
-    clsTotales& Clase(const Comprobante& c) { return c.finales ? *finales : *normales; }
+    // The company a voucher is made by: its VAT condition and general rate configured (what the class reads
+    // when it is made and the dialog when it loads), and the class a workstation of that company starts with,
+    // with final prices or without.
+    clsTotales& Clase(const Comprobante& c) {
+        const std::string empresa = c.empresa + " " + c.general.Txt();
+        if (empresa != empresa_) {
+            empresa_ = empresa;
+            Configurar(QStringLiteral("CONDIVA"), QS(c.empresa));
+            Configurar(QStringLiteral("PIVA"), QS(c.general.Txt()));
+            gCondIvaEmpresa = std::stoi(c.empresa);
+        }
+        std::unique_ptr<clsTotales>& t = clases_[std::string(c.finales ? "final " : "") + empresa];
+        if (!t) {
+            Configurar(QStringLiteral("PreciosFinales"), c.finales ? QStringLiteral("SI") : QStringLiteral("NO"));
+            t = std::make_unique<clsTotales>();
+            EXPECT_EQ(t->PreciosFinales(), c.finales);
+            EXPECT_EQ(t->mEmpresaSinIva, EmpresaSinIva(c));
+        }
+        return *t;
+    }
 
     static QString QS(const std::string& s) { return QString::fromStdString(s); }
     Q M(Q x) const { return Mos(x, decimales_); }
@@ -158,7 +171,9 @@ protected:
         Mostrado m = AlMostrarlas({r.pNetoGravado, r.pNetoNoGravado, r.pImporteIVA, r.pImporteIVA2, r.pImporteIVA3,
                                    r.pImporteIVARec, r.pImpuestoInterno, r.pimpuestoITC, r.pPercepcionIVA,
                                    r.pPercepcionIBrutos});
-        m.netos = {Q::DeMoneda(r.pNetoGravado1), Q::DeMoneda(r.pNetoGravado2), Q::DeMoneda(r.pNetoGravado3)};
+        m.netos = {Q::DeMoneda(r.pNetoGravado1), Q::DeMoneda(r.pNetoGravado2), Q::DeMoneda(r.pNetoGravado3), Q()};
+        for (const auto& clase : r.pNetoGravadoPorClaseYTasa)
+            m.netos[kPuestoSinIva] += Q::DeMoneda(clase[kPuestoSinIva]);
         return m;
     }
     // Which parts differ, named; empty when none does.
@@ -214,12 +229,12 @@ protected:
             par("perc iva", m.percIva, p.pIva && m.gravado > p.pIva->minimo ? M(Pct(base, p.pIva->tasa)) : Q());
             par("perc ib", m.percIb, p.pIb && m.gravado > p.pIb->minimo ? M(Imp(Imp(base * p.pIb->tasa) / Q(100))) : Q());
         }
-        const std::array<Q, 3> exactos = NetosExactos(f, p, c.finales ? TasasDentro(p, m) : Q());
-        for (int s = 0; s < 3; ++s) {
-            if (p.tasas[s].EsCero()) continue;
+        const Casillas exactos = NetosExactos(f, p, c.finales ? TasasDentro(p, m) : Q());
+        for (int s = 0; s < kPuestos; ++s) {
+            if (s == kPuestoSinIva ? f.brutos[s].EsCero() : p.tasas[s].EsCero()) continue;
             if ((m.netos[s] - exactos[s]).Abs() > Q::De(3, 100) * centavos)
                 d += " neto " + std::to_string(s + 1) + " " + m.netos[s].Txt() + " lejos de " + Imp(exactos[s]).Txt() + ";";
-            if ((m.iva[s] - m.netos[s] * p.tasas[s] / Q(100)).Abs() > Q::De(151, 10000) * centavos)
+            if (s < 3 && (m.iva[s] - m.netos[s] * p.tasas[s] / Q(100)).Abs() > Q::De(151, 10000) * centavos)
                 d += " iva " + std::to_string(s + 1) + " " + m.iva[s].Txt() + " no es su tasa del neto;";
             Q repartido;
             for (int k = 0; k < 3; ++k) {
@@ -244,12 +259,107 @@ protected:
         if (e.Ninguna()) return clase;
         Partes p = partes;
         for (size_t k = 0; k < 3; ++k)
-            for (size_t s = 0; s < 3; ++s) p.gravado[k][s] = Q::DeMoneda(r.pNetoGravadoPorClaseYTasa[k][s]);
+            for (size_t s = 0; s < kPuestos; ++s) p.gravado[k][s] = Q::DeMoneda(r.pNetoGravadoPorClaseYTasa[k][s]);
         Mostrado ref = Calcular(p, e, decimales_);
         for (size_t s = 0; s < 3; ++s)
             if (ref.netos[s] == clase.netos[s]) ref.iva[s] = clase.iva[s];
         ref.total = ref.Suma();
         return ref;
+    }
+
+    // What the dialog shows over a voucher whose lines charge their VAT, under a discount, against what it
+    // must keep; empty when it keeps it: the parts as shown add up to the total; without an advance the voucher
+    // charges what its lines charge less the discount, rounded once, with the surcharge and any perception not
+    // inside a final price on top; the untaxed net, internal taxes and ITC as the rule has them; the taxed net
+    // and each VAT within cents of each slot's price less the discount taken apart (less the advance its net
+    // took), the surcharge and the perceptions on it.
+    std::string FaltasConIvaDescontado(const Comprobante& c, const Partes& p, const Mostrado& m) const {
+        const Entradas& e = c.entradas;
+        const PrecioFinal f = PrecioDescontado(p, e);
+        const Q centavos = Centavos(decimales_);
+        std::string d;
+        const auto par = [&](const char* nombre, Q visto, Q ref) {
+            if (visto != ref) d += std::string(" ") + nombre + " " + visto.Txt() + " (regla " + ref.Txt() + ");";
+        };
+        const auto cerca = [&](const char* nombre, Q visto, Q ref, Q tolerancia) {
+            if ((visto - ref).Abs() > tolerancia * centavos)
+                d += std::string(" ") + nombre + " " + visto.Txt() + " lejos de " + Imp(ref).Txt() + ";";
+        };
+        if (m.total != m.Suma()) d += " sus partes suman " + m.Suma().Txt() + " y muestra " + m.total.Txt() + ";";
+        par("internos", m.internos, M(p.internos));
+        par("itc", m.itc, M(p.itc));
+        // (Under an advance the perceptions inside a final price may be charged on no net left: the rule
+        // tells which.)
+        const Q q = !c.finales                 ? Q()
+                    : e.anticipo.EsCero() ? TasasDentro(p, m)
+                                               : TasasDentroPorRegla(f, p, decimales_);
+        Casillas n = NetosExactos(f, p, q);
+        // The advance off the nets above 0 in slot order, the lines of no VAT last, then off the untaxed net.
+        Q resto = e.anticipo, suma;
+        for (Q& neto : n) {
+            if (neto > Q(0) && resto > Q(0)) {
+                const Q quita = Min(neto, resto);
+                neto -= quita;
+                resto -= quita;
+            }
+            suma += neto;
+        }
+        Q u = NoGravadoDescontado(p, e);
+        const bool alNoGravado = u > Q(0) && resto > Q(0);
+        if (alNoGravado) u -= Min(u, resto);
+        // (What the advance leaves of the nets is exact only to the cents of their taking apart.)
+        if (e.anticipo.EsCero() || (!alNoGravado && suma - e.anticipo > Q::De(5, 100)))
+            par("no gravado", m.noGravado, M(u));
+        else
+            cerca("no gravado", m.noGravado, u, Q::De(5, 100));
+        int casillas = 0;
+        for (int s = 0; s < kPuestos; ++s) casillas += !f.brutos[s].EsCero();
+        cerca("neto", m.gravado, suma, Q::De(3, 100) * Q(std::max(casillas, 1)));
+        Q recargo;
+        for (int s = 0; s < 3; ++s) {
+            cerca(("iva" + std::to_string(s + 1)).c_str(), m.iva[static_cast<size_t>(s)], n[s] * p.tasas[s] / Q(100),
+                  Q::De(2, 100));
+            recargo += n[s] * p.tasas[s] / Q(200);
+        }
+        if (p.recargo) cerca("recargo", m.recargo, recargo, Q::De(2, 100));
+        else par("recargo", m.recargo, Q());
+        const Q base = m.gravado + p.internos + p.itc;
+        if (c.finales) {
+            const auto netoCon = [&](Q conEsta) {
+                Q t;
+                for (const Q& x : NetosExactos(f, p, conEsta)) t += x;
+                return t;
+            };
+            if (e.anticipo.EsCero())
+                d += FaltasPercepciones(p, m, suma + p.internos + p.itc, netoCon, Q::De(2, 100) * centavos, decimales_);
+        } else {
+            const auto encima = [&](const char* nombre, const std::optional<Percepcion>& per, Q cobrada, bool iva) {
+                if (!per || m.gravado <= per->minimo) return par(nombre, cobrada, Q());
+                cerca(nombre, cobrada, iva ? Pct(base, per->tasa) : Imp(Imp(base * per->tasa) / Q(100)), Q::De(1, 100));
+            };
+            encima("perc iva", p.pIva, m.percIva, true);
+            encima("perc ib", p.pIb, m.percIb, false);
+        }
+        if (e.anticipo.EsCero()) {
+            Q encima = m.recargo;
+            if (!c.finales) encima += m.percIva + m.percIb;
+            par("lo que cobra por sus lineas menos el descuento", m.total - encima, M(f.entrado));
+        }
+        return d;
+    }
+    // The parts a voucher whose lines charge their VAT shows under the dialog's discounts before a total is
+    // typed: each slot's price less the discount taken apart exactly (what the typed total keeps the
+    // proportions of), the untaxed net, internal taxes and ITC as shown.
+    Mostrado AntesDescontado(const Partes& p, const Entradas& e) const {
+        Mostrado m;
+        m.netos = NetosExactos(PrecioDescontado(p, e), p, Q());
+        m.noGravado = M(NoGravadoDescontado(p, e));
+        m.internos = M(p.internos);
+        m.itc = M(p.itc);
+        return m;
+    }
+    static bool ConDescuento(const Entradas& e) {
+        return !e.general.EsCero() || !e.porClase[0].EsCero() || !e.porClase[1].EsCero() || !e.porClase[2].EsCero();
     }
 
     // A total typed into the TOTAL box as a user does: the box takes the focus, the amount typed, Enter.
@@ -457,11 +567,17 @@ protected:
         if (grillas) LineasEnGrillas(c, s, a, o, Q::DeMoneda(Clase(c).mTotal), fallas);
 
         // What the dialog must show: the same rule on the dialog's inputs; over nets the class took apart
-        // from the lines' prices, on those nets.
+        // from the lines' prices, on those nets; under a discount, what the lines charge less it taken apart.
+        const bool descontado = partes.conIva && ConDescuento(c.entradas);
         const Mostrado ref = partes.conIva ? SobreLosNetos(partes, registro, clase, c.entradas)
                                            : Calcular(partes, c.entradas, decimales_);
-        // (The parts of a voucher whose lines charge their VAT are the class's, checked above.)
-        if (esperadoDialogo && (!partes.conIva || !c.entradas.Ninguna()) && ref.total != Q::Texto(esperadoDialogo))
+        const auto faltas = [&](const Mostrado& m) {
+            return descontado ? FaltasConIvaDescontado(c, partes, m) : Diferencias(m, ref);
+        };
+        // (The parts of a voucher whose lines charge their VAT are the class's, checked above; under a discount
+        // the dialog's total is held against the hand-worked one below.)
+        if (esperadoDialogo && !descontado && (!partes.conIva || !c.entradas.Ninguna()) &&
+            ref.total != Q::Texto(esperadoDialogo))
             fallas.Agregar("referencia: a mano", c, "total " + ref.total.Txt() + " (a mano " + esperadoDialogo + ")");
 
         // The dialog, new or kept, on the record with the dialog's inputs.
@@ -476,16 +592,18 @@ protected:
             dialogo->Refrescar();
         }
         const Mostrado visto = Cajas(*dialogo);
+        visto_ = visto;
         const std::string control = std::string(nuevo ? "dialogo nuevo" : "dialogo guardado") +
                                     (c.entradas.Ninguna() ? " sin descuentos ni anticipo" : "");
         Ilegibles(control, c, fallas);
-        const std::string d = Diferencias(visto, ref);
-        if (!d.empty()) fallas.Agregar(control, c, d);
+        const std::string d = faltas(visto);
+        if (!d.empty()) fallas.Agregar(control, c, d + (descontado ? " | " + Partido(visto) : std::string()));
+        if (esperadoDialogo && visto.total != Q::Texto(esperadoDialogo))
+            fallas.Agregar(control + ": a mano", c, "total " + visto.total.Txt() + " (a mano " + esperadoDialogo + ")");
         AceptarYComparar(c, visto, "aceptar", fallas);
 
         if (entregar)
-            Entregar(c, s, a, o, conEntradas, std::nullopt, [&](const Mostrado& m) { return Diferencias(m, ref); },
-                     fallas);
+            Entregar(c, s, a, o, conEntradas, std::nullopt, faltas, fallas);
     }
 
     // A voucher whose total is typed by hand, through the dialog and (`entregar`) the class's hand-over on the
@@ -496,8 +614,9 @@ protected:
         Llenar(c, s, a, o);
         const Partes partes = PartesDe(c, decimales_);
         const RegistroTotales registro = ClaseSola(c, partes, s, a, o, fallas, nullptr);
-        const Mostrado antes = partes.conIva ? SobreLosNetos(partes, registro, DelRegistro(registro), c.entradas)
-                                             : Calcular(partes, c.entradas, decimales_);
+        const Mostrado antes = partes.conIva && ConDescuento(c.entradas) ? AntesDescontado(partes, c.entradas)
+                               : partes.conIva ? SobreLosNetos(partes, registro, DelRegistro(registro), c.entradas)
+                                               : Calcular(partes, c.entradas, decimales_);
         const auto faltas = [&](const Mostrado& m) {
             std::string d = FaltasTotalTecleado(partes, antes, total, m, decimales_);
             if (esperado) d += esperado(m);
@@ -524,7 +643,9 @@ protected:
 
     int decimales_ = 2;
     std::string ilegibles_;
-    std::unique_ptr<clsTotales> normales, finales;
+    std::map<std::string, std::unique_ptr<clsTotales>> clases_;
+    Mostrado visto_;   // what the last dialog Probar made showed
+    std::string empresa_;
     RegistroTotales enDialogo;
     std::unique_ptr<FrmMvVentasTotales> dialogo;
 };
@@ -695,6 +816,56 @@ std::vector<AMano> CasosAMano() {
         // Their own kind's discount: 75.25 untaxed, the article untouched.
         caso("otros conceptos exentos con su descuento", c, "271.50", "196.25");
     }
+    // A company whose VAT condition is 5 or 7 charges no VAT: its lines as they show them, 100 each, whatever
+    // rate the article carries and whichever line comes first; no surcharge on a customer who would owe one.
+    for (const char* empresa : {"5", "7"}) {
+        const std::string de = std::string(" (condicion ") + empresa + ")";
+        Comprobante c;
+        c.empresa = empresa;
+        c.letra = 'C';
+        c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5")};
+        caso(("21 y 10.5 sin IVA" + de).c_str(), c, "200.00", "200.00");
+        c.articulos = {Art("1", "100", "10.5"), Art("1", "100", "21")};
+        caso(("10.5 y 21 sin IVA" + de).c_str(), c, "200.00", "200.00");
+        c.articulos = {Exento("1", "100"), Art("1", "100", "21"), Art("1", "100", "10.5"), Art("1", "100", "27")};
+        caso(("exento, 21, 10.5 y 27 sin IVA" + de).c_str(), c, "400.00", "400.00");
+        c.articulos = {Art("1", "100", "27"), Art("1", "100"), Exento("1", "100"), Art("1", "100", "21")};
+        caso(("27, general, exento y 21 sin IVA" + de).c_str(), c, "400.00", "400.00");
+        c.servicios = {Horas(1, 30, "100", "10.5")};
+        c.otros = {Otro{Q(50), Q()}};
+        caso(("servicio y otro concepto sin IVA" + de).c_str(), c, "600.00", "600.00");
+        c.servicios.clear();
+        c.otros.clear();
+        c.condicion = "2";
+        c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5")};
+        caso(("sin recargo" + de).c_str(), c, "200.00", "200.00");
+        c.condicion = "1";
+        c.entradas.general = Q(10);
+        caso(("sin IVA con descuento" + de).c_str(), c, "200.00", "180.00");
+        // Prices shown with VAT (final prices): the price holds none, 100 each.
+        c.entradas.general = Q();
+        c.finales = true;
+        c.letra = 'B';
+        caso(("precios finales sin IVA" + de).c_str(), c, "200.00", "200.00");
+    }
+    // A general rate of 0 beside three other rates: those lines take no slot, whichever comes first, and every
+    // rate is charged on its own lines only: 100 + 121 + 110.50 + 127.
+    for (char letra : {'A', 'B'}) {
+        const std::string de = std::string(" (letra ") + letra + ")";
+        Comprobante c;
+        c.general = Q();
+        c.letra = letra;
+        c.articulos = {Art("1", "100"), Art("1", "100", "21"), Art("1", "100", "10.5"), Art("1", "100", "27")};
+        caso(("tasa general 0 y tres tasas" + de).c_str(), c, "458.50", "458.50");
+        c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5"), Art("1", "100", "27"), Art("1", "100")};
+        caso(("tres tasas y la general 0 al final" + de).c_str(), c, "458.50", "458.50");
+        c.articulos = {Art("1", "100", "21"), Art("1", "100"), Art("1", "100", "10.5")};
+        caso(("21, general 0 y 10.5" + de).c_str(), c, "331.50", "331.50");
+        // 10 % off each: 360 + 18.90 + 9.45 + 24.30.
+        c.articulos = {Art("1", "100"), Art("1", "100", "21"), Art("1", "100", "10.5"), Art("1", "100", "27")};
+        c.entradas.general = Q(10);
+        caso(("tasa general 0 y tres tasas con descuento" + de).c_str(), c, "458.50", "412.65");
+    }
     return v;
 }
 
@@ -776,6 +947,14 @@ std::vector<TecleadoAMano> CasosTecleadosAMano() {
         c.articulos = {Art("1", "100"), Art("1", "100", "10.5")};
         // The two rates keep their shares: 300 / 231.5 of 100 each.
         caso("dos tasas, total 300", c, "300", "259.18", {"27.21", "13.61", "0"});
+        // A company that charges no VAT: the whole total is net.
+        c.empresa = "5";
+        caso("empresa sin IVA, total 150", c, "150", "150.00", {"0", "0", "0"});
+        // A general rate of 0 beside 21 %: its net and the other keep their shares, 230 / 221 of 100 each.
+        c.empresa = "1";
+        c.general = Q();
+        c.articulos = {Art("1", "100"), Art("1", "100", "21")};
+        caso("tasa general 0 y 21, total 230", c, "230", "208.14", {"21.86", "0", "0"});
     }
     return v;
 }
@@ -815,7 +994,8 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
     const int solo = SoloComprobante();
     std::map<std::string, int> clases;
     int recargos = 0, cruces = 0, conDecimales = 0, anticipos = 0, entregas = 0, sinNeto = 0, ceroHoras = 0,
-        otrosExentos = 0, letraB = 0, listasConIva = 0, masDecimales = 0;
+        otrosExentos = 0, letraB = 0, listasConIva = 0, masDecimales = 0, sinIva = 0, generalCero = 0,
+        cuatroTasas = 0, conIvaDescontado = 0;
     QElapsedTimer reloj;
     reloj.start();
     for (int i = 0; i < kComprobantes; ++i) {
@@ -824,6 +1004,16 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
         if (solo >= 0 && i != solo) continue;
         ++clases[c.clase];
         letraB += !c.finales && c.letra == 'B';
+        sinIva += EmpresaSinIva(c);
+        generalCero += c.general.EsCero() && !EmpresaSinIva(c);
+        {
+            const Partes p = PartesDe(c);
+            bool cero = false;
+            for (int k = 0; k < 3; ++k)
+                cero = cero || !p.gravado[k][kPuestoSinIva].EsCero() || !p.bruto[k][kPuestoSinIva].EsCero();
+            cuatroTasas += !p.tasas[2].EsCero() && cero;
+            conIvaDescontado += p.conIva && ConDescuento(c.entradas);
+        }
         for (const Articulo& l : c.articulos) {
             listasConIva += !c.finales && !l.conIva.EsCero();
             masDecimales += l.precio != Mos(l.precio) || l.conIva != Mos(l.conIva);
@@ -863,7 +1053,9 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
               << " por la entrega de la clase, " << sinNeto << " precios a los que el cociente no suma, " << ceroHoras
               << " servicios de cero horas, " << otrosExentos << " con otros conceptos exentos, " << letraB
               << " de letra B, " << listasConIva << " lineas de listas con IVA, " << masDecimales
-              << " precios de mas decimales que los del comprobante\n";
+              << " precios de mas decimales que los del comprobante, " << sinIva << " de empresas sin IVA, "
+              << generalCero << " con tasa general 0 (" << cuatroTasas << " con tres tasas mas), " << conIvaDescontado
+              << " que cobran su IVA en las lineas con descuento\n";
     // What the vouchers went through.
     EXPECT_GT(recargos, 500);
     EXPECT_GT(cruces, 200);
@@ -876,6 +1068,10 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
     EXPECT_GT(letraB, 2500);
     EXPECT_GT(listasConIva, 1000);
     EXPECT_GT(masDecimales, 3000);
+    EXPECT_GT(sinIva, 500);
+    EXPECT_GT(generalCero, 500);
+    EXPECT_GT(cuatroTasas, 50);
+    EXPECT_GT(conIvaDescontado, 1000);
 }
 
 // Totals typed by hand over generated sales: every kind of line, exempt ones, internal taxes, surcharge
@@ -995,6 +1191,54 @@ TEST_F(TotalesReferencia, LineasQueCobranLoQueMuestranEnSusDecimales) {
         Comprobante c = caso.c;
         c.clase = caso.nombre;
         for (bool nuevo : {true, false}) Probar(c, nuevo, !nuevo, fallas, caso.total, caso.total);
+        fallas.Informar();
+    }
+}
+
+// A voucher whose lines charge their VAT, given a discount, charges its lines less the discount, rounded once,
+// its parts taken apart from that: 48 at 21 % and 50 at 10.5 % from a list with VAT and 5 exempt (103) less
+// 10 % are 92.70. Where amounts have no decimals that is 93 yen, 76 net, 8 and 5 VAT and 4 untaxed (4.50 to
+// the even yen): the two yen the parts as shown miss land on the VATs, the last rate's first (never 76 + 7 +
+// 4 + 4 = 91, each part discounted and rounded on its own). In pesos 92,70: 76.42 net (the 10.5 % net taken
+// 16 ten-thousandths down, so the parts add up), 7.50 and 4.28 VAT, 4.50 untaxed (never 92,71). The same
+// from final prices, and with the discount given to the articles' kind.
+TEST_F(TotalesReferencia, DescuentoSobreLoQueCobranLasLineasDeLetraB) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    struct Caso {
+        QLocale locale;
+        int decimales;   // configured (0: the currency's, none for the yen)
+        const char *total, *neto, *iva1, *iva2, *noGravado;
+    };
+    const Caso casos[] = {
+        {QLocale(QLocale::Japanese, QLocale::Japan), 0, "93", "76", "8", "5", "4"},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), 2, "92.70", "76.42", "7.50", "4.28", "4.50"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.locale.name().toStdString());
+        EnLocale enLocale(caso.locale);
+        ASSERT_NO_FATAL_FAILURE(Decimales(caso.decimales, caso.decimales));
+        Fallas fallas;
+        Comprobante lista;
+        lista.letra = 'B';
+        lista.articulos = {DeListaConIva("1", "48", "21"), DeListaConIva("1", "50", "10.5"), Exento("1", "5")};
+        Comprobante finales = lista;
+        finales.finales = true;
+        finales.articulos = {Final("1", "48", "21"), Final("1", "50", "10.5"), Exento("1", "5")};
+        Comprobante general = lista, deArticulos = lista;
+        general.entradas.general = Q(10);
+        deArticulos.entradas.porClase[1] = Q(10);
+        finales.entradas.general = Q(10);
+        for (Comprobante c : {general, deArticulos, finales}) {
+            c.clase = "48, 50 y 5 exento menos 10 % en " + caso.locale.name().toStdString();
+            const char* lineas = caso.decimales == 0 ? "103" : "103.00";
+            for (bool nuevo : {true, false}) {
+                Probar(c, nuevo, !nuevo, fallas, lineas, caso.total);
+                EXPECT_EQ(visto_.gravado, Q::Texto(caso.neto));
+                EXPECT_EQ(visto_.iva[0], Q::Texto(caso.iva1));
+                EXPECT_EQ(visto_.iva[1], Q::Texto(caso.iva2));
+                EXPECT_EQ(visto_.noGravado, Q::Texto(caso.noGravado));
+            }
+        }
         fallas.Informar();
     }
 }

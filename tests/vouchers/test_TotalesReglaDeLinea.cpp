@@ -62,6 +62,7 @@ Generado Generar(std::mt19937_64& g, int64_t& desborda) {
     const int n = int(Entre(g, 1, 7));
     for (int k = 0; k < 3; ++k) usadas.push_back(tasas[Entre(g, 0, 5)]);
     if (v.c.tasaGeneral == 0) usadas[2] = 0;   // lines at a general rate of 0 beside the others
+    v.c.sinIva = Entre(g, 0, 9) == 0;        // a company of condition 5 or 7
     v.c.todasExentas = Entre(g, 0, 30) == 0;
     v.c.otrosExentos = Entre(g, 0, 20) == 0;
     for (int i = 0; i < n; ++i) {
@@ -146,6 +147,14 @@ bool Comparar(const Generado& v, const regla::Resultado& r, const Vistos& h, std
     regla::i128 netoExacto = 0;   // in 1e-4 x 1e4 (exact to 8 decimals)
     int gravadas = 0;             // rates whose lines charge something
     for (const auto& [tasa, c] : r.tasas) {
+        if (tasa == 0) {
+            // no VAT: no slot shows it, and it leaves the slots to the rates that carry VAT
+            for (int i = 0; i < 3; ++i)
+                if (!h.tasa[i].isEmpty() && Moneda::DesdeTexto(h.tasa[i]).EsCero() && !h.iva[i].EsCero())
+                    bien = false, o << "  a rate of 0 charged " << h.iva[i].ToString().toStdString() << "\n";
+            netoExacto += c.bruto * 100000000;
+            continue;
+        }
         gravadas += c.bruto != 0;
         int s = -1;
         for (int i = 0; i < 3; ++i)
@@ -261,6 +270,7 @@ TEST_F(TotalesReglaDeLinea, VouchersFromASeedChargeTheirLines) {
         v.c.decimales = v.configurados == 0 ? gTerminal().DigitosMoneda(v.locale) : v.configurados;
         Configurar(QStringLiteral("PreciosFinales"), v.finales ? QStringLiteral("SI") : QStringLiteral("NO"));
         Configurar(QStringLiteral("PIVA"), QLocale::c().toString(double(v.c.tasaGeneral) / 100));
+        gCondIvaEmpresa = v.c.sinIva ? (k % 2 ? 5 : 7) : 1;
         auto tot = std::make_unique<clsTotales>();
         const std::vector<std::pair<FlexGrid*, int>> donde = Cargar(v);   // each line's grid and row
         const regla::Resultado r = regla::Calcular(v.c);
@@ -290,7 +300,8 @@ TEST_F(TotalesReglaDeLinea, VouchersFromASeedChargeTheirLines) {
         std::ostringstream o;
         o << "voucher " << k << " " << v.locale.name().toStdString() << " letter " << letra.toStdString()
           << (v.finales ? " final" : "") << " cfg dec " << v.configurados << " dec " << v.c.decimales << " general "
-          << v.c.tasaGeneral << (v.c.todasExentas ? " all exempt" : "") << "\n";
+          << v.c.tasaGeneral << (v.c.todasExentas ? " all exempt" : "") << (v.c.sinIva ? " company of no VAT" : "")
+          << "\n";
         for (size_t i = 0; i < v.c.lineas.size(); ++i) {
             const auto& l = v.c.lineas[i];
             o << "  q " << Dm(l.cantidad) << " sin " << Dm(l.sinIva) << " lista " << l.listaConIva << " " << Dm(l.conIvaLista)
@@ -425,11 +436,18 @@ TEST_F(TotalesReglaDeLineaAMano, CadaLineaCobraLoQueMuestraYElComprobanteSusLine
          "10.76", "8.89", {"1.87", "0", "0"}},
         {"no quantity", "C", "B", "2", false, "21", {{"0", "10"}, {"1", "30"}}, {"0", "36.30"}, "36.30", "30",
          {"6.30", "0", "0"}},
-        // a general rate of 0 between two others keeps its own slot: nothing charged on its net
+        // a general rate of 0 between two others takes no slot: nothing charged on its net
         {"rate 0 between A", "C", "A", "2", false, "0", {{"1", "100", "", "21"}, {"1", "100"}, {"1", "100", "", "10.5"}},
-         {"100", "100", "100"}, "331.50", "300", {"21", "0", "10.50"}},
+         {"100", "100", "100"}, "331.50", "300", {"21", "10.50", "0"}},
         {"rate 0 between B", "C", "B", "2", false, "0", {{"1", "100", "", "21"}, {"1", "100"}, {"1", "100", "", "10.5"}},
-         {"121", "100", "110.50"}, "331.50", "300", {"21", "0", "10.50"}},
+         {"121", "100", "110.50"}, "331.50", "300", {"21", "10.50", "0"}},
+        // nor beside three others
+        {"rate 0 and three A", "C", "A", "2", false, "0",
+         {{"1", "100"}, {"1", "100", "", "21"}, {"1", "100", "", "10.5"}, {"1", "100", "", "27"}},
+         {"100", "100", "100", "100"}, "458.50", "400", {"21", "10.50", "27"}},
+        {"three and rate 0 B", "C", "B", "2", false, "0",
+         {{"1", "100", "", "21"}, {"1", "100", "", "10.5"}, {"1", "100", "", "27"}, {"1", "100"}},
+         {"121", "110.50", "127", "100"}, "458.50", "400", {"21", "10.50", "27"}},
         {"rate 27 B", "C", "B", "2", false, "21", {{"7", "3.3", "", "27"}}, {"29.34"}, "29.34", "23.10", {"6.24", "0", "0"}},
         {"typed rate A", "C", "A", "2", false, "21", {{"7", "3.3", "", "12.35"}}, {"23.10"}, "25.95", "23.10",
          {"2.85", "0", "0"}},

@@ -4,6 +4,7 @@
 #include "vouchers/totals/clsTotales.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,16 +36,17 @@ Moneda QuitarAnticipo(Moneda& neto, Moneda& restante) {
 // The surcharge of the lines: each group's rate on its share of the net its slot shows, the slot's net
 // split in proportion to what each group's lines come to after their kind's discount (the last group
 // takes what rounding leaves). A slot of a single group: its rate on the slot's net.
-Moneda RecargoDeLasLineas(const RegistroTotales& v, const EntradasTotales& e, const std::array<Moneda, 3>& netos) {
+Moneda RecargoDeLasLineas(const RegistroTotales& v, const EntradasTotales& e, const PorCasilla<Moneda>& netos) {
     Moneda recargo;
-    for (int casilla = 0; casilla < 4; ++casilla) {
-        const Moneda netoCasilla = casilla < 3 ? netos[static_cast<size_t>(casilla)] : v.pNetoSinCasilla;
+    for (const int casilla : {0, 1, 2, static_cast<int>(kCasillas)}) {
+        const bool conTasa = casilla < static_cast<int>(kTasas);
+        const Moneda netoCasilla = conTasa ? netos[static_cast<size_t>(casilla)] : v.pNetoSinCasilla;
         std::vector<std::pair<const RegistroTotales::GrupoRecargo*, Moneda>> grupos;
         Moneda suma;
         for (const auto& g : v.pRecargoPorGrupo) {
             if (g.casilla != casilla)
                 continue;
-            const Moneda peso = casilla < 3 ? Menos(g.neto, e.descuentoClase[static_cast<size_t>(g.clase)]) : g.neto;
+            const Moneda peso = conTasa ? Menos(g.neto, e.descuentoClase[static_cast<size_t>(g.clase)]) : g.neto;
             grupos.emplace_back(&g, peso);
             suma += peso;
         }
@@ -69,15 +71,21 @@ Moneda RecargoDeLasLineas(const RegistroTotales& v, const EntradasTotales& e, co
     return recargo;
 }
 
+// Whether the surcharge is the lines' own (the box's rate not typed, and the record carries what the lines
+// owe), rather than the rate of the box on the whole taxed net.
+bool RecargoDeLineas(const RegistroTotales& v, const EntradasTotales& e) {
+    return e.recargoDeLasLineas && (v.pRecargoDeLasLineas || !v.pRecargoPorGrupo.empty());
+}
+
 // The surcharge as the dialog takes it (each line's own rate on its share of the net shown, or the rate of
 // the box on the whole taxed net), and the rate each slot's net carries of it.
 struct ReglaRecargo {
     bool deLasLineas;
-    std::array<double, 3> tasaDeCasilla{};
+    PorCasilla<double> tasaDeCasilla{};
 };
 ReglaRecargo RecargoQueSeToma(const RegistroTotales& v, const EntradasTotales& e) {
-    ReglaRecargo r{e.recargoDeLasLineas && !v.pRecargoPorGrupo.empty(), {}};
-    for (size_t s = 0; s < 3; ++s) {
+    ReglaRecargo r{RecargoDeLineas(v, e), {}};
+    for (size_t s = 0; s < kCasillas; ++s) {
         if (!r.deLasLineas) {
             r.tasaDeCasilla[s] = e.tasaRecargo;
             continue;
@@ -101,11 +109,14 @@ ReglaRecargo RecargoQueSeToma(const RegistroTotales& v, const EntradasTotales& e
 // uses (PartesDeTotalFinalPorTasa): each VAT its rate on its own net, the parts as shown adding up to the
 // total typed. Without a slot net above 0 to share it by, the total leaves the taxed net as before.
 void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda tecleado, Moneda noGravado,
-                   std::array<Moneda, 3>& netos, Moneda& gravado, PartesTotales& p) {
-    std::array<Moneda, 3> pesos{};
+                   PorCasilla<Moneda>& netos, Moneda& gravado, PartesTotales& p) {
+    // The lines of no VAT share it as the rates do, their net with nothing on it.
+    const PorCasilla<double> tasas = {e.tasas[0], e.tasas[1], e.tasas[2], 0};
+    const auto sigueSuRegla = [&](size_t s) { return s == kSinIva || e.recalcularIva[s]; };
+    PorCasilla<Moneda> pesos{};
     int ultima = -1;
-    for (size_t s = 0; s < 3; ++s)
-        if (netos[s] > Moneda() && e.recalcularIva[s]) {
+    for (size_t s = 0; s < kCasillas; ++s)
+        if (netos[s] > Moneda() && sigueSuRegla(s)) {
             pesos[s] = netos[s];
             ultima = static_cast<int>(s);
         }
@@ -119,16 +130,18 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
     }
     const ReglaRecargo regla = RecargoQueSeToma(v, e);
     const bool recargoDentro = e.recalcularRecargo;
-    const RecargoDeNetos recargo = [&](const std::array<Moneda, 3>& n) {
+    const RecargoDeNetos recargo = [&](const PorCasilla<Moneda>& n) {
         if (regla.deLasLineas)
             return RecargoDeLasLineas(v, e, n);
-        return IvaDeTasa(v.pNetoSinCasilla + n[0] + n[1] + n[2], e.tasaRecargo);
+        return IvaDeTasa(v.pNetoSinCasilla + n[0] + n[1] + n[2] + n[kSinIva], e.tasaRecargo);
     };
     // The amounts that stay: exact, and as shown.
     std::vector<Moneda> fijos = {noGravado, p.internos, p.itc, v.pNetoSinCasilla, p.ivaSinCasilla};
-    for (size_t s = 0; s < 3; ++s)
+    for (size_t s = 0; s < kTasas; ++s)
         if (pesos[s].EsCero())
             fijos.push_back(p.iva[s]);
+    if (pesos[kSinIva].EsCero())
+        fijos.push_back(netos[kSinIva]);
     if (!recargoDentro)
         fijos.push_back(p.recargo);
     const auto fija = [](const RegistroTotales::PercepcionDeCodigo& c) { return c.tasa <= 0; };
@@ -149,20 +162,20 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
     };
     const auto desarmar = [&](bool conIva, bool conIb) {
         const double P = conIva ? v.pCodigoPercepcionIva.tasa : 0, R = conIb ? v.pCodigoPercepcionIb.tasa : 0;
-        std::array<double, 3> divisores{};
-        std::array<Moneda, 3> brutos{};
+        PorCasilla<double> divisores{};
+        PorCasilla<Moneda> brutos{};
         Moneda sumaPesos;
-        for (size_t s = 0; s < 3; ++s) {
+        for (size_t s = 0; s < kCasillas; ++s) {
             if (pesos[s].EsCero())
                 continue;
             divisores[s] = recargoDentro ? regla.tasaDeCasilla[s] : 0;
             // What the slot's net comes to with all it carries: its share of what the total leaves.
-            brutos[s] = clsTotales::ConPorcentaje(pesos[s], e.tasas[s] + divisores[s] + P + R);
+            brutos[s] = clsTotales::ConPorcentaje(pesos[s], tasas[s] + divisores[s] + P + R);
             sumaPesos += brutos[s];
         }
         const Moneda resto = std::max(tecleado - fijo, Moneda());
         Moneda repartido;
-        for (size_t s = 0; s < 3; ++s) {
+        for (size_t s = 0; s < kCasillas; ++s) {
             if (pesos[s].EsCero())
                 continue;
             const Moneda parte = static_cast<int>(s) == ultima ? resto - repartido
@@ -170,12 +183,11 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
             repartido += parte;
             brutos[s] = parte;
         }
-        Desarme d{PartesDeTotalFinalPorTasa(brutos, e.tasas, adicionales, aparte, tecleado, P, R, 0, 0, divisores,
+        Desarme d{PartesDeTotalFinalPorTasa(brutos, tasas, adicionales, aparte, tecleado, P, R, 0, 0, divisores,
                                             recargoDentro ? recargo : RecargoDeNetos()),
                   v.pNetoSinCasilla};
-        for (size_t s = 0; s < 3; ++s)
-            if (!pesos[s].EsCero())
-                d.neto += d.t.neto[s];
+        for (size_t s = 0; s < kCasillas; ++s)
+            d.neto += pesos[s].EsCero() ? (s == kSinIva ? netos[s] : Moneda()) : d.t.neto[s];
         return d;
     };
     // The perceptions of the codes are inside the total while the net it leaves passes their minimum.
@@ -184,10 +196,11 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
         !fija(v.pCodigoPercepcionIb) && !v.pCodigoPercepcionIb.fuera, v.pCodigoPercepcionIb.minimo,
         [&](bool i, bool b) { return ImporteMostrado(desarmar(i, b).neto); });
     const Desarme d = desarmar(dentro.iva, dentro.ib);
-    for (size_t s = 0; s < 3; ++s)
+    for (size_t s = 0; s < kCasillas; ++s)
         if (!pesos[s].EsCero()) {
             netos[s] = d.t.neto[s];
-            p.iva[s] = d.t.iva[s];
+            if (s < kTasas)
+                p.iva[s] = d.t.iva[s];
         }
     gravado = d.neto;
     if (recargoDentro)
@@ -205,6 +218,79 @@ void TotalTecleado(const RegistroTotales& v, const EntradasTotales& e, Moneda te
 }  // namespace
 
 Moneda ImporteMostrado(Moneda m) { return ImporteRedondeado(m, DecimalesMoneda::Configurados); }
+
+Moneda PreciosAparte::Gravado() const {
+    Moneda g = netoSinCasilla;
+    for (const Moneda& n : netoTasa) g += n;
+    return g;
+}
+
+namespace {
+
+// What each slot's lines charge (less the general discount), taken apart with the perceptions of P and R
+// percent inside and one of `sobreIb` on top; each slot's net shared by the kinds as they charge.
+PreciosAparte Desarmar(const PreciosConIva& e, const PorCasilla<Moneda>& brutos, double P, double R, double sobreIb) {
+    const PorCasilla<double> tasas = {e.tasas[0], e.tasas[1], e.tasas[2], 0};
+    const Moneda adicionales = e.internos + e.itc;
+    Moneda entrado = e.noGravado + adicionales, aparte;
+    for (const Moneda& b : brutos) entrado += b;
+    for (const Moneda& m : {e.noGravado, e.internos, e.itc}) aparte += ImporteMostrado(m);
+    const PartesPorTasa t = PartesDeTotalFinalPorTasa(brutos, tasas, adicionales, aparte, entrado, P, R, 0, sobreIb);
+    PreciosAparte r;
+    r.netoTasa = t.neto;
+    r.iva = {t.iva[0], t.iva[1], t.iva[2]};
+    r.netoSinCasilla = e.netoSinCasilla;
+    r.percepcionIva = t.percepcionIva;
+    r.percepcionIb = t.percepcionIb;
+    for (size_t s = 0; s < kCasillas; ++s) {
+        Moneda suma;
+        int ultima = -1;
+        for (size_t k = 0; k < 3; ++k)
+            if (!e.bruto[k][s].EsCero()) {
+                suma += e.bruto[k][s];
+                ultima = static_cast<int>(k);
+            }
+        // (Kinds whose prices cancel out leave no proportion: the last one takes it all.)
+        Moneda repartido;
+        for (int k = 0; k <= ultima; ++k) {
+            const Moneda bruto = e.bruto[static_cast<size_t>(k)][s];
+            if (bruto.EsCero())
+                continue;
+            const Moneda parte = k == ultima     ? t.neto[s] - repartido
+                                 : suma.EsCero() ? Moneda()
+                                                 : Moneda::Proporcional(t.neto[s], bruto, suma);
+            repartido += parte;
+            r.neto[static_cast<size_t>(k)][s] = parte;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+PreciosAparte TomarAparteLosPrecios(const PreciosConIva& e) {
+    PorCasilla<Moneda> brutos{};
+    for (const auto& clase : e.bruto)
+        for (size_t s = 0; s < kCasillas; ++s) brutos[s] += clase[s];
+    for (Moneda& b : brutos) b = Menos(b, e.descuento);
+    if (!e.finales)
+        return Desarmar(e, brutos, 0, 0, 0);
+    // A final price holds each perception of its codes that may be inside it while the net it leaves passes
+    // the perception's minimum; one that may not goes on top, on the net taken apart.
+    const bool ivaPuede = e.iva.tasa > 0 && e.iva.enElPrecio;
+    const bool ibPuede = e.ib.tasa > 0 && e.ib.enElPrecio;
+    const double sobreIb = e.ib.tasa > 0 && !e.ib.enElPrecio ? e.ib.tasa : 0;
+    const auto desarmar = [&](bool iva, bool ib) {
+        return Desarmar(e, brutos, iva ? e.iva.tasa : 0, ib ? e.ib.tasa : 0, sobreIb);
+    };
+    const PercepcionesDentro dentro =
+        ElegirPercepcionesDentro(ivaPuede, e.iva.minimo, ibPuede, e.ib.minimo,
+                                 [&](bool i, bool b) { return ImporteMostrado(desarmar(i, b).Gravado()); });
+    PreciosAparte r = desarmar(dentro.iva, dentro.ib);
+    r.ivaDentro = dentro.iva;
+    r.ibDentro = dentro.ib;
+    return r;
+}
 
 EntradasTotales EntradasDelComprobante(const RegistroTotales& v) {
     EntradasTotales e;
@@ -230,7 +316,8 @@ namespace {
 class Calculo {
 public:
     Calculo(const RegistroTotales& v, const EntradasTotales& e)
-        : v_(v), e_(e), gravado_(e.netoGravado), noGravado_(e.netoNoGravado), netos_(e.netoTasa),
+        : v_(v), e_(e), gravado_(e.netoGravado), noGravado_(e.netoNoGravado),
+          netos_{e.netoTasa[0], e.netoTasa[1], e.netoTasa[2], Moneda()},
           anticipo_(e.anticipo > Moneda() ? e.anticipo : Moneda()), restante_(anticipo_) {}
 
     PartesTotales Partes() {
@@ -240,7 +327,7 @@ public:
             NetosDeLasPartes();
         else if (e_.descontarNetos)
             NetosDelGravado();
-        p_.netoTasa = netos_;
+        p_.netoTasa = Tasas(netos_);
         NetoNoGravado();
         Iva();
         Recargo();
@@ -250,11 +337,17 @@ public:
     }
 
 private:
+    static std::array<Moneda, 3> Tasas(const PorCasilla<Moneda>& n) { return {n[0], n[1], n[2]}; }
     void DescuentosEncadenados();
     void Descuentos();
     void NetosDeLasPartes();
+    void NetosDeLosPreciosDescontados();
     void NetosDelGravado();
+    Moneda NoGravadoDescontado() const;
     void NetoNoGravado();
+    // A code's perception as the nets now stand: a final price taken apart again under a discount holds it
+    // or not as that derivation chose.
+    RegistroTotales::PercepcionDeCodigo Codigo(const RegistroTotales::PercepcionDeCodigo& c, bool dentro) const;
     void Iva();
     void Recargo();
     void Percepciones();
@@ -264,9 +357,11 @@ private:
     const EntradasTotales& e_;
     PartesTotales p_;
     Moneda gravado_, noGravado_;
-    std::array<Moneda, 3> netos_;
+    PorCasilla<Moneda> netos_;   // kSinIva: the lines of no VAT
     const Moneda anticipo_;
     Moneda restante_;   // the advance the nets have not taken yet
+    // Lines that charge their VAT, under a discount: their prices less the discount, taken apart.
+    std::optional<PreciosAparte> precios_;
 };
 
 // The chained purchase discounts: each amount rounded as shown, the nets down the same chain.
@@ -286,7 +381,7 @@ void Calculo::DescuentosEncadenados() {
     }
     p_.netoGravadoCadena = gravado_;
     p_.netoNoGravadoCadena = noGravado_;
-    p_.netoTasaCadena = netos_;
+    p_.netoTasaCadena = Tasas(netos_);
 }
 
 // The discounts of each kind on the subtotals as received, the general one on what they leave.
@@ -300,20 +395,49 @@ void Calculo::Descuentos() {
 }
 
 // Taxed nets from each kind's share of each rate: a kind's discount lowers only its own share, the general
-// one each rate's net, and the advance the rates' nets above 0, in slot order. The taxed net is the rates'
-// nets and what lines of a rate no slot holds left as it came (never the hand-over's rounding of the taxed
-// net: the dialog and the class take the same net).
+// one each rate's net, and the advance the rates' nets above 0, in slot order, then the net of the lines of
+// no VAT. The taxed net is the rates' nets, the lines of no VAT and what lines of a rate no slot holds left as
+// it came (never the hand-over's rounding of the taxed net: the dialog and the class take the same net).
+// Lines that charge their VAT under a discount: their prices less it, taken apart.
 void Calculo::NetosDeLasPartes() {
     const auto& partes = v_.pNetoGravadoPorClaseYTasa;
+    const bool descuento =
+        e_.descuento != 0 || e_.descuentoClase[0] != 0 || e_.descuentoClase[1] != 0 || e_.descuentoClase[2] != 0;
+    if (v_.pNetosDeLosPrecios && descuento) {
+        NetosDeLosPreciosDescontados();
+    } else {
+        for (size_t s = 0; s < kCasillas; ++s) {
+            Moneda neto;
+            for (size_t k = 0; k < 3; ++k) neto += Menos(partes[k][s], e_.descuentoClase[k]);
+            netos_[s] = Menos(neto, e_.descuento);
+        }
+    }
     gravado_ = v_.pNetoSinCasilla;
-    for (size_t s = 0; s < 3; ++s) {
-        Moneda neto;
-        for (size_t k = 0; k < 3; ++k) neto += Menos(partes[k][s], e_.descuentoClase[k]);
-        neto = Menos(neto, e_.descuento);
+    for (Moneda& neto : netos_) {
         QuitarAnticipo(neto, restante_);
-        netos_[s] = neto;
         gravado_ += neto;
     }
+}
+
+// What the lines charge less each kind's discount and the general one, taken apart as the class takes
+// the lines apart: the voucher charges its lines less the discount, rounded once, and the parts as shown
+// add up to it (never each part discounted and rounded on its own).
+void Calculo::NetosDeLosPreciosDescontados() {
+    PreciosConIva e;
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t s = 0; s < kCasillas; ++s)
+            e.bruto[k][s] = Menos(v_.pBrutoPorClaseYTasa[k][s], e_.descuentoClase[k]);
+    e.descuento = e_.descuento;
+    e.tasas = v_.pTasaDeLosPrecios;
+    e.noGravado = NoGravadoDescontado();
+    e.internos = v_.pImpuestoInterno;
+    e.itc = v_.pimpuestoITC;
+    e.netoSinCasilla = v_.pNetoSinCasilla;
+    e.finales = v_.pPreciosFinales;
+    e.iva = v_.pCodigoPercepcionIva;
+    e.ib = v_.pCodigoPercepcionIb;
+    precios_ = TomarAparteLosPrecios(e);
+    netos_ = precios_->netoTasa;
 }
 
 // Taxed nets from the taxed net as it starts (a purchase, a record without the shares): each kind's discount
@@ -350,15 +474,18 @@ void Calculo::NetosDelGravado() {
 // Untaxed net, whatever the switches say; then what is left of the advance. A sale starts from the untaxed
 // nets of each kind as the lines gave them (never the hand-over's rounding of their sum). The subtotal takes
 // off the advance the nets took: none on a credit note, whose nets are below 0.
-void Calculo::NetoNoGravado() {
+Moneda Calculo::NoGravadoDescontado() const {
     const Moneda noGravadoClase[3] = {v_.pNetoNOGravadoServicios, v_.pNetoNOGravadoInsumos, v_.pNetoNOGravadoOtrosC};
     const Moneda noGravadoLineas = noGravadoClase[0] + noGravadoClase[1] + noGravadoClase[2];
-    if (e_.desdeRecibidos && !noGravadoLineas.EsCero())
-        noGravado_ = noGravadoLineas;
+    Moneda noGravado = e_.desdeRecibidos && !noGravadoLineas.EsCero() ? noGravadoLineas : noGravado_;
     for (size_t k = 0; k < 3; ++k)
-        if (e_.descuentoClase[k] != 0 && !noGravado_.EsCero())
-            noGravado_ -= Porcentaje(noGravadoClase[k], e_.descuentoClase[k]);
-    noGravado_ = Menos(noGravado_, e_.descuento);
+        if (e_.descuentoClase[k] != 0 && !noGravado.EsCero())
+            noGravado -= Porcentaje(noGravadoClase[k], e_.descuentoClase[k]);
+    return Menos(noGravado, e_.descuento);
+}
+
+void Calculo::NetoNoGravado() {
+    noGravado_ = NoGravadoDescontado();
     QuitarAnticipo(noGravado_, restante_);
     p_.netoNoGravado = noGravado_;
     p_.subtotal = p_.parcial - p_.descuento - (anticipo_ - restante_);
@@ -382,9 +509,10 @@ void Calculo::Iva() {
         if (!e_.recalcularIva[s])
             continue;
         const Moneda base = sinNetosPorTasa ? gravado_ : netos_[s];
-        if (v_.pNetosDeLosPrecios && !base.EsCero() && base == v_.pNetoDeLosPrecios[s] &&
-            e_.tasas[s] == v_.pTasaDeLosPrecios[s])
-            p_.iva[s] = v_.pIvaDeLosPrecios[s];
+        const bool deLosPrecios = precios_ || v_.pNetosDeLosPrecios;
+        const Moneda netoDelPrecio = precios_ ? precios_->netoTasa[s] : v_.pNetoDeLosPrecios[s];
+        if (deLosPrecios && !base.EsCero() && base == netoDelPrecio && e_.tasas[s] == v_.pTasaDeLosPrecios[s])
+            p_.iva[s] = precios_ ? precios_->iva[s] : v_.pIvaDeLosPrecios[s];
         else
             p_.iva[s] = IvaDeTasa(base, e_.tasas[s]);
     }
@@ -395,8 +523,7 @@ void Calculo::Iva() {
 void Calculo::Recargo() {
     p_.recargo = v_.pImporteIVARec;
     if (e_.recalcularRecargo)
-        p_.recargo = e_.recargoDeLasLineas && !v_.pRecargoPorGrupo.empty() ? RecargoDeLasLineas(v_, e_, netos_)
-                                                                           : IvaDeTasa(gravado_, e_.tasaRecargo);
+        p_.recargo = RecargoDeLineas(v_, e_) ? RecargoDeLasLineas(v_, e_, netos_) : IvaDeTasa(gravado_, e_.tasaRecargo);
 }
 
 // Perceptions follow the net they are charged on: its minimum judged on the taxed net as shown, the
@@ -406,7 +533,7 @@ void Calculo::Percepciones() {
     p_.internos = v_.pImpuestoInterno;
     p_.itc = v_.pimpuestoITC;
     const Moneda base = gravado_ + p_.internos + p_.itc;
-    const bool netosDelPrecio = v_.pPreciosFinales && netos_ == v_.pNetoDeLosPrecios;
+    const bool netosDelPrecio = v_.pPreciosFinales && netos_ == (precios_ ? precios_->netoTasa : v_.pNetoDeLosPrecios);
     const auto percepcion = [&](const RegistroTotales::PercepcionDeCodigo& c, Moneda recibida, bool& aplica,
                                 Moneda (*regla)(Moneda, double), Moneda delPrecio) {
         if (c.tasa <= 0)
@@ -414,10 +541,19 @@ void Calculo::Percepciones() {
         aplica = !c.fuera && ImporteMostrado(gravado_) > c.minimo;
         return aplica ? ImporteMostrado(netosDelPrecio ? delPrecio : regla(base, c.tasa)) : Moneda();
     };
-    p_.percepcionIva = percepcion(v_.pCodigoPercepcionIva, v_.pPercepcionIVA, p_.aplicaPercepcionIva,
-                                  &PercepcionIva, v_.pPercepcionIvaPrecioFinal);
-    p_.percepcionIb = percepcion(v_.pCodigoPercepcionIb, v_.pPercepcionIBrutos, p_.aplicaPercepcionIb,
-                                 &PercepcionIb, v_.pPercepcionIbPrecioFinal);
+    p_.percepcionIva = percepcion(Codigo(v_.pCodigoPercepcionIva, precios_ && precios_->ivaDentro), v_.pPercepcionIVA,
+                                  p_.aplicaPercepcionIva, &PercepcionIva,
+                                  precios_ ? precios_->percepcionIva : v_.pPercepcionIvaPrecioFinal);
+    p_.percepcionIb = percepcion(Codigo(v_.pCodigoPercepcionIb, precios_ && precios_->ibDentro), v_.pPercepcionIBrutos,
+                                 p_.aplicaPercepcionIb, &PercepcionIb,
+                                 precios_ ? precios_->percepcionIb : v_.pPercepcionIbPrecioFinal);
+}
+
+RegistroTotales::PercepcionDeCodigo Calculo::Codigo(const RegistroTotales::PercepcionDeCodigo& c, bool dentro) const {
+    RegistroTotales::PercepcionDeCodigo r = c;
+    if (precios_ && v_.pPreciosFinales)
+        r.fuera = c.enElPrecio && !dentro;
+    return r;
 }
 
 // The total, the sum of the parts as shown. A total typed by hand on a sale is taken apart as a final price
@@ -426,7 +562,7 @@ void Calculo::Percepciones() {
 void Calculo::Total() {
     if (e_.totalTecleado && e_.esVenta)
         TotalTecleado(v_, e_, ImporteMostrado(*e_.totalTecleado), noGravado_, netos_, gravado_, p_);
-    p_.netoTasa = netos_;
+    p_.netoTasa = Tasas(netos_);
     const Moneda otros = ImporteMostrado(noGravado_) + ImporteMostrado(p_.iva[0]) + ImporteMostrado(p_.recargo) +
                          ImporteMostrado(p_.iva[1]) + ImporteMostrado(p_.iva[2]) + ImporteMostrado(p_.ivaSinCasilla) +
                          ImporteMostrado(p_.internos) + ImporteMostrado(p_.itc) + ImporteMostrado(p_.percepcionIva) +

@@ -52,6 +52,33 @@ struct PartesTotales {
     Moneda total;                              // the sum of the parts as shown
 };
 
+// Lines that charge their VAT (letter B, final prices): what each kind's lines of each slot charge (kSinIva:
+// those of no VAT), each kind's discount already off its own; what they are taken apart from.
+struct PreciosConIva {
+    std::array<PorCasilla<Moneda>, 3> bruto{};
+    double descuento = 0;                        // the general discount, off what each slot's lines charge
+    std::array<double, 3> tasas{};
+    Moneda noGravado, internos, itc;             // beside them, as charged
+    Moneda netoSinCasilla;                       // lines of a rate no slot holds, as they came
+    // Final prices: the perceptions of the voucher's codes, inside the price while the net passes their
+    // minimum (RegistroTotales::PercepcionDeCodigo::enElPrecio), or on top of it.
+    bool finales = false;
+    RegistroTotales::PercepcionDeCodigo iva, ib;
+};
+
+// Those prices taken apart (PartesDeTotalFinalPorTasa): each slot's net and VAT, the parts as shown adding up
+// to what the lines charge as shown; each kind's share of each slot's net in proportion to what its lines
+// charge (the last kind taking what rounding leaves); the perceptions on those nets, and which are inside.
+struct PreciosAparte {
+    std::array<PorCasilla<Moneda>, 3> neto{};
+    PorCasilla<Moneda> netoTasa{};
+    std::array<Moneda, 3> iva{};
+    Moneda netoSinCasilla, percepcionIva, percepcionIb;
+    bool ivaDentro = false, ibDentro = false;
+    Moneda Gravado() const;
+};
+PreciosAparte TomarAparteLosPrecios(const PreciosConIva& p);
+
 // The inputs that leave the voucher as the totals class handed it: no discount, no advance, the rates
 // and surcharge it carries, every amount by its rule.
 EntradasTotales EntradasDelComprobante(const RegistroTotales& v);

@@ -81,9 +81,9 @@ PartesDeTotal PartesDeTotalFinal(Moneda total, Moneda adicionales, double iva, d
     return partes;
 }
 
-PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, const std::array<double, 3>& tasas,
+PartesPorTasa PartesDeTotalFinalPorTasa(const PorCasilla<Moneda>& brutos, const PorCasilla<double>& tasas,
                                         Moneda adicionales, Moneda aparte, Moneda entrado, double pIva, double pIb,
-                                        double sobreIva, double sobreIb, const std::array<double, 3>& recargos,
+                                        double sobreIva, double sobreIb, const PorCasilla<double>& recargos,
                                         const RecargoDeNetos& recargo) {
     pIva = std::max(pIva, 0.0);
     pIb = std::max(pIb, 0.0);
@@ -91,7 +91,7 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
     const double tasaIva = pIva > 0 ? pIva : sobreIva, tasaIb = pIb > 0 ? pIb : sobreIb;
     Moneda sumaBrutos;
     int ultima = -1;
-    for (int s = 0; s < 3; ++s)
+    for (int s = 0; s < static_cast<int>(kCasillas); ++s)
         if (!brutos[s].EsCero()) {
             sumaBrutos += brutos[s];
             ultima = s;
@@ -103,7 +103,7 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
     // slots, in proportion to what each was entered for.
     const Moneda reduccion = clsTotales::PorcentajeDe(adicionales, q);
     Moneda repartida;
-    std::array<Moneda, 3> netos{};
+    PorCasilla<Moneda> netos{};
     for (int s = 0; s <= ultima; ++s) {
         if (brutos[s].EsCero())
             continue;
@@ -114,11 +114,11 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
         repartida += parte;
         netos[s] = clsTotales::SinPorcentaje(brutos[s] - parte, tasas[s] + recargos[static_cast<size_t>(s)] + q);
     }
-    const auto partes = [&](const std::array<Moneda, 3>& n, Moneda& mostrado) {
+    const auto partes = [&](const PorCasilla<Moneda>& n, Moneda& mostrado) {
         PartesPorTasa r;
         Moneda neto;
         mostrado = aparte;
-        for (int s = 0; s < 3; ++s) {
+        for (size_t s = 0; s < kCasillas; ++s) {
             r.neto[s] = n[s];
             r.iva[s] = IvaDeTasa(n[s], tasas[s]);
             neto += n[s];
@@ -149,7 +149,7 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
     const Moneda paso = Moneda::DesdeDiezmilesimos(1);
     for (int k = 1; k <= kPasos; ++k)
         for (int signo : {1, -1}) {
-            std::array<Moneda, 3> n = netos;
+            PorCasilla<Moneda> n = netos;
             n[ultima] += paso * (signo * k);
             Moneda m;
             PartesPorTasa r = partes(n, m);
@@ -165,10 +165,12 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
         centavo = centavo * 10;
     // Each part takes at most one of the cents, so each stays its rate on its net to within a cent: the
     // rates' VATs, then the perceptions inside the price; the last rate's VAT any rest.
+    // (A slot of no VAT takes none: its VAT stays 0; only its net takes a rest no VAT can.)
     std::vector<Moneda*> partesQueToman;
     for (int s = ultima; s >= 0; --s)
-        if (!brutos[s].EsCero())
+        if (!brutos[s].EsCero() && tasas[s] != 0)
             partesQueToman.push_back(&p.iva[s]);
+    Moneda* ultimaParte = partesQueToman.empty() ? &p.neto[ultima] : partesQueToman.front();
     if (pIva > 0)
         partesQueToman.push_back(&p.percepcionIva);
     if (pIb > 0)
@@ -180,7 +182,7 @@ PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, con
         *parte = Mostrado(*parte) + paso;
         resto -= paso;
     }
-    p.iva[ultima] += resto;
+    *ultimaParte += resto;
     return p;
 }
 

@@ -13,6 +13,15 @@
 #include <optional>
 #include <vector>
 
+// A voucher's rate slots: the three the dialog shows (a VAT rate each, in the order rates first appear), and
+// after them the lines that carry no VAT (a rate of 0: lines at a general rate of 0, every line of a company
+// that charges no VAT), which take none of the three and leave them to the rates that do.
+constexpr size_t kTasas = 3;
+constexpr size_t kSinIva = 3;
+constexpr size_t kCasillas = 4;
+template <class T>
+using PorCasilla = std::array<T, kCasillas>;
+
 // What the payment tab totals for the caller, by the same names in the record (the dialog writes them
 // with the boxes that show them) and in the totals class (which takes them from the record after an
 // accept): one list for both.
@@ -100,25 +109,31 @@ struct RegistroTotales : TotalesDePagos {
     bool YaPaso = false;
 
     // Beyond the dialog's own members: the taxed net of each kind of line (services, articles, other
-    // concepts) in each rate slot, so that a discount of one kind lowers only its own share of a slot.
-    std::array<std::array<Moneda, 3>, 3> pNetoGravadoPorClaseYTasa{};
-    // The surcharge the lines owe, by kind of line, rate slot (3: a rate no slot holds) and surcharge rate
-    // (half the line's VAT rate, or the configured one): each group's surcharge is its rate on its share
-    // of the slot's net shown. Empty when the customer owes none.
+    // concepts) in each rate slot (kSinIva: its lines that carry no VAT), so that a discount of one kind
+    // lowers only its own share of a slot.
+    std::array<PorCasilla<Moneda>, 3> pNetoGravadoPorClaseYTasa{};
+    // The surcharge the lines owe, by kind of line, rate slot (kCasillas: a rate no slot holds; lines of no
+    // VAT owe none) and surcharge rate (half the line's VAT rate, or the configured one): each group's
+    // surcharge is its rate on its share of the slot's net shown. Empty when the customer owes none.
     struct GrupoRecargo {
         int clase = 0, casilla = 0;
         double tasa = 0;
         Moneda neto;
     };
     std::vector<GrupoRecargo> pRecargoPorGrupo;
+    // The class handed those groups (none when no line owes a surcharge: lines of no VAT owe none), so the
+    // surcharge is theirs; a record without them takes the rate of the surcharge box on the taxed net.
+    bool pRecargoDeLasLineas = false;
     // Lines of a rate no slot holds: their taxed net (inside pNetoGravado) and their VAT, as they came.
     Moneda pNetoSinCasilla, pIvaSinCasilla;
     // The perceptions of the voucher's codes (a sale): rate (0: none, the amount handed stays as it is) and
-    // non-taxable minimum; `fuera`: a final price whose net, once the perception was taken out of it, did
-    // not pass the minimum, so the price holds none.
+    // non-taxable minimum; `enElPrecio`: a final price holds it while the net it leaves passes the minimum
+    // (else it goes on top of the price); `fuera`: a final price whose net, once the perception was taken out
+    // of it, did not pass the minimum, so the price holds none.
     struct PercepcionDeCodigo {
         double tasa = 0;
         Moneda minimo;
+        bool enElPrecio = false;
         bool fuera = false;
     };
     PercepcionDeCodigo pCodigoPercepcionIva, pCodigoPercepcionIb;
@@ -126,9 +141,13 @@ struct RegistroTotales : TotalesDePagos {
     // taken apart from what the lines charge (the cents that make the parts as shown add back to the lines as
     // shown land on the VATs, at most one each, the last slot's VAT taking any rest). A slot whose net and rate
     // are still those keeps that VAT.
+    // What each kind's lines of each slot charge, the price those nets were taken from (a discount takes the
+    // parts apart again from the price less the discount).
     bool pNetosDeLosPrecios = false;
-    std::array<Moneda, 3> pNetoDeLosPrecios{}, pIvaDeLosPrecios{};
+    PorCasilla<Moneda> pNetoDeLosPrecios{};
+    std::array<Moneda, 3> pIvaDeLosPrecios{};
     std::array<double, 3> pTasaDeLosPrecios{};
+    std::array<PorCasilla<Moneda>, 3> pBrutoPorClaseYTasa{};
     // A final-price voucher: the perceptions inside its price that go with those nets (a cent may be on them too).
     bool pPreciosFinales = false;
     Moneda pPercepcionIvaPrecioFinal, pPercepcionIbPrecioFinal;
@@ -186,18 +205,19 @@ Moneda PercepcionIb(Moneda base, double R);
 // ten-thousandths of the quotient, the last slot's is the one nearest it whose shown parts add back to
 // the price entered, as shown (no cent lost or gained by rounding each part); without one, the quotient,
 // and the cents that make them add back land on the VATs, last slot first, then on the perceptions inside
-// the price, at most a cent each, the last slot's VAT taking any rest (each such part an amount as shown).
+// the price, at most a cent each, the last slot's VAT taking any rest (each such part an amount as shown);
+// a slot whose rate is 0 (kSinIva) carries no VAT and takes no cent.
 // A surcharge inside the price (a total typed by hand for a customer who owes one): `recargos` adds each
 // slot's surcharge rate to what its net is taken out with, and `recargo` gives the surcharge of given nets
 // (shown beside them, part of the sum that must add back).
 struct PartesPorTasa {
-    std::array<Moneda, 3> neto{}, iva{};
+    PorCasilla<Moneda> neto{}, iva{};
     Moneda percepcionIva, percepcionIb, recargo;
 };
-using RecargoDeNetos = std::function<Moneda(const std::array<Moneda, 3>&)>;
-PartesPorTasa PartesDeTotalFinalPorTasa(const std::array<Moneda, 3>& brutos, const std::array<double, 3>& tasas,
+using RecargoDeNetos = std::function<Moneda(const PorCasilla<Moneda>&)>;
+PartesPorTasa PartesDeTotalFinalPorTasa(const PorCasilla<Moneda>& brutos, const PorCasilla<double>& tasas,
                                         Moneda adicionales, Moneda aparte, Moneda entrado, double pIva, double pIb,
-                                        double sobreIva, double sobreIb, const std::array<double, 3>& recargos = {},
+                                        double sobreIva, double sobreIb, const PorCasilla<double>& recargos = {},
                                         const RecargoDeNetos& recargo = nullptr);
 
 // Which of a price's two perceptions (VAT, gross income; only those that may be: `iva`, `ib`) are inside

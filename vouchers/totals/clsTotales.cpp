@@ -97,6 +97,7 @@ clsTotales::clsTotales() {
     if (condicion == 5 || condicion == 7) {
         gAlicIVA = 0;
         gAlicIvaRec = 0;
+        mEmpresaSinIva = true;
     }
 
     mUsaMultiplesDescuentosCompras = CfgEsSi(QStringLiteral("UsaMultiplesDescuentosCompras"));

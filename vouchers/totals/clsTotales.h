@@ -109,6 +109,9 @@ public:
     QString mFechaCpte;           // not used by the class
     double gAlicIVA = 0;          // general VAT rate in percent (PIVA; 0 under CONDIVA 5 or 7)
     double gAlicIvaRec = 0;       // VAT surcharge rate in percent (PIVARec; 0 under CONDIVA 5 or 7)
+    // The company charges no VAT (its condition is 5 or 7): its lines carry none, whatever rate an article
+    // carries, and its vouchers charge their lines as shown.
+    bool mEmpresaSinIva = false;
     bool gDevolucionProveedor = false;   // return to a provider: master prices are not taken as VAT-included
     // A foreign price without a usable rate for the day: ImporteLista shows the missing-rate message when
     // mAvisarFaltaCotizacion is on (a run over many articles turns it off and counts them instead), and
@@ -222,6 +225,8 @@ public:
     ImportesDeLinea ImportesServicio(Moneda precioHora, Moneda minutos, bool exenta, double tasa, bool letraB,
                                      std::optional<Moneda> precioMostrado = std::nullopt) const;
     ImportesDeLinea ImportesOtro(Moneda importe, double tasa, bool exenta, bool letraB) const;
+    // The VAT rate a line carries: its own (0: the general one), none when the company charges no VAT.
+    double TasaDeLinea(double tasa) const;
 
     // The company's VAT condition, the one reading every part uses: the value loaded at start-up, else
     // CONDIVAEMPRESA, else CONDIVA, 1 when neither gives a number.

@@ -29,11 +29,17 @@ constexpr long kSinRegistro = 3021;
 
 // ---- what one line shows and charges ----
 
+double clsTotales::TasaDeLinea(double tasa) const {
+    if (mEmpresaSinIva)
+        return 0;
+    return tasa != 0 ? tasa : gAlicIVA;
+}
+
 ImportesDeLinea clsTotales::ImportesArticulo(const EntradaArticulo& e, bool letraB, bool todasExentas,
                                              std::optional<Moneda> precioMostrado) const {
     ImportesDeLinea l;
     l.exenta = e.exenta || todasExentas;
-    l.tasa = e.tasa != 0 ? e.tasa : gAlicIVA;
+    l.tasa = TasaDeLinea(e.tasa);
     l.conIva = letraB && !l.exenta;
     // The price the line shows: a list's price with VAT as the list gives it (never one a discount changed,
     // which pricing the line again would discount twice), else the price without VAT with its VAT.
@@ -66,7 +72,7 @@ ImportesDeLinea clsTotales::ImportesServicio(Moneda precioHora, Moneda minutos, 
                                              std::optional<Moneda> precioMostrado) const {
     ImportesDeLinea l;
     l.exenta = exenta;
-    l.tasa = tasa != 0 ? tasa : gAlicIVA;
+    l.tasa = TasaDeLinea(tasa);
     l.conIva = letraB && !exenta;
     l.precio = precioMostrado ? *precioMostrado : l.conIva ? ImporteConIva(precioHora, l.tasa) : precioHora;
     // The minutes as they are, never rounded: a line of no time charges nothing.
@@ -77,7 +83,7 @@ ImportesDeLinea clsTotales::ImportesServicio(Moneda precioHora, Moneda minutos, 
 ImportesDeLinea clsTotales::ImportesOtro(Moneda importe, double tasa, bool exenta, bool letraB) const {
     ImportesDeLinea l;
     l.exenta = exenta;
-    l.tasa = tasa != 0 ? tasa : gAlicIVA;
+    l.tasa = TasaDeLinea(tasa);
     l.conIva = letraB && !exenta;
     // The concept's amount is a line's amount: as shown; with its VAT, the amount as shown with it.
     l.precio = ImporteMostrado(importe);

@@ -38,21 +38,18 @@ QString Sucursal4(const QString& texto) {
     return QStringLiteral("%1").arg(static_cast<qlonglong>(vb::CLng(vb::Val(t))), 4, 10, QLatin1Char('0'));
 }
 
-// The three rate slots, filled in the order in which rates first appear. A rate of 0 (lines at a general
-// rate of 0) holds a slot of its own like any other rate: each slot's VAT is its rate on its net, so a slot
-// shared with a rate that came later would charge that rate on their nets.
+// The three rate slots, filled in the order in which rates first appear. Lines that carry no VAT (a rate of
+// 0) take none: they leave every slot to the rates that do, and each slot's VAT is its rate on its net.
 struct Tasas {
     std::array<float, 3> tasa{};
-    std::array<bool, 3> tomada{};
     std::array<Moneda, 3> iva{};
     std::array<Moneda, 3> neto{};
     std::vector<float> sobrantes;   // distinct rates that found no slot
 
     int Ubicar(float r, Moneda ivaLinea, Moneda netoLinea) {
         int i = 0;
-        while (i < 3 && tomada[i] && tasa[i] != r) ++i;
+        while (i < 3 && tasa[i] != 0 && tasa[i] != r) ++i;
         if (i < 3) {
-            tomada[i] = true;
             tasa[i] = r;
             iva[i] += ivaLinea;
             neto[i] += netoLinea;
@@ -72,15 +69,15 @@ enum Clase { kServicios = 0, kArticulos = 1, kOtros = 2 };
 struct Sumas {
     Moneda parcial, gravado, noGravado, iva, recargo, internos, itc;
     std::array<Moneda, 3> sinIva{}, ivaClase{}, gravadoClase{}, noGravadoClase{};
-    std::array<std::array<Moneda, 3>, 3> gravadoPorClaseYTasa{};
+    std::array<PorCasilla<Moneda>, 3> gravadoPorClaseYTasa{};   // kSinIva: the lines of no VAT
     Tasas tasas;                      // tasas.iva: the lines' own VAT of each slot
     std::array<Moneda, 3> ivaTasa{};  // the VAT of each slot: by the one rule on its net, or taken out of its lines
     Moneda netoSinCasilla, ivaSinCasilla;   // lines of a rate no slot holds
     Moneda m3, bl, kg;                      // the article lines' units
     std::vector<RegistroTotales::GrupoRecargo> gruposRecargo;
-    // What the lines of each slot charge with their VAT (letter B, final prices), and whether any does: then
-    // each slot's net and VAT are taken apart from it (DerivarDeLosPrecios).
-    std::array<Moneda, 3> brutoTasa{};
+    // What the lines of each kind and slot charge with their VAT (letter B, final prices), and whether any
+    // does: then each slot's net and VAT are taken apart from it (TomarAparteLosPrecios).
+    std::array<PorCasilla<Moneda>, 3> bruto{};
     bool conIva = false;
     bool netosDeLosPrecios = false;
     // The perceptions of the codes, and a final price's perceptions inside it as its derivation left them.
@@ -90,23 +87,30 @@ struct Sumas {
 
     // A taxed line: its net and VAT into the sums of its kind and, when it has a net, into the slot of its
     // effective rate (with what it charges with its VAT), whatever the sign of its VAT, and into its surcharge
-    // group when the customer owes one. A line without a net carries no VAT.
-    void Gravada(Clase c, Moneda neto, Moneda ivaLinea, Moneda bruto, double tasa, std::optional<double> tasaRecargo) {
+    // group when the customer owes one. A line without a net carries no VAT; a line of no VAT (a rate of 0)
+    // takes no slot and owes no surcharge.
+    void Gravada(Clase c, Moneda neto, Moneda ivaLinea, Moneda brutoLinea, double tasa,
+                 std::optional<double> tasaRecargo) {
         gravado += neto;
         gravadoClase[c] += neto;
         ivaClase[c] += ivaLinea;
         if (neto.EsCero())
             return;
+        if (tasa == 0) {
+            gravadoPorClaseYTasa[c][kSinIva] += neto;
+            bruto[c][kSinIva] += brutoLinea;
+            return;
+        }
         const int slot = tasas.Ubicar(static_cast<float>(tasa), ivaLinea, neto);
         if (slot >= 0) {
-            gravadoPorClaseYTasa[c][slot] += neto;
-            brutoTasa[slot] += bruto;
+            gravadoPorClaseYTasa[c][static_cast<size_t>(slot)] += neto;
+            bruto[c][static_cast<size_t>(slot)] += brutoLinea;
         } else {
             netoSinCasilla += neto;
             ivaSinCasilla += ivaLinea;
         }
         if (tasaRecargo) {
-            const int casilla = slot >= 0 ? slot : 3;
+            const int casilla = slot >= 0 ? slot : static_cast<int>(kCasillas);
             for (auto& g : gruposRecargo)
                 if (g.clase == c && g.casilla == casilla && g.tasa == *tasaRecargo) {
                     g.neto += neto;
@@ -138,6 +142,10 @@ struct Sumas {
             Exenta(c, neto);
             return;
         }
+        if (l.tasa == 0) {
+            Gravada(c, neto, ivaLinea, bruto, 0, std::nullopt);
+            return;
+        }
         if (tasaRecargo)
             recargo += IvaDeTasa(neto, *tasaRecargo);
         Gravada(c, neto, ivaLinea, bruto, l.tasa, tasaRecargo);
@@ -152,6 +160,48 @@ struct Sumas {
             ivaTasa[i] = IvaDeTasa(tasas.neto[i], Tasa(i));
             iva += ivaTasa[i];
         }
+    }
+    PorCasilla<Moneda> NetosPorCasilla() const {
+        PorCasilla<Moneda> n = {tasas.neto[0], tasas.neto[1], tasas.neto[2], Moneda()};
+        for (const auto& clase : gravadoPorClaseYTasa) n[kSinIva] += clase[kSinIva];
+        return n;
+    }
+    // What the lines charge, as the prices to take apart.
+    PreciosConIva Precios() const {
+        PreciosConIva p;
+        p.bruto = bruto;
+        p.tasas = {Tasa(0), Tasa(1), Tasa(2)};
+        p.noGravado = noGravado;
+        p.internos = internos;
+        p.itc = itc;
+        p.netoSinCasilla = netoSinCasilla;
+        return p;
+    }
+    // Each slot's net and VAT, and each kind's share of them, as the prices were taken apart; the partial and
+    // each kind's subtotal follow.
+    void TomarNetos(const PreciosAparte& a) {
+        for (size_t i = 0; i < kCasillas; ++i) {
+            if (i < kTasas && clsTotales::AlDerivarTasaPrueba)
+                clsTotales::AlDerivarTasaPrueba(static_cast<int>(i));
+            for (size_t c = 0; c < 3; ++c) {
+                Moneda& parte = gravadoPorClaseYTasa[c][i];
+                const Moneda nueva = a.neto[c][i];
+                gravadoClase[c] += nueva - parte;
+                sinIva[c] += nueva - parte;
+                parte = nueva;
+            }
+            if (i < kTasas) {
+                tasas.neto[i] = a.netoTasa[i];
+                ivaTasa[i] = a.iva[i];
+            }
+        }
+        const Moneda nuevo = a.Gravado();
+        parcial += nuevo - gravado;
+        gravado = nuevo;
+        iva = ivaSinCasilla + ivaTasa[0] + ivaTasa[1] + ivaTasa[2];
+        netosDeLosPrecios = true;
+        percepcionIvaFinal = a.percepcionIva;
+        percepcionIbFinal = a.percepcionIb;
     }
 };
 
@@ -175,60 +225,6 @@ Percepcion LeerPercepcion(const QString& codigo) {
     }
     gDatos().CerrarRecordset(rs);
     return p;
-}
-
-// Lines that charge their VAT (letter B, final prices): each slot's net and VAT taken apart from what its
-// lines charge, so the parts as shown add up to the lines as shown; the perceptions inside a final price at
-// P and R percent, `sobreIb` one that applies on top of it. The untaxed net, internal taxes and ITC stand
-// beside them as the lines charge them; the surcharge and any other perception go on top. The shares of each
-// kind of line in a slot follow the slot's net in proportion, the last kind taking what rounding leaves, so
-// the dialog discounts the nets it shows; the partial and each kind's subtotal follow.
-void DerivarDeLosPrecios(Sumas& s, double P, double R, double sobreIb) {
-    std::array<double, 3> tasas{};
-    const Moneda adicionales = s.internos + s.itc;
-    Moneda entrado = s.noGravado + adicionales;
-    for (int i = 0; i < 3; ++i) {
-        tasas[i] = s.Tasa(i);
-        entrado += s.brutoTasa[i];
-    }
-    Moneda aparte;
-    for (Moneda m : {s.noGravado, s.internos, s.itc})
-        aparte += ImporteMostrado(m);
-    const PartesPorTasa p = PartesDeTotalFinalPorTasa(s.brutoTasa, tasas, adicionales, aparte, entrado, P, R, 0, sobreIb);
-    Moneda gravado = s.netoSinCasilla;
-    for (int i = 0; i < 3; ++i) {
-        if (clsTotales::AlDerivarTasaPrueba)
-            clsTotales::AlDerivarTasaPrueba(i);
-        const Moneda antes = s.tasas.neto[i];
-        const Moneda despues = p.neto[i];
-        gravado += despues;
-        int ultima = -1;
-        for (int c = 0; c < 3; ++c)
-            if (!s.gravadoPorClaseYTasa[c][i].EsCero())
-                ultima = c;
-        // (Kinds whose shares cancel out leave no proportion: the last one takes it all.)
-        Moneda repartido;
-        for (int c = 0; c <= ultima; ++c) {
-            Moneda& parte = s.gravadoPorClaseYTasa[c][i];
-            if (parte.EsCero())
-                continue;
-            const Moneda nueva = c == ultima      ? despues - repartido
-                                 : antes.EsCero() ? Moneda()
-                                                  : Moneda::Proporcional(parte, despues, antes);
-            repartido += nueva;
-            s.gravadoClase[c] += nueva - parte;
-            s.sinIva[c] += nueva - parte;
-            parte = nueva;
-        }
-        s.tasas.neto[i] = despues;
-        s.ivaTasa[i] = p.iva[i];
-    }
-    s.parcial += gravado - s.gravado;
-    s.gravado = gravado;
-    s.iva = s.ivaSinCasilla + s.ivaTasa[0] + s.ivaTasa[1] + s.ivaTasa[2];
-    s.netosDeLosPrecios = true;
-    s.percepcionIvaFinal = p.percepcionIva;
-    s.percepcionIbFinal = p.percepcionIb;
 }
 
 }  // namespace
@@ -501,7 +497,7 @@ void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& id
     else if (t_.PreciosFinales() && !t_.mEsProveedores)
         PreciosFinalesConPercepciones(sucursal, s);
     else
-        DerivarDeLosPrecios(s, 0, 0, 0);
+        s.TomarNetos(TomarAparteLosPrecios(s.Precios()));
     t_.mTotal = s.iva + s.recargo + s.gravado + s.noGravado + s.internos + s.itc;
 }
 
@@ -510,33 +506,29 @@ void Totalizacion::SumarPercepciones(const QString& idPercIva, const QString& id
 void Totalizacion::LeerCodigos(const QString& idPercIva, const QString& idPercIb, Sumas& s) {
     if (!vb::Trim(idPercIva).isEmpty())
         if (const Percepcion p = LeerPercepcion(idPercIva); p.existe && p.tasa > 0)
-            s.codigoIva = {p.tasa, p.minimo, false};
+            s.codigoIva = {p.tasa, p.minimo};
     if (!vb::Trim(idPercIb).isEmpty())
         if (const Percepcion p = LeerPercepcion(idPercIb); p.existe && p.tasa > 0)
-            s.codigoIb = {p.tasa, p.minimo, false};
+            s.codigoIb = {p.tasa, p.minimo};
 }
 
 // Final prices: what each rate's lines charge already holds their VAT and every perception that applies, so
 // each rate's net is derived from it once, with the perception rates. A perception is in the price only while
-// the net so derived passes its minimum (ElegirPercepcionesDentro, as a total typed by hand).
+// the net so derived passes its minimum (TomarAparteLosPrecios, as a total typed by hand); the gross income
+// one of the revenue office's own point of sale goes on top of it.
 void Totalizacion::PreciosFinalesConPercepciones(const QString& sucursal, Sumas& s) {
-    const bool derivaIb =
+    s.codigoIva.enElPrecio = s.codigoIva.tasa > 0;
+    s.codigoIb.enElPrecio =
         s.codigoIb.tasa > 0 && Sucursal4(Cfg(QStringLiteral("PuntoVentaRentas"))) != Sucursal4(sucursal);
-    const Sumas lineas = s;
-    // Without a perception inside, the price is still taken apart, so its parts add back to it.
-    const auto derivar = [&](bool conIva, bool conIb) {
-        Sumas d = lineas;
-        DerivarDeLosPrecios(d, conIva ? lineas.codigoIva.tasa : 0, conIb ? lineas.codigoIb.tasa : 0,
-                            lineas.codigoIb.tasa > 0 && !derivaIb ? lineas.codigoIb.tasa : 0);
-        return d;
-    };
-    const PercepcionesDentro dentro =
-        ElegirPercepcionesDentro(lineas.codigoIva.tasa > 0, lineas.codigoIva.minimo, derivaIb, lineas.codigoIb.minimo,
-                                 [&](bool i, bool b) { return ImporteMostrado(derivar(i, b).gravado); });
-    s = derivar(dentro.iva, dentro.ib);
+    PreciosConIva precios = s.Precios();
+    precios.finales = true;
+    precios.iva = s.codigoIva;
+    precios.ib = s.codigoIb;
+    const PreciosAparte a = TomarAparteLosPrecios(precios);
+    s.TomarNetos(a);
     s.preciosFinales = true;
-    s.codigoIva.fuera = lineas.codigoIva.tasa > 0 && !dentro.iva;
-    s.codigoIb.fuera = derivaIb && !dentro.ib;
+    s.codigoIva.fuera = s.codigoIva.enElPrecio && !a.ivaDentro;
+    s.codigoIb.fuera = s.codigoIb.enElPrecio && !a.ibDentro;
 }
 
 void Totalizacion::Registro(bool totalManual) {
@@ -581,12 +573,14 @@ void Totalizacion::Registro(bool totalManual) {
     r.pTotalCobrarComanda = t.mTotalCobrarComanda > Moneda() ? t.mTotalCobrarComanda : Moneda();
     r.pNetoGravadoPorClaseYTasa = s.gravadoPorClaseYTasa;
     r.pRecargoPorGrupo = s.gruposRecargo;
+    r.pRecargoDeLasLineas = true;
     r.pNetoSinCasilla = s.netoSinCasilla;
     r.pIvaSinCasilla = s.ivaSinCasilla;
     r.pCodigoPercepcionIva = s.codigoIva;
     r.pCodigoPercepcionIb = s.codigoIb;
     r.pNetosDeLosPrecios = s.netosDeLosPrecios;
-    r.pNetoDeLosPrecios = s.tasas.neto;
+    r.pNetoDeLosPrecios = s.NetosPorCasilla();
+    r.pBrutoPorClaseYTasa = s.bruto;
     r.pIvaDeLosPrecios = s.ivaTasa;
     r.pTasaDeLosPrecios = {s.Tasa(0), s.Tasa(1), s.Tasa(2)};
     r.pPreciosFinales = s.preciosFinales;

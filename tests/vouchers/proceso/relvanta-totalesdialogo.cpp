@@ -6,7 +6,10 @@
 // "recargo": instead, one article of 1000 at 10.5 % sold to a customer who owes the surcharge, with no
 // configured decimals, so the amounts keep the workstation currency's; "letraB": instead, an invoice "B" of
 // two lines priced by the line totals in the article grid, 7 at 3.30 from a list without VAT and 1.5 at 121
-// with VAT less 10 % priced twice, each line's shown total going to the state file as "LINEA <n> <text>".)
+// with VAT less 10 % priced twice, each line's shown total going to the state file as "LINEA <n> <text>";
+// "sinIva": instead, a company of VAT condition 5, which charges no VAT, and its voucher "C" of two lines of 100
+// whose articles carry 21 % and 10.5 %, priced by the line totals, each line's shown total to the state file
+// as in "letraB"; "sinIvaAlReves": the same lines, the one of 10.5 % first.)
 // Each round shows a new dialog modal on the class's record and then appends
 //     RONDA <n> ACEPTO <0|1> DESCUENTO <pDescuento> ALICIVA <pAlicIVA> TOTAL <pTotal> NETO <pNetoGravado>
 //         IVA <pImporteIVA> COBRADO <mTotalCobrado> ANTICIPO <mTotalAnticipo>
@@ -114,9 +117,30 @@ int main(int argc, char** argv) {
     } else {
         articulos.Agregar({{A::Articulo, "A1"}, {A::Cantidad, "2"}, {A::AuxPrecioSinIVA, "500"}});
     }
+    const bool sinIva = modo == QLatin1String("sinIva") || modo == QLatin1String("sinIvaAlReves");
+    if (sinIva)
+        gCondIvaEmpresa = 5;
     clsTotales totales;
     QStringList lineas;
-    if (modo == QLatin1String("letraB")) {
+    if (sinIva) {
+        FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
+        grilla.Cols(A::kColumnas);
+        grilla.Rows(3);
+        grilla.FixedRows(1);
+        grilla.FixedCols(0);
+        const bool alReves = modo == QLatin1String("sinIvaAlReves");
+        const char* tasas[2] = {alReves ? "10.5" : "21", alReves ? "21" : "10.5"};
+        QString letra = QStringLiteral("C");
+        for (int f = 1; f <= 2; ++f) {
+            grilla.TextMatrix(f, A::Articulo, QStringLiteral("A%1").arg(f));
+            grilla.TextMatrix(f, A::Cantidad, QStringLiteral("1"));
+            grilla.TextMatrix(f, A::AuxPrecioSinIVA, QStringLiteral("100"));
+            grilla.TextMatrix(f, A::AuxTasaIVA, QString::fromLatin1(tasas[f - 1]));
+            totales.TotalizaLineaArticulos(grilla, f, letra, grilla.TextMatrix(f, A::Articulo));
+            lineas << QStringLiteral("LINEA %1 %2").arg(f).arg(grilla.TextMatrix(f, A::TotalVisible));
+        }
+        totales.ObtieneImporte(nullptr, &grilla, nullptr, condicion, letra);
+    } else if (modo == QLatin1String("letraB")) {
         FlexGrid grilla(nullptr, QStringLiteral("MSFlexGrid2"));
         grilla.Cols(A::kColumnas);
         grilla.Rows(3);
