@@ -83,6 +83,7 @@ anotar() {
 }
 
 reloj() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+duracion() { if [ "$1" -ge 60 ]; then printf '%d min %d s' $(($1 / 60)) $(($1 % 60)); else printf '%d s' "$1"; fi; }
 rondas_de() { if [ "$1" -eq 1 ]; then echo "1 round"; else echo "$1 rounds"; fi; }
 a_la_hora() { date -d "@$(($(date +%s) + $1))" +%H:%M; }
 
@@ -121,7 +122,7 @@ else
 fi
 total=$(resto 1 0 0)
 if [ -n "$total" ]; then
-  echo "== about $(reloj "$total") by the times of the last soak here: it ends about $(a_la_hora "$total")"
+  echo "== about $(duracion "$total") by the times of the last soak here: it ends about $(a_la_hora "$total")"
 elif [ -z "$rondas" ]; then
   echo "== not every run's time is known here yet ($registro): it ends by about $(a_la_hora "$tope")" \
        "unless round 1 alone takes longer; how long a round takes is told once round 1 has run"
@@ -151,14 +152,14 @@ while :; do
   anotar
   i=$((i + 1)) t=$(($(date +%s) - inicio))
   falta=$(resto "$r" "$i" "$t")
-  echo "== [$(reloj "$t")] round $r, run $i of $n ($programa) $resultado in $(reloj "${durac[i - 1]}")$(
-       [ -n "$falta" ] && echo "; the soak ends about $(a_la_hora "$falta") ($(reloj $((t + falta))) in all)")"
+  echo "== [$(reloj "$t")] round $r, run $i of $n ($programa) $resultado in $(duracion "${durac[i - 1]}")$(
+       [ -n "$falta" ] && echo "; the soak ends about $(a_la_hora "$falta") ($(duracion $((t + falta))) in all)")"
 done
 t=$(($(date +%s) - inicio))
 rondasHechas=$((i == 0 ? r - 1 : r))
 if [ ${#fallidos[@]} -gt 0 ]; then
-  echo "== the soak failed after $(reloj "$t"), $(rondas_de "$rondasHechas") begun; again alone:"
+  echo "== the soak failed after $(duracion "$t"), $(rondas_de "$rondasHechas") begun; again alone:"
   printf '     %s\n' "${fallidos[@]}"
   exit 1
 fi
-echo "== every soak ran clean: $(rondas_de "$rondasHechas") begun, $(reloj "$t")"
+echo "== every soak ran clean: $(rondas_de "$rondasHechas") begun, $(duracion "$t")"
