@@ -7,6 +7,7 @@ JOBS   ?= $(shell nproc)
 # event it needs, never for a time, so a busier core makes a test slower, not different.
 TEST_JOBS ?= $(shell expr $(JOBS) \* 2)
 FUZZ_TIME ?= 30
+SOAK_MINUTES ?= 25
 # ccache, when installed, shares compiled objects between checkouts (paths are made relative to each one,
 # and the build folder left out of the key: debug info may then name another checkout's folder).
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -48,10 +49,11 @@ run: demo-db
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(if $(SEMILLA),GTEST_RANDOM_SEED=$(SEMILLA)) ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
-# The long run (RV_REMOJO=1: minutes each) of every test that `make test` runs sized for CI: the suites of
-# each test file that reads RV_REMOJO, found by scripts/soak.sh (`scripts/soak.sh --lista` names them).
+# The long run of every test that `make test` runs sized for CI: the suites of each test file that reads
+# RV_REMOJO (scripts/soak.sh finds them; `scripts/soak.sh --lista` names them), round after round, round n with
+# RV_REMOJO=n, while the next run fits in SOAK_MINUTES (25 by default), or SOAK_ROUNDS=<n> rounds.
 soak: build
-	bash scripts/soak.sh $(BUILD)
+	SOAK_MINUTES=$(SOAK_MINUTES) SOAK_ROUNDS=$(SOAK_ROUNDS) bash scripts/soak.sh $(BUILD)
 
 # Every file includes what it uses: built alone, without the precompiled headers and the unity batches that
 # would hand it another's includes, each unit must compile (slow: a check, not a build to work in).

@@ -19,13 +19,13 @@ struct DefBoton {
 
 const std::vector<DefBoton>& Definiciones() {
     static const std::vector<DefBoton> defs = {
-        {TulvaBar::NUEVO, "Nuevo", QStyle::SP_FileIcon, 114},
-        {TulvaBar::BORRAR, "Borrar", QStyle::SP_TrashIcon, 115},
-        {TulvaBar::REPORTE, "Reporte", QStyle::SP_FileDialogDetailedView, 118},
-        {TulvaBar::CONSULTAR, "Consultar", QStyle::SP_FileDialogContentsView, 119},
-        {TulvaBar::PLANILLA, "Planilla", QStyle::SP_FileDialogListView, 120},
-        {TulvaBar::CANCELAR, "Cancelar", QStyle::SP_DialogCancelButton, 121},
-        {TulvaBar::GRABAR, "Grabar", QStyle::SP_DialogSaveButton, 123},
+        {TulvaBar::NUEVO, "Nuevo", QStyle::SP_FileIcon, vb::vbKeyF3},
+        {TulvaBar::BORRAR, "Borrar", QStyle::SP_TrashIcon, vb::vbKeyF4},
+        {TulvaBar::REPORTE, "Reporte", QStyle::SP_FileDialogDetailedView, vb::vbKeyF7},
+        {TulvaBar::CONSULTAR, "Consultar", QStyle::SP_FileDialogContentsView, vb::vbKeyF8},
+        {TulvaBar::PLANILLA, "Planilla", QStyle::SP_FileDialogListView, vb::vbKeyF9},
+        {TulvaBar::CANCELAR, "Cancelar", QStyle::SP_DialogCancelButton, vb::vbKeyF10},
+        {TulvaBar::GRABAR, "Grabar", QStyle::SP_DialogSaveButton, vb::vbKeyF12},
         {TulvaBar::CERRAR, "Cerrar", QStyle::SP_DialogCloseButton, 0},
     };
     return defs;
@@ -57,7 +57,7 @@ TulvaBar::TulvaBar(QWidget* padre, const QString& nombre) : QWidget(padre) {
         b->setIcon(IconoEstandar(d.icono));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setToolTip(d.tecla ? QStringLiteral("%1 [F%2]").arg(b->text()).arg(d.tecla - 111) : b->text());
+        b->setToolTip(d.tecla ? QStringLiteral("%1 [F%2]").arg(b->text()).arg(d.tecla - vb::vbKeyF1 + 1) : b->text());
         b->setEnabled(false);
         const QString clave = d.clave;
         connect(b, &QToolButton::clicked, this, [this, clave] {

@@ -97,17 +97,6 @@ int EstadoShiftVB(Qt::KeyboardModifiers m) {
     return s;
 }
 
-Qt::KeyboardModifiers ModificadoresQt(int shift) {
-    Qt::KeyboardModifiers m;
-    if (shift & vb::vbShiftMask)
-        m |= Qt::ShiftModifier;
-    if (shift & vb::vbCtrlMask)
-        m |= Qt::ControlModifier;
-    if (shift & vb::vbAltMask)
-        m |= Qt::AltModifier;
-    return m;
-}
-
 int TeclaQtDesdeVB(int c) {
     if (c >= vb::vbKey0 && c <= vb::vbKey9)
         return Qt::Key_0 + (c - vb::vbKey0);

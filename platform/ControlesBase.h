@@ -77,7 +77,6 @@ constexpr long ClaveRepetida = 35602;          // key is not unique in the colle
 int CodigoTeclaVB(const QKeyEvent* e);
 int CodigoTeclaVB(int teclaQt, Qt::KeyboardModifiers mods = Qt::NoModifier);
 int EstadoShiftVB(Qt::KeyboardModifiers mods);
-Qt::KeyboardModifiers ModificadoresQt(int shift);
 int TeclaQtDesdeVB(int codigoVB);          // Qt::Key for a platform key code (0 when none)
 int AsciiDeTecla(const QKeyEvent* e);       // the character a key types (KeyAscii), 0 when none
 int BotonVB(Qt::MouseButton b);

@@ -1,12 +1,12 @@
 #include "platform/VistaLista.h"
 
+#include "core/Vb.h"
 #include "platform/Colores.h"
 #include "platform/Twips.h"
 
 #include <QDate>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -113,15 +113,14 @@ void ColumnHeader::TipoOrden(int tipo) {
 }
 
 namespace {
-std::optional<double> NumeroDeTexto(QString t) {
-    t = t.trimmed();
-    if (t.isEmpty())
+// A column's text is written by code: it is read by the one reader of what code writes, which reads back
+// every amount the program writes in the workstation's writing.
+std::optional<double> NumeroDeTexto(const QString& t) {
+    const std::optional<vb::NumeroDecimal> n = vb::NumeroCompleto(t.trimmed());
+    if (!n)
         return std::nullopt;
-    bool ok = false;
-    double v = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
-    if (!ok || !std::isfinite(v))
+    const double v = n->ADouble();
+    if (!std::isfinite(v))
         return std::nullopt;
     return v;
 }

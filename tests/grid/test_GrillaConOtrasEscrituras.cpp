@@ -57,6 +57,8 @@ namespace {
 
 constexpr int kPorPagina = 20;
 constexpr quint32 kSemilla = 914237;
+// The soak's round (`make soak` runs round n with RV_REMOJO=n; 0 under `make test`): each round its own seed.
+int RondaRemojo() { return std::max(0, qEnvironmentVariableIntValue("RV_REMOJO")); }
 
 const QString kSelectEncuesta = QStringLiteral(
     "SELECT IdArticulo, DescripcionArticulo, Marca, Precio, Relvanta1, Relvanta2, Relvanta3, ID FROM V_MV_RELVANTA "
@@ -888,7 +890,7 @@ protected:
 
     void Correr(bool conRegistro, const std::vector<Tramo>& tramos) {
         const QByteArray s = qgetenv("RV_SEMILLA");
-        const quint32 semilla = s.isEmpty() ? kSemilla : s.toUInt();
+        const quint32 semilla = s.isEmpty() ? kSemilla + static_cast<quint32>(RondaRemojo()) : s.toUInt();
         rng_.seed(semilla);
         Cuentas total;
         std::string resumen;
@@ -1539,17 +1541,17 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
 }
 
 // Sized by work: a few seconds of processor each (12 s and 6 s on a machine loaded twice over), every kind of
-// batch (emptyings of the log, far pages, second clicks, the list held behind) coming up in the run. The long run, 100,000 rows and several times as many batches (minutes each), is the soak:
-// `make soak`, or RV_REMOJO=1 in the environment.
+// batch (emptyings of the log, far pages, second clicks, the list held behind) coming up in the run. The long
+// run, 100,000 rows and several times as many batches, is the soak's: a round of it (a few minutes each on two
+// cores) for each round `make soak` runs, or RV_REMOJO=<round> in the environment.
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers (`make asan`) every step is several times slower: fewer batches, the same mix.
 const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosCortos = {{200, 10}, {5000, 15}, {20000, 4}};
 #else
 const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosCortos = {{200, 20}, {5000, 30}, {20000, 8}};
 #endif
-const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosRemojo = {{200, 300}, {5000, 1700}, {100000, 300}};
-const std::vector<GrillaConOtrasEscrituras::Tramo>& kTramos =
-    qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? kTramosRemojo : kTramosCortos;
+const std::vector<GrillaConOtrasEscrituras::Tramo> kTramosRemojo = {{200, 60}, {5000, 250}, {100000, 40}};
+const std::vector<GrillaConOtrasEscrituras::Tramo>& kTramos = RondaRemojo() > 0 ? kTramosRemojo : kTramosCortos;
 
 TEST_F(GrillaConOtrasEscrituras, ConElRegistroDeCambios) { Correr(true, kTramos); }
 

@@ -2,10 +2,16 @@
 // show none first; the header click flips the order whatever the column's kind.
 #include <gtest/gtest.h>
 
+#include "core/Moneda.h"
+#include "core/Vb.h"
 #include "platform/VistaLista.h"
 #include "support/AplicacionPrueba.h"
 
 #include <QHeaderView>
+#include <QLocale>
+
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -87,6 +93,54 @@ TEST_F(VistaListaOrden, UnLoteEnUnaListaOrdenadaLlegaEnSuOrden) {
                 };
                 EXPECT_EQ(filasDe(*enLote), filasDe(*unoAUno));
             }
+}
+
+// A column of amounts sorts by their values in the workstation's writing: amounts as the program writes them
+// for a person (the locale's decimal sign, 0, 2 or 3 decimals: "1,234" is one and a bit under es_AR) beside
+// amounts as stored ("1234.5"), drawn from a fixed seed, under es_AR and C, both ways.
+TEST_F(VistaListaOrden, LosImportesOrdenanPorSuValorEnCadaEscritura) {
+    const std::unique_ptr<const QLocale, void (*)(const QLocale*)> antes(new QLocale(), [](const QLocale* l) {
+        QLocale::setDefault(*l);
+        delete l;
+    });
+    std::mt19937_64 azar(4417);
+    for (const char* locale : {"es_AR", "C"})
+        for (const int decimales : {0, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << locale << ", " << decimales << " decimals");
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            VistaLista v(nullptr, QStringLiteral("Lista"));
+            v.ColumnHeaders().Add(0, {}, QStringLiteral("IMPORTE")).TipoOrden(vb::lvwOrdenNumero);
+            v.ColumnHeaders().Add(0, {}, QStringLiteral("FILA"));
+            std::vector<Moneda> valores;
+            for (int i = 0; i < 80; ++i) {
+                // 1 to 7 digits before the point, either sign: "1,234" and "1234,5" alike.
+                std::uniform_int_distribution<int64_t> cifras(0, 7);
+                int64_t tope = Moneda::kEscala;
+                for (int c = cifras(azar); c > 0; --c) tope *= 10;
+                const int64_t d = std::uniform_int_distribution<int64_t>(-tope, tope)(azar);
+                const bool comoGuardado = i % 4 == 3;
+                const Moneda m = Moneda::DesdeDiezmilesimos(d).Redondear(comoGuardado ? 4 : decimales);
+                valores.push_back(m);
+                const QString texto = comoGuardado ? m.ToString() : m.ToString(decimales, vb::SignoDecimal());
+                v.ListItems().Add(0, {}, texto).SubItems(1, QString::number(i));
+            }
+            v.SortKey(0);
+            for (const int orden : {vb::lvwAscending, vb::lvwDescending}) {
+                v.SortOrder(orden);
+                v.Sorted(true);
+                v.AsegurarOrden();
+                std::vector<Moneda> enOrden;
+                QStringList textos;
+                for (int i = 1; i <= v.ListItems().Count(); ++i) {
+                    enOrden.push_back(valores[size_t(v.ListItems(i).text(1).toInt())]);
+                    textos << v.ListItems(i).text(0);
+                }
+                const bool ordenados = orden == vb::lvwAscending ? std::is_sorted(enOrden.begin(), enOrden.end())
+                                                                 : std::is_sorted(enOrden.rbegin(), enOrden.rend());
+                EXPECT_TRUE(ordenados) << (orden == vb::lvwAscending ? "ascending: " : "descending: ")
+                                       << textos.join(QStringLiteral(" ")).toStdString();
+            }
+        }
 }
 
 TEST_F(VistaListaOrden, ElClicEnElEncabezadoAlternaElOrden) {

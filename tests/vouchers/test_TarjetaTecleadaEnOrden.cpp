@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -139,10 +140,11 @@ protected:
 
 // Pauses drawn from a fixed seed: each gap 0 (a scanner) or up to 100 ms, about half of them 0, one run with
 // every gap 0; every other run held still when the card window shows, up to 3 of the card's keys typed before
-// it does. A few runs here; the soak (RV_REMOJO=1) runs many.
+// it does. A few runs here; each round of the soak (RV_REMOJO=<round>) runs more, from a seed of its own.
 TEST_F(TarjetaTecleadaEnOrden, CadaTeclaLlegaASuCampoEnElOrdenTecleado) {
-    const int corridas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 120 : 6;
-    std::mt19937 azar(75);
+    const int ronda = std::max(0, qEnvironmentVariableIntValue("RV_REMOJO"));
+    const int corridas = ronda > 0 ? 20 : 6;
+    std::mt19937 azar(75 + ronda);
     std::uniform_int_distribution<int> pausa(0, 100);
     std::uniform_int_distribution<int> antesDeVerla(0, 3);
     std::bernoulli_distribution sinPausa(0.5);
@@ -191,10 +193,10 @@ TEST_F(TarjetaTecleadaEnOrden, LasTeclasTrasAceptarNoCaenEnElHueco) {
 // currency window shows, accepted by its mnemonic, and a digit for the next row. The keys the card window gave
 // back reach the currency window, not the row after it closes; the digit typed after Alt+A reaches the next
 // row's amount, not the currency window before its accept; under es_AR and C, the rate in the workstation's
-// sign. Once each here; the soak (RV_REMOJO=1) runs it many times.
+// sign. Once each here; each round of the soak (RV_REMOJO=<round>) runs it ten times.
 TEST_F(TarjetaTecleadaEnOrden, DosVentanasSeguidasAlRitmoDelLector) {
     const EstacionEnPantalla c{"C", QStringLiteral("."), QStringLiteral("period")};
-    const int vueltas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 60 : 1;
+    const int vueltas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 10 : 1;
     for (int vuelta = 0; vuelta < vueltas; ++vuelta)
         for (const EstacionEnPantalla* e : {&kEstacionArgentina, &c}) {
             SCOPED_TRACE(std::string(e->locale) + ", run " + std::to_string(vuelta));

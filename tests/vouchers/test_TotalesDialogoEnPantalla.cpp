@@ -215,10 +215,10 @@ TEST_F(TotalesDialogoEnPantalla, UnaCompraConSuNetoTecleadoDeVuelta) {
 // (the articles' subtotal is locked on a sale), so digits typed at open, as fast as a scanner sends them,
 // are taken; the caller gets the typed total taken apart as a final price is (its net, and that net's VAT
 // at its rate), the box left by Tab and the dialog accepted with its button, or accepted with F2 straight
-// from the box, F2 typed with the total at a scanner's pace. Once here; the soak (RV_REMOJO=1) runs it many
-// times.
+// from the box, F2 typed with the total at a scanner's pace. Once here; each round of the soak
+// (RV_REMOJO=<round>) runs it ten times.
 TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoAManoLlegaAlQueLlama) {
-    const int vueltas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 60 : 1;
+    const int vueltas = qEnvironmentVariableIntValue("RV_REMOJO") > 0 ? 10 : 1;
     for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
         SCOPED_TRACE("run " + std::to_string(vuelta));
         QFile::remove(resultados);

@@ -151,7 +151,6 @@ public:
     QString Text() const { return text(0); }
     QString SubItems(int i) const;   // 1 .. columns - 1, else ErrorVB 380
     int SmallIcon() const;
-    int Icon() const { return SmallIcon(); }
     bool Checked() const;
     void Checked(bool v);
     void Selected(bool v);
