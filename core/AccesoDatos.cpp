@@ -597,7 +597,7 @@ QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria,
     if (!enMemoria && !cabeceraSqlite(h)) return QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta);
     if (sqlite3_db_readonly(h, "main") == 1) return QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta);
     QString e;
-    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, 10000, &e))
+    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, &e))
         return QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e);
     return {};
 }

@@ -19,9 +19,14 @@ bool Registrar(sqlite3* db, QString* error = nullptr);
 // conversions, DATEADD, IF conditions read once); Registrar calls it.
 bool RegistrarSqlServer(sqlite3* db);
 
+// How long a statement waits for another connection's lock before it fails (busy): one commit of another
+// workstation, however large, ends well within it.
+constexpr int kEsperaOcupadoMs = 10000;
 // Connection settings of the program: extended result codes, double-quoted names never read as
-// texts, busy timeout, foreign keys on. The WAL journal is set by `ActivarWal`, which writes.
-bool Configurar(sqlite3* db, int esperaOcupadoMs = 10000, QString* error = nullptr);
+// texts, busy timeout (kEsperaOcupadoMs unless given), foreign keys on. The WAL journal is set by `ActivarWal`,
+// which writes.
+bool Configurar(sqlite3* db, int esperaOcupadoMs, QString* error = nullptr);
+inline bool Configurar(sqlite3* db, QString* error = nullptr) { return Configurar(db, kEsperaOcupadoMs, error); }
 bool ActivarWal(sqlite3* db, QString* error = nullptr);
 // Whether the file's journal is WAL: only then does a reader on a connection of its own see what the
 // program's connection commits without holding up its writes.
