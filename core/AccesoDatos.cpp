@@ -46,6 +46,10 @@ QString TextoEnLugarDeArchivo(const QString& lado, const QString& hay) {
         .arg(lado, hay);
 }
 
+// The log and the journal may hold work already stored (the log, commits not yet in the file; a hot journal, what
+// undoes a write left half done): what a person is told to do with one never removes it.
+bool GuardaTrabajo(const char* sufijo) { return std::strcmp(sufijo, "-wal") == 0 || std::strcmp(sufijo, "-journal") == 0; }
+
 // The first file beside the database `ruta` (its journal, log, shared memory or run lock) that may not be taken
 // beside it, named with why: its owner may not (named with the database's), or it has other names (a hard link to
 // the database itself or to another file, which would be written or truncated as the side file). "" when none.
@@ -53,11 +57,20 @@ QString ArchivoAlLadoAjeno(const QString& ruta) {
     for (const char* sufijo : {"-journal", "-wal", "-shm", "-corridas"}) {
         const QString lado = ruta + QLatin1String(sufijo);
         if (const std::optional<uid_t> dueno = archivo_comun::DuenoAjeno(lado, ruta)) {
-            const QFileInfo base(ruta);
+            const QString duenoBase = archivo_comun::NombreDeUsuario(QFileInfo(ruta).ownerId());
+            const QString queHacer =
+                GuardaTrabajo(sufijo)
+                    ? QStringLiteral("Ese archivo puede guardar trabajo ya grabado: no lo borre, que ese trabajo se "
+                                     "perdería. Pida al administrador que se lo dé al dueño de la base de datos (%1): al "
+                                     "abrirla, lo que guarda vuelve a ella.")
+                          .arg(duenoBase)
+                    : QStringLiteral("Pida al administrador que se lo dé al dueño de la base de datos (%1), o que lo quite "
+                                     "con el programa cerrado en todos los equipos.")
+                          .arg(duenoBase);
             return QStringLiteral("El archivo \"%1\" junto a la base de datos es del usuario %2, no del dueño de la base de "
                                   "datos (%3) ni de quien usa el programa: no se abre la base de datos, que queda como "
-                                  "estaba. Pida al administrador que lo quite.")
-                .arg(lado, archivo_comun::NombreDeUsuario(*dueno), archivo_comun::NombreDeUsuario(base.ownerId()));
+                                  "estaba. %4")
+                .arg(lado, archivo_comun::NombreDeUsuario(*dueno), duenoBase, queHacer);
         }
         if (const nlink_t nombres = archivo_comun::OtrosNombres(lado)) {
             return QStringLiteral("El archivo \"%1\" junto a la base de datos tiene %2 nombres: es también otro archivo (un "
@@ -549,9 +562,15 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
             error = ArchivoAlLadoAjeno(ruta);
             if (!error.isEmpty()) return false;
             if (!QFileInfo(lado).isWritable()) {
-                error = QStringLiteral("El archivo \"%1\" de la base de datos es de solo lectura: pida al administrador "
-                                       "que le dé permiso de escritura o lo borre con el programa cerrado en todos los equipos")
-                            .arg(lado);
+                error = GuardaTrabajo(sufijo)
+                            ? QStringLiteral("El archivo \"%1\" de la base de datos es de solo lectura y puede guardar "
+                                             "trabajo ya grabado: no lo borre, que ese trabajo se perdería. Pida al "
+                                             "administrador que le dé permiso de escritura.")
+                                  .arg(lado)
+                            : QStringLiteral("El archivo \"%1\" de la base de datos es de solo lectura: pida al administrador "
+                                             "que le dé permiso de escritura o lo borre con el programa cerrado en todos los "
+                                             "equipos")
+                                  .arg(lado);
                 return false;
             }
         }
