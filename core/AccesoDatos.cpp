@@ -590,15 +590,21 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
 // Opens `uri` as the Qt connection `nombre`: "" or why not. On failure `db` may be left open: the caller
 // closes it.
 QString AccesoDatos::abrirConexionQtSqlite(QSqlDatabase& db, sqlite3*& h, const QString& nombre, const QString& uri,
-                                          const QString& ruta) {
+                                          const QString& ruta, FuncionesSqlite::AperturaArchivo& apertura) {
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
     db.setDatabaseName(uri);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    if (!db.open()) return QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ruta, db.lastError().text());
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(v.constData()))
-        return QStringLiteral("El controlador SQLite no entrega su conexión");
-    h = *static_cast<sqlite3* const*>(v.constData());
+    FuncionesSqlite::EmpezarApertura();
+    const bool abierta = db.open();
+    const QVariant v = abierta ? db.driver()->handle() : QVariant();
+    sqlite3* const manejador =
+        v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
+    apertura = FuncionesSqlite::UltimaApertura(manejador);
+    // Nothing of it read: the file's log and shared memory under this name are not even opened.
+    if (apertura.otroNombre) return FuncionesSqlite::TextoOtroNombre(ruta);
+    if (!abierta) return QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ruta, db.lastError().text());
+    if (!manejador) return QStringLiteral("El controlador SQLite no entrega su conexión");
+    h = manejador;
     return {};
 }
 
@@ -663,6 +669,7 @@ struct AccesoDatos::Anticipada {
     QString uri;
     QSqlDatabase db;
     sqlite3* h = nullptr;
+    FuncionesSqlite::AperturaArchivo apertura;
     // What the job met, once it has run: why the connection could not be readied, or else the
     // schema read's result.
     QString error;
@@ -688,7 +695,8 @@ void AccesoDatos::AnticiparApertura(const QString& base) {
     auto a = std::make_unique<Anticipada>();
     a->uri = uri;
     // A failure here is left to Conectar, which meets it again and says so.
-    if (!abrirConexionQtSqlite(a->db, a->h, nombreQt_ + QStringLiteral("_anticipada"), uri, ruta).isEmpty()) return;
+    if (!abrirConexionQtSqlite(a->db, a->h, nombreQt_ + QStringLiteral("_anticipada"), uri, ruta, a->apertura).isEmpty())
+        return;
     asegurarCierreAlSalir();
     Anticipada* p = a.get();
     // Only the helper thread uses the handle until Conectar awaits the job.
@@ -712,17 +720,19 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
         return false;
     };
     int rc = SQLITE_OK;
+    FuncionesSqlite::AperturaArchivo apertura;
     if (previa && previa->uri == uri) {
         // Its job has done what the steps below would do here, and left the connection's error as
         // they would.
         previa->hecho.get();
         db_ = std::exchange(previa->db, QSqlDatabase());
         sqlite_ = previa->h;
+        apertura = previa->apertura;
         if (!previa->error.isEmpty()) return cerrar(previa->error);
         rc = previa->rc;
     } else {
         previa.reset();
-        QString e = abrirConexionQtSqlite(db_, sqlite_, nombreQt_, uri, ruta);
+        QString e = abrirConexionQtSqlite(db_, sqlite_, nombreQt_, uri, ruta, apertura);
         if (e.isEmpty()) e = prepararManejadorSqlite(sqlite_, ruta, enMemoria, rehusarEnlaces_);
         if (!e.isEmpty()) return cerrar(e);
         rc = sqlite3_exec(sqlite_, kLecturaEsquema, nullptr, nullptr, nullptr);

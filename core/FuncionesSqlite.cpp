@@ -427,8 +427,12 @@ bool ArchivoMovido(sqlite3* db) {
 
 sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error) {
     sqlite3* c = nullptr;
-    if (sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(c ? sqlite3_errmsg(c) : "out of memory");
+    EmpezarApertura();
+    const int rc = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr);
+    const bool otroNombre = UltimaApertura(rc == SQLITE_OK ? c : nullptr).otroNombre;
+    if (rc != SQLITE_OK || otroNombre) {
+        if (error) *error = otroNombre ? TextoOtroNombre(QFile::decodeName(ruta))
+                                       : QString::fromUtf8(c ? sqlite3_errmsg(c) : "out of memory");
         sqlite3_close(c);
         return nullptr;
     }
