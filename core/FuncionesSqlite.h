@@ -97,9 +97,14 @@ struct AperturaArchivo {
     dev_t dispositivo = 0;
     ino_t nodo = 0;
     bool otroNombre = false;    // the file is open under another name: nothing of it may be read or written
+    bool sinBloqueos = false;   // the system takes no lock on it (ENOLCK: a share without its lock service)
 };
 void EmpezarApertura();
 AperturaArchivo UltimaApertura(sqlite3* db);
+// The process holding a lock on the file `apertura` opened that keeps a connection from reading or writing it (its
+// number; 0 when it cannot be told, as from another workstation); -1 when none stands. `sinBloqueos`, when given,
+// says whether the system takes no lock on the file at all.
+pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos = nullptr);
 // Why a file open under another name is neither read nor written, in the words a person reads.
 QString TextoOtroNombre(const QString& ruta);
 // Whether the last failure of `db` (its result code `codigo`) is a write the system refused for want of room:

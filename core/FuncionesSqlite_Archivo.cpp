@@ -41,6 +41,9 @@ bool SinLugar(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
 // SQLite writes or locks (a lock there stops no write, even where locks are mandatory).
 constexpr off_t kNombresDesde = off_t(1) << 48;
 constexpr off_t kNombres = off_t(1) << 32;
+// SQLite's own lock bytes on the file: the pending byte, the reserved one and the shared range.
+constexpr off_t kBloqueosSqlite = 0x40000000;
+constexpr off_t kBytesSqlite = 512;
 
 thread_local AperturaArchivo tApertura;
 
@@ -95,7 +98,7 @@ bool NombrarApertura(int fd, const char* ruta) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return true;
-    tApertura = AperturaArchivo{fd, st.st_dev, st.st_ino, false};
+    tApertura = AperturaArchivo{fd, st.st_dev, st.st_ino, false, false};
     const off_t propio = ByteDelNombre(ruta, st);
     if (propio < 0)
         return true;
@@ -104,8 +107,10 @@ bool NombrarApertura(int fd, const char* ruta) {
     l.l_whence = SEEK_SET;
     l.l_start = propio;
     l.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &l) != 0)
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        tApertura.sinBloqueos = errno == ENOLCK;
         return true;
+    }
     for (const auto& [desde, hasta] : {std::pair{kNombresDesde, propio}, std::pair{propio + 1, kNombresDesde + kNombres}}) {
         struct flock otro {};
         otro.l_type = F_WRLCK;
@@ -212,6 +217,26 @@ QString TextoOtroNombre(const QString& ruta) {
         .arg(ruta);
 }
 
+pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos) {
+    if (sinBloqueos)
+        *sinBloqueos = apertura.sinBloqueos;
+    struct stat st {};
+    // Still the file it opened (a descriptor closed since may number another file now).
+    if (apertura.fd < 0 || ::fstat(apertura.fd, &st) != 0 || st.st_dev != apertura.dispositivo || st.st_ino != apertura.nodo)
+        return -1;
+    // A process's own lock (F_GETLK, not the open file description's): another process's is told with its number.
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kBloqueosSqlite;
+    l.l_len = kBytesSqlite;
+    if (::fcntl(apertura.fd, F_GETLK, &l) != 0) {
+        if (sinBloqueos && errno == ENOLCK)
+            *sinBloqueos = true;
+        return -1;
+    }
+    return l.l_type == F_UNLCK ? -1 : std::max<pid_t>(l.l_pid, 0);
+}
 
 bool ArchivoEnSuLugar(sqlite3* db) {
     if (!db) return true;
