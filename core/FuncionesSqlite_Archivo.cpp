@@ -47,7 +47,7 @@ constexpr off_t kBytesSqlite = 512;
 
 thread_local AperturaArchivo tApertura;
 
-// The descriptors of database files SQLite's layer opened in this process, each with the byte of the name it was
+// The descriptors of database files SQLite's layer holds open in this process, each with the byte of the name it was
 // opened by: SQLite may hand a new connection a descriptor it kept (one closed while another connection of the
 // process held the file's locks) instead of opening the file again, and that one was looked at under its own name.
 struct Nombrado {
@@ -172,12 +172,24 @@ int AbrirParaSqlite(const char* ruta, int flags, int modo) {
     return fd;
 }
 
+// The close() of SQLite's file layer: a descriptor it lets go is no longer one of the file's names here.
+int CerrarParaSqlite(int fd) {
+    {
+        const std::lock_guard<std::mutex> g(gNombradosM);
+        std::erase_if(gNombrados, [&](const Nombrado& n) { return n.fd == fd; });
+    }
+    return ::close(fd);
+}
+
 // Set once, before any file is opened (at load, one thread): the layer's system calls are process-wide, for
 // Qt's driver and the program's own connections alike (one SQLite library).
 bool InstalarAperturaComun() {
     sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
-    return vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall &&
-           vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&AbrirParaSqlite)) == SQLITE_OK;
+    const bool abre = vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall &&
+                      vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&AbrirParaSqlite)) == SQLITE_OK;
+    if (abre)
+        vfs->xSetSystemCall(vfs, "close", reinterpret_cast<sqlite3_syscall_ptr>(&CerrarParaSqlite));
+    return abre;
 }
 const bool gAperturaComun = InstalarAperturaComun();
 
