@@ -25,6 +25,7 @@
 #include "core/FuncionesSqlite.h"
 #include "support/BaseDePrueba.h"
 #include "support/EscritoresMuertos.h"
+#include "support/Omitir.h"
 
 namespace base_retenida {
 
@@ -73,7 +74,8 @@ QString Conectar(const QString& ruta, bool anticipada, qint64& ms) {
 
 // Run by the tests below, in a process of its own ("<file>|<what>"): "retener": the file held as another program
 // holds it in exclusive locking mode, a row written, "TOMADA" printed, held until its input ends; "sinbloqueos": the
-// program's connection with every lock refused by the system, "MS <ms>" and its error printed.
+// program's connection with every lock refused by the system, "MS <ms>" and its error printed ("SIN FILTRO" where
+// the system calls cannot be filtered).
 TEST(BaseRetenida, DISABLED_Corrida) {
     const QString guion = qEnvironmentVariable(kVariable);
     if (guion.isEmpty())
@@ -94,7 +96,10 @@ TEST(BaseRetenida, DISABLED_Corrida) {
         sqlite3_close(db);
         return;
     }
-    ASSERT_TRUE(SinBloqueosEnEsteProceso());
+    if (!SinBloqueosEnEsteProceso()) {
+        std::printf("SIN FILTRO\n");
+        return;
+    }
     qint64 ms = 0;
     const QString error = Conectar(ruta, true, ms);
     std::printf("MS %lld %s\n", static_cast<long long>(ms), qUtf8Printable(error));
@@ -147,6 +152,8 @@ TEST(BaseRetenida, UnaCarpetaSinBloqueosSeDiceAsiYEnseguida) {
     ASSERT_TRUE(p->waitForFinished(120000));
     const QString salida = QString::fromUtf8(p->readAllStandardOutput());
     ASSERT_EQ(p->exitCode(), 0) << salida.toStdString() << p->readAllStandardError().toStdString();
+    if (salida.contains(QStringLiteral("SIN FILTRO")))
+        RV_OMITIR_SIN("a filter of the process's system calls (seccomp, on x86-64), to refuse its locks");
     ASSERT_TRUE(salida.contains(QStringLiteral("MS "))) << salida.toStdString();
     const QString error = salida.section(QStringLiteral("MS "), 1).section(u' ', 1).trimmed();
     EXPECT_TRUE(error.contains(QStringLiteral("no admite bloqueos"))) << error.toStdString();
