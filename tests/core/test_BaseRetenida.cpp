@@ -10,8 +10,10 @@
 #include <QProcess>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/filter.h>
