@@ -295,6 +295,18 @@ TEST_P(ArchivoReemplazadoConDiario, UnaLecturaQueFallaDiceQueSeReemplazoYNoMuest
     if (wal) {
         EXPECT_GT(fallidas, 0);
     }
+    // The program closed, the file under the name still holds everything its writer stored.
+    sqlite3* otro = Abrir(base_->Ruta(), SQLITE_OPEN_READONLY);
+    ASSERT_TRUE(otro);
+    const size_t antes = Vista(otro, QStringLiteral("ID")).size();
+    sqlite3_close(otro);
+    grilla_.reset();
+    LiberarDatos();
+    otro = Abrir(base_->Ruta(), SQLITE_OPEN_READONLY);
+    ASSERT_TRUE(otro);
+    EXPECT_EQ(Vista(otro, QStringLiteral("ID")).size(), antes);
+    EXPECT_EQ(antes, size_t{kFilas + 170 - 31});
+    sqlite3_close(otro);
 }
 
 INSTANTIATE_TEST_SUITE_P(ArchivoReemplazado, ArchivoReemplazadoConDiario, ::testing::Bool(),
