@@ -56,8 +56,8 @@ bool Conectar(AccesoDatos& datos, const QString& ruta, QString& error) {
 }
 
 // Every pair of names of one file, the first kept open while the second opens: the second is taken exactly when it
-// leads SQLite to the first one's side files (the same file by its name, every link in the way followed; the rule
-// of the issue), else refused with the file named and "otro nombre", and nothing read or made beside its name.
+// leads SQLite to the first one's side files (the same file by its name, every link in the way followed), else
+// refused with the file named and "otro nombre", and nothing read or made beside its name.
 TEST(ArchivoConOtroNombre, UnSegundoNombreDelArchivoSeRehusaSalvoQueLleveAlMismoDiario) {
     BaseDePrueba base;
     ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
