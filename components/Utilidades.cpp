@@ -1,5 +1,6 @@
 #include "components/Utilidades.h"
 
+#include "core/AccesoDatos.h"
 #include "core/ArchivoIni.h"
 #include "core/Terminal.h"
 #include "platform/Dialogos.h"
@@ -200,20 +201,24 @@ bool EsDanioDeLaBase(const ErrorVB& error) {
 }
 
 int Utilidades::ReportarError(const ErrorVB& error, const QString& procedimiento, const QString& textoFijo) {
-    // A damaged file refuses every write of an action, and SQLite every read of a damaged page: told once,
-    // in its own words, and the action left (each step of a load would otherwise ask again).
-    if (EsDanioDeLaBase(error)) {
+    // A damaged file refuses every write of an action, and SQLite every read of a damaged page; a file no longer in
+    // its place (removed, moved, or replaced by a copy) every write, and every read it fails: told once, in its own
+    // words, and the action left (each step of a load would otherwise ask again, and no retry brings it back).
+    const bool fuera = error.Numero == ErrNum::BaseDeDatos && gDatos().ArchivoMovido(error.NumeroNativo);
+    if (fuera || EsDanioDeLaBase(error)) {
         qWarning("%s", qUtf8Printable(error.Descripcion));
         if (!danioAvisado_) {
             const bool hayVentanas = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
             const QString texto =
-                error.Numero == ErrNum::BaseDaniada
+                fuera ? error.Descripcion + QStringLiteral("\n\nNo se hizo lo pedido.")
+                : error.Numero == ErrNum::BaseDaniada
                     ? error.Descripcion + QStringLiteral(".\n\nNo se guardó nada.")
                     : QStringLiteral("La base de datos está dañada: no se pudo leer (%1).\n\nNo se hizo lo pedido. Avise "
                                      "al administrador para que la repare o la restaure de una copia.")
                           .arg(error.Descripcion);
             if (error.NumeroNativo != 1 && (hayVentanas || ServicioMensajes::Guionizado()))
-                ServicioMensajes::MsgBox(texto, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Base de datos dañada"));
+                ServicioMensajes::MsgBox(texto, vb::vbOKOnly | vb::vbCritical,
+                                         fuera ? QStringLiteral("Aviso al Operador") : QStringLiteral("Base de datos dañada"));
             // Until the action is over (the event loop takes over again), its other refusals say nothing.
             if (QCoreApplication::instance()) {
                 danioAvisado_ = true;

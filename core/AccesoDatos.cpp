@@ -40,11 +40,19 @@ namespace {
 
 std::atomic<int> contadorConexiones{0};
 
+// While the file is being opened, how long a lock another holds on it is waited for before the opening names what
+// holds it: far less than a statement waits once the file is taken (a start does not sit silent for seconds).
+constexpr int kEsperaAlAbrirMs = 3000;
+
 QString TextoEnLugarDeArchivo(const QString& lado, const QString& hay) {
     return QStringLiteral("En el lugar del archivo \"%1\" de la base de datos hay %2, que el programa no abre: no se "
                           "abre la base de datos. Pida al administrador que lo quite.")
         .arg(lado, hay);
 }
+
+// The log and the journal may hold work already stored (the log, commits not yet in the file; a hot journal, what
+// undoes a write left half done): what a person is told to do with one never removes it.
+bool GuardaTrabajo(const char* sufijo) { return std::strcmp(sufijo, "-wal") == 0 || std::strcmp(sufijo, "-journal") == 0; }
 
 // The first file beside the database `ruta` (its journal, log, shared memory or run lock) that may not be taken
 // beside it, named with why: its owner may not (named with the database's), or it has other names (a hard link to
@@ -53,11 +61,20 @@ QString ArchivoAlLadoAjeno(const QString& ruta) {
     for (const char* sufijo : {"-journal", "-wal", "-shm", "-corridas"}) {
         const QString lado = ruta + QLatin1String(sufijo);
         if (const std::optional<uid_t> dueno = archivo_comun::DuenoAjeno(lado, ruta)) {
-            const QFileInfo base(ruta);
+            const QString duenoBase = archivo_comun::NombreDeUsuario(QFileInfo(ruta).ownerId());
+            const QString queHacer =
+                GuardaTrabajo(sufijo)
+                    ? QStringLiteral("Ese archivo puede guardar trabajo ya grabado: no lo borre, que ese trabajo se "
+                                     "perdería. Pida al administrador que se lo dé al dueño de la base de datos (%1): al "
+                                     "abrirla, lo que guarda vuelve a ella.")
+                          .arg(duenoBase)
+                    : QStringLiteral("Pida al administrador que se lo dé al dueño de la base de datos (%1), o que lo quite "
+                                     "con el programa cerrado en todos los equipos.")
+                          .arg(duenoBase);
             return QStringLiteral("El archivo \"%1\" junto a la base de datos es del usuario %2, no del dueño de la base de "
                                   "datos (%3) ni de quien usa el programa: no se abre la base de datos, que queda como "
-                                  "estaba. Pida al administrador que lo quite.")
-                .arg(lado, archivo_comun::NombreDeUsuario(*dueno), archivo_comun::NombreDeUsuario(base.ownerId()));
+                                  "estaba. %4")
+                .arg(lado, archivo_comun::NombreDeUsuario(*dueno), duenoBase, queHacer);
         }
         if (const nlink_t nombres = archivo_comun::OtrosNombres(lado)) {
             return QStringLiteral("El archivo \"%1\" junto a la base de datos tiene %2 nombres: es también otro archivo (un "
@@ -549,9 +566,15 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
             error = ArchivoAlLadoAjeno(ruta);
             if (!error.isEmpty()) return false;
             if (!QFileInfo(lado).isWritable()) {
-                error = QStringLiteral("El archivo \"%1\" de la base de datos es de solo lectura: pida al administrador "
-                                       "que le dé permiso de escritura o lo borre con el programa cerrado en todos los equipos")
-                            .arg(lado);
+                error = GuardaTrabajo(sufijo)
+                            ? QStringLiteral("El archivo \"%1\" de la base de datos es de solo lectura y puede guardar "
+                                             "trabajo ya grabado: no lo borre, que ese trabajo se perdería. Pida al "
+                                             "administrador que le dé permiso de escritura.")
+                                  .arg(lado)
+                            : QStringLiteral("El archivo \"%1\" de la base de datos es de solo lectura: pida al administrador "
+                                             "que le dé permiso de escritura o lo borre con el programa cerrado en todos los "
+                                             "equipos")
+                                  .arg(lado);
                 return false;
             }
         }
@@ -571,15 +594,21 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
 // Opens `uri` as the Qt connection `nombre`: "" or why not. On failure `db` may be left open: the caller
 // closes it.
 QString AccesoDatos::abrirConexionQtSqlite(QSqlDatabase& db, sqlite3*& h, const QString& nombre, const QString& uri,
-                                          const QString& ruta) {
+                                          const QString& ruta, FuncionesSqlite::AperturaArchivo& apertura) {
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
     db.setDatabaseName(uri);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    if (!db.open()) return QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ruta, db.lastError().text());
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(v.constData()))
-        return QStringLiteral("El controlador SQLite no entrega su conexión");
-    h = *static_cast<sqlite3* const*>(v.constData());
+    FuncionesSqlite::EmpezarApertura();
+    const bool abierta = db.open();
+    const QVariant v = abierta ? db.driver()->handle() : QVariant();
+    sqlite3* const manejador =
+        v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
+    apertura = FuncionesSqlite::UltimaApertura(manejador);
+    // Nothing of it read: the file's log and shared memory under this name are not even opened.
+    if (apertura.otroNombre) return FuncionesSqlite::TextoOtroNombre(ruta);
+    if (!abierta) return QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ruta, db.lastError().text());
+    if (!manejador) return QStringLiteral("El controlador SQLite no entrega su conexión");
+    h = manejador;
     return {};
 }
 
@@ -588,7 +617,8 @@ namespace {
 // Readies a connection just opened (its header, functions and settings): "" or why not. The schema is
 // not read yet. Only SQLite's own calls on the handle: it may run on another thread than the one that
 // opened it.
-QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria, bool rehusarEnlaces) {
+QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria, bool rehusarEnlaces,
+                                const FuncionesSqlite::AperturaArchivo& apertura) {
     // The file opened is the plain file of that name, not one a link put there while it was being opened:
     // nothing of it has been read yet.
     if (rehusarEnlaces && !enMemoria && (!FuncionesSqlite::EsArchivoComun(ruta) || !FuncionesSqlite::ArchivoEnSuLugar(h)))
@@ -597,7 +627,9 @@ QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria,
     if (!enMemoria && !cabeceraSqlite(h)) return QStringLiteral("\"%1\" no es una base de datos SQLite").arg(ruta);
     if (sqlite3_db_readonly(h, "main") == 1) return QStringLiteral("La base de datos \"%1\" es de solo lectura").arg(ruta);
     QString e;
-    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, 10000, &e))
+    // Until the file is taken (AccesoDatos::abrirSqlite), a lock another holds is waited for only briefly, and not at
+    // all where the system takes none: what holds it is then named, instead of a wait that ends in "locked".
+    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, apertura.sinBloqueos ? 0 : kEsperaAlAbrirMs, &e))
         return QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e);
     return {};
 }
@@ -624,8 +656,35 @@ QString TablaFaltante(sqlite3* h, const QStringList& tablas) {
     return {};
 }
 
-// What a failure to open or ready the file says: a full disk (or quota) by name, else SQLite's own words.
-QString MotivoApertura(sqlite3* h, int rc, const QString& ruta, const QString& comoSqlite) {
+// The file could not be read for a lock that stands: the system takes none in its folder, or another program holds
+// the file (named where it runs on this machine).
+QString TextoBaseRetenida(const QString& ruta, const FuncionesSqlite::AperturaArchivo& apertura) {
+    bool sinBloqueos = false;
+    const pid_t quien = FuncionesSqlite::QuienLaRetiene(apertura, &sinBloqueos);
+    if (sinBloqueos)
+        return QStringLiteral("La base de datos \"%1\" está en una carpeta que no admite bloqueos de archivos (como una "
+                              "carpeta de red sin su servicio de bloqueos), y sin ellos dos equipos podrían grabarla a la vez "
+                              "y perder lo grabado: no se abrió. La base de datos no está dañada. Pida al administrador que "
+                              "active los bloqueos en esa carpeta o ponga la base de datos en otra que los admita.")
+            .arg(ruta);
+    QString programa;
+    if (quien > 0) {
+        QFile nombre(QStringLiteral("/proc/%1/comm").arg(quien));
+        const QString comando = nombre.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(nombre.readAll()).trimmed() : QString();
+        programa = comando.isEmpty() ? QStringLiteral(" (el proceso %1 de este equipo)").arg(quien)
+                                     : QStringLiteral(" (\"%1\", proceso %2 de este equipo)").arg(comando).arg(quien);
+    }
+    return QStringLiteral("La base de datos \"%1\" está en uso por otro programa%2, que la tiene tomada sin compartirla: no "
+                          "se abrió. La base de datos no está dañada. Cierre ese programa, o espere a que la suelte, y "
+                          "vuelva a abrir este.")
+        .arg(ruta, programa);
+}
+
+// What a failure to open or ready the file says: a lock that stands or a full disk (or quota) by name, else
+// SQLite's own words.
+QString MotivoApertura(sqlite3* h, int rc, const QString& ruta, const QString& comoSqlite,
+                       const FuncionesSqlite::AperturaArchivo& apertura) {
+    if ((rc & 0xff) == SQLITE_BUSY) return TextoBaseRetenida(ruta, apertura);
     // The file layer refused a side file another user (or another file's link) put there after the check before
     // the open.
     if ((rc & 0xff) == SQLITE_CANTOPEN)
@@ -644,6 +703,7 @@ struct AccesoDatos::Anticipada {
     QString uri;
     QSqlDatabase db;
     sqlite3* h = nullptr;
+    FuncionesSqlite::AperturaArchivo apertura;
     // What the job met, once it has run: why the connection could not be readied, or else the
     // schema read's result.
     QString error;
@@ -669,12 +729,13 @@ void AccesoDatos::AnticiparApertura(const QString& base) {
     auto a = std::make_unique<Anticipada>();
     a->uri = uri;
     // A failure here is left to Conectar, which meets it again and says so.
-    if (!abrirConexionQtSqlite(a->db, a->h, nombreQt_ + QStringLiteral("_anticipada"), uri, ruta).isEmpty()) return;
+    if (!abrirConexionQtSqlite(a->db, a->h, nombreQt_ + QStringLiteral("_anticipada"), uri, ruta, a->apertura).isEmpty())
+        return;
     asegurarCierreAlSalir();
     Anticipada* p = a.get();
     // Only the helper thread uses the handle until Conectar awaits the job.
     a->hecho = EncargarAlHiloAuxiliar([p, ruta, rehusar = rehusarEnlaces_] {
-        p->error = prepararManejadorSqlite(p->h, ruta, false, rehusar);
+        p->error = prepararManejadorSqlite(p->h, ruta, false, rehusar, p->apertura);
         if (p->error.isEmpty()) p->rc = sqlite3_exec(p->h, kLecturaEsquema, nullptr, nullptr, nullptr);
     });
     anticipada_ = std::move(a);
@@ -693,18 +754,20 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
         return false;
     };
     int rc = SQLITE_OK;
+    FuncionesSqlite::AperturaArchivo apertura;
     if (previa && previa->uri == uri) {
         // Its job has done what the steps below would do here, and left the connection's error as
         // they would.
         previa->hecho.get();
         db_ = std::exchange(previa->db, QSqlDatabase());
         sqlite_ = previa->h;
+        apertura = previa->apertura;
         if (!previa->error.isEmpty()) return cerrar(previa->error);
         rc = previa->rc;
     } else {
         previa.reset();
-        QString e = abrirConexionQtSqlite(db_, sqlite_, nombreQt_, uri, ruta);
-        if (e.isEmpty()) e = prepararManejadorSqlite(sqlite_, ruta, enMemoria, rehusarEnlaces_);
+        QString e = abrirConexionQtSqlite(db_, sqlite_, nombreQt_, uri, ruta, apertura);
+        if (e.isEmpty()) e = prepararManejadorSqlite(sqlite_, ruta, enMemoria, rehusarEnlaces_, apertura);
         if (!e.isEmpty()) return cerrar(e);
         rc = sqlite3_exec(sqlite_, kLecturaEsquema, nullptr, nullptr, nullptr);
     }
@@ -712,7 +775,8 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
         nativo = NativoDeSqlite(sqlite3_extended_errcode(sqlite_), QString::fromUtf8(sqlite3_errmsg(sqlite_)));
         return cerrar(MotivoApertura(sqlite_, rc, ruta,
                                      QStringLiteral("\"%1\" no es una base de datos utilizable: %2")
-                                         .arg(ruta, QString::fromUtf8(sqlite3_errmsg(sqlite_)))));
+                                         .arg(ruta, QString::fromUtf8(sqlite3_errmsg(sqlite_))),
+                                     apertura));
     }
     if (const QString falta = TablaFaltante(sqlite_, tablasExigidas_); !falta.isEmpty())
         return cerrar(QStringLiteral("\"%1\" no es %2 (no tiene la tabla %3): no se abre ni se modifica.")
@@ -720,7 +784,10 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
     QString e;
     if (!enMemoria && !FuncionesSqlite::ActivarWal(sqlite_, &e))
         return cerrar(MotivoApertura(sqlite_, sqlite3_extended_errcode(sqlite_), ruta,
-                                     QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e)));
+                                     QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e),
+                                     apertura));
+    // Taken: from now on a lock another connection holds is waited for as long as one of its commits lasts.
+    sqlite3_busy_timeout(sqlite_, FuncionesSqlite::kEsperaOcupadoMs);
     sqlite3_progress_handler(sqlite_, 1000, progresoSqlite, this);
     seguirCambios(true);
     cadenaMostrada_ = QStringLiteral("Driver=SQLITE;Data Source=%1").arg(ruta);

@@ -20,6 +20,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 namespace CacheSqlite { class Cache; struct Columna; struct Preparada; }
 namespace SqlSqlite { struct Sentencia; }
+namespace FuncionesSqlite { struct AperturaArchivo; }
 
 enum class MotorDatos { SQLite, SqlServer, Oracle };
 
@@ -292,7 +293,7 @@ private:
     static bool archivoSqlite(const QString& base, QString& ruta, QString& uri, bool& enMemoria, QString& error,
                               bool rehusarEnlaces);
     static QString abrirConexionQtSqlite(QSqlDatabase& db, sqlite3*& h, const QString& nombre, const QString& uri,
-                                         const QString& ruta);
+                                         const QString& ruta, FuncionesSqlite::AperturaArchivo& apertura);
     void seguirCambios(bool seguir);
     bool abrirOdbc(MotorDatos motor, QString& error, long& nativo);
     void aplicarCadena(const QString& cadena);

@@ -228,6 +228,19 @@ int enlazar(sqlite3_stmt* st, int i, const QVariant& valor, std::vector<QByteArr
     }
 }
 
+// A failure of the file under the connection (its pages, log or shared memory), not of the statement.
+bool FallaDelArchivo(int codigo) {
+    switch (codigo & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_READONLY: return true;
+    default: return false;
+    }
+}
+
 bool cambiaFilas(sqlite3_stmt* st) {
     static const QRegularExpression re(QStringLiteral(R"(^\s*(INSERT|UPDATE|DELETE|REPLACE)\b)"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -469,9 +482,9 @@ bool AccesoDatos::ArchivoEnSuLugar() const {
 
 QString AccesoDatos::TextoArchivoMovido() const {
     const char* ruta = sqlite_ ? sqlite3_db_filename(sqlite_, "main") : nullptr;
-    return QStringLiteral("La base de datos \"%1\" ya no está en su lugar: se borró, se movió o se renombró mientras el "
-                          "programa la usaba. No se grabó nada más en ella; cierre el programa y vuelva a abrirlo con "
-                          "el archivo en su lugar.")
+    return QStringLiteral("La base de datos \"%1\" ya no está en su lugar: se borró, se movió, se renombró o se reemplazó "
+                          "por otro archivo (una copia compactada o restaurada) mientras el programa la usaba. No se grabó "
+                          "nada más en ella; cierre el programa y vuelva a abrirlo con el archivo en su lugar.")
         .arg(ruta ? QString::fromUtf8(ruta) : baseDatos_);
 }
 
@@ -832,6 +845,13 @@ void AccesoDatos::fallarSqlite() {
     const int codigo = sqlite3_extended_errcode(sqlite_);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite_));
     enConsulta_ = false;
+    // A read or write the file itself failed, on a file no longer under its name: a copy put in its place (compacted,
+    // restored) shares the log and shared memory of that name, and what this connection reads through them mixes two
+    // files. Told as what happened, never as damage: the file in place is sound.
+    if (FallaDelArchivo(codigo) && !FuncionesSqlite::ArchivoEnSuLugar(sqlite_)) {
+        vaciarDiarioDeArchivoMovido();
+        fallar(NativoArchivoMovido, TextoArchivoMovido());
+    }
     // A quota or a file-size limit stops a write as a full disk does: it is told as one.
     if ((codigo & 0xff) != SQLITE_FULL && FuncionesSqlite::FaltaEspacio(sqlite_, codigo))
         fallar(SQLITE_FULL, QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)) + QStringLiteral(" (") + msg + u')');

@@ -427,12 +427,16 @@ bool ArchivoMovido(sqlite3* db) {
 
 sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error) {
     sqlite3* c = nullptr;
-    if (sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(c ? sqlite3_errmsg(c) : "out of memory");
+    EmpezarApertura();
+    const int rc = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr);
+    const bool otroNombre = UltimaApertura(rc == SQLITE_OK ? c : nullptr).otroNombre;
+    if (rc != SQLITE_OK || otroNombre) {
+        if (error) *error = otroNombre ? TextoOtroNombre(QFile::decodeName(ruta))
+                                       : QString::fromUtf8(c ? sqlite3_errmsg(c) : "out of memory");
         sqlite3_close(c);
         return nullptr;
     }
-    if (!Registrar(c, error) || !Configurar(c, 10000, error)) {
+    if (!Registrar(c, error) || !Configurar(c, error)) {
         sqlite3_close(c);
         return nullptr;
     }
@@ -659,7 +663,7 @@ bool CrearBaseSqlite(const QString& ruta, const QStringList& scripts, QString* e
     QString e;
     bool ok = sqlite3_open_v2(QFile::encodeName(nueva).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (!ok) e = db ? mensaje(db) : QStringLiteral("sin memoria");
-    ok = ok && Registrar(db, &e) && Configurar(db, 10000, &e) && ActivarWal(db, &e);
+    ok = ok && Registrar(db, &e) && Configurar(db, &e) && ActivarWal(db, &e);
     // The file is removed on failure, so nothing is lost by not syncing while it is built.
     if (ok) sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     for (const QString& s : scripts) {

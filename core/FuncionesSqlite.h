@@ -8,6 +8,8 @@
 #include <atomic>
 #include <mutex>
 
+#include <sys/types.h>
+
 struct sqlite3;
 class AccesoDatos;
 
@@ -19,9 +21,14 @@ bool Registrar(sqlite3* db, QString* error = nullptr);
 // conversions, DATEADD, IF conditions read once); Registrar calls it.
 bool RegistrarSqlServer(sqlite3* db);
 
+// How long a statement waits for another connection's lock before it fails (busy): one commit of another
+// workstation, however large, ends well within it.
+constexpr int kEsperaOcupadoMs = 10000;
 // Connection settings of the program: extended result codes, double-quoted names never read as
-// texts, busy timeout, foreign keys on. The WAL journal is set by `ActivarWal`, which writes.
-bool Configurar(sqlite3* db, int esperaOcupadoMs = 10000, QString* error = nullptr);
+// texts, busy timeout (kEsperaOcupadoMs unless given), foreign keys on. The WAL journal is set by `ActivarWal`,
+// which writes.
+bool Configurar(sqlite3* db, int esperaOcupadoMs, QString* error = nullptr);
+inline bool Configurar(sqlite3* db, QString* error = nullptr) { return Configurar(db, kEsperaOcupadoMs, error); }
 bool ActivarWal(sqlite3* db, QString* error = nullptr);
 // Whether the file's journal is WAL: only then does a reader on a connection of its own see what the
 // program's connection commits without holding up its writes.
@@ -75,6 +82,31 @@ bool EsArchivoComun(const QString& ruta);
 // Whether SQLite's file layer opens only plain files in this process (set when the library is loaded): a fifo,
 // a link or a device under the name of a database or of one of its side files is refused, never waited on.
 bool AbreSoloArchivosComunes();
+
+// A database file is known by what it is, not by the name it is opened by: SQLite finds its log, shared memory
+// and journal by that name, so two names of one file (the file mounted into another folder, a hard link, a rename)
+// would give it two logs, and what one of them holds committed would be lost to the other. Every connection SQLite's
+// layer opens on a database file in this process holds, shared, a lock of its name on the file itself (one byte
+// far above its pages, chosen by the folder holding the name, as the system knows it, and the name in it), which
+// every process and workstation reaching the file sees. What that layer met when it last opened a database file on
+// this thread (EmpezarApertura before sqlite3_open, UltimaApertura right after: a file open under another name is
+// not opened at all, and a descriptor SQLite kept and hands the connection again is judged by the name it was opened
+// by):
+struct AperturaArchivo {
+    int fd = -1;                // SQLite's descriptor of the file; -1 when it opened none (it took one it kept)
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    bool otroNombre = false;    // the file is open under another name: nothing of it may be read or written
+    bool sinBloqueos = false;   // the system takes no lock on it (ENOLCK: a share without its lock service)
+};
+void EmpezarApertura();
+AperturaArchivo UltimaApertura(sqlite3* db);
+// The process holding a lock on the file `apertura` opened that keeps a connection from reading or writing it (its
+// number; 0 when it cannot be told, as from another workstation); -1 when none stands. `sinBloqueos`, when given,
+// says whether the system takes no lock on the file at all.
+pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos = nullptr);
+// Why a file open under another name is neither read nor written, in the words a person reads.
+QString TextoOtroNombre(const QString& ruta);
 // Whether the last failure of `db` (its result code `codigo`) is a write the system refused for want of room:
 // SQLite's full disk, or an I/O error whose file failed for a full disk, a quota or a file-size limit
 // (ENOSPC, EDQUOT, EFBIG), or while a file-size limit was met (AnotarLimiteDeTamano). Each such limit reaches

@@ -8,11 +8,17 @@
 
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace FuncionesSqlite {
 
@@ -31,6 +37,114 @@ int UltimoErrno(sqlite3_file* archivo) {
 
 bool SinLugar(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
 
+// The bytes of a database file whose locks tell the names it is open by: one byte per name, far above any page
+// SQLite writes or locks (a lock there stops no write, even where locks are mandatory).
+constexpr off_t kNombresDesde = off_t(1) << 48;
+constexpr off_t kNombres = off_t(1) << 32;
+// SQLite's own lock bytes on the file: the pending byte, the reserved one and the shared range.
+constexpr off_t kBloqueosSqlite = 0x40000000;
+constexpr off_t kBytesSqlite = 512;
+
+thread_local AperturaArchivo tApertura;
+
+// The descriptors of database files SQLite's layer holds open in this process, each with the byte of the name it was
+// opened by: SQLite may hand a new connection a descriptor it kept (one closed while another connection of the
+// process held the file's locks) instead of opening the file again, and that one was looked at under its own name.
+struct Nombrado {
+    int fd;
+    dev_t dispositivo;
+    ino_t nodo;
+    off_t byte;
+};
+std::mutex gNombradosM;
+std::vector<Nombrado> gNombrados;
+
+// The byte of the name `ruta` gives the file `archivo`: the folder holding the name, as the system knows it
+// (every name of one folder leads SQLite to the same side files), and the name in it. The folder's device counts
+// only where it is not the file's own: every workstation reaching a shared file numbers that device its own way.
+off_t ByteDelNombre(const char* ruta, const struct stat& archivo) {
+    const char* barra = std::strrchr(ruta, '/');
+    const QByteArray carpeta = !barra ? QByteArray(".") : barra == ruta ? QByteArray("/") : QByteArray(ruta, barra - ruta);
+    struct stat st {};
+    if (::stat(carpeta.constData(), &st) != 0)
+        return -1;
+    // FNV-1a over the folder and the name.
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    const auto mezclar = [&h](const void* datos, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const unsigned char*>(datos)[i];
+            h *= 0x100000001b3ULL;
+        }
+    };
+    const std::uint64_t nodo = st.st_ino, dispositivo = st.st_dev == archivo.st_dev ? 0 : st.st_dev;
+    mezclar(&nodo, sizeof nodo);
+    mezclar(&dispositivo, sizeof dispositivo);
+    const char* nombre = barra ? barra + 1 : ruta;
+    mezclar(nombre, std::strlen(nombre));
+    return kNombresDesde + static_cast<off_t>(h % static_cast<std::uint64_t>(kNombres));
+}
+
+// Whether a descriptor this process named still holds the file `st` (not closed, its number not taken by another).
+bool Vigente(const Nombrado& n, const struct stat& st) {
+    struct stat ahora {};
+    return n.dispositivo == st.st_dev && n.nodo == st.st_ino && ::fstat(n.fd, &ahora) == 0 && ahora.st_dev == st.st_dev &&
+           ahora.st_ino == st.st_ino;
+}
+
+// A database file SQLite's layer has just opened by `ruta`: its descriptor takes the lock of that name (an open file
+// description's own lock: it lives as long as the descriptor, and closing any other drops none of it), unless a lock
+// of another name stands, here or in any process: then false, and the opening is told (UltimaApertura).
+bool NombrarApertura(int fd, const char* ruta) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    tApertura = AperturaArchivo{fd, st.st_dev, st.st_ino, false, false};
+    const off_t propio = ByteDelNombre(ruta, st);
+    if (propio < 0)
+        return true;
+    struct flock l {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = propio;
+    l.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        tApertura.sinBloqueos = errno == ENOLCK;
+        return true;
+    }
+    for (const auto& [desde, hasta] : {std::pair{kNombresDesde, propio}, std::pair{propio + 1, kNombresDesde + kNombres}}) {
+        struct flock otro {};
+        otro.l_type = F_WRLCK;
+        otro.l_whence = SEEK_SET;
+        otro.l_start = desde;
+        otro.l_len = hasta - desde;
+        if (otro.l_len > 0 && ::fcntl(fd, F_OFD_GETLK, &otro) == 0 && otro.l_type == F_RDLCK)
+            tApertura.otroNombre = true;
+    }
+    const std::lock_guard<std::mutex> g(gNombradosM);
+    if (tApertura.otroNombre) {
+        l.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &l);
+        return false;
+    }
+    std::erase_if(gNombrados, [&](const Nombrado& n) { return n.fd == fd; });
+    gNombrados.push_back({fd, st.st_dev, st.st_ino, propio});
+    return true;
+}
+
+// A descriptor refused for another name is never handed to SQLite. Closed at once unless this process holds the file
+// through another descriptor: closing any would drop every lock the process holds on the file, so it is kept open.
+void Rehusar(int fd) {
+    struct stat st {};
+    bool otros = false;
+    {
+        const std::lock_guard<std::mutex> g(gNombradosM);
+        otros = ::fstat(fd, &st) == 0 &&
+                std::any_of(gNombrados.begin(), gNombrados.end(), [&](const Nombrado& n) { return n.fd != fd && Vigente(n, st); });
+    }
+    if (!otros)
+        ::close(fd);
+}
+
 // The open() of SQLite's file layer: every file it opens (the database, its journal, its WAL and shared
 // memory, the folder it syncs) is opened only as the plain file (or folder) it names, so that a fifo planted
 // under a side file's name (another user's, in the company folder) never holds a connection in open() or in
@@ -47,21 +161,94 @@ int AbrirParaSqlite(const char* ruta, int flags, int modo) {
             return archivo_comun::AbrirAlLado(ruta, flags, static_cast<mode_t>(modo),
                                               nombre.chopped(static_cast<qsizetype>(std::strlen(sufijo))));
     const bool carpeta = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
-    return archivo_comun::Abrir(ruta, flags, static_cast<mode_t>(modo), carpeta);
+    const int fd = archivo_comun::Abrir(ruta, flags, static_cast<mode_t>(modo), carpeta);
+    // A database (not a temporary file of SQLite's own, made anew, nor a folder it syncs) open under another name is
+    // not opened: SQLite reports a file it cannot open, and the opening says why (UltimaApertura).
+    if (fd >= 0 && !(flags & O_EXCL) && !NombrarApertura(fd, ruta)) {
+        Rehusar(fd);
+        errno = EBUSY;
+        return -1;
+    }
+    return fd;
+}
+
+// The close() of SQLite's file layer: a descriptor it lets go is no longer one of the file's names here.
+int CerrarParaSqlite(int fd) {
+    {
+        const std::lock_guard<std::mutex> g(gNombradosM);
+        std::erase_if(gNombrados, [&](const Nombrado& n) { return n.fd == fd; });
+    }
+    return ::close(fd);
 }
 
 // Set once, before any file is opened (at load, one thread): the layer's system calls are process-wide, for
 // Qt's driver and the program's own connections alike (one SQLite library).
 bool InstalarAperturaComun() {
     sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
-    return vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall &&
-           vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&AbrirParaSqlite)) == SQLITE_OK;
+    const bool abre = vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall &&
+                      vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&AbrirParaSqlite)) == SQLITE_OK;
+    if (abre)
+        vfs->xSetSystemCall(vfs, "close", reinterpret_cast<sqlite3_syscall_ptr>(&CerrarParaSqlite));
+    return abre;
 }
 const bool gAperturaComun = InstalarAperturaComun();
 
 }  // namespace
 
 bool AbreSoloArchivosComunes() { return gAperturaComun; }
+
+void EmpezarApertura() { tApertura = AperturaArchivo{}; }
+
+AperturaArchivo UltimaApertura(sqlite3* db) {
+    AperturaArchivo a = tApertura;
+    const char* ruta = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (a.fd >= 0 || a.otroNombre || !ruta || !*ruta)
+        return a;
+    // SQLite handed the connection a descriptor it kept: named when it was opened, maybe under another name.
+    struct stat st {};
+    if (::stat(ruta, &st) != 0)
+        return a;
+    const off_t propio = ByteDelNombre(ruta, st);
+    const std::lock_guard<std::mutex> g(gNombradosM);
+    for (const Nombrado& n : gNombrados) {
+        if (!Vigente(n, st))
+            continue;
+        a.otroNombre = a.otroNombre || n.byte != propio;
+        a.fd = n.fd;
+        a.dispositivo = st.st_dev;
+        a.nodo = st.st_ino;
+    }
+    return a;
+}
+
+QString TextoOtroNombre(const QString& ruta) {
+    return QStringLiteral("La base de datos \"%1\" está abierta en este momento con otro nombre: es el mismo archivo, que "
+                          "otro programa o equipo usa desde otra carpeta o con otro nombre (un montaje, un enlace). Con "
+                          "dos nombres tendría dos diarios y se perdería lo grabado: no se abrió ni se modificó. Ábrala "
+                          "con el mismo nombre con que la usan los demás.")
+        .arg(ruta);
+}
+
+pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos) {
+    if (sinBloqueos)
+        *sinBloqueos = apertura.sinBloqueos;
+    struct stat st {};
+    // Still the file it opened (a descriptor closed since may number another file now).
+    if (apertura.fd < 0 || ::fstat(apertura.fd, &st) != 0 || st.st_dev != apertura.dispositivo || st.st_ino != apertura.nodo)
+        return -1;
+    // A process's own lock (F_GETLK, not the open file description's): another process's is told with its number.
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kBloqueosSqlite;
+    l.l_len = kBytesSqlite;
+    if (::fcntl(apertura.fd, F_GETLK, &l) != 0) {
+        if (sinBloqueos && errno == ENOLCK)
+            *sinBloqueos = true;
+        return -1;
+    }
+    return l.l_type == F_UNLCK ? -1 : std::max<pid_t>(l.l_pid, 0);
+}
 
 bool ArchivoEnSuLugar(sqlite3* db) {
     if (!db) return true;

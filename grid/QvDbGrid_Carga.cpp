@@ -34,6 +34,7 @@ const QString kAvisoUsuario = QStringLiteral("Aviso al Usuario");
 // A find over all pages that leaves no row is dropped, and the clerk told so.
 const QString kSinCoincidencias =
     QStringLiteral("Ningún registro coincide con la búsqueda: se muestran todos los registros.");
+const QString kPaginaNoLeida = QStringLiteral("        No se pudo leer la página");
 const QString kPersistir = QStringLiteral("De persistir el inconveniente comuníquese con el administrador del sistema.");
 
 int ValorEntero(const QString& texto) {
@@ -425,6 +426,8 @@ bool QvDbGrid::CargarGridInterno() {
         for (const QString& item : ItemsDeLista(lista))
             nombres << NombreDeItem(item);
         MostrarGrillaVacia(nombres);
+        // No page is shown: the label names none (an empty grid under "Página n de m" would say the page is empty).
+        lblPaginas->Caption(kPaginaNoLeida);
     } else {
         LlenarPagina(rs);
     }

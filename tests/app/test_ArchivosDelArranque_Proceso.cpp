@@ -256,4 +256,73 @@ TEST_F(ArchivosDelArranque, ConElDiscoLlenoElArranqueLoDice) {
     EXPECT_EQ(p.exitCode(), 1) << salida.toStdString();
 }
 
+// The company file alone mounted into another folder (as a container is given it) while a run holds it by its own
+// name: a start by the mounted name shows one box saying the file is open under another name and ends, nothing made
+// beside that name (a log of its own there lost what one run stored); once the run has closed, the mounted name
+// starts as any other.
+TEST_F(ArchivosDelArranque, UnArranquePorOtroNombreDelArchivoAbiertoSeRehusa) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        RV_OMITIR_SIN("unshare (util-linux)");
+    const QString guion = trabajo.filePath(QStringLiteral("guion.txt"));
+    {
+        QFile f(guion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString montaje = trabajo.filePath(QStringLiteral("montado"));
+    ASSERT_TRUE(QDir().mkpath(montaje));
+    const QString otro = montaje + QStringLiteral("/empresa.db");
+    {
+        QFile punto(otro);
+        ASSERT_TRUE(punto.open(QIODevice::WriteOnly));
+    }
+    // A start by the mounted name, in a mount namespace of its own: its boxes, or nothing when none can be had.
+    const auto porElOtroNombre = [&](int& salidaDelProceso) {
+        QProcess p;
+        EntornoDelPrograma(p, config.path());
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert(QStringLiteral("RV_ARCHIVO"), base.Ruta());
+        env.insert(QStringLiteral("RV_MONTAJE"), otro);
+        env.insert(QStringLiteral("RV_ROBOT"), Robot());
+        env.insert(QStringLiteral("RV_GUION"), guion);
+        env.insert(QStringLiteral("RV_CONEXION"), Conexion(otro));
+        p.setProcessEnvironment(env);
+        p.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("mount --bind \"$RV_ARCHIVO\" \"$RV_MONTAJE\" || exit 77; "
+                                         "exec \"$RV_ROBOT\" \"$RV_GUION\" \"$RV_CONEXION\"")});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        salidaDelProceso = p.exitCode();
+        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+        QStringList cajas;
+        for (const QString& l : salida.split(QLatin1Char('\n')))
+            if (l.startsWith(QStringLiteral("CAJA ")))
+                cajas << l;
+        return cajas;
+    };
+
+    const QString soltar = trabajo.filePath(QStringLiteral("soltar"));
+    Corrida propia;
+    ASSERT_TRUE(propia.Iniciar({QStringLiteral("barrera ") + soltar, QStringLiteral("cerrar")}, base.Ruta(), config.path()));
+    ASSERT_TRUE(propia.Esperar(QStringLiteral("FASE barrera"), 120000)) << propia.Todo().toStdString();
+    int salida = 0;
+    const QStringList cajas = porElOtroNombre(salida);
+    if (salida == 77)
+        RV_OMITIR_SIN("no mount namespace of its own here");
+    ASSERT_EQ(cajas.size(), 1) << cajas.join(u'\n').toStdString();
+    EXPECT_TRUE(cajas[0].contains(QStringLiteral("Error de conexión")) && cajas[0].contains(QStringLiteral("otro nombre")))
+        << cajas[0].toStdString();
+    EXPECT_EQ(salida, 1);
+    EXPECT_EQ(QDir(montaje).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("empresa.db")});
+
+    {
+        QFile f(soltar);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(propia.Terminar(120000));
+    EXPECT_TRUE(propia.TerminoBien()) << propia.Todo().toStdString();
+    const QStringList despues = porElOtroNombre(salida);
+    EXPECT_FALSE(despues.join(u'\n').contains(QStringLiteral("otro nombre"))) << despues.join(u'\n').toStdString();
+    EXPECT_EQ(salida, 0);
+}
+
 }  // namespace

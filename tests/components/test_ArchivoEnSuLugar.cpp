@@ -108,10 +108,8 @@ TEST(ArchivoEnSuLugar, NingunaEscrituraLlegaAUnArchivoQueYaNoEstaEnSuLugar) {
             Recordset rs;
             d->ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM T"), rs);
             EXPECT_EQ(rs.Valor(0).toInt(), 1);
-            // Nothing reached the file where it went, nor the copy now under the name.
-            if (q == Quitado::Renombrado) {
-                EXPECT_EQ(FilasEnArchivo(movido), 1) << "rows in the moved file";
-            }
+            // Nothing reached the copy now under the name; nor the file where it went, which no other connection
+            // opens by its new name while this one holds it by the old (its rows are counted once it is back).
             if (q == Quitado::Reemplazado) {
                 EXPECT_EQ(FilasEnArchivo(ruta), 1);
             }

@@ -187,6 +187,56 @@ TEST(ArchivosAjenos, LaBaseSeAbreSoloSinArchivosAlLadoDeOtroUsuario) {
     }
 }
 
+// A clerk killed inside a commit leaves the file's log holding work already stored; once the clerk may no longer
+// write the file (taken out of its group), the next start refuses that log, as before, but the box never advises
+// removing it: it names the log, says it may hold work already stored, and to give it to the file's owner. Doing what
+// it says keeps the work: the log handed to the owner, the file opens with every row the clerk stored, none of which
+// the file holds without it.
+TEST(ArchivosAjenos, ElLogDeQuienYaNoEstaAdmitidoNoSeAconsejaBorrar) {
+    if (!Raiz())
+        RV_OMITIR_SIN("the superuser, to hand the log to another user");
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const QByteArray ruta = QFile::encodeName(base.Ruta());
+    const QString log = base.Ruta() + QStringLiteral("-wal");
+    // The file was the group's, the clerk's among them: the clerk's stored rows, still in the log only.
+    ASSERT_EQ(::chown(ruta.constData(), 0, kOtro), 0);
+    ASSERT_EQ(::chmod(ruta.constData(), 0664), 0);
+    ASSERT_EQ(SqlEnArchivo(base.Ruta(),
+                           "CREATE TABLE HECHO (N); INSERT INTO HECHO WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL "
+                           "SELECT i + 1 FROM c WHERE i < 1800) SELECT i FROM c",
+                           true),
+              QString());
+    ASSERT_EQ(::chown(QFile::encodeName(log).constData(), kOtro, kOtro), 0);
+    const QByteArray contenido = ContenidoDe(log);
+    ASSERT_FALSE(contenido.isEmpty());
+    // Taken out of the group.
+    ASSERT_EQ(::chown(ruta.constData(), 0, 0), 0);
+    QTemporaryDir aparte;
+    ASSERT_TRUE(aparte.isValid());
+    const QString sinLog = aparte.filePath(QStringLiteral("sin-log.db"));
+    ASSERT_TRUE(QFile::copy(base.Ruta(), sinLog));
+    EXPECT_NE(SqlEnArchivo(sinLog, "SELECT N FROM HECHO"), QString()) << "the rows are in the file without the log";
+
+    AccesoDatos datos;
+    EXPECT_FALSE(base.Conectar(datos));
+    ASSERT_FALSE(datos.Errores().Vacia());
+    const QString error = datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+    for (const QString& dice : {QLatin1Char('"') + log + QLatin1Char('"'), QStringLiteral("65534"),
+                                QStringLiteral("trabajo ya grabado"), QStringLiteral("no lo borre"),
+                                QStringLiteral("se lo dé al dueño de la base de datos")})
+        EXPECT_TRUE(error.contains(dice)) << dice.toStdString() << " not in: " << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("lo quite"))) << error.toStdString();
+    EXPECT_EQ(ContenidoDe(log), contenido);
+    datos.Desconectar();
+
+    ASSERT_EQ(::chown(QFile::encodeName(log).constData(), 0, 0), 0);
+    ASSERT_TRUE(base.Conectar(datos)) << datos.Errores()[0].Descripcion.toStdString();
+    Recordset rs;
+    datos.ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM HECHO"), rs);
+    EXPECT_EQ(rs.Valor(0).toInt(), 1800);
+}
+
 // Whether "nobody" (with its own groups only) may open the file `ruta` to write it: the system's own answer.
 bool NadiePuedeEscribir(const QString& ruta) {
     const QByteArray nombre = QFile::encodeName(ruta);

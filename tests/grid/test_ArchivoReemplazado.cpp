@@ -86,9 +86,10 @@ protected:
     }
 
     // The other process: the file checkpointed, copied, the copy renamed over it, then rows changed in it.
-    void ReemplazarEnOtroProceso() {
+    void ReemplazarEnOtroProceso(bool wal = false) {
         const std::unique_ptr<QProcess> p =
-            OtraCorrida(QStringLiteral("ArchivoReemplazado.DISABLED_OtroProceso"), kVariable, base_->Ruta());
+            OtraCorrida(QStringLiteral("ArchivoReemplazado.DISABLED_OtroProceso"), kVariable,
+                        base_->Ruta() + (wal ? QStringLiteral("|wal") : QString()));
         ASSERT_TRUE(p->waitForStarted(30000));
         ASSERT_TRUE(p->waitForFinished(300000));
         const QString salida = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
@@ -111,9 +112,11 @@ protected:
     }
 };
 
-// Run only by the test below, in a process of its own, with the file named in the environment.
+// Run only by the tests below, in a process of its own, with the file named in the environment ("|wal" after it: the
+// copy turned to WAL and its writer's log left as a connection that stays leaves it).
 TEST_F(ArchivoReemplazado, DISABLED_OtroProceso) {
-    const QString ruta = qEnvironmentVariable(kVariable);
+    const QString ruta = qEnvironmentVariable(kVariable).section(QLatin1Char('|'), 0, 0);
+    const bool wal = qEnvironmentVariable(kVariable).endsWith(QStringLiteral("|wal"));
     if (ruta.isEmpty())
         GTEST_SKIP() << "run only by ReemplazarEnOtroProceso, which names the file in " << kVariable;
     grilla_.reset();
@@ -127,6 +130,10 @@ TEST_F(ArchivoReemplazado, DISABLED_OtroProceso) {
     ASSERT_EQ(std::rename(QFile::encodeName(copia).constData(), QFile::encodeName(ruta).constData()), 0);
     db = Abrir(ruta, SQLITE_OPEN_READWRITE);
     ASSERT_TRUE(db);
+    if (wal) {
+        ASSERT_TRUE(FuncionesSqlite::ActivarWal(db));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     // Rows added (some the find below takes), deleted and priced again: another count, other pages.
     QString sql = QStringLiteral("BEGIN;");
     for (int i = 3001; i <= 3170; ++i)
@@ -205,5 +212,104 @@ TEST_F(ArchivoReemplazado, CadaClicMuestraUnSoloArchivo) {
     Acceso::Boton(G(), QStringLiteral("cmdUltimo"))->click();
     ComoLaVista(porMarca, ultima, "Last, the list read");
 }
+
+// The same replacement, the copy then turned to WAL (as the program's own opening does on the next workstation)
+// and written by a connection that stays (its log not yet taken into the file), and without WAL: the log and shared
+// memory of the name are now the copy's, and a read of the program's connection that meets them fails. After every
+// click the grid shows a page of one file under its own label, or no page and no page's label; the clerk is never
+// told the file is damaged (nor to restore it), only that it is no longer in its place, once for the click.
+class ArchivoReemplazadoConDiario : public ArchivoReemplazado, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ArchivoReemplazadoConDiario, UnaLecturaQueFallaDiceQueSeReemplazoYNoMuestraUnaPaginaVacia) {
+    const bool wal = GetParam();
+    Acceso::Procesadores(G(), 4);
+    Acceso::FilasPorParte(G(), 300);
+    Cargar();
+    Grilla().Col(4);   // Precio
+    G().ImgOrdenAsc_Click();
+    Acceso::EsperarLectura(G());
+    int p = 75;
+    G().CargarPagina(p);
+    ASSERT_EQ(G().PaginaActual(), 75);
+    sqlite3* propio = Abrir(base_->Ruta(), SQLITE_OPEN_READONLY);
+    ASSERT_TRUE(propio);
+    const QString busqueda = QStringLiteral("DescripcionArticulo LIKE '%rticulo 19%'");
+    const std::vector<std::vector<int>> vistas = {Vista(propio, QStringLiteral("Precio")), Vista(propio, QStringLiteral("Precio DESC")),
+                                                  Vista(propio, QStringLiteral("Marca")),
+                                                  Vista(propio, QStringLiteral("Marca"), busqueda)};
+    sqlite3_close(propio);
+    ASSERT_NO_FATAL_FAILURE(ReemplazarEnOtroProceso(wal));
+    ServicioMensajes::LimpiarMostrados();
+
+    int fallidas = 0;
+    const auto comprobar = [&](const std::string& clic) {
+        SCOPED_TRACE(clic);
+        // Told once for the click, whichever of its reads failed, with nothing to retry: no read brings the file back.
+        EXPECT_LE(ServicioMensajes::Mostrados().size(), 1u);
+        for (const MensajeMostrado& m : ServicioMensajes::Mostrados()) {
+            EXPECT_FALSE(m.texto.contains(QStringLiteral("dañada")) || m.texto.contains(QStringLiteral("restaure")))
+                << m.texto.toStdString();
+            EXPECT_TRUE(m.texto.contains(QStringLiteral("ya no está en su lugar"))) << m.texto.toStdString();
+            EXPECT_EQ(m.estilo & 7, vb::vbOKOnly) << m.texto.toStdString();
+            ++fallidas;
+        }
+        ServicioMensajes::LimpiarMostrados();
+        const QString etiqueta = Acceso::Etiqueta(G())->Caption().simplified();
+        const std::vector<int> claves = Claves();
+        if (claves.empty()) {
+            EXPECT_FALSE(etiqueta.startsWith(QStringLiteral("Página"))) << "an empty grid under " << etiqueta.toStdString();
+            return;
+        }
+        // The rows are the page the label names, of one view of the file the program holds.
+        bool una = false;
+        for (const std::vector<int>& v : vistas) {
+            const int paginas = static_cast<int>((v.size() + kPorPagina - 1) / kPorPagina);
+            for (int n = 1; n <= paginas && !una; ++n) {
+                const auto desde = v.begin() + (n - 1) * kPorPagina;
+                una = etiqueta == QStringLiteral("Página %1 de %2").arg(n).arg(paginas) &&
+                      claves == std::vector<int>(desde, v.begin() + std::min<qsizetype>(n * kPorPagina, v.size()));
+            }
+        }
+        EXPECT_TRUE(una) << etiqueta.toStdString() << " over " << claves.size() << " rows of no view";
+    };
+    Acceso::Actualizar(G());
+    comprobar("Refresh");
+    for (const char* boton : {"cmdUltimo", "cmdAnterior", "cmdSiguiente"}) {
+        Acceso::Boton(G(), QString::fromLatin1(boton))->click();
+        comprobar(boton);
+    }
+    Acceso::Selector(G())->ListIndex(49);
+    comprobar("page 50 chosen");
+    G().ImgOrdenDesc_Click();
+    comprobar("descending");
+    Acceso::Boton(G(), QStringLiteral("cmdPrimero"))->click();
+    comprobar("First");
+    Grilla().Col(3);   // Marca
+    G().ImgOrdenAsc_Click();
+    comprobar("brand order");
+    BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("rticulo 19"));
+    comprobar("find");
+    Acceso::Actualizar(G());
+    comprobar("Refresh after the find");
+    // With the copy's log under the name the reads do fail (else this shows nothing).
+    if (wal) {
+        EXPECT_GT(fallidas, 0);
+    }
+    // The program closed, the file under the name still holds everything its writer stored.
+    sqlite3* otro = Abrir(base_->Ruta(), SQLITE_OPEN_READONLY);
+    ASSERT_TRUE(otro);
+    const size_t antes = Vista(otro, QStringLiteral("ID")).size();
+    sqlite3_close(otro);
+    grilla_.reset();
+    LiberarDatos();
+    otro = Abrir(base_->Ruta(), SQLITE_OPEN_READONLY);
+    ASSERT_TRUE(otro);
+    EXPECT_EQ(Vista(otro, QStringLiteral("ID")).size(), antes);
+    EXPECT_EQ(antes, size_t{kFilas + 170 - 31});
+    sqlite3_close(otro);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArchivoReemplazado, ArchivoReemplazadoConDiario, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ConWal" : "SinWal"; });
 
 }  // namespace

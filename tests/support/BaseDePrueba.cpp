@@ -56,7 +56,7 @@ bool BaseDePrueba::EjecutarSqlite(const QString& texto, QString* error) const {
     sqlite3* db = nullptr;
     QString e;
     bool ok = sqlite3_open_v2(QFile::encodeName(ruta_).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-              FuncionesSqlite::Registrar(db, &e) && FuncionesSqlite::Configurar(db, 10000, &e) &&
+              FuncionesSqlite::Registrar(db, &e) && FuncionesSqlite::Configurar(db, &e) &&
               FuncionesSqlite::EjecutarTextoSqlite(db, texto, &e);
     if (!ok && e.isEmpty() && db) e = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_close(db);

@@ -1,0 +1,252 @@
+// One company file reached by two names at once: SQLite finds the file's log, shared memory and journal by the
+// name it was opened by, so a second name gives the file a second log, and the work one of them holds committed is
+// lost to the other. A connection by a name that leads to other side files than a connection open now is refused
+// before it reads or writes anything, in words that say so; names that lead to the same side files (the same name
+// written otherwise, a linked folder) share the file. In one process, names made by links, judged against the rule
+// on every pair; and across processes, a file mounted into another folder (a mount namespace of its own), in both
+// orders, with what the first run committed found whole afterwards by the other name.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
+#include "support/BaseDePrueba.h"
+#include "support/EscritoresMuertos.h"
+#include "support/Omitir.h"
+
+namespace otro_nombre {
+
+const char* const kVariable = "RV_OTRO_NOMBRE";
+
+QByteArray HuellaDe(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// The side files a connection by `ruta` would leave there, that stand now.
+std::string LadosDe(const QString& ruta) {
+    QStringList r;
+    for (const char* sufijo : {"-wal", "-shm", "-journal", "-corridas"})
+        if (QFileInfo::exists(ruta + QLatin1String(sufijo)))
+            r << ruta + QLatin1String(sufijo);
+    return r.join(u' ').toStdString();
+}
+
+// A connection of the program by `ruta`: whether it opened, and its error.
+bool Conectar(AccesoDatos& datos, const QString& ruta, QString& error) {
+    datos.setServidor(QStringLiteral("local"));
+    datos.setBaseDatos(ruta);
+    datos.setUsuario(QStringLiteral("prueba"));
+    const bool ok = datos.Conectar(false, 3, QString(), true, false);
+    error = datos.Errores().Vacia() ? QString() : datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+    return ok;
+}
+
+// Every pair of names of one file, the first kept open while the second opens: the second is taken exactly when it
+// leads SQLite to the first one's side files (the same file by its name, every link in the way followed), else
+// refused with the file named and "otro nombre", and nothing read or made beside its name.
+TEST(ArchivoConOtroNombre, UnSegundoNombreDelArchivoSeRehusaSalvoQueLleveAlMismoDiario) {
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    QTemporaryDir otra;
+    ASSERT_TRUE(otra.isValid());
+    const QFileInfo fi(base.Ruta());
+    const QDir carpeta = fi.dir();
+    const QString enlaceCarpeta = otra.filePath(QStringLiteral("carpeta"));
+    ASSERT_TRUE(QFile::link(carpeta.path(), enlaceCarpeta));
+    const QString duroAca = carpeta.filePath(QStringLiteral("otro.db"));
+    const QString duroAlla = otra.filePath(QStringLiteral("prueba.db"));
+    const QString simbolico = otra.filePath(QStringLiteral("simbolico.db"));
+    ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(duroAca).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(duroAlla).constData()), 0);
+    ASSERT_TRUE(QFile::link(base.Ruta(), simbolico));
+    // Relative names from the other folder, the test's own folder given back whatever happens.
+    const struct Carpeta {
+        QString previa = QDir::currentPath();
+        ~Carpeta() { QDir::setCurrent(previa); }
+    } carpetaPrevia;
+    ASSERT_TRUE(QDir::setCurrent(otra.path()));
+    const QStringList nombres = {base.Ruta(),
+                                 carpeta.path() + QStringLiteral("/./") + fi.fileName(),
+                                 enlaceCarpeta + QLatin1Char('/') + fi.fileName(),
+                                 simbolico,
+                                 QStringLiteral("carpeta/") + fi.fileName(),
+                                 duroAca,
+                                 duroAlla,
+                                 QStringLiteral("prueba.db")};
+    for (const QString& primero : nombres) {
+        for (const QString& segundo : nombres) {
+            SCOPED_TRACE((primero + QStringLiteral(" then ") + segundo).toStdString());
+            const bool mismoDiario = QFileInfo(primero).canonicalFilePath() == QFileInfo(segundo).canonicalFilePath();
+            AccesoDatos a, cerrada;
+            QString error;
+            ASSERT_TRUE(Conectar(a, primero, error)) << error.toStdString();
+            // A second connection by the first name, closed: SQLite keeps its descriptor (the file's locks are held by
+            // the first) and hands it to the next connection of the process instead of opening the file again.
+            ASSERT_TRUE(Conectar(cerrada, primero, error)) << error.toStdString();
+            cerrada.Desconectar();
+            const QString canonico = QFileInfo(segundo).canonicalFilePath();
+            const std::string ladosAntes = LadosDe(canonico);
+            const QByteArray antes = HuellaDe(base.Ruta());
+            AccesoDatos b;
+            const bool tomada = Conectar(b, segundo, error);
+            EXPECT_EQ(tomada, mismoDiario) << error.toStdString();
+            if (!tomada) {
+                EXPECT_TRUE(error.contains(QStringLiteral("otro nombre")) && error.contains(QFileInfo(segundo).fileName()))
+                    << error.toStdString();
+                EXPECT_EQ(LadosDe(canonico), ladosAntes);
+                EXPECT_EQ(HuellaDe(base.Ruta()), antes);
+            }
+            b.Desconectar();
+            a.Desconectar();
+            // One at a time, any name opens the file.
+            ASSERT_TRUE(Conectar(b, segundo, error)) << error.toStdString();
+            b.Desconectar();
+        }
+    }
+}
+
+// A reader behind the window opens the file by its connection's name and shares it; by another name it is refused.
+TEST(ArchivoConOtroNombre, UnLectorPorOtroNombreSeRehusa) {
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const QString duro = QFileInfo(base.Ruta()).dir().filePath(QStringLiteral("duro.db"));
+    ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(duro).constData()), 0);
+    AccesoDatos a;
+    QString error;
+    ASSERT_TRUE(Conectar(a, base.Ruta(), error)) << error.toStdString();
+    sqlite3* mismo = FuncionesSqlite::AbrirSoloLectura(QFile::encodeName(base.Ruta()), &error);
+    EXPECT_TRUE(mismo) << error.toStdString();
+    sqlite3_close(mismo);
+    sqlite3* otro = FuncionesSqlite::AbrirSoloLectura(QFile::encodeName(duro), &error);
+    EXPECT_FALSE(otro);
+    sqlite3_close(otro);
+    EXPECT_TRUE(error.contains(QStringLiteral("otro nombre"))) << error.toStdString();
+    EXPECT_EQ(LadosDe(duro), "");
+}
+
+// Run by the test below, in a process of its own: the program's connection by the name given ("<name>|<what>"):
+// "tener": opened, rows committed (held in its log while it stays), "ABIERTA" printed, held until its input ends;
+// "probar": "ABIERTA <rows>" or "RECHAZADA <why>".
+TEST(ArchivoConOtroNombre, DISABLED_Corrida) {
+    const QString guion = qEnvironmentVariable(kVariable);
+    if (guion.isEmpty())
+        GTEST_SKIP() << "run only by the test below";
+    AccesoDatos datos;
+    QString error;
+    if (!Conectar(datos, guion.section(u'|', 0, 0), error)) {
+        std::printf("RECHAZADA %s\n", qUtf8Printable(error));
+        return;
+    }
+    if (guion.section(u'|', 1, 1) == QStringLiteral("tener")) {
+        datos.Ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS HECHO (N INTEGER)"));
+        datos.Ejecutar(QStringLiteral("INSERT INTO HECHO WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                      "WHERE i < 1800) SELECT i FROM c"));
+        std::printf("ABIERTA\n");
+        std::fflush(stdout);
+        char c;
+        while (::read(0, &c, 1) > 0) {
+        }
+        return;
+    }
+    Recordset rs;
+    datos.ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM HECHO"), rs);
+    std::printf("ABIERTA %s\n", qUtf8Printable(rs.Texto(0)));
+}
+
+class CorridasPorDosNombres : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+        ASSERT_TRUE(montaje.isValid());
+        unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            RV_OMITIR_SIN("unshare (util-linux), to mount the file into another folder");
+        otro = montaje.filePath(QStringLiteral("rv.db"));
+        QFile punto(otro);
+        ASSERT_TRUE(punto.open(QIODevice::WriteOnly));
+    }
+    // A run by the file's own name.
+    std::unique_ptr<QProcess> PorSuNombre(const char* que) {
+        return OtraCorrida(QStringLiteral("ArchivoConOtroNombre.DISABLED_Corrida"), kVariable,
+                           base.Ruta() + QLatin1Char('|') + QLatin1String(que));
+    }
+    // A run by the other name: the file mounted over it in a mount namespace of its own (as a container is given it).
+    std::unique_ptr<QProcess> PorElOtro(const char* que) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            env.remove(QString::fromLatin1(v));
+        env.insert(QString::fromLatin1(kVariable), otro + QLatin1Char('|') + QLatin1String(que));
+        env.insert(QStringLiteral("RV_ARCHIVO"), base.Ruta());
+        env.insert(QStringLiteral("RV_MONTAJE"), otro);
+        env.insert(QStringLiteral("RV_PROGRAMA"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+        p->setProcessEnvironment(env);
+        p->start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("mount --bind \"$RV_ARCHIVO\" \"$RV_MONTAJE\" || exit 77; "
+                                          "exec \"$RV_PROGRAMA\" --gtest_also_run_disabled_tests "
+                                          "--gtest_filter=ArchivoConOtroNombre.DISABLED_Corrida")});
+        return p;
+    }
+    // What a run printed once it ended (or, for a holder, once it says it holds the file).
+    static QString Salida(QProcess& p, bool tiene) {
+        EXPECT_TRUE(p.waitForStarted(30000));
+        QByteArray todo;
+        while (!todo.contains(tiene ? "ABIERTA\n" : "\n") || (!tiene && p.state() != QProcess::NotRunning)) {
+            if (!p.waitForReadyRead(120000) && p.state() == QProcess::NotRunning)
+                break;
+            todo += p.readAllStandardOutput();
+        }
+        todo += p.readAllStandardOutput();
+        return QString::fromUtf8(todo) + QString::fromUtf8(p.readAllStandardError());
+    }
+    void Soltar(QProcess& p) {
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+
+    BaseDePrueba base;
+    QTemporaryDir montaje;
+    QString unshare, otro;
+};
+
+// A run holds the file by one name, with 1,800 rows committed in its log; a run by the other name is refused with
+// the words, nothing made beside its name; in both orders. Once the first has closed, the other name opens the file
+// and finds every row.
+TEST_F(CorridasPorDosNombres, LaSegundaCorridaPorOtroNombreSeRehusaYNadaSePierde) {
+    for (const bool primeroElPropio : {true, false}) {
+        SCOPED_TRACE(primeroElPropio ? "its own name first" : "the mounted name first");
+        const std::unique_ptr<QProcess> primero = primeroElPropio ? PorSuNombre("tener") : PorElOtro("tener");
+        const QString tiene = Salida(*primero, true);
+        if (primero->exitCode() == 77)
+            RV_OMITIR_SIN("no mount namespace of its own here: " + tiene.toStdString());
+        ASSERT_TRUE(tiene.contains(QStringLiteral("ABIERTA"))) << tiene.toStdString();
+        const std::string lados = LadosDe(otro);
+        const std::unique_ptr<QProcess> segundo = primeroElPropio ? PorElOtro("probar") : PorSuNombre("probar");
+        const QString rechazo = Salida(*segundo, false);
+        EXPECT_TRUE(rechazo.contains(QStringLiteral("RECHAZADA")) && rechazo.contains(QStringLiteral("otro nombre")))
+            << rechazo.toStdString();
+        EXPECT_EQ(LadosDe(otro), lados) << "made beside the mounted name";
+        Soltar(*primero);
+        const std::unique_ptr<QProcess> despues = primeroElPropio ? PorElOtro("probar") : PorSuNombre("probar");
+        const QString leido = Salida(*despues, false);
+        EXPECT_TRUE(leido.contains(QStringLiteral("ABIERTA 1800"))) << leido.toStdString();
+        ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral("DROP TABLE HECHO")));
+    }
+}
+
+}  // namespace otro_nombre

@@ -1,0 +1,170 @@
+// A company file whose locks cannot be had is not called unusable: another program holding it in exclusive locking
+// mode, or a system that takes no lock at all (a network share whose lock service is down: here every lock the
+// process asks for fails with ENOLCK, by a filter of its system calls), each gets the program's own words for what
+// happened, the holder named where it runs on this machine, and without the wait a statement gives another
+// workstation's commit. The file is sound: let go, it opens.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "core/AccesoDatos.h"
+#include "core/FuncionesSqlite.h"
+#include "support/BaseDePrueba.h"
+#include "support/EscritoresMuertos.h"
+#include "support/Omitir.h"
+
+namespace base_retenida {
+
+const char* const kVariable = "RV_BASE_RETENIDA";
+
+// From now on every file lock this process asks for (fcntl's and flock's) fails with ENOLCK, as on a share without
+// its lock service. False where the filter cannot be set.
+bool SinBloqueosEnEsteProceso() {
+#if defined(__x86_64__)
+    constexpr unsigned kPermitir = 10, kNegar = 11;
+    const unsigned comandos[] = {F_GETLK, F_SETLK, F_SETLKW, F_OFD_GETLK, F_OFD_SETLK, F_OFD_SETLKW};
+    std::vector<sock_filter> f;
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, kNegar - 2, 0));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fcntl, 0, kPermitir - 3));
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + sizeof(std::uint64_t)));
+    for (const unsigned c : comandos)
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, c, static_cast<unsigned char>(kNegar - f.size() - 1), 0));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)));
+    if (f.size() != kNegar + 1)
+        return false;
+    sock_fprog programa{static_cast<unsigned short>(f.size()), f.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &programa) == 0;
+#else
+    return false;
+#endif
+}
+
+// The program's connection to `ruta`, opened ahead as the start does it or not: its error ("" when it opened) and
+// how long it took.
+QString Conectar(const QString& ruta, bool anticipada, qint64& ms) {
+    AccesoDatos datos;
+    datos.setServidor(QStringLiteral("local"));
+    datos.setBaseDatos(ruta);
+    datos.setUsuario(QStringLiteral("prueba"));
+    QElapsedTimer reloj;
+    reloj.start();
+    if (anticipada)
+        datos.AnticiparApertura(ruta);
+    const bool ok = datos.Conectar(false, 3, QString(), true, false);
+    ms = reloj.elapsed();
+    return ok ? QString() : datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+}
+
+// Run by the tests below, in a process of its own ("<file>|<what>"): "retener": the file held as another program
+// holds it in exclusive locking mode, a row written, "TOMADA" printed, held until its input ends; "sinbloqueos": the
+// program's connection with every lock refused by the system, "MS <ms>" and its error printed ("SIN FILTRO" where
+// the system calls cannot be filtered).
+TEST(BaseRetenida, DISABLED_Corrida) {
+    const QString guion = qEnvironmentVariable(kVariable);
+    if (guion.isEmpty())
+        GTEST_SKIP() << "run only by the tests below";
+    const QString ruta = guion.section(u'|', 0, 0);
+    if (guion.section(u'|', 1, 1) == QStringLiteral("retener")) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; CREATE TABLE RETENIDA (N); INSERT INTO RETENIDA VALUES (1)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        std::printf("TOMADA\n");
+        std::fflush(stdout);
+        char c;
+        while (::read(0, &c, 1) > 0) {
+        }
+        sqlite3_close(db);
+        return;
+    }
+    if (!SinBloqueosEnEsteProceso()) {
+        std::printf("SIN FILTRO\n");
+        return;
+    }
+    qint64 ms = 0;
+    const QString error = Conectar(ruta, true, ms);
+    std::printf("MS %lld %s\n", static_cast<long long>(ms), qUtf8Printable(error));
+}
+
+std::unique_ptr<QProcess> Corrida(const QString& ruta, const char* que) {
+    return OtraCorrida(QStringLiteral("BaseRetenida.DISABLED_Corrida"), kVariable, ruta + QLatin1Char('|') + QLatin1String(que));
+}
+
+// What the refusal must not say: the database's own words, or that the file is unusable or damaged.
+void SinPalabrasDeDanio(const QString& error) {
+    for (const char* palabra : {"utilizable", "locked", "dañada", "restaure"})
+        EXPECT_FALSE(error.contains(QLatin1String(palabra))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("no está dañada"))) << error.toStdString();
+}
+
+// Another program holds the file in exclusive locking mode: the start (its connection opened ahead, or not) says the
+// file is in use by another program, naming it, well before a statement's wait for a commit; let go, the file opens.
+TEST(BaseRetenida, UnaBaseTomadaPorOtroProgramaSeNombraEnPocosSegundos) {
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const std::unique_ptr<QProcess> otro = Corrida(base.Ruta(), "retener");
+    ASSERT_TRUE(otro->waitForStarted(30000));
+    QByteArray salida;
+    while (!salida.contains("TOMADA\n") && otro->waitForReadyRead(120000))
+        salida += otro->readAllStandardOutput();
+    ASSERT_TRUE(salida.contains("TOMADA")) << salida.toStdString() << otro->readAllStandardError().toStdString();
+    for (const bool anticipada : {false, true}) {
+        SCOPED_TRACE(anticipada ? "opened ahead" : "opened by the connection");
+        qint64 ms = 0;
+        const QString error = Conectar(base.Ruta(), anticipada, ms);
+        EXPECT_TRUE(error.contains(QStringLiteral("en uso por otro programa")) &&
+                    error.contains(QStringLiteral("proceso %1").arg(otro->processId())))
+            << error.toStdString();
+        SinPalabrasDeDanio(error);
+        // No wait for the lock as long as one for another workstation's commit (what it waited before).
+        EXPECT_LT(ms, FuncionesSqlite::kEsperaOcupadoMs);
+    }
+    otro->closeWriteChannel();
+    ASSERT_TRUE(otro->waitForFinished(60000));
+    qint64 ms = 0;
+    EXPECT_EQ(Conectar(base.Ruta(), false, ms), QString());
+}
+
+// Every lock refused by the system: the folder is said to take no locks, at once; nothing beside the file is left.
+TEST(BaseRetenida, UnaCarpetaSinBloqueosSeDiceAsiYEnseguida) {
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const std::unique_ptr<QProcess> p = Corrida(base.Ruta(), "sinbloqueos");
+    ASSERT_TRUE(p->waitForFinished(120000));
+    const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+    ASSERT_EQ(p->exitCode(), 0) << salida.toStdString() << p->readAllStandardError().toStdString();
+    if (salida.contains(QStringLiteral("SIN FILTRO")))
+        RV_OMITIR_SIN("a filter of the process's system calls (seccomp, on x86-64), to refuse its locks");
+    ASSERT_TRUE(salida.contains(QStringLiteral("MS "))) << salida.toStdString();
+    const QString error = salida.section(QStringLiteral("MS "), 1).section(u' ', 1).trimmed();
+    EXPECT_TRUE(error.contains(QStringLiteral("no admite bloqueos"))) << error.toStdString();
+    SinPalabrasDeDanio(error);
+    EXPECT_LT(salida.section(QStringLiteral("MS "), 1).section(u' ', 0, 0).toLongLong(), FuncionesSqlite::kEsperaOcupadoMs);
+    for (const char* lado : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(base.Ruta() + QLatin1String(lado))) << lado;
+    qint64 ms = 0;
+    EXPECT_EQ(Conectar(base.Ruta(), false, ms), QString());
+}
+
+}  // namespace base_retenida
