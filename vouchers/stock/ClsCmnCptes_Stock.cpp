@@ -841,7 +841,10 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
         if (GeneraSentenciaSQL || ajena) {
             carga->propias << hecho->MarcaNueva();
         } else {
-            carga->leida = {true, hecho->MarcaNueva()};
+            // Still read where the load read it: by the whole key, or in a file made before, the reservation row.
+            carga->leida.conFila = true;
+            carga->leida.titular = hecho->MarcaNueva();
+            carga->leida.ingreso = false;
             carga->propias.clear();
         }
     }
