@@ -100,7 +100,8 @@ protected:
 
 // Two suppliers' delivery notes of one number both post, in every mode, with entries on and off, the supplier named
 // by the account or by the complement; each keeps its own rows and entry. A second posting of one supplier's note is
-// still refused, and so is one supplier's note twice in one batch, while two suppliers' notes share a batch.
+// still refused, its code in another case or with trailing blanks, and so is one supplier's note twice in one batch,
+// while two suppliers' notes share a batch.
 TEST_F(ClaveComprobante, DosProveedoresDeUnNumeroSonDosComprobantes) {
     int n = 122;
     for (const char* asientos : {"NO", "SI"}) {
@@ -133,6 +134,16 @@ TEST_F(ClaveComprobante, DosProveedoresDeUnNumeroSonDosComprobantes) {
     }
     Configurar("AsientosXStock", "NO");
     Cerrar();
+    // A supplier's code is compared as the database compares it: case and trailing blanks aside (the same supplier's
+    // note, refused), leading blanks kept (a right-aligned code is another supplier's).
+    for (const bool texto : {false, true}) {
+        const QString numero = NumeroEntrada(++n);
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        EXPECT_EQ(Recibir(kA, numero, "O'Brien", "3", texto), "ok");
+        EXPECT_EQ(Recibir(kB, numero, "o'BRIEN  ", "4", texto), Rechazo(Recepcion(numero, "o'BRIEN"), kYaGrabado));
+        EXPECT_EQ(Recibir(kB, numero, "  O'Brien", "5", texto), "ok");
+        EXPECT_EQ(DelProveedor(numero, "O'Brien") + "|" + DelProveedor(numero, "  O'Brien"), "1:3.0|1:5.0");
+    }
     const QString numero = NumeroEntrada(++n);
     for (const char* proveedor : {"PROV01", "PROV02", "PROV01"}) {
         LineasRecepcion("2");
