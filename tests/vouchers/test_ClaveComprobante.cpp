@@ -88,6 +88,8 @@ protected:
         return "DELETE FROM MV_ASIENTOS WHERE TC = ' RMC' AND SUCURSAL = '" + numero.left(4) + "' AND NUMERO = '" +
                numero.mid(4, 8) + "' AND LETRA = '" + numero.mid(12) + "' AND CuentaCpte = '" + proveedor + "'";
     }
+    // A file without the pieces `quitar` removes posts and saves as one made before they were kept.
+    void TrabajaComoAntes(const QStringList& quitar);
     // Window `v` saves the note of `proveedor` it loaded again with `cajas` CAJA1; `nombrado`: the posting names the
     // supplier (else it names none, and the load tells it).
     QString GuardarCompra(Estacion v, const QString& numero, const QString& proveedor, const char* cajas, bool texto,
@@ -277,14 +279,27 @@ TEST_F(ClaveComprobante, UnComprobanteGuardadoAntesSeGuardaComoAntes) {
               "1:6.0|1:4.0|");
 }
 
-// A company file made before the supplier and the marks were kept (no CuentaCpte, no V_MV_MARCA_CPTE) works as it did:
-// postings write no supplier, a number is stored once whatever the supplier, and a loaded note's save mark is its
-// reservation row's holder, so a stale save after another window's is still refused.
+// A company file made before the supplier and the marks were kept (no CuentaCpte, no V_MV_MARCA_CPTE), or one given
+// only some of them, works as it did: postings write no supplier, a number is stored once whatever the supplier, and a
+// loaded note's save mark is its reservation row's holder, so a stale save after another window's is still refused.
 TEST_F(ClaveComprobante, UnArchivoDeAntesTrabajaComoAntes) {
-    for (const char* s : {"ALTER TABLE V_MV_STOCK DROP COLUMN CuentaCpte", "ALTER TABLE MV_ASIENTOS DROP COLUMN CuentaCpte",
-                          "DROP TABLE V_MV_MARCA_CPTE"}) {
+    const QString sinStock = "ALTER TABLE V_MV_STOCK DROP COLUMN CuentaCpte",
+                  sinAsientos = "ALTER TABLE MV_ASIENTOS DROP COLUMN CuentaCpte", sinMarcas = "DROP TABLE V_MV_MARCA_CPTE";
+    const QStringList faltan[] = {{sinStock, sinAsientos, sinMarcas}, {sinStock}, {sinAsientos}, {sinMarcas}};
+    for (const QStringList& quitar : faltan) {
+        SCOPED_TRACE(quitar.join("; ").toStdString());
+        if (&quitar != faltan) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_NO_FATAL_FAILURE(TrabajaComoAntes(quitar));
+    }
+}
+
+void ClaveComprobante::TrabajaComoAntes(const QStringList& quitar) {
+    for (const QString& s : quitar) {
         QString error;
-        ASSERT_TRUE(Base().EjecutarSqlite(s, &error)) << s << ": " << error.toStdString();
+        ASSERT_TRUE(Base().EjecutarSqlite(s, &error)) << s.toStdString() << ": " << error.toStdString();
     }
     for (const char* asientos : {"NO", "SI"}) {
         SCOPED_TRACE(std::string("AsientosXStock ") + asientos);
