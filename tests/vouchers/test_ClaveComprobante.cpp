@@ -88,6 +88,8 @@ protected:
         return "DELETE FROM MV_ASIENTOS WHERE TC = ' RMC' AND SUCURSAL = '" + numero.left(4) + "' AND NUMERO = '" +
                numero.mid(4, 8) + "' AND LETRA = '" + numero.mid(12) + "' AND CuentaCpte = '" + proveedor + "'";
     }
+    // A file without the pieces `quitar` removes posts and saves as one made before they were kept.
+    void TrabajaComoAntes(const QStringList& quitar);
     // Window `v` saves the note of `proveedor` it loaded again with `cajas` CAJA1; `nombrado`: the posting names the
     // supplier (else it names none, and the load tells it).
     QString GuardarCompra(Estacion v, const QString& numero, const QString& proveedor, const char* cajas, bool texto,
@@ -100,7 +102,8 @@ protected:
 
 // Two suppliers' delivery notes of one number both post, in every mode, with entries on and off, the supplier named
 // by the account or by the complement; each keeps its own rows and entry. A second posting of one supplier's note is
-// still refused, and so is one supplier's note twice in one batch, while two suppliers' notes share a batch.
+// still refused, its code in another case or with trailing blanks, and so is one supplier's note twice in one batch,
+// while two suppliers' notes share a batch.
 TEST_F(ClaveComprobante, DosProveedoresDeUnNumeroSonDosComprobantes) {
     int n = 122;
     for (const char* asientos : {"NO", "SI"}) {
@@ -133,6 +136,16 @@ TEST_F(ClaveComprobante, DosProveedoresDeUnNumeroSonDosComprobantes) {
     }
     Configurar("AsientosXStock", "NO");
     Cerrar();
+    // A supplier's code is compared as the database compares it: case and trailing blanks aside (the same supplier's
+    // note, refused), leading blanks kept (a right-aligned code is another supplier's).
+    for (const bool texto : {false, true}) {
+        const QString numero = NumeroEntrada(++n);
+        SCOPED_TRACE(texto ? "texto" : "directo");
+        EXPECT_EQ(Recibir(kA, numero, "O'Brien", "3", texto), "ok");
+        EXPECT_EQ(Recibir(kB, numero, "o'BRIEN  ", "4", texto), Rechazo(Recepcion(numero, "o'BRIEN"), kYaGrabado));
+        EXPECT_EQ(Recibir(kB, numero, "  O'Brien", "5", texto), "ok");
+        EXPECT_EQ(DelProveedor(numero, "O'Brien") + "|" + DelProveedor(numero, "  O'Brien"), "1:3.0|1:5.0");
+    }
     const QString numero = NumeroEntrada(++n);
     for (const char* proveedor : {"PROV01", "PROV02", "PROV01"}) {
         LineasRecepcion("2");
@@ -266,14 +279,27 @@ TEST_F(ClaveComprobante, UnComprobanteGuardadoAntesSeGuardaComoAntes) {
               "1:6.0|1:4.0|");
 }
 
-// A company file made before the supplier and the marks were kept (no CuentaCpte, no V_MV_MARCA_CPTE) works as it did:
-// postings write no supplier, a number is stored once whatever the supplier, and a loaded note's save mark is its
-// reservation row's holder, so a stale save after another window's is still refused.
+// A company file made before the supplier and the marks were kept (no CuentaCpte, no V_MV_MARCA_CPTE), or one given
+// only some of them, works as it did: postings write no supplier, a number is stored once whatever the supplier, and a
+// loaded note's save mark is its reservation row's holder, so a stale save after another window's is still refused.
 TEST_F(ClaveComprobante, UnArchivoDeAntesTrabajaComoAntes) {
-    for (const char* s : {"ALTER TABLE V_MV_STOCK DROP COLUMN CuentaCpte", "ALTER TABLE MV_ASIENTOS DROP COLUMN CuentaCpte",
-                          "DROP TABLE V_MV_MARCA_CPTE"}) {
+    const QString sinStock = "ALTER TABLE V_MV_STOCK DROP COLUMN CuentaCpte",
+                  sinAsientos = "ALTER TABLE MV_ASIENTOS DROP COLUMN CuentaCpte", sinMarcas = "DROP TABLE V_MV_MARCA_CPTE";
+    const QStringList faltan[] = {{sinStock, sinAsientos, sinMarcas}, {sinStock}, {sinAsientos}, {sinMarcas}};
+    for (const QStringList& quitar : faltan) {
+        SCOPED_TRACE(quitar.join("; ").toStdString());
+        if (&quitar != faltan) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_NO_FATAL_FAILURE(TrabajaComoAntes(quitar));
+    }
+}
+
+void ClaveComprobante::TrabajaComoAntes(const QStringList& quitar) {
+    for (const QString& s : quitar) {
         QString error;
-        ASSERT_TRUE(Base().EjecutarSqlite(s, &error)) << s << ": " << error.toStdString();
+        ASSERT_TRUE(Base().EjecutarSqlite(s, &error)) << s.toStdString() << ": " << error.toStdString();
     }
     for (const char* asientos : {"NO", "SI"}) {
         SCOPED_TRACE(std::string("AsientosXStock ") + asientos);

@@ -443,8 +443,8 @@ TEST_F(GrabacionPosteo, LosPartesDeUnaOrdenNumeranSusFilasAparte) {
 // A stored delivery note (CAJA1 5, COMBO 1) loaded by two windows, each changing CAJA1 and saving it again as a window
 // saves a changed voucher (its stored rows removed in the same batch, or in the transaction of its direct
 // posting): the first save replaces the note; the other window's is refused with a message naming it, and what
-// the first stored stays. A window's own save since it loaded is no change by somebody else, and a window that
-// loads after a save saves over it. A save over a version that another save of the same window replaced (a later
+// the first stored stays. A window's own save since it loaded is no change by somebody else (a direct posting that
+// committed itself included), and a window that loads after a save saves over it. A save over a version that another save of the same window replaced (a later
 // one stored first, or an older text run after the window loaded the note again) is refused too, told as this
 // window's own.
 TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
@@ -458,8 +458,9 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
                            "quedó grabada después de la versión sobre la que se armó esta. Cárguelo de nuevo para ver lo "
                            "que quedó grabado. No se grabó nada de esta operación.";
     struct Paso {
-        // Apartar: the window's batch waits aside, a new one begins; CorrerApartado: the batch set aside runs.
-        enum { Cargar, Texto, Directo, Correr, Apartar, CorrerApartado } que;
+        // Apartar: the window's batch waits aside, a new one begins; CorrerApartado: the batch set aside runs. Propio:
+        // a direct posting that commits itself, its caller having removed the stored rows in a commit of its own.
+        enum { Cargar, Texto, Directo, Propio, Correr, Apartar, CorrerApartado } que;
         Estacion ventana;
         const char* cantidad = "";
     };
@@ -493,6 +494,8 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
           {P::Correr, kA},
           {P::Directo, kB, "9"}},
          "-6.0", 1},
+        {"la misma ventana guarda dos veces con posteos que se confirman solos, la otra después",
+         {{P::Cargar, kA}, {P::Cargar, kB}, {P::Propio, kA, "7"}, {P::Propio, kA, "8"}, {P::Directo, kB, "9"}}, "-8.0", 1},
         {"la otra ventana carga después de guardada y guarda",
          {{P::Cargar, kA}, {P::Texto, kA, "7"}, {P::Correr, kA}, {P::Cargar, kB}, {P::Texto, kB, "9"}, {P::Correr, kB}},
          "-9.0", 0},
@@ -538,10 +541,15 @@ TEST_F(GrabacionPosteo, UnComprobanteCargadoSeGuardaSoloSobreLoCargado) {
                 resultados << GuardarCargada(paso.ventana, numero, paso.cantidad, false);
                 continue;
             }
+            if (paso.que == P::Propio) EjecutarSqlite(borrar);
             CargarLineas(paso.cantidad);
             Posteo p;
             p.suc = numero;
-            p.texto = true;
+            p.texto = paso.que == P::Texto;
+            if (paso.que == P::Propio) {
+                resultados << (PostearEn(paso.ventana, p) ? QStringLiteral("ok") : UltimoMensaje());
+                continue;
+            }
             ASSERT_TRUE(PostearEn(paso.ventana, p)) << TextosMostrados().join(" | ").toStdString();
         }
         QStringList esperados;

@@ -984,11 +984,23 @@ void PosteoProcesos::ComprobarNumerosPE(const ModeloPosteos& m, int remito, int 
                 "notas cargadas, %d notas borradas o anuladas\n",
                 mayorPE_, huecos, sinPostear_, guardados, cambiosAjenos);
     // Every run has ended: nothing holds a number or a lot. The next posting takes the PE number after the highest
-    // used, and the next entry the lot after the highest stored, whatever killed runs had reserved.
+    // used, and the next entry the lot after the highest stored, whatever killed runs had reserved. When another
+    // workstation deleted or voided the note that held the highest number ever used, that number (and those below it
+    // down to the highest still used) may have gone back to the booklet: the next is then one of them, never one in
+    // use or below it, never one past it.
+    const long long enUso = MayorPE();
     auto ultima = Nueva(false);
     EXPECT_EQ(ultima->Pedir(QStringLiteral("TEXTO 1 %1 1").arg(remito)), "0");
     EXPECT_EQ(ultima->Pedir("CORRER 1 0"), "0");
-    EXPECT_EQ(NumerosPE(remito), QStringLiteral("0001%1X").arg(mayorPE_ + 1, 8, 10, QLatin1Char('0')));
+    const QString pe = NumerosPE(remito);
+    bool esNumero = false;
+    const long long siguiente = pe.mid(4, 8).toLongLong(&esNumero);
+    ASSERT_TRUE(esNumero && pe == QStringLiteral("0001%1X").arg(siguiente, 8, 10, QLatin1Char('0'))) << pe.toStdString();
+    EXPECT_GT(siguiente, enUso);
+    EXPECT_LE(siguiente, mayorPE_ + 1);
+    if (enUso == mayorPE_) {
+        EXPECT_EQ(siguiente, mayorPE_ + 1);
+    }
     // (A production order's produced rows take the automatic lot too.)
     const long long lote = Valor("SELECT max(CAST(trim(NroLote) AS INTEGER)) FROM V_MV_STOCK").toLongLong();
     EXPECT_EQ(ultima->Pedir(QStringLiteral("IR DIRECTO 1 %1").arg(entrada)), "0");
@@ -997,7 +1009,7 @@ void PosteoProcesos::ComprobarNumerosPE(const ModeloPosteos& m, int remito, int 
                   .toLongLong(),
               lote + 1);
     EXPECT_EQ(ultima->Pedir("FIN"), "");
-    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong(), mayorPE_ + 2);
+    EXPECT_EQ(Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '  PE'").toLongLong(), siguiente + 1);
     EXPECT_EQ(Contar("V_MV_CTROL_CPTE WHERE TC = 'LOTE'"), 0);
     EXPECT_EQ(Valor("PRAGMA integrity_check").toString(), "ok");
 }

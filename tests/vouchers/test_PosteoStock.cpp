@@ -422,16 +422,23 @@ TEST_F(PruebaPosteoStock, LosTextosDeLaGrillaSonValores) {
 }
 
 // The receipt date of the purchase order goes with the posting: in statement-text mode it waits in the
-// text for the caller's batch.
+// text for the caller's batch. A receipt that names its supplier dates that supplier's order, the codes compared as the
+// database compares them: case and trailing blanks aside, leading blanks kept (a right-aligned code is its own).
 TEST_F(PruebaPosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
     // A compulsory receipt ("IR_Oblig" set, and not "NO") dates the order itself: the posting does not.
     const struct {
         const char* irOblig;
         const char* fecha;
-    } casos[] = {{nullptr, "2026-12-14"}, {"NO", "2026-12-14"}, {"no", "2026-12-14"}, {"SI", "no"}};
+        const char* delPedido = "P1";            // the order's supplier
+        const char* nombrado = "PorDefault";     // the supplier the receipt names
+    } casos[] = {{nullptr, "2026-12-14"}, {"NO", "2026-12-14"}, {"no", "2026-12-14"}, {"SI", "no"},
+                 {nullptr, "2026-12-14", "P1", "p1  "}, {nullptr, "2026-12-14", "  P1", "  P1"},
+                 {nullptr, "no", "P1", "  P1"}, {nullptr, "no", "P2", "P1"}};
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.irOblig ? c.irOblig : "sin clave");
-        QStringList extra;
+        SCOPED_TRACE(std::string(c.irOblig ? c.irOblig : "sin clave") + ", pedido de [" + c.delPedido + "], recibido de [" +
+                     c.nombrado + "]");
+        QStringList extra{QStringLiteral("UPDATE C_MV_CPTE SET CUENTA = '%1' WHERE IDCOMPROBANTE = '000100000005X'")
+                              .arg(c.delPedido)};
         if (c.irOblig)
             extra << QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('IR_Oblig', '%1')").arg(c.irOblig);
         ASSERT_NO_FATAL_FAILURE(PrepararStock(extra));
@@ -441,6 +448,7 @@ TEST_F(PruebaPosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
         p.suc = QStringLiteral("000100000003X");
         p.tcOrigen = QStringLiteral("OC");
         p.cpteOrigen = QStringLiteral("000100000005X");
+        p.cuenta = c.nombrado;
         p.texto = true;
         Postear(p);
         ASSERT_FALSE(p.error) << TextosMostrados().join(" | ").toStdString();
@@ -450,6 +458,9 @@ TEST_F(PruebaPosteoStock, LaFechaDeRecepcionViajaConElPosteo) {
         gDatos().Ejecutar(p.sql);
         EXPECT_EQ(Valor(recibida).toString(), c.fecha);
         EXPECT_EQ(Valor("SELECT Tc_Origen FROM V_MV_STOCK WHERE TC = ' RMC'").toString(), "  OC");
+        // Its rows carry the supplier as named, trailing blanks aside.
+        EXPECT_EQ(Valor("SELECT ifnull(CuentaCpte, '-') FROM V_MV_STOCK WHERE TC = ' RMC'").toString(),
+                  QString(c.nombrado) == "PorDefault" ? QStringLiteral("-") : vb::RTrim(c.nombrado));
     }
 }
 

@@ -117,10 +117,18 @@ bool BaseConClaveCompleta() {
     return rs.HayFila() && rs.Valor(0).toInt() == 3;
 }
 
+QString ClaveProveedor(const QString& proveedor) {
+    const QString p = vb::RTrim(proveedor);
+    return vb::Trim(p).isEmpty() ? QString() : p;
+}
+
+bool MismoProveedor(const QString& a, const QString& b) { return vb::IgualTexto(ClaveProveedor(a), ClaveProveedor(b)); }
+
 QString CondicionProveedor(const QString& proveedor, const QString& columna) {
-    if (vb::Trim(proveedor).isEmpty()) return {};
-    return QStringLiteral(" AND (") + columna + QStringLiteral(" IS NULL OR ") + columna + QStringLiteral(" = ") +
-           Lit(vb::Trim(proveedor)) + QLatin1Char(')');
+    const QString p = ClaveProveedor(proveedor);
+    if (p.isEmpty()) return {};
+    return QStringLiteral(" AND (") + columna + QStringLiteral(" IS NULL OR ") + columna + QStringLiteral(" = ") + Lit(p) +
+           QLatin1Char(')');
 }
 
 QString SentenciaQueFallaSi(const QString& valores, const QString& origen) {
@@ -203,7 +211,7 @@ LugarMarca Lugar(const QString& tc, const QString& sucNroLetra, const QString& c
     l.completa = completa;
     l.tc = tc;
     l.sucNroLetra = sucNroLetra;
-    l.cuenta = vb::Trim(cuenta);
+    l.cuenta = ClaveProveedor(cuenta);
     if (!completa) {
         l.tabla = QStringLiteral("V_MV_CTROL_CPTE");
         l.columna = QStringLiteral("USUARIO");
@@ -240,7 +248,7 @@ QString NuevaMarca() {
     return TitularReserva() + QLatin1Char('#') + QString::number(++grabados);
 }
 
-// Two texts name the same voucher, as the database compares keys: blanks at the end and case aside.
+// Two numbers name the same voucher, as the program compares them: blanks around and case aside.
 bool MismaClave(const QString& a, const QString& b) { return vb::IgualTexto(vb::Trim(a), vb::Trim(b)); }
 
 }  // namespace
@@ -252,7 +260,7 @@ Marca LeerMarca(const QString& tc, const QString& sucNroLetra, const QString& cu
 void CargasVentana::Recordar(const QString& tc, const QString& sucNroLetra, const Marca& marca, const Cabecera& cabecera) {
     for (Carga& c : cargas_)
         if (NormalizarTipoCpte(c.tc) == NormalizarTipoCpte(tc) && MismaClave(c.sucNroLetra, sucNroLetra) &&
-            c.cabecera.compras == cabecera.compras && MismaClave(c.cabecera.Proveedor(), cabecera.Proveedor())) {
+            c.cabecera.compras == cabecera.compras && MismoProveedor(c.cabecera.Proveedor(), cabecera.Proveedor())) {
             c.cabecera = cabecera;
             c.leida = marca;
             c.propias.clear();
@@ -266,10 +274,10 @@ Carga* CargasVentana::Buscar(const QString& tc, const QString& sucNroLetra, cons
     for (Carga& c : cargas_)
         if (NormalizarTipoCpte(c.tc) == NormalizarTipoCpte(tc) && MismaClave(c.sucNroLetra, sucNroLetra))
             delNumero.push_back(&c);
-    if (vb::Trim(proveedor).isEmpty()) return delNumero.size() == 1 ? delNumero.front() : nullptr;
+    if (ClaveProveedor(proveedor).isEmpty()) return delNumero.size() == 1 ? delNumero.front() : nullptr;
     // A purchase of the supplier named; else a voucher of no supplier (a sale names its customer's account).
     for (Carga* c : delNumero)
-        if (c->cabecera.compras && MismaClave(c->cabecera.cuenta, proveedor)) return c;
+        if (c->cabecera.compras && MismoProveedor(c->cabecera.cuenta, proveedor)) return c;
     for (Carga* c : delNumero)
         if (!c->cabecera.compras) return c;
     return nullptr;

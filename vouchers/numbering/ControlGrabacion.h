@@ -37,6 +37,11 @@ QString NombreComprobante(const QString& tc, const QString& sucNroLetra, const Q
 // (V_MV_MARCA_CPTE). A file made before holds none of them and works as it did: its purchases are told apart by type
 // and number alone, and a mark is the holder of the voucher's reservation row (V_MV_CTROL_CPTE).
 bool BaseConClaveCompleta();
+// A supplier's code as the database compares it, and as a voucher's rows, entry lines and save mark keep it: its
+// trailing blanks aside, its leading ones kept (a right-aligned code is its own); "" for none.
+QString ClaveProveedor(const QString& proveedor);
+// Whether two codes name one supplier, as the database compares them: case and trailing blanks aside.
+bool MismoProveedor(const QString& a, const QString& b);
 // " AND (<columna> IS NULL OR <columna> = '<proveedor>')": the rows of the purchase of supplier `proveedor`, and the
 // rows stored without a supplier (before it was kept: they may be its own); "" for no supplier.
 QString CondicionProveedor(const QString& proveedor, const QString& columna = QStringLiteral("CuentaCpte"));

@@ -6,6 +6,7 @@
 #include "components/Utilidades.h"
 #include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
+#include "vouchers/numbering/ControlGrabacion.h"
 #include "vouchers/numbering/Talonarios.h"
 #include "vouchers/numbering/TipoComprobante.h"
 
@@ -33,9 +34,9 @@ bool ExisteAsiento(const QString& tc, const QString& sucursal, const QString& nu
         parametros << cuenta;
     }
     // A purchase's: its supplier's lines, and those stored without a supplier (they may be its own).
-    if (!vb::Trim(proveedor).isEmpty()) {
+    if (const QString p = grabacion::ClaveProveedor(proveedor); !p.isEmpty()) {
         sql += QStringLiteral(" AND (CuentaCpte IS NULL OR CuentaCpte = ?)");
-        parametros << vb::Trim(proveedor);
+        parametros << p;
     }
     Recordset rs;
     gDatos().ObtenerRecordset(sql, parametros, rs, 0, 1);
@@ -90,8 +91,8 @@ QString ExpresionNumeroAsiento(int mes, const QString& periodo, const QString& t
                                const QString& proveedor) {
     const QString condicion = CondicionRegistracion(QString::number(mes), periodo, vb::Trim(tipoRegistro), nullptr);
     // A purchase's lines are its supplier's: another supplier's voucher of the number has an entry of its own.
-    const QString delProveedor =
-        vb::Trim(proveedor).isEmpty() ? QString() : QStringLiteral(" AND CuentaCpte = ") + Lit(vb::Trim(proveedor));
+    const QString p = grabacion::ClaveProveedor(proveedor);
+    const QString delProveedor = p.isEmpty() ? QString() : QStringLiteral(" AND CuentaCpte = ") + Lit(p);
     return QStringLiteral("ISNULL((SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = ") + TipoCpteSql(tc) +
            QStringLiteral(" AND SUCURSAL = ") + Lit(sucursal) + QStringLiteral(" AND NUMERO = ") + Lit(numero) +
            QStringLiteral(" AND LETRA = ") + Lit(letra) + delProveedor + QStringLiteral(" AND") + condicion +

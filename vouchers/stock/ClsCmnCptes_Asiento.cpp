@@ -366,7 +366,7 @@ QString ClsCmnCptes::GeneraAsientoStock(FlexGrid& Grid, QString& eMotivoStock, Q
 
     Movimiento m{eMotivoStock, tc, Suc, Nro, Letra, EsDebito, TipoMov, A::CostoUnitario};
     DatosAsiento d;
-    d.proveedor = vb::Trim(proveedor);
+    d.proveedor = grabacion::ClaveProveedor(proveedor);
     d.tipoMov = TipoMov;
     d.soloRegistro = SoloRegistro;
     if (!ElegirMotivoYLado(*this, Grid, m, d, lecturas)) return {};

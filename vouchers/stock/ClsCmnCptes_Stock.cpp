@@ -422,17 +422,16 @@ bool PosteoStock::reservarLote() {
 QString PosteoStock::ProveedorNombrado(const QString& cuenta, const QString& complemento) {
     const QString c = vb::Trim(cuenta);
     if (!c.isEmpty() && !vb::IgualTexto(c, QStringLiteral("PorDefault")) && !vb::IgualTexto(c, QStringLiteral("NULL")))
-        return c;
-    const QString k = vb::Trim(complemento);
+        return grabacion::ClaveProveedor(cuenta);
     static const QRegularExpression numero(QStringLiteral("^[0-9]+$"));
-    return numero.match(k).hasMatch() ? QString() : k;
+    return numero.match(vb::Trim(complemento)).hasMatch() ? QString() : grabacion::ClaveProveedor(complemento);
 }
 
 void PosteoStock::elegirClave() {
     const QString nombrado = ProveedorNombrado(a_.Cuenta, a_.IdComplemento);
     carga_ = c_.Cargas().Buscar(a_.tc, a_.SucNroLetra, nombrado);
     if (!esCompras_) return;
-    proveedor_ = !nombrado.isEmpty() ? nombrado : carga_ ? vb::Trim(carga_->cabecera.Proveedor()) : QString();
+    proveedor_ = !nombrado.isEmpty() ? nombrado : carga_ ? grabacion::ClaveProveedor(carga_->cabecera.Proveedor()) : QString();
     if (proveedor_.isEmpty()) return;
     // A file made before the supplier was kept tells purchases apart by type and number, as it did.
     if (claveCompleta()) claveCompra_ = proveedor_;
@@ -841,7 +840,10 @@ void ClsCmnCptes::ActualizaStock(FlexGrid& MSFlexGrid2, const QString& tc, const
         if (GeneraSentenciaSQL || ajena) {
             carga->propias << hecho->MarcaNueva();
         } else {
-            carga->leida = {true, hecho->MarcaNueva()};
+            // Still read where the load read it: by the whole key, or in a file made before, the reservation row.
+            carga->leida.conFila = true;
+            carga->leida.titular = hecho->MarcaNueva();
+            carga->leida.ingreso = false;
             carga->propias.clear();
         }
     }
