@@ -140,7 +140,7 @@ TEST(ArchivosAjenos, LaBaseSeAbreSoloSinArchivosAlLadoDeOtroUsuario) {
             ASSERT_EQ(::chown(ruta.constData(), duenoBase, grupo), 0);
         }
         ASSERT_EQ(::chmod(ruta.constData(), modo), 0);
-        // From the issue: the file's owner or the user running; and whoever could write the file anyway.
+        // Admitted: the file's owner or the user running; and whoever could write the file anyway.
         const auto admitido = [&](uid_t u) {
             return u == duenoBase || u == yo || u == 0 || (modo & S_IWOTH) ||
                    ((modo & S_IWGRP) && u == kOtro && grupo == kOtro && grupoDeNadie);

@@ -849,7 +849,7 @@ TEST_F(ExportarExcel, DISABLED_BajoLimitesDeTamano) {
 }
 
 // A page exported while the disk has less room than it needs (a file-size limit: the library's temporary
-// files and the workbook alike are cut where it lies). The case, 20,000 rows under 100 KiB, where the
+// files and the workbook alike are cut where it lies). The case that failed, 20,000 rows under 100 KiB, where the
 // library's unchecked temporary sheet left a readable workbook of 208 rows; no limit; and cases drawn from a
 // fixed seed. Whatever the limit: either the export says saved and the workbook read back holds every row and
 // cell, or it says why not and nothing stands under the name, nor anything hidden beside it.

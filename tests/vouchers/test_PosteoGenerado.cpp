@@ -722,7 +722,7 @@ protected:
         // A window that posts again gives back what its failed batches held.
         fallidos_.erase(c.ventana);
         if (c.descarga) {
-            // The case: a posting in direct mode while the other window's text holds a number.
+            // The case that failed: a posting in direct mode while the other window's text holds a number.
             const Lote& otro = lotes_[1 - c.ventana];
             if (!c.texto && std::any_of(otro.casos.begin(), otro.casos.end(), [](const Caso& o) { return !o.pe.isEmpty(); }))
                 ++directosConTextoSinCorrer_;

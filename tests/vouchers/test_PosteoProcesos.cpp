@@ -218,7 +218,7 @@ protected:
     int sinPostear_ = 0;      // postings with components that did not post
 };
 
-// The case: a window builds a delivery note with components as statement text, not yet run; another
+// The case that failed: a window builds a delivery note with components as statement text, not yet run; another
 // run (in a process space of its own), or another window of the same run, posts one in direct mode; then the
 // text's batch runs. Each voucher keeps its own PE number. A run killed with its text not run leaves its number
 // to the next posting.

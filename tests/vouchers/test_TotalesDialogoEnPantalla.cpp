@@ -282,7 +282,7 @@ TEST_F(TotalesDialogoEnPantalla, UnNetoRechazadoNoSeGuarda) {
     EXPECT_TRUE(x.ProgramaTerminado(20000));
 }
 
-// The voucher (2 x 500 at 21 %) with a discount of 12.345 % typed as fast as a scanner sends keys
+// A voucher of 2 x 500 at 21 % with a discount of 12.345 % typed as fast as a scanner sends keys
 // (as "12.3450": "12.345" could be thousands) and the total then typed by hand: the VAT shown and handed back is 21 % of the net the total leaves.
 TEST_F(TotalesDialogoEnPantalla, ElTotalTecleadoLlevaElIvaDeSuTasa) {
     ASSERT_TRUE(x.IniciarPrograma(programa, {base.Ruta(), resultados, QStringLiteral("1"), QStringLiteral("manual")}));
