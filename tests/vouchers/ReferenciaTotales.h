@@ -26,8 +26,9 @@
 //   slot, added up.
 // - a line whose rate is 0 carries no VAT: lines at a general rate of 0, and every line of a company whose VAT
 //   condition is 5 or 7 (whatever rate its article carries). It takes no slot (three other rates beside it
-//   all find one), owes no surcharge, and its net is taxed net as it charges it (on letter B its price holds
-//   no VAT: the price without VAT, or its list's price as given).
+//   all find one), owes no surcharge, and its net is taxed net as it charges it. A company that charges no
+//   VAT has none to take out of a list's price with VAT: on every letter its line shows and charges the list's
+//   price as given (else the price without VAT, which then holds no VAT).
 // - the dialog's inputs: each kind's discount off that kind's share of each slot and off that kind's
 //   untaxed net, the general discount off each slot's net and off the untaxed net, then the advance off
 //   the slots whose net is above 0 in order, then off the lines of no VAT and then off an untaxed net above
@@ -278,7 +279,8 @@ inline std::vector<LineaMostrada> LineasDe(const Comprobante& c, int decimales =
     }
     for (const Articulo& l : c.articulos) {
         LineaMostrada m = linea(1, l.exenta || c.exentos[1], l.tasa);
-        m.precio = !m.conIva ? l.precio : !l.conIva.EsCero() ? l.conIva : ConIva(l.precio, m.tasa);
+        const bool deLista = !l.conIva.EsCero() && (m.conIva || (EmpresaSinIva(c) && !m.exenta));
+        m.precio = deLista ? l.conIva : !m.conIva ? l.precio : ConIva(l.precio, m.tasa);
         const Q neto = m.precio * l.cantidad * (Q(1) - l.dto / Q(100));
         m.importe = mos(neto);
         m.itc = mos(l.itc * l.cantidad);

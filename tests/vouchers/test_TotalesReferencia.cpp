@@ -866,6 +866,19 @@ std::vector<AMano> CasosAMano() {
         c.entradas.general = Q(10);
         caso(("tasa general 0 y tres tasas con descuento" + de).c_str(), c, "458.50", "412.65");
     }
+
+    // A company that charges no VAT has none to take out of a list's price with VAT: its line charges the list's
+    // price as given on letter C as on B, 2 x 121 and 100: 342.
+    for (const char* empresa : {"5", "7"}) {
+        const std::string de = std::string(" (condicion ") + empresa + ")";
+        Comprobante c;
+        c.empresa = empresa;
+        c.articulos = {DeListaConIva("2", "121", "21"), Art("1", "100", "21")};
+        for (char letra : {'C', 'B'}) {
+            c.letra = letra;
+            caso(("sin IVA de una lista con IVA, letra " + std::string(1, letra) + de).c_str(), c, "342.00", "342.00");
+        }
+    }
     return v;
 }
 

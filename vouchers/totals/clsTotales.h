@@ -196,6 +196,8 @@ public:
                                 bool EsExentoDeIvaArticulos = false, bool Redondear = true);
     void TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, const QString& Letra, bool TotalFinal = false,
                                      const QVariant& Compras = false, bool ExentoIva = false);
+    // An amount without or with VAT by the letter, at the rate the line charges (TasaDeLinea): a price typed
+    // with its VAT comes back as the line shows it.
     Moneda ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool Exento = false, bool ClienteExentoIVA = false,
                                    double Alic = 0) const;
     Moneda ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool Exento = false,
