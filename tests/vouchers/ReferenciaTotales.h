@@ -750,14 +750,19 @@ public:
     }
 
     // A sale whose total is then typed by hand, and that total: positive lines of every kind, exempt ones,
-    // internal taxes and ITC, surcharge customers, perceptions, a general discount from the caller; no
-    // kind's discount and no advance. The total is most of the time anything from half to one and a half
-    // times the voucher's, and now and then one whose net lands a few cents either side of a perception's
-    // minimum.
+    // internal taxes and ITC, surcharge customers, perceptions, a general discount from the caller, now and then
+    // a company that charges no VAT or lines at a general rate of 0 beside the others; no kind's discount and no
+    // advance. The total is most of the time anything from half to one and a half times the voucher's, and now
+    // and then one whose net lands a few cents either side of a perception's minimum.
     std::pair<Comprobante, Q> ConTotalTecleado() {
         Comprobante c;
         c.clase = "total tecleado";
+        const int iva = Al(100);
+        generalCero_ = iva < 15;
+        if (generalCero_) c.general = Q();
+        if (iva >= 15 && iva < 30) c.empresa = iva < 22 ? "5" : "7";
         const std::vector<Q> tasas = Tasas();
+        generalCero_ = false;
         if (Prob(30)) c.condicion = Prob(70) ? "2" : "6";
         const int ns = Al(2), na = 1 + Al(4), no = Al(2);
         for (int i = 0; i < ns; ++i) {
@@ -786,6 +791,8 @@ public:
         c.percIb = Prob(20) ? (Prob(50) ? "2" : "4") : "";
         if (Prob(40))
             c.entradas.general = Prob(30) ? Q::Texto("12.345") : Prob(50) ? ConDecimales(30) : Q(Al(20) + 1);
+        // (Taxed lines that all carry no VAT under condition 1 are refused at the accept, as in Nuevo.)
+        if (c.general.EsCero() && PartesDe(c).tasas[0].EsCero()) c.general = Q(21);
         const Partes p = PartesDe(c);
         const Mostrado antes = Calcular(p, c.entradas);
         const Q fuera = antes.noGravado + antes.internos + antes.itc;
