@@ -230,10 +230,6 @@ public:
     // The VAT rate a line carries: its own (0: the general one), none when the company charges no VAT.
     double TasaDeLinea(double tasa) const;
 
-    // The company's VAT condition, the one reading every part uses: the value loaded at start-up, else
-    // CONDIVAEMPRESA, else CONDIVA, 1 when neither gives a number.
-    static int CondicionIvaEmpresa();
-
     // ---- settings read by the constructor (for the tests and the voucher side) ----
     qint16 ClasePrecioOferta() const { return mClasePrecioOferta; }
     bool UsaMultiplesDescuentosCompras() const { return mUsaMultiplesDescuentosCompras; }
