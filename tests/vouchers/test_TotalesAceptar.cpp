@@ -45,6 +45,49 @@ TEST_F(AceptarTotales, SinAlicuotasConNetoGravadoSeRechazaYSeSigueEditando) {
     EXPECT_EQ(r.pTotal, M("110.5"));
 }
 
+// A voucher none of whose lines carries VAT (a general rate of 0) is refused as above; the rate typed next is
+// charged on those lines, as the message asks, never shown beside a VAT of 0.00 and accepted without it. By
+// hand: 100 at 21 %, 21.00 and 121.00; 100 and 50.50 less 10 % (135.45) at 10.5 %, 14.22 and 149.67.
+TEST_F(AceptarTotales, SinAlicuotasLaTasaTecleadaSeCobraSobreLasLineasSinIva) {
+    const struct {
+        std::vector<const char*> precios;
+        double descuento;
+        const char *tasa, *iva, *total;
+    } casos[] = {
+        {{"100"}, 0, "21", "21.00", "121.00"},
+        {{"100", "50.50"}, 10, "10.5", "14.22", "149.67"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.total);
+        ASSERT_NO_FATAL_FAILURE(Abrir({QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '0' WHERE CLAVE = 'PIVA'")}));
+        TablaLineas lineas;
+        for (const char* precio : c.precios)
+            lineas.Agregar({{GrillaArticulos::Articulo, "A1"}, {GrillaArticulos::Cantidad, "1"},
+                            {GrillaArticulos::AuxPrecioSinIVA, precio}});
+        clsTotales t;
+        t.ObtieneImporte(nullptr, &lineas, nullptr, "1", "A");
+        r = t.mRegistro;
+        r.pDescuento = c.descuento;
+        r.pNoHabilitarMediosDePago = true;
+        d = std::make_unique<Dialogo>(r);
+        d->Show();
+        QApplication::processEvents();
+        Tecla(vb::vbKeyF2);
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(TextosMostrados(), QStringList{"Datos no válidos, no puede haber neto gravado sin alícuotas de iva"});
+        Escribir("AlicIva", c.tasa);
+        EXPECT_EQ(Caja("ImporteIVA"), QString::fromLatin1(c.iva));
+        EXPECT_EQ(Caja("TOTAL"), QString::fromLatin1(c.total));
+        Tecla(vb::vbKeyF2);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(r.pAcepto);
+        EXPECT_EQ(r.pImporteIVA, M(c.iva));
+        EXPECT_EQ(r.pTotal, M(c.total));
+        TearDown();
+        SetUp();
+    }
+}
+
 // The company exempt from VAT (condition 5 or 7): no rate is needed.
 TEST_F(AceptarTotales, EmpresaExentaAceptaSinAlicuotas) {
     for (const char* condicion : {"5", "7"}) {

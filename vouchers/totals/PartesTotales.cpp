@@ -327,6 +327,7 @@ public:
             NetosDeLasPartes();
         else if (e_.descontarNetos)
             NetosDelGravado();
+        TasaDeLasLineasSinIva();
         p_.netoTasa = Tasas(netos_);
         NetoNoGravado();
         Iva();
@@ -343,6 +344,7 @@ private:
     void NetosDeLasPartes();
     void NetosDeLosPreciosDescontados();
     void NetosDelGravado();
+    void TasaDeLasLineasSinIva();
     Moneda NoGravadoDescontado() const;
     void NetoNoGravado();
     // A code's perception as the nets now stand: a final price taken apart again under a discount holds it
@@ -469,6 +471,16 @@ void Calculo::NetosDelGravado() {
             n = Menos(n, e_.descuento);
     Moneda resto = QuitarAnticipo(gravado_, restante_);
     for (Moneda& n : netos_) QuitarAnticipo(n, resto);
+}
+
+// No line carries VAT (the first rate is none of theirs) and a rate stands in the first box: the accept
+// refuses a taxed net without a rate, and the rate typed for it is charged on the lines of no VAT, as the
+// first rate's net (never shown beside a VAT of 0).
+void Calculo::TasaDeLasLineasSinIva() {
+    if (e_.tasas[0] == 0 || v_.pTasaDeLosPrecios[0] != 0 || netos_[kSinIva].EsCero())
+        return;
+    netos_[0] += netos_[kSinIva];
+    netos_[kSinIva] = Moneda();
 }
 
 // Untaxed net, whatever the switches say; then what is left of the advance. A sale starts from the untaxed
