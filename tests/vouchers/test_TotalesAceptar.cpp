@@ -47,15 +47,18 @@ TEST_F(AceptarTotales, SinAlicuotasConNetoGravadoSeRechazaYSeSigueEditando) {
 
 // A voucher none of whose lines carries VAT (a general rate of 0) is refused as above; the rate typed next is
 // charged on those lines, as the message asks, never shown beside a VAT of 0.00 and accepted without it. By
-// hand: 100 at 21 %, 21.00 and 121.00; 100 and 50.50 less 10 % (135.45) at 10.5 %, 14.22 and 149.67.
+// hand: 100 at 21 %, 21.00 and 121.00; 100 and 50.50 less 10 % (135.45) at 10.5 %, 14.22 and 149.67; a
+// purchase of 150.50 at 21 %, 31.60 (31.605 to the even cent) and 182.10.
 TEST_F(AceptarTotales, SinAlicuotasLaTasaTecleadaSeCobraSobreLasLineasSinIva) {
     const struct {
         std::vector<const char*> precios;
         double descuento;
+        bool compra;
         const char *tasa, *iva, *total;
     } casos[] = {
-        {{"100"}, 0, "21", "21.00", "121.00"},
-        {{"100", "50.50"}, 10, "10.5", "14.22", "149.67"},
+        {{"100"}, 0, false, "21", "21.00", "121.00"},
+        {{"100", "50.50"}, 10, false, "10.5", "14.22", "149.67"},
+        {{"100", "50.50"}, 0, true, "21", "31.60", "182.10"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.total);
@@ -65,6 +68,7 @@ TEST_F(AceptarTotales, SinAlicuotasLaTasaTecleadaSeCobraSobreLasLineasSinIva) {
             lineas.Agregar({{GrillaArticulos::Articulo, "A1"}, {GrillaArticulos::Cantidad, "1"},
                             {GrillaArticulos::AuxPrecioSinIVA, precio}});
         clsTotales t;
+        t.mEsProveedores = c.compra;
         t.ObtieneImporte(nullptr, &lineas, nullptr, "1", "A");
         r = t.mRegistro;
         r.pDescuento = c.descuento;

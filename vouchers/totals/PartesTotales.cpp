@@ -473,13 +473,13 @@ void Calculo::NetosDelGravado() {
     for (Moneda& n : netos_) QuitarAnticipo(n, resto);
 }
 
-// No line carries VAT (the first rate is none of theirs) and a rate stands in the first box: the accept
-// refuses a taxed net without a rate, and the rate typed for it is charged on the lines of no VAT, as the
-// first rate's net (never shown beside a VAT of 0).
+// No line carries VAT (the first slot holds none of their rates, nor a net) and a rate stands in the first box:
+// the accept refuses a taxed net without a rate, and the rate typed for it is charged on the whole taxed net, as
+// the first rate's net (never shown beside a VAT of 0).
 void Calculo::TasaDeLasLineasSinIva() {
-    if (e_.tasas[0] == 0 || v_.pTasaDeLosPrecios[0] != 0 || netos_[kSinIva].EsCero())
+    if (e_.tasas[0] == 0 || v_.pTasaDeLosPrecios[0] != 0 || !netos_[0].EsCero())
         return;
-    netos_[0] += netos_[kSinIva];
+    netos_[0] = gravado_;
     netos_[kSinIva] = Moneda();
 }
 
