@@ -369,6 +369,9 @@ inline Mostrado Calcular(const Partes& p, const Entradas& e, int decimales = 2) 
     r.netoGravado = neto;
     r.gravado = mos(neto);
     r.noGravado = mos(u);
+    // No rate on the voucher: its lines charge what they show, and it charges them less the discounts, rounded
+    // once; the untaxed net as shown, the taxed net the rest.
+    if (p.tasas[0].EsCero() && p.tasas[1].EsCero() && p.tasas[2].EsCero()) r.gravado = mos(neto + u) - r.noGravado;
     r.recargo = p.recargo ? mos(recargo) : Q();
     r.internos = mos(p.internos);
     r.itc = mos(p.itc);

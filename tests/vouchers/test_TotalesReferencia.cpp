@@ -658,6 +658,15 @@ struct AMano {
     const char* totalDialogo;   // the dialog with its inputs, and what its accept hands back
 };
 
+// A voucher of a company of condition `empresa` (its letter C): 100 at 21 % and 100 at 10.5 %.
+Comprobante SinIvaDe(const char* empresa) {
+    Comprobante c;
+    c.empresa = empresa;
+    c.letra = 'C';
+    c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5")};
+    return c;
+}
+
 std::vector<AMano> CasosAMano() {
     std::vector<AMano> v;
     const auto caso = [&](const char* nombre, Comprobante c, const char* clase, const char* dialogo) {
@@ -820,10 +829,7 @@ std::vector<AMano> CasosAMano() {
     // rate the article carries and whichever line comes first; no surcharge on a customer who would owe one.
     for (const char* empresa : {"5", "7"}) {
         const std::string de = std::string(" (condicion ") + empresa + ")";
-        Comprobante c;
-        c.empresa = empresa;
-        c.letra = 'C';
-        c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5")};
+        Comprobante c = SinIvaDe(empresa);
         caso(("21 y 10.5 sin IVA" + de).c_str(), c, "200.00", "200.00");
         c.articulos = {Art("1", "100", "10.5"), Art("1", "100", "21")};
         caso(("10.5 y 21 sin IVA" + de).c_str(), c, "200.00", "200.00");
@@ -874,10 +880,7 @@ std::vector<AMano> CasosAMano() {
     // out).
     for (const char* empresa : {"5", "7"}) {
         const std::string de = std::string(" (condicion ") + empresa + ")";
-        Comprobante c;
-        c.empresa = empresa;
-        c.letra = 'C';
-        c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5")};
+        Comprobante c = SinIvaDe(empresa);
         // 200 less 10 % of the articles, 18 (10 % of 180) and 20: 142.
         c.entradas.porClase[1] = Q(10);
         c.entradas.general = Q(10);
@@ -918,6 +921,16 @@ std::vector<AMano> CasosAMano() {
         c.articulos[0].interno = Q(5);
         c.entradas.general = Q(10);
         caso(("sin IVA con exento, internos y descuento" + de).c_str(), c, "155.00", "140.00");
+        // The lines less the discount rounded once: 20.10 less 10 % is 18.09, the taxed net 9.05 beside the
+        // untaxed 9.04 (9.045 to the even cent; never 9.04 + 9.04), on a credit note too, and under the
+        // articles' own discount.
+        c.articulos = {Art("1", "10.05", "21"), Exento("1", "10.05")};
+        caso(("sin IVA, descuento redondeado una vez" + de).c_str(), c, "20.10", "18.09");
+        c.articulos = {Art("-1", "10.05", "10.5"), Exento("-1", "10.05")};
+        caso(("nota de credito sin IVA, descuento redondeado una vez" + de).c_str(), c, "-20.10", "-18.09");
+        c.entradas = {};
+        c.entradas.porClase[1] = Q(10);
+        caso(("nota de credito sin IVA, descuento de articulos redondeado una vez" + de).c_str(), c, "-20.10", "-18.09");
         c.entradas = {};
         c.articulos = {DeListaConIva("2", "121", "21"), Art("1", "100", "21")};
         caso(("sin IVA de una lista con IVA, letra C" + de).c_str(), c, "342.00", "342.00");
@@ -1298,10 +1311,11 @@ TEST_F(TotalesReferencia, DescuentoSobreLoQueCobranLasLineasDeLetraB) {
         QLocale locale;
         int decimales;   // configured (0: the currency's, none for the yen)
         const char *total, *neto, *iva1, *iva2, *noGravado;
+        const char* netoSinIva;   // the taxed net of a company that charges no VAT
     };
     const Caso casos[] = {
-        {QLocale(QLocale::Japanese, QLocale::Japan), 0, "93", "76", "8", "5", "4"},
-        {QLocale(QLocale::Spanish, QLocale::Argentina), 2, "92.70", "76.42", "7.50", "4.28", "4.50"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), 0, "93", "76", "8", "5", "4", "89"},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), 2, "92.70", "76.42", "7.50", "4.28", "4.50", "88.20"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.locale.name().toStdString());
@@ -1326,6 +1340,25 @@ TEST_F(TotalesReferencia, DescuentoSobreLoQueCobranLasLineasDeLetraB) {
                 EXPECT_EQ(visto_.gravado, Q::Texto(caso.neto));
                 EXPECT_EQ(visto_.iva[0], Q::Texto(caso.iva1));
                 EXPECT_EQ(visto_.iva[1], Q::Texto(caso.iva2));
+                EXPECT_EQ(visto_.noGravado, Q::Texto(caso.noGravado));
+            }
+        }
+        // A company that charges no VAT charges the same lines less 10 % on letter C as where its prices are
+        // shown as final ones: 93 yen, 89 net and 4 untaxed (never 88 + 4 = 92, each rounded on its own).
+        Comprobante sinIva;
+        sinIva.empresa = "5";
+        sinIva.letra = 'C';
+        sinIva.articulos = {Art("1", "48", "21"), Art("1", "50", "10.5"), Exento("1", "5")};
+        sinIva.entradas.general = Q(10);
+        Comprobante sinIvaFinales = sinIva;
+        sinIvaFinales.empresa = "7";
+        sinIvaFinales.finales = true;
+        for (Comprobante c : {sinIva, sinIvaFinales}) {
+            c.clase = "48, 50 y 5 exento sin IVA menos 10 % en " + caso.locale.name().toStdString();
+            for (bool nuevo : {true, false}) {
+                Probar(c, nuevo, !nuevo, fallas, caso.decimales == 0 ? "103" : "103.00", caso.total);
+                EXPECT_EQ(visto_.total, Q::Texto(caso.total));
+                EXPECT_EQ(visto_.gravado, Q::Texto(caso.netoSinIva));
                 EXPECT_EQ(visto_.noGravado, Q::Texto(caso.noGravado));
             }
         }

@@ -353,6 +353,7 @@ private:
     void Iva();
     void Recargo();
     void Percepciones();
+    bool SinIva() const;
     void Total();
 
     const RegistroTotales& v_;
@@ -568,12 +569,25 @@ RegistroTotales::PercepcionDeCodigo Calculo::Codigo(const RegistroTotales::Perce
     return r;
 }
 
+// Nothing on the voucher carries VAT (a company that charges none, lines of no VAT, no rate typed): its lines
+// charge what they show, so it charges them less the discounts rounded once, as where they show their VAT
+// (whose nets, taken apart from their prices, already add up to them); the taxed net shown takes what
+// rounding it and the untaxed net each on its own would miss.
+bool Calculo::SinIva() const {
+    for (size_t s = 0; s < kTasas; ++s)
+        if (e_.tasas[s] != 0 || !p_.iva[s].EsCero())
+            return false;
+    return p_.recargo.EsCero() && p_.ivaSinCasilla.EsCero();
+}
+
 // The total, the sum of the parts as shown. A total typed by hand on a sale is taken apart as a final price
 // is (TotalTecleado); on a purchase, whose taxes are typed as its supplier's invoice says, the taxed net is
 // what the total leaves over the other parts as shown, never below 0.
 void Calculo::Total() {
     if (e_.totalTecleado && e_.esVenta)
         TotalTecleado(v_, e_, ImporteMostrado(*e_.totalTecleado), noGravado_, netos_, gravado_, p_);
+    else if (!e_.totalTecleado && !precios_ && !v_.pNetosDeLosPrecios && SinIva())
+        gravado_ = ImporteMostrado(gravado_ + noGravado_) - ImporteMostrado(noGravado_);
     p_.netoTasa = Tasas(netos_);
     const Moneda otros = ImporteMostrado(noGravado_) + ImporteMostrado(p_.iva[0]) + ImporteMostrado(p_.recargo) +
                          ImporteMostrado(p_.iva[1]) + ImporteMostrado(p_.iva[2]) + ImporteMostrado(p_.ivaSinCasilla) +
