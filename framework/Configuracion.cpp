@@ -181,6 +181,20 @@ bool ValorActivado(const QString& valor) {
 
 int ValorNumero16(const QString& valor) { return vb::CInt(vb::Val(valor)); }
 
+int CondicionIvaEmpresa() {
+    if (gCondIvaEmpresa != 0)
+        return gCondIvaEmpresa;
+    int condicion = ValorNumero16(Cfg(QStringLiteral("CONDIVAEMPRESA")));
+    if (condicion == 0)
+        condicion = ValorNumero16(Cfg(QStringLiteral("CONDIVA")));
+    return condicion == 0 ? 1 : condicion;
+}
+
+bool EmpresaSinIva() {
+    const int condicion = CondicionIvaEmpresa();
+    return condicion == 5 || condicion == 7;
+}
+
 namespace {
 
 // A colour value: the amount of the text as read, rounded to a 32-bit integer.

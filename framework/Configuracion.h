@@ -34,5 +34,11 @@ bool CfgEsSi(const QString& clave);
 bool ValorActivado(const QString& valor);      // set and not "NO" (any case, blanks around ignored)
 int ValorNumero16(const QString& valor);       // leading number rounded half to even; error 6 past 16 bits
 
+// The company's VAT condition, the one reading every part uses: the value loaded at start-up, else
+// CONDIVAEMPRESA, else CONDIVA, 1 when neither gives a number.
+int CondicionIvaEmpresa();
+// The company charges no VAT (its condition is 5 or 7): its vouchers carry none on any line.
+bool EmpresaSinIva();
+
 // Configuration key naming the supervisor login that passes the access check without a grant.
 inline constexpr const char* ClaveSupervisorAcceso = "SupervisorAcceso";

@@ -26,8 +26,9 @@
 //   slot, added up.
 // - a line whose rate is 0 carries no VAT: lines at a general rate of 0, and every line of a company whose VAT
 //   condition is 5 or 7 (whatever rate its article carries). It takes no slot (three other rates beside it
-//   all find one), owes no surcharge, and its net is taxed net as it charges it (on letter B its price holds
-//   no VAT: the price without VAT, or its list's price as given).
+//   all find one), owes no surcharge, and its net is taxed net as it charges it. A company that charges no
+//   VAT has none to take out of a list's price with VAT: on every letter its line shows and charges the list's
+//   price as given (else the price without VAT, which then holds no VAT).
 // - the dialog's inputs: each kind's discount off that kind's share of each slot and off that kind's
 //   untaxed net, the general discount off each slot's net and off the untaxed net, then the advance off
 //   the slots whose net is above 0 in order, then off the lines of no VAT and then off an untaxed net above
@@ -278,7 +279,8 @@ inline std::vector<LineaMostrada> LineasDe(const Comprobante& c, int decimales =
     }
     for (const Articulo& l : c.articulos) {
         LineaMostrada m = linea(1, l.exenta || c.exentos[1], l.tasa);
-        m.precio = !m.conIva ? l.precio : !l.conIva.EsCero() ? l.conIva : ConIva(l.precio, m.tasa);
+        const bool deLista = !l.conIva.EsCero() && (m.conIva || (EmpresaSinIva(c) && !m.exenta));
+        m.precio = deLista ? l.conIva : !m.conIva ? l.precio : ConIva(l.precio, m.tasa);
         const Q neto = m.precio * l.cantidad * (Q(1) - l.dto / Q(100));
         m.importe = mos(neto);
         m.itc = mos(l.itc * l.cantidad);
@@ -367,6 +369,9 @@ inline Mostrado Calcular(const Partes& p, const Entradas& e, int decimales = 2) 
     r.netoGravado = neto;
     r.gravado = mos(neto);
     r.noGravado = mos(u);
+    // No rate on the voucher: its lines charge what they show, and it charges them less the discounts, rounded
+    // once; the untaxed net as shown, the taxed net the rest.
+    if (p.tasas[0].EsCero() && p.tasas[1].EsCero() && p.tasas[2].EsCero()) r.gravado = mos(neto + u) - r.noGravado;
     r.recargo = p.recargo ? mos(recargo) : Q();
     r.internos = mos(p.internos);
     r.itc = mos(p.itc);
@@ -748,14 +753,19 @@ public:
     }
 
     // A sale whose total is then typed by hand, and that total: positive lines of every kind, exempt ones,
-    // internal taxes and ITC, surcharge customers, perceptions, a general discount from the caller; no
-    // kind's discount and no advance. The total is most of the time anything from half to one and a half
-    // times the voucher's, and now and then one whose net lands a few cents either side of a perception's
-    // minimum.
+    // internal taxes and ITC, surcharge customers, perceptions, a general discount from the caller, now and then
+    // a company that charges no VAT or lines at a general rate of 0 beside the others; no kind's discount and no
+    // advance. The total is most of the time anything from half to one and a half times the voucher's, and now
+    // and then one whose net lands a few cents either side of a perception's minimum.
     std::pair<Comprobante, Q> ConTotalTecleado() {
         Comprobante c;
         c.clase = "total tecleado";
+        const int iva = Al(100);
+        generalCero_ = iva < 15;
+        if (generalCero_) c.general = Q();
+        if (iva >= 15 && iva < 30) c.empresa = iva < 22 ? "5" : "7";
         const std::vector<Q> tasas = Tasas();
+        generalCero_ = false;
         if (Prob(30)) c.condicion = Prob(70) ? "2" : "6";
         const int ns = Al(2), na = 1 + Al(4), no = Al(2);
         for (int i = 0; i < ns; ++i) {
@@ -784,6 +794,8 @@ public:
         c.percIb = Prob(20) ? (Prob(50) ? "2" : "4") : "";
         if (Prob(40))
             c.entradas.general = Prob(30) ? Q::Texto("12.345") : Prob(50) ? ConDecimales(30) : Q(Al(20) + 1);
+        // (Taxed lines that all carry no VAT under condition 1 are refused at the accept, as in Nuevo.)
+        if (c.general.EsCero() && PartesDe(c).tasas[0].EsCero()) c.general = Q(21);
         const Partes p = PartesDe(c);
         const Mostrado antes = Calcular(p, c.entradas);
         const Q fuera = antes.noGravado + antes.internos + antes.itc;

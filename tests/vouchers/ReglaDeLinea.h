@@ -5,8 +5,8 @@
 // Letter A: each rate's VAT on the rate's summed net, kept to four decimals and shown to the voucher's. Prices
 // with VAT: each rate's net taken apart from what its lines charge, the VAT the rest. A line of a rate of 0
 // carries no VAT (a general rate of 0; every line of a company that charges none, whatever its rate: its price
-// with VAT is its price). Every amount is a count of ten-thousandths in 128 bits, so nothing here overflows or
-// rounds on the way.
+// with VAT is its price, and a list's price with VAT is its price on any letter: there is no VAT to take out).
+// Every amount is a count of ten-thousandths in 128 bits, so nothing here overflows or rounds on the way.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -84,6 +84,8 @@ inline Resultado Calcular(const Comprobante& c) {
         i128 precio = l.clase == Clase::Otro ? AlDecimal(l.sinIva, 1, c.decimales) : i128(l.sinIva);
         if (c.conIva && !exenta)
             precio = l.listaConIva ? i128(l.conIvaLista) : DivPar(precio * (10000 + tasa), 10000);
+        else if (c.sinIva && !exenta && l.listaConIva)
+            precio = l.conIvaLista;
         i128 importe = 0, bruto = 0;
         switch (l.clase) {
         case Clase::Articulo:

@@ -4,6 +4,7 @@
 #include "ImportesPrueba.h"
 
 #include "framework/Formatos.h"
+#include "framework/Configuracion.h"
 #include "framework/ModGlobal.h"
 #include "core/Prompt.h"
 #include "vouchers/totals/LineasGrilla.h"
@@ -280,7 +281,7 @@ TEST_F(TotalesCpte, LaCondicionDeLaEmpresaSeLeeUnaSolaManera) {
     // CONDIVAEMPRESA rules over CONDIVA, as the start-up reads it.
     Configurar("CONDIVAEMPRESA", "1");
     Configurar("CONDIVA", "5");
-    EXPECT_EQ(clsTotales::CondicionIvaEmpresa(), 1);
+    EXPECT_EQ(CondicionIvaEmpresa(), 1);
     EXPECT_EQ(clsTotales().gAlicIVA, 21);
     Configurar("CONDIVAEMPRESA", "7");
     Configurar("CONDIVA", "1");

@@ -45,6 +45,118 @@ TEST_F(AceptarTotales, SinAlicuotasConNetoGravadoSeRechazaYSeSigueEditando) {
     EXPECT_EQ(r.pTotal, M("110.5"));
 }
 
+// A voucher none of whose lines carries VAT (a general rate of 0) is refused as above; the rate typed next is
+// charged on those lines, as the message asks, never shown beside a VAT of 0.00 and accepted without it. By
+// hand: 100 at 21 %, 21.00 and 121.00; 100 and 50.50 less 10 % (135.45) at 10.5 %, 14.22 and 149.67; a
+// purchase of 150.50 at 21 %, 31.60 (31.605 to the even cent) and 182.10.
+TEST_F(AceptarTotales, SinAlicuotasLaTasaTecleadaSeCobraSobreLasLineasSinIva) {
+    const struct {
+        std::vector<const char*> precios;
+        double descuento;
+        bool compra;
+        const char *tasa, *iva, *total;
+    } casos[] = {
+        {{"100"}, 0, false, "21", "21.00", "121.00"},
+        {{"100", "50.50"}, 10, false, "10.5", "14.22", "149.67"},
+        {{"100", "50.50"}, 0, true, "21", "31.60", "182.10"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.total);
+        ASSERT_NO_FATAL_FAILURE(Abrir({QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '0' WHERE CLAVE = 'PIVA'")}));
+        TablaLineas lineas;
+        for (const char* precio : c.precios)
+            lineas.Agregar({{GrillaArticulos::Articulo, "A1"}, {GrillaArticulos::Cantidad, "1"},
+                            {GrillaArticulos::AuxPrecioSinIVA, precio}});
+        clsTotales t;
+        t.mEsProveedores = c.compra;
+        t.ObtieneImporte(nullptr, &lineas, nullptr, "1", "A");
+        r = t.mRegistro;
+        r.pDescuento = c.descuento;
+        r.pNoHabilitarMediosDePago = true;
+        d = std::make_unique<Dialogo>(r);
+        d->Show();
+        QApplication::processEvents();
+        Tecla(vb::vbKeyF2);
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(TextosMostrados(), QStringList{"Datos no válidos, no puede haber neto gravado sin alícuotas de iva"});
+        Escribir("AlicIva", c.tasa);
+        EXPECT_EQ(Caja("ImporteIVA"), QString::fromLatin1(c.iva));
+        EXPECT_EQ(Caja("TOTAL"), QString::fromLatin1(c.total));
+        Tecla(vb::vbKeyF2);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(r.pAcepto);
+        EXPECT_EQ(r.pImporteIVA, M(c.iva));
+        EXPECT_EQ(r.pTotal, M(c.total));
+        TearDown();
+        SetUp();
+    }
+}
+
+// Purchases, priced by the class and taken through the dialog: a company that charges no VAT pays its lines
+// less the discounts, whatever rates its articles carry, and lines at a general rate of 0 take no slot beside
+// three other rates, whichever comes first; under the general discount and under the chain of purchase
+// discounts alike, credit notes too. By hand: 200 less 10 % is 180; less 10 % and 5 % is 171, less an advance
+// of 20 is 151; 400 at 0, 21, 10.5 and 27 % less 10 % is 360 + 18.90 + 9.45 + 24.30; less 10 % and 5 %, 85.50
+// each, 342 + 17.96 (17.955) + 8.98 (8.9775) + 23.08 (23.085); 21 and 10.5 % less the chain, 171 + 17.96 + 8.98.
+TEST_F(AceptarTotales, ComprasSinIvaOATasaGeneralCeroPaganSusLineasDescontadas) {
+    struct Linea {
+        const char *cantidad, *tasa;
+    };
+    const struct {
+        const char *condicion, *general;
+        std::vector<Linea> lineas;
+        bool cadena;
+        const char *anticipo, *clase, *iva, *total;
+    } casos[] = {
+        {"5", "21", {{"1", "21"}, {"1", "10.5"}}, false, "0", "200.00", "0.00", "180.00"},
+        {"7", "21", {{"-1", "21"}, {"-1", "10.5"}}, false, "0", "-200.00", "0.00", "-180.00"},
+        {"5", "21", {{"1", "21"}, {"1", "10.5"}}, true, "20", "200.00", "0.00", "151.00"},
+        {"7", "21", {{"-1", "10.5"}, {"-1", "21"}}, true, "0", "-200.00", "0.00", "-171.00"},
+        {"1", "0", {{"1", ""}, {"1", "21"}, {"1", "10.5"}, {"1", "27"}}, false, "0", "458.50", "18.90", "412.65"},
+        {"1", "0", {{"1", "21"}, {"1", "10.5"}, {"1", "27"}, {"1", ""}}, true, "0", "458.50", "17.96", "392.02"},
+        {"1", "0", {{"-1", ""}, {"-1", "21"}}, true, "0", "-221.00", "-17.96", "-188.96"},
+        {"1", "21", {{"1", "21"}, {"1", "10.5"}}, true, "0", "231.50", "17.96", "197.94"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string("condicion ") + c.condicion + ", tasa general " + c.general + ", " + c.total);
+        ASSERT_NO_FATAL_FAILURE(Abrir({
+            QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'PIVA'").arg(c.general),
+            QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'CONDIVA'").arg(c.condicion),
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('UsaMultiplesDescuentosCompras', '%1')")
+                .arg(c.cadena ? "SI" : "NO"),
+        }));
+        TablaLineas lineas;
+        int n = 0;
+        for (const Linea& l : c.lineas)
+            lineas.Agregar({{GrillaArticulos::Articulo, QStringLiteral("A%1").arg(++n)},
+                            {GrillaArticulos::Cantidad, l.cantidad},
+                            {GrillaArticulos::AuxPrecioSinIVA, "100"},
+                            {GrillaArticulos::AuxTasaIVA, l.tasa}});
+        clsTotales t;
+        t.mEsProveedores = true;
+        EXPECT_EQ(t.ObtieneImporte(nullptr, &lineas, nullptr, "1", "A"), M(c.clase));
+        r = t.mRegistro;
+        if (c.cadena) {
+            r.PorcMDescuento1 = 10;
+            r.PorcMDescuento2 = 5;
+        } else {
+            r.pDescuento = 10;
+        }
+        r.pImporteFCAnticipo = M(c.anticipo);
+        r.pNoHabilitarMediosDePago = true;
+        d = std::make_unique<Dialogo>(r);
+        d->Show();
+        QApplication::processEvents();
+        EXPECT_EQ(Caja("ImporteIVA"), QString::fromLatin1(c.iva));
+        EXPECT_EQ(Caja("TOTAL"), QString::fromLatin1(c.total));
+        Tecla(vb::vbKeyF2);
+        EXPECT_TRUE(r.pAcepto);
+        EXPECT_EQ(r.pTotal, M(c.total));
+        TearDown();
+        SetUp();
+    }
+}
+
 // The company exempt from VAT (condition 5 or 7): no rate is needed.
 TEST_F(AceptarTotales, EmpresaExentaAceptaSinAlicuotas) {
     for (const char* condicion : {"5", "7"}) {

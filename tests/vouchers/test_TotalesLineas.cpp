@@ -339,6 +339,71 @@ TEST_F(TotalesLineas, UnaTasaCuyasClasesSeAnulanConservaSuNeto) {
     gCantidadDecimales = QStringLiteral("2");
 }
 
+// A company that charges no VAT (condition 5 or 7) has none to take out of a list's price with VAT: its line
+// shows and charges that price as the list gives it, on its own letter as under final prices, as a company
+// that charges VAT charges it with the VAT on top. Two from a list at 121.00 (21 %), less 10 %: 217.80 in
+// every case; never 180.00 with the 21 % taken out and not charged. Priced again, and again as a voucher
+// loaded from storage holds it (the list's price with VAT not kept), it charges the same.
+TEST_F(TotalesLineas, LaListaConIvaCobraSuPrecioConOSinIvaDeLaEmpresa) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const struct {
+        const char *empresa, *finales, *letra, *precio, *linea;   // the line's price and total as shown
+    } casos[] = {
+        {"1", "NO", "A", "100", "180"},    {"1", "SI", "B", "121", "217.80"}, {"5", "NO", "C", "121", "217.80"},
+        {"5", "SI", "C", "121", "217.80"}, {"7", "NO", "C", "121", "217.80"}, {"7", "SI", "B", "121", "217.80"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string("condicion ") + c.empresa + " precios finales " + c.finales);
+        Configurar("CONDIVA", c.empresa);
+        Configurar("PreciosFinales", c.finales);
+        clsTotales t;
+        Fila(Articulos(), {{A::Articulo, "A1"}, {A::Cantidad, "2"}, {A::AuxPrecioSinIVA, "100"}, {A::AuxTasaIVA, "21"},
+                           {A::PorcDto, "10"}, {A::AuxListaConIVA, "-1"}, {A::AuxPrecioConIVA, "121"}});
+        for (const char* vez : {"primera", "otra vez", "cargado"}) {
+            SCOPED_TRACE(vez);
+            if (QLatin1String(vez) == QLatin1String("cargado"))
+                Articulos().TextMatrix(1, A::AuxPrecioConIVA, QString());
+            QString letra = c.letra;
+            t.TotalizaLineaArticulos(Articulos(), 1, letra, "A1");
+            EXPECT_EQ(Articulos().TextMatrix(1, A::Importe), F(c.precio));
+            EXPECT_EQ(Articulos().TextMatrix(1, A::TotalVisible), F(c.linea));
+            EXPECT_EQ(t.ObtieneImporte(&Tareas(), &Articulos(), &OtrosConceptos(), "1", letra),
+                      Moneda::DesdeTexto("217.80"));
+        }
+    }
+    EXPECT_TRUE(Mostrados().empty());
+}
+
+// A price typed with its VAT (letter B, final prices, a supplier's invoice) is taken to the price without VAT
+// by the class's helper and the line shows it again: the price typed, on every company and rate. A company that
+// charges no VAT has none to take out: 121 stays 121 (never 100, the 21 % lost).
+TEST_F(TotalesLineas, UnPrecioTecleadoConSuIvaEsElQueLaLineaMuestra) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
+    const struct {
+        const char *empresa, *tasa, *sinIva;
+    } casos[] = {
+        {"1", "21", "100"}, {"1", "10.5", "109.5023"}, {"1", "", "100"},
+        {"5", "21", "121"}, {"5", "10.5", "121"},      {"5", "", "121"},
+        {"7", "27", "121"},
+    };
+    for (const char* finales : {"SI", "NO"})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string("condicion ") + c.empresa + " tasa '" + c.tasa + "' precios finales " + finales);
+            Configurar("CONDIVA", c.empresa);
+            Configurar("PreciosFinales", finales);
+            clsTotales t;
+            const double tasa = gUtil().TextoADoble(QString::fromLatin1(c.tasa));
+            QString letra = "B";
+            const Moneda sinIva = t.ImporteSinIvaSegunLetra(Moneda::DesdeTexto("121"), letra, false, false, tasa);
+            EXPECT_EQ(sinIva, Moneda::DesdeTexto(QString::fromLatin1(c.sinIva)));
+            EXPECT_EQ(t.ImporteConIvaSegunLetra(sinIva, letra, false, false, tasa), Moneda::DesdeTexto("121"));
+            Fila(Articulos(), {{A::Articulo, "A1"}, {A::Cantidad, "1"}, {A::AuxPrecioSinIVA, sinIva.ToString()},
+                               {A::AuxTasaIVA, c.tasa}, {A::AuxListaConIVA, "0"}});
+            t.TotalizaLineaArticulos(Articulos(), 1, letra, "A1");
+            EXPECT_EQ(Articulos().TextMatrix(1, A::Importe), F("121"));
+        }
+}
+
 TEST_F(TotalesLineas, OtrosConceptosASuPropiaTasa) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     const struct {

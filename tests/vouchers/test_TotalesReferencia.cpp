@@ -658,6 +658,15 @@ struct AMano {
     const char* totalDialogo;   // the dialog with its inputs, and what its accept hands back
 };
 
+// A voucher of a company of condition `empresa` (its letter C): 100 at 21 % and 100 at 10.5 %.
+Comprobante SinIvaDe(const char* empresa) {
+    Comprobante c;
+    c.empresa = empresa;
+    c.letra = 'C';
+    c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5")};
+    return c;
+}
+
 std::vector<AMano> CasosAMano() {
     std::vector<AMano> v;
     const auto caso = [&](const char* nombre, Comprobante c, const char* clase, const char* dialogo) {
@@ -820,10 +829,7 @@ std::vector<AMano> CasosAMano() {
     // rate the article carries and whichever line comes first; no surcharge on a customer who would owe one.
     for (const char* empresa : {"5", "7"}) {
         const std::string de = std::string(" (condicion ") + empresa + ")";
-        Comprobante c;
-        c.empresa = empresa;
-        c.letra = 'C';
-        c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5")};
+        Comprobante c = SinIvaDe(empresa);
         caso(("21 y 10.5 sin IVA" + de).c_str(), c, "200.00", "200.00");
         c.articulos = {Art("1", "100", "10.5"), Art("1", "100", "21")};
         caso(("10.5 y 21 sin IVA" + de).c_str(), c, "200.00", "200.00");
@@ -865,6 +871,89 @@ std::vector<AMano> CasosAMano() {
         c.articulos = {Art("1", "100"), Art("1", "100", "21"), Art("1", "100", "10.5"), Art("1", "100", "27")};
         c.entradas.general = Q(10);
         caso(("tasa general 0 y tres tasas con descuento" + de).c_str(), c, "458.50", "412.65");
+    }
+
+    // A company that charges no VAT under every input of the dialog: each kind's discount off its own lines,
+    // the general one, the advance (none on a credit note, whose net is below 0), a perception on the net
+    // (charged while the net passes its minimum), a surcharge customer owing none, returns, internal taxes and
+    // exempt lines; and a list's price with VAT charged as the list gives it on letter C too (121, none taken
+    // out).
+    for (const char* empresa : {"5", "7"}) {
+        const std::string de = std::string(" (condicion ") + empresa + ")";
+        Comprobante c = SinIvaDe(empresa);
+        // 200 less 10 % of the articles, 18 (10 % of 180) and 20: 142.
+        c.entradas.porClase[1] = Q(10);
+        c.entradas.general = Q(10);
+        c.entradas.anticipo = Q(20);
+        caso(("sin IVA con descuentos y anticipo" + de).c_str(), c, "200.00", "142.00");
+        c.entradas = {};
+        c.percIva = "1";
+        caso(("sin IVA con percepcion" + de).c_str(), c, "206.00", "206.00");
+        // 180 net after 10 %, its perception 5.40, no surcharge.
+        c.condicion = "6";
+        c.entradas.general = Q(10);
+        caso(("sin IVA con recargo, percepcion y descuento" + de).c_str(), c, "206.00", "185.40");
+        c.condicion = "1";
+        c.percIva = "";
+        c.entradas = {};
+        c.percIb = "4";
+        caso(("sin IVA bajo el minimo de ingresos brutos" + de).c_str(), c, "200.00", "200.00");
+        c.percIb = "";
+        c.articulos = {Art("-1", "100", "21"), Art("-1", "100", "10.5")};
+        c.entradas.anticipo = Q(50);
+        caso(("nota de credito sin IVA con anticipo" + de).c_str(), c, "-200.00", "-200.00");
+        c.articulos = {Art("1", "300", "21"), Art("-1", "100", "10.5")};
+        c.entradas.anticipo = Q();
+        c.entradas.general = Q(10);
+        caso(("sin IVA con una devolucion y descuento" + de).c_str(), c, "200.00", "180.00");
+        // 150 + 50 + 100, less 15 off the services and 10 off the concepts.
+        c.entradas = {};
+        c.articulos = {Art("1", "100", "21")};
+        c.servicios = {Horas(1, 30, "100", "10.5")};
+        c.otros = {Otro{Q(50), Q(27)}};
+        c.entradas.porClase = {Q(10), Q(), Q(20)};
+        caso(("sin IVA, cada clase con su descuento" + de).c_str(), c, "300.00", "275.00");
+        c.servicios.clear();
+        c.otros.clear();
+        // 90 taxed, 45 untaxed and the internal tax of 5.
+        c.entradas = {};
+        c.articulos = {Art("1", "100", "21"), Exento("1", "50")};
+        c.articulos[0].interno = Q(5);
+        c.entradas.general = Q(10);
+        caso(("sin IVA con exento, internos y descuento" + de).c_str(), c, "155.00", "140.00");
+        // The lines less the discount rounded once: 20.10 less 10 % is 18.09, the taxed net 9.05 beside the
+        // untaxed 9.04 (9.045 to the even cent; never 9.04 + 9.04), on a credit note too, and under the
+        // articles' own discount.
+        c.articulos = {Art("1", "10.05", "21"), Exento("1", "10.05")};
+        caso(("sin IVA, descuento redondeado una vez" + de).c_str(), c, "20.10", "18.09");
+        c.articulos = {Art("-1", "10.05", "10.5"), Exento("-1", "10.05")};
+        caso(("nota de credito sin IVA, descuento redondeado una vez" + de).c_str(), c, "-20.10", "-18.09");
+        c.entradas = {};
+        c.entradas.porClase[1] = Q(10);
+        caso(("nota de credito sin IVA, descuento de articulos redondeado una vez" + de).c_str(), c, "-20.10", "-18.09");
+        c.entradas = {};
+        c.articulos = {DeListaConIva("2", "121", "21"), Art("1", "100", "21")};
+        caso(("sin IVA de una lista con IVA, letra C" + de).c_str(), c, "342.00", "342.00");
+        c.letra = 'B';
+        caso(("sin IVA de una lista con IVA, letra B" + de).c_str(), c, "342.00", "342.00");
+    }
+    {
+        // A general rate of 0 beside 21 %: the articles' 10 % off both (90 each), the advance of 30 off the
+        // 21 % net first: 60 + 12.60 + 90; a surcharge customer owes it on the 21 % only.
+        Comprobante c;
+        c.general = Q();
+        c.articulos = {Art("1", "100"), Art("1", "100", "21")};
+        c.entradas.porClase[1] = Q(10);
+        c.entradas.anticipo = Q(30);
+        caso("tasa general 0 y 21 con descuento de articulos y anticipo", c, "221.00", "162.60");
+        c.entradas = {};
+        c.condicion = "2";
+        caso("tasa general 0 y 21 con recargo", c, "231.50", "231.50");
+        // Letter B: 100 + 121, the perception on the 200 net.
+        c.condicion = "1";
+        c.letra = 'B';
+        c.percIva = "1";
+        caso("tasa general 0 y 21 en letra B con percepcion", c, "227.00", "227.00");
     }
     return v;
 }
@@ -955,6 +1044,15 @@ std::vector<TecleadoAMano> CasosTecleadosAMano() {
         c.general = Q();
         c.articulos = {Art("1", "100"), Art("1", "100", "21")};
         caso("tasa general 0 y 21, total 230", c, "230", "208.14", {"21.86", "0", "0"});
+        // A company that charges no VAT, a surcharge customer and a perception: the exempt 50 stays, 309 is the
+        // net of 300 and its perception of 9; no VAT, no surcharge.
+        c.general = Q(21);
+        c.empresa = "7";
+        c.percIva = "1";
+        c.condicion = "2";
+        c.articulos = {Art("1", "100", "21"), Art("1", "100", "10.5"), Exento("1", "50")};
+        caso("empresa sin IVA con recargo, percepcion y exento, total 359", c, "359", "300.00", {"0", "0", "0"}, "0",
+             "9.00");
     }
     return v;
 }
@@ -1075,15 +1173,16 @@ TEST_F(TotalesReferencia, ComprobantesGeneradosAlCentavo) {
 }
 
 // Totals typed by hand over generated sales: every kind of line, exempt ones, internal taxes, surcharge
-// customers, perceptions at and around their minimums, a general discount; through the dialog, its
-// accept, and now and then the class's hand-over on letters A and B.
+// customers, perceptions at and around their minimums, a general discount, companies that charge no VAT and
+// lines at a general rate of 0; through the dialog, its accept, and now and then the class's hand-over on
+// letters A and B.
 TEST_F(TotalesReferencia, TotalesTecleadosGenerados) {
     ASSERT_NO_FATAL_FAILURE(Abrir());
     constexpr uint32_t semilla = kSemilla + 1;
     Generador gen(semilla);
     Fallas fallas;
     const int solo = SoloComprobante();
-    int recargos = 0, percepciones = 0, dosTasas = 0;
+    int recargos = 0, percepciones = 0, dosTasas = 0, sinIva = 0, generalCero = 0;
     for (int i = 0; i < 600; ++i) {
         auto [c, total] = gen.ConTotalTecleado();
         c.origen = Origen(semilla, i);
@@ -1093,6 +1192,8 @@ TEST_F(TotalesReferencia, TotalesTecleadosGenerados) {
         recargos += p.recargo;
         percepciones += p.pIva || p.pIb;
         dosTasas += !p.tasas[1].EsCero();
+        sinIva += EmpresaSinIva(c);
+        generalCero += c.general.EsCero();
         ProbarTotalTecleado(c, total, i % 4 < 2, fallas);
     }
     fallas.Informar();
@@ -1100,6 +1201,8 @@ TEST_F(TotalesReferencia, TotalesTecleadosGenerados) {
     EXPECT_GT(recargos, 100);
     EXPECT_GT(percepciones, 150);
     EXPECT_GT(dosTasas, 200);
+    EXPECT_GT(sinIva, 50);
+    EXPECT_GT(generalCero, 30);
 }
 
 // Workstations whose currency has no cents, and three configured decimals: the amounts of a voucher
@@ -1208,10 +1311,11 @@ TEST_F(TotalesReferencia, DescuentoSobreLoQueCobranLasLineasDeLetraB) {
         QLocale locale;
         int decimales;   // configured (0: the currency's, none for the yen)
         const char *total, *neto, *iva1, *iva2, *noGravado;
+        const char* netoSinIva;   // the taxed net of a company that charges no VAT
     };
     const Caso casos[] = {
-        {QLocale(QLocale::Japanese, QLocale::Japan), 0, "93", "76", "8", "5", "4"},
-        {QLocale(QLocale::Spanish, QLocale::Argentina), 2, "92.70", "76.42", "7.50", "4.28", "4.50"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), 0, "93", "76", "8", "5", "4", "89"},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), 2, "92.70", "76.42", "7.50", "4.28", "4.50", "88.20"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.locale.name().toStdString());
@@ -1236,6 +1340,25 @@ TEST_F(TotalesReferencia, DescuentoSobreLoQueCobranLasLineasDeLetraB) {
                 EXPECT_EQ(visto_.gravado, Q::Texto(caso.neto));
                 EXPECT_EQ(visto_.iva[0], Q::Texto(caso.iva1));
                 EXPECT_EQ(visto_.iva[1], Q::Texto(caso.iva2));
+                EXPECT_EQ(visto_.noGravado, Q::Texto(caso.noGravado));
+            }
+        }
+        // A company that charges no VAT charges the same lines less 10 % on letter C as where its prices are
+        // shown as final ones: 93 yen, 89 net and 4 untaxed (never 88 + 4 = 92, each rounded on its own).
+        Comprobante sinIva;
+        sinIva.empresa = "5";
+        sinIva.letra = 'C';
+        sinIva.articulos = {Art("1", "48", "21"), Art("1", "50", "10.5"), Exento("1", "5")};
+        sinIva.entradas.general = Q(10);
+        Comprobante sinIvaFinales = sinIva;
+        sinIvaFinales.empresa = "7";
+        sinIvaFinales.finales = true;
+        for (Comprobante c : {sinIva, sinIvaFinales}) {
+            c.clase = "48, 50 y 5 exento sin IVA menos 10 % en " + caso.locale.name().toStdString();
+            for (bool nuevo : {true, false}) {
+                Probar(c, nuevo, !nuevo, fallas, caso.decimales == 0 ? "103" : "103.00", caso.total);
+                EXPECT_EQ(visto_.total, Q::Texto(caso.total));
+                EXPECT_EQ(visto_.gravado, Q::Texto(caso.netoSinIva));
                 EXPECT_EQ(visto_.noGravado, Q::Texto(caso.noGravado));
             }
         }

@@ -12,11 +12,8 @@
 #include "core/Prompt.h"
 #include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
-#include "vouchers/totals/clsTotales.h"
 
 namespace {
-
-bool SinIva(int condicionEmpresa) { return condicionEmpresa == 5 || condicionEmpresa == 7; }
 
 const QString kSinCobro = QStringLiteral(
     "No hay ningún medio de pago con su cuenta ni descuento otorgado: el comprobante queda sin cobrar.\n"
@@ -68,7 +65,7 @@ void FrmMvVentasTotales::cmdAceptar_Click() {
 }
 
 bool FrmMvVentasTotales::AlicuotasIVAValidas() {
-    if (SinIva(clsTotales::CondicionIvaEmpresa()))
+    if (EmpresaSinIva())
         return true;
     Utilidades& u = gUtil();
     // A box may still hold a text it refused (the accept checks it next): read without failing.
@@ -168,7 +165,7 @@ void FrmMvVentasTotales::Refrescar() {
             if (TasaDeTexto(r.pAlicIVA).value_or(0) == 0)
                 r.pAlicIVA = vb::Trim(Cfg(QStringLiteral("PIVA")));
             r.pAlicIVARec = vb::Trim(Cfg(QStringLiteral("PIVARec")));
-            if (SinIva(clsTotales::CondicionIvaEmpresa())) {
+            if (EmpresaSinIva()) {
                 r.pAlicIVA = QStringLiteral("0");
                 r.pAlicIVARec = QStringLiteral("0");
             }

@@ -13,7 +13,6 @@
 #include "core/Vb.h"
 #include "vouchers/numbering/ClsCmnCptes.h"
 #include "vouchers/payments/ModMediosDePago.h"
-#include "vouchers/totals/clsTotales.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -164,8 +163,7 @@ void FrmMvVentasTotales::Form_Load() {
         }},
         {[&] { r.pAlicIVARec = vb::Trim(Cfg(QStringLiteral("PIVARec"))); }},
         {[&] {
-            const int condicion = clsTotales::CondicionIvaEmpresa();
-            if (condicion == 5 || condicion == 7) {
+            if (EmpresaSinIva()) {
                 r.pAlicIVA = QStringLiteral("0");
                 r.pAlicIVARec = QStringLiteral("0");
             }

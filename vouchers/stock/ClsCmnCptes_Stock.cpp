@@ -140,7 +140,8 @@ PosteoStock::PosteoStock(ClsCmnCptes& cptes, FlexGrid& grilla, Argumentos args, 
       c_(cptes),
       g_(grilla),
       cambios_(cambios),
-      a_(std::move(args)) {
+      a_(std::move(args)),
+      empresaSinIva_(EmpresaSinIva()) {
     reloj_.start();   // a posting shorter than the interval never stops to paint
 }
 

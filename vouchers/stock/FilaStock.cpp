@@ -799,7 +799,9 @@ void PosteoStock::agregarOrigenEImpuestosFila(int fila, FilaSql& f) {
 
     const Moneda tasa = importe(A::AuxTasaIVA);
     const qint32 exento = static_cast<qint32>(std::llround(importe(A::AuxEsExento).ToDouble()));
-    f.Agregar(QStringLiteral("IVARI"), tasa.EsCero() && exento != -1 ? Numero(c_.PIVA()) : Importe(tasa));
+    f.Agregar(QStringLiteral("IVARI"), empresaSinIva_                     ? Importe(Moneda())
+                                       : tasa.EsCero() && exento != -1 ? Numero(c_.PIVA())
+                                                                       : Importe(tasa));
     f.Agregar(QStringLiteral("IVARNI"), Importe(importe(A::TasaIVA2)));
     if (!vb::IgualTexto(vb::Trim(a_.IdTecnico), QStringLiteral("NULL")))
         f.Agregar(QStringLiteral("IdTecnico"), codigos_.tecnico(a_.IdTecnico, 4));

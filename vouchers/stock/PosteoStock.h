@@ -480,6 +480,7 @@ private:
     bool depositoDelGrid_ = false, motivoDelGrid_ = false, tcOrigenDelGrid_ = false, cpteOrigenDelGrid_ = false;
 
     // working values of the call
+    const bool empresaSinIva_;   // the company charges no VAT: its rows store a rate of 0
     bool esOP_ = false, conSPNL_ = false, esCompras_ = false, confirmaEquivalencia_ = false;
     int signo_ = 0;
     int pasada_ = 1, cantidadPasadas_ = 1;

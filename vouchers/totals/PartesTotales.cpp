@@ -327,6 +327,7 @@ public:
             NetosDeLasPartes();
         else if (e_.descontarNetos)
             NetosDelGravado();
+        TasaDeLasLineasSinIva();
         p_.netoTasa = Tasas(netos_);
         NetoNoGravado();
         Iva();
@@ -343,6 +344,7 @@ private:
     void NetosDeLasPartes();
     void NetosDeLosPreciosDescontados();
     void NetosDelGravado();
+    void TasaDeLasLineasSinIva();
     Moneda NoGravadoDescontado() const;
     void NetoNoGravado();
     // A code's perception as the nets now stand: a final price taken apart again under a discount holds it
@@ -351,6 +353,7 @@ private:
     void Iva();
     void Recargo();
     void Percepciones();
+    bool SinIva() const;
     void Total();
 
     const RegistroTotales& v_;
@@ -471,6 +474,16 @@ void Calculo::NetosDelGravado() {
     for (Moneda& n : netos_) QuitarAnticipo(n, resto);
 }
 
+// No line carries VAT (the first slot holds none of their rates, nor a net) and a rate stands in the first box:
+// the accept refuses a taxed net without a rate, and the rate typed for it is charged on the whole taxed net, as
+// the first rate's net (never shown beside a VAT of 0).
+void Calculo::TasaDeLasLineasSinIva() {
+    if (e_.tasas[0] == 0 || v_.pTasaDeLosPrecios[0] != 0 || !netos_[0].EsCero())
+        return;
+    netos_[0] = gravado_;
+    netos_[kSinIva] = Moneda();
+}
+
 // Untaxed net, whatever the switches say; then what is left of the advance. A sale starts from the untaxed
 // nets of each kind as the lines gave them (never the hand-over's rounding of their sum). The subtotal takes
 // off the advance the nets took: none on a credit note, whose nets are below 0.
@@ -556,12 +569,25 @@ RegistroTotales::PercepcionDeCodigo Calculo::Codigo(const RegistroTotales::Perce
     return r;
 }
 
+// Nothing on the voucher carries VAT (a company that charges none, lines of no VAT, no rate typed): its lines
+// charge what they show, so it charges them less the discounts rounded once, as where they show their VAT
+// (whose nets, taken apart from their prices, already add up to them); the taxed net shown takes what
+// rounding it and the untaxed net each on its own would miss.
+bool Calculo::SinIva() const {
+    for (size_t s = 0; s < kTasas; ++s)
+        if (e_.tasas[s] != 0 || !p_.iva[s].EsCero())
+            return false;
+    return p_.recargo.EsCero() && p_.ivaSinCasilla.EsCero();
+}
+
 // The total, the sum of the parts as shown. A total typed by hand on a sale is taken apart as a final price
 // is (TotalTecleado); on a purchase, whose taxes are typed as its supplier's invoice says, the taxed net is
 // what the total leaves over the other parts as shown, never below 0.
 void Calculo::Total() {
     if (e_.totalTecleado && e_.esVenta)
         TotalTecleado(v_, e_, ImporteMostrado(*e_.totalTecleado), noGravado_, netos_, gravado_, p_);
+    else if (!e_.totalTecleado && !precios_ && !v_.pNetosDeLosPrecios && SinIva())
+        gravado_ = ImporteMostrado(gravado_ + noGravado_) - ImporteMostrado(noGravado_);
     p_.netoTasa = Tasas(netos_);
     const Moneda otros = ImporteMostrado(noGravado_) + ImporteMostrado(p_.iva[0]) + ImporteMostrado(p_.recargo) +
                          ImporteMostrado(p_.iva[1]) + ImporteMostrado(p_.iva[2]) + ImporteMostrado(p_.ivaSinCasilla) +

@@ -93,8 +93,7 @@ clsTotales::clsTotales() {
 
     gAlicIVA = gUtil().TextoAImporte(Cfg(QStringLiteral("PIVA"))).ToDouble();
     gAlicIvaRec = gUtil().TextoAImporte(Cfg(QStringLiteral("PIVARec"))).ToDouble();
-    const int condicion = CondicionIvaEmpresa();
-    if (condicion == 5 || condicion == 7) {
+    if (EmpresaSinIva()) {
         gAlicIVA = 0;
         gAlicIvaRec = 0;
         mEmpresaSinIva = true;
@@ -116,15 +115,6 @@ clsTotales::clsTotales() {
 }
 
 clsTotales::~clsTotales() = default;
-
-int clsTotales::CondicionIvaEmpresa() {
-    if (gCondIvaEmpresa != 0)
-        return gCondIvaEmpresa;
-    int condicion = ValorNumero16(Cfg(QStringLiteral("CONDIVAEMPRESA")));
-    if (condicion == 0)
-        condicion = ValorNumero16(Cfg(QStringLiteral("CONDIVA")));
-    return condicion == 0 ? 1 : condicion;
-}
 
 // The program's declared identity, never its file name: a renamed file keeps its rules.
 bool clsTotales::EsProgramaCompras() {

@@ -196,6 +196,8 @@ public:
                                 bool EsExentoDeIvaArticulos = false, bool Redondear = true);
     void TotalizaLineaOtrosConceptos(FlexGrid& MSFlexGrid3, long Linea, const QString& Letra, bool TotalFinal = false,
                                      const QVariant& Compras = false, bool ExentoIva = false);
+    // An amount without or with VAT by the letter, at the rate the line charges (TasaDeLinea): a price typed
+    // with its VAT comes back as the line shows it.
     Moneda ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool Exento = false, bool ClienteExentoIVA = false,
                                    double Alic = 0) const;
     Moneda ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool Exento = false,
@@ -227,10 +229,6 @@ public:
     ImportesDeLinea ImportesOtro(Moneda importe, double tasa, bool exenta, bool letraB) const;
     // The VAT rate a line carries: its own (0: the general one), none when the company charges no VAT.
     double TasaDeLinea(double tasa) const;
-
-    // The company's VAT condition, the one reading every part uses: the value loaded at start-up, else
-    // CONDIVAEMPRESA, else CONDIVA, 1 when neither gives a number.
-    static int CondicionIvaEmpresa();
 
     // ---- settings read by the constructor (for the tests and the voucher side) ----
     qint16 ClasePrecioOferta() const { return mClasePrecioOferta; }

@@ -42,13 +42,15 @@ ImportesDeLinea clsTotales::ImportesArticulo(const EntradaArticulo& e, bool letr
     l.tasa = TasaDeLinea(e.tasa);
     l.conIva = letraB && !l.exenta;
     // The price the line shows: a list's price with VAT as the list gives it (never one a discount changed,
-    // which pricing the line again would discount twice), else the price without VAT with its VAT.
+    // which pricing the line again would discount twice), else the price without VAT with its VAT. A company
+    // that charges no VAT has none to take out of a list's price: the list's price is its price on any letter.
+    const bool deLista = e.listaConIva && !e.conIvaLista.EsCero() && (l.conIva || (mEmpresaSinIva && !l.exenta));
     if (precioMostrado)
         l.precio = *precioMostrado;
+    else if (deLista)
+        l.precio = e.conIvaLista;
     else if (!l.conIva)
         l.precio = e.sinIva;
-    else if (e.listaConIva && !e.conIvaLista.EsCero())
-        l.precio = e.conIvaLista;
     else
         l.precio = ImporteConIva(e.sinIva, l.tasa);
     l.bruto = ImporteDeLinea(l.precio, e.cantidad);
@@ -166,8 +168,10 @@ void clsTotales::TotalizaLineaArticulos(FlexGrid& MSFlexGrid2, long Linea, QStri
                                             : ImporteConIva(e.sinIva - descuentoUnidad, l.exenta ? 0 : l.tasa);
         if (!TotalFinal) {
             g.TextMatrix(f, A::Importe, gMaderera ? precio.ToString() : texto(precio));
-            if (!EsLetraB(Letra) && !gMaderera)
-                g.TextMatrix(f, A::AuxPrecioSinIVA, texto(e.sinIva));
+            // The price without VAT of a company that charges none is the price it charges, on any letter: the
+            // line stored and loaded again charges it.
+            if ((!EsLetraB(Letra) || mEmpresaSinIva) && !gMaderera)
+                g.TextMatrix(f, A::AuxPrecioSinIVA, texto(mEmpresaSinIva ? l.precio : e.sinIva));
         }
         g.TextMatrix(f, A::AuxImporteDescuentoArticulo, l.descuento.ToString());
         g.TextMatrix(f, A::Total, l.importe.ToString());

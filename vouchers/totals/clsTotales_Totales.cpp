@@ -276,7 +276,8 @@ Moneda clsTotales::ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC) {
 
 Moneda clsTotales::ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool Exento, bool ClienteExentoIVA,
                                           double Alic) const {
-    const double r = Alic == 0 ? gAlicIVA : Alic;
+    // The line's own rate, as the line charges it: none to take out for a company that charges no VAT.
+    const double r = TasaDeLinea(Alic);
     if (mPreciosFinales && !EsLetraB(Letra))
         Letra = QStringLiteral("B");
     if (!EsLetraB(Letra))
@@ -288,7 +289,7 @@ Moneda clsTotales::ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool 
 
 Moneda clsTotales::ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool Exento, bool ClienteExento,
                                           double Alic) const {
-    const double r = Alic == 0 ? gAlicIVA : Alic;
+    const double r = TasaDeLinea(Alic);
     // An exempt line carries no VAT, as ImporteSinIvaSegunLetra takes none out of it.
     if (EsLetraB(Letra) && !ClienteExento && !Exento)
         return ImporteConIva(Importe, r);
