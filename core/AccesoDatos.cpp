@@ -40,10 +40,6 @@ namespace {
 
 std::atomic<int> contadorConexiones{0};
 
-// While the file is being opened, how long a lock another holds on it is waited for before the opening names what
-// holds it: far less than a statement waits once the file is taken (a start does not sit silent for seconds).
-constexpr int kEsperaAlAbrirMs = 3000;
-
 QString TextoEnLugarDeArchivo(const QString& lado, const QString& hay) {
     return QStringLiteral("En el lugar del archivo \"%1\" de la base de datos hay %2, que el programa no abre: no se "
                           "abre la base de datos. Pida al administrador que lo quite.")
@@ -629,7 +625,7 @@ QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria,
     QString e;
     // Until the file is taken (AccesoDatos::abrirSqlite), a lock another holds is waited for only briefly, and not at
     // all where the system takes none: what holds it is then named, instead of a wait that ends in "locked".
-    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, apertura.sinBloqueos ? 0 : kEsperaAlAbrirMs, &e))
+    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, apertura.sinBloqueos ? 0 : FuncionesSqlite::kEsperaAlAbrirMs, &e))
         return QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e);
     return {};
 }

@@ -24,6 +24,9 @@ bool RegistrarSqlServer(sqlite3* db);
 // How long a statement waits for another connection's lock before it fails (busy): one commit of another
 // workstation, however large, ends well within it.
 constexpr int kEsperaOcupadoMs = 10000;
+// While the file is being opened, how long a lock another holds on it is waited for before the opening names what
+// holds it: far less than a statement waits once the file is taken (a start does not sit silent for seconds).
+constexpr int kEsperaAlAbrirMs = 3000;
 // Connection settings of the program: extended result codes, double-quoted names never read as
 // texts, busy timeout (kEsperaOcupadoMs unless given), foreign keys on. The WAL journal is set by `ActivarWal`,
 // which writes.

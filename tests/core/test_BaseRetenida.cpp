@@ -2,13 +2,15 @@
 // mode, or a system that takes no lock at all (a network share whose lock service is down: here every lock the
 // process asks for fails with ENOLCK, by a filter of its system calls), each gets the program's own words for what
 // happened, the holder named where it runs on this machine, and without the wait a statement gives another
-// workstation's commit. The file is sound: let go, it opens.
+// workstation's commit. The file is sound: let go, it opens. How long the opening waits is read from what SQLite asks
+// to sleep (its busy wait counts its own sleeps, not the clock), with the sleeps themselves skipped: a busy machine
+// waits the same.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,25 +60,47 @@ bool SinBloqueosEnEsteProceso() {
 #endif
 }
 
+// While it stands, every sleep SQLite asks for in this process (a busy wait's, between its tries for a lock) is
+// counted and not slept: what a connection waited is what it asked to sleep, whatever the machine's load.
+class SuenosContados {
+public:
+    SuenosContados() : vfs_(sqlite3_vfs_find(nullptr)), previo_(vfs_->xSleep) {
+        total_ = 0;
+        vfs_->xSleep = &Contar;
+    }
+    ~SuenosContados() { vfs_->xSleep = previo_; }
+    SuenosContados(const SuenosContados&) = delete;
+    SuenosContados& operator=(const SuenosContados&) = delete;
+    long long Ms() const { return total_ / 1000; }
+
+private:
+    static int Contar(sqlite3_vfs*, int microsegundos) {
+        total_ += microsegundos;
+        return microsegundos;
+    }
+    static inline std::atomic<long long> total_{0};
+    sqlite3_vfs* vfs_;
+    int (*previo_)(sqlite3_vfs*, int);
+};
+
 // The program's connection to `ruta`, opened ahead as the start does it or not: its error ("" when it opened) and
-// how long it took.
-QString Conectar(const QString& ruta, bool anticipada, qint64& ms) {
+// how long it waited for locks.
+QString Conectar(const QString& ruta, bool anticipada, long long& ms) {
     AccesoDatos datos;
     datos.setServidor(QStringLiteral("local"));
     datos.setBaseDatos(ruta);
     datos.setUsuario(QStringLiteral("prueba"));
-    QElapsedTimer reloj;
-    reloj.start();
+    const SuenosContados suenos;
     if (anticipada)
         datos.AnticiparApertura(ruta);
     const bool ok = datos.Conectar(false, 3, QString(), true, false);
-    ms = reloj.elapsed();
+    ms = suenos.Ms();
     return ok ? QString() : datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
 }
 
 // Run by the tests below, in a process of its own ("<file>|<what>"): "retener": the file held as another program
 // holds it in exclusive locking mode, a row written, "TOMADA" printed, held until its input ends; "sinbloqueos": the
-// program's connection with every lock refused by the system, "MS <ms>" and its error printed ("SIN FILTRO" where
+// program's connection with every lock refused by the system, "MS <ms waited>" and its error printed ("SIN FILTRO" where
 // the system calls cannot be filtered).
 TEST(BaseRetenida, DISABLED_Corrida) {
     const QString guion = qEnvironmentVariable(kVariable);
@@ -102,7 +126,7 @@ TEST(BaseRetenida, DISABLED_Corrida) {
         std::printf("SIN FILTRO\n");
         return;
     }
-    qint64 ms = 0;
+    long long ms = 0;
     const QString error = Conectar(ruta, true, ms);
     std::printf("MS %lld %s\n", static_cast<long long>(ms), qUtf8Printable(error));
 }
@@ -131,18 +155,20 @@ TEST(BaseRetenida, UnaBaseTomadaPorOtroProgramaSeNombraEnPocosSegundos) {
     ASSERT_TRUE(salida.contains("TOMADA")) << salida.toStdString() << otro->readAllStandardError().toStdString();
     for (const bool anticipada : {false, true}) {
         SCOPED_TRACE(anticipada ? "opened ahead" : "opened by the connection");
-        qint64 ms = 0;
+        long long ms = 0;
         const QString error = Conectar(base.Ruta(), anticipada, ms);
         EXPECT_TRUE(error.contains(QStringLiteral("en uso por otro programa")) &&
                     error.contains(QStringLiteral("proceso %1").arg(otro->processId())))
             << error.toStdString();
         SinPalabrasDeDanio(error);
-        // No wait for the lock as long as one for another workstation's commit (what it waited before).
-        EXPECT_LT(ms, FuncionesSqlite::kEsperaOcupadoMs);
+        // The lock waited for once, as long as an opening waits, not as long as for another workstation's commit
+        // (what it waited before, and more than once).
+        EXPECT_GT(ms, 0);
+        EXPECT_LE(ms, FuncionesSqlite::kEsperaAlAbrirMs);
     }
     otro->closeWriteChannel();
     ASSERT_TRUE(otro->waitForFinished(60000));
-    qint64 ms = 0;
+    long long ms = 0;
     EXPECT_EQ(Conectar(base.Ruta(), false, ms), QString());
 }
 
@@ -160,10 +186,11 @@ TEST(BaseRetenida, UnaCarpetaSinBloqueosSeDiceAsiYEnseguida) {
     const QString error = salida.section(QStringLiteral("MS "), 1).section(u' ', 1).trimmed();
     EXPECT_TRUE(error.contains(QStringLiteral("no admite bloqueos"))) << error.toStdString();
     SinPalabrasDeDanio(error);
-    EXPECT_LT(salida.section(QStringLiteral("MS "), 1).section(u' ', 0, 0).toLongLong(), FuncionesSqlite::kEsperaOcupadoMs);
+    // No lock will come: none waited for.
+    EXPECT_EQ(salida.section(QStringLiteral("MS "), 1).section(u' ', 0, 0).toLongLong(), 0);
     for (const char* lado : {"-wal", "-shm", "-journal"})
         EXPECT_FALSE(QFile::exists(base.Ruta() + QLatin1String(lado))) << lado;
-    qint64 ms = 0;
+    long long ms = 0;
     EXPECT_EQ(Conectar(base.Ruta(), false, ms), QString());
 }
 
