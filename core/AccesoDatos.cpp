@@ -654,9 +654,8 @@ QString TablaFaltante(sqlite3* h, const QStringList& tablas) {
 
 // The file could not be read for a lock that stands: the system takes none in its folder, or another program holds
 // the file (named where it runs on this machine).
-QString TextoBaseRetenida(const QString& ruta, const FuncionesSqlite::AperturaArchivo& apertura) {
-    bool sinBloqueos = false;
-    const pid_t quien = FuncionesSqlite::QuienLaRetiene(apertura, &sinBloqueos);
+QString TextoBaseRetenida(const QString& ruta, const FuncionesSqlite::AperturaArchivo& apertura, bool sinBloqueos) {
+    const pid_t quien = sinBloqueos ? -1 : FuncionesSqlite::QuienLaRetiene(apertura, &sinBloqueos);
     if (sinBloqueos)
         return QStringLiteral("La base de datos \"%1\" está en una carpeta que no admite bloqueos de archivos (como una "
                               "carpeta de red sin su servicio de bloqueos), y sin ellos dos equipos podrían grabarla a la vez "
@@ -680,7 +679,10 @@ QString TextoBaseRetenida(const QString& ruta, const FuncionesSqlite::AperturaAr
 // SQLite's own words.
 QString MotivoApertura(sqlite3* h, int rc, const QString& ruta, const QString& comoSqlite,
                        const FuncionesSqlite::AperturaArchivo& apertura) {
-    if ((rc & 0xff) == SQLITE_BUSY) return TextoBaseRetenida(ruta, apertura);
+    // A lock refused by the system (ENOLCK) is told so whatever SQLite made of it: busy, or an I/O error where it
+    // only asked whether a lock stands.
+    if (const bool sinBloqueos = FuncionesSqlite::FaltanBloqueos(h, rc); sinBloqueos || (rc & 0xff) == SQLITE_BUSY)
+        return TextoBaseRetenida(ruta, apertura, sinBloqueos);
     // The file layer refused a side file another user (or another file's link) put there after the check before
     // the open.
     if ((rc & 0xff) == SQLITE_CANTOPEN)

@@ -108,6 +108,9 @@ AperturaArchivo UltimaApertura(sqlite3* db);
 // number; 0 when it cannot be told, as from another workstation); -1 when none stands. `sinBloqueos`, when given,
 // says whether the system takes no lock on the file at all.
 pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos = nullptr);
+// Whether the last failure of `db` (its result code `codigo`) is a lock the system refused to give at all (ENOLCK:
+// a share without its lock service), not one another holds.
+bool FaltanBloqueos(sqlite3* db, int codigo);
 // Why a file open under another name is neither read nor written, in the words a person reads.
 QString TextoOtroNombre(const QString& ruta);
 // Whether the last failure of `db` (its result code `codigo`) is a write the system refused for want of room:

@@ -44,6 +44,9 @@ constexpr off_t kNombres = off_t(1) << 32;
 // SQLite's own lock bytes on the file: the pending byte, the reserved one and the shared range.
 constexpr off_t kBloqueosSqlite = 0x40000000;
 constexpr off_t kBytesSqlite = 512;
+// A byte nobody locks (below the names' bytes, far above SQLite's): where this process tries a lock of its own, as
+// SQLite takes its locks, to learn whether the system gives it any.
+constexpr off_t kByteDePrueba = kNombresDesde - 1;
 
 thread_local AperturaArchivo tApertura;
 
@@ -247,7 +250,30 @@ pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos) {
             *sinBloqueos = true;
         return -1;
     }
-    return l.l_type == F_UNLCK ? -1 : std::max<pid_t>(l.l_pid, 0);
+    if (l.l_type != F_UNLCK)
+        return std::max<pid_t>(l.l_pid, 0);
+    // Nobody holds the file now: let go since, or SQLite's own locks (this process's, not its descriptors') are
+    // what the system refuses, where a lock of a name was given.
+    struct flock prueba {};
+    prueba.l_type = F_RDLCK;
+    prueba.l_whence = SEEK_SET;
+    prueba.l_start = kByteDePrueba;
+    prueba.l_len = 1;
+    if (::fcntl(apertura.fd, F_SETLK, &prueba) == 0) {
+        prueba.l_type = F_UNLCK;
+        ::fcntl(apertura.fd, F_SETLK, &prueba);
+    } else if (sinBloqueos && errno == ENOLCK) {
+        *sinBloqueos = true;
+    }
+    return -1;
+}
+
+bool FaltanBloqueos(sqlite3* db, int codigo) {
+    if (!db || ((codigo & 0xff) != SQLITE_IOERR && (codigo & 0xff) != SQLITE_BUSY))
+        return false;
+    sqlite3_file* principal = nullptr;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &principal);
+    return sqlite3_system_errno(db) == ENOLCK || UltimoErrno(principal) == ENOLCK;
 }
 
 bool ArchivoEnSuLugar(sqlite3* db) {
