@@ -40,15 +40,30 @@ namespace {
 
 std::atomic<int> contadorConexiones{0};
 
-QString TextoEnLugarDeArchivo(const QString& lado, const QString& hay) {
-    return QStringLiteral("En el lugar del archivo \"%1\" de la base de datos hay %2, que el programa no abre: no se "
-                          "abre la base de datos. Pida al administrador que lo quite.")
-        .arg(lado, hay);
-}
-
 // The log and the journal may hold work already stored (the log, commits not yet in the file; a hot journal, what
 // undoes a write left half done): what a person is told to do with one never removes it.
 bool GuardaTrabajo(const char* sufijo) { return std::strcmp(sufijo, "-wal") == 0 || std::strcmp(sufijo, "-journal") == 0; }
+
+// What stands under the name of the side file `lado` (of suffix `sufijo`) is not a plain file. A link there may lead
+// to the log or journal itself, put elsewhere: the file it leads to is put in its place, never removed with it.
+QString TextoEnLugarDeArchivo(const QString& lado, const char* sufijo, const QString& hay) {
+    const QString queHacer =
+        GuardaTrabajo(sufijo) && QFileInfo(lado).isSymLink()
+            ? QStringLiteral("El archivo al que lleva puede guardar trabajo ya grabado: no lo borre, que ese trabajo se "
+                             "perdería. Pida al administrador que, con el programa cerrado en todos los equipos, ponga ese "
+                             "archivo en lugar del enlace si es el de esta base de datos, o que quite el enlace si no lo es.")
+            : QStringLiteral("Pida al administrador que lo quite.");
+    return QStringLiteral("En el lugar del archivo \"%1\" de la base de datos hay %2, que el programa no abre: no se "
+                          "abre la base de datos. %3")
+        .arg(lado, hay, queHacer);
+}
+
+// Whether two names lead to one file.
+bool MismoArchivo(const QString& a, const QString& b) {
+    struct stat x {}, y {};
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0 &&
+           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
 
 // The first file beside the database `ruta` (its journal, log, shared memory or run lock) that may not be taken
 // beside it, named with why: its owner may not (named with the database's), or it has other names (a hard link to
@@ -73,11 +88,20 @@ QString ArchivoAlLadoAjeno(const QString& ruta) {
                 .arg(lado, archivo_comun::NombreDeUsuario(*dueno), duenoBase, queHacer);
         }
         if (const nlink_t nombres = archivo_comun::OtrosNombres(lado)) {
+            // Another name of the log or journal (a copy kept by a link) leaves its work in it: the other names go,
+            // not this one. One that is the company file itself holds nothing of its own.
+            const QString queHacer =
+                GuardaTrabajo(sufijo) && !MismoArchivo(lado, ruta)
+                    ? QStringLiteral("Ese archivo puede guardar trabajo ya grabado: no lo borre, que ese trabajo se "
+                                     "perdería. Pida al administrador que, con el programa cerrado en todos los equipos, "
+                                     "le quite sus otros nombres si es el de esta base de datos, o que quite este si no lo es.")
+                    : QStringLiteral("Pida al administrador que lo quite.");
             return QStringLiteral("El archivo \"%1\" junto a la base de datos tiene %2 nombres: es también otro archivo (un "
                                   "enlace duro), que el programa alteraría al usarlo: no se abre la base de datos, que "
-                                  "queda como estaba. Pida al administrador que lo quite.")
+                                  "queda como estaba. %3")
                 .arg(lado)
-                .arg(static_cast<qulonglong>(nombres));
+                .arg(static_cast<qulonglong>(nombres))
+                .arg(queHacer);
         }
     }
     return {};
@@ -520,7 +544,7 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
         for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
             const QString lado = ruta + QLatin1String(sufijo);
             if (const QString hay = archivo_comun::QueHay(lado); !hay.isEmpty()) {
-                error = TextoEnLugarDeArchivo(lado, hay);
+                error = TextoEnLugarDeArchivo(lado, sufijo, hay);
                 return false;
             }
         }
