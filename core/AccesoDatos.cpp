@@ -827,6 +827,9 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
     db_.setDatabaseName(texto);
     texto.fill(u'\0');
     db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
+    // An SQLite file behind the driver is opened by the same library on this thread: a file open under another name
+    // is refused there as here, and told so.
+    FuncionesSqlite::EmpezarApertura();
     const bool ok = db_.open();
     // The driver keeps its own copy; ours is replaced by the masked text at once.
     cadenaMostrada_ = textoOdbc(motor, true);
@@ -836,7 +839,9 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
         nativo = e.nativeErrorCode().toLong();
         QString origen = motor == MotorDatos::Oracle ? baseDatos_ : servidor_;
         if (!cadenaOdbcPropia_.isEmpty()) origen = origenOdbc(cadenaOdbcPropia_);
-        error = QStringLiteral("No se pudo conectar con %1: %2").arg(origen, e.text());
+        error = FuncionesSqlite::UltimaApertura(nullptr).otroNombre
+                    ? FuncionesSqlite::TextoOtroNombre(origen)
+                    : QStringLiteral("No se pudo conectar con %1: %2").arg(origen, e.text());
         Desconectar();
         return false;
     }
