@@ -625,7 +625,7 @@ QString AccesoDatos::abrirConexionQtSqlite(QSqlDatabase& db, sqlite3*& h, const 
         v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
     apertura = FuncionesSqlite::UltimaApertura(manejador);
     // Nothing of it read: the file's log and shared memory under this name are not even opened.
-    if (apertura.otroNombre) return FuncionesSqlite::TextoOtroNombre(ruta);
+    if (apertura.otroNombre) return FuncionesSqlite::TextoOtroNombre(ruta, apertura);
     if (!abierta) return QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ruta, db.lastError().text());
     if (!manejador) return QStringLiteral("El controlador SQLite no entrega su conexión");
     h = manejador;
@@ -839,9 +839,9 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
         nativo = e.nativeErrorCode().toLong();
         QString origen = motor == MotorDatos::Oracle ? baseDatos_ : servidor_;
         if (!cadenaOdbcPropia_.isEmpty()) origen = origenOdbc(cadenaOdbcPropia_);
-        error = FuncionesSqlite::UltimaApertura(nullptr).otroNombre
-                    ? FuncionesSqlite::TextoOtroNombre(origen)
-                    : QStringLiteral("No se pudo conectar con %1: %2").arg(origen, e.text());
+        const FuncionesSqlite::AperturaArchivo apertura = FuncionesSqlite::UltimaApertura(nullptr);
+        error = apertura.otroNombre ? FuncionesSqlite::TextoOtroNombre(origen, apertura)
+                                    : QStringLiteral("No se pudo conectar con %1: %2").arg(origen, e.text());
         Desconectar();
         return false;
     }

@@ -101,6 +101,9 @@ struct AperturaArchivo {
     ino_t nodo = 0;
     bool otroNombre = false;    // the file is open under another name: nothing of it may be read or written
     bool sinBloqueos = false;   // the system takes no lock on it (ENOLCK: a share without its lock service)
+    // Set with otroNombre where no run holds the file now but the last one by another name (this one) did not leave
+    // it whole: that name's log or journal may hold work already stored, which this name would not see.
+    QString ultimoNombre;
 };
 void EmpezarApertura();
 AperturaArchivo UltimaApertura(sqlite3* db);
@@ -111,8 +114,9 @@ pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos = nullpt
 // Whether the last failure of `db` (its result code `codigo`) is a lock the system refused to give at all (ENOLCK:
 // a share without its lock service), not one another holds.
 bool FaltanBloqueos(sqlite3* db, int codigo);
-// Why a file open under another name is neither read nor written, in the words a person reads.
-QString TextoOtroNombre(const QString& ruta);
+// Why a file open under another name (or left with its log under another name) is neither read nor written, in the
+// words a person reads.
+QString TextoOtroNombre(const QString& ruta, const AperturaArchivo& apertura);
 // Whether the last failure of `db` (its result code `codigo`) is a write the system refused for want of room:
 // SQLite's full disk, or an I/O error whose file failed for a full disk, a quota or a file-size limit
 // (ENOSPC, EDQUOT, EFBIG), or while a file-size limit was met (AnotarLimiteDeTamano). Each such limit reaches

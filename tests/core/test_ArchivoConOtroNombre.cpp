@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -138,6 +139,55 @@ TEST(ArchivoConOtroNombre, UnLectorPorOtroNombreSeRehusa) {
     EXPECT_EQ(LadosDe(duro), "");
 }
 
+// A run by one name killed with 1,800 rows committed in its log (beside that name, not yet in the file): no run holds
+// the file now, and a connection by another name would neither see those rows nor be stopped, and its own commits
+// would later be overwritten by them. It is refused, naming the name to open the file by, nothing made beside its
+// own name; opened once by that name, the rows are in the file, and then the other name opens it too.
+TEST(ArchivoConOtroNombre, UnDiarioQueQuedoConOtroNombreNoSePierde) {
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const QString duro = QFileInfo(base.Ruta()).dir().filePath(QStringLiteral("duro.db"));
+    ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(duro).constData()), 0);
+    const std::unique_ptr<QProcess> muerta =
+        OtraCorrida(QStringLiteral("ArchivoConOtroNombre.DISABLED_Corrida"), kVariable, duro + QStringLiteral("|tener"));
+    ASSERT_TRUE(muerta->waitForStarted(30000));
+    QByteArray salida;
+    while (!salida.contains("ABIERTA\n") && muerta->waitForReadyRead(120000))
+        salida += muerta->readAllStandardOutput();
+    ASSERT_TRUE(salida.contains("ABIERTA")) << salida.toStdString() << muerta->readAllStandardError().toStdString();
+    muerta->kill();
+    ASSERT_TRUE(muerta->waitForFinished(60000));
+    ASSERT_GT(QFileInfo(duro + QStringLiteral("-wal")).size(), 0);
+
+    const std::string lados = LadosDe(base.Ruta());
+    const QByteArray antes = HuellaDe(base.Ruta());
+    AccesoDatos datos;
+    QString error;
+    EXPECT_FALSE(Conectar(datos, base.Ruta(), error));
+    datos.Desconectar();
+    EXPECT_TRUE(error.contains(QStringLiteral("otro nombre")) && error.contains(QLatin1Char('"') + duro + QLatin1Char('"')))
+        << error.toStdString();
+    EXPECT_EQ(LadosDe(base.Ruta()), lados);
+    EXPECT_EQ(HuellaDe(base.Ruta()), antes);
+    sqlite3* lector = FuncionesSqlite::AbrirSoloLectura(QFile::encodeName(base.Ruta()), &error);
+    EXPECT_FALSE(lector) << "a reader behind the window by this name";
+    sqlite3_close(lector);
+
+    // As the box says: opened once by the name it names, and closed.
+    const auto filas = [&](const QString& ruta) {
+        AccesoDatos d;
+        QString e;
+        if (!Conectar(d, ruta, e))
+            return QStringLiteral("RECHAZADA ") + e;
+        Recordset rs;
+        d.ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM HECHO"), rs);
+        return rs.Texto(0);
+    };
+    EXPECT_EQ(filas(duro), QStringLiteral("1800"));
+    EXPECT_EQ(filas(base.Ruta()), QStringLiteral("1800"));
+    EXPECT_EQ(filas(duro), QStringLiteral("1800"));
+}
+
 // Run by the test below, in a process of its own: the program's connection by the name given ("<name>|<what>"):
 // "tener": opened, rows committed (held in its log while it stays), "ABIERTA" printed, held until its input ends;
 // "probar": "ABIERTA <rows>" or "RECHAZADA <why>".
@@ -245,6 +295,36 @@ TEST_F(CorridasPorDosNombres, LaSegundaCorridaPorOtroNombreSeRehusaYNadaSePierde
         const std::unique_ptr<QProcess> despues = primeroElPropio ? PorElOtro("probar") : PorSuNombre("probar");
         const QString leido = Salida(*despues, false);
         EXPECT_TRUE(leido.contains(QStringLiteral("ABIERTA 1800"))) << leido.toStdString();
+        ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral("DROP TABLE HECHO")));
+    }
+}
+
+// The container's case: a run by one name of the file (its own, or the file mounted into another folder) killed with
+// 1,800 rows in its log; a run by the other name is refused, nothing made beside it; a run by the first name takes
+// the rows into the file, and then the other name finds them all. In both orders.
+TEST_F(CorridasPorDosNombres, UnaCorridaMuertaPorUnNombreNoPierdeSuTrabajoPorElOtro) {
+    for (const bool primeroElPropio : {true, false}) {
+        SCOPED_TRACE(primeroElPropio ? "its own name killed" : "the mounted name killed");
+        const std::unique_ptr<QProcess> muerta = primeroElPropio ? PorSuNombre("tener") : PorElOtro("tener");
+        const QString tiene = Salida(*muerta, true);
+        if (muerta->exitCode() == 77)
+            RV_OMITIR_SIN("no mount namespace of its own here: " + tiene.toStdString());
+        ASSERT_TRUE(tiene.contains(QStringLiteral("ABIERTA"))) << tiene.toStdString();
+        // The program's process itself (the mount's shell gave it its place).
+        ASSERT_EQ(::kill(static_cast<pid_t>(muerta->processId()), SIGKILL), 0);
+        ASSERT_TRUE(muerta->waitForFinished(60000));
+        const std::string lados = LadosDe(primeroElPropio ? otro : base.Ruta());
+        const std::unique_ptr<QProcess> otra = primeroElPropio ? PorElOtro("probar") : PorSuNombre("probar");
+        const QString rechazo = Salida(*otra, false);
+        EXPECT_TRUE(rechazo.contains(QStringLiteral("RECHAZADA")) && rechazo.contains(QStringLiteral("otro nombre")))
+            << rechazo.toStdString();
+        EXPECT_EQ(LadosDe(primeroElPropio ? otro : base.Ruta()), lados) << "made beside the refused name";
+        for (const bool porElPrimero : {true, false}) {
+            const std::unique_ptr<QProcess> despues =
+                porElPrimero == primeroElPropio ? PorSuNombre("probar") : PorElOtro("probar");
+            const QString leido = Salida(*despues, false);
+            EXPECT_TRUE(leido.contains(QStringLiteral("ABIERTA 1800"))) << leido.toStdString();
+        }
         ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral("DROP TABLE HECHO")));
     }
 }
