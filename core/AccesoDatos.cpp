@@ -810,6 +810,8 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
                                      apertura));
     // Taken: from now on a lock another connection holds is waited for as long as one of its commits lasts.
     sqlite3_busy_timeout(sqlite_, FuncionesSqlite::kEsperaOcupadoMs);
+    // Read in its place just now (exigirLecturaDeSuArchivo).
+    sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_DATA_VERSION, &versionLeida_);
     sqlite3_progress_handler(sqlite_, 1000, progresoSqlite, this);
     seguirCambios(true);
     cadenaMostrada_ = QStringLiteral("Driver=SQLITE;Data Source=%1").arg(ruta);

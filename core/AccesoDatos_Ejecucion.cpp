@@ -495,6 +495,18 @@ void AccesoDatos::exigirArchivoEnSuLugar(bool soloLectura, bool siempre) {
     fallar(NativoArchivoMovido, TextoArchivoMovido());
 }
 
+void AccesoDatos::exigirLecturaDeSuArchivo(bool leyo) {
+    // Only what another connection committed comes through the log: otherwise nothing but the file's own pages.
+    unsigned int version = 0;
+    if (sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK || version == versionLeida_)
+        return;
+    const char* ruta = sqlite3_db_filename(sqlite_, "main");
+    struct stat st {};
+    if (leyo && !FuncionesSqlite::ArchivoEnSuLugar(sqlite_) && ruta && *ruta && ::stat(ruta, &st) == 0)
+        fallar(NativoArchivoMovido, TextoArchivoMovido());
+    versionLeida_ = version;
+}
+
 void AccesoDatos::vaciarDiarioDeArchivoMovido() {
     if (!sqlite_ || !sqlite3_get_autocommit(sqlite_) || FuncionesSqlite::ArchivoEnSuLugar(sqlite_)) return;
     const char* ruta = sqlite3_db_filename(sqlite_, "main");
@@ -783,6 +795,7 @@ void AccesoDatos::pasoSqlite(CorridaSqlite& c, sqlite3_stmt* st, CacheSqlite::Pr
     if (leer && !(p && p->columnasLeidas)) leerColumnas(st, columnas, p, propias);
     const std::vector<CacheSqlite::Columna>& cols = p && p->columnasLeidas ? p->columnas : propias;
     std::vector<std::vector<QVariant>> datos = leerFilasSqlite(st, leer, columnas, cols, escalar);
+    exigirLecturaDeSuArchivo(leer || escalar);
     if (p ? p->cambiaFilas : cambiaFilas(st)) c.total += static_cast<long>(sqlite3_changes(sqlite_));
     if (leer) {
         abrirResultado(*c.rs, p, cols, std::move(datos), c.tipoCursor, c.tipoBloqueo);
