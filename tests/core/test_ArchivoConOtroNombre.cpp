@@ -15,22 +15,46 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "core/AccesoDatos.h"
 #include "core/FuncionesSqlite.h"
 #include "support/BaseDePrueba.h"
 #include "support/EscritoresMuertos.h"
+#include "support/LlamadasRehusadas.h"
 #include "support/Omitir.h"
 
 namespace otro_nombre {
 
 const char* const kVariable = "RV_OTRO_NOMBRE";
+
+// Systems where the file's extended attributes cannot be kept: one that keeps none (tmpfs without them, a share that
+// does not carry them), and one where they are read but this user can neither set nor take one away (a read-only
+// file or mount, a share that keeps what another wrote).
+struct Sistema {
+    const char* nombre;
+    std::vector<long> llamadas;
+    int error;
+};
+const Sistema kSistemas[] = {
+    {"sinatributos",
+     {SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_getxattr, SYS_lgetxattr, SYS_fgetxattr, SYS_listxattr,
+      SYS_llistxattr, SYS_flistxattr, SYS_removexattr, SYS_lremovexattr, SYS_fremovexattr},
+     EOPNOTSUPP},
+    {"atributosfijos",
+     {SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr, SYS_fremovexattr},
+     EACCES},
+};
 
 QByteArray HuellaDe(const QString& ruta) {
     QFile f(ruta);
@@ -54,6 +78,40 @@ bool Conectar(AccesoDatos& datos, const QString& ruta, QString& error) {
     const bool ok = datos.Conectar(false, 3, QString(), true, false);
     error = datos.Errores().Vacia() ? QString() : datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
     return ok;
+}
+
+// A run of the program's connection by `ruta` in a process of its own (DISABLED_Corrida, `que`), with the calls of
+// `sistema` refused: its line ("ABIERTA <rows>", "RECHAZADA <why>"), or all it printed where it gave none.
+QString Corrida(const QString& ruta, const char* que, const char* sistema = "") {
+    const std::unique_ptr<QProcess> p = OtraCorrida(QStringLiteral("ArchivoConOtroNombre.DISABLED_Corrida"), kVariable,
+                                                    ruta + u'|' + QLatin1String(que) + u'|' + QLatin1String(sistema));
+    EXPECT_TRUE(p->waitForFinished(120000));
+    const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+    for (const QString& linea : salida.split(u'\n'))
+        if (linea.startsWith(QStringLiteral("ABIERTA ")) || linea.startsWith(QStringLiteral("RECHAZADA ")))
+            return linea;
+    return salida + QString::fromUtf8(p->readAllStandardError());
+}
+
+// A run by `ruta`, its calls of `sistema` refused, holding the file with 1,800 rows committed in its log (beside that
+// name, not yet in the file) until its input ends; `salida` gets "ABIERTA", or what it printed instead.
+std::unique_ptr<QProcess> Teniendo(const QString& ruta, const char* sistema, std::string& salida) {
+    std::unique_ptr<QProcess> p = OtraCorrida(QStringLiteral("ArchivoConOtroNombre.DISABLED_Corrida"), kVariable,
+                                              ruta + QStringLiteral("|tener|") + QLatin1String(sistema));
+    QByteArray todo;
+    while (!todo.contains("ABIERTA\n") && !todo.contains("SIN FILTRO\n") && p->waitForReadyRead(120000))
+        todo += p->readAllStandardOutput();
+    salida = todo.contains("ABIERTA\n") ? "ABIERTA" : (todo + p->readAllStandardError()).toStdString();
+    return p;
+}
+
+// Such a run killed, its rows left in its log: "ABIERTA", or what it printed instead.
+std::string MuertaTeniendo(const QString& ruta, const char* sistema = "") {
+    std::string salida;
+    const std::unique_ptr<QProcess> muerta = Teniendo(ruta, sistema, salida);
+    muerta->kill();
+    muerta->waitForFinished(60000);
+    return salida;
 }
 
 // Every pair of names of one file, the first kept open while the second opens: the second is taken exactly when it
@@ -148,15 +206,7 @@ TEST(ArchivoConOtroNombre, UnDiarioQueQuedoConOtroNombreNoSePierde) {
     ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
     const QString duro = QFileInfo(base.Ruta()).dir().filePath(QStringLiteral("duro.db"));
     ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(duro).constData()), 0);
-    const std::unique_ptr<QProcess> muerta =
-        OtraCorrida(QStringLiteral("ArchivoConOtroNombre.DISABLED_Corrida"), kVariable, duro + QStringLiteral("|tener"));
-    ASSERT_TRUE(muerta->waitForStarted(30000));
-    QByteArray salida;
-    while (!salida.contains("ABIERTA\n") && muerta->waitForReadyRead(120000))
-        salida += muerta->readAllStandardOutput();
-    ASSERT_TRUE(salida.contains("ABIERTA")) << salida.toStdString() << muerta->readAllStandardError().toStdString();
-    muerta->kill();
-    ASSERT_TRUE(muerta->waitForFinished(60000));
+    ASSERT_EQ(MuertaTeniendo(duro), "ABIERTA");
     ASSERT_GT(QFileInfo(duro + QStringLiteral("-wal")).size(), 0);
 
     const std::string lados = LadosDe(base.Ruta());
@@ -188,13 +238,24 @@ TEST(ArchivoConOtroNombre, UnDiarioQueQuedoConOtroNombreNoSePierde) {
     EXPECT_EQ(filas(duro), QStringLiteral("1800"));
 }
 
-// Run by the test below, in a process of its own: the program's connection by the name given ("<name>|<what>"):
-// "tener": opened, rows committed (held in its log while it stays), "ABIERTA" printed, held until its input ends;
-// "probar": "ABIERTA <rows>" or "RECHAZADA <why>".
+// Run by the tests here, in a process of its own: the program's connection by the name given
+// ("<name>|<what>|<system>"): "tener": opened, rows committed (held in its log while it stays), "ABIERTA" printed,
+// held until its input ends; "probar": "ABIERTA <rows>" or "RECHAZADA <why>". With a <system> of kSistemas, its
+// calls are refused first ("SIN FILTRO" printed where they cannot be).
 TEST(ArchivoConOtroNombre, DISABLED_Corrida) {
     const QString guion = qEnvironmentVariable(kVariable);
     if (guion.isEmpty())
-        GTEST_SKIP() << "run only by the test below";
+        GTEST_SKIP() << "run only by the tests here";
+    const QString sistema = guion.section(u'|', 2, 2);
+    if (!sistema.isEmpty()) {
+        const auto s = std::find_if(std::begin(kSistemas), std::end(kSistemas),
+                                    [&](const Sistema& c) { return sistema == QLatin1String(c.nombre); });
+        ASSERT_NE(s, std::end(kSistemas)) << sistema.toStdString();
+        if (!RehusarLlamadas(s->llamadas, {}, s->error)) {
+            std::printf("SIN FILTRO\n");
+            return;
+        }
+    }
     AccesoDatos datos;
     QString error;
     if (!Conectar(datos, guion.section(u'|', 0, 0), error)) {
@@ -215,6 +276,49 @@ TEST(ArchivoConOtroNombre, DISABLED_Corrida) {
     Recordset rs;
     datos.ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM HECHO"), rs);
     std::printf("ABIERTA %s\n", qUtf8Printable(rs.Texto(0)));
+}
+
+// Where the file's mark of the name whose log may hold work cannot be kept (kSistemas), the file opens as it did
+// without one, and nothing is lost: a run killed by one name is taken up by that name with all it stored, and then
+// another name opens the file and finds it all; while a run holds it, another name is still refused (its lock says
+// so, not the mark). A mark set before, where it could be, and left standing stops the other name while its name's
+// log holds work, and no longer once that name has taken the work up, though nobody could take the mark away.
+TEST(ArchivoConOtroNombre, DondeNoSePuedeMarcarNadaSeRehusaDeMasNiSePierde) {
+    for (const Sistema& sistema : kSistemas) {
+        SCOPED_TRACE(sistema.nombre);
+        BaseDePrueba base;
+        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+        const QString duro = QFileInfo(base.Ruta()).dir().filePath(QStringLiteral("duro.db"));
+        ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(duro).constData()), 0);
+        const bool marcaPrevia = sistema.error == EACCES;
+        const std::string muerta = MuertaTeniendo(duro, marcaPrevia ? "" : sistema.nombre);
+        if (muerta.find("SIN FILTRO") != std::string::npos)
+            RV_OMITIR_SIN("a filter of the process's system calls (seccomp, on x86-64), to refuse extended attributes");
+        ASSERT_EQ(muerta, "ABIERTA");
+        ASSERT_GT(QFileInfo(duro + QStringLiteral("-wal")).size(), 0);
+        if (marcaPrevia) {
+            const QString rechazo = Corrida(base.Ruta(), "probar", sistema.nombre);
+            EXPECT_TRUE(rechazo.startsWith(QStringLiteral("RECHAZADA")) &&
+                        rechazo.contains(QLatin1Char('"') + duro + QLatin1Char('"')))
+                << rechazo.toStdString();
+        }
+        EXPECT_EQ(Corrida(duro, "probar", sistema.nombre).toStdString(), "ABIERTA 1800");
+        EXPECT_EQ(Corrida(base.Ruta(), "probar", sistema.nombre).toStdString(), "ABIERTA 1800");
+        EXPECT_EQ(Corrida(duro, "probar", sistema.nombre).toStdString(), "ABIERTA 1800");
+
+        ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral("DROP TABLE HECHO")));
+        std::string abierta;
+        const std::unique_ptr<QProcess> tiene = Teniendo(duro, sistema.nombre, abierta);
+        ASSERT_EQ(abierta, "ABIERTA");
+        const QString rechazo = Corrida(base.Ruta(), "probar", sistema.nombre);
+        EXPECT_TRUE(rechazo.startsWith(QStringLiteral("RECHAZADA")) &&
+                    rechazo.contains(QStringLiteral("en este momento con otro nombre")))
+            << rechazo.toStdString();
+        tiene->closeWriteChannel();
+        ASSERT_TRUE(tiene->waitForFinished(120000));
+        EXPECT_EQ(Corrida(base.Ruta(), "probar", sistema.nombre).toStdString(), "ABIERTA 1800");
+        EXPECT_EQ(Corrida(base.Ruta(), "probar").toStdString(), "ABIERTA 1800");
+    }
 }
 
 class CorridasPorDosNombres : public ::testing::Test {

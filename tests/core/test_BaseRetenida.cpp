@@ -12,17 +12,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
-#include <cstdint>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sqlite3.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -30,6 +26,7 @@
 #include "core/FuncionesSqlite.h"
 #include "support/BaseDePrueba.h"
 #include "support/EscritoresMuertos.h"
+#include "support/LlamadasRehusadas.h"
 #include "support/Omitir.h"
 
 namespace base_retenida {
@@ -52,26 +49,7 @@ const Rehusados kRehusados[] = {
 // From now on the file locks of `comandos` (fcntl's) and flock's that this process asks for fail with ENOLCK. False
 // where the filter cannot be set.
 bool SinBloqueosEnEsteProceso(const std::vector<unsigned>& comandos) {
-#if defined(__x86_64__)
-    const size_t permitir = 4 + comandos.size(), negar = permitir + 1;
-    std::vector<sock_filter> f;
-    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, static_cast<unsigned char>(negar - 2), 0));
-    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fcntl, 0, static_cast<unsigned char>(permitir - 3)));
-    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + sizeof(std::uint64_t)));
-    for (const unsigned c : comandos)
-        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, c, static_cast<unsigned char>(negar - f.size() - 1), 0));
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)));
-    if (f.size() != negar + 1)
-        return false;
-    sock_fprog programa{static_cast<unsigned short>(f.size()), f.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &programa) == 0;
-#else
-    (void)comandos;
-    return false;
-#endif
+    return RehusarLlamadas({SYS_flock}, comandos, ENOLCK);
 }
 
 // While it stands, every sleep SQLite asks for in this process (a busy wait's, between its tries for a lock) is
