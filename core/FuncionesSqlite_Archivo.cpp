@@ -5,6 +5,7 @@
 #include "core/ArchivoComun.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -134,12 +135,15 @@ void PonerMarca(int fd, off_t byte, const struct stat& st, const char* ruta) {
     ::fsetxattr(fd, kMarca, texto.constData(), static_cast<size_t>(texto.size()), 0);   // none kept: nothing marked
 }
 
-// Whether the name `ruta` of the file `st` may have left work in its log or journal: it leads to no file here, or to
-// another (a name of another machine or container, or a name the file no longer has), or a log or journal with
-// anything in it stands beside it.
-bool DiarioPendiente(const QByteArray& ruta, const struct stat& st) {
+// Whether the name `ruta` (of byte `byte` where it was opened) of the file `st` may have left work in its log or
+// journal: it leads to no file here, or to another (a name of another machine or container, or a name the file no
+// longer has), or to this file through another folder than the one it was opened in (a container given the file alone
+// under the very path this machine has for it: its log lies in the container's folder, out of sight here), or a log
+// or journal with anything in it stands beside it.
+bool DiarioPendiente(const QByteArray& ruta, off_t byte, const struct stat& st) {
     struct stat nombrado {};
-    if (::stat(ruta.constData(), &nombrado) != 0 || nombrado.st_dev != st.st_dev || nombrado.st_ino != st.st_ino)
+    if (::stat(ruta.constData(), &nombrado) != 0 || nombrado.st_dev != st.st_dev || nombrado.st_ino != st.st_ino ||
+        ByteDelNombre(ruta.constData(), st) != byte)
         return true;
     for (const char* sufijo : {"-wal", "-journal"}) {
         struct stat lado {};
@@ -164,7 +168,8 @@ bool NombreTomado(int fd, off_t byte) {
 // that took the name meanwhile found the mark still there and did not set it.
 void QuitarMarca(int fd, off_t byte, const struct stat& st, const QByteArray& ruta) {
     Marca m;
-    if (!LeerMarca(fd, m) || m.byte != byte || m.nodo != st.st_ino || NombreTomado(fd, byte) || DiarioPendiente(ruta, st))
+    if (!LeerMarca(fd, m) || m.byte != byte || m.nodo != st.st_ino || NombreTomado(fd, byte) ||
+        DiarioPendiente(ruta, byte, st))
         return;
     ::fremovexattr(fd, kMarca);
     if (NombreTomado(fd, byte))
@@ -203,7 +208,7 @@ bool NombrarApertura(int fd, const char* ruta) {
     // No run holds it by another name now; the last one by another name may have left work beside that name.
     Marca m;
     if (!tApertura.otroNombre) {
-        if (LeerMarca(fd, m) && m.nodo == st.st_ino && m.byte != propio && DiarioPendiente(m.ruta, st)) {
+        if (LeerMarca(fd, m) && m.nodo == st.st_ino && m.byte != propio && DiarioPendiente(m.ruta, m.byte, st)) {
             tApertura.otroNombre = true;
             tApertura.ultimoNombre = QFile::decodeName(m.ruta);
         } else if (m.byte != propio || m.nodo != st.st_ino) {
@@ -325,6 +330,18 @@ AperturaArchivo UltimaApertura(sqlite3* db) {
 }
 
 QString TextoOtroNombre(const QString& ruta, const AperturaArchivo& apertura) {
+    // That name is this one as another machine or a container has it: the same path, another folder.
+    const auto comoRuta = [](const QString& r) {
+        const QFileInfo fi(r);
+        return fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath();
+    };
+    if (!apertura.ultimoNombre.isEmpty() && comoRuta(apertura.ultimoNombre) == comoRuta(ruta))
+        return QStringLiteral("La base de datos \"%1\" se usó por última vez con este mismo nombre pero en otra carpeta (otro "
+                              "equipo, o un contenedor al que se le dio el archivo solo con este nombre), y lo que se grabó "
+                              "allí puede estar todavía en su diario, junto al archivo en aquella carpeta (el programa no se "
+                              "cerró bien): desde aquí no se vería y se perdería. No se abrió ni se modificó. Ábrala una vez "
+                              "allí y ciérrela, que lo grabado vuelve al archivo; después se abre también desde aquí.")
+            .arg(ruta);
     if (!apertura.ultimoNombre.isEmpty())
         return QStringLiteral("La base de datos \"%1\" se usó por última vez con otro nombre, \"%2\", y lo que se grabó con "
                               "aquel nombre puede estar todavía en su diario, junto a él (el programa no se cerró bien): con "

@@ -339,18 +339,23 @@ protected:
                            base.Ruta() + QLatin1Char('|') + QLatin1String(que));
     }
     // A run by the other name: the file mounted over it in a mount namespace of its own (as a container is given it).
-    std::unique_ptr<QProcess> PorElOtro(const char* que) {
+    // With `mismoTexto`, that name is the file's own name: the file mounted over montaje's name, and montaje over the
+    // file's folder, in that namespace alone (a container given the file alone under the path the host has for it).
+    std::unique_ptr<QProcess> PorElOtro(const char* que, bool mismoTexto = false) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
             env.remove(QString::fromLatin1(v));
-        env.insert(QString::fromLatin1(kVariable), otro + QLatin1Char('|') + QLatin1String(que));
+        env.insert(QString::fromLatin1(kVariable), (mismoTexto ? base.Ruta() : otro) + QLatin1Char('|') + QLatin1String(que));
         env.insert(QStringLiteral("RV_ARCHIVO"), base.Ruta());
-        env.insert(QStringLiteral("RV_MONTAJE"), otro);
+        env.insert(QStringLiteral("RV_MONTAJE"), mismoTexto ? montaje.filePath(QFileInfo(base.Ruta()).fileName()) : otro);
+        env.insert(QStringLiteral("RV_CARPETA"), mismoTexto ? QFileInfo(base.Ruta()).path() : QString());
+        env.insert(QStringLiteral("RV_CARPETA_MONTAJE"), montaje.path());
         env.insert(QStringLiteral("RV_PROGRAMA"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
         p->setProcessEnvironment(env);
         p->start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
                            QStringLiteral("mount --bind \"$RV_ARCHIVO\" \"$RV_MONTAJE\" || exit 77; "
+                                          "[ -z \"$RV_CARPETA\" ] || mount --rbind \"$RV_CARPETA_MONTAJE\" \"$RV_CARPETA\" || exit 77; "
                                           "exec \"$RV_PROGRAMA\" --gtest_also_run_disabled_tests "
                                           "--gtest_filter=ArchivoConOtroNombre.DISABLED_Corrida")});
         return p;
@@ -431,6 +436,32 @@ TEST_F(CorridasPorDosNombres, UnaCorridaMuertaPorUnNombreNoPierdeSuTrabajoPorElO
         }
         ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral("DROP TABLE HECHO")));
     }
+}
+
+// The container's case under the very name the host has for the file, in a folder of the container's own: a run there
+// killed with 1,800 rows in its log (beside the file in the container's folder, out of the host's sight). A run on the
+// host by that name finds nothing beside it, and is refused all the same, nothing made beside it; the container's run
+// takes the rows into the file, and then the host finds them all.
+TEST_F(CorridasPorDosNombres, UnaCorridaMuertaConElMismoNombreEnOtraCarpetaNoPierdeSuTrabajo) {
+    QFile punto(montaje.filePath(QFileInfo(base.Ruta()).fileName()));
+    ASSERT_TRUE(punto.open(QIODevice::WriteOnly));
+    punto.close();
+    const std::unique_ptr<QProcess> muerta = PorElOtro("tener", true);
+    const QString tiene = Salida(*muerta, true);
+    if (muerta->exitCode() == 77)
+        RV_OMITIR_SIN("no mount namespace of its own here: " + tiene.toStdString());
+    ASSERT_TRUE(tiene.contains(QStringLiteral("ABIERTA"))) << tiene.toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(muerta->processId()), SIGKILL), 0);
+    ASSERT_TRUE(muerta->waitForFinished(60000));
+    const std::string lados = LadosDe(base.Ruta());
+    const QString rechazo = Salida(*PorSuNombre("probar"), false);
+    EXPECT_TRUE(rechazo.contains(QStringLiteral("RECHAZADA")) && rechazo.contains(QStringLiteral("otra carpeta")))
+        << rechazo.toStdString();
+    EXPECT_EQ(LadosDe(base.Ruta()), lados) << "made beside the host's name";
+    const QString enElContenedor = Salida(*PorElOtro("probar", true), false);
+    EXPECT_TRUE(enElContenedor.contains(QStringLiteral("ABIERTA 1800"))) << enElContenedor.toStdString();
+    const QString enElAnfitrion = Salida(*PorSuNombre("probar"), false);
+    EXPECT_TRUE(enElAnfitrion.contains(QStringLiteral("ABIERTA 1800"))) << enElAnfitrion.toStdString();
 }
 
 }  // namespace otro_nombre
