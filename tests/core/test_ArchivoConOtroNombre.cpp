@@ -4,7 +4,9 @@
 // before it reads or writes anything, in words that say so; names that lead to the same side files (the same name
 // written otherwise, a linked folder) share the file. In one process, names made by links, judged against the rule
 // on every pair; and across processes, a file mounted into another folder (a mount namespace of its own), in both
-// orders, with what the first run committed found whole afterwards by the other name.
+// orders, with what the first run committed found whole afterwards by the other name. A run killed by one name stops
+// a start by another until that name has taken its log up, the same path in another folder included; where the file
+// system keeps no mark of it, nothing is refused for want of one.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -20,11 +22,13 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "core/AccesoDatos.h"
@@ -112,6 +116,26 @@ std::string MuertaTeniendo(const QString& ruta, const char* sistema = "") {
     muerta->kill();
     muerta->waitForFinished(60000);
     return salida;
+}
+
+// This test program run again for `prueba` alone in a mount namespace of its own (unshare, root there alone), once
+// `montar` (sh, with `variables` set) has mounted there what it needs: exit code 77 where it cannot. Started, not
+// waited for.
+std::unique_ptr<QProcess> EnSusMontajes(const QString& montar, const char* prueba,
+                                        const std::vector<std::pair<QString, QString>>& variables) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(v));
+    for (const auto& [nombre, valor] : variables)
+        env.insert(nombre, valor);
+    env.insert(QStringLiteral("RV_PROGRAMA"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+    p->setProcessEnvironment(env);
+    p->start(QStandardPaths::findExecutable(QStringLiteral("unshare")),
+             {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+              montar + QStringLiteral("; exec \"$RV_PROGRAMA\" --gtest_also_run_disabled_tests --gtest_filter=") +
+                  QLatin1String(prueba)});
+    return p;
 }
 
 // Every pair of names of one file, the first kept open while the second opens: the second is taken exactly when it
@@ -283,42 +307,85 @@ TEST(ArchivoConOtroNombre, DISABLED_Corrida) {
 // another name opens the file and finds it all; while a run holds it, another name is still refused (its lock says
 // so, not the mark). A mark set before, where it could be, and left standing stops the other name while its name's
 // log holds work, and no longer once that name has taken the work up, though nobody could take the mark away.
+// `sistema`: the calls every run has refused; nullptr: none, the file system itself keeps no attributes.
+void SinMarcaPosible(const Sistema* sistema) {
+    const char* refusar = sistema ? sistema->nombre : "";
+    BaseDePrueba base;
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    const QString duro = QFileInfo(base.Ruta()).dir().filePath(QStringLiteral("duro.db"));
+    ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(duro).constData()), 0);
+    const bool marcaPrevia = sistema && sistema->error == EACCES;
+    const std::string muerta = MuertaTeniendo(duro, marcaPrevia ? "" : refusar);
+    if (muerta.find("SIN FILTRO") != std::string::npos)
+        RV_OMITIR_SIN("a filter of the process's system calls (seccomp, on x86-64), to refuse extended attributes");
+    ASSERT_EQ(muerta, "ABIERTA");
+    ASSERT_GT(QFileInfo(duro + QStringLiteral("-wal")).size(), 0);
+    if (marcaPrevia) {
+        const QString rechazo = Corrida(base.Ruta(), "probar", refusar);
+        EXPECT_TRUE(rechazo.startsWith(QStringLiteral("RECHAZADA")) &&
+                    rechazo.contains(QLatin1Char('"') + duro + QLatin1Char('"')))
+            << rechazo.toStdString();
+    }
+    EXPECT_EQ(Corrida(duro, "probar", refusar).toStdString(), "ABIERTA 1800");
+    EXPECT_EQ(Corrida(base.Ruta(), "probar", refusar).toStdString(), "ABIERTA 1800");
+    EXPECT_EQ(Corrida(duro, "probar", refusar).toStdString(), "ABIERTA 1800");
+
+    ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral("DROP TABLE HECHO")));
+    std::string abierta;
+    const std::unique_ptr<QProcess> tiene = Teniendo(duro, refusar, abierta);
+    ASSERT_EQ(abierta, "ABIERTA");
+    const QString rechazo = Corrida(base.Ruta(), "probar", refusar);
+    EXPECT_TRUE(rechazo.startsWith(QStringLiteral("RECHAZADA")) &&
+                rechazo.contains(QStringLiteral("en este momento con otro nombre")))
+        << rechazo.toStdString();
+    tiene->closeWriteChannel();
+    ASSERT_TRUE(tiene->waitForFinished(120000));
+    EXPECT_EQ(Corrida(base.Ruta(), "probar", refusar).toStdString(), "ABIERTA 1800");
+    EXPECT_EQ(Corrida(base.Ruta(), "probar").toStdString(), "ABIERTA 1800");
+}
+
 TEST(ArchivoConOtroNombre, DondeNoSePuedeMarcarNadaSeRehusaDeMasNiSePierde) {
     for (const Sistema& sistema : kSistemas) {
         SCOPED_TRACE(sistema.nombre);
-        BaseDePrueba base;
-        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
-        const QString duro = QFileInfo(base.Ruta()).dir().filePath(QStringLiteral("duro.db"));
-        ASSERT_EQ(::link(QFile::encodeName(base.Ruta()).constData(), QFile::encodeName(duro).constData()), 0);
-        const bool marcaPrevia = sistema.error == EACCES;
-        const std::string muerta = MuertaTeniendo(duro, marcaPrevia ? "" : sistema.nombre);
-        if (muerta.find("SIN FILTRO") != std::string::npos)
-            RV_OMITIR_SIN("a filter of the process's system calls (seccomp, on x86-64), to refuse extended attributes");
-        ASSERT_EQ(muerta, "ABIERTA");
-        ASSERT_GT(QFileInfo(duro + QStringLiteral("-wal")).size(), 0);
-        if (marcaPrevia) {
-            const QString rechazo = Corrida(base.Ruta(), "probar", sistema.nombre);
-            EXPECT_TRUE(rechazo.startsWith(QStringLiteral("RECHAZADA")) &&
-                        rechazo.contains(QLatin1Char('"') + duro + QLatin1Char('"')))
-                << rechazo.toStdString();
-        }
-        EXPECT_EQ(Corrida(duro, "probar", sistema.nombre).toStdString(), "ABIERTA 1800");
-        EXPECT_EQ(Corrida(base.Ruta(), "probar", sistema.nombre).toStdString(), "ABIERTA 1800");
-        EXPECT_EQ(Corrida(duro, "probar", sistema.nombre).toStdString(), "ABIERTA 1800");
-
-        ASSERT_TRUE(base.EjecutarSqlite(QStringLiteral("DROP TABLE HECHO")));
-        std::string abierta;
-        const std::unique_ptr<QProcess> tiene = Teniendo(duro, sistema.nombre, abierta);
-        ASSERT_EQ(abierta, "ABIERTA");
-        const QString rechazo = Corrida(base.Ruta(), "probar", sistema.nombre);
-        EXPECT_TRUE(rechazo.startsWith(QStringLiteral("RECHAZADA")) &&
-                    rechazo.contains(QStringLiteral("en este momento con otro nombre")))
-            << rechazo.toStdString();
-        tiene->closeWriteChannel();
-        ASSERT_TRUE(tiene->waitForFinished(120000));
-        EXPECT_EQ(Corrida(base.Ruta(), "probar", sistema.nombre).toStdString(), "ABIERTA 1800");
-        EXPECT_EQ(Corrida(base.Ruta(), "probar").toStdString(), "ABIERTA 1800");
+        SinMarcaPosible(&sistema);
+        if (::testing::Test::IsSkipped())
+            return;
     }
+}
+
+const char* const kVariableSinAtributos = "RV_SIN_ATRIBUTOS";
+
+// Run by the test below, in a mount namespace of its own whose temporary folder is a file system that keeps no
+// extended attributes (ramfs), as the file's folder is for every run.
+TEST(ArchivoConOtroNombre, DISABLED_EnUnSistemaSinAtributos) {
+    if (qEnvironmentVariable(kVariableSinAtributos).isEmpty())
+        GTEST_SKIP() << "run only by the test below";
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QByteArray prueba = QFile::encodeName(carpeta.filePath(QStringLiteral("prueba")));
+    ASSERT_TRUE(QFile(carpeta.filePath(QStringLiteral("prueba"))).open(QIODevice::WriteOnly));
+    ASSERT_NE(::setxattr(prueba.constData(), "user.prueba", "1", 1, 0), 0) << "the folder keeps extended attributes";
+    SinMarcaPosible(nullptr);
+}
+
+// The same on a real file system that keeps no extended attributes, not a filter.
+TEST(ArchivoConOtroNombre, EnUnSistemaSinAtributosNadaSeRehusaDeMasNiSePierde) {
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        RV_OMITIR_SIN("unshare (util-linux), to mount a file system without extended attributes");
+    QTemporaryDir punto;
+    ASSERT_TRUE(punto.isValid());
+    const std::unique_ptr<QProcess> p =
+        EnSusMontajes(QStringLiteral("mount -t ramfs none \"$RV_RAMFS\" || exit 77; export TMPDIR=\"$RV_RAMFS\""),
+                      "ArchivoConOtroNombre.DISABLED_EnUnSistemaSinAtributos",
+                      {{QString::fromLatin1(kVariableSinAtributos), QStringLiteral("1")},
+                       {QStringLiteral("RV_RAMFS"), punto.path()}});
+    ASSERT_TRUE(p->waitForFinished(600000));
+    const QString salida = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
+    if (p->exitCode() == 77)
+        RV_OMITIR_SIN("no mount namespace of its own here: " + salida.toStdString());
+    EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test")) && !salida.contains(QStringLiteral("SKIPPED")))
+        << salida.toStdString();
 }
 
 class CorridasPorDosNombres : public ::testing::Test {
@@ -326,8 +393,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
         ASSERT_TRUE(montaje.isValid());
-        unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-        if (unshare.isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
             RV_OMITIR_SIN("unshare (util-linux), to mount the file into another folder");
         otro = montaje.filePath(QStringLiteral("rv.db"));
         QFile punto(otro);
@@ -342,23 +408,16 @@ protected:
     // With `mismoTexto`, that name is the file's own name: the file mounted over montaje's name, and montaje over the
     // file's folder, in that namespace alone (a container given the file alone under the path the host has for it).
     std::unique_ptr<QProcess> PorElOtro(const char* que, bool mismoTexto = false) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            env.remove(QString::fromLatin1(v));
-        env.insert(QString::fromLatin1(kVariable), (mismoTexto ? base.Ruta() : otro) + QLatin1Char('|') + QLatin1String(que));
-        env.insert(QStringLiteral("RV_ARCHIVO"), base.Ruta());
-        env.insert(QStringLiteral("RV_MONTAJE"), mismoTexto ? montaje.filePath(QFileInfo(base.Ruta()).fileName()) : otro);
-        env.insert(QStringLiteral("RV_CARPETA"), mismoTexto ? QFileInfo(base.Ruta()).path() : QString());
-        env.insert(QStringLiteral("RV_CARPETA_MONTAJE"), montaje.path());
-        env.insert(QStringLiteral("RV_PROGRAMA"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
-        p->setProcessEnvironment(env);
-        p->start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                           QStringLiteral("mount --bind \"$RV_ARCHIVO\" \"$RV_MONTAJE\" || exit 77; "
-                                          "[ -z \"$RV_CARPETA\" ] || mount --rbind \"$RV_CARPETA_MONTAJE\" \"$RV_CARPETA\" || exit 77; "
-                                          "exec \"$RV_PROGRAMA\" --gtest_also_run_disabled_tests "
-                                          "--gtest_filter=ArchivoConOtroNombre.DISABLED_Corrida")});
-        return p;
+        const QString carpeta = QFileInfo(base.Ruta()).path();
+        return EnSusMontajes(
+            QStringLiteral("mount --bind \"$RV_ARCHIVO\" \"$RV_MONTAJE\" || exit 77; [ -z \"$RV_CARPETA\" ] || "
+                           "mount --rbind \"$RV_CARPETA_MONTAJE\" \"$RV_CARPETA\" || exit 77"),
+            "ArchivoConOtroNombre.DISABLED_Corrida",
+            {{QString::fromLatin1(kVariable), (mismoTexto ? base.Ruta() : otro) + u'|' + QLatin1String(que)},
+             {QStringLiteral("RV_ARCHIVO"), base.Ruta()},
+             {QStringLiteral("RV_MONTAJE"), mismoTexto ? montaje.filePath(QFileInfo(base.Ruta()).fileName()) : otro},
+             {QStringLiteral("RV_CARPETA"), mismoTexto ? carpeta : QString()},
+             {QStringLiteral("RV_CARPETA_MONTAJE"), montaje.path()}});
     }
     // What a run printed once it ended (or, for a holder, once it says it holds the file).
     static QString Salida(QProcess& p, bool tiene) {
@@ -380,7 +439,7 @@ protected:
 
     BaseDePrueba base;
     QTemporaryDir montaje;
-    QString unshare, otro;
+    QString otro;
 };
 
 // A run holds the file by one name, with 1,800 rows committed in its log; a run by the other name is refused with
