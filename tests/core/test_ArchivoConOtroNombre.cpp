@@ -124,9 +124,7 @@ std::string MuertaTeniendo(const QString& ruta, const char* sistema = "") {
 std::unique_ptr<QProcess> EnSusMontajes(const QString& montar, const char* prueba,
                                         const std::vector<std::pair<QString, QString>>& variables) {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-        env.remove(QString::fromLatin1(v));
+    QProcessEnvironment env = EntornoDeOtraCorrida();
     for (const auto& [nombre, valor] : variables)
         env.insert(nombre, valor);
     env.insert(QStringLiteral("RV_PROGRAMA"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
@@ -431,6 +429,19 @@ protected:
         todo += p.readAllStandardOutput();
         return QString::fromUtf8(todo) + QString::fromUtf8(p.readAllStandardError());
     }
+    // A run ("tener") killed once it holds the file, its rows left in its log: "" once killed, "77 <why>" where no
+    // mount namespace can be had, or what it printed instead.
+    static std::string Matar(QProcess& muerta) {
+        const QString tiene = Salida(muerta, true);
+        if (muerta.exitCode() == 77)
+            return "77 " + tiene.toStdString();
+        if (!tiene.contains(QStringLiteral("ABIERTA")))
+            return tiene.toStdString();
+        // The program's process itself (the mount's shell gave it its place).
+        if (::kill(static_cast<pid_t>(muerta.processId()), SIGKILL) != 0 || !muerta.waitForFinished(60000))
+            return "not killed";
+        return "";
+    }
     void Soltar(QProcess& p) {
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(120000));
@@ -473,14 +484,10 @@ TEST_F(CorridasPorDosNombres, LaSegundaCorridaPorOtroNombreSeRehusaYNadaSePierde
 TEST_F(CorridasPorDosNombres, UnaCorridaMuertaPorUnNombreNoPierdeSuTrabajoPorElOtro) {
     for (const bool primeroElPropio : {true, false}) {
         SCOPED_TRACE(primeroElPropio ? "its own name killed" : "the mounted name killed");
-        const std::unique_ptr<QProcess> muerta = primeroElPropio ? PorSuNombre("tener") : PorElOtro("tener");
-        const QString tiene = Salida(*muerta, true);
-        if (muerta->exitCode() == 77)
-            RV_OMITIR_SIN("no mount namespace of its own here: " + tiene.toStdString());
-        ASSERT_TRUE(tiene.contains(QStringLiteral("ABIERTA"))) << tiene.toStdString();
-        // The program's process itself (the mount's shell gave it its place).
-        ASSERT_EQ(::kill(static_cast<pid_t>(muerta->processId()), SIGKILL), 0);
-        ASSERT_TRUE(muerta->waitForFinished(60000));
+        const std::string muerta = Matar(*(primeroElPropio ? PorSuNombre("tener") : PorElOtro("tener")));
+        if (muerta.rfind("77 ", 0) == 0)
+            RV_OMITIR_SIN("no mount namespace of its own here: " + muerta.substr(3));
+        ASSERT_EQ(muerta, "");
         const std::string lados = LadosDe(primeroElPropio ? otro : base.Ruta());
         const std::unique_ptr<QProcess> otra = primeroElPropio ? PorElOtro("probar") : PorSuNombre("probar");
         const QString rechazo = Salida(*otra, false);
@@ -505,13 +512,10 @@ TEST_F(CorridasPorDosNombres, UnaCorridaMuertaConElMismoNombreEnOtraCarpetaNoPie
     QFile punto(montaje.filePath(QFileInfo(base.Ruta()).fileName()));
     ASSERT_TRUE(punto.open(QIODevice::WriteOnly));
     punto.close();
-    const std::unique_ptr<QProcess> muerta = PorElOtro("tener", true);
-    const QString tiene = Salida(*muerta, true);
-    if (muerta->exitCode() == 77)
-        RV_OMITIR_SIN("no mount namespace of its own here: " + tiene.toStdString());
-    ASSERT_TRUE(tiene.contains(QStringLiteral("ABIERTA"))) << tiene.toStdString();
-    ASSERT_EQ(::kill(static_cast<pid_t>(muerta->processId()), SIGKILL), 0);
-    ASSERT_TRUE(muerta->waitForFinished(60000));
+    const std::string muerta = Matar(*PorElOtro("tener", true));
+    if (muerta.rfind("77 ", 0) == 0)
+        RV_OMITIR_SIN("no mount namespace of its own here: " + muerta.substr(3));
+    ASSERT_EQ(muerta, "");
     const std::string lados = LadosDe(base.Ruta());
     const QString rechazo = Salida(*PorSuNombre("probar"), false);
     EXPECT_TRUE(rechazo.contains(QStringLiteral("RECHAZADA")) && rechazo.contains(QStringLiteral("otra carpeta")))
