@@ -135,6 +135,16 @@ void PonerMarca(int fd, off_t byte, const struct stat& st, const char* ruta) {
     ::fsetxattr(fd, kMarca, texto.constData(), static_cast<size_t>(texto.size()), 0);   // none kept: nothing marked
 }
 
+// Whether a log or journal with anything in it (or anything but a plain file) stands beside the name `ruta`.
+bool AlgoAlLado(const QByteArray& ruta) {
+    for (const char* sufijo : {"-wal", "-journal"}) {
+        struct stat lado {};
+        if (::lstat((ruta + sufijo).constData(), &lado) == 0 && (!S_ISREG(lado.st_mode) || lado.st_size > 0))
+            return true;
+    }
+    return false;
+}
+
 // Whether the name `ruta` (of byte `byte` where it was opened) of the file `st` may have left work in its log or
 // journal: it leads to no file here, or to another (a name of another machine or container, or a name the file no
 // longer has), or to this file through another folder than the one it was opened in (a container given the file alone
@@ -145,12 +155,7 @@ bool DiarioPendiente(const QByteArray& ruta, off_t byte, const struct stat& st) 
     if (::stat(ruta.constData(), &nombrado) != 0 || nombrado.st_dev != st.st_dev || nombrado.st_ino != st.st_ino ||
         ByteDelNombre(ruta.constData(), st) != byte)
         return true;
-    for (const char* sufijo : {"-wal", "-journal"}) {
-        struct stat lado {};
-        if (::lstat((ruta + sufijo).constData(), &lado) == 0 && (!S_ISREG(lado.st_mode) || lado.st_size > 0))
-            return true;
-    }
-    return false;
+    return AlgoAlLado(ruta);
 }
 
 // Whether a lock of the name of byte `byte` stands on the file, held by any descriptor but `fd`'s.
@@ -164,12 +169,13 @@ bool NombreTomado(int fd, off_t byte) {
 }
 
 // A descriptor of the file `st` by name `ruta` (byte `byte`) is closing: where no other descriptor, in any process,
-// holds that name and nothing is left beside it, the file's mark of that name goes. Looked at again once gone: a run
-// that took the name meanwhile found the mark still there and did not set it.
+// holds that name and nothing is left beside it, the file's mark of that name goes. Beside it as this run sees the
+// name, whether or not the name still leads to the file: a file renamed or removed while open had its log emptied
+// into it by the connection's close. Looked at again once gone: a run that took the name meanwhile found the mark
+// still there and did not set it.
 void QuitarMarca(int fd, off_t byte, const struct stat& st, const QByteArray& ruta) {
     Marca m;
-    if (!LeerMarca(fd, m) || m.byte != byte || m.nodo != st.st_ino || NombreTomado(fd, byte) ||
-        DiarioPendiente(ruta, byte, st))
+    if (!LeerMarca(fd, m) || m.byte != byte || m.nodo != st.st_ino || NombreTomado(fd, byte) || AlgoAlLado(ruta))
         return;
     ::fremovexattr(fd, kMarca);
     if (NombreTomado(fd, byte))
