@@ -309,10 +309,10 @@ private:
     // Refuses (NativoArchivoMovido) what would commit into a file no longer in its place: a statement that
     // writes outside a transaction, or, with `siempre`, a BEGIN or the COMMIT that ends a transaction.
     void exigirArchivoEnSuLugar(bool soloLectura, bool siempre = false);
-    // After a statement: refuses (NativoArchivoMovido) rows it read (`leyo`) that took another connection's commits
-    // through the log of a name that now leads to another file (a copy compacted or restored put in its place): that
-    // log is the copy's, and the rows may mix the two files' pages. A write (let through only on a file in its place)
-    // notes the file's changes as its own.
+    // After a statement: refuses (NativoArchivoMovido) rows it read (`leyo`) that may have taken another connection's
+    // commits through the log of a name that now leads to another file (a copy compacted or restored put in its
+    // place): frames of that log are the copy's, and the rows may mix the two files' pages. A write (let through only
+    // on a file in its place) notes the file's changes as its own.
     void exigirLecturaDeSuArchivo(bool leyo);
     // The SQLite file is no longer under its name, and nothing else is: SQLite leaves its log (named after the
     // file) unwritten into it at the close, where a copy later put back under the name would take it for its
