@@ -40,19 +40,30 @@ namespace {
 
 std::atomic<int> contadorConexiones{0};
 
-// While the file is being opened, how long a lock another holds on it is waited for before the opening names what
-// holds it: far less than a statement waits once the file is taken (a start does not sit silent for seconds).
-constexpr int kEsperaAlAbrirMs = 3000;
-
-QString TextoEnLugarDeArchivo(const QString& lado, const QString& hay) {
-    return QStringLiteral("En el lugar del archivo \"%1\" de la base de datos hay %2, que el programa no abre: no se "
-                          "abre la base de datos. Pida al administrador que lo quite.")
-        .arg(lado, hay);
-}
-
 // The log and the journal may hold work already stored (the log, commits not yet in the file; a hot journal, what
 // undoes a write left half done): what a person is told to do with one never removes it.
 bool GuardaTrabajo(const char* sufijo) { return std::strcmp(sufijo, "-wal") == 0 || std::strcmp(sufijo, "-journal") == 0; }
+
+// What stands under the name of the side file `lado` (of suffix `sufijo`) is not a plain file. A link there may lead
+// to the log or journal itself, put elsewhere: the file it leads to is put in its place, never removed with it.
+QString TextoEnLugarDeArchivo(const QString& lado, const char* sufijo, const QString& hay) {
+    const QString queHacer =
+        GuardaTrabajo(sufijo) && QFileInfo(lado).isSymLink()
+            ? QStringLiteral("El archivo al que lleva puede guardar trabajo ya grabado: no lo borre, que ese trabajo se "
+                             "perdería. Pida al administrador que, con el programa cerrado en todos los equipos, ponga ese "
+                             "archivo en lugar del enlace si es el de esta base de datos, o que quite el enlace si no lo es.")
+            : QStringLiteral("Pida al administrador que lo quite.");
+    return QStringLiteral("En el lugar del archivo \"%1\" de la base de datos hay %2, que el programa no abre: no se "
+                          "abre la base de datos. %3")
+        .arg(lado, hay, queHacer);
+}
+
+// Whether two names lead to one file.
+bool MismoArchivo(const QString& a, const QString& b) {
+    struct stat x {}, y {};
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0 &&
+           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
 
 // The first file beside the database `ruta` (its journal, log, shared memory or run lock) that may not be taken
 // beside it, named with why: its owner may not (named with the database's), or it has other names (a hard link to
@@ -77,11 +88,20 @@ QString ArchivoAlLadoAjeno(const QString& ruta) {
                 .arg(lado, archivo_comun::NombreDeUsuario(*dueno), duenoBase, queHacer);
         }
         if (const nlink_t nombres = archivo_comun::OtrosNombres(lado)) {
+            // Another name of the log or journal (a copy kept by a link) leaves its work in it: the other names go,
+            // not this one. One that is the company file itself holds nothing of its own.
+            const QString queHacer =
+                GuardaTrabajo(sufijo) && !MismoArchivo(lado, ruta)
+                    ? QStringLiteral("Ese archivo puede guardar trabajo ya grabado: no lo borre, que ese trabajo se "
+                                     "perdería. Pida al administrador que, con el programa cerrado en todos los equipos, "
+                                     "le quite sus otros nombres si es el de esta base de datos, o que quite este si no lo es.")
+                    : QStringLiteral("Pida al administrador que lo quite.");
             return QStringLiteral("El archivo \"%1\" junto a la base de datos tiene %2 nombres: es también otro archivo (un "
                                   "enlace duro), que el programa alteraría al usarlo: no se abre la base de datos, que "
-                                  "queda como estaba. Pida al administrador que lo quite.")
+                                  "queda como estaba. %3")
                 .arg(lado)
-                .arg(static_cast<qulonglong>(nombres));
+                .arg(static_cast<qulonglong>(nombres))
+                .arg(queHacer);
         }
     }
     return {};
@@ -524,7 +544,7 @@ bool AccesoDatos::archivoSqlite(const QString& base0, QString& ruta, QString& ur
         for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
             const QString lado = ruta + QLatin1String(sufijo);
             if (const QString hay = archivo_comun::QueHay(lado); !hay.isEmpty()) {
-                error = TextoEnLugarDeArchivo(lado, hay);
+                error = TextoEnLugarDeArchivo(lado, sufijo, hay);
                 return false;
             }
         }
@@ -605,7 +625,7 @@ QString AccesoDatos::abrirConexionQtSqlite(QSqlDatabase& db, sqlite3*& h, const 
         v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
     apertura = FuncionesSqlite::UltimaApertura(manejador);
     // Nothing of it read: the file's log and shared memory under this name are not even opened.
-    if (apertura.otroNombre) return FuncionesSqlite::TextoOtroNombre(ruta);
+    if (apertura.otroNombre) return FuncionesSqlite::TextoOtroNombre(ruta, apertura);
     if (!abierta) return QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ruta, db.lastError().text());
     if (!manejador) return QStringLiteral("El controlador SQLite no entrega su conexión");
     h = manejador;
@@ -629,7 +649,7 @@ QString prepararManejadorSqlite(sqlite3* h, const QString& ruta, bool enMemoria,
     QString e;
     // Until the file is taken (AccesoDatos::abrirSqlite), a lock another holds is waited for only briefly, and not at
     // all where the system takes none: what holds it is then named, instead of a wait that ends in "locked".
-    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, apertura.sinBloqueos ? 0 : kEsperaAlAbrirMs, &e))
+    if (!FuncionesSqlite::Registrar(h, &e) || !FuncionesSqlite::Configurar(h, apertura.sinBloqueos ? 0 : FuncionesSqlite::kEsperaAlAbrirMs, &e))
         return QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(ruta, e);
     return {};
 }
@@ -658,9 +678,8 @@ QString TablaFaltante(sqlite3* h, const QStringList& tablas) {
 
 // The file could not be read for a lock that stands: the system takes none in its folder, or another program holds
 // the file (named where it runs on this machine).
-QString TextoBaseRetenida(const QString& ruta, const FuncionesSqlite::AperturaArchivo& apertura) {
-    bool sinBloqueos = false;
-    const pid_t quien = FuncionesSqlite::QuienLaRetiene(apertura, &sinBloqueos);
+QString TextoBaseRetenida(const QString& ruta, const FuncionesSqlite::AperturaArchivo& apertura, bool sinBloqueos) {
+    const pid_t quien = sinBloqueos ? -1 : FuncionesSqlite::QuienLaRetiene(apertura, &sinBloqueos);
     if (sinBloqueos)
         return QStringLiteral("La base de datos \"%1\" está en una carpeta que no admite bloqueos de archivos (como una "
                               "carpeta de red sin su servicio de bloqueos), y sin ellos dos equipos podrían grabarla a la vez "
@@ -684,7 +703,10 @@ QString TextoBaseRetenida(const QString& ruta, const FuncionesSqlite::AperturaAr
 // SQLite's own words.
 QString MotivoApertura(sqlite3* h, int rc, const QString& ruta, const QString& comoSqlite,
                        const FuncionesSqlite::AperturaArchivo& apertura) {
-    if ((rc & 0xff) == SQLITE_BUSY) return TextoBaseRetenida(ruta, apertura);
+    // A lock refused by the system (ENOLCK) is told so whatever SQLite made of it: busy, or an I/O error where it
+    // only asked whether a lock stands.
+    if (const bool sinBloqueos = FuncionesSqlite::FaltanBloqueos(h, rc); sinBloqueos || (rc & 0xff) == SQLITE_BUSY)
+        return TextoBaseRetenida(ruta, apertura, sinBloqueos);
     // The file layer refused a side file another user (or another file's link) put there after the check before
     // the open.
     if ((rc & 0xff) == SQLITE_CANTOPEN)
@@ -788,6 +810,8 @@ bool AccesoDatos::abrirSqlite(QString& error, long& nativo) {
                                      apertura));
     // Taken: from now on a lock another connection holds is waited for as long as one of its commits lasts.
     sqlite3_busy_timeout(sqlite_, FuncionesSqlite::kEsperaOcupadoMs);
+    // Read in its place just now (exigirLecturaDeSuArchivo).
+    sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_DATA_VERSION, &versionLeida_);
     sqlite3_progress_handler(sqlite_, 1000, progresoSqlite, this);
     seguirCambios(true);
     cadenaMostrada_ = QStringLiteral("Driver=SQLITE;Data Source=%1").arg(ruta);
@@ -805,6 +829,9 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
     db_.setDatabaseName(texto);
     texto.fill(u'\0');
     db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
+    // An SQLite file behind the driver is opened by the same library on this thread: a file open under another name
+    // is refused there as here, and told so.
+    FuncionesSqlite::EmpezarApertura();
     const bool ok = db_.open();
     // The driver keeps its own copy; ours is replaced by the masked text at once.
     cadenaMostrada_ = textoOdbc(motor, true);
@@ -814,7 +841,9 @@ bool AccesoDatos::abrirOdbc(MotorDatos motor, QString& error, long& nativo) {
         nativo = e.nativeErrorCode().toLong();
         QString origen = motor == MotorDatos::Oracle ? baseDatos_ : servidor_;
         if (!cadenaOdbcPropia_.isEmpty()) origen = origenOdbc(cadenaOdbcPropia_);
-        error = QStringLiteral("No se pudo conectar con %1: %2").arg(origen, e.text());
+        const FuncionesSqlite::AperturaArchivo apertura = FuncionesSqlite::UltimaApertura(nullptr);
+        error = apertura.otroNombre ? FuncionesSqlite::TextoOtroNombre(origen, apertura)
+                                    : QStringLiteral("No se pudo conectar con %1: %2").arg(origen, e.text());
         Desconectar();
         return false;
     }

@@ -309,6 +309,11 @@ private:
     // Refuses (NativoArchivoMovido) what would commit into a file no longer in its place: a statement that
     // writes outside a transaction, or, with `siempre`, a BEGIN or the COMMIT that ends a transaction.
     void exigirArchivoEnSuLugar(bool soloLectura, bool siempre = false);
+    // After a statement: refuses (NativoArchivoMovido) rows it read (`leyo`) that may have taken another connection's
+    // commits through the log of a name that now leads to another file (a copy compacted or restored put in its
+    // place): frames of that log are the copy's, and the rows may mix the two files' pages. A write (let through only
+    // on a file in its place) notes the file's changes as its own.
+    void exigirLecturaDeSuArchivo(bool leyo);
     // The SQLite file is no longer under its name, and nothing else is: SQLite leaves its log (named after the
     // file) unwritten into it at the close, where a copy later put back under the name would take it for its
     // own. The frames committed go into the file the connection has open, and the log is emptied. Nothing while
@@ -367,6 +372,7 @@ private:
     std::unique_ptr<CacheSqlite::Cache> cache_;
     std::unique_ptr<RegistroCambios> cambios_;   // SQLite: the rows written, fed by the update hook
     bool lecturaAbierta_ = false;   // IniciarLectura's snapshot is open   // SQLite: statements kept between runs
+    unsigned int versionLeida_ = 0;   // SQLite: the file's data version last seen in its place
     struct Anticipada;
     std::unique_ptr<Anticipada> anticipada_;   // opened by AnticiparApertura, not yet taken over
     QStringList tablasExigidas_;

@@ -495,6 +495,23 @@ void AccesoDatos::exigirArchivoEnSuLugar(bool soloLectura, bool siempre) {
     fallar(NativoArchivoMovido, TextoArchivoMovido());
 }
 
+void AccesoDatos::exigirLecturaDeSuArchivo(bool leyo) {
+    constexpr off_t kCabeceraDelDiario = 32;   // a log of this length or less holds no frame
+    // Only what another connection committed comes through the log: otherwise nothing but the file's own pages.
+    unsigned int version = 0;
+    if (sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK || version == versionLeida_)
+        return;
+    // Of a file no longer in its place, only frames in the log under its name can be another file's pages (those a
+    // copy's writer committed and has not yet taken into the copy, which closing takes in, and the log goes): the
+    // rows are this file's where it holds none, however its log changed (a checkpoint, a copy's writer gone).
+    const char* ruta = sqlite3_db_filename(sqlite_, "main");
+    struct stat diario {};
+    if (leyo && !FuncionesSqlite::ArchivoEnSuLugar(sqlite_) && ruta && *ruta &&
+        ::stat(sqlite3_filename_wal(ruta), &diario) == 0 && diario.st_size > kCabeceraDelDiario)
+        fallar(NativoArchivoMovido, TextoArchivoMovido());
+    versionLeida_ = version;
+}
+
 void AccesoDatos::vaciarDiarioDeArchivoMovido() {
     if (!sqlite_ || !sqlite3_get_autocommit(sqlite_) || FuncionesSqlite::ArchivoEnSuLugar(sqlite_)) return;
     const char* ruta = sqlite3_db_filename(sqlite_, "main");
@@ -783,6 +800,7 @@ void AccesoDatos::pasoSqlite(CorridaSqlite& c, sqlite3_stmt* st, CacheSqlite::Pr
     if (leer && !(p && p->columnasLeidas)) leerColumnas(st, columnas, p, propias);
     const std::vector<CacheSqlite::Columna>& cols = p && p->columnasLeidas ? p->columnas : propias;
     std::vector<std::vector<QVariant>> datos = leerFilasSqlite(st, leer, columnas, cols, escalar);
+    exigirLecturaDeSuArchivo(leer || escalar);
     if (p ? p->cambiaFilas : cambiaFilas(st)) c.total += static_cast<long>(sqlite3_changes(sqlite_));
     if (leer) {
         abrirResultado(*c.rs, p, cols, std::move(datos), c.tipoCursor, c.tipoBloqueo);

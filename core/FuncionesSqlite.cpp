@@ -429,10 +429,10 @@ sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error) {
     sqlite3* c = nullptr;
     EmpezarApertura();
     const int rc = sqlite3_open_v2(ruta.constData(), &c, SQLITE_OPEN_READONLY, nullptr);
-    const bool otroNombre = UltimaApertura(rc == SQLITE_OK ? c : nullptr).otroNombre;
-    if (rc != SQLITE_OK || otroNombre) {
-        if (error) *error = otroNombre ? TextoOtroNombre(QFile::decodeName(ruta))
-                                       : QString::fromUtf8(c ? sqlite3_errmsg(c) : "out of memory");
+    const AperturaArchivo apertura = UltimaApertura(rc == SQLITE_OK ? c : nullptr);
+    if (rc != SQLITE_OK || apertura.otroNombre) {
+        if (error) *error = apertura.otroNombre ? TextoOtroNombre(QFile::decodeName(ruta), apertura)
+                                                : QString::fromUtf8(c ? sqlite3_errmsg(c) : "out of memory");
         sqlite3_close(c);
         return nullptr;
     }

@@ -24,6 +24,9 @@ bool RegistrarSqlServer(sqlite3* db);
 // How long a statement waits for another connection's lock before it fails (busy): one commit of another
 // workstation, however large, ends well within it.
 constexpr int kEsperaOcupadoMs = 10000;
+// While the file is being opened, how long a lock another holds on it is waited for before the opening names what
+// holds it: far less than a statement waits once the file is taken (a start does not sit silent for seconds).
+constexpr int kEsperaAlAbrirMs = 3000;
 // Connection settings of the program: extended result codes, double-quoted names never read as
 // texts, busy timeout (kEsperaOcupadoMs unless given), foreign keys on. The WAL journal is set by `ActivarWal`,
 // which writes.
@@ -98,6 +101,9 @@ struct AperturaArchivo {
     ino_t nodo = 0;
     bool otroNombre = false;    // the file is open under another name: nothing of it may be read or written
     bool sinBloqueos = false;   // the system takes no lock on it (ENOLCK: a share without its lock service)
+    // Set with otroNombre where no run holds the file now but the last one by another name (this one) did not leave
+    // it whole: that name's log or journal may hold work already stored, which this name would not see.
+    QString ultimoNombre;
 };
 void EmpezarApertura();
 AperturaArchivo UltimaApertura(sqlite3* db);
@@ -105,8 +111,12 @@ AperturaArchivo UltimaApertura(sqlite3* db);
 // number; 0 when it cannot be told, as from another workstation); -1 when none stands. `sinBloqueos`, when given,
 // says whether the system takes no lock on the file at all.
 pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos = nullptr);
-// Why a file open under another name is neither read nor written, in the words a person reads.
-QString TextoOtroNombre(const QString& ruta);
+// Whether the last failure of `db` (its result code `codigo`) is a lock the system refused to give at all (ENOLCK:
+// a share without its lock service), not one another holds.
+bool FaltanBloqueos(sqlite3* db, int codigo);
+// Why a file open under another name (or left with its log under another name) is neither read nor written, in the
+// words a person reads.
+QString TextoOtroNombre(const QString& ruta, const AperturaArchivo& apertura);
 // Whether the last failure of `db` (its result code `codigo`) is a write the system refused for want of room:
 // SQLite's full disk, or an I/O error whose file failed for a full disk, a quota or a file-size limit
 // (ENOSPC, EDQUOT, EFBIG), or while a file-size limit was met (AnotarLimiteDeTamano). Each such limit reaches

@@ -5,10 +5,12 @@
 #include "core/ArchivoComun.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +46,9 @@ constexpr off_t kNombres = off_t(1) << 32;
 // SQLite's own lock bytes on the file: the pending byte, the reserved one and the shared range.
 constexpr off_t kBloqueosSqlite = 0x40000000;
 constexpr off_t kBytesSqlite = 512;
+// A byte nobody locks (below the names' bytes, far above SQLite's): where this process tries a lock of its own, as
+// SQLite takes its locks, to learn whether the system gives it any.
+constexpr off_t kByteDePrueba = kNombresDesde - 1;
 
 thread_local AperturaArchivo tApertura;
 
@@ -55,6 +60,7 @@ struct Nombrado {
     dev_t dispositivo;
     ino_t nodo;
     off_t byte;
+    QByteArray ruta;   // the name it was opened by
 };
 std::mutex gNombradosM;
 std::vector<Nombrado> gNombrados;
@@ -91,6 +97,91 @@ bool Vigente(const Nombrado& n, const struct stat& st) {
            ahora.st_ino == st.st_ino;
 }
 
+// A lock stands only while a run lives: a run killed by one name leaves its log (commits not yet in the file) beside
+// that name, and a run by another name would neither see them nor be stopped, and its own commits would later be
+// overwritten by them. So the file itself (an extended attribute, which every name of it reaches) names the name
+// whose log may hold work: set by every opening, taken away by the last descriptor of that name to close when it
+// leaves no log or journal with anything in it. "<name's byte> <file's inode>\n<name>": the inode tells a copy
+// (cp -a, a restored backup) from the file the mark was set on.
+constexpr const char* kMarca = "user.relvanta.diario";
+
+struct Marca {
+    off_t byte = -1;
+    ino_t nodo = 0;
+    QByteArray ruta;
+};
+
+// The file's mark; false where it has none or the system keeps none (no extended attributes there).
+bool LeerMarca(int fd, Marca& m) {
+    char buf[4096];
+    const ssize_t n = ::fgetxattr(fd, kMarca, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    const QByteArray texto(buf, n);
+    const qsizetype salto = texto.indexOf('\n');
+    const QList<QByteArray> numeros = texto.left(salto).split(' ');
+    bool a = false, b = false;
+    if (salto < 0 || numeros.size() != 2)
+        return false;
+    m.byte = numeros[0].toLongLong(&a);
+    m.nodo = numeros[1].toULongLong(&b);
+    m.ruta = texto.mid(salto + 1);
+    return a && b;
+}
+
+void PonerMarca(int fd, off_t byte, const struct stat& st, const char* ruta) {
+    const QByteArray texto = QByteArray::number(static_cast<qlonglong>(byte)) + ' ' +
+                             QByteArray::number(static_cast<qulonglong>(st.st_ino)) + '\n' + ruta;
+    ::fsetxattr(fd, kMarca, texto.constData(), static_cast<size_t>(texto.size()), 0);   // none kept: nothing marked
+}
+
+// Whether a log or journal with anything in it (or anything but a plain file) stands beside the name `ruta`.
+bool AlgoAlLado(const QByteArray& ruta) {
+    for (const char* sufijo : {"-wal", "-journal"}) {
+        struct stat lado {};
+        if (::lstat((ruta + sufijo).constData(), &lado) == 0 && (!S_ISREG(lado.st_mode) || lado.st_size > 0))
+            return true;
+    }
+    return false;
+}
+
+// Whether the name `ruta` (of byte `byte` where it was opened) of the file `st` may have left work in its log or
+// journal: it leads to no file here, or to another (a name of another machine or container, or a name the file no
+// longer has), or to this file through another folder than the one it was opened in (a container given the file alone
+// under the very path this machine has for it: its log lies in the container's folder, out of sight here), or a log
+// or journal with anything in it stands beside it.
+bool DiarioPendiente(const QByteArray& ruta, off_t byte, const struct stat& st) {
+    struct stat nombrado {};
+    if (::stat(ruta.constData(), &nombrado) != 0 || nombrado.st_dev != st.st_dev || nombrado.st_ino != st.st_ino ||
+        ByteDelNombre(ruta.constData(), st) != byte)
+        return true;
+    return AlgoAlLado(ruta);
+}
+
+// Whether a lock of the name of byte `byte` stands on the file, held by any descriptor but `fd`'s.
+bool NombreTomado(int fd, off_t byte) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = byte;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
+}
+
+// A descriptor of the file `st` by name `ruta` (byte `byte`) is closing: where no other descriptor, in any process,
+// holds that name and nothing is left beside it, the file's mark of that name goes. Beside it as this run sees the
+// name, whether or not the name still leads to the file: a file renamed or removed while open had its log emptied
+// into it by the connection's close. Looked at again once gone: a run that took the name meanwhile found the mark
+// still there and did not set it.
+void QuitarMarca(int fd, off_t byte, const struct stat& st, const QByteArray& ruta) {
+    Marca m;
+    if (!LeerMarca(fd, m) || m.byte != byte || m.nodo != st.st_ino || NombreTomado(fd, byte) || AlgoAlLado(ruta))
+        return;
+    ::fremovexattr(fd, kMarca);
+    if (NombreTomado(fd, byte))
+        PonerMarca(fd, byte, st, ruta.constData());
+}
+
 // A database file SQLite's layer has just opened by `ruta`: its descriptor takes the lock of that name (an open file
 // description's own lock: it lives as long as the descriptor, and closing any other drops none of it), unless a lock
 // of another name stands, here or in any process: then false, and the opening is told (UltimaApertura).
@@ -98,7 +189,7 @@ bool NombrarApertura(int fd, const char* ruta) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return true;
-    tApertura = AperturaArchivo{fd, st.st_dev, st.st_ino, false, false};
+    tApertura = AperturaArchivo{fd, st.st_dev, st.st_ino, false, false, {}};
     const off_t propio = ByteDelNombre(ruta, st);
     if (propio < 0)
         return true;
@@ -120,6 +211,16 @@ bool NombrarApertura(int fd, const char* ruta) {
         if (otro.l_len > 0 && ::fcntl(fd, F_OFD_GETLK, &otro) == 0 && otro.l_type == F_RDLCK)
             tApertura.otroNombre = true;
     }
+    // No run holds it by another name now; the last one by another name may have left work beside that name.
+    Marca m;
+    if (!tApertura.otroNombre) {
+        if (LeerMarca(fd, m) && m.nodo == st.st_ino && m.byte != propio && DiarioPendiente(m.ruta, m.byte, st)) {
+            tApertura.otroNombre = true;
+            tApertura.ultimoNombre = QFile::decodeName(m.ruta);
+        } else if (m.byte != propio || m.nodo != st.st_ino) {
+            PonerMarca(fd, propio, st, ruta);
+        }
+    }
     const std::lock_guard<std::mutex> g(gNombradosM);
     if (tApertura.otroNombre) {
         l.l_type = F_UNLCK;
@@ -127,7 +228,7 @@ bool NombrarApertura(int fd, const char* ruta) {
         return false;
     }
     std::erase_if(gNombrados, [&](const Nombrado& n) { return n.fd == fd; });
-    gNombrados.push_back({fd, st.st_dev, st.st_ino, propio});
+    gNombrados.push_back({fd, st.st_dev, st.st_ino, propio, QByteArray(ruta)});
     return true;
 }
 
@@ -172,12 +273,25 @@ int AbrirParaSqlite(const char* ruta, int flags, int modo) {
     return fd;
 }
 
-// The close() of SQLite's file layer: a descriptor it lets go is no longer one of the file's names here.
+// The close() of SQLite's file layer: a descriptor it lets go is no longer one of the file's names here, and the last
+// of its name leaves no mark of it where it leaves nothing beside it.
 int CerrarParaSqlite(int fd) {
+    std::vector<Nombrado> cerrado;
     {
         const std::lock_guard<std::mutex> g(gNombradosM);
-        std::erase_if(gNombrados, [&](const Nombrado& n) { return n.fd == fd; });
+        for (auto i = gNombrados.begin(); i != gNombrados.end();) {
+            if (i->fd == fd) {
+                cerrado.push_back(std::move(*i));
+                i = gNombrados.erase(i);
+            } else {
+                ++i;
+            }
+        }
     }
+    struct stat st {};
+    for (const Nombrado& n : cerrado)
+        if (::fstat(fd, &st) == 0 && st.st_dev == n.dispositivo && st.st_ino == n.nodo)
+            QuitarMarca(fd, n.byte, st, n.ruta);
     return ::close(fd);
 }
 
@@ -221,7 +335,25 @@ AperturaArchivo UltimaApertura(sqlite3* db) {
     return a;
 }
 
-QString TextoOtroNombre(const QString& ruta) {
+QString TextoOtroNombre(const QString& ruta, const AperturaArchivo& apertura) {
+    // That name is this one as another machine or a container has it: the same path, another folder.
+    const auto comoRuta = [](const QString& r) {
+        const QFileInfo fi(r);
+        return fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath();
+    };
+    if (!apertura.ultimoNombre.isEmpty() && comoRuta(apertura.ultimoNombre) == comoRuta(ruta))
+        return QStringLiteral("La base de datos \"%1\" se usó por última vez con este mismo nombre pero en otra carpeta (otro "
+                              "equipo, o un contenedor al que se le dio el archivo solo con este nombre), y lo que se grabó "
+                              "allí puede estar todavía en su diario, junto al archivo en aquella carpeta (el programa no se "
+                              "cerró bien): desde aquí no se vería y se perdería. No se abrió ni se modificó. Ábrala una vez "
+                              "allí y ciérrela, que lo grabado vuelve al archivo; después se abre también desde aquí.")
+            .arg(ruta);
+    if (!apertura.ultimoNombre.isEmpty())
+        return QStringLiteral("La base de datos \"%1\" se usó por última vez con otro nombre, \"%2\", y lo que se grabó con "
+                              "aquel nombre puede estar todavía en su diario, junto a él (el programa no se cerró bien): con "
+                              "este nombre no se vería y se perdería. No se abrió ni se modificó. Ábrala una vez con aquel "
+                              "nombre y ciérrela, que lo grabado vuelve al archivo; después se abre también con este.")
+            .arg(ruta, apertura.ultimoNombre);
     return QStringLiteral("La base de datos \"%1\" está abierta en este momento con otro nombre: es el mismo archivo, que "
                           "otro programa o equipo usa desde otra carpeta o con otro nombre (un montaje, un enlace). Con "
                           "dos nombres tendría dos diarios y se perdería lo grabado: no se abrió ni se modificó. Ábrala "
@@ -247,7 +379,30 @@ pid_t QuienLaRetiene(const AperturaArchivo& apertura, bool* sinBloqueos) {
             *sinBloqueos = true;
         return -1;
     }
-    return l.l_type == F_UNLCK ? -1 : std::max<pid_t>(l.l_pid, 0);
+    if (l.l_type != F_UNLCK)
+        return std::max<pid_t>(l.l_pid, 0);
+    // Nobody holds the file now: let go since, or SQLite's own locks (this process's, not its descriptors') are
+    // what the system refuses, where a lock of a name was given.
+    struct flock prueba {};
+    prueba.l_type = F_RDLCK;
+    prueba.l_whence = SEEK_SET;
+    prueba.l_start = kByteDePrueba;
+    prueba.l_len = 1;
+    if (::fcntl(apertura.fd, F_SETLK, &prueba) == 0) {
+        prueba.l_type = F_UNLCK;
+        ::fcntl(apertura.fd, F_SETLK, &prueba);
+    } else if (sinBloqueos && errno == ENOLCK) {
+        *sinBloqueos = true;
+    }
+    return -1;
+}
+
+bool FaltanBloqueos(sqlite3* db, int codigo) {
+    if (!db || ((codigo & 0xff) != SQLITE_IOERR && (codigo & 0xff) != SQLITE_BUSY))
+        return false;
+    sqlite3_file* principal = nullptr;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &principal);
+    return sqlite3_system_errno(db) == ENOLCK || UltimoErrno(principal) == ENOLCK;
 }
 
 bool ArchivoEnSuLugar(sqlite3* db) {

@@ -1,17 +1,24 @@
 // A company file removed, renamed or replaced while the connection has it open: no write that would commit
 // reaches it (a statement on its own, a transaction begun, the COMMIT of one begun before), each is refused
-// with the file's own message; reads go on, and the file put back in its place takes writes again.
+// with the file's own message; reads go on, and the file put back in its place takes writes again. A read that
+// would take, through the name's log, what was committed into a copy put in the file's place is refused the same way.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <sqlite3.h>
 
 #include "app/ProcesoRobot.h"
 #include "core/AccesoDatos.h"
 #include "core/FuncionesSqlite.h"
 #include "support/AplicacionPrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/EscritoresMuertos.h"
 
 namespace {
 
@@ -124,6 +131,73 @@ TEST(ArchivoEnSuLugar, NingunaEscrituraLlegaAUnArchivoQueYaNoEstaEnSuLugar) {
             }
         }
     }
+}
+
+const char* const kVariableCopia = "RV_COPIA_EN_SU_LUGAR";
+
+// Run by the test below, in a process of its own, on the file named in the environment: a copy of it compacted
+// (VACUUM INTO) is renamed over it, turned to WAL as the program's opening turns it, and every price raised by 1000 in
+// it, its writer gone with the change still in the log under the name.
+TEST(ArchivoEnSuLugar, DISABLED_CopiaPuestaEnSuLugar) {
+    const QString ruta = qEnvironmentVariable(kVariableCopia);
+    if (ruta.isEmpty())
+        GTEST_SKIP() << "run only by the test below";
+    const QString copia = ruta + QStringLiteral(".copia");
+    {
+        proceso_robot::Sqlite viejo(ruta);
+        ASSERT_TRUE(viejo.Valida()) << viejo.Error().toStdString();
+        ASSERT_TRUE(viejo.Ejecutar(QStringLiteral("VACUUM INTO '%1'").arg(copia)));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(copia).constData(), QFile::encodeName(ruta).constData()), 0);
+    sqlite3* nuevo = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ruta).constData(), &nuevo, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(nuevo, 10000);
+    ASSERT_TRUE(FuncionesSqlite::ActivarWal(nuevo));
+    sqlite3_db_config(nuevo, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(nuevo, "UPDATE T SET P = P + 1000", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(nuevo);
+    sqlite3_close(nuevo);
+    std::printf("REEMPLAZADO\n");
+}
+
+// The program reads its file; a copy compacted is put in its place and written by another process, its commits left
+// in the log under the name, which the program's connection shares. Every read of the program after it (a sum, a
+// count by an index, a few rows) is refused as a file no longer in its place: none gives rows of the copy's log over
+// the pages of the file the connection holds. Closed, the program leaves the copy with all its writer stored.
+TEST(ArchivoEnSuLugar, UnaLecturaNoTomaLoQueSeGraboEnUnaCopiaPuestaEnSuLugar) {
+    AplicacionDePrueba();
+    BaseDePrueba base({}, {QStringLiteral("CREATE TABLE T (N INTEGER, P INTEGER, X TEXT); CREATE INDEX IX_T ON T (N, P);"
+                                          "INSERT INTO T WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                          "WHERE i < 2000) SELECT i, i, printf('%0100d', i) FROM c;")},
+                      false);
+    ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+    auto d = base.Abrir();
+    ASSERT_TRUE(d);
+    Recordset rs;
+    d->ObtenerRecordset(QStringLiteral("SELECT SUM(P) FROM T"), rs);
+    ASSERT_EQ(rs.Valor(0).toLongLong(), 2001000);
+
+    const std::unique_ptr<QProcess> otro =
+        OtraCorrida(QStringLiteral("ArchivoEnSuLugar.DISABLED_CopiaPuestaEnSuLugar"), kVariableCopia, base.Ruta());
+    ASSERT_TRUE(otro->waitForFinished(120000));
+    const QString salida = QString::fromUtf8(otro->readAllStandardOutput() + otro->readAllStandardError());
+    ASSERT_TRUE(salida.contains(QStringLiteral("REEMPLAZADO"))) << salida.toStdString();
+
+    for (const QString& lectura : {QStringLiteral("SELECT SUM(P) FROM T"),
+                                   QStringLiteral("SELECT COUNT(*) FROM T INDEXED BY IX_T WHERE N > 0 AND P > 1000"),
+                                   QStringLiteral("SELECT N, P FROM T WHERE N BETWEEN 100 AND 105")}) {
+        SCOPED_TRACE(lectura.toStdString());
+        ErrorVB error;
+        try {
+            d->ObtenerRecordset(lectura, rs);
+            ADD_FAILURE() << "read: " << rs.Texto(0).toStdString();
+        } catch (const ErrorVB& e) {
+            error = e;
+        }
+        EXPECT_EQ(error.NumeroNativo, AccesoDatos::NativoArchivoMovido);
+        EXPECT_TRUE(error.Descripcion.contains(QStringLiteral("ya no está en su lugar"))) << error.Descripcion.toStdString();
+    }
+    d.reset();
+    EXPECT_EQ(proceso_robot::Sqlite(base.Ruta()).Valor(QStringLiteral("SELECT SUM(P) FROM T")).toLongLong(), 4001000);
 }
 
 // A database in memory has no file to lose: it is always in its place.

@@ -9,7 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include "support/Omitir.h"
@@ -132,6 +135,26 @@ TEST_F(AccesoDatosOdbc, ConectaPorOrigenDeDatosYPorNombreDeControlador) {
     ASSERT_EQ(d.Errores().Count(), 1);
     EXPECT_TRUE(d.Errores()[0].Descripcion.startsWith(QStringLiteral("No se pudo conectar con rv_no_existe: ")))
         << d.Errores()[0].Descripcion.toStdString();
+}
+
+// An SQLite file reached through the driver is known by what it is too: while the program holds it, the driver by
+// another name of it (a hard link) is refused with the program's words, nothing written; by its own name it opens.
+TEST_F(AccesoDatosOdbc, PorOtroNombreDelArchivoAbiertoSeRehusa) {
+    const QString duro = QFileInfo(base_->Ruta()).dir().filePath(QStringLiteral("duro.db"));
+    ASSERT_EQ(::link(QFile::encodeName(base_->Ruta()).constData(), QFile::encodeName(duro).constData()), 0);
+    const std::unique_ptr<AccesoDatos> propia = base_->Abrir();
+    ASSERT_TRUE(propia);
+    AccesoDatos d;
+    EXPECT_FALSE(d.Conectar(false, 3, QStringLiteral("DRIVER={%1};Database=%2").arg(QLatin1String(kDriver), duro), true, false));
+    ASSERT_FALSE(d.Errores().Vacia());
+    const QString error = d.Errores().Item(d.Errores().Count() - 1).Descripcion;
+    EXPECT_TRUE(error.contains(QStringLiteral("otro nombre")) && error.contains(duro)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(duro + QStringLiteral("-wal")));
+    AccesoDatos mismo;
+    ASSERT_TRUE(mismo.Conectar(false, 3, texto_, true, false)) << mismo.Errores()[0].Descripcion.toStdString();
+    Recordset rs;
+    mismo.ObtenerRecordset(QStringLiteral("SELECT DESCRIPCION FROM CAJAS WHERE IDCAJAS = '   1'"), rs);
+    EXPECT_EQ(rs.Texto(0), QStringLiteral("CAJA 1"));
 }
 
 // Transactions opened and closed by the data access, the check behind EnTransaccion, the key of an

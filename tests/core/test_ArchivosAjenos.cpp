@@ -415,6 +415,58 @@ bool Enlazar(const QString& objetivo, const QString& enlace, bool comoOtro) {
 
 }  // namespace
 
+// The company file's log, holding rows already stored (in it alone), reached by a link where the log should be (a
+// symbolic link to it, put elsewhere) or with a second name (a hard link kept as a copy): the start refuses it, and
+// its box says the work it may hold is not to be deleted, and what keeps it; done as it says, every row is back.
+TEST(ArchivosAjenos, UnLogEnlazadoNoSeAconsejaBorrar) {
+    for (const bool simbolico : {true, false}) {
+        SCOPED_TRACE(simbolico ? "a symbolic link to the log" : "the log with another name");
+        BaseDePrueba base;
+        ASSERT_TRUE(base.Valida()) << base.Error().toStdString();
+        QTemporaryDir aparte;
+        ASSERT_TRUE(aparte.isValid());
+        const QString log = base.Ruta() + QStringLiteral("-wal");
+        const QString otro = aparte.filePath(QStringLiteral("guardado-wal"));
+        ASSERT_EQ(SqlEnArchivo(base.Ruta(),
+                               "PRAGMA journal_mode=WAL; CREATE TABLE HECHO (N); INSERT INTO HECHO WITH RECURSIVE "
+                               "c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1800) SELECT i FROM c",
+                               true),
+                  QString());
+        const QString sinLog = aparte.filePath(QStringLiteral("sin-log.db"));
+        ASSERT_TRUE(QFile::copy(base.Ruta(), sinLog));
+        EXPECT_NE(SqlEnArchivo(sinLog, "SELECT N FROM HECHO"), QString()) << "the rows are in the file without the log";
+        const QByteArray l = QFile::encodeName(log), o = QFile::encodeName(otro);
+        if (simbolico) {
+            ASSERT_EQ(::rename(l.constData(), o.constData()), 0);
+            ASSERT_EQ(::symlink(o.constData(), l.constData()), 0);
+        } else {
+            ASSERT_EQ(::link(l.constData(), o.constData()), 0);
+        }
+        const QByteArray contenido = ContenidoDe(otro);
+
+        AccesoDatos datos;
+        EXPECT_FALSE(base.Conectar(datos));
+        ASSERT_FALSE(datos.Errores().Vacia());
+        const QString error = datos.Errores().Item(datos.Errores().Count() - 1).Descripcion;
+        datos.Desconectar();
+        EXPECT_TRUE(error.contains(QLatin1Char('"') + log + QLatin1Char('"')) && error.contains(QStringLiteral("no lo borre")))
+            << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("Pida al administrador que lo quite"))) << error.toStdString();
+        EXPECT_EQ(ContenidoDe(otro), contenido);
+
+        // As the box says: the file the link leads to put in its place; the log's other name taken away.
+        if (simbolico) {
+            ASSERT_EQ(::rename(o.constData(), l.constData()), 0);
+        } else {
+            ASSERT_EQ(::unlink(o.constData()), 0);
+        }
+        ASSERT_TRUE(base.Conectar(datos)) << datos.Errores()[0].Descripcion.toStdString();
+        Recordset rs;
+        datos.ObtenerRecordset(QStringLiteral("SELECT COUNT(*) FROM HECHO"), rs);
+        EXPECT_EQ(rs.Valor(0).toInt(), 1800);
+    }
+}
+
 // A file beside the company file that is another file too (a hard link) is neither taken nor written: SQLite would
 // write its log over the company file, or truncate the company file to its shared memory's size, and would replay
 // a log another user wrote into a file of the owner's they may write. Each side file linked to the company file

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <cctype>
 #include <cstdint>
@@ -308,9 +307,12 @@ TEST(FuncionesSqlite, UnaBaseEnCreacionNoSeVeAMedias) {
         const QString ruta = dir.filePath(QStringLiteral("nueva%1.db").arg(vez));
         std::atomic<bool> listo{false};
         std::atomic<int> vistasAMedias{0}, vistasEnteras{0};
+        // It looks until the creation has returned, and once more after that: the last look is at the finished file,
+        // however little of the creation a loaded machine let it see.
         std::thread mirador([&] {
             const QByteArray r = QFile::encodeName(ruta);
-            while (!listo.load()) {
+            for (bool ultima = false; !ultima;) {
+                ultima = listo.load();
                 if (!QFileInfo::exists(ruta))
                     continue;
                 sqlite3* db = nullptr;
@@ -330,11 +332,6 @@ TEST(FuncionesSqlite, UnaBaseEnCreacionNoSeVeAMedias) {
         });
         QString error;
         const bool creada = FuncionesSqlite::CrearBaseSqlite(ruta, {script}, &error);
-        // The watcher looks on until it has opened the finished file once (a loaded machine may not run it
-        // for a while); a file never seen whole fails below.
-        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (creada && vistasEnteras.load() == 0 && std::chrono::steady_clock::now() < hasta)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         listo = true;
         mirador.join();
         ASSERT_TRUE(creada) << error.toStdString();

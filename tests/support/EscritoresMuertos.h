@@ -21,15 +21,22 @@
 
 #include <memory>
 
-// `prueba` ("Suite.DISABLED_Name") alone, headless, with `variable` set to `valor`; started, not waited for.
-// Out of ctest's shards: with this run's shard it would run nothing when the test falls in another one.
-inline std::unique_ptr<QProcess> OtraCorrida(const QString& prueba, const char* variable, const QString& valor) {
-    auto p = std::make_unique<QProcess>();
+// The environment of this test program run again, headless. Out of ctest's shards: with this run's shard it would
+// run nothing when the test falls in another one.
+inline QProcessEnvironment EntornoDeOtraCorrida() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
         env.remove(QString::fromLatin1(v));
-    env.insert(QString::fromLatin1(variable), valor);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// `prueba` ("Suite.DISABLED_Name") alone (EntornoDeOtraCorrida), with `variable` set to `valor`; started, not waited
+// for.
+inline std::unique_ptr<QProcess> OtraCorrida(const QString& prueba, const char* variable, const QString& valor) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = EntornoDeOtraCorrida();
+    env.insert(QString::fromLatin1(variable), valor);
     p->setProcessEnvironment(env);
     // A test program without an application (the core's) is found through /proc.
     const QString programa = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
