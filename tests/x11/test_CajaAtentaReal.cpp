@@ -1,7 +1,8 @@
 // A box on the shipped program answered only by a key a person pressed in reply, under each workstation locale:
 // a key held down (its repeats) answers nothing and is named; a letter that answers it (N for No) acts at once,
 // so what is typed right after it reaches the window behind; a box opening right after another names what was
-// typed past the first; a burst's Alt+S, Escape and Enter answer nothing and are named as pressed.
+// typed past the first; a burst's Alt+S, Escape and Enter answer nothing and are named as pressed; a click on the
+// window behind leaves the keyboard with the box (and with a dialog).
 #include "RelvantaDosEnPantalla.h"
 
 
@@ -12,6 +13,15 @@ using namespace grilla_en_pantalla;
 class CajaAtentaReal : public RelvantaDosEnPantalla {
 protected:
     static inline const QString kAtencion = QStringLiteral("Atención!");
+    // A place on the grid, under its first rows, left of where a box shows over the window.
+    static inline const QPoint kDetras{kPrimeraFila.x(), kPrimeraFila.y() + 60};
+
+    // The main window's client area on the screen (it must be the active window).
+    QRect Principal() {
+        int cx = 0, cy = 0, ca = 0, ch = 0;
+        EXPECT_TRUE(x.AreaVentanaActiva(cx, cy, ca, ch));
+        return {cx, cy, ca, ch};
+    }
 };
 
 // Enter held down on a refused price: the box shows, and the key's repeats come on while it takes answers. None
@@ -108,6 +118,68 @@ TEST_P(CajaAtentaReal, NiAltNiEscapeDeUnaRafagaContestan) {
         ASSERT_TRUE(EsperarQuieto());
         EXPECT_EQ(Filas(), filas);
     }
+}
+
+// Delete's question, then a click on the grid behind it, as clerks do: the keyboard stays with the question, as with
+// a modal box. A key a person presses once the click is over answers it (n, Escape and Enter: No, the row stays) and
+// is named nowhere; a burst typed at a scanner's pace right after the click ("55⏎") answers nothing, is named in the
+// question, reaches no cell, and Enter pressed later answers it. The load filter F6 opens keeps the keyboard alike:
+// a family code typed after a click behind it reaches its field.
+TEST_P(CajaAtentaReal, UnClicDetrasNoLeQuitaElTeclado) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const int filas = Filas();
+    const QString r1 = Precio(QStringLiteral("Relvanta1"));
+    const QPoint detras = Principal().topLeft() + kDetras;
+    const struct {
+        QStringList teclas;
+        int pausa;
+        QString nombradas;
+    } casos[] = {{{QStringLiteral("n")}, PantallaX::kPausaPersona, {}},
+                 {{QStringLiteral("Escape")}, PantallaX::kPausaPersona, {}},
+                 {{QStringLiteral("Return")}, PantallaX::kPausaPersona, {}},
+                 {TeclasDe(QStringLiteral("55")), 0, QStringLiteral("55[Enter]")}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.teclas.join(u' ').toStdString());
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        x.Tecla(QStringLiteral("Delete"));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kAtencion)) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(x.Clic(detras.x(), detras.y()));
+        ASSERT_TRUE(x.EsperarReposo());
+        x.SalidaPrograma();   // what it logged before
+        ASSERT_TRUE(x.Teclas(c.teclas, c.pausa));
+        if (!c.nombradas.isEmpty()) {
+            ASSERT_TRUE(x.EsperarReposo());
+            ASSERT_EQ(x.VentanaActiva(), kAtencion);
+            const QString texto = x.TextoDeCaja();
+            EXPECT_TRUE(texto.contains(QStringLiteral("\u00ab") + c.nombradas + QStringLiteral("\u00bb"))) << texto.toStdString();
+            x.Tecla(QStringLiteral("Return"));
+        }
+        ASSERT_TRUE(x.EsperarSinVentana(kAtencion));
+        ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(EsperarQuieto());
+        EXPECT_EQ(Filas(), filas);
+        EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), r1);
+        if (c.nombradas.isEmpty()) {
+            const QString salida = x.SalidaPrograma();
+            EXPECT_FALSE(salida.contains(QStringLiteral("no se tomó"))) << salida.toStdString();
+        }
+    }
+    const QString filtros = QStringLiteral("Filtros de Carga");
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 1));
+    x.Tecla(QStringLiteral("F6"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(filtros)) << x.VentanaActiva().toStdString();
+    ASSERT_TRUE(x.Clic(detras.x(), detras.y()));
+    ASSERT_TRUE(x.EsperarReposo());
+    ASSERT_TRUE(x.Teclas(TeclasDe(QStringLiteral("9876"), false)));
+    ASSERT_TRUE(x.AlPortapapeles(QStringLiteral("-")));
+    x.Teclas({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+    ASSERT_TRUE(x.EsperarReposo());
+    EXPECT_EQ(x.Portapapeles().toStdString(), "9876");
+    x.Tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(x.EsperarSinVentana(filtros));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
+    ASSERT_TRUE(EsperarQuieto());
+    EXPECT_EQ(Filas(), filas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CajaAtentaReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
