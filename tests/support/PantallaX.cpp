@@ -573,6 +573,23 @@ bool PantallaX::AlPortapapeles(const QString& texto, int msMax) {
     return true;
 }
 
+QByteArray PantallaX::Captura(const QRect& zona) {
+    xcb_connection_t* c = Conexion();
+    if (!c || zona.isEmpty())
+        return {};
+    const xcb_window_t raiz = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_image_reply_t* imagen = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, raiz, static_cast<int16_t>(zona.x()), static_cast<int16_t>(zona.y()),
+                      static_cast<uint16_t>(zona.width()), static_cast<uint16_t>(zona.height()), ~0u),
+        nullptr);
+    if (!imagen)
+        return {};
+    const QByteArray pixeles(reinterpret_cast<const char*>(xcb_get_image_data(imagen)), xcb_get_image_data_length(imagen));
+    std::free(imagen);
+    return pixeles;
+}
+
 bool PantallaX::MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto) {
     int cx = 0, cy = 0, ca = 0, ch = 0;
     if (!AreaVentanaActiva(cx, cy, ca, ch))

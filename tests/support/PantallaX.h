@@ -3,7 +3,9 @@
 // a small window manager, the program started on it, keys and clicks sent through the server's XTEST
 // extension (xdotool), windows awaited by polling. Nothing here sleeps a fixed time: every wait polls for
 // the state it needs, up to a bound.
+#include <QByteArray>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -100,6 +102,9 @@ public:
     // Puts `texto` on the clipboard, owned by xclip as another program would own it, and waits until the
     // clipboard reads it back: xclip's return does not tell that the server made it the owner yet.
     bool AlPortapapeles(const QString& texto, int msMax = 20000);
+    // The pixels of a rectangle of the screen, as the server holds them ("" when it cannot say): to tell whether
+    // something was drawn there.
+    QByteArray Captura(const QRect& zona);
     // Holds the window manager still (SIGSTOP), as a loaded machine holds it, or lets it go on; false when it
     // is not running.
     bool DetenerGestor(bool detener);

@@ -2,7 +2,8 @@
 // a key held down (its repeats) answers nothing and is named; a letter that answers it (N for No) acts at once,
 // so what is typed right after it reaches the window behind; a box opening right after another names what was
 // typed past the first; a burst's Alt+S, Escape and Enter answer nothing and are named as pressed; a click on the
-// window behind leaves the keyboard with the box (and with a dialog).
+// window behind leaves the keyboard with the box (and with a dialog); the box grows with what it names, which stays
+// on screen and in the log once it is answered.
 #include "RelvantaDosEnPantalla.h"
 
 
@@ -21,6 +22,11 @@ protected:
         int cx = 0, cy = 0, ca = 0, ch = 0;
         EXPECT_TRUE(x.AreaVentanaActiva(cx, cy, ca, ch));
         return {cx, cy, ca, ch};
+    }
+    // The pixels of the message panel of the main window's status bar (at the left of its foot), `ventana` its client
+    // area on the screen.
+    QByteArray PanelDeMensajes(const QRect& ventana) {
+        return x.Captura(QRect(ventana.left() + 4, ventana.bottom() - 16, 400, 12));
     }
 };
 
@@ -180,6 +186,52 @@ TEST_P(CajaAtentaReal, UnClicDetrasNoLeQuitaElTeclado) {
     ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
     ASSERT_TRUE(EsperarQuieto());
     EXPECT_EQ(Filas(), filas);
+}
+
+// A refused price ("1.234⏎"), and at the box, once it takes answers, prices typed on: two bursts of prices and Enter
+// at a scanner's pace, and digits at a typist's between them (with no Enter, which a person's pace would make an
+// answer): each is named, and the box grows with each to show the whole of what it names (one long line of keys is
+// wrapped between two of them). Answered later, what it named stays: in the log, and on the main window's
+// status bar, since it was typed for a cell. Nothing is stored.
+TEST_P(CajaAtentaReal, LaCajaCreceConLoQueNombraYLoDejaEnPantalla) {
+    ASSERT_TRUE(AbrirRelvanta(kRelvanta));
+    const QString r1 = Precio(QStringLiteral("Relvanta1"));
+    const QRect principal = Principal();
+    const QByteArray panelAntes = PanelDeMensajes(principal);
+    ASSERT_FALSE(panelAntes.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+    ASSERT_TRUE(x.Teclas(TeclasDe(QStringLiteral("1.234")), 0));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << x.VentanaActiva().toStdString();
+    x.SalidaPrograma();   // what it logged before
+    int cx = 0, cy = 0, ancho = 0, alto = 0;
+    ASSERT_TRUE(x.AreaVentanaActiva(cx, cy, ancho, alto));
+    QString nombradas;
+    for (const int pausa : {0, PantallaX::kPausaPersona, 0}) {
+        SCOPED_TRACE(std::to_string(pausa) + " ms a key");
+        QStringList teclas;
+        for (int i = 0; i < 15; ++i) {
+            const QString precio = QStringLiteral("4%1,5").arg(i % 10);
+            teclas << TeclasDe(precio, pausa == 0);
+            nombradas += precio + (pausa == 0 ? QStringLiteral("[Enter]") : QString());
+        }
+        ASSERT_TRUE(x.Teclas(teclas, pausa));
+        ASSERT_TRUE(x.EsperarReposo());
+        ASSERT_EQ(x.VentanaActiva(), kAviso);
+        const int antes = alto;
+        ASSERT_TRUE(x.AreaVentanaActiva(cx, cy, ancho, alto));
+        EXPECT_GT(alto, antes) << "the box did not grow with what it names";
+    }
+    const QString texto = x.TextoDeCaja();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\u00ab") + nombradas + QStringLiteral("\u00bb"))) << texto.toStdString();
+    x.Tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(x.EsperarVentanaActiva(kPrincipal)) << x.VentanaActiva().toStdString();
+    const QString salida = x.SalidaPrograma();
+    EXPECT_TRUE(salida.contains(QStringLiteral("no se tomó lo escrito mientras se mostraba el aviso: ") + nombradas))
+        << salida.toStdString();
+    EXPECT_TRUE(PanelDeMensajes(principal) != panelAntes) << "nothing on the status bar";
+    x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
+    ASSERT_TRUE(EsperarQuieto());
+    EXPECT_EQ(Precio(QStringLiteral("Relvanta1")), r1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CajaAtentaReal, ::testing::ValuesIn(kLocalesEstacion), NombreLocale);
