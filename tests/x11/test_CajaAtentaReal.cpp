@@ -43,7 +43,8 @@ TEST_P(CajaAtentaReal, UnaTeclaSostenidaNoContesta) {
         bool pulsada = false;
         x.Xdo({QStringLiteral("keydown"), QStringLiteral("Return")}, &pulsada);
         ASSERT_TRUE(pulsada);
-        ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << x.VentanaActiva().toStdString();
+        // The box shows, and no more: while the key is held its repeats keep the program busy.
+        ASSERT_TRUE(PantallaX::Esperar([&] { return x.VentanaActiva() == kAviso; })) << x.VentanaActiva().toStdString();
         const QString caja = x.Xdo({QStringLiteral("getactivewindow")});
         // Held on while the box takes answers: the server repeats the key all the while.
         bool soltada = false;
