@@ -1,10 +1,9 @@
 // Keys typed ahead on the shipped program, as a barcode scanner types them (each burst one batch of requests the X
-// server makes back to back, as it reads a scanner's keys: a loaded machine brings them closer, never apart), under
-// each workstation locale, with the window manager running and held still as a loaded machine holds it: a box that
-// the burst opens is answered by none of the keys of that burst, nor by a burst typed at it once it takes answers,
-// names them on screen and stays until a key pressed later answers it; the load-filter dialog opened by F6 gets the family code typed right
-// after F6 whole, and the box its accept leads to names the keys typed past Alt+A. What is stored is read back from
-// the database.
+// server makes back to back, as it reads a scanner's keys), under each workstation locale, with the window manager
+// running and held still as a loaded machine holds it: a box that the burst opens is answered by none of the keys
+// of that burst, nor by a burst typed at it once it takes answers, names them on screen and stays until a key
+// pressed later answers it; the load-filter dialog opened by F6 gets the family code typed right after F6 whole,
+// and the box its accept leads to names the keys typed past Alt+A. What is stored is read back from the database.
 #include "RelvantaDosEnPantalla.h"
 
 
