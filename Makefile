@@ -4,7 +4,9 @@ BUILD  ?= build
 JOBS   ?= $(shell nproc)
 # Test parts run side by side: two per core. Most of a part's time goes in waiting for another process (the
 # X server and its window manager, the program under test, a posting it kills), and every test waits for the
-# event it needs, never for a time, so a busier core makes a test slower, not different.
+# event it needs, never for a time, so a busier core makes a test slower. Not always only slower: an X server put
+# aside in the middle of a test's burst of keys stamps them apart, as a person's, and a box may then take one as
+# its answer (seldom, beside busy loops on every core: docs/architecture.md).
 TEST_JOBS ?= $(shell expr $(JOBS) \* 2)
 FUZZ_TIME ?= 30
 SOAK_MINUTES ?= 25

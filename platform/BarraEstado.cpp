@@ -4,13 +4,51 @@
 #include "platform/Twips.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 [[noreturn]] void FueraDeLimites() {
     throw ErrorVB(ErrCtl::FueraDeLimites, QStringLiteral("Índice fuera de los límites"));
 }
-}
+
+// A panel's label. A spring panel gives way to the others: its text is drawn cut short with "…" to the width it gets
+// (a long message would push the panels after it off, or run over them), the whole text staying the panel's.
+class EtiquetaPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void Texto(const QString& texto, bool resorte) {
+        completo_ = texto;
+        resorte_ = resorte;
+        Dibujar();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        if (resorte_)
+            Dibujar();
+    }
+
+private:
+    void Dibujar() {
+        if (!resorte_) {
+            setText(completo_);
+            return;
+        }
+        // QLabel indents a framed label's text by half an x.
+        const int sangria = indent() >= 0 ? indent() : frameWidth() > 0 ? fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+        const int ancho = contentsRect().width() - 2 * margin() - sangria;
+        setText(fontMetrics().elidedText(completo_, Qt::ElideRight, std::max(0, ancho)));
+    }
+
+    QString completo_;
+    bool resorte_ = false;
+};
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Panel
@@ -21,7 +59,7 @@ Panel::Panel(BarraEstado* barra, QLabel* etiqueta) : barra_(barra), etiqueta_(et
 }
 
 void Panel::Mostrar() {
-    etiqueta_->setText(texto_);
+    static_cast<EtiquetaPanel*>(etiqueta_)->Texto(texto_, autoSize_ == vb::sbrSpring);
     etiqueta_->setVisible(true);
     etiqueta_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     etiqueta_->setFrameShape(QFrame::Panel);
@@ -30,7 +68,7 @@ void Panel::Mostrar() {
     case vb::sbrSpring:
         etiqueta_->setMinimumWidth(0);
         etiqueta_->setMaximumWidth(QWIDGETSIZE_MAX);
-        etiqueta_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        etiqueta_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);   // the room left, whatever its text
         break;
     case vb::sbrContents:
         etiqueta_->setMinimumWidth(etiqueta_->sizeHint().width());
@@ -87,7 +125,7 @@ Panel& Paneles::Add(const QString& key, const QString& text, int widthTwips, int
     if (!key.isEmpty() && Buscar(key) && Buscar(key)->Key() == key)
         throw ErrorVB(ErrCtl::ClaveRepetida, QStringLiteral("La clave no es única en la colección"));
     const size_t pos = index == 0 ? paneles_.size() : static_cast<size_t>(index - 1);
-    auto* etiqueta = new QLabel(barra_);
+    auto* etiqueta = new EtiquetaPanel(barra_);
     auto* capa = static_cast<QHBoxLayout*>(barra_->layout());
     capa->insertWidget(static_cast<int>(pos), etiqueta);
     std::unique_ptr<Panel> p(new Panel(barra_, etiqueta));

@@ -5,12 +5,16 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QString>
 #include <memory>
 #include <vector>
 
 namespace vb {
 constexpr int sbrNoAutoSize = 0, sbrSpring = 1, sbrContents = 2;
 }
+
+// The key of the panel that carries its window's messages (what a box named as not taken stays there).
+inline const QString kPanelMensajes = QStringLiteral("MENSAJE");
 
 class BarraEstado;
 

@@ -228,6 +228,12 @@ public:
         const bool detras = !propia && Detras(w);
         if (!propia && !detras)
             return false;
+        if (detras && t == QEvent::WindowActivate && w->isWindow()) {
+            // A click on a window behind it: the window manager gave that window the keyboard. As a modal one
+            // would, it takes it back, with the keys the server sent there meanwhile.
+            RecobrarTeclado(w);
+            return false;
+        }
         if (EsTecla(t)) {
             // The program's own keys, and those this filter hands on, pass (a key handed on is tried as a
             // shortcut then, as a non-spontaneous ShortcutOverride).
@@ -235,7 +241,7 @@ public:
                 return false;
             auto* k = static_cast<QKeyEvent*>(e);
             if (noTomada_)
-                return detras ? DetrasDeLaCaja(w, *k) : d_->isHidden() ? TrasLaCaja(*k) : EnLaCaja(*k);
+                return d_->isHidden() ? TrasLaCaja(w, *k) : detras ? DetrasDeLaCaja(w, *k) : EnLaCaja(*k);
             return EnLaCola(*k, detras);
         }
         if (propia && noTomada_ && EsClic(t) && !atencion_.Atiende())
@@ -335,6 +341,19 @@ private:
             DevolverTeclas(anterior_, std::move(resto));
         }
     }
+    // `ventana`, behind it, took the keyboard while it shows (a click there): it goes back to this one, the
+    // last opened, once that window's activation is over.
+    void RecobrarTeclado(QWidget* ventana) {
+        if (!d_ || !d_->isVisible() || g_corridas.empty() || g_corridas.back() != this)
+            return;
+        QTimer::singleShot(0, this, [this, de = QPointer<QWidget>(ventana)] {
+            if (!d_ || !d_->isVisible() || QApplication::activeWindow() == d_)
+                return;
+            PasarTecladoX(de, d_);
+            d_->raise();
+            QApplication::setActiveWindow(d_);
+        });
+    }
     // The run of the dialog `ventana`, when it is one running.
     static TecleoAnticipado* DialogoDe(const QWidget* ventana) {
         for (TecleoAnticipado* otra : g_corridas)
@@ -395,9 +414,12 @@ private:
         noTomada_(k);
         return true;
     }
-    // A key that reached the box once it was answered (read with the answer, before its window went): typed
-    // for the window it was over, after the answer; it goes there in its order.
-    bool TrasLaCaja(QKeyEvent& k) {
+    // A key that reached the box or a window behind it once it was answered (read with the answer, before its
+    // window went, or sent by the server to the window the keyboard went back to): typed for the window it was
+    // over, after the answer; it goes there in its order.
+    bool TrasLaCaja(QWidget* w, QKeyEvent& k) {
+        if (w->window() != d_ && TeclasConservadasPara(w))
+            return false;   // a load's guard keeps it for afterwards
         if (k.type() == QEvent::ShortcutOverride) {
             k.accept();
             return true;
@@ -412,16 +434,28 @@ private:
         tras_.emplace_back(static_cast<QKeyEvent*>(k.clone()));
         return true;
     }
+    // A key at a window behind the box while it shows (on its way there as the box opened, or pressed once a click
+    // behind gave that window the keyboard, before the box took it back): the box's key as well. One a person
+    // pressed in reply answers it, as if pressed at the box; any other is named.
     bool DetrasDeLaCaja(QWidget* w, QKeyEvent& k) {
-        if (TeclasConservadasPara(w))
+        const bool pulsada = k.type() == QEvent::KeyPress && !AtencionCaja::EsModificador(k.key());
+        if (TeclasConservadasPara(w)) {
+            if (pulsada)
+                atencion_.Pulsada(HoraDe(k));   // kept for afterwards, and a key of the burst all the same
             return false;   // a load's guard keeps it for afterwards
+        }
         if (k.type() == QEvent::ShortcutOverride) {
             k.accept();   // no shortcut of the windows behind fires either
-        } else if (k.type() == QEvent::KeyPress && !AtencionCaja::EsModificador(k.key())) {
-            atencion_.Pulsada(HoraDe(k));
-            noTomada_(k);
         } else if (k.type() == QEvent::KeyRelease) {
             atencion_.Soltada(HoraDe(k), k.key());
+            tomadas_.removeOne(k.key());
+        } else if (pulsada && atencion_.Contesta(HoraDe(k), k.key(), k.isAutoRepeat())) {
+            if (!k.isAutoRepeat())
+                tomadas_.append(k.key());
+            const std::unique_ptr<QKeyEvent> suya(static_cast<QKeyEvent*>(k.clone()));
+            QCoreApplication::sendEvent(d_->focusWidget() ? d_->focusWidget() : d_.data(), suya.get());
+        } else if (pulsada) {
+            noTomada_(k);
         }
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Prompt.h"
 #include "platform/AtencionCaja.h"
+#include "platform/BarraEstado.h"
 #include "platform/Dialogos.h"
 
 #include <QApplication>
@@ -15,9 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -70,6 +74,7 @@ public:
                 for (const QChar c : k.text())
                     if (c.isPrint())
                         t += c;
+            escrito_ = escrito_ || !t.isEmpty();
             // A key that writes nothing (F2, an arrow) or a chord: by its name.
             if (t.isEmpty())
                 t = QLatin1Char('[') + QKeySequence(k.keyCombination()).toString(QKeySequence::NativeText) +
@@ -78,10 +83,17 @@ public:
         if (t == QLatin1String("[]"))
             return;
         noTomado_ += t;
+        // Shown with a break allowed between two keys (an invisible space): a scanner's keys make one long word,
+        // which would not wrap.
+        nota_ += (nota_.isEmpty() ? QString() : QString(kEntreTeclas)) + t;
         setInformativeText(QStringLiteral("No se tomó lo escrito mientras se abría o se mostraba este aviso: \u00ab%1\u00bb.")
-                               .arg(noTomado_));
+                               .arg(nota_));
+        // Its size follows at once, not a loop turn later: a look in between would find the note cut.
+        QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     }
     const QString& NoTomado() const { return noTomado_; }
+    // Whether what it names holds text typed for a field, not only keys such as Enter or a chord.
+    bool NombraTexto() const { return escrito_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -90,7 +102,7 @@ protected:
             // elsewhere: to keep it, or hand it on.
             QStringList partes{windowTitle(), text()};
             if (!informativeText().isEmpty())
-                partes << informativeText();
+                partes << QString(informativeText()).remove(kEntreTeclas);
             QGuiApplication::clipboard()->setText(partes.join(QLatin1Char('\n')));
             e->accept();
             return;
@@ -120,8 +132,32 @@ private:
         return nullptr;
     }
 
+    static constexpr QChar kEntreTeclas{0x200B};
     QString noTomado_;
+    QString nota_;   // the same, as shown
+    bool escrito_ = false;
 };
+
+// What a box named as not taken stays on screen once it is answered, when it holds text the clerk typed for a field:
+// in the message panel of the status bar of the window it was over, else of another window showing (the main window
+// behind a dialog), the whole of it in the panel's tool tip. The next such box replaces it.
+void DejarEnPantalla(QWidget* sobre, const QString& texto) {
+    std::vector<QWidget*> ventanas;
+    if (sobre)
+        ventanas.push_back(sobre->window());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            ventanas.push_back(w);
+    for (QWidget* v : ventanas)
+        for (QWidget* w : v->findChildren<QWidget*>()) {   // (the controls carry no meta-object of their own)
+            auto* barra = dynamic_cast<BarraEstado*>(w);
+            if (Panel* panel = barra ? barra->Panels().Buscar(kPanelMensajes) : nullptr) {
+                panel->Text(texto);
+                panel->ToolTipText(texto);
+                return;
+            }
+        }
+}
 
 // `f` run on the windows' thread, the calling one waiting for its result.
 template <class F>
@@ -161,7 +197,8 @@ private:
 }  // namespace
 
 int VentanasDeMensajes::Mensaje(const QString& texto, int estilo, const QString& titulo) {
-    CajaMensaje caja(Dueno());
+    const QPointer<QWidget> sobre = Dueno();
+    CajaMensaje caja(sobre);
     caja.setWindowTitle(titulo);
     caja.setText(texto);
     caja.setTextFormat(Qt::PlainText);
@@ -189,6 +226,10 @@ int VentanasDeMensajes::Mensaje(const QString& texto, int estilo, const QString&
     if (!caja.NoTomado().isEmpty())
         qWarning("%s: no se tomó lo escrito mientras se mostraba el aviso: %s", qUtf8Printable(titulo),
                  qUtf8Printable(caja.NoTomado()));
+    if (caja.NombraTexto())
+        DejarEnPantalla(sobre, QStringLiteral("No se tomó lo escrito mientras se abría o se mostraba el aviso \u00ab%1\u00bb: "
+                                              "\u00ab%2\u00bb.")
+                                   .arg(titulo, caja.NoTomado()));
     QAbstractButton* pulsado = caja.clickedButton();
     for (auto& [b, r] : mapa)
         if (b == pulsado)

@@ -83,8 +83,11 @@ struct RelojX {
 
 // While a window closes, the keyboard handed on: the keys the server sent the closing window before it
 // had the keyboard no more reach the window it went to, in their order. A mark the program sends itself
-// right behind the handover ends it: the server puts the mark behind every key it sent before. One per
-// application and connection, gone with the application.
+// right behind the handover ends it: the server puts the mark behind every key it sent before. The mark is a
+// key press of its own (to a window nobody sees): a loop that leaves the keys for later (a load's, between
+// two boxes) leaves it with them, in its place; any other mark it would read first, and the keys it left,
+// read once the closing window is gone, would reach no window at all. One per application and connection,
+// gone with the application.
 class RelevoTecladoX : public QObject, public QAbstractNativeEventFilter {
 public:
     static RelevoTecladoX* De(xcb_connection_t* c) {
@@ -102,12 +105,11 @@ public:
     void Pasar(xcb_window_t de, xcb_window_t a) {
         xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, a, XCB_CURRENT_TIME);
         const quint32 n = ++marcas_;
-        xcb_client_message_event_t ev{};
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = ventana_;
-        ev.type = atomo_;
-        ev.data.data32[0] = n;
+        xcb_key_press_event_t ev{};
+        ev.response_type = XCB_KEY_PRESS;
+        ev.event = ventana_;
+        ev.root = raiz_;
+        ev.time = n;   // which mark: it stamps nothing
         // With no event mask the server sends it to the window's maker: this program.
         xcb_send_event(c_, 0, ventana_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
         xcb_flush(c_);
@@ -116,20 +118,18 @@ public:
         QTimer::singleShot(10000, this, [this, n] { Terminar(n); });
     }
     bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override {
-        if (tipo != "xcb_generic_event_t" || relevos_.empty())
+        if (tipo != "xcb_generic_event_t")
             return false;
         auto* e = static_cast<xcb_generic_event_t*>(mensaje);
         const uint8_t t = e->response_type & 0x7f;
-        if (t == XCB_CLIENT_MESSAGE) {
-            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
-            if (m->window != ventana_ || m->type != atomo_)
-                return false;
-            Terminar(m->data.data32[0]);
-            return true;
-        }
         if (t != XCB_KEY_PRESS && t != XCB_KEY_RELEASE)
             return false;
         auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+        if (k->event == ventana_) {
+            if ((e->response_type & 0x80) && t == XCB_KEY_PRESS)
+                Terminar(k->time);
+            return true;
+        }
         for (Relevo& r : relevos_) {
             if (k->event != r.de)
                 continue;
@@ -155,11 +155,11 @@ private:
 
     explicit RelevoTecladoX(xcb_connection_t* c) : QObject(QCoreApplication::instance()), c_(c) {}
     bool Abrir() {
-        atomo_ = Atomo(c_, "RV_RELEVO_TECLADO");
         const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        if (!atomo_ || !it.rem)
+        if (!it.rem)
             return false;
-        ventana_ = VentanaInvisible(c_, it.data->root, XCB_EVENT_MASK_NO_EVENT);
+        raiz_ = it.data->root;
+        ventana_ = VentanaInvisible(c_, raiz_, XCB_EVENT_MASK_NO_EVENT);
         QCoreApplication::instance()->installNativeEventFilter(this);
         return true;
     }
@@ -170,7 +170,7 @@ private:
 
     xcb_connection_t* c_;
     xcb_window_t ventana_ = 0;
-    xcb_atom_t atomo_ = 0;
+    xcb_window_t raiz_ = 0;
     quint32 marcas_ = 0;
     std::vector<Relevo> relevos_;
 };

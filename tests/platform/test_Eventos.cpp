@@ -136,7 +136,8 @@ TEST_F(Bloqueo, LasTeclasDeUnaVentanaBloqueadaSeDescartan) {
 
 // A guard that keeps the keys (a short load the user types ahead of): what the user typed meanwhile reaches
 // the box after it, in its order, once the event loop comes round with the focus back in that window; never
-// inside a handler that lets events run (DoEventsSinEntrada), and never into another window in front. A key typed while earlier ones wait goes behind them; after that, keys go straight in.
+// inside a handler that lets events run (DoEventsSinEntrada), and never into another window in front. A key typed
+// while earlier ones wait (the last one's release included) goes behind them.
 TEST_F(Bloqueo, LasTeclasConservadasLleganDespuesYEnSuOrden) {
     TextBox* txt = CampoConFoco("txtFields");
     {
@@ -159,8 +160,9 @@ TEST_F(Bloqueo, LasTeclasConservadasLleganDespuesYEnSuOrden) {
     prueba::Mostrar(*principal);
     txt->setFocus();
     EXPECT_TRUE(VueltasDelBucle([&] { return txt->Text() == "123"; }, 20000)) << txt->Text().toStdString();
+    // Typed now, while the 3's release may still wait its turn: it goes behind, never ahead.
     TeclaDelUsuario(txt, u'4');
-    EXPECT_EQ(txt->Text(), "1234");
+    EXPECT_TRUE(VueltasDelBucle([&] { return txt->Text() == "1234"; }, 20000)) << txt->Text().toStdString();
 
     // A guard that does not keep them drops the user's keys, as before.
     {

@@ -11,12 +11,23 @@
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#define XK_MISCELLANY
+#define XK_LATIN1
+#include <X11/keysymdef.h>
+
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 const char* const kXvfb = "Xvfb";
@@ -254,15 +265,9 @@ bool PantallaX::EsperarReposo(int msMax) {
 }
 
 bool PantallaX::CajaAtenta() {
-    if (!conexion_) {
-        conexion_ = xcb_connect(Display().toLocal8Bit().constData(), nullptr);
-        if (xcb_connection_has_error(conexion_)) {
-            xcb_disconnect(conexion_);
-            conexion_ = nullptr;
-            return true;   // nothing to ask: the waits for the program still hold
-        }
-    }
-    xcb_connection_t* c = conexion_;
+    xcb_connection_t* c = Conexion();
+    if (!c)
+        return true;   // nothing to ask: the waits for the program still hold
     const char* nombre = "RV_ATIENDE";
     xcb_intern_atom_reply_t* a =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(nombre)), nombre), nullptr);
@@ -357,8 +362,164 @@ bool PantallaX::Enviar(const QStringList& argumentos) {
     return ok;
 }
 
+namespace {
+
+// The keysym of a key in xdotool's names: a character stands for itself, the rest by name.
+std::optional<xcb_keysym_t> Keysym(const QString& nombre) {
+    // A character, or "U" and its code in hex ("U066B"): Latin-1 keeps its code, the rest are Unicode keysyms.
+    const auto deCaracter = [](uint codigo) -> std::optional<xcb_keysym_t> {
+        if (codigo < 0x20 || (codigo >= 0x7f && codigo < 0xa0))
+            return std::nullopt;
+        return codigo <= 0xff ? codigo : 0x1000000 + codigo;
+    };
+    if (nombre.size() == 1)
+        return deCaracter(nombre.at(0).unicode());
+    static const QRegularExpression unicode(QStringLiteral("^U([0-9A-Fa-f]{4,6})$"));
+    if (const QRegularExpressionMatch m = unicode.match(nombre); m.hasMatch())
+        return deCaracter(m.captured(1).toUInt(nullptr, 16));
+    static const std::pair<const char*, xcb_keysym_t> nombres[] = {
+        {"Return", XK_Return}, {"Escape", XK_Escape}, {"Tab", XK_Tab}, {"BackSpace", XK_BackSpace},
+        {"Delete", XK_Delete}, {"Insert", XK_Insert}, {"Home", XK_Home}, {"End", XK_End}, {"Prior", XK_Prior},
+        {"Page_Up", XK_Prior}, {"Next", XK_Next}, {"Page_Down", XK_Next}, {"Up", XK_Up}, {"Down", XK_Down},
+        {"Left", XK_Left}, {"Right", XK_Right}, {"Menu", XK_Menu}, {"KP_Enter", XK_KP_Enter}, {"space", XK_space},
+        {"comma", XK_comma}, {"period", XK_period}, {"minus", XK_minus}, {"plus", XK_plus}, {"slash", XK_slash},
+        {"shift", XK_Shift_L}, {"ctrl", XK_Control_L}, {"control", XK_Control_L}, {"alt", XK_Alt_L},
+        {"super", XK_Super_L}, {"Shift_L", XK_Shift_L}, {"Control_L", XK_Control_L}, {"Alt_L", XK_Alt_L},
+    };
+    const auto* hallado = std::find_if(std::begin(nombres), std::end(nombres),
+                                       [&](const auto& par) { return nombre == QLatin1String(par.first); });
+    if (hallado != std::end(nombres))
+        return hallado->second;
+    static const QRegularExpression funcion(QStringLiteral("^F([1-9]|1[0-2])$"));
+    if (const QRegularExpressionMatch m = funcion.match(nombre); m.hasMatch())
+        return XK_F1 + static_cast<xcb_keysym_t>(m.captured(1).toInt() - 1);
+    return std::nullopt;
+}
+
+// XTEST's request that makes a key go down or up, `demoraMs` after the server takes it in (the server holds this
+// connection's later requests back meanwhile).
+void PulsarXTest(xcb_connection_t* c, uint8_t tipo, xcb_keycode_t tecla, uint32_t demoraMs) {
+    static xcb_extension_t xtest = {"XTEST", 0};
+    struct {
+        uint8_t mayor, menor;
+        uint16_t largo;
+        uint8_t tipo, detalle;
+        uint8_t relleno0[2];
+        uint32_t demora;
+        xcb_window_t raiz;
+        uint8_t relleno1[8];
+        int16_t x, y;
+        uint8_t relleno2[7];
+        uint8_t dispositivo;
+    } pedido{};
+    static_assert(sizeof(pedido) == 36);
+    pedido.tipo = tipo;
+    pedido.detalle = tecla;
+    pedido.demora = demoraMs;
+    iovec partes[4];
+    partes[2].iov_base = &pedido;
+    partes[2].iov_len = sizeof(pedido);
+    partes[3].iov_base = nullptr;
+    partes[3].iov_len = 0;
+    const xcb_protocol_request_t como = {2, &xtest, 2 /* FakeInput */, 1};
+    xcb_send_request(c, 0, partes + 2, &como);
+}
+
+}  // namespace
+
+xcb_connection_t* PantallaX::Conexion() {
+    if (!conexion_) {
+        conexion_ = xcb_connect(Display().toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(conexion_)) {
+            xcb_disconnect(conexion_);
+            conexion_ = nullptr;
+        }
+    }
+    return conexion_;
+}
+
 bool PantallaX::Teclas(const QStringList& teclas, int pausaMs) {
-    return Enviar(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(pausaMs)} + teclas);
+    const auto fallar = [&](const std::string& por) {
+        ADD_FAILURE() << "keys " << teclas.join(QLatin1Char(' ')).toStdString() << " not sent: " << por;
+        return false;
+    };
+    xcb_connection_t* c = Conexion();
+    if (!c)
+        return fallar("no connection to the server");
+    xcb_query_extension_reply_t* ext =
+        xcb_query_extension_reply(c, xcb_query_extension(c, 5, "XTEST"), nullptr);
+    const bool hayXTest = ext && ext->present;
+    std::free(ext);
+    if (!hayXTest)
+        return fallar("the server has no XTEST");
+    // Which key makes each keysym, and whether with Shift (the keyboard's first two levels).
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int primera = setup->min_keycode, cuantas = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapa = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(cuantas)), nullptr);
+    if (!mapa)
+        return fallar("no keyboard map");
+    std::vector<xcb_keysym_t> simbolos(xcb_get_keyboard_mapping_keysyms(mapa),
+                                       xcb_get_keyboard_mapping_keysyms(mapa) + xcb_get_keyboard_mapping_keysyms_length(mapa));
+    const int porTecla = mapa->keysyms_per_keycode;
+    std::free(mapa);
+    // A keysym no key makes gets a key that made nothing, as xdotool lends one, and keeps it: a program reads a
+    // change of the map when it comes to it, from the map as the server has it then, which must still hold it.
+    const auto prestar = [&](int i, xcb_keysym_t k) {
+        std::fill_n(simbolos.begin() + i * porTecla, porTecla, k);
+        const std::vector<xcb_keysym_t> fila(static_cast<size_t>(porTecla), k);
+        xcb_change_keyboard_mapping(c, 1, static_cast<xcb_keycode_t>(primera + i), static_cast<uint8_t>(porTecla), fila.data());
+    };
+    const auto buscar = [&](xcb_keysym_t k, bool& conShift) -> xcb_keycode_t {
+        for (int nivel = 0; nivel < std::min(porTecla, 2); ++nivel)
+            for (int i = 0; i < cuantas; ++i)
+                if (simbolos[static_cast<size_t>(i * porTecla + nivel)] == k) {
+                    conShift = nivel == 1;
+                    return static_cast<xcb_keycode_t>(primera + i);
+                }
+        for (int i = cuantas - 1; i >= 0; --i)
+            if (std::all_of(simbolos.begin() + i * porTecla, simbolos.begin() + (i + 1) * porTecla,
+                            [](xcb_keysym_t s) { return s == 0; })) {
+                prestar(i, k);
+                conShift = false;
+                return static_cast<xcb_keycode_t>(primera + i);
+            }
+        return 0;
+    };
+    bool shift = false;
+    const xcb_keycode_t teclaShift = buscar(XK_Shift_L, shift);
+    // Each key as the presses that make it (modifiers first) and their releases in the other order.
+    std::vector<std::vector<xcb_keycode_t>> acordes;
+    for (const QString& tecla : teclas) {
+        std::vector<xcb_keycode_t> acorde;
+        for (const QString& parte : tecla.split(QLatin1Char('+'))) {
+            const std::optional<xcb_keysym_t> k = Keysym(parte);
+            bool conShift = false;
+            const xcb_keycode_t codigo = k ? buscar(*k, conShift) : 0;
+            if (!codigo || (conShift && !teclaShift))
+                return fallar("no key makes \"" + parte.toStdString() + '"');
+            if (conShift && std::find(acorde.begin(), acorde.end(), teclaShift) == acorde.end())
+                acorde.push_back(teclaShift);
+            acorde.push_back(codigo);
+        }
+        acordes.push_back(std::move(acorde));
+    }
+    // A key goes down half the pause after the one before went up, and up half the pause later, as a typist's.
+    const auto mitad = static_cast<uint32_t>(std::max(0, pausaMs) / 2);
+    bool primeraTecla = true;
+    for (const auto& acorde : acordes) {
+        for (size_t i = 0; i < acorde.size(); ++i) {
+            PulsarXTest(c, XCB_KEY_PRESS, acorde[i], i == 0 && !primeraTecla ? mitad : 0);
+            primeraTecla = false;
+        }
+        for (size_t i = acorde.size(); i-- > 0;)
+            PulsarXTest(c, XCB_KEY_RELEASE, acorde[i], i + 1 == acorde.size() ? mitad : 0);
+    }
+    // Answered once the server has made every key before it.
+    xcb_get_input_focus_reply_t* hecho = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool ok = hecho != nullptr && !xcb_connection_has_error(c);
+    std::free(hecho);
+    return ok || fallar("the connection to the server failed");
 }
 
 bool PantallaX::Escribir(const QString& texto, int pausaMs) {
@@ -410,6 +571,23 @@ bool PantallaX::AlPortapapeles(const QString& texto, int msMax) {
         return false;
     }
     return true;
+}
+
+QByteArray PantallaX::Captura(const QRect& zona) {
+    xcb_connection_t* c = Conexion();
+    if (!c || zona.isEmpty())
+        return {};
+    const xcb_window_t raiz = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_image_reply_t* imagen = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, raiz, static_cast<int16_t>(zona.x()), static_cast<int16_t>(zona.y()),
+                      static_cast<uint16_t>(zona.width()), static_cast<uint16_t>(zona.height()), ~0u),
+        nullptr);
+    if (!imagen)
+        return {};
+    const QByteArray pixeles(reinterpret_cast<const char*>(xcb_get_image_data(imagen)), xcb_get_image_data_length(imagen));
+    std::free(imagen);
+    return pixeles;
 }
 
 bool PantallaX::MarcoVentanaActiva(int& x, int& y, int& ancho, int& alto) {

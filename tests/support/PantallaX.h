@@ -3,7 +3,9 @@
 // a small window manager, the program started on it, keys and clicks sent through the server's XTEST
 // extension (xdotool), windows awaited by polling. Nothing here sleeps a fixed time: every wait polls for
 // the state it needs, up to a bound.
+#include <QByteArray>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -74,10 +76,15 @@ public:
     // Waits until `condicion` holds, polling; false after `msMax`.
     static bool Esperar(const std::function<bool()>& condicion, int msMax = 20000);
 
-    // Input through XTEST. Each records a test failure at once when xdotool fails or a click misses, and
-    // answers whether it went through.
-    // Keys in xdotool's names ("Return", "F6", "alt+a", "shift+Down"), one press each, to the focused window,
-    // `pausaMs` apart (0: as fast as a barcode scanner sends them).
+    // Input through XTEST. Each records a test failure at once when the input cannot be sent or a click misses,
+    // and answers whether it went through.
+    // Keys in xdotool's names ("Return", "F6", "alt+a", "shift+Down", "comma"), one press each, to the focused
+    // window, `pausaMs` apart (0: as fast as a barcode scanner sends them). They go in one batch of requests, each
+    // carrying its own pause, which the server waits out before it makes the key: a loaded machine that starves
+    // this process does not space them out (a sender that waited between keys itself sent a "burst" 40 ms apart
+    // and more). A loaded machine still stretches the server's own waits: keys that must stay a burst (under
+    // 40 ms apart) go with no pause, made back to back as the server stamps a scanner's. Returns once the server
+    // made them all.
     bool Teclas(const QStringList& teclas, int pausaMs = kPausaPersona);
     bool Tecla(const QString& tecla) { return Teclas({tecla}); }
     // Types a text as key presses.
@@ -95,6 +102,9 @@ public:
     // Puts `texto` on the clipboard, owned by xclip as another program would own it, and waits until the
     // clipboard reads it back: xclip's return does not tell that the server made it the owner yet.
     bool AlPortapapeles(const QString& texto, int msMax = 20000);
+    // The pixels of a rectangle of the screen, as the server holds them ("" when it cannot say): to tell whether
+    // something was drawn there.
+    QByteArray Captura(const QRect& zona);
     // Holds the window manager still (SIGSTOP), as a loaded machine holds it, or lets it go on; false when it
     // is not running.
     bool DetenerGestor(bool detener);
@@ -106,6 +116,7 @@ public:
 
 private:
     QProcessEnvironment Entorno() const;
+    xcb_connection_t* Conexion();   // this process's own connection to the server, opened when first needed
     bool Enviar(const QStringList& argumentos);
     bool IniciarServidorYGestor(int ancho, int alto);
     bool IniciarGestor();

@@ -66,12 +66,17 @@ void Revisar(const QWidget* w, QStringList& r) {
         const QString texto = Visible(l->text());
         const QRect caja = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
         QSize necesita(AnchoTexto(fm, texto), fm.height() * int(texto.count(QLatin1Char('\n')) + 1));
-        if (l->wordWrap())
-            necesita = QSize(qMin(necesita.width(), caja.width()), l->heightForWidth(l->width()));
-        if (necesita.width() > caja.width() || necesita.height() > caja.height() + 2)
+        QSize tiene = caja.size();
+        if (l->wordWrap()) {
+            // As the label lays its text out: its widest word against its width, its height for that width against
+            // its height (each counting its frame and margins).
+            necesita = QSize(l->minimumSizeHint().width(), l->heightForWidth(l->width()));
+            tiene = l->size();
+        }
+        if (necesita.width() > tiene.width() || necesita.height() > tiene.height() + 2)
             r << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
                      .arg(Nombre(w), texto)
-                     .arg(necesita.width()).arg(necesita.height()).arg(caja.width()).arg(caja.height());
+                     .arg(necesita.width()).arg(necesita.height()).arg(tiene.width()).arg(tiene.height());
         const QRect dibujo = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
                                                  necesita.boundedTo(caja.size()), caja)
                                  .translated(l->pos());

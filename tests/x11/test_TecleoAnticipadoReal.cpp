@@ -1,9 +1,9 @@
-// Keys typed ahead on the shipped program, as a barcode scanner types them (each burst one xdotool command),
-// under each workstation locale, with the window manager running and held still as a loaded machine holds it:
-// a box that the burst opens is answered by none of the keys of that burst, names them on screen and stays
-// until a key pressed later answers it; the load-filter dialog opened by F6 gets the family code typed right
-// after F6 whole, and the box its accept leads to names the keys typed past Alt+A. What is stored is read back from
-// the database.
+// Keys typed ahead on the shipped program, as a barcode scanner types them (each burst one batch of requests the X
+// server makes back to back, as it reads a scanner's keys), under each workstation locale, with the window manager
+// running and held still as a loaded machine holds it: a box that the burst opens is answered by none of the keys
+// of that burst, nor by a burst typed at it once it takes answers, names them on screen and stays until a key
+// pressed later answers it; the load-filter dialog opened by F6 gets the family code typed right after F6 whole,
+// and the box its accept leads to names the keys typed past Alt+A. What is stored is read back from the database.
 #include "RelvantaDosEnPantalla.h"
 
 
@@ -15,7 +15,7 @@ class TecleoAnticipadoReal : public RelvantaDosEnPantalla {
 protected:
     static inline const QString kFiltros = QStringLiteral("Filtros de Carga");
 
-    // `teclas` sent to `p` by one xdotool command, `pausaMs` apart; with `detenido`, the window manager held still
+    // `teclas` sent to `p` in one batch, `pausaMs` apart; with `detenido`, the window manager held still
     // from before the first key until the program has handled them all, then let go.
     static void Rafaga(PantallaX& p, const QStringList& teclas, int pausaMs, bool detenido) {
         if (detenido) {
@@ -55,26 +55,26 @@ protected:
 };
 
 // A row typed at a reader's pace: "21,5⏎ 1.234⏎" and the prices of the next rows. The refusal of 1.234 (it could
-// be thousands) opens while the burst runs on: none of its keys answers the box, however long after the box showed
-// it goes on. The box names them, stays until Enter is pressed later, and nothing but 21.5 is stored. At full
-// speed (the burst over before the box shows) and at 12 ms a key (the burst running on past its showing).
+// be thousands) opens while the burst runs on: none of its keys answers the box, nor those of a burst typed at it
+// once it takes answers (the next prices, begun with a digit, which answers nothing). The box names them, stays
+// until Enter is pressed later, and nothing but 21.5 is stored.
 TEST_P(TecleoAnticipadoReal, UnaRafagaNoContestaElRechazoQueAbre) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
     const QString r2 = Precio(QStringLiteral("Relvanta2")), r3 = Precio(QStringLiteral("Relvanta3"));
-    const struct {
-        int pausa;
-        QStringList siguientes;
-    } rafagas[] = {{0, {QStringLiteral("23,5")}},
-                   {12, {QStringLiteral("23,5"), QStringLiteral("24,5"), QStringLiteral("25,5"), QStringLiteral("26,5"),
-                         QStringLiteral("27,5"), QStringLiteral("28,5"), QStringLiteral("29,5"), QStringLiteral("30,5")}}};
+    const QStringList siguientes{QStringLiteral("23,5"), QStringLiteral("24,5"), QStringLiteral("25,5"), QStringLiteral("26,5"),
+                                 QStringLiteral("27,5"), QStringLiteral("28,5"), QStringLiteral("29,5"), QStringLiteral("30,5")};
     for (const bool detenido : {false, true})
-        for (const auto& r : rafagas) {
-            SCOPED_TRACE(std::string(detenido ? "window manager held, " : "") + std::to_string(r.pausa) + " ms a key");
+        for (const bool enLaCaja : {false, true}) {
+            SCOPED_TRACE(std::string(detenido ? "window manager held, " : "") + (enLaCaja ? "a burst at the box" : "one burst"));
             ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
             QString nombradas;
-            const QStringList teclas =
-                TeclasDePrecios({QStringLiteral("21,5"), QStringLiteral("1.234")}, r.siguientes, nombradas);
-            ASSERT_NO_FATAL_FAILURE(Rafaga(x, teclas, r.pausa, detenido));
+            const QStringList teclas = TeclasDePrecios({QStringLiteral("21,5"), QStringLiteral("1.234")},
+                                                       enLaCaja ? QStringList() : siguientes.mid(0, 1), nombradas);
+            ASSERT_NO_FATAL_FAILURE(Rafaga(x, teclas, 0, detenido));
+            if (enLaCaja) {
+                ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << x.VentanaActiva().toStdString();
+                ASSERT_TRUE(x.Teclas(TeclasDePrecios({}, siguientes, nombradas), 0));
+            }
             ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, nombradas));
             x.Tecla(QStringLiteral("Return"));
             ASSERT_NO_FATAL_FAILURE(SoloElPrimerPrecioGuardado(r2, r3));
@@ -82,24 +82,20 @@ TEST_P(TecleoAnticipadoReal, UnaRafagaNoContestaElRechazoQueAbre) {
 }
 
 // Two workstations: B stores a price; A, whose screen still shows the old one, types over it "1234,5⏎" and the
-// next prices in one burst, at full speed and at 15 ms a key (running on past the question's showing). The
-// question about B's price stays open (No is its default, and the burst's Enters are no answer), names what it did
-// not take, and Alt+S pressed later stores A's price; the next competitor's keeps its own.
+// next prices in one burst, and then more at the question once it takes answers. The question about B's price
+// stays open (No is its default, and the bursts' Enters are no answer), names what it did not take, and Alt+S
+// pressed later stores A's price; the next competitor's keeps its own.
 TEST_P(TecleoAnticipadoReal, LaPreguntaPorOtraTerminalNoLaContestaLaRafaga) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
     PantallaX y;
     ASSERT_NO_FATAL_FAILURE(SegundaTerminal(y, kRelvanta));
     const QString r3 = Precio(QStringLiteral("Relvanta3"));
-    const struct {
-        int pausa;
-        QStringList siguientes;
-    } rafagas[] = {{0, {QStringLiteral("2345,6")}},
-                   {15, {QStringLiteral("2345,6"), QStringLiteral("3456,7"), QStringLiteral("4567,8"), QStringLiteral("5678,9"),
-                         QStringLiteral("6789,1"), QStringLiteral("7891,2")}}};
+    const QStringList siguientes{QStringLiteral("2345,6"), QStringLiteral("3456,7"), QStringLiteral("4567,8"),
+                                 QStringLiteral("5678,9"), QStringLiteral("6789,1"), QStringLiteral("7891,2")};
     int vez = 0;
     for (const bool detenido : {false, true})
-        for (const auto& r : rafagas) {
-            SCOPED_TRACE(std::string(detenido ? "window manager held, " : "") + std::to_string(r.pausa) + " ms a key");
+        for (const bool enLaCaja : {false, true}) {
+            SCOPED_TRACE(std::string(detenido ? "window manager held, " : "") + (enLaCaja ? "a burst at the box" : "one burst"));
             const QString deB = QString::number(4321 + vez), deA = QStringLiteral("1234,%1").arg(5 + vez);
             ++vez;
             // B reads the page again first: it shows what A stored the round before.
@@ -111,7 +107,11 @@ TEST_P(TecleoAnticipadoReal, LaPreguntaPorOtraTerminalNoLaContestaLaRafaga) {
             ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + kPrimera, deB));
             ASSERT_NO_FATAL_FAILURE(ACelda(x, 8));
             QString nombradas;
-            ASSERT_NO_FATAL_FAILURE(Rafaga(x, TeclasDePrecios({deA}, r.siguientes, nombradas), r.pausa, detenido));
+            ASSERT_NO_FATAL_FAILURE(Rafaga(x, TeclasDePrecios({deA}, siguientes.mid(0, 1), nombradas), 0, detenido));
+            if (enLaCaja) {
+                ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << x.VentanaActiva().toStdString();
+                ASSERT_TRUE(x.Teclas(TeclasDePrecios({}, siguientes.mid(1), nombradas), 0));
+            }
             ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, nombradas));
             x.Tecla(QStringLiteral("alt+s"));
             ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta2") + kPrimera, QString(deA).replace(u',', u'.')));

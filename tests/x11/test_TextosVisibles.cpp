@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,12 +18,19 @@
 
 #include "components/Reportes.h"
 #include "platform/Dialogos.h"
+#include "platform/Eventos.h"
 #include "support/PantallaX.h"
 #include "support/TextosCortados.h"
 #include "survey/PruebaRelvanta.h"
 #include "platform/Twips.h"
 
 using namespace prueba_relvanta;
+
+// Marks an event as the window system's own, as Qt's test library does: a key a person typed.
+class QSpontaneKeyEvent {
+public:
+    static void setSpontaneous(QEvent* e) { e->setSpontaneous(); }
+};
 
 namespace {
 
@@ -143,6 +151,21 @@ TEST_F(TextosVisibles, NingunTextoQuedaCortadoEnLasVentanasDeLaEncuesta) {
     RevisarModal(QStringLiteral("message box"), [&] {
         ServicioMensajes::MsgBox(QStringLiteral("Proceso Finalizado!!!"), vb::vbYesNo | vb::vbQuestion, QStringLiteral("Atención!"));
     });
+    // A scanner typed on while a run held the window: the box that closes it names all it dropped, one long line of
+    // keys with no blank.
+    RevisarModal(QStringLiteral("message box naming a burst"), [&] {
+        BloqueoEntrada corrida({&v});
+        ulong hora = 0;
+        for (int i = 0; i < 40; ++i)
+            for (const QChar c : QStringLiteral("4%1,5\r").arg(i % 10))
+                for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent k(t, c == u'\r' ? int(Qt::Key_Return) : c.unicode(), Qt::NoModifier, QString(c));
+                    k.setTimestamp(++hora);
+                    QSpontaneKeyEvent::setSpontaneous(&k);
+                    QApplication::instance()->notify(&v, &k);
+                }
+        ServicioMensajes::MsgBox(QStringLiteral("Proceso Finalizado!!!"), vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+    });
 
     v.showNormal();
     v.resize(diseno);
@@ -171,6 +194,16 @@ TEST_F(TextosVisibles, ElDetectorVeCadaTextoCortadoYNingunoEntero) {
     encima->setObjectName(QStringLiteral("tapa"));
     encima->setGeometry(0, 70, 300, 30);
     encima->setAutoFillBackground(true);
+    // Wrapped: with margins, as a message box's note (whole); one long word with no break (cut at its right).
+    auto* envuelta = new QLabel(largo + QLatin1Char(' ') + largo, &w);
+    envuelta->setObjectName(QStringLiteral("envueltaEntera"));
+    envuelta->setWordWrap(true);
+    envuelta->setContentsMargins(0, 7, 0, 7);
+    envuelta->setGeometry(0, 240, 150, envuelta->heightForWidth(150));
+    auto* palabra = new QLabel(QString(largo).remove(QLatin1Char(' ')), &w);
+    palabra->setObjectName(QStringLiteral("palabraCortada"));
+    palabra->setWordWrap(true);
+    palabra->setGeometry(0, 340, 150, 40);
     auto* boton = new QPushButton(largo, &w);
     boton->setObjectName(QStringLiteral("botonCorto"));
     boton->setGeometry(0, 110, 50, 30);
@@ -196,6 +229,8 @@ TEST_F(TextosVisibles, ElDetectorVeCadaTextoCortadoYNingunoEntero) {
     EXPECT_TRUE(r.contains(QStringLiteral("casillaCorta \""))) << r.toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("grupoCorto \""))) << r.toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("column 0 \""))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("palabraCortada \""))) << r.toStdString();
     EXPECT_FALSE(r.contains(QStringLiteral("etiquetaEntera"))) << r.toStdString();
+    EXPECT_FALSE(r.contains(QStringLiteral("envueltaEntera"))) << r.toStdString();
     EXPECT_FALSE(r.contains(QStringLiteral("column 1"))) << r.toStdString();
 }
