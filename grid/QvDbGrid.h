@@ -43,6 +43,7 @@ struct sqlite3;
 class BarraEstado;
 class BloqueoEntrada;
 class ModeloPaginas;
+class LectoresSqlite;
 struct QvDbGridAccesoPruebas;
 
 class QvDbGrid : public ControlUsuario {
@@ -336,7 +337,7 @@ private:
     void DescartarBusqueda();
 
     // reads behind the window (QvDbGrid_Detras.cpp)
-    // Runs `trabajo` on a thread of its own while the window keeps its events (painting, the cancel
+    // Runs `trabajo` on a thread of the readers' pool while the window keeps its events (painting, the cancel
     // button; the clerk's other input is held off as during a load); after a moment the grid says it is
     // reading. `cancelar` interrupts it from the window's thread; it is always let end. False: cancelled.
     bool HacerDetras(const std::function<void()>& trabajo, const std::function<void()>& cancelar);
@@ -381,14 +382,6 @@ private:
     // The first column of each row of `consulta` read on the program's connection, given up once the window's
     // thread has used `topeNs` of its CPU time on it: SQLITE_DONE, SQLITE_INTERRUPT (given up) or the failure.
     int LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs, const QByteArray& lista = {});
-    // Whether the offset of the page asked for is within what the window's thread walks in the key's order.
-    bool AlAlcanceDeLaVentana(const QvDbGridSql::PedidoPagina& p) const;
-    // The count to come with a page, taken on the program's connection within twice the page's budget (the one noted
-    // from the change log when it still answers, else COUNT(*)); `antes` is the seal before it. False when given up.
-    bool ContarEnLaVentana(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
-    // A page near the start in an order the table keeps (the key's): its offset query, tried on the program's
-    // connection within a short budget (it usually reads only the rows up to the page). Empty when it took longer.
-    QString PaginaConTope(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     // Takes the count from the list once it is read; `esperar`: waits for it (or counts at once).
     // False while it is still pending.
     bool CompletarCuenta(bool esperar);
@@ -546,6 +539,9 @@ private:
         RetenerLectura(const RetenerLectura&) = delete;
         RetenerLectura& operator=(const RetenerLectura&) = delete;
     };
+    // The read-only connections of the reads behind, kept open from one read to the next (grid/LectoresSqlite.h).
+    std::shared_ptr<LectoresSqlite> lectores_;
+    const std::shared_ptr<LectoresSqlite>& Lectores();
     std::shared_ptr<LecturaClaves> lectura_;                // the list being read behind, if any
     std::shared_ptr<LecturaClaves> cuentaDetras_;           // a costly count read behind, if any
     bool contarDetras_ = true;   // a costly count goes on behind (tests of the count from the list turn it off)
@@ -558,8 +554,6 @@ private:
     std::function<void()> pruebaTrasDetras_;   // tests: run there once its statement has ended
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
-    qint64 topePaginaNs_ = 5'000'000;    // CPU time a page near the start may take on the window's thread
-    qint64 alcanceVentana_ = 200000;     // rows the window's thread may walk for a page in the key's order
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers

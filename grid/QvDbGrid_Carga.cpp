@@ -478,17 +478,8 @@ bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloA
              }
              if (partes && !cancelarCarga_)
                  consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
-             // In the key's own order the offset query walks the key's index up to the page: within the window's
-             // reach a thread and a connection of their own cost more than the walk, and the count to come with the
-             // page is taken here too. Either is given up for the read behind past a short budget (a find that makes
-             // the walk go far).
-             if (consulta.isEmpty() && !cancelarCarga_ && !enPartes && AlAlcanceDeLaVentana(p) && LecturaAparteValida()) {
-                 if (diferida && ContarEnLaVentana(ArmarPedido(orderBy_), cuenta))
-                     diferida = false;
-                 if (!diferida)
-                     consulta = PaginaConTope(ArmarPedido(orderBy_), lista);
-             }
-             // Anything else comes by its offset query, its rows read behind with the count it waits for.
+             // Anything else comes by its offset query, its rows read behind with the count it waits for, at once, on
+             // connections kept open from the reads before.
              if (consulta.isEmpty() && !cancelarCarga_)
                  consulta = PaginaAparte(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr);
              variasLecturas = !consulta.isEmpty();

@@ -21,6 +21,8 @@
 // wrote meanwhile are then placed as above, whether the reader saw them or not.
 #include "grid/QvDbGrid.h"
 
+#include "grid/LectoresSqlite.h"
+
 #include "core/AccesoDatos.h"
 #include "core/FuncionesSqlite.h"
 #include "core/Recordset.h"
@@ -203,7 +205,7 @@ struct QvDbGrid::LecturaClaves {
     QByteArray ruta, texto;
     std::function<void()> prueba, inicio;
     std::thread hilo;
-    FuncionesSqlite::LecturaCancelable conexion;
+    LecturaPrestada conexion;
     bool bien = false;
     bool movida = false;   // the name led to another file than the one read by the end of the read
     std::atomic<bool> terminada{false};
@@ -370,6 +372,16 @@ void QvDbGrid::DescartarLectura() {
 void QvDbGrid::DejarLecturas() {
     DescartarCuenta();
     DescartarLectura();
+    // The connections kept for the next reads go too: nothing of the grid holds the file once those reads end.
+    if (lectores_)
+        lectores_->Vaciar();
+}
+
+const std::shared_ptr<LectoresSqlite>& QvDbGrid::Lectores() {
+    // As many idle as run at once: the parts of a page (half the processors, eight at most), a list, a count.
+    if (!lectores_)
+        lectores_ = std::make_shared<LectoresSqlite>(std::min(8u, std::max(2u, std::thread::hardware_concurrency() / 2)) + 2);
+    return lectores_;
 }
 
 size_t QvDbGrid::DejadasEnCurso(size_t* filas) const {
@@ -450,6 +462,7 @@ bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada, bool
     auto l = std::make_shared<LecturaClaves>();
     l->lista = std::move(lista);
     l->ruta = l->lista.archivo.toUtf8();
+    l->conexion.Usar(Lectores());
     l->texto = preparada.toUtf8();
     l->prueba = pruebaLectura_;
     l->inicio = pruebaInicio_;
@@ -943,35 +956,6 @@ int QvDbGrid::LeerConTope(const QString& consulta, std::vector<qint64>& valores,
     return rc;
 }
 
-bool QvDbGrid::AlAlcanceDeLaVentana(const PedidoPagina& p) const {
-    return p.pagina >= 1 && p.tamano >= 1 && (p.pagina - 1) * p.tamano < alcanceVentana_;
-}
-
-bool QvDbGrid::ContarEnLaVentana(const PedidoPagina& p, const Sello& antes) {
-    const CuentaRegistro* r = CuentaRegistroPara(p);
-    std::vector<qint64> v;
-    if (LeerConTope(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro), v, 2 * topePaginaNs_,
-                    r ? r->lista : QByteArray()) != SQLITE_DONE ||
-        v.size() != 1)
-        return false;
-    cuentasPorRegistro_ += r ? 1 : 0;
-    SeguirCuenta(v[0] + (r ? r->sinEscribir : 0));
-    selloCuenta_ = antes;
-    return true;
-}
-
-QString QvDbGrid::PaginaConTope(const PedidoPagina& p, const QString& lista) {
-    const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
-    // A walk of the key's index costs about its rows: the budget grows with them.
-    const qint64 tope = topePaginaNs_ + desde * 100;
-    std::vector<qint64> v;
-    if (LeerConTope(ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde), v, tope) !=
-            SQLITE_DONE ||
-        v.empty())
-        return {};
-    return ConsultaPaginaPorClaves(p.tabla, lista, v.data(), static_cast<qsizetype>(v.size()));
-}
-
 QvDbGrid::Vacia QvDbGrid::PaginaDeUnMomento(Recordset& rs, const QString& lista, bool& abierto) {
     const Sello antes = SelloAhora();
     sqlite3* db = gDatos().ManejadorSqlite();
@@ -1023,6 +1007,7 @@ void QvDbGrid::LanzarCuenta(const PedidoPagina& p) {
     l->lista.version = sello.version;
     l->lista.marca = sello.marca;
     l->ruta = QByteArray(nombre);
+    l->conexion.Usar(Lectores());
     l->texto = gDatos().PrepararSql(l->lista.consulta).toUtf8();
     l->detras = false;   // what the label waits for: at the window's own priority
     LecturaClaves* f = l.get();

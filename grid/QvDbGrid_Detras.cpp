@@ -3,15 +3,17 @@
 // A count or a page taken by its offset query after writes the list of keys cannot follow, the list
 // itself when a page waits for it, and the parts of a page near the start sort or count the whole view:
 // a second and more on a million rows. They run on threads of their own, on read-only connections of
-// their own, while the window keeps its events: it paints, the cancel button answers, and after a moment
-// the grid says it is reading. The clerk's other input is held off, as during any load, so nothing asked
-// meanwhile finds the grid half way. A connection of its own sees what the program's sees only out of
-// the program's own transactions, on a named file in WAL mode: otherwise the read stays where it was. It
-// opens the file by its name, so it reads the program's file only while that name leads to it: a file
-// replaced under the program (renamed over, deleted) would give a count or row ids of another file than the
-// one the page's rows come from. The name is checked before the read, by the reader at its end, and after it:
+// their own (both kept from one read to the next: grid/LectoresSqlite.h), while the window keeps its events:
+// it paints, the cancel button answers, and after a moment the grid says it is reading. The clerk's other
+// input is held off, as during any load, so nothing asked meanwhile finds the grid half way. A connection of
+// its own sees what the program's sees only out of the program's own transactions, on a named file in WAL
+// mode: otherwise the read stays where it was. It opens the file by its name, so it reads the program's file
+// only while that name leads to it: a file replaced under the program (renamed over, deleted) would give a count
+// or row ids of another file than the one the page's rows come from. The name is checked before the read, by the reader at its end, and after it:
 // a read that may have been on another file is not used, and the grid reads on the program's connection.
 #include "grid/QvDbGrid.h"
+
+#include "grid/LectoresSqlite.h"
 
 #include "core/AccesoDatos.h"
 #include "core/FuncionesSqlite.h"
@@ -50,7 +52,7 @@ struct LecturaAparte {
     QByteArray lista;   // bound to the statement's parameter, when it has one
     std::vector<qint64> valores;
     bool bien = false;
-    FuncionesSqlite::LecturaCancelable conexion;
+    LecturaPrestada conexion;
     std::function<void()> prueba, despues;
     bool movida = false;   // the name led to another file than the one read by the end of the read
     // Given up once the statement has used this much of its thread's CPU time (negative: never); `agotada` then.
@@ -112,15 +114,14 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
     if (cancelarCarga_)
         return false;
     // Shared with the thread, which tells its end under the lock, its last touch of anything: the window then
-    // goes on without waiting for the thread to end (behind other work it may wait a long while for a processor
-    // first), and nothing of this frame is touched after.
+    // goes on without waiting for the thread to be free again, and nothing of this frame is touched after.
     struct Fin {
         std::mutex m;
         std::condition_variable cv;
         bool hecho = false;
     };
     const auto fin = std::make_shared<Fin>();
-    std::thread hilo([fin, &trabajo] {
+    Lectores()->Correr([fin, &trabajo] {
         trabajo();
         std::lock_guard<std::mutex> l(fin->m);
         fin->hecho = true;
@@ -159,7 +160,6 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
             cancelar();
         }
     }
-    hilo.detach();
     detras_ = antes;
     if (!cargando_)
         cancelarCarga_ = false;
@@ -186,6 +186,7 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
     for (const QString& c : consultas) {
         auto l = std::make_unique<LecturaAparte>();
         l->ruta = ruta;
+        l->conexion.Usar(Lectores());
         l->texto = gDatos().PrepararSql(c).toUtf8();
         l->lista = lista;
         l->prueba = pruebaDetras_;
@@ -193,14 +194,26 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
         l->topeNs = topeNs;
         lecturas.push_back(std::move(l));
     }
+    LectoresSqlite& lectores = *Lectores();
     const bool seguir = HacerDetras(
         [&] {
-            std::vector<std::thread> hilos;
+            // The others at once, each on a thread of the pool; this one reads the first.
+            struct Pendientes {
+                std::mutex m;
+                std::condition_variable cv;
+                size_t quedan = 0;
+            } pendientes;
+            pendientes.quedan = lecturas.size() - 1;
             for (size_t i = 1; i < lecturas.size(); ++i)
-                hilos.emplace_back([l = lecturas[i].get()] { l->Leer(); });
+                lectores.Correr([l = lecturas[i].get(), &pendientes] {
+                    l->Leer();
+                    std::lock_guard<std::mutex> g(pendientes.m);
+                    --pendientes.quedan;
+                    pendientes.cv.notify_all();
+                });
             lecturas[0]->Leer();
-            for (std::thread& h : hilos)
-                h.join();
+            std::unique_lock<std::mutex> g(pendientes.m);
+            pendientes.cv.wait(g, [&] { return pendientes.quedan == 0; });
         },
         [&] {
             for (auto& l : lecturas)

@@ -7,6 +7,7 @@
 #include "support/ImprimirQt.h"
 #include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
+#include "grid/LectoresSqlite.h"
 #include "grid/QvDbGrid.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
@@ -67,10 +68,8 @@ struct QvDbGridAccesoPruebas {
     static void EsperarLectura(QvDbGrid& g) { g.EsperarLectura(); }
     static bool LecturaEnCurso(QvDbGrid& g) { return g.lectura_ != nullptr; }
     static void Alcance(QvDbGrid& g, qint64 filas) { g.alcance_ = filas; }
-    // The rows the window's own thread walks for a page in the key's order (past them it is read behind).
-    static void AlcanceVentana(QvDbGrid& g, qint64 filas) { g.alcanceVentana_ = filas; }
-    // The CPU time a page (and its count) may take on the window's thread before it is read behind.
-    static void TopePagina(QvDbGrid& g, qint64 ns) { g.topePaginaNs_ = ns; }
+    // The read-only connections the reads behind opened so far (each kept for the reads after).
+    static int ConexionesAbiertas(QvDbGrid& g) { return g.lectores_ ? g.lectores_->Abiertas() : 0; }
     static void PruebaLectura(QvDbGrid& g, std::function<void()> f) { g.pruebaLectura_ = std::move(f); }
     // A step run on its thread with its statement prepared, before its first step (before its snapshot).
     static void PruebaInicio(QvDbGrid& g, std::function<void()> f) { g.pruebaInicio_ = std::move(f); }

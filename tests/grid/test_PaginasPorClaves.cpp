@@ -2023,34 +2023,41 @@ namespace {
 // Past the rows the list can place, the count follows the change log (what the list held of the rows written,
 // what the view holds of them now): after each kind of write the label, the selector and the last page count
 // the rows there are, and each page is its offset query's.
-// In the key's own order a page within the window's reach comes by its offset query on the window's thread, with
-// the count that must come with it (after more rows written than the list places): no thread and no connection of
-// their own. Past its budget it is read behind as any page. Either way the page
-// and the count are those of the rows there are.
-TEST_F(TrasOtrasEscrituras, EnElOrdenDeLaClaveLaPaginaCercanaSeLeeEnLaVentana) {
+// A page read behind with its count (after more rows written than the list places) takes connections and threads
+// kept from the reads before: Next after Next opens no more connections than read at once (the page, its count, the
+// list read again after them), whatever the order. Each page and count are those of the rows there are.
+TEST_F(TrasOtrasEscrituras, LasLecturasDetrasNoAbrenConexionesNuevas) {
     struct Caso {
         const char* nombre;
-        qint64 topeNs;   // the budget of the window's thread for the count and the page
-        bool detras;     // read behind after all
+        bool porMarca;
     };
-    const Caso casos[] = {{"within its budget", 5'000'000, false}, {"past its budget", 0, true}};
+    const Caso casos[] = {{"the key's order", false}, {"the brand's order", true}};
     for (const Caso& c : casos) {
         const std::string caso = c.nombre;
         FilasHasta(2004);
         G().PageSize(20);
         Cargar();
-        Acceso::TopePagina(G(), c.topeNs);
+        if (c.porMarca)
+            PorMarca();
         ListaALaMano();
         int lejana = 60;   // 1,180 rows skipped: beyond what is walked while the list is read behind
         G().CargarPagina(lejana);
-        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-            "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1 AND 600;"
-            "DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 1001 AND 1030;")));
-        const int detras = Acceso::LecturasDetras(G());
-        Siguiente();
-        EXPECT_EQ(Acceso::LecturasDetras(G()) > detras, c.detras) << caso;
-        EXPECT_EQ(G().PaginaActual(), 61) << caso;
-        Comprobar(caso + ", Next");
+        const int antes = Acceso::ConexionesAbiertas(G());
+        for (int vez = 0; vez < 6; ++vez) {
+            // The list read again after the click before has ended: none runs beside the click's reads.
+            Acceso::EsperarLectura(G());
+            ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1 AND 600;"
+                "DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN %1 AND %2;")
+                                                  .arg(1001 + 10 * vez)
+                                                  .arg(1005 + 10 * vez)));
+            const int detras = Acceso::LecturasDetras(G());
+            Siguiente();
+            EXPECT_GT(Acceso::LecturasDetras(G()), detras) << caso << ", Next " << vez << ": not read behind";
+            EXPECT_EQ(G().PaginaActual(), 61 + vez) << caso;
+            Comprobar(caso + ", Next " + std::to_string(vez));
+        }
+        EXPECT_LE(Acceso::ConexionesAbiertas(G()) - antes, 3) << caso << ": connections opened afresh for the reads";
         Recorrer(caso);
     }
 }
