@@ -264,6 +264,10 @@ private:
     // The same for the rows any connection wrote since the list's point in the change log (QV_CAMBIOS);
     // `version` is the data version now. False: the list must be read again.
     bool SeguirRegistro(qint64 version);
+    // Whether the log's `entradas` entries after the list's point are worth reading: all of them still there (a log
+    // pruned past the point cannot tell every row written), and few enough for the list to place their rows or for
+    // the count to come from them.
+    bool EntradasQueSirven(sqlite3* db, const QByteArray& esquema, qint64 entradas) const;
     // Takes the rows out of the list and puts back those still in the view where its order places them.
     size_t maximoColocadas_ = 512;   // rows written placed one by one at most; past them the list is read again
     bool ColocarFilas(std::vector<qint64> filas);
@@ -504,6 +508,7 @@ private:
         // write of the connection reads the list again.
         QByteArray esquema, tabla;
         QString filas;           // the view's rows without their order: the table, condition and find
+        bool conBusqueda = false;   // a find narrows them
         QString entreDos;        // the view's rows among two row ids, in the view's order
         // Which of the rows listed the view holds, in its order; and how many: the row ids are bound to the one
         // parameter (never written into the text, which holds the clerk's find).
@@ -521,6 +526,7 @@ private:
     ListaClaves aparte_;
     int lecturasClaves_ = 0;     // whole reads of the list so far
     int seguidasRegistro_ = 0;   // lists brought up to date from the change log
+    qint64 entradasLeidas_ = 0;  // the change log's entries read so far
     int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind
     int listasReordenadas_ = 0;  // lists taken from the one of the same rows in another order
     qint64 partesDeLaTabla_ = 16;   // a list is taken in another order when it holds at most this part of the table

@@ -542,6 +542,7 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     // and which comes first.
     const QString where = ArmarWhere(p.condicion, p.filtro);
     nueva.filas = p.tabla + where;
+    nueva.conBusqueda = !vb::Trim(p.filtro).isEmpty();
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
@@ -637,6 +638,8 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
         return false;
     const QByteArray esquema = QByteArray(claves_.esquema).replace('"', "\"\"");
     sqlite3_stmt* st = nullptr;
+    if (!EntradasQueSirven(db, esquema, ultimo - claves_.secuencia))
+        return false;
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
     std::vector<qint64> filas;
     if (ultimo > claves_.secuencia) {
@@ -657,6 +660,7 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             ++entradas;
+            ++entradasLeidas_;
             if (sqlite3_column_int(st, 1))
                 filas.push_back(sqlite3_column_int64(st, 0));
         }
@@ -681,6 +685,29 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     claves_.marca = marca;
     ++seguidasRegistro_;
     return true;
+}
+
+bool QvDbGrid::EntradasQueSirven(sqlite3* db, const QByteArray& esquema, qint64 entradas) const {
+    const qint64 colocadas = static_cast<qint64>(maximoColocadas_);
+    if (entradas <= colocadas)
+        return true;
+    // Entries enough for more rows than the list places, however many times each was written, in a view with no
+    // find: reading them costs more than COUNT(*) of the view, which the count then takes anyway (the count by the
+    // log pays only with a find, or with few rows written beside the view's), and the list is read again.
+    if (entradas > 4 * colocadas && !claves_.conBusqueda && filasPorBusqueda_ > 0 &&
+        entradas * filasPorBusqueda_ > static_cast<qint64>(claves_.claves.size()))
+        return false;
+    // A log pruned past the point (its oldest entries go first) is told by its first entry after it, without
+    // reading the others; one thinned otherwise, once they are read.
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = "SELECT min(Secuencia) FROM \"" + esquema + "\".QV_CAMBIOS WHERE Secuencia > ?1";
+    bool entera = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(st, 1, claves_.secuencia);
+        entera = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == claves_.secuencia + 1;
+    }
+    sqlite3_finalize(st);
+    return entera;
 }
 
 void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello) {

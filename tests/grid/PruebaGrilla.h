@@ -52,6 +52,7 @@ struct QvDbGridAccesoPruebas {
     // The row ids the pages are taken from (none when the grid pages by offset).
     static size_t ClavesLeidas(QvDbGrid& g) { return g.claves_.claves.size(); }
     static int SeguidasPorRegistro(QvDbGrid& g) { return g.seguidasRegistro_; }
+    static qint64 EntradasLeidas(QvDbGrid& g) { return g.entradasLeidas_; }
     static int PaginasEnPartes(QvDbGrid& g) { return g.paginasEnPartes_; }
     // Lists taken from the list of the same rows in another order, and the part of the table they may hold at most.
     static int ListasReordenadas(QvDbGrid& g) { return g.listasReordenadas_; }

@@ -2062,6 +2062,56 @@ TEST_F(TrasOtrasEscrituras, LasLecturasDetrasNoAbrenConexionesNuevas) {
     }
 }
 
+// After another workstation's bulk write the change log's entries are read only where they serve: a view with no
+// find, past the rows the list places however many times each was written, is counted by COUNT(*), which costs
+// less than reading them; a log pruned past the list's point is told by its first entry. With a find the count
+// still comes from the entries. Each page and count are those of the rows there are.
+TEST_F(TrasOtrasEscrituras, UnaEscrituraMasivaNoLeeElRegistroEnVano) {
+    struct Caso {
+        const char* nombre;
+        const char* busqueda;   // the find on the description (none: the whole relvanta)
+        bool podado;            // the log pruned past the list's point after the write
+        bool leidas;            // the entries read
+    };
+    const Caso casos[] = {
+        {"3,000 rows moved, no find", nullptr, false, false},
+        {"3,000 rows moved, a find", "Articulo 1", false, true},
+        {"3,000 rows moved, a find, the log pruned", "Articulo 1", true, false},
+        {"a fifth of the rows deleted, no find", nullptr, false, false},
+    };
+    // At most 64 rows placed one by one: past 256 entries the rows written are more than the list places.
+    Acceso::MaximoColocadas(G(), 64);
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        FilasHasta(4004);
+        G().PageSize(20);
+        Cargar();
+        PorMarca();
+        if (c.busqueda)
+            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(c.busqueda));
+        ListaALaMano();
+        int pagina = 8;
+        G().CargarPagina(pagina);
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QString::fromUtf8(c.nombre).startsWith(QStringLiteral("a fifth"))
+                ? QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta = 7 AND ID % 5 = 2;")
+                : QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M' || ((ID * 3) % 4) WHERE ID BETWEEN 501 AND 3500;")))
+            << caso;
+        if (c.podado) {
+            ASSERT_TRUE(base_->EjecutarSqlite(
+                QStringLiteral("DELETE FROM QV_CAMBIOS WHERE Secuencia <= (SELECT max(Secuencia) - 100 FROM QV_CAMBIOS);")))
+                << caso;
+        }
+        const qint64 antes = Acceso::EntradasLeidas(G());
+        Siguiente();
+        EXPECT_EQ(Acceso::EntradasLeidas(G()) > antes, c.leidas) << caso << ": " << Acceso::EntradasLeidas(G()) - antes
+                                                                   << " entries read";
+        EXPECT_EQ(G().PaginaActual(), 9) << caso;
+        Comprobar(caso + ", Next");
+        Recorrer(caso);
+    }
+}
+
 TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
     Acceso::MaximoColocadas(G(), 64);   // a hundred rows are more than the list places
     Acceso::FilasPorBusqueda(G(), 0);   // the count by the log even where COUNT(*) costs less
