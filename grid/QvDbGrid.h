@@ -163,6 +163,8 @@ protected:
 
 private:
     friend struct QvDbGridAccesoPruebas;
+    // One statement read behind on a read-only connection of its own (QvDbGrid_Detras.cpp).
+    struct LecturaAparte;
 
     // The steps that lay the control out, present a page and carry its settings run with PasarDeLargo
     // (core/Errores.h): nothing is shown, as a message at every resize or page would tell the user
@@ -268,6 +270,10 @@ private:
     // pruned past the point cannot tell every row written), and few enough for the list to place their rows or for
     // the count to come from them.
     bool EntradasQueSirven(sqlite3* db, const QByteArray& esquema, qint64 entradas) const;
+    // The rows of `tabla` (of schema `esquema`) the change log names in its entries after `desde` up to `hasta`, sorted,
+    // each once. False when it cannot tell them all: an entry missing (the log pruned past `desde`, thinned).
+    bool FilasEscritas(sqlite3* db, const QByteArray& esquema, const QByteArray& tabla, qint64 desde, qint64 hasta,
+                       std::vector<qint64>& filas);
     // Takes the rows out of the list and puts back those still in the view where its order places them.
     size_t maximoColocadas_ = 512;   // rows written placed one by one at most; past them the list is read again
     bool ColocarFilas(std::vector<qint64> filas);
@@ -317,6 +323,46 @@ private:
     // The page by its offset query, its row ids read behind (and the count to follow, given its seal, at
     // the same time), the rows then taken by those ids; empty when that cannot be done.
     QString PaginaAparte(const QvDbGridSql::PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida);
+    // The count read beside a page: its query (the one noted from the change log when it still answers, else COUNT(*)),
+    // the rows it adds to what it reads, and the row ids it binds.
+    struct CuentaAlLado {
+        QString consulta;
+        qint64 mas = 0;
+        QByteArray lista;
+        bool porRegistro = false;
+    };
+    CuentaAlLado CuentaParaLeer(const QvDbGridSql::PedidoPagina& p);
+    // The count so read (`valores`: its query's one value) becomes the count known, of the moment `sello`; its reader,
+    // still at the moment it read, is noted for the page's check.
+    void TomarCuentaAlLado(const CuentaAlLado& c, const std::vector<qint64>& valores,
+                           const std::shared_ptr<LecturaAparte>& lector, const Sello& sello);
+
+    // A page made of several reads (its row ids, then its rows by them) is of one moment only when nothing was written
+    // between them. How it was made is kept until it is opened: when something was written meanwhile (another
+    // workstation saving all the while), the rows written, told by the change log, are looked up at the moment it was
+    // read and now, and the page stands when they leave it where it was; else it is read again whole.
+    struct PaginaHecha {
+        enum class De { Una, Lista, Detras, Partes };
+        De de = De::Una;
+        qint64 secuencia = -1;   // the change log's last entry before its reads
+        quint64 deshechas = 0;   // the grid's connection's transactions rolled back then
+        std::vector<qint64> filas;   // Detras: the page's row ids; Partes: the candidates the parts gave
+        // The readers still in the read transaction of their moment (held until this goes): the page's (Detras), the
+        // count's read beside it, with the count then (-1: none to adjust, as one read through the change log).
+        std::shared_ptr<LecturaAparte> lectorPagina, lectorCuenta;
+        sqlite3* momentoPagina = nullptr;
+        sqlite3* momentoCuenta = nullptr;
+        bool cuentaLeida = false;
+        qint64 filasCuenta = -1;
+    };
+    PaginaHecha hecha_;
+    // Before a page's reads: what is told of them starts afresh, from the change log's point now.
+    void EmpezarPaginaHecha();
+    // The page opened after reads another write overtook, brought to one moment: in one read transaction now, the
+    // rows written since its reads began are looked up there and where the page was read; when they leave the page
+    // where it was, its rows are read again now (`consulta` becomes their query) and its count follows them. False
+    // when that cannot be told: the page is then read again whole.
+    bool PaginaAlDia(Recordset& rs, QString& consulta, const QString& lista);
 
     // page load (QvDbGrid_Carga.cpp)
     // The steps of a page load: the page's query (false: the load is to stop), the query opened (false: it
@@ -351,9 +397,11 @@ private:
     // The first column of each query's rows, the queries read at once behind, each on a connection of its
     // own. False when one failed or the clerk cancelled; or, given `topeNs`, when one used that much of its
     // thread's CPU time (`agotada` then says so).
-    // `lista`, when given, is bound to the statements' first parameter (a JSON array of row ids).
+    // `lista`, when given, is bound to the statements' first parameter (a JSON array of row ids). Given `momentos`, each
+    // reader is kept there, after a good read, in the read transaction of its moment (until it goes).
     bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs = -1,
-                    bool* agotada = nullptr, const QByteArray& lista = {});
+                    bool* agotada = nullptr, const QByteArray& lista = {},
+                    std::vector<std::shared_ptr<LecturaAparte>>* momentos = nullptr);
     // The list kept apart holds the view's rows (the same table, condition and find) in another order: when they
     // are few beside the table, `nueva` (described, not read) takes them in its order by their row ids, read
     // behind, instead of the whole table read and sorted again. False when that cannot be; `cancelada` then
@@ -368,7 +416,12 @@ private:
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
     // once on threads of their own, the page taken from the rows they give. Empty when it cannot be had
     // that way (a small table, this connection's own transaction open ...): the page's offset query then.
-    QString ConsultaEnPartes(const QvDbGridSql::PedidoPagina& p, const QString& lista);
+    // Given `cuentaDiferida` (its seal), the count to come with the page is read beside the parts (`contada` then).
+    QString ConsultaEnPartes(const QvDbGridSql::PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida,
+                             bool& contada);
+    // The page of `p` among the rows `filas`, in the view's order, on connection `db`: the row ids. False when it fails.
+    static bool PaginaEntre(sqlite3* db, const QvDbGridSql::PedidoPagina& p, const std::vector<qint64>& filas,
+                            std::vector<qint64>& pagina);
     void OlvidarClaves();   // both lists, and the one being read
     // The list at hand, of another query than `consulta`, kept apart (the one kept before goes); the list at hand
     // is then none.
@@ -564,6 +617,7 @@ private:
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers
     int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
+    int paginasAlDia_ = 0;           // pages of several reads overtaken and brought to one moment by the change log
     int hilosEnPartes_ = 0;          // the threads the last page in parts used
     unsigned procesadores_ = 0;      // the processors the parts count on; 0: the machine's
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival

@@ -397,11 +397,15 @@ bool QvDbGrid::CargarGridInterno() {
         QString consulta;
         bool variasLecturas = false;
         Sello selloAntes;
-        if (!ConsultaDePagina(lista, consulta, selloAntes, variasLecturas))
+        if (!ConsultaDePagina(lista, consulta, selloAntes, variasLecturas)) {
+            hecha_ = {};
             return false;
+        }
         Avanzar(50);
-        if (Cancelado())
+        if (Cancelado()) {
+            hecha_ = {};
             return false;
+        }
         abierto = AbrirPagina(rs, consulta, lista, selloAntes, variasLecturas);
         if (!abierto || rs.RecordCount() > 0)
             break;
@@ -443,8 +447,9 @@ bool QvDbGrid::CargarGridInterno() {
 bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloAntes, bool& variasLecturas) {
     // A page made of several reads (the list of keys brought up to date, the parts, then its rows) is of one
     // moment only when nothing was written meanwhile: no other connection committed, and the grid's own
-    // connection wrote nothing (a host's timer may write while the window waits for a read behind). Else it is
-    // taken again by its offset query, one statement, and its count with it.
+    // connection wrote nothing (a host's timer may write while the window waits for a read behind). Else the rows
+    // written, told by the change log, are looked up where it was read and now (PaginaAlDia, hecha_); only when they
+    // moved it, or cannot be told, is it taken again by its offset query, one statement, and its count with it.
     const bool seguir = EjecutarPasos(
         {{[&] {
              ArmarOrden();
@@ -468,16 +473,18 @@ bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloA
                  enPartes = enPartes || !(vb::IgualTexto(t, p.clave) || vb::IgualTexto(t, QStringLiteral("rowid")));
              const RetenerLectura retencion(this);
              selloAntes = SelloAhora();
+             EmpezarPaginaHecha();
              Sello cuenta;
              bool diferida = false;
              consulta = ConsultaPorClaves(p, lista, &cuenta, &diferida);
+             if (!consulta.isEmpty())
+                 hecha_.de = PaginaHecha::De::Lista;
              const bool partes = consulta.isEmpty() && lectura_ && enPartes && AlAlcance(p.pagina, p.tamano);
-             if (diferida && partes) {
-                 diferida = false;
-                 SeguirCuentaSinLista(ArmarPedido(orderBy_), cuenta);
+             if (partes && !cancelarCarga_) {
+                 bool contada = false;
+                 consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr, contada);
+                 diferida = diferida && !contada;
              }
-             if (partes && !cancelarCarga_)
-                 consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
              // Anything else comes by its offset query, its rows read behind with the count it waits for, at once, on
              // connections kept open from the reads before.
              if (consulta.isEmpty() && !cancelarCarga_)
@@ -502,6 +509,16 @@ bool QvDbGrid::AbrirPagina(Recordset& rs, QString consulta, const QString& lista
                       gDatos().ObtenerRecordset(consulta, rs, 0, 1);
                       if (variasLecturas && (selloAntes.version < 0 || !MismoSello(selloAntes, SelloAhora()))) {
                           variasLecturas = false;
+                          const int pagina = paginaActual_;
+                          const bool alDia = PaginaAlDia(rs, consulta, lista);
+                          hecha_ = {};   // its readers let go
+                          if (alDia) {
+                              // A count not read with the page follows what was written since it was taken, behind.
+                              SeguirCuentaSinLista(ArmarPedido(orderBy_), SelloAhora());
+                              abierto = paginaActual_ == pagina;
+                              if (abierto)
+                                  return;
+                          }
                           ++paginasRehechas_;
                           // The count first: the page may then lie beyond the last.
                           SeguirCuentaSinLista(ArmarPedido(orderBy_), SelloAhora());
@@ -512,6 +529,7 @@ bool QvDbGrid::AbrirPagina(Recordset& rs, QString consulta, const QString& lista
                   }}},
                   gUtil().Servicio());
     gDatos().Errores().Clear();
+    hecha_ = {};   // its readers let go
     return abierto;
 }
 

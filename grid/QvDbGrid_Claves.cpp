@@ -187,6 +187,38 @@ sqlite3_stmt* ConLista(sqlite3* db, const QString& sql, const std::vector<qint64
     return st;
 }
 
+// The first column of each row of `sql` (the program's SQL, one parameter taking the row ids `filas`) on connection
+// `db`, as integers. False when it fails.
+bool LeerConLista(sqlite3* db, const QString& sql, const std::vector<qint64>& filas, std::vector<qint64>& valores) {
+    valores.clear();
+    sqlite3_stmt* st = db ? ConLista(db, sql, filas) : nullptr;
+    int rc = SQLITE_ERROR;
+    if (st) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            valores.push_back(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+// The one table a statement's rows come from (its first column's), when the rows written into it can be followed
+// one by one: no other table read (no subquery), and no unique key but the row id (a REPLACE on another key deletes
+// a row unseen). `secuencia` receives the change log's last entry when the log covers the table, else -1.
+bool TablaSeguible(sqlite3* db, sqlite3_stmt* st, const QString& preparada, QByteArray& esquema, QByteArray& tabla,
+                   qint64& secuencia) {
+    static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    secuencia = -1;
+    const char* t = sqlite3_column_table_name(st, 0);
+    const char* e = sqlite3_column_database_name(st, 0);
+    if (!t || !e || preparada.count(select) != 1 || ClaveUnicaPropia(db, e, t))
+        return false;
+    esquema = e;
+    tabla = t;
+    if (ConRegistroCambios(db, e, t))
+        secuencia = UltimoCambio(db, esquema);
+    return true;
+}
+
 // CPU time of the calling thread, in nanoseconds.
 qint64 TiempoHilo() {
     timespec t{};
@@ -522,22 +554,9 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.archivo = archivo;
     nueva.version = version;
     nueva.marca = marca;
-    // Written rows are followed one by one only when the list is the rows of one table with no other
-    // table read (no subquery), and no unique key but the row id (a REPLACE on another key deletes a row
-    // unseen).
-    {
-        static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"), QRegularExpression::CaseInsensitiveOption);
-        const char* t = sqlite3_column_table_name(st, 0);
-        const char* e = sqlite3_column_database_name(st, 0);
-        if (t && e && preparada.count(select) == 1 && !ClaveUnicaPropia(db, e, t)) {
-            nueva.esquema = e;
-            nueva.tabla = t;
-            // The log's point, taken before the list: entries after it may be in the list already, and
-            // placing such a row again changes nothing.
-            if (ConRegistroCambios(db, e, t))
-                nueva.secuencia = UltimoCambio(db, nueva.esquema);
-        }
-    }
+    // Written rows are followed one by one only in a table that lets them be (TablaSeguible). The log's point, taken
+    // before the list: entries after it may be in the list already, and placing such a row again changes nothing.
+    TablaSeguible(db, st, preparada, nueva.esquema, nueva.tabla, nueva.secuencia);
     // The same condition and order as the key query, over two given rows: which of them the view holds,
     // and which comes first.
     const QString where = ArmarWhere(p.condicion, p.filtro);
@@ -546,8 +565,7 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
-    const QString deLaVista = p.tabla + QStringLiteral(" NOT INDEXED") +
-                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) + FilasDeLista();
+    const QString deLaVista = VistaEntreFilas(p);
     nueva.ordenEntre = QStringLiteral("SELECT rowid FROM ") + deLaVista + QLatin1Char(' ') + p.orden;
     nueva.cuantasEntre = QStringLiteral("SELECT count(*) FROM ") + deLaVista;
     // The same rows in another order at hand: taken in this one (the statement is not needed for it).
@@ -625,9 +643,10 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     sqlite3* db = gDatos().ManejadorSqlite();
     if (!db || claves_.tabla.isEmpty() || claves_.secuencia < 0)
         return false;
-    // Inside a transaction of this connection the log holds its own entries not committed yet, whose numbers a
-    // rollback gives to the next commits: the rows are placed, the point and the version stay.
-    const bool confirmadas = sqlite3_get_autocommit(db) != 0;
+    // Inside a transaction of this connection that wrote, the log holds its own entries not committed yet, whose
+    // numbers a rollback gives to the next commits: the rows are placed, the point and the version stay. One that only
+    // read so far (several statements of one moment) holds none.
+    const bool confirmadas = sqlite3_txn_state(db, nullptr) != SQLITE_TXN_WRITE;
     const Sello sello = SelloAhora();
     const LecturaUnica una(db);
     // Every number given after the point must still be in the log: one emptied (even with nothing newer left),
@@ -636,44 +655,18 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     const qint64 ultimo = UltimoCambio(db, claves_.esquema);
     if (ultimo < claves_.secuencia)
         return false;
-    const QByteArray esquema = QByteArray(claves_.esquema).replace('"', "\"\"");
-    sqlite3_stmt* st = nullptr;
-    if (!EntradasQueSirven(db, esquema, ultimo - claves_.secuencia))
+    if (!EntradasQueSirven(db, QByteArray(claves_.esquema).replace('"', "\"\""), ultimo - claves_.secuencia))
         return false;
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
+    // Every entry after the point is read: a row written again and again counts once, and more rows than can be
+    // placed read the list again (the count follows them still).
     std::vector<qint64> filas;
-    if (ultimo > claves_.secuencia) {
-        // The log's own collation ignores case: the bytes first (the name as the triggers write it), the collation
-        // only when they differ (an OR would run both).
-        const QByteArray sql = "SELECT Fila, CASE WHEN Tabla = ?3 COLLATE BINARY THEN 1 ELSE Tabla = ?3 END FROM \"" + esquema +
-                               "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return false;
-        }
-        sqlite3_bind_int64(st, 1, claves_.secuencia);
-        sqlite3_bind_int64(st, 2, ultimo);
-        sqlite3_bind_text(st, 3, claves_.tabla.constData(), static_cast<int>(claves_.tabla.size()), SQLITE_TRANSIENT);
-        // Every entry after the point is read: a row written again and again counts once, and more rows than
-        // can be placed read the list again (the count follows them still).
-        qint64 entradas = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            ++entradas;
-            ++entradasLeidas_;
-            if (sqlite3_column_int(st, 1))
-                filas.push_back(sqlite3_column_int64(st, 0));
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE || entradas != ultimo - claves_.secuencia)
-            return false;
-        std::sort(filas.begin(), filas.end());
-        filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
-        if (filas.size() > maximoColocadas_) {
-            if (confirmadas)
-                AnotarCuentaPorRegistro(std::move(filas), sello);
-            return false;
-        }
+    if (!FilasEscritas(db, claves_.esquema, claves_.tabla, claves_.secuencia, ultimo, filas))
+        return false;
+    if (filas.size() > maximoColocadas_) {
+        if (confirmadas)
+            AnotarCuentaPorRegistro(std::move(filas), sello);
+        return false;
     }
     // This connection's own writes, committed or not, are in the log as well (it reads its own).
     if (!ColocarFilas(std::move(filas)))
@@ -685,6 +678,38 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     claves_.marca = marca;
     ++seguidasRegistro_;
     return true;
+}
+
+bool QvDbGrid::FilasEscritas(sqlite3* db, const QByteArray& esquema, const QByteArray& tabla, qint64 desde, qint64 hasta,
+                             std::vector<qint64>& filas) {
+    filas.clear();
+    if (hasta <= desde)
+        return hasta == desde;
+    // The log's own collation ignores case: the bytes first (the name as the triggers write it), the collation only
+    // when they differ (an OR would run both).
+    const QByteArray sql = "SELECT Fila, CASE WHEN Tabla = ?3 COLLATE BINARY THEN 1 ELSE Tabla = ?3 END FROM \"" +
+                           QByteArray(esquema).replace('"', "\"\"") + "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_bind_int64(st, 1, desde);
+    sqlite3_bind_int64(st, 2, hasta);
+    sqlite3_bind_text(st, 3, tabla.constData(), static_cast<int>(tabla.size()), SQLITE_TRANSIENT);
+    qint64 entradas = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++entradas;
+        if (sqlite3_column_int(st, 1))
+            filas.push_back(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_finalize(st);
+    entradasLeidas_ += entradas;
+    std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    // Every number given after the point is still in the log: one pruned past it or thinned cannot tell every row.
+    return rc == SQLITE_DONE && entradas == hasta - desde;
 }
 
 bool QvDbGrid::EntradasQueSirven(sqlite3* db, const QByteArray& esquema, qint64 entradas) const {
@@ -758,23 +783,14 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
         return false;   // beyond a few hundred rows, reading the list again costs less
     if (filas.empty())
         return true;
-    if (!sqlite3_get_autocommit(db))
+    if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE)
         claves_.enTransaccion = true;
     std::vector<qint64>& v = claves_.claves;
     // The written rows the view holds now, in its order: one query.
     std::vector<qint64> enVista;
-    {
-        sqlite3_stmt* st = claves_.ordenEntre.isEmpty() ? nullptr : ConLista(db, claves_.ordenEntre, filas);
-        int rc = SQLITE_ERROR;
-        if (st) {
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                enVista.push_back(sqlite3_column_int64(st, 0));
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            claves_ = {};
-            return false;
-        }
+    if (claves_.ordenEntre.isEmpty() || !LeerConLista(db, claves_.ordenEntre, filas, enVista)) {
+        claves_ = {};
+        return false;
     }
     const QByteArray texto = gDatos().PrepararSql(claves_.entreDos).toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -981,6 +997,112 @@ int QvDbGrid::LeerConTope(const QString& consulta, std::vector<qint64>& valores,
     gDatos().FijarTope({});
     sqlite3_finalize(st);
     return rc;
+}
+
+void QvDbGrid::EmpezarPaginaHecha() {
+    hecha_ = {};
+    sqlite3* db = PaginaPorClaves() ? gDatos().ManejadorSqlite() : nullptr;
+    if (!db)
+        return;
+    hecha_.secuencia = UltimoCambio(db, QByteArrayLiteral("main"));
+    hecha_.deshechas = gDatos().MarcarCambios().deshechas;
+}
+
+bool QvDbGrid::PaginaAlDia(Recordset& rs, QString& consulta, const QString& lista) {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!db || hecha_.de == PaginaHecha::De::Una || hecha_.secuencia < 0 || FuncionesSqlite::ArchivoMovido(db))
+        return false;
+    const PedidoPagina p = ArmarPedido(orderBy_);
+    const LecturaUnica una(db);
+    const Sello ahora = SelloAhora();
+    // A transaction of the grid's connection rolled back meanwhile may have given the log's numbers again.
+    if (ahora.marca.deshechas != hecha_.deshechas)
+        return false;
+    std::vector<qint64> pagina;
+    qint64 cuenta = -1;
+    if (hecha_.de == PaginaHecha::De::Lista) {
+        // The list brought to this moment gives the page and the count.
+        if (claves_.version < 0 || claves_.conexion != db || claves_.consulta != ConsultaClaves(p) ||
+            !ListaAlDia(db, ahora.version))
+            return false;
+        cuenta = static_cast<qint64>(claves_.claves.size());
+        const qint64 desde = (static_cast<qint64>(std::max(1, paginaActual_)) - 1) * p.tamano;
+        if (desde >= cuenta)
+            return false;
+        pagina.assign(claves_.claves.begin() + desde, claves_.claves.begin() + std::min(cuenta, desde + p.tamano));
+    } else {
+        // The rows written since the reads began, every one told by the change log, few enough to look up.
+        const QString preparada = gDatos().PrepararSql(ConsultaClaves(p));
+        const QByteArray texto = preparada.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        QByteArray esquema, tabla;
+        qint64 ultimo = -1;
+        const bool seguible = sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) ==
+                                  SQLITE_OK &&
+                              st && TablaSeguible(db, st, preparada, esquema, tabla, ultimo);
+        sqlite3_finalize(st);
+        std::vector<qint64> escritas;
+        if (!seguible || esquema != "main" || ultimo < hecha_.secuencia ||
+            !FilasEscritas(db, esquema, tabla, hecha_.secuencia, ultimo, escritas) || escritas.size() > maximoColocadas_)
+            return false;
+        const auto escrita = [&escritas](qint64 f) { return std::binary_search(escritas.begin(), escritas.end(), f); };
+        const QString enOrden = QStringLiteral("SELECT rowid FROM ") + VistaEntreFilas(p) + QLatin1Char(' ') + p.orden;
+        if (hecha_.de == PaginaHecha::De::Detras) {
+            const std::vector<qint64>& leida = hecha_.filas;
+            if (leida.empty() || !hecha_.momentoPagina || std::any_of(leida.begin(), leida.end(), escrita))
+                return false;
+            // The rows written before the page's first row, in the view then and now, are as many; none is now between
+            // its first and last rows, nor after the last of a page that was the view's end: the page is where it was.
+            std::vector<qint64> filas = escritas, entonces, hoy;
+            filas.push_back(leida.front());
+            if (!LeerConLista(hecha_.momentoPagina, enOrden, filas, entonces))
+                return false;
+            filas.push_back(leida.back());
+            if (!LeerConLista(db, enOrden, filas, hoy))
+                return false;
+            const auto lugar = [](const std::vector<qint64>& v, qint64 f) {
+                return static_cast<qint64>(std::find(v.begin(), v.end(), f) - v.begin());
+            };
+            const qint64 antes = lugar(entonces, leida.front()), primera = lugar(hoy, leida.front()),
+                         ultima = lugar(hoy, leida.back());
+            const bool corta = static_cast<qint64>(leida.size()) < p.tamano;
+            if (antes == static_cast<qint64>(entonces.size()) || ultima == static_cast<qint64>(hoy.size()) ||
+                antes != primera || ultima != primera + (leida.size() > 1 ? 1 : 0) ||
+                (corta && ultima + 1 != static_cast<qint64>(hoy.size())))
+                return false;
+            pagina = leida;
+        } else {
+            // The page is among the parts' candidates and the rows written, when none of those was written.
+            std::vector<qint64> filas = hecha_.filas;
+            if (std::any_of(filas.begin(), filas.end(), escrita))
+                return false;
+            filas.insert(filas.end(), escritas.begin(), escritas.end());
+            if (!PaginaEntre(db, p, filas, pagina) || pagina.empty())
+                return false;
+        }
+        // The count read beside follows the rows written: those the view held then go, those it holds now come.
+        if (hecha_.cuentaLeida) {
+            std::vector<qint64> entonces, hoy;
+            const QString cuantas = QStringLiteral("SELECT count(*) FROM ") + VistaEntreFilas(p);
+            if (hecha_.filasCuenta < 0 || !hecha_.momentoCuenta || !LeerConLista(hecha_.momentoCuenta, cuantas, escritas, entonces) ||
+                !LeerConLista(db, cuantas, escritas, hoy) || entonces.size() != 1 || hoy.size() != 1)
+                return false;
+            cuenta = hecha_.filasCuenta - entonces[0] + hoy[0];
+        }
+    }
+    if (cuenta >= 0) {
+        if (CantidadPaginas(cuenta, p.tamano) < std::max(1, paginaActual_))
+            return false;
+        SeguirCuenta(cuenta);
+        if (!cuentaPendiente_)
+            selloCuenta_ = ahora;
+    }
+    // The page's rows read again at this moment.
+    consulta = ConsultaPaginaPorClaves(p.tabla, lista, pagina.data(), static_cast<qsizetype>(pagina.size()));
+    gDatos().CerrarRecordset(rs);
+    gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+    ++paginasAlDia_;
+    return true;
 }
 
 QvDbGrid::Vacia QvDbGrid::PaginaDeUnMomento(Recordset& rs, const QString& lista, bool& abierto) {
@@ -1216,7 +1338,8 @@ bool QvDbGrid::ExtremosDeFilas(const QString& tabla, qint64& minimo, qint64& max
     return hay;
 }
 
-QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) {
+QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida, bool& contada) {
+    contada = false;
     sqlite3* db = gDatos().ManejadorSqlite();
     // Half the machine's processors at most (the calling thread included): the other half is left to
     // whatever else runs on it, as a workstation runs other programs.
@@ -1249,30 +1372,41 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
         partes.push_back(antes + QString::number(static_cast<qint64>(desde)) + QStringLiteral(" AND ") + QString::number(fin) +
                          despues);
     }
+    // The count to come with the page, read beside the parts.
+    const CuentaAlLado cuenta = cuentaDiferida ? CuentaParaLeer(p) : CuentaAlLado{};
+    if (cuentaDiferida)
+        partes.push_back(cuenta.consulta);
     std::vector<std::vector<qint64>> filas;
-    if (!LeerAparte(partes, filas))
+    std::vector<std::shared_ptr<LecturaAparte>> momentos;
+    if (!LeerAparte(partes, filas, -1, nullptr, cuenta.lista, &momentos))
         return {};
+    if (cuentaDiferida) {
+        contada = true;
+        TomarCuentaAlLado(cuenta, filas.back(), momentos.back(), *cuentaDiferida);
+        filas.pop_back();
+        // A page beyond the new last one became the last: it is read otherwise.
+        if (std::max(1, paginaActual_) != p.pagina)
+            return {};
+    }
     std::vector<qint64> candidatas;
     for (const std::vector<qint64>& parte : filas)
         candidatas.insert(candidatas.end(), parte.begin(), parte.end());
     if (candidatas.empty())
         return {};
     // The page among them, in the view's order, on the data as they are now.
-    sqlite3_stmt* st = ConLista(db,
-                                QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
-                                    (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                                    FilasDeLista() + QLatin1Char(' ') + p.orden +
-                                    QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano),
-                                candidatas);
     std::vector<qint64> pagina;
-    int rc = SQLITE_ERROR;
-    if (st) {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            pagina.push_back(sqlite3_column_int64(st, 0));
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE || pagina.empty())
+    if (!PaginaEntre(db, p, candidatas, pagina) || pagina.empty())
         return {};
     ++paginasEnPartes_;
+    hecha_.de = PaginaHecha::De::Partes;
+    hecha_.filas = std::move(candidatas);
     return ConsultaPaginaPorClaves(p.tabla, lista, pagina.data(), static_cast<qsizetype>(pagina.size()));
+}
+
+bool QvDbGrid::PaginaEntre(sqlite3* db, const PedidoPagina& p, const std::vector<qint64>& filas, std::vector<qint64>& pagina) {
+    const qint64 hasta = std::max<qint64>(1, p.pagina) * p.tamano;
+    return LeerConLista(db,
+                        QStringLiteral("SELECT rowid FROM ") + VistaEntreFilas(p) + QLatin1Char(' ') + p.orden +
+                            QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano),
+                        filas, pagina);
 }

@@ -46,8 +46,10 @@ qint64 TiempoDelHilo() {
     return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+}  // namespace
+
 // The first column of every row of one statement, as integers.
-struct LecturaAparte {
+struct QvDbGrid::LecturaAparte {
     QByteArray ruta, texto;
     QByteArray lista;   // bound to the statement's parameter, when it has one
     std::vector<qint64> valores;
@@ -58,6 +60,19 @@ struct LecturaAparte {
     // Given up once the statement has used this much of its thread's CPU time (negative: never); `agotada` then.
     qint64 topeNs = -1, fin = 0;
     std::atomic<bool> agotada{false};
+    // Kept after a good read in the read transaction it read in, its moment, until let go (Soltar): what it saw is
+    // asked again there (the rows another workstation wrote meanwhile).
+    bool retener = false;
+    sqlite3* momento = nullptr;
+
+    ~LecturaAparte() { Soltar(); }
+    void Soltar() {
+        if (!momento)
+            return;
+        sqlite3_exec(momento, "COMMIT", nullptr, nullptr, nullptr);
+        momento = nullptr;
+        conexion.Cerrar();
+    }
 
     // The connection's progress check, the cancel's and the budget's.
     static int Progreso(void* yo) {
@@ -79,6 +94,7 @@ struct LecturaAparte {
         }
         if (c && prueba)
             prueba();
+        const bool enMomento = c && retener && sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (c) {
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
@@ -92,12 +108,18 @@ struct LecturaAparte {
                 despues();
             movida = FuncionesSqlite::ArchivoMovido(c);
         }
-        conexion.Cerrar();
         bien = rc == SQLITE_DONE && !movida && !conexion.Cancelada() && !agotada.load();
+        if (enMomento && bien) {
+            // Nothing of this read's budget or hooks runs on what is asked there later, on another thread.
+            sqlite3_progress_handler(c, 0, nullptr, nullptr);
+            momento = c;
+            return;
+        }
+        if (enMomento)
+            sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+        conexion.Cerrar();
     }
 };
-
-}  // namespace
 
 bool QvDbGrid::LecturaAparteValida() const {
     sqlite3* db = PaginaPorClaves() ? gDatos().ManejadorSqlite() : nullptr;
@@ -175,16 +197,17 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
 }
 
 bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs,
-                          bool* agotada, const QByteArray& lista) {
+                          bool* agotada, const QByteArray& lista, std::vector<std::shared_ptr<LecturaAparte>>* momentos) {
     valores.assign(consultas.size(), {});
     if (agotada)
         *agotada = false;
     if (consultas.empty() || !LecturaAparteValida())
         return false;
     const QByteArray ruta = sqlite3_db_filename(gDatos().ManejadorSqlite(), "main");
-    std::vector<std::unique_ptr<LecturaAparte>> lecturas;
+    std::vector<std::shared_ptr<LecturaAparte>> lecturas;
     for (const QString& c : consultas) {
-        auto l = std::make_unique<LecturaAparte>();
+        auto l = std::make_shared<LecturaAparte>();
+        l->retener = momentos != nullptr;
         l->ruta = ruta;
         l->conexion.Usar(Lectores());
         l->texto = gDatos().PrepararSql(c).toUtf8();
@@ -230,6 +253,8 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
             return false;
         valores[i] = std::move(lecturas[i]->valores);
     }
+    if (momentos)
+        *momentos = std::move(lecturas);
     return true;
 }
 
@@ -243,15 +268,13 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
         std::vector<QString> consultas{ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde)};
-        // The count beside the page: the one noted from the change log when it still answers (the page's statement
-        // has no parameter for its rows), else COUNT(*).
-        const CuentaRegistro* r = cuentaDiferida ? CuentaRegistroPara(p) : nullptr;
+        // The count beside the page (the page's statement has no parameter for the count's rows).
+        const CuentaAlLado cuenta = cuentaDiferida ? CuentaParaLeer(p) : CuentaAlLado{};
         if (cuentaDiferida)
-            consultas.push_back(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro));
-        const qint64 mas = r ? r->sinEscribir : 0;
-        cuentasPorRegistro_ += r ? 1 : 0;
+            consultas.push_back(cuenta.consulta);
         std::vector<std::vector<qint64>> v;
-        if (!LeerAparte(consultas, v, -1, nullptr, r ? r->lista : QByteArray())) {
+        std::vector<std::shared_ptr<LecturaAparte>> momentos;
+        if (!LeerAparte(consultas, v, -1, nullptr, cuenta.lista, &momentos)) {
             if (cuentaDiferida && !cancelarCarga_)
                 SeguirCuentaSinLista(p, *cuentaDiferida);
             return {};
@@ -259,10 +282,7 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
         if (cuentaDiferida) {
             const Sello sello = *cuentaDiferida;
             cuentaDiferida = nullptr;
-            if (v[1].size() == 1) {
-                SeguirCuenta(v[1][0] + mas);
-                selloCuenta_ = sello;
-            }
+            TomarCuentaAlLado(cuenta, v[1], momentos[1], sello);
             // A page beyond the new last one became the last: that one is read.
             if (std::max(1, paginaActual_) != p.pagina) {
                 p.pagina = std::max(1, paginaActual_);
@@ -271,9 +291,40 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
         }
         if (v[0].empty())
             return {};
+        hecha_.de = PaginaHecha::De::Detras;
+        hecha_.filas = v[0];
+        hecha_.lectorPagina = momentos[0];
+        hecha_.momentoPagina = momentos[0]->momento;
         return ConsultaPaginaPorClaves(p.tabla, lista, v[0].data(), static_cast<qsizetype>(v[0].size()));
     }
     return {};
+}
+
+QvDbGrid::CuentaAlLado QvDbGrid::CuentaParaLeer(const PedidoPagina& p) {
+    CuentaAlLado c;
+    const CuentaRegistro* r = CuentaRegistroPara(p);
+    c.consulta = r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro);
+    c.mas = r ? r->sinEscribir : 0;
+    c.lista = r ? r->lista : QByteArray();
+    c.porRegistro = r != nullptr;
+    cuentasPorRegistro_ += r ? 1 : 0;
+    return c;
+}
+
+void QvDbGrid::TomarCuentaAlLado(const CuentaAlLado& c, const std::vector<qint64>& valores,
+                                 const std::shared_ptr<LecturaAparte>& lector, const Sello& sello) {
+    hecha_.cuentaLeida = true;
+    if (valores.size() != 1)
+        return;
+    SeguirCuenta(valores[0] + c.mas);
+    selloCuenta_ = sello;
+    // The page's check adjusts a whole count of its reader's moment; one through the change log adds the rows of an
+    // older list, which the check cannot follow.
+    if (!c.porRegistro && lector) {
+        hecha_.filasCuenta = valores[0];
+        hecha_.lectorCuenta = lector;
+        hecha_.momentoCuenta = lector->momento;
+    }
 }
 
 bool QvDbGrid::PocasFilas(qint64 filas, const QString& tabla) const {
@@ -312,11 +363,7 @@ bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 versi
     if (!alDia)
         return false;
     const QByteArray filas = ListaJson(aparte_.claves.data(), static_cast<qsizetype>(aparte_.claves.size()));
-    // NOT INDEXED: the rows by their row ids, never the table through an index of the condition.
-    const QString where = ArmarWhere(p.condicion, p.filtro);
-    const QString consulta = QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
-                             (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                             FilasDeLista() + QLatin1Char(' ') + p.orden;
+    const QString consulta = QStringLiteral("SELECT rowid FROM ") + VistaEntreFilas(p) + QLatin1Char(' ') + p.orden;
     const int cancelaciones = cancelacionesDetras_;
     std::vector<std::vector<qint64>> v;
     if (!LeerAparte({consulta}, v, -1, nullptr, filas)) {

@@ -62,6 +62,8 @@ struct QvDbGridAccesoPruebas {
     static void Procesadores(QvDbGrid& g, unsigned n) { g.procesadores_ = n; }
     // Pages made of several reads that another connection's commit overtook, taken again by their offset.
     static int PaginasRehechas(QvDbGrid& g) { return g.paginasRehechas_; }
+    // Such pages brought to one moment by the rows the change log names, not read again.
+    static int PaginasAlDia(QvDbGrid& g) { return g.paginasAlDia_; }
     static void FilasPorParte(QvDbGrid& g, qint64 filas) { g.filasPorParte_ = filas; }
     static int LecturasDeClaves(QvDbGrid& g) { return g.lecturasClaves_; }
     // The list being read behind: waited for (taken on the next page load), its reach, and a step run on

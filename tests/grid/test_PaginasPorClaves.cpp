@@ -3,9 +3,11 @@
 // accents under the collation), under a find, and after rows change with or without a recount.
 #include "PruebaGrilla.h"
 
+#include "core/FuncionesSqlite.h"
 #include "core/Recordset.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -2110,6 +2112,118 @@ TEST_F(TrasOtrasEscrituras, UnaEscrituraMasivaNoLeeElRegistroEnVano) {
         Comprobar(caso + ", Next");
         Recorrer(caso);
     }
+}
+
+// Another workstation saves between a page's reads (its row ids read behind, or taken from the list) and its rows.
+// The page is not read again whole on the window's thread (a sort of the whole view at a million rows, seconds the
+// window is held) when the rows saved, named by the change log, leave it where it was: a price stored on another
+// page, a row added after it (the count follows); it is when they move it: a row deleted before it, one of its own
+// rows saved, a row moved into the first page in another order. Either way the page and its count are those of the
+// rows there are.
+TEST_F(TrasOtrasEscrituras, UnaEscrituraEntreLasLecturasNoReleeLaPagina) {
+    FilasHasta(2004);
+    G().PageSize(20);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base_->Ruta()).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QString e;
+    ASSERT_TRUE(FuncionesSqlite::Registrar(otra, &e) && FuncionesSqlite::Configurar(otra, 10000, &e)) << e.toStdString();
+    const auto fila = [otra](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        qint64 v = -1;
+        if (sqlite3_prepare_v2(otra, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    };
+    enum class De { Detras, Partes, Lista };
+    struct Caso {
+        const char* nombre;
+        De de;
+        std::function<QString()> escritura;   // another workstation's statement, chosen before the click
+        bool releida;                         // the page read again whole
+    };
+    // Brands tie in blocks of about 500 rows: page 61 of the brand order (rows 1,200 to 1,219) lies in brand M2.
+    const QString enLaPagina61 = QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7 ORDER BY Marca, ID LIMIT 1 "
+                                                "OFFSET 1205");
+    const QString enLaPagina1 = QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7 ORDER BY Marca, ID LIMIT 1 "
+                                               "OFFSET 5");
+    const auto precioDe = [fila](const QString& cual) {
+        return [fila, cual] { return QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID = %1").arg(fila(cual)); };
+    };
+    const auto texto = [](const char* sql) { return [sql] { return QString::fromUtf8(sql); }; };
+    const std::vector<Caso> casos = {
+        {"read behind, a price stored on another page", De::Detras, texto("UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID = 7"), false},
+        {"read behind, a row added after the page", De::Detras,
+         texto("INSERT INTO V_MV_RELVANTA (IdArticulo, Marca, Precio, IdRelvanta) VALUES ('N1', 'M3', 1, 7)"), false},
+        {"read behind, a row before the page deleted", De::Detras, texto("DELETE FROM V_MV_RELVANTA WHERE ID = 8"), true},
+        {"read behind, a row of the page saved", De::Detras, precioDe(enLaPagina61), true},
+        {"in parts, a price stored on another page", De::Partes, texto("UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID = 7"), false},
+        {"in parts, a row moved into the first page", De::Partes, texto("UPDATE V_MV_RELVANTA SET Marca = 'A' WHERE ID = 7"), false},
+        {"in parts, a row of the first page saved", De::Partes, precioDe(enLaPagina1), true},
+        {"from the list, a row before the page deleted", De::Lista, texto("DELETE FROM V_MV_RELVANTA WHERE ID = 12"), false},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        FilasHasta(2004);
+        Acceso::MaximoColocadas(G(), 512);
+        Acceso::FilasPorParte(G(), 50000);
+        G().OrdenSent(0);
+        Cargar();
+        ListaALaMano();
+        if (c.de != De::Partes) {
+            PorMarca();
+            ListaALaMano();
+            int lejana = 60;
+            G().CargarPagina(lejana);
+        }
+        if (c.de == De::Detras) {
+            // More rows written than the list places: it is read again behind, the page read behind with its count.
+            Acceso::MaximoColocadas(G(), 16);
+            ASSERT_EQ(sqlite3_exec(otra, "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1501 AND 1600", nullptr,
+                                   nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        if (c.de == De::Partes) {
+            // The first page of a new order in four parts while its list is read.
+            Acceso::FilasPorParte(G(), 400);
+            Acceso::Procesadores(G(), 8);
+        }
+        const QByteArray sql = c.escritura().toUtf8();
+        ASSERT_FALSE(sql.contains("-1")) << caso;
+        const auto escribir = [otra, sql] { EXPECT_EQ(sqlite3_exec(otra, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK); };
+        // Once: on the thread of the last of the click's reads behind once its statement has ended (the page and its
+        // count; the four parts), every one of them at its moment before the write; or from a timer once the list gave
+        // the page's rows, before they are read.
+        auto una = std::make_shared<std::atomic<bool>>(true);
+        auto leidas = std::make_shared<std::atomic<int>>(0);
+        const int lecturas = c.de == De::Partes ? 4 : 2;
+        Acceso::PruebaTrasDetras(G(), [una, leidas, lecturas, escribir] {
+            if (leidas->fetch_add(1) + 1 == lecturas && una->exchange(false))
+                escribir();
+        });
+        QTimer reloj;
+        if (c.de == De::Lista)
+            QObject::connect(&reloj, &QTimer::timeout, [una, escribir] {
+                if (una->exchange(false))
+                    escribir();
+            });
+        reloj.start(0);
+        const int rehechas = Acceso::PaginasRehechas(G()), alDia = Acceso::PaginasAlDia(G());
+        if (c.de == De::Partes)
+            PorMarca();
+        else
+            Siguiente();
+        reloj.stop();
+        Acceso::PruebaTrasDetras(G(), {});
+        EXPECT_FALSE(una->load()) << caso << ": nothing was written during the click";
+        EXPECT_EQ(Acceso::PaginasRehechas(G()) - rehechas, c.releida ? 1 : 0) << caso;
+        EXPECT_EQ(Acceso::PaginasAlDia(G()) - alDia, c.releida ? 0 : 1) << caso;
+        EXPECT_EQ(G().PaginaActual(), c.de == De::Partes ? 1 : 61) << caso;
+        Comprobar(caso);
+        if (HasFatalFailure())
+            break;
+    }
+    sqlite3_close(otra);
 }
 
 TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
