@@ -348,11 +348,10 @@ private:
         quint64 deshechas = 0;   // the grid's connection's transactions rolled back then
         std::vector<qint64> filas;   // Detras: the page's row ids; Partes: the candidates the parts gave
         // The readers still in the read transaction of their moment (held until this goes): the page's (Detras), the
-        // count's read beside it, with the count then (-1: none to adjust, as one read through the change log).
+        // count's read beside it, with the count then (-1: none to adjust: none read, or one through the change log).
         std::shared_ptr<LecturaAparte> lectorPagina, lectorCuenta;
         sqlite3* momentoPagina = nullptr;
         sqlite3* momentoCuenta = nullptr;
-        bool cuentaLeida = false;
         qint64 filasCuenta = -1;
     };
     PaginaHecha hecha_;
@@ -366,9 +365,11 @@ private:
 
     // page load (QvDbGrid_Carga.cpp)
     // The steps of a page load: the page's query (false: the load is to stop), the query opened (false: it
-    // failed, its error shown), and the rows into the inner grid.
+    // failed, its error shown), and the rows into the inner grid. Given `rehacer`, a page of several reads that writes
+    // overtook and moved is not read whole on the window's thread: `rehacer` says it is to be read again behind.
     bool ConsultaDePagina(QString& lista, QString& consulta, Sello& selloAntes, bool& variasLecturas);
-    bool AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes, bool variasLecturas);
+    bool AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes, bool variasLecturas,
+                     bool* rehacer = nullptr);
     void LlenarPagina(Recordset& rs);
     // A page that came back empty, by what the view holds now: a page beyond its last becomes the last, its count
     // taken again (Recargar: the page is asked again); a find that leaves no row is to be dropped (SinBusqueda);
@@ -618,6 +619,8 @@ private:
     Sello selloCuenta_;              // the data the count known answers
     int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
     int paginasAlDia_ = 0;           // pages of several reads overtaken and brought to one moment by the change log
+    size_t maximoAlDia_ = 4096;      // rows written meanwhile looked up at most for that; past them the page is read again
+    int paginasReleidas_ = 0;        // pages of several reads overtaken, moved, and read again behind
     int hilosEnPartes_ = 0;          // the threads the last page in parts used
     unsigned procesadores_ = 0;      // the processors the parts count on; 0: the machine's
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival

@@ -392,7 +392,9 @@ bool QvDbGrid::CargarGridInterno() {
     bool abierto = false;
     const int pedida = paginaActual_;
     // A page that comes back empty was asked for beyond the rows there are now (another workstation deleted them
-    // while it was read): the count is taken again and the page asked again, a few times at most.
+    // while it was read): the count is taken again and the page asked again, a few times at most. One that writes
+    // overtook and moved is read again behind once, before it is read whole on the window's thread.
+    int sobrepasadas = 0;
     for (int vuelta = 0;; ++vuelta) {
         QString consulta;
         bool variasLecturas = false;
@@ -406,7 +408,13 @@ bool QvDbGrid::CargarGridInterno() {
             hecha_ = {};
             return false;
         }
-        abierto = AbrirPagina(rs, consulta, lista, selloAntes, variasLecturas);
+        bool rehacer = false;
+        abierto = AbrirPagina(rs, consulta, lista, selloAntes, variasLecturas, sobrepasadas > 0 ? nullptr : &rehacer);
+        if (rehacer) {
+            ++sobrepasadas;
+            --vuelta;
+            continue;
+        }
         if (!abierto || rs.RecordCount() > 0)
             break;
         // A page read behind can be emptied every time: the third try is read here, with its count, of one moment.
@@ -503,7 +511,7 @@ bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloA
 
 // A page query that fails shows its error and an empty page: never the whole SELECT unpaged.
 bool QvDbGrid::AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes,
-                           bool variasLecturas) {
+                           bool variasLecturas, bool* rehacer) {
     bool abierto = false;
     EjecutarPasos({{[&] {
                       gDatos().ObtenerRecordset(consulta, rs, 0, 1);
@@ -518,6 +526,13 @@ bool QvDbGrid::AbrirPagina(Recordset& rs, QString consulta, const QString& lista
                               abierto = paginaActual_ == pagina;
                               if (abierto)
                                   return;
+                          }
+                          if (rehacer) {
+                              // Read again behind, from the start.
+                              gDatos().CerrarRecordset(rs);
+                              *rehacer = true;
+                              ++paginasReleidas_;
+                              return;
                           }
                           ++paginasRehechas_;
                           // The count first: the page may then lie beyond the last.

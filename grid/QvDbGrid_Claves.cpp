@@ -1043,7 +1043,7 @@ bool QvDbGrid::PaginaAlDia(Recordset& rs, QString& consulta, const QString& list
         sqlite3_finalize(st);
         std::vector<qint64> escritas;
         if (!seguible || esquema != "main" || ultimo < hecha_.secuencia ||
-            !FilasEscritas(db, esquema, tabla, hecha_.secuencia, ultimo, escritas) || escritas.size() > maximoColocadas_)
+            !FilasEscritas(db, esquema, tabla, hecha_.secuencia, ultimo, escritas) || escritas.size() > maximoAlDia_)
             return false;
         const auto escrita = [&escritas](qint64 f) { return std::binary_search(escritas.begin(), escritas.end(), f); };
         const QString enOrden = QStringLiteral("SELECT rowid FROM ") + VistaEntreFilas(p) + QLatin1Char(' ') + p.orden;
@@ -1080,12 +1080,13 @@ bool QvDbGrid::PaginaAlDia(Recordset& rs, QString& consulta, const QString& list
             if (!PaginaEntre(db, p, filas, pagina) || pagina.empty())
                 return false;
         }
-        // The count read beside follows the rows written: those the view held then go, those it holds now come.
-        if (hecha_.cuentaLeida) {
+        // The count read beside follows the rows written: those the view held then go, those it holds now come. One
+        // through the change log (the rows of an older list) cannot: it is followed behind once the page is in.
+        if (hecha_.filasCuenta >= 0 && hecha_.momentoCuenta) {
             std::vector<qint64> entonces, hoy;
             const QString cuantas = QStringLiteral("SELECT count(*) FROM ") + VistaEntreFilas(p);
-            if (hecha_.filasCuenta < 0 || !hecha_.momentoCuenta || !LeerConLista(hecha_.momentoCuenta, cuantas, escritas, entonces) ||
-                !LeerConLista(db, cuantas, escritas, hoy) || entonces.size() != 1 || hoy.size() != 1)
+            if (!LeerConLista(hecha_.momentoCuenta, cuantas, escritas, entonces) || !LeerConLista(db, cuantas, escritas, hoy) ||
+                entonces.size() != 1 || hoy.size() != 1)
                 return false;
             cuenta = hecha_.filasCuenta - entonces[0] + hoy[0];
         }

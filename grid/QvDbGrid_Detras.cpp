@@ -313,7 +313,6 @@ QvDbGrid::CuentaAlLado QvDbGrid::CuentaParaLeer(const PedidoPagina& p) {
 
 void QvDbGrid::TomarCuentaAlLado(const CuentaAlLado& c, const std::vector<qint64>& valores,
                                  const std::shared_ptr<LecturaAparte>& lector, const Sello& sello) {
-    hecha_.cuentaLeida = true;
     if (valores.size() != 1)
         return;
     SeguirCuenta(valores[0] + c.mas);

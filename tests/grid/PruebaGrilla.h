@@ -64,11 +64,15 @@ struct QvDbGridAccesoPruebas {
     static int PaginasRehechas(QvDbGrid& g) { return g.paginasRehechas_; }
     // Such pages brought to one moment by the rows the change log names, not read again.
     static int PaginasAlDia(QvDbGrid& g) { return g.paginasAlDia_; }
+    // Such pages the writes moved, read again behind (not whole on the window's thread).
+    static int PaginasReleidas(QvDbGrid& g) { return g.paginasReleidas_; }
     static void FilasPorParte(QvDbGrid& g, qint64 filas) { g.filasPorParte_ = filas; }
     static int LecturasDeClaves(QvDbGrid& g) { return g.lecturasClaves_; }
     // The list being read behind: waited for (taken on the next page load), its reach, and a step run on
     // its thread once its read has begun.
     static void EsperarLectura(QvDbGrid& g) { g.EsperarLectura(); }
+    // The list of the view before, kept apart, forgotten: a view coming back to it has no list at hand.
+    static void OlvidarListaAparte(QvDbGrid& g) { g.aparte_ = {}; }
     static bool LecturaEnCurso(QvDbGrid& g) { return g.lectura_ != nullptr; }
     static void Alcance(QvDbGrid& g, qint64 filas) { g.alcance_ = filas; }
     // The read-only connections the reads behind opened so far (each kept for the reads after).

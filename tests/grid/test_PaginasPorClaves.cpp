@@ -1611,10 +1611,12 @@ TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
         const std::string caso = "time " + std::to_string(vez);
         G().OrdenSent(0);
         G().CargarGrid();
+        Acceso::OlvidarListaAparte(G());   // the description's list, when the click before took it
         const int antes = Acceso::PaginasEnPartes(G());
         Grilla().Col(2);
         G().ImgOrdenAsc_Click();
-        EXPECT_EQ(Acceso::PaginasEnPartes(G()), antes + 1) << caso << ": the page was not taken in parts";
+        // Once, or again when the saves moved it while it was read.
+        EXPECT_GT(Acceso::PaginasEnPartes(G()), antes) << caso << ": the page was not taken in parts";
         EXPECT_EQ(Acceso::HilosEnPartes(G()), 4) << caso;
         UltimosGuardados(20, caso);
     }
@@ -2115,11 +2117,11 @@ TEST_F(TrasOtrasEscrituras, UnaEscrituraMasivaNoLeeElRegistroEnVano) {
 }
 
 // Another workstation saves between a page's reads (its row ids read behind, or taken from the list) and its rows.
-// The page is not read again whole on the window's thread (a sort of the whole view at a million rows, seconds the
-// window is held) when the rows saved, named by the change log, leave it where it was: a price stored on another
-// page, a row added after it (the count follows); it is when they move it: a row deleted before it, one of its own
-// rows saved, a row moved into the first page in another order. Either way the page and its count are those of the
-// rows there are.
+// The page is never read again whole on the window's thread for it (a sort of the whole view at a million rows,
+// seconds the window is held): it stands when the rows saved, named by the change log, leave it where it was (a
+// price stored on another page, a row added after it, whose count follows; a row moved into the first page in another
+// order is placed there), and it is read again behind when they move it (a row deleted before it, one of its own rows
+// saved). Either way the page and its count are those of the rows there are.
 TEST_F(TrasOtrasEscrituras, UnaEscrituraEntreLasLecturasNoReleeLaPagina) {
     FilasHasta(2004);
     G().PageSize(20);
@@ -2208,7 +2210,8 @@ TEST_F(TrasOtrasEscrituras, UnaEscrituraEntreLasLecturasNoReleeLaPagina) {
                     escribir();
             });
         reloj.start(0);
-        const int rehechas = Acceso::PaginasRehechas(G()), alDia = Acceso::PaginasAlDia(G());
+        const int rehechas = Acceso::PaginasRehechas(G()), alDia = Acceso::PaginasAlDia(G()),
+                  releidas = Acceso::PaginasReleidas(G());
         if (c.de == De::Partes)
             PorMarca();
         else
@@ -2216,8 +2219,9 @@ TEST_F(TrasOtrasEscrituras, UnaEscrituraEntreLasLecturasNoReleeLaPagina) {
         reloj.stop();
         Acceso::PruebaTrasDetras(G(), {});
         EXPECT_FALSE(una->load()) << caso << ": nothing was written during the click";
-        EXPECT_EQ(Acceso::PaginasRehechas(G()) - rehechas, c.releida ? 1 : 0) << caso;
+        EXPECT_EQ(Acceso::PaginasRehechas(G()), rehechas) << caso << ": read whole on the window's thread";
         EXPECT_EQ(Acceso::PaginasAlDia(G()) - alDia, c.releida ? 0 : 1) << caso;
+        EXPECT_EQ(Acceso::PaginasReleidas(G()) - releidas, c.releida ? 1 : 0) << caso;
         EXPECT_EQ(G().PaginaActual(), c.de == De::Partes ? 1 : 61) << caso;
         Comprobar(caso);
         if (HasFatalFailure())
