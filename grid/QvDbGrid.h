@@ -301,8 +301,10 @@ private:
         qint64 sinEscribir = 0;   // the list's rows not written since its point
         qint64 escritas = 0;      // the rows written
         Sello sello;          // the data it answers
+        // Where it is read: nothing written since its point (the log's last number still the one it followed to).
+        std::function<bool(sqlite3*)> vigente;
     };
-    void AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello);
+    void AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello, qint64 hasta);
     // The count noted for the view of `p`, when nothing was written since and it costs less than COUNT(*) (a find, or
     // few rows written beside the view's); null otherwise (COUNT(*) then).
     const CuentaRegistro* CuentaRegistroPara(const QvDbGridSql::PedidoPagina& p) const;
@@ -330,6 +332,9 @@ private:
         qint64 mas = 0;
         QByteArray lista;
         bool porRegistro = false;
+        // Through the change log: whether it still holds where it is read, and the view's COUNT(*) read there instead.
+        std::function<bool(sqlite3*)> vigente;
+        QString entera;
     };
     CuentaAlLado CuentaParaLeer(const QvDbGridSql::PedidoPagina& p);
     // The count so read (`valores`: its query's one value) becomes the count known, of the moment `sello`; its reader,
@@ -400,9 +405,11 @@ private:
     // thread's CPU time (`agotada` then says so).
     // `lista`, when given, is bound to the statements' first parameter (a JSON array of row ids). Given `momentos`, each
     // reader is kept there, after a good read, in the read transaction of its moment (until it goes).
+    // Given `cuenta` through the change log, the last query is its: where another workstation wrote after the log's
+    // point it follows, the view's COUNT(*) is read instead in the same read transaction, and `cuenta` says so.
     bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs = -1,
                     bool* agotada = nullptr, const QByteArray& lista = {},
-                    std::vector<std::shared_ptr<LecturaAparte>>* momentos = nullptr);
+                    std::vector<std::shared_ptr<LecturaAparte>>* momentos = nullptr, CuentaAlLado* cuenta = nullptr);
     // The list kept apart holds the view's rows (the same table, condition and find) in another order: when they
     // are few beside the table, `nueva` (described, not read) takes them in its order by their row ids, read
     // behind, instead of the whole table read and sorted again. False when that cannot be; `cancelada` then

@@ -665,7 +665,7 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
         return false;
     if (filas.size() > maximoColocadas_) {
         if (confirmadas)
-            AnotarCuentaPorRegistro(std::move(filas), sello);
+            AnotarCuentaPorRegistro(std::move(filas), sello, ultimo);
         return false;
     }
     // This connection's own writes, committed or not, are in the log as well (it reads its own).
@@ -735,7 +735,7 @@ bool QvDbGrid::EntradasQueSirven(sqlite3* db, const QByteArray& esquema, qint64 
     return entera;
 }
 
-void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello) {
+void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello, qint64 hasta) {
     cuentaRegistro_ = {};
     if (filas.empty() || claves_.cuantasEntre.isEmpty())
         return;
@@ -759,6 +759,7 @@ void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& s
     cuentaRegistro_.sinEscribir = static_cast<qint64>(claves_.claves.size()) - tenia;
     cuentaRegistro_.escritas = static_cast<qint64>(filas.size());
     cuentaRegistro_.sello = sello;
+    cuentaRegistro_.vigente = [esquema = claves_.esquema, hasta](sqlite3* c) { return UltimoCambio(c, esquema) == hasta; };
 }
 
 const QvDbGrid::CuentaRegistro* QvDbGrid::CuentaRegistroPara(const PedidoPagina& p) const {
@@ -926,30 +927,29 @@ void QvDbGrid::SeguirCuentaSinLista(const PedidoPagina& p, const Sello& antes) {
 bool QvDbGrid::ContarEntera(const PedidoPagina& p, qint64& filas) {
     filas = 0;
     // The count noted from the change log, when it still answers: the rows written looked up, not the view's all.
-    const CuentaRegistro* r = CuentaRegistroPara(p);
-    const QString consulta = r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro);
-    const qint64 mas = r ? r->sinEscribir : 0;
-    cuentasPorRegistro_ += r ? 1 : 0;
+    CuentaAlLado c = CuentaParaLeer(p);
     // Behind the window when a connection of its own sees the same rows; a count that fails there is taken
     // again here, where its error is shown.
     if (LecturaAparteValida()) {
         std::vector<std::vector<qint64>> v;
         const int cancelaciones = cancelacionesDetras_;
-        if (LeerAparte({consulta}, v, -1, nullptr, r ? r->lista : QByteArray()) && v[0].size() == 1) {
-            filas = v[0][0] + mas;
+        if (LeerAparte({c.consulta}, v, -1, nullptr, c.lista, nullptr, &c) && v[0].size() == 1) {
+            filas = v[0][0] + c.mas;
             return true;
         }
         if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
             return false;
     }
+    // Here, at this moment: the count noted answers while nothing was written since.
+    const CuentaRegistro* r = CuentaRegistroPara(p);
     Recordset rs;
     return EjecutarPasos({{[&] {
                               if (r)
-                                  gDatos().ObtenerRecordset(consulta, {QString::fromUtf8(r->lista)}, rs, 0, 1);
+                                  gDatos().ObtenerRecordset(r->consulta, {QString::fromUtf8(r->lista)}, rs, 0, 1);
                               else
-                                  gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+                                  gDatos().ObtenerRecordset(ConsultaCuenta(p.tabla, p.condicion, p.filtro), rs, 0, 1);
                               if (rs.HayFila())
-                                  filas = rs.Valor(0).toLongLong() + mas;
+                                  filas = rs.Valor(0).toLongLong() + (r ? r->sinEscribir : 0);
                           }},
                           {[&] { gDatos().CerrarRecordset(rs); }}},
                          gUtil().Servicio());
@@ -1374,12 +1374,12 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista, 
                          despues);
     }
     // The count to come with the page, read beside the parts.
-    const CuentaAlLado cuenta = cuentaDiferida ? CuentaParaLeer(p) : CuentaAlLado{};
+    CuentaAlLado cuenta = cuentaDiferida ? CuentaParaLeer(p) : CuentaAlLado{};
     if (cuentaDiferida)
         partes.push_back(cuenta.consulta);
     std::vector<std::vector<qint64>> filas;
     std::vector<std::shared_ptr<LecturaAparte>> momentos;
-    if (!LeerAparte(partes, filas, -1, nullptr, cuenta.lista, &momentos))
+    if (!LeerAparte(partes, filas, -1, nullptr, cuenta.lista, &momentos, &cuenta))
         return {};
     if (cuentaDiferida) {
         contada = true;

@@ -64,6 +64,11 @@ struct QvDbGrid::LecturaAparte {
     // asked again there (the rows another workstation wrote meanwhile).
     bool retener = false;
     sqlite3* momento = nullptr;
+    // A count through the change log holds only while nothing was written after the log's point it followed to:
+    // where `vigente` says otherwise at the read's moment, `entera` (the view's COUNT(*)) is read instead, then.
+    std::function<bool(sqlite3*)> vigente;
+    QByteArray entera;
+    bool leidaEntera = false;
 
     ~LecturaAparte() { Soltar(); }
     void Soltar() {
@@ -94,10 +99,12 @@ struct QvDbGrid::LecturaAparte {
         }
         if (c && prueba)
             prueba();
-        const bool enMomento = c && retener && sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool enMomento = c && (retener || vigente) && sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        leidaEntera = c && vigente && (!enMomento || !vigente(c));
+        const QByteArray& sql = leidaEntera ? entera : texto;
         if (c) {
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
+            if (sqlite3_prepare_v2(c, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK && st &&
                 (sqlite3_bind_parameter_count(st) == 0 ||
                  sqlite3_bind_text(st, 1, lista.constData(), static_cast<int>(lista.size()), SQLITE_STATIC) == SQLITE_OK)) {
                 while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -109,7 +116,7 @@ struct QvDbGrid::LecturaAparte {
             movida = FuncionesSqlite::ArchivoMovido(c);
         }
         bien = rc == SQLITE_DONE && !movida && !conexion.Cancelada() && !agotada.load();
-        if (enMomento && bien) {
+        if (enMomento && bien && retener) {
             // Nothing of this read's budget or hooks runs on what is asked there later, on another thread.
             sqlite3_progress_handler(c, 0, nullptr, nullptr);
             momento = c;
@@ -197,7 +204,8 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
 }
 
 bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs,
-                          bool* agotada, const QByteArray& lista, std::vector<std::shared_ptr<LecturaAparte>>* momentos) {
+                          bool* agotada, const QByteArray& lista, std::vector<std::shared_ptr<LecturaAparte>>* momentos,
+                          CuentaAlLado* cuenta) {
     valores.assign(consultas.size(), {});
     if (agotada)
         *agotada = false;
@@ -216,6 +224,10 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
         l->despues = pruebaTrasDetras_;
         l->topeNs = topeNs;
         lecturas.push_back(std::move(l));
+    }
+    if (cuenta && cuenta->porRegistro) {
+        lecturas.back()->vigente = cuenta->vigente;
+        lecturas.back()->entera = gDatos().PrepararSql(cuenta->entera).toUtf8();
     }
     LectoresSqlite& lectores = *Lectores();
     const bool seguir = HacerDetras(
@@ -253,6 +265,10 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
             return false;
         valores[i] = std::move(lecturas[i]->valores);
     }
+    if (cuenta && lecturas.back()->leidaEntera) {
+        cuenta->mas = 0;
+        cuenta->porRegistro = false;
+    }
     if (momentos)
         *momentos = std::move(lecturas);
     return true;
@@ -269,12 +285,12 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
         const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
         std::vector<QString> consultas{ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde)};
         // The count beside the page (the page's statement has no parameter for the count's rows).
-        const CuentaAlLado cuenta = cuentaDiferida ? CuentaParaLeer(p) : CuentaAlLado{};
+        CuentaAlLado cuenta = cuentaDiferida ? CuentaParaLeer(p) : CuentaAlLado{};
         if (cuentaDiferida)
             consultas.push_back(cuenta.consulta);
         std::vector<std::vector<qint64>> v;
         std::vector<std::shared_ptr<LecturaAparte>> momentos;
-        if (!LeerAparte(consultas, v, -1, nullptr, cuenta.lista, &momentos)) {
+        if (!LeerAparte(consultas, v, -1, nullptr, cuenta.lista, &momentos, &cuenta)) {
             if (cuentaDiferida && !cancelarCarga_)
                 SeguirCuentaSinLista(p, *cuentaDiferida);
             return {};
@@ -307,6 +323,10 @@ QvDbGrid::CuentaAlLado QvDbGrid::CuentaParaLeer(const PedidoPagina& p) {
     c.mas = r ? r->sinEscribir : 0;
     c.lista = r ? r->lista : QByteArray();
     c.porRegistro = r != nullptr;
+    if (r) {
+        c.vigente = r->vigente;
+        c.entera = ConsultaCuenta(p.tabla, p.condicion, p.filtro);
+    }
     cuentasPorRegistro_ += r ? 1 : 0;
     return c;
 }

@@ -2343,4 +2343,61 @@ TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
     }
 }
 
+// The count through the change log (the list's rows not written, and those written the view holds where the count is
+// read) holds only while nothing more is written: another workstation's commit between the click's start and the
+// count's read is counted, with the page, at the moment they are read, never half of it (the rows written before
+// the click as they are now, the others as they were: a count short of the page asked for). Every reader of the
+// click starts after that commit.
+TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsDelMomentoEnQueSeLee) {
+    Acceso::MaximoColocadas(G(), 64);   // the 120 rows written before the click are more than the list places
+    Acceso::FilasPorBusqueda(G(), 0);
+    struct Caso {
+        const char* nombre;
+        const char* durante;   // another workstation's commit while the click reads
+        int pagina;            // Next from it
+    };
+    // Before the click 90 rows leave the find and 30 come into it: 186 rows, 10 pages.
+    const Caso casos[] = {
+        {"those 30 rows out of the find again, 60 others into it",
+         "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Pino ' || ID WHERE ID BETWEEN 300 AND 329;"
+         "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID BETWEEN 340 AND 399;",
+         9},
+        {"a row outside the find written", "UPDATE V_MV_RELVANTA SET Precio = 3 WHERE ID = 400;", 2},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        FilasHasta(404);
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID <= 250;")));
+        G().OrdenSent(0);
+        G().PageSize(20);
+        Cargar();
+        BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+        ListaALaMano();
+        int pagina = c.pagina;
+        G().CargarPagina(pagina);
+        ASSERT_EQ(G().PaginaActual(), c.pagina) << caso;
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble ' || ID WHERE ID BETWEEN 1 AND 90;"
+                           "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID BETWEEN 300 AND 329;")));
+        // The first reader commits; the others wait for it before they begin.
+        auto m = std::make_shared<std::mutex>();
+        auto una = std::make_shared<std::atomic<bool>>(true);
+        const QString durante = QString::fromUtf8(c.durante);
+        Acceso::PruebaDetras(G(), [this, m, una, durante] {
+            std::lock_guard<std::mutex> l(*m);
+            if (una->exchange(false))
+                EXPECT_TRUE(base_->EjecutarSqlite(durante));
+        });
+        const int antes = Acceso::CuentasPorRegistro(G());
+        Siguiente();
+        Acceso::PruebaDetras(G(), {});
+        EXPECT_FALSE(una->load()) << caso << ": nothing read behind";
+        EXPECT_GT(Acceso::CuentasPorRegistro(G()), antes) << caso << ": the count did not follow the log";
+        EXPECT_EQ(G().PaginaActual(), c.pagina + 1) << caso;
+        Comprobar(caso + ", Next");
+        Recorrer(caso);
+    }
+}
+
 }  // namespace
