@@ -43,6 +43,7 @@ struct sqlite3;
 class BarraEstado;
 class BloqueoEntrada;
 class ModeloPaginas;
+class LectoresSqlite;
 struct QvDbGridAccesoPruebas;
 
 class QvDbGrid : public ControlUsuario {
@@ -162,6 +163,8 @@ protected:
 
 private:
     friend struct QvDbGridAccesoPruebas;
+    // One statement read behind on a read-only connection of its own (QvDbGrid_Detras.cpp).
+    struct LecturaAparte;
 
     // The steps that lay the control out, present a page and carry its settings run with PasarDeLargo
     // (core/Errores.h): nothing is shown, as a message at every resize or page would tell the user
@@ -263,6 +266,14 @@ private:
     // The same for the rows any connection wrote since the list's point in the change log (QV_CAMBIOS);
     // `version` is the data version now. False: the list must be read again.
     bool SeguirRegistro(qint64 version);
+    // Whether the log's `entradas` entries after the list's point are worth reading: all of them still there (a log
+    // pruned past the point cannot tell every row written), and few enough for the list to place their rows or for
+    // the count to come from them.
+    bool EntradasQueSirven(sqlite3* db, const QByteArray& esquema, qint64 entradas) const;
+    // The rows of `tabla` (of schema `esquema`) the change log names in its entries after `desde` up to `hasta`, sorted,
+    // each once. False when it cannot tell them all: an entry missing (the log pruned past `desde`, thinned).
+    bool FilasEscritas(sqlite3* db, const QByteArray& esquema, const QByteArray& tabla, qint64 desde, qint64 hasta,
+                       std::vector<qint64>& filas);
     // Takes the rows out of the list and puts back those still in the view where its order places them.
     size_t maximoColocadas_ = 512;   // rows written placed one by one at most; past them the list is read again
     bool ColocarFilas(std::vector<qint64> filas);
@@ -290,8 +301,10 @@ private:
         qint64 sinEscribir = 0;   // the list's rows not written since its point
         qint64 escritas = 0;      // the rows written
         Sello sello;          // the data it answers
+        // Where it is read: nothing written since its point (the log's last number still the one it followed to).
+        std::function<bool(sqlite3*)> vigente;
     };
-    void AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello);
+    void AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello, qint64 hasta);
     // The count noted for the view of `p`, when nothing was written since and it costs less than COUNT(*) (a find, or
     // few rows written beside the view's); null otherwise (COUNT(*) then).
     const CuentaRegistro* CuentaRegistroPara(const QvDbGridSql::PedidoPagina& p) const;
@@ -312,12 +325,56 @@ private:
     // The page by its offset query, its row ids read behind (and the count to follow, given its seal, at
     // the same time), the rows then taken by those ids; empty when that cannot be done.
     QString PaginaAparte(const QvDbGridSql::PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida);
+    // The count read beside a page: its query (the one noted from the change log when it still answers, else COUNT(*)),
+    // the rows it adds to what it reads, and the row ids it binds.
+    struct CuentaAlLado {
+        QString consulta;
+        qint64 mas = 0;
+        QByteArray lista;
+        bool porRegistro = false;
+        // Through the change log: whether it still holds where it is read, and the view's COUNT(*) read there instead.
+        std::function<bool(sqlite3*)> vigente;
+        QString entera;
+    };
+    CuentaAlLado CuentaParaLeer(const QvDbGridSql::PedidoPagina& p);
+    // The count so read (`valores`: its query's one value) becomes the count known, of the moment `sello`; its reader,
+    // still at the moment it read, is noted for the page's check.
+    void TomarCuentaAlLado(const CuentaAlLado& c, const std::vector<qint64>& valores,
+                           const std::shared_ptr<LecturaAparte>& lector, const Sello& sello);
+
+    // A page made of several reads (its row ids, then its rows by them) is of one moment only when nothing was written
+    // between them. How it was made is kept until it is opened: when something was written meanwhile (another
+    // workstation saving all the while), the rows written, told by the change log, are looked up at the moment it was
+    // read and now, and the page stands when they leave it where it was; else it is read again whole.
+    struct PaginaHecha {
+        enum class De { Una, Lista, Detras, Partes };
+        De de = De::Una;
+        qint64 secuencia = -1;   // the change log's last entry before its reads
+        quint64 deshechas = 0;   // the grid's connection's transactions rolled back then
+        std::vector<qint64> filas;   // Detras: the page's row ids; Partes: the candidates the parts gave
+        // The readers still in the read transaction of their moment (held until this goes): the page's (Detras), the
+        // count's read beside it, with the count then (-1: none to adjust: none read, or one through the change log).
+        std::shared_ptr<LecturaAparte> lectorPagina, lectorCuenta;
+        sqlite3* momentoPagina = nullptr;
+        sqlite3* momentoCuenta = nullptr;
+        qint64 filasCuenta = -1;
+    };
+    PaginaHecha hecha_;
+    // Before a page's reads: what is told of them starts afresh, from the change log's point now.
+    void EmpezarPaginaHecha();
+    // The page opened after reads another write overtook, brought to one moment: in one read transaction now, the
+    // rows written since its reads began are looked up there and where the page was read; when they leave the page
+    // where it was, its rows are read again now (`consulta` becomes their query) and its count follows them. False
+    // when that cannot be told: the page is then read again whole.
+    bool PaginaAlDia(Recordset& rs, QString& consulta, const QString& lista);
 
     // page load (QvDbGrid_Carga.cpp)
     // The steps of a page load: the page's query (false: the load is to stop), the query opened (false: it
-    // failed, its error shown), and the rows into the inner grid.
+    // failed, its error shown), and the rows into the inner grid. Given `rehacer`, a page of several reads that writes
+    // overtook and moved is not read whole on the window's thread: `rehacer` says it is to be read again behind.
     bool ConsultaDePagina(QString& lista, QString& consulta, Sello& selloAntes, bool& variasLecturas);
-    bool AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes, bool variasLecturas);
+    bool AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes, bool variasLecturas,
+                     bool* rehacer = nullptr);
     void LlenarPagina(Recordset& rs);
     // A page that came back empty, by what the view holds now: a page beyond its last becomes the last, its count
     // taken again (Recargar: the page is asked again); a find that leaves no row is to be dropped (SinBusqueda);
@@ -336,7 +393,7 @@ private:
     void DescartarBusqueda();
 
     // reads behind the window (QvDbGrid_Detras.cpp)
-    // Runs `trabajo` on a thread of its own while the window keeps its events (painting, the cancel
+    // Runs `trabajo` on a thread of the readers' pool while the window keeps its events (painting, the cancel
     // button; the clerk's other input is held off as during a load); after a moment the grid says it is
     // reading. `cancelar` interrupts it from the window's thread; it is always let end. False: cancelled.
     bool HacerDetras(const std::function<void()>& trabajo, const std::function<void()>& cancelar);
@@ -346,9 +403,13 @@ private:
     // The first column of each query's rows, the queries read at once behind, each on a connection of its
     // own. False when one failed or the clerk cancelled; or, given `topeNs`, when one used that much of its
     // thread's CPU time (`agotada` then says so).
-    // `lista`, when given, is bound to the statements' first parameter (a JSON array of row ids).
+    // `lista`, when given, is bound to the statements' first parameter (a JSON array of row ids). Given `momentos`, each
+    // reader is kept there, after a good read, in the read transaction of its moment (until it goes).
+    // Given `cuenta` through the change log, the last query is its: where another workstation wrote after the log's
+    // point it follows, the view's COUNT(*) is read instead in the same read transaction, and `cuenta` says so.
     bool LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs = -1,
-                    bool* agotada = nullptr, const QByteArray& lista = {});
+                    bool* agotada = nullptr, const QByteArray& lista = {},
+                    std::vector<std::shared_ptr<LecturaAparte>>* momentos = nullptr, CuentaAlLado* cuenta = nullptr);
     // The list kept apart holds the view's rows (the same table, condition and find) in another order: when they
     // are few beside the table, `nueva` (described, not read) takes them in its order by their row ids, read
     // behind, instead of the whole table read and sorted again. False when that cannot be; `cancelada` then
@@ -363,7 +424,12 @@ private:
     // A page near the start while the list is read behind: the table cut into ranges of row ids read at
     // once on threads of their own, the page taken from the rows they give. Empty when it cannot be had
     // that way (a small table, this connection's own transaction open ...): the page's offset query then.
-    QString ConsultaEnPartes(const QvDbGridSql::PedidoPagina& p, const QString& lista);
+    // Given `cuentaDiferida` (its seal), the count to come with the page is read beside the parts (`contada` then).
+    QString ConsultaEnPartes(const QvDbGridSql::PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida,
+                             bool& contada);
+    // The page of `p` among the rows `filas`, in the view's order, on connection `db`: the row ids. False when it fails.
+    static bool PaginaEntre(sqlite3* db, const QvDbGridSql::PedidoPagina& p, const std::vector<qint64>& filas,
+                            std::vector<qint64>& pagina);
     void OlvidarClaves();   // both lists, and the one being read
     // The list at hand, of another query than `consulta`, kept apart (the one kept before goes); the list at hand
     // is then none.
@@ -381,14 +447,6 @@ private:
     // The first column of each row of `consulta` read on the program's connection, given up once the window's
     // thread has used `topeNs` of its CPU time on it: SQLITE_DONE, SQLITE_INTERRUPT (given up) or the failure.
     int LeerConTope(const QString& consulta, std::vector<qint64>& valores, qint64 topeNs, const QByteArray& lista = {});
-    // Whether the offset of the page asked for is within what the window's thread walks in the key's order.
-    bool AlAlcanceDeLaVentana(const QvDbGridSql::PedidoPagina& p) const;
-    // The count to come with a page, taken on the program's connection within twice the page's budget (the one noted
-    // from the change log when it still answers, else COUNT(*)); `antes` is the seal before it. False when given up.
-    bool ContarEnLaVentana(const QvDbGridSql::PedidoPagina& p, const Sello& antes);
-    // A page near the start in an order the table keeps (the key's): its offset query, tried on the program's
-    // connection within a short budget (it usually reads only the rows up to the page). Empty when it took longer.
-    QString PaginaConTope(const QvDbGridSql::PedidoPagina& p, const QString& lista);
     // Takes the count from the list once it is read; `esperar`: waits for it (or counts at once).
     // False while it is still pending.
     bool CompletarCuenta(bool esperar);
@@ -511,6 +569,7 @@ private:
         // write of the connection reads the list again.
         QByteArray esquema, tabla;
         QString filas;           // the view's rows without their order: the table, condition and find
+        bool conBusqueda = false;   // a find narrows them
         QString entreDos;        // the view's rows among two row ids, in the view's order
         // Which of the rows listed the view holds, in its order; and how many: the row ids are bound to the one
         // parameter (never written into the text, which holds the clerk's find).
@@ -528,6 +587,7 @@ private:
     ListaClaves aparte_;
     int lecturasClaves_ = 0;     // whole reads of the list so far
     int seguidasRegistro_ = 0;   // lists brought up to date from the change log
+    qint64 entradasLeidas_ = 0;  // the change log's entries read so far
     int paginasEnPartes_ = 0;    // pages taken in parts while their list was read behind
     int listasReordenadas_ = 0;  // lists taken from the one of the same rows in another order
     qint64 partesDeLaTabla_ = 16;   // a list is taken in another order when it holds at most this part of the table
@@ -546,6 +606,9 @@ private:
         RetenerLectura(const RetenerLectura&) = delete;
         RetenerLectura& operator=(const RetenerLectura&) = delete;
     };
+    // The read-only connections of the reads behind, kept open from one read to the next (grid/LectoresSqlite.h).
+    std::shared_ptr<LectoresSqlite> lectores_;
+    const std::shared_ptr<LectoresSqlite>& Lectores();
     std::shared_ptr<LecturaClaves> lectura_;                // the list being read behind, if any
     std::shared_ptr<LecturaClaves> cuentaDetras_;           // a costly count read behind, if any
     bool contarDetras_ = true;   // a costly count goes on behind (tests of the count from the list turn it off)
@@ -558,12 +621,13 @@ private:
     std::function<void()> pruebaTrasDetras_;   // tests: run there once its statement has ended
     bool cuentaPendiente_ = false;   // page 1 shown, its count still being read behind
     qint64 topeCuentaNs_ = 40'000'000;   // CPU time a count may take before it is left to the list
-    qint64 topePaginaNs_ = 5'000'000;    // CPU time a page near the start may take on the window's thread
-    qint64 alcanceVentana_ = 200000;     // rows the window's thread may walk for a page in the key's order
     int filasPagina_ = -1;           // rows of the page last loaded (-1: it failed)
     int relecturasCuenta_ = 0;       // lists read again while the count is pending
     Sello selloCuenta_;              // the data the count known answers
     int paginasRehechas_ = 0;        // pages of several reads taken again by their offset query
+    int paginasAlDia_ = 0;           // pages of several reads overtaken and brought to one moment by the change log
+    size_t maximoAlDia_ = 4096;      // rows written meanwhile looked up at most for that; past them the page is read again
+    int paginasReleidas_ = 0;        // pages of several reads overtaken, moved, and read again behind
     int hilosEnPartes_ = 0;          // the threads the last page in parts used
     unsigned procesadores_ = 0;      // the processors the parts count on; 0: the machine's
     QTimer* esperaCuenta_ = nullptr;   // looks for the pending count's arrival

@@ -443,6 +443,11 @@ QString ConsultaPaginaPorClaves(const QString& tabla, const QString& lista, cons
 
 QString FilasDeLista() { return u"rowid IN (SELECT value FROM json_each(?))"_s; }
 
+QString VistaEntreFilas(const PedidoPagina& p) {
+    const QString where = ArmarWhere(p.condicion, p.filtro);
+    return p.tabla + u" NOT INDEXED"_s + (where.isEmpty() ? u" WHERE "_s : where + u" AND "_s) + FilasDeLista();
+}
+
 QByteArray ListaJson(const qint64* filas, qsizetype cantidad) {
     QByteArray r;
     r.reserve(cantidad * 8 + 2);

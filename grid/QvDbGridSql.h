@@ -123,6 +123,9 @@ QString ConsultaPaginaPorClaves(const QString& tabla, const QString& lista, cons
 // thousands costs its statement nothing to parse or rewrite, and NOT INDEXED before it looks each row up by its row id.
 QString FilasDeLista();
 QByteArray ListaJson(const qint64* filas, qsizetype cantidad);
+// SQLite: the FROM and WHERE of the view's rows among those so named: "<table> NOT INDEXED WHERE <condition and find>
+// AND <FilasDeLista>", each row looked up by its row id, never the table walked through an index of the condition.
+QString VistaEntreFilas(const PedidoPagina& p);
 
 // One COUNT over the table with the same condition as the pages.
 QString ConsultaCuenta(const QString& tabla, const QString& condicion, const QString& filtro);

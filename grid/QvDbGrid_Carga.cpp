@@ -393,17 +393,29 @@ bool QvDbGrid::CargarGridInterno() {
     bool abierto = false;
     const int pedida = paginaActual_;
     // A page that comes back empty was asked for beyond the rows there are now (another workstation deleted them
-    // while it was read): the count is taken again and the page asked again, a few times at most.
+    // while it was read): the count is taken again and the page asked again, a few times at most. One that writes
+    // overtook and moved is read again behind once, before it is read whole on the window's thread.
+    int sobrepasadas = 0;
     for (int vuelta = 0;; ++vuelta) {
         QString consulta;
         bool variasLecturas = false;
         Sello selloAntes;
-        if (!ConsultaDePagina(lista, consulta, selloAntes, variasLecturas))
+        if (!ConsultaDePagina(lista, consulta, selloAntes, variasLecturas)) {
+            hecha_ = {};
             return false;
+        }
         Avanzar(50);
-        if (Cancelado())
+        if (Cancelado()) {
+            hecha_ = {};
             return false;
-        abierto = AbrirPagina(rs, consulta, lista, selloAntes, variasLecturas);
+        }
+        bool rehacer = false;
+        abierto = AbrirPagina(rs, consulta, lista, selloAntes, variasLecturas, sobrepasadas > 0 ? nullptr : &rehacer);
+        if (rehacer) {
+            ++sobrepasadas;
+            --vuelta;
+            continue;
+        }
         if (!abierto || rs.RecordCount() > 0)
             break;
         // A page read behind can be emptied every time: the third try is read here, with its count, of one moment.
@@ -446,8 +458,9 @@ bool QvDbGrid::CargarGridInterno() {
 bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloAntes, bool& variasLecturas) {
     // A page made of several reads (the list of keys brought up to date, the parts, then its rows) is of one
     // moment only when nothing was written meanwhile: no other connection committed, and the grid's own
-    // connection wrote nothing (a host's timer may write while the window waits for a read behind). Else it is
-    // taken again by its offset query, one statement, and its count with it.
+    // connection wrote nothing (a host's timer may write while the window waits for a read behind). Else the rows
+    // written, told by the change log, are looked up where it was read and now (PaginaAlDia, hecha_); only when they
+    // moved it, or cannot be told, is it taken again by its offset query, one statement, and its count with it.
     const bool seguir = EjecutarPasos(
         {{[&] {
              ArmarOrden();
@@ -471,27 +484,20 @@ bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloA
                  enPartes = enPartes || !(vb::IgualTexto(t, p.clave) || vb::IgualTexto(t, QStringLiteral("rowid")));
              const RetenerLectura retencion(this);
              selloAntes = SelloAhora();
+             EmpezarPaginaHecha();
              Sello cuenta;
              bool diferida = false;
              consulta = ConsultaPorClaves(p, lista, &cuenta, &diferida);
+             if (!consulta.isEmpty())
+                 hecha_.de = PaginaHecha::De::Lista;
              const bool partes = consulta.isEmpty() && lectura_ && enPartes && AlAlcance(p.pagina, p.tamano);
-             if (diferida && partes) {
-                 diferida = false;
-                 SeguirCuentaSinLista(ArmarPedido(orderBy_), cuenta);
+             if (partes && !cancelarCarga_) {
+                 bool contada = false;
+                 consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr, contada);
+                 diferida = diferida && !contada;
              }
-             if (partes && !cancelarCarga_)
-                 consulta = ConsultaEnPartes(ArmarPedido(orderBy_), lista);
-             // In the key's own order the offset query walks the key's index up to the page: within the window's
-             // reach a thread and a connection of their own cost more than the walk, and the count to come with the
-             // page is taken here too. Either is given up for the read behind past a short budget (a find that makes
-             // the walk go far).
-             if (consulta.isEmpty() && !cancelarCarga_ && !enPartes && AlAlcanceDeLaVentana(p) && LecturaAparteValida()) {
-                 if (diferida && ContarEnLaVentana(ArmarPedido(orderBy_), cuenta))
-                     diferida = false;
-                 if (!diferida)
-                     consulta = PaginaConTope(ArmarPedido(orderBy_), lista);
-             }
-             // Anything else comes by its offset query, its rows read behind with the count it waits for.
+             // Anything else comes by its offset query, its rows read behind with the count it waits for, at once, on
+             // connections kept open from the reads before.
              if (consulta.isEmpty() && !cancelarCarga_)
                  consulta = PaginaAparte(ArmarPedido(orderBy_), lista, diferida ? &cuenta : nullptr);
              variasLecturas = !consulta.isEmpty();
@@ -508,12 +514,29 @@ bool QvDbGrid::ConsultaDePagina(QString& lista, QString& consulta, Sello& selloA
 
 // A page query that fails shows its error and an empty page: never the whole SELECT unpaged.
 bool QvDbGrid::AbrirPagina(Recordset& rs, QString consulta, const QString& lista, const Sello& selloAntes,
-                           bool variasLecturas) {
+                           bool variasLecturas, bool* rehacer) {
     bool abierto = false;
     EjecutarPasos({{[&] {
                       gDatos().ObtenerRecordset(consulta, rs, 0, 1);
                       if (variasLecturas && (selloAntes.version < 0 || !MismoSello(selloAntes, SelloAhora()))) {
                           variasLecturas = false;
+                          const int pagina = paginaActual_;
+                          const bool alDia = PaginaAlDia(rs, consulta, lista);
+                          hecha_ = {};   // its readers let go
+                          if (alDia) {
+                              // A count not read with the page follows what was written since it was taken, behind.
+                              SeguirCuentaSinLista(ArmarPedido(orderBy_), SelloAhora());
+                              abierto = paginaActual_ == pagina;
+                              if (abierto)
+                                  return;
+                          }
+                          if (rehacer) {
+                              // Read again behind, from the start.
+                              gDatos().CerrarRecordset(rs);
+                              *rehacer = true;
+                              ++paginasReleidas_;
+                              return;
+                          }
                           ++paginasRehechas_;
                           // The count first: the page may then lie beyond the last.
                           SeguirCuentaSinLista(ArmarPedido(orderBy_), SelloAhora());
@@ -524,6 +547,7 @@ bool QvDbGrid::AbrirPagina(Recordset& rs, QString consulta, const QString& lista
                   }}},
                   gUtil().Servicio());
     gDatos().Errores().Clear();
+    hecha_ = {};   // its readers let go
     return abierto;
 }
 

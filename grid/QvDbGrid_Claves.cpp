@@ -21,6 +21,8 @@
 // wrote meanwhile are then placed as above, whether the reader saw them or not.
 #include "grid/QvDbGrid.h"
 
+#include "grid/LectoresSqlite.h"
+
 #include "core/AccesoDatos.h"
 #include "core/FuncionesSqlite.h"
 #include "core/Recordset.h"
@@ -185,6 +187,38 @@ sqlite3_stmt* ConLista(sqlite3* db, const QString& sql, const std::vector<qint64
     return st;
 }
 
+// The first column of each row of `sql` (the program's SQL, one parameter taking the row ids `filas`) on connection
+// `db`, as integers. False when it fails.
+bool LeerConLista(sqlite3* db, const QString& sql, const std::vector<qint64>& filas, std::vector<qint64>& valores) {
+    valores.clear();
+    sqlite3_stmt* st = db ? ConLista(db, sql, filas) : nullptr;
+    int rc = SQLITE_ERROR;
+    if (st) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            valores.push_back(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+// The one table a statement's rows come from (its first column's), when the rows written into it can be followed
+// one by one: no other table read (no subquery), and no unique key but the row id (a REPLACE on another key deletes
+// a row unseen). `secuencia` receives the change log's last entry when the log covers the table, else -1.
+bool TablaSeguible(sqlite3* db, sqlite3_stmt* st, const QString& preparada, QByteArray& esquema, QByteArray& tabla,
+                   qint64& secuencia) {
+    static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    secuencia = -1;
+    const char* t = sqlite3_column_table_name(st, 0);
+    const char* e = sqlite3_column_database_name(st, 0);
+    if (!t || !e || preparada.count(select) != 1 || ClaveUnicaPropia(db, e, t))
+        return false;
+    esquema = e;
+    tabla = t;
+    if (ConRegistroCambios(db, e, t))
+        secuencia = UltimoCambio(db, esquema);
+    return true;
+}
+
 // CPU time of the calling thread, in nanoseconds.
 qint64 TiempoHilo() {
     timespec t{};
@@ -203,7 +237,7 @@ struct QvDbGrid::LecturaClaves {
     QByteArray ruta, texto;
     std::function<void()> prueba, inicio;
     std::thread hilo;
-    FuncionesSqlite::LecturaCancelable conexion;
+    LecturaPrestada conexion;
     bool bien = false;
     bool movida = false;   // the name led to another file than the one read by the end of the read
     std::atomic<bool> terminada{false};
@@ -370,6 +404,16 @@ void QvDbGrid::DescartarLectura() {
 void QvDbGrid::DejarLecturas() {
     DescartarCuenta();
     DescartarLectura();
+    // The connections kept for the next reads go too: nothing of the grid holds the file once those reads end.
+    if (lectores_)
+        lectores_->Vaciar();
+}
+
+const std::shared_ptr<LectoresSqlite>& QvDbGrid::Lectores() {
+    // As many idle as run at once: the parts of a page (half the processors, eight at most), a list, a count.
+    if (!lectores_)
+        lectores_ = std::make_shared<LectoresSqlite>(std::min(8u, std::max(2u, std::thread::hardware_concurrency() / 2)) + 2);
+    return lectores_;
 }
 
 size_t QvDbGrid::DejadasEnCurso(size_t* filas) const {
@@ -450,6 +494,7 @@ bool QvDbGrid::LanzarLectura(ListaClaves&& lista, const QString& preparada, bool
     auto l = std::make_shared<LecturaClaves>();
     l->lista = std::move(lista);
     l->ruta = l->lista.archivo.toUtf8();
+    l->conexion.Usar(Lectores());
     l->texto = preparada.toUtf8();
     l->prueba = pruebaLectura_;
     l->inicio = pruebaInicio_;
@@ -509,31 +554,18 @@ const std::vector<qint64>* QvDbGrid::LeerClaves(const PedidoPagina& p, bool bast
     nueva.archivo = archivo;
     nueva.version = version;
     nueva.marca = marca;
-    // Written rows are followed one by one only when the list is the rows of one table with no other
-    // table read (no subquery), and no unique key but the row id (a REPLACE on another key deletes a row
-    // unseen).
-    {
-        static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"), QRegularExpression::CaseInsensitiveOption);
-        const char* t = sqlite3_column_table_name(st, 0);
-        const char* e = sqlite3_column_database_name(st, 0);
-        if (t && e && preparada.count(select) == 1 && !ClaveUnicaPropia(db, e, t)) {
-            nueva.esquema = e;
-            nueva.tabla = t;
-            // The log's point, taken before the list: entries after it may be in the list already, and
-            // placing such a row again changes nothing.
-            if (ConRegistroCambios(db, e, t))
-                nueva.secuencia = UltimoCambio(db, nueva.esquema);
-        }
-    }
+    // Written rows are followed one by one only in a table that lets them be (TablaSeguible). The log's point, taken
+    // before the list: entries after it may be in the list already, and placing such a row again changes nothing.
+    TablaSeguible(db, st, preparada, nueva.esquema, nueva.tabla, nueva.secuencia);
     // The same condition and order as the key query, over two given rows: which of them the view holds,
     // and which comes first.
     const QString where = ArmarWhere(p.condicion, p.filtro);
     nueva.filas = p.tabla + where;
+    nueva.conBusqueda = !vb::Trim(p.filtro).isEmpty();
     nueva.entreDos = QStringLiteral("SELECT rowid FROM ") + p.tabla +
                      (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
                      QStringLiteral("rowid IN (?, ?) ") + p.orden;
-    const QString deLaVista = p.tabla + QStringLiteral(" NOT INDEXED") +
-                              (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) + FilasDeLista();
+    const QString deLaVista = VistaEntreFilas(p);
     nueva.ordenEntre = QStringLiteral("SELECT rowid FROM ") + deLaVista + QLatin1Char(' ') + p.orden;
     nueva.cuantasEntre = QStringLiteral("SELECT count(*) FROM ") + deLaVista;
     // The same rows in another order at hand: taken in this one (the statement is not needed for it).
@@ -611,9 +643,10 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     sqlite3* db = gDatos().ManejadorSqlite();
     if (!db || claves_.tabla.isEmpty() || claves_.secuencia < 0)
         return false;
-    // Inside a transaction of this connection the log holds its own entries not committed yet, whose numbers a
-    // rollback gives to the next commits: the rows are placed, the point and the version stay.
-    const bool confirmadas = sqlite3_get_autocommit(db) != 0;
+    // Inside a transaction of this connection that wrote, the log holds its own entries not committed yet, whose
+    // numbers a rollback gives to the next commits: the rows are placed, the point and the version stay. One that only
+    // read so far (several statements of one moment) holds none.
+    const bool confirmadas = sqlite3_txn_state(db, nullptr) != SQLITE_TXN_WRITE;
     const Sello sello = SelloAhora();
     const LecturaUnica una(db);
     // Every number given after the point must still be in the log: one emptied (even with nothing newer left),
@@ -622,41 +655,18 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     const qint64 ultimo = UltimoCambio(db, claves_.esquema);
     if (ultimo < claves_.secuencia)
         return false;
-    const QByteArray esquema = QByteArray(claves_.esquema).replace('"', "\"\"");
-    sqlite3_stmt* st = nullptr;
+    if (!EntradasQueSirven(db, QByteArray(claves_.esquema).replace('"', "\"\""), ultimo - claves_.secuencia))
+        return false;
     const AccesoDatos::MarcaCambios marca = gDatos().MarcarCambios();
+    // Every entry after the point is read: a row written again and again counts once, and more rows than can be
+    // placed read the list again (the count follows them still).
     std::vector<qint64> filas;
-    if (ultimo > claves_.secuencia) {
-        // The log's own collation ignores case: the bytes first (the name as the triggers write it), the collation
-        // only when they differ (an OR would run both).
-        const QByteArray sql = "SELECT Fila, CASE WHEN Tabla = ?3 COLLATE BINARY THEN 1 ELSE Tabla = ?3 END FROM \"" + esquema +
-                               "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return false;
-        }
-        sqlite3_bind_int64(st, 1, claves_.secuencia);
-        sqlite3_bind_int64(st, 2, ultimo);
-        sqlite3_bind_text(st, 3, claves_.tabla.constData(), static_cast<int>(claves_.tabla.size()), SQLITE_TRANSIENT);
-        // Every entry after the point is read: a row written again and again counts once, and more rows than
-        // can be placed read the list again (the count follows them still).
-        qint64 entradas = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            ++entradas;
-            if (sqlite3_column_int(st, 1))
-                filas.push_back(sqlite3_column_int64(st, 0));
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE || entradas != ultimo - claves_.secuencia)
-            return false;
-        std::sort(filas.begin(), filas.end());
-        filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
-        if (filas.size() > maximoColocadas_) {
-            if (confirmadas)
-                AnotarCuentaPorRegistro(std::move(filas), sello);
-            return false;
-        }
+    if (!FilasEscritas(db, claves_.esquema, claves_.tabla, claves_.secuencia, ultimo, filas))
+        return false;
+    if (filas.size() > maximoColocadas_) {
+        if (confirmadas)
+            AnotarCuentaPorRegistro(std::move(filas), sello, ultimo);
+        return false;
     }
     // This connection's own writes, committed or not, are in the log as well (it reads its own).
     if (!ColocarFilas(std::move(filas)))
@@ -670,7 +680,62 @@ bool QvDbGrid::SeguirRegistro(qint64 version) {
     return true;
 }
 
-void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello) {
+bool QvDbGrid::FilasEscritas(sqlite3* db, const QByteArray& esquema, const QByteArray& tabla, qint64 desde, qint64 hasta,
+                             std::vector<qint64>& filas) {
+    filas.clear();
+    if (hasta <= desde)
+        return hasta == desde;
+    // The log's own collation ignores case: the bytes first (the name as the triggers write it), the collation only
+    // when they differ (an OR would run both).
+    const QByteArray sql = "SELECT Fila, CASE WHEN Tabla = ?3 COLLATE BINARY THEN 1 ELSE Tabla = ?3 END FROM \"" +
+                           QByteArray(esquema).replace('"', "\"\"") + "\".QV_CAMBIOS WHERE Secuencia > ?1 AND Secuencia <= ?2";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_bind_int64(st, 1, desde);
+    sqlite3_bind_int64(st, 2, hasta);
+    sqlite3_bind_text(st, 3, tabla.constData(), static_cast<int>(tabla.size()), SQLITE_TRANSIENT);
+    qint64 entradas = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++entradas;
+        if (sqlite3_column_int(st, 1))
+            filas.push_back(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_finalize(st);
+    entradasLeidas_ += entradas;
+    std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    // Every number given after the point is still in the log: one pruned past it or thinned cannot tell every row.
+    return rc == SQLITE_DONE && entradas == hasta - desde;
+}
+
+bool QvDbGrid::EntradasQueSirven(sqlite3* db, const QByteArray& esquema, qint64 entradas) const {
+    const qint64 colocadas = static_cast<qint64>(maximoColocadas_);
+    if (entradas <= colocadas)
+        return true;
+    // Entries enough for more rows than the list places, however many times each was written, in a view with no
+    // find: reading them costs more than COUNT(*) of the view, which the count then takes anyway (the count by the
+    // log pays only with a find, or with few rows written beside the view's), and the list is read again.
+    if (entradas > 4 * colocadas && !claves_.conBusqueda && filasPorBusqueda_ > 0 &&
+        entradas * filasPorBusqueda_ > static_cast<qint64>(claves_.claves.size()))
+        return false;
+    // A log pruned past the point (its oldest entries go first) is told by its first entry after it, without
+    // reading the others; one thinned otherwise, once they are read.
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = "SELECT min(Secuencia) FROM \"" + esquema + "\".QV_CAMBIOS WHERE Secuencia > ?1";
+    bool entera = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(st, 1, claves_.secuencia);
+        entera = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) == claves_.secuencia + 1;
+    }
+    sqlite3_finalize(st);
+    return entera;
+}
+
+void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& sello, qint64 hasta) {
     cuentaRegistro_ = {};
     if (filas.empty() || claves_.cuantasEntre.isEmpty())
         return;
@@ -694,6 +759,7 @@ void QvDbGrid::AnotarCuentaPorRegistro(std::vector<qint64> filas, const Sello& s
     cuentaRegistro_.sinEscribir = static_cast<qint64>(claves_.claves.size()) - tenia;
     cuentaRegistro_.escritas = static_cast<qint64>(filas.size());
     cuentaRegistro_.sello = sello;
+    cuentaRegistro_.vigente = [esquema = claves_.esquema, hasta](sqlite3* c) { return UltimoCambio(c, esquema) == hasta; };
 }
 
 const QvDbGrid::CuentaRegistro* QvDbGrid::CuentaRegistroPara(const PedidoPagina& p) const {
@@ -718,23 +784,14 @@ bool QvDbGrid::ColocarFilas(std::vector<qint64> filas) {
         return false;   // beyond a few hundred rows, reading the list again costs less
     if (filas.empty())
         return true;
-    if (!sqlite3_get_autocommit(db))
+    if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE)
         claves_.enTransaccion = true;
     std::vector<qint64>& v = claves_.claves;
     // The written rows the view holds now, in its order: one query.
     std::vector<qint64> enVista;
-    {
-        sqlite3_stmt* st = claves_.ordenEntre.isEmpty() ? nullptr : ConLista(db, claves_.ordenEntre, filas);
-        int rc = SQLITE_ERROR;
-        if (st) {
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                enVista.push_back(sqlite3_column_int64(st, 0));
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            claves_ = {};
-            return false;
-        }
+    if (claves_.ordenEntre.isEmpty() || !LeerConLista(db, claves_.ordenEntre, filas, enVista)) {
+        claves_ = {};
+        return false;
     }
     const QByteArray texto = gDatos().PrepararSql(claves_.entreDos).toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -870,30 +927,29 @@ void QvDbGrid::SeguirCuentaSinLista(const PedidoPagina& p, const Sello& antes) {
 bool QvDbGrid::ContarEntera(const PedidoPagina& p, qint64& filas) {
     filas = 0;
     // The count noted from the change log, when it still answers: the rows written looked up, not the view's all.
-    const CuentaRegistro* r = CuentaRegistroPara(p);
-    const QString consulta = r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro);
-    const qint64 mas = r ? r->sinEscribir : 0;
-    cuentasPorRegistro_ += r ? 1 : 0;
+    CuentaAlLado c = CuentaParaLeer(p);
     // Behind the window when a connection of its own sees the same rows; a count that fails there is taken
     // again here, where its error is shown.
     if (LecturaAparteValida()) {
         std::vector<std::vector<qint64>> v;
         const int cancelaciones = cancelacionesDetras_;
-        if (LeerAparte({consulta}, v, -1, nullptr, r ? r->lista : QByteArray()) && v[0].size() == 1) {
-            filas = v[0][0] + mas;
+        if (LeerAparte({c.consulta}, v, -1, nullptr, c.lista, nullptr, &c) && v[0].size() == 1) {
+            filas = v[0][0] + c.mas;
             return true;
         }
         if (cancelarCarga_ || cancelacionesDetras_ != cancelaciones)
             return false;
     }
+    // Here, at this moment: the count noted answers while nothing was written since.
+    const CuentaRegistro* r = CuentaRegistroPara(p);
     Recordset rs;
     return EjecutarPasos({{[&] {
                               if (r)
-                                  gDatos().ObtenerRecordset(consulta, {QString::fromUtf8(r->lista)}, rs, 0, 1);
+                                  gDatos().ObtenerRecordset(r->consulta, {QString::fromUtf8(r->lista)}, rs, 0, 1);
                               else
-                                  gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+                                  gDatos().ObtenerRecordset(ConsultaCuenta(p.tabla, p.condicion, p.filtro), rs, 0, 1);
                               if (rs.HayFila())
-                                  filas = rs.Valor(0).toLongLong() + mas;
+                                  filas = rs.Valor(0).toLongLong() + (r ? r->sinEscribir : 0);
                           }},
                           {[&] { gDatos().CerrarRecordset(rs); }}},
                          gUtil().Servicio());
@@ -943,33 +999,111 @@ int QvDbGrid::LeerConTope(const QString& consulta, std::vector<qint64>& valores,
     return rc;
 }
 
-bool QvDbGrid::AlAlcanceDeLaVentana(const PedidoPagina& p) const {
-    return p.pagina >= 1 && p.tamano >= 1 && (p.pagina - 1) * p.tamano < alcanceVentana_;
+void QvDbGrid::EmpezarPaginaHecha() {
+    hecha_ = {};
+    sqlite3* db = PaginaPorClaves() ? gDatos().ManejadorSqlite() : nullptr;
+    if (!db)
+        return;
+    hecha_.secuencia = UltimoCambio(db, QByteArrayLiteral("main"));
+    hecha_.deshechas = gDatos().MarcarCambios().deshechas;
 }
 
-bool QvDbGrid::ContarEnLaVentana(const PedidoPagina& p, const Sello& antes) {
-    const CuentaRegistro* r = CuentaRegistroPara(p);
-    std::vector<qint64> v;
-    if (LeerConTope(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro), v, 2 * topePaginaNs_,
-                    r ? r->lista : QByteArray()) != SQLITE_DONE ||
-        v.size() != 1)
+bool QvDbGrid::PaginaAlDia(Recordset& rs, QString& consulta, const QString& lista) {
+    sqlite3* db = gDatos().ManejadorSqlite();
+    if (!db || hecha_.de == PaginaHecha::De::Una || hecha_.secuencia < 0 || FuncionesSqlite::ArchivoMovido(db))
         return false;
-    cuentasPorRegistro_ += r ? 1 : 0;
-    SeguirCuenta(v[0] + (r ? r->sinEscribir : 0));
-    selloCuenta_ = antes;
+    const PedidoPagina p = ArmarPedido(orderBy_);
+    const LecturaUnica una(db);
+    const Sello ahora = SelloAhora();
+    // A transaction of the grid's connection rolled back meanwhile may have given the log's numbers again.
+    if (ahora.marca.deshechas != hecha_.deshechas)
+        return false;
+    std::vector<qint64> pagina;
+    qint64 cuenta = -1;
+    if (hecha_.de == PaginaHecha::De::Lista) {
+        // The list brought to this moment gives the page and the count.
+        if (claves_.version < 0 || claves_.conexion != db || claves_.consulta != ConsultaClaves(p) ||
+            !ListaAlDia(db, ahora.version))
+            return false;
+        cuenta = static_cast<qint64>(claves_.claves.size());
+        const qint64 desde = (static_cast<qint64>(std::max(1, paginaActual_)) - 1) * p.tamano;
+        if (desde >= cuenta)
+            return false;
+        pagina.assign(claves_.claves.begin() + desde, claves_.claves.begin() + std::min(cuenta, desde + p.tamano));
+    } else {
+        // The rows written since the reads began, every one told by the change log, few enough to look up.
+        const QString preparada = gDatos().PrepararSql(ConsultaClaves(p));
+        const QByteArray texto = preparada.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        QByteArray esquema, tabla;
+        qint64 ultimo = -1;
+        const bool seguible = sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) ==
+                                  SQLITE_OK &&
+                              st && TablaSeguible(db, st, preparada, esquema, tabla, ultimo);
+        sqlite3_finalize(st);
+        std::vector<qint64> escritas;
+        if (!seguible || esquema != "main" || ultimo < hecha_.secuencia ||
+            !FilasEscritas(db, esquema, tabla, hecha_.secuencia, ultimo, escritas) || escritas.size() > maximoAlDia_)
+            return false;
+        const auto escrita = [&escritas](qint64 f) { return std::binary_search(escritas.begin(), escritas.end(), f); };
+        const QString enOrden = QStringLiteral("SELECT rowid FROM ") + VistaEntreFilas(p) + QLatin1Char(' ') + p.orden;
+        if (hecha_.de == PaginaHecha::De::Detras) {
+            const std::vector<qint64>& leida = hecha_.filas;
+            if (leida.empty() || !hecha_.momentoPagina || std::any_of(leida.begin(), leida.end(), escrita))
+                return false;
+            // The rows written before the page's first row, in the view then and now, are as many; none is now between
+            // its first and last rows, nor after the last of a page that was the view's end: the page is where it was.
+            std::vector<qint64> filas = escritas, entonces, hoy;
+            filas.push_back(leida.front());
+            if (!LeerConLista(hecha_.momentoPagina, enOrden, filas, entonces))
+                return false;
+            filas.push_back(leida.back());
+            if (!LeerConLista(db, enOrden, filas, hoy))
+                return false;
+            const auto lugar = [](const std::vector<qint64>& v, qint64 f) {
+                return static_cast<qint64>(std::find(v.begin(), v.end(), f) - v.begin());
+            };
+            const qint64 antes = lugar(entonces, leida.front()), primera = lugar(hoy, leida.front()),
+                         ultima = lugar(hoy, leida.back());
+            const bool corta = static_cast<qint64>(leida.size()) < p.tamano;
+            if (antes == static_cast<qint64>(entonces.size()) || ultima == static_cast<qint64>(hoy.size()) ||
+                antes != primera || ultima != primera + (leida.size() > 1 ? 1 : 0) ||
+                (corta && ultima + 1 != static_cast<qint64>(hoy.size())))
+                return false;
+            pagina = leida;
+        } else {
+            // The page is among the parts' candidates and the rows written, when none of those was written.
+            std::vector<qint64> filas = hecha_.filas;
+            if (std::any_of(filas.begin(), filas.end(), escrita))
+                return false;
+            filas.insert(filas.end(), escritas.begin(), escritas.end());
+            if (!PaginaEntre(db, p, filas, pagina) || pagina.empty())
+                return false;
+        }
+        // The count read beside follows the rows written: those the view held then go, those it holds now come. One
+        // through the change log (the rows of an older list) cannot: it is followed behind once the page is in.
+        if (hecha_.filasCuenta >= 0 && hecha_.momentoCuenta) {
+            std::vector<qint64> entonces, hoy;
+            const QString cuantas = QStringLiteral("SELECT count(*) FROM ") + VistaEntreFilas(p);
+            if (!LeerConLista(hecha_.momentoCuenta, cuantas, escritas, entonces) || !LeerConLista(db, cuantas, escritas, hoy) ||
+                entonces.size() != 1 || hoy.size() != 1)
+                return false;
+            cuenta = hecha_.filasCuenta - entonces[0] + hoy[0];
+        }
+    }
+    if (cuenta >= 0) {
+        if (CantidadPaginas(cuenta, p.tamano) < std::max(1, paginaActual_))
+            return false;
+        SeguirCuenta(cuenta);
+        if (!cuentaPendiente_)
+            selloCuenta_ = ahora;
+    }
+    // The page's rows read again at this moment.
+    consulta = ConsultaPaginaPorClaves(p.tabla, lista, pagina.data(), static_cast<qsizetype>(pagina.size()));
+    gDatos().CerrarRecordset(rs);
+    gDatos().ObtenerRecordset(consulta, rs, 0, 1);
+    ++paginasAlDia_;
     return true;
-}
-
-QString QvDbGrid::PaginaConTope(const PedidoPagina& p, const QString& lista) {
-    const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
-    // A walk of the key's index costs about its rows: the budget grows with them.
-    const qint64 tope = topePaginaNs_ + desde * 100;
-    std::vector<qint64> v;
-    if (LeerConTope(ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde), v, tope) !=
-            SQLITE_DONE ||
-        v.empty())
-        return {};
-    return ConsultaPaginaPorClaves(p.tabla, lista, v.data(), static_cast<qsizetype>(v.size()));
 }
 
 QvDbGrid::Vacia QvDbGrid::PaginaDeUnMomento(Recordset& rs, const QString& lista, bool& abierto) {
@@ -1023,6 +1157,7 @@ void QvDbGrid::LanzarCuenta(const PedidoPagina& p) {
     l->lista.version = sello.version;
     l->lista.marca = sello.marca;
     l->ruta = QByteArray(nombre);
+    l->conexion.Usar(Lectores());
     l->texto = gDatos().PrepararSql(l->lista.consulta).toUtf8();
     l->detras = false;   // what the label waits for: at the window's own priority
     LecturaClaves* f = l.get();
@@ -1204,7 +1339,8 @@ bool QvDbGrid::ExtremosDeFilas(const QString& tabla, qint64& minimo, qint64& max
     return hay;
 }
 
-QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) {
+QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista, const Sello* cuentaDiferida, bool& contada) {
+    contada = false;
     sqlite3* db = gDatos().ManejadorSqlite();
     // Half the machine's processors at most (the calling thread included): the other half is left to
     // whatever else runs on it, as a workstation runs other programs.
@@ -1237,30 +1373,41 @@ QString QvDbGrid::ConsultaEnPartes(const PedidoPagina& p, const QString& lista) 
         partes.push_back(antes + QString::number(static_cast<qint64>(desde)) + QStringLiteral(" AND ") + QString::number(fin) +
                          despues);
     }
+    // The count to come with the page, read beside the parts.
+    CuentaAlLado cuenta = cuentaDiferida ? CuentaParaLeer(p) : CuentaAlLado{};
+    if (cuentaDiferida)
+        partes.push_back(cuenta.consulta);
     std::vector<std::vector<qint64>> filas;
-    if (!LeerAparte(partes, filas))
+    std::vector<std::shared_ptr<LecturaAparte>> momentos;
+    if (!LeerAparte(partes, filas, -1, nullptr, cuenta.lista, &momentos, &cuenta))
         return {};
+    if (cuentaDiferida) {
+        contada = true;
+        TomarCuentaAlLado(cuenta, filas.back(), momentos.back(), *cuentaDiferida);
+        filas.pop_back();
+        // A page beyond the new last one became the last: it is read otherwise.
+        if (std::max(1, paginaActual_) != p.pagina)
+            return {};
+    }
     std::vector<qint64> candidatas;
     for (const std::vector<qint64>& parte : filas)
         candidatas.insert(candidatas.end(), parte.begin(), parte.end());
     if (candidatas.empty())
         return {};
     // The page among them, in the view's order, on the data as they are now.
-    sqlite3_stmt* st = ConLista(db,
-                                QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
-                                    (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                                    FilasDeLista() + QLatin1Char(' ') + p.orden +
-                                    QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano),
-                                candidatas);
     std::vector<qint64> pagina;
-    int rc = SQLITE_ERROR;
-    if (st) {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            pagina.push_back(sqlite3_column_int64(st, 0));
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE || pagina.empty())
+    if (!PaginaEntre(db, p, candidatas, pagina) || pagina.empty())
         return {};
     ++paginasEnPartes_;
+    hecha_.de = PaginaHecha::De::Partes;
+    hecha_.filas = std::move(candidatas);
     return ConsultaPaginaPorClaves(p.tabla, lista, pagina.data(), static_cast<qsizetype>(pagina.size()));
+}
+
+bool QvDbGrid::PaginaEntre(sqlite3* db, const PedidoPagina& p, const std::vector<qint64>& filas, std::vector<qint64>& pagina) {
+    const qint64 hasta = std::max<qint64>(1, p.pagina) * p.tamano;
+    return LeerConLista(db,
+                        QStringLiteral("SELECT rowid FROM ") + VistaEntreFilas(p) + QLatin1Char(' ') + p.orden +
+                            QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(hasta - p.tamano),
+                        filas, pagina);
 }

@@ -3,15 +3,17 @@
 // A count or a page taken by its offset query after writes the list of keys cannot follow, the list
 // itself when a page waits for it, and the parts of a page near the start sort or count the whole view:
 // a second and more on a million rows. They run on threads of their own, on read-only connections of
-// their own, while the window keeps its events: it paints, the cancel button answers, and after a moment
-// the grid says it is reading. The clerk's other input is held off, as during any load, so nothing asked
-// meanwhile finds the grid half way. A connection of its own sees what the program's sees only out of
-// the program's own transactions, on a named file in WAL mode: otherwise the read stays where it was. It
-// opens the file by its name, so it reads the program's file only while that name leads to it: a file
-// replaced under the program (renamed over, deleted) would give a count or row ids of another file than the
-// one the page's rows come from. The name is checked before the read, by the reader at its end, and after it:
+// their own (both kept from one read to the next: grid/LectoresSqlite.h), while the window keeps its events:
+// it paints, the cancel button answers, and after a moment the grid says it is reading. The clerk's other
+// input is held off, as during any load, so nothing asked meanwhile finds the grid half way. A connection of
+// its own sees what the program's sees only out of the program's own transactions, on a named file in WAL
+// mode: otherwise the read stays where it was. It opens the file by its name, so it reads the program's file
+// only while that name leads to it: a file replaced under the program (renamed over, deleted) would give a count
+// or row ids of another file than the one the page's rows come from. The name is checked before the read, by the reader at its end, and after it:
 // a read that may have been on another file is not used, and the grid reads on the program's connection.
 #include "grid/QvDbGrid.h"
+
+#include "grid/LectoresSqlite.h"
 
 #include "core/AccesoDatos.h"
 #include "core/FuncionesSqlite.h"
@@ -44,18 +46,38 @@ qint64 TiempoDelHilo() {
     return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+}  // namespace
+
 // The first column of every row of one statement, as integers.
-struct LecturaAparte {
+struct QvDbGrid::LecturaAparte {
     QByteArray ruta, texto;
     QByteArray lista;   // bound to the statement's parameter, when it has one
     std::vector<qint64> valores;
     bool bien = false;
-    FuncionesSqlite::LecturaCancelable conexion;
+    LecturaPrestada conexion;
     std::function<void()> prueba, despues;
     bool movida = false;   // the name led to another file than the one read by the end of the read
     // Given up once the statement has used this much of its thread's CPU time (negative: never); `agotada` then.
     qint64 topeNs = -1, fin = 0;
     std::atomic<bool> agotada{false};
+    // Kept after a good read in the read transaction it read in, its moment, until let go (Soltar): what it saw is
+    // asked again there (the rows another workstation wrote meanwhile).
+    bool retener = false;
+    sqlite3* momento = nullptr;
+    // A count through the change log holds only while nothing was written after the log's point it followed to:
+    // where `vigente` says otherwise at the read's moment, `entera` (the view's COUNT(*)) is read instead, then.
+    std::function<bool(sqlite3*)> vigente;
+    QByteArray entera;
+    bool leidaEntera = false;
+
+    ~LecturaAparte() { Soltar(); }
+    void Soltar() {
+        if (!momento)
+            return;
+        sqlite3_exec(momento, "COMMIT", nullptr, nullptr, nullptr);
+        momento = nullptr;
+        conexion.Cerrar();
+    }
 
     // The connection's progress check, the cancel's and the budget's.
     static int Progreso(void* yo) {
@@ -77,9 +99,12 @@ struct LecturaAparte {
         }
         if (c && prueba)
             prueba();
+        const bool enMomento = c && (retener || vigente) && sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        leidaEntera = c && vigente && (!enMomento || !vigente(c));
+        const QByteArray& sql = leidaEntera ? entera : texto;
         if (c) {
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(c, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) == SQLITE_OK && st &&
+            if (sqlite3_prepare_v2(c, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK && st &&
                 (sqlite3_bind_parameter_count(st) == 0 ||
                  sqlite3_bind_text(st, 1, lista.constData(), static_cast<int>(lista.size()), SQLITE_STATIC) == SQLITE_OK)) {
                 while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -90,12 +115,18 @@ struct LecturaAparte {
                 despues();
             movida = FuncionesSqlite::ArchivoMovido(c);
         }
-        conexion.Cerrar();
         bien = rc == SQLITE_DONE && !movida && !conexion.Cancelada() && !agotada.load();
+        if (enMomento && bien && retener) {
+            // Nothing of this read's budget or hooks runs on what is asked there later, on another thread.
+            sqlite3_progress_handler(c, 0, nullptr, nullptr);
+            momento = c;
+            return;
+        }
+        if (enMomento)
+            sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+        conexion.Cerrar();
     }
 };
-
-}  // namespace
 
 bool QvDbGrid::LecturaAparteValida() const {
     sqlite3* db = PaginaPorClaves() ? gDatos().ManejadorSqlite() : nullptr;
@@ -112,15 +143,14 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
     if (cancelarCarga_)
         return false;
     // Shared with the thread, which tells its end under the lock, its last touch of anything: the window then
-    // goes on without waiting for the thread to end (behind other work it may wait a long while for a processor
-    // first), and nothing of this frame is touched after.
+    // goes on without waiting for the thread to be free again, and nothing of this frame is touched after.
     struct Fin {
         std::mutex m;
         std::condition_variable cv;
         bool hecho = false;
     };
     const auto fin = std::make_shared<Fin>();
-    std::thread hilo([fin, &trabajo] {
+    Lectores()->Correr([fin, &trabajo] {
         trabajo();
         std::lock_guard<std::mutex> l(fin->m);
         fin->hecho = true;
@@ -159,7 +189,6 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
             cancelar();
         }
     }
-    hilo.detach();
     detras_ = antes;
     if (!cargando_)
         cancelarCarga_ = false;
@@ -175,17 +204,20 @@ bool QvDbGrid::HacerDetras(const std::function<void()>& trabajo, const std::func
 }
 
 bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std::vector<qint64>>& valores, qint64 topeNs,
-                          bool* agotada, const QByteArray& lista) {
+                          bool* agotada, const QByteArray& lista, std::vector<std::shared_ptr<LecturaAparte>>* momentos,
+                          CuentaAlLado* cuenta) {
     valores.assign(consultas.size(), {});
     if (agotada)
         *agotada = false;
     if (consultas.empty() || !LecturaAparteValida())
         return false;
     const QByteArray ruta = sqlite3_db_filename(gDatos().ManejadorSqlite(), "main");
-    std::vector<std::unique_ptr<LecturaAparte>> lecturas;
+    std::vector<std::shared_ptr<LecturaAparte>> lecturas;
     for (const QString& c : consultas) {
-        auto l = std::make_unique<LecturaAparte>();
+        auto l = std::make_shared<LecturaAparte>();
+        l->retener = momentos != nullptr;
         l->ruta = ruta;
+        l->conexion.Usar(Lectores());
         l->texto = gDatos().PrepararSql(c).toUtf8();
         l->lista = lista;
         l->prueba = pruebaDetras_;
@@ -193,14 +225,30 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
         l->topeNs = topeNs;
         lecturas.push_back(std::move(l));
     }
+    if (cuenta && cuenta->porRegistro) {
+        lecturas.back()->vigente = cuenta->vigente;
+        lecturas.back()->entera = gDatos().PrepararSql(cuenta->entera).toUtf8();
+    }
+    LectoresSqlite& lectores = *Lectores();
     const bool seguir = HacerDetras(
         [&] {
-            std::vector<std::thread> hilos;
+            // The others at once, each on a thread of the pool; this one reads the first.
+            struct Pendientes {
+                std::mutex m;
+                std::condition_variable cv;
+                size_t quedan = 0;
+            } pendientes;
+            pendientes.quedan = lecturas.size() - 1;
             for (size_t i = 1; i < lecturas.size(); ++i)
-                hilos.emplace_back([l = lecturas[i].get()] { l->Leer(); });
+                lectores.Correr([l = lecturas[i].get(), &pendientes] {
+                    l->Leer();
+                    std::lock_guard<std::mutex> g(pendientes.m);
+                    --pendientes.quedan;
+                    pendientes.cv.notify_all();
+                });
             lecturas[0]->Leer();
-            for (std::thread& h : hilos)
-                h.join();
+            std::unique_lock<std::mutex> g(pendientes.m);
+            pendientes.cv.wait(g, [&] { return pendientes.quedan == 0; });
         },
         [&] {
             for (auto& l : lecturas)
@@ -217,6 +265,12 @@ bool QvDbGrid::LeerAparte(const std::vector<QString>& consultas, std::vector<std
             return false;
         valores[i] = std::move(lecturas[i]->valores);
     }
+    if (cuenta && lecturas.back()->leidaEntera) {
+        cuenta->mas = 0;
+        cuenta->porRegistro = false;
+    }
+    if (momentos)
+        *momentos = std::move(lecturas);
     return true;
 }
 
@@ -230,15 +284,13 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         const qint64 desde = (std::max<qint64>(1, p.pagina) - 1) * p.tamano;
         std::vector<QString> consultas{ConsultaClaves(p) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(p.tamano).arg(desde)};
-        // The count beside the page: the one noted from the change log when it still answers (the page's statement
-        // has no parameter for its rows), else COUNT(*).
-        const CuentaRegistro* r = cuentaDiferida ? CuentaRegistroPara(p) : nullptr;
+        // The count beside the page (the page's statement has no parameter for the count's rows).
+        CuentaAlLado cuenta = cuentaDiferida ? CuentaParaLeer(p) : CuentaAlLado{};
         if (cuentaDiferida)
-            consultas.push_back(r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro));
-        const qint64 mas = r ? r->sinEscribir : 0;
-        cuentasPorRegistro_ += r ? 1 : 0;
+            consultas.push_back(cuenta.consulta);
         std::vector<std::vector<qint64>> v;
-        if (!LeerAparte(consultas, v, -1, nullptr, r ? r->lista : QByteArray())) {
+        std::vector<std::shared_ptr<LecturaAparte>> momentos;
+        if (!LeerAparte(consultas, v, -1, nullptr, cuenta.lista, &momentos, &cuenta)) {
             if (cuentaDiferida && !cancelarCarga_)
                 SeguirCuentaSinLista(p, *cuentaDiferida);
             return {};
@@ -246,10 +298,7 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
         if (cuentaDiferida) {
             const Sello sello = *cuentaDiferida;
             cuentaDiferida = nullptr;
-            if (v[1].size() == 1) {
-                SeguirCuenta(v[1][0] + mas);
-                selloCuenta_ = sello;
-            }
+            TomarCuentaAlLado(cuenta, v[1], momentos[1], sello);
             // A page beyond the new last one became the last: that one is read.
             if (std::max(1, paginaActual_) != p.pagina) {
                 p.pagina = std::max(1, paginaActual_);
@@ -258,9 +307,43 @@ QString QvDbGrid::PaginaAparte(const PedidoPagina& pedido, const QString& lista,
         }
         if (v[0].empty())
             return {};
+        hecha_.de = PaginaHecha::De::Detras;
+        hecha_.filas = v[0];
+        hecha_.lectorPagina = momentos[0];
+        hecha_.momentoPagina = momentos[0]->momento;
         return ConsultaPaginaPorClaves(p.tabla, lista, v[0].data(), static_cast<qsizetype>(v[0].size()));
     }
     return {};
+}
+
+QvDbGrid::CuentaAlLado QvDbGrid::CuentaParaLeer(const PedidoPagina& p) {
+    CuentaAlLado c;
+    const CuentaRegistro* r = CuentaRegistroPara(p);
+    c.consulta = r ? r->consulta : ConsultaCuenta(p.tabla, p.condicion, p.filtro);
+    c.mas = r ? r->sinEscribir : 0;
+    c.lista = r ? r->lista : QByteArray();
+    c.porRegistro = r != nullptr;
+    if (r) {
+        c.vigente = r->vigente;
+        c.entera = ConsultaCuenta(p.tabla, p.condicion, p.filtro);
+    }
+    cuentasPorRegistro_ += r ? 1 : 0;
+    return c;
+}
+
+void QvDbGrid::TomarCuentaAlLado(const CuentaAlLado& c, const std::vector<qint64>& valores,
+                                 const std::shared_ptr<LecturaAparte>& lector, const Sello& sello) {
+    if (valores.size() != 1)
+        return;
+    SeguirCuenta(valores[0] + c.mas);
+    selloCuenta_ = sello;
+    // The page's check adjusts a whole count of its reader's moment; one through the change log adds the rows of an
+    // older list, which the check cannot follow.
+    if (!c.porRegistro && lector) {
+        hecha_.filasCuenta = valores[0];
+        hecha_.lectorCuenta = lector;
+        hecha_.momentoCuenta = lector->momento;
+    }
 }
 
 bool QvDbGrid::PocasFilas(qint64 filas, const QString& tabla) const {
@@ -299,11 +382,7 @@ bool QvDbGrid::Reordenar(ListaClaves& nueva, const PedidoPagina& p, qint64 versi
     if (!alDia)
         return false;
     const QByteArray filas = ListaJson(aparte_.claves.data(), static_cast<qsizetype>(aparte_.claves.size()));
-    // NOT INDEXED: the rows by their row ids, never the table through an index of the condition.
-    const QString where = ArmarWhere(p.condicion, p.filtro);
-    const QString consulta = QStringLiteral("SELECT rowid FROM ") + p.tabla + QStringLiteral(" NOT INDEXED") +
-                             (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) +
-                             FilasDeLista() + QLatin1Char(' ') + p.orden;
+    const QString consulta = QStringLiteral("SELECT rowid FROM ") + VistaEntreFilas(p) + QLatin1Char(' ') + p.orden;
     const int cancelaciones = cancelacionesDetras_;
     std::vector<std::vector<qint64>> v;
     if (!LeerAparte({consulta}, v, -1, nullptr, filas)) {

@@ -7,6 +7,7 @@
 #include "support/ImprimirQt.h"
 #include "core/AccesoDatos.h"
 #include "framework/ModGlobal.h"
+#include "grid/LectoresSqlite.h"
 #include "grid/QvDbGrid.h"
 #include "platform/Controles.h"
 #include "platform/ControlesLista.h"
@@ -51,6 +52,7 @@ struct QvDbGridAccesoPruebas {
     // The row ids the pages are taken from (none when the grid pages by offset).
     static size_t ClavesLeidas(QvDbGrid& g) { return g.claves_.claves.size(); }
     static int SeguidasPorRegistro(QvDbGrid& g) { return g.seguidasRegistro_; }
+    static qint64 EntradasLeidas(QvDbGrid& g) { return g.entradasLeidas_; }
     static int PaginasEnPartes(QvDbGrid& g) { return g.paginasEnPartes_; }
     // Lists taken from the list of the same rows in another order, and the part of the table they may hold at most.
     static int ListasReordenadas(QvDbGrid& g) { return g.listasReordenadas_; }
@@ -60,17 +62,21 @@ struct QvDbGridAccesoPruebas {
     static void Procesadores(QvDbGrid& g, unsigned n) { g.procesadores_ = n; }
     // Pages made of several reads that another connection's commit overtook, taken again by their offset.
     static int PaginasRehechas(QvDbGrid& g) { return g.paginasRehechas_; }
+    // Such pages brought to one moment by the rows the change log names, not read again.
+    static int PaginasAlDia(QvDbGrid& g) { return g.paginasAlDia_; }
+    // Such pages the writes moved, read again behind (not whole on the window's thread).
+    static int PaginasReleidas(QvDbGrid& g) { return g.paginasReleidas_; }
     static void FilasPorParte(QvDbGrid& g, qint64 filas) { g.filasPorParte_ = filas; }
     static int LecturasDeClaves(QvDbGrid& g) { return g.lecturasClaves_; }
     // The list being read behind: waited for (taken on the next page load), its reach, and a step run on
     // its thread once its read has begun.
     static void EsperarLectura(QvDbGrid& g) { g.EsperarLectura(); }
+    // The list of the view before, kept apart, forgotten: a view coming back to it has no list at hand.
+    static void OlvidarListaAparte(QvDbGrid& g) { g.aparte_ = {}; }
     static bool LecturaEnCurso(QvDbGrid& g) { return g.lectura_ != nullptr; }
     static void Alcance(QvDbGrid& g, qint64 filas) { g.alcance_ = filas; }
-    // The rows the window's own thread walks for a page in the key's order (past them it is read behind).
-    static void AlcanceVentana(QvDbGrid& g, qint64 filas) { g.alcanceVentana_ = filas; }
-    // The CPU time a page (and its count) may take on the window's thread before it is read behind.
-    static void TopePagina(QvDbGrid& g, qint64 ns) { g.topePaginaNs_ = ns; }
+    // The read-only connections the reads behind opened so far (each kept for the reads after).
+    static int ConexionesAbiertas(QvDbGrid& g) { return g.lectores_ ? g.lectores_->Abiertas() : 0; }
     static void PruebaLectura(QvDbGrid& g, std::function<void()> f) { g.pruebaLectura_ = std::move(f); }
     // A step run on its thread with its statement prepared, before its first step (before its snapshot).
     static void PruebaInicio(QvDbGrid& g, std::function<void()> f) { g.pruebaInicio_ = std::move(f); }

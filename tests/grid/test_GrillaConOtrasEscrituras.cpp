@@ -1454,7 +1454,6 @@ TEST_F(CasosContados, LoQueVioElEmpleado) {
     const auto enLaPenultima = [this](int pagina, bool conBusqueda) {
         return [this, pagina, conBusqueda] {
             Acceso::Alcance(G(), kPorPagina);
-            Acceso::AlcanceVentana(G(), kPorPagina);
             if (conBusqueda) {
                 vista_.busquedas = {QStringLiteral("MESA")};
                 BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("MESA"));

@@ -98,7 +98,6 @@ TEST_F(PaginaVaciadaAlLeer, ElEmpleadoTerminaEnUnaPaginaDeLaVista) {
         const std::string donde = busca ? conBusqueda : vista;
         // More rows written elsewhere than the list places: it is read again, the pages read behind meanwhile.
         Acceso::MaximoColocadas(G(), 0);
-        Acceso::AlcanceVentana(G(), 0);
         Acceso::Alcance(G(), 0);
         Otra("UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE IdRelvanta = 8");
         const int ultima = static_cast<int>((Entero("SELECT COUNT(*) FROM V_MV_RELVANTA WHERE " + donde) + kFilasPorPagina - 1) /

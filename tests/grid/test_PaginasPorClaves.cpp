@@ -3,9 +3,11 @@
 // accents under the collation), under a find, and after rows change with or without a recount.
 #include "PruebaGrilla.h"
 
+#include "core/FuncionesSqlite.h"
 #include "core/Recordset.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -1609,10 +1611,12 @@ TEST_F(TrasOtrasEscrituras, UnaPaginaEnPartesEsDeUnSoloMomento) {
         const std::string caso = "time " + std::to_string(vez);
         G().OrdenSent(0);
         G().CargarGrid();
+        Acceso::OlvidarListaAparte(G());   // the description's list, when the click before took it
         const int antes = Acceso::PaginasEnPartes(G());
         Grilla().Col(2);
         G().ImgOrdenAsc_Click();
-        EXPECT_EQ(Acceso::PaginasEnPartes(G()), antes + 1) << caso << ": the page was not taken in parts";
+        // Once, or again when the saves moved it while it was read.
+        EXPECT_GT(Acceso::PaginasEnPartes(G()), antes) << caso << ": the page was not taken in parts";
         EXPECT_EQ(Acceso::HilosEnPartes(G()), 4) << caso;
         UltimosGuardados(20, caso);
     }
@@ -2023,36 +2027,207 @@ namespace {
 // Past the rows the list can place, the count follows the change log (what the list held of the rows written,
 // what the view holds of them now): after each kind of write the label, the selector and the last page count
 // the rows there are, and each page is its offset query's.
-// In the key's own order a page within the window's reach comes by its offset query on the window's thread, with
-// the count that must come with it (after more rows written than the list places): no thread and no connection of
-// their own. Past its budget it is read behind as any page. Either way the page
-// and the count are those of the rows there are.
-TEST_F(TrasOtrasEscrituras, EnElOrdenDeLaClaveLaPaginaCercanaSeLeeEnLaVentana) {
+// A page read behind with its count (after more rows written than the list places) takes connections and threads
+// kept from the reads before: Next after Next opens no more connections than read at once (the page, its count, the
+// list read again after them), whatever the order. Each page and count are those of the rows there are.
+TEST_F(TrasOtrasEscrituras, LasLecturasDetrasNoAbrenConexionesNuevas) {
     struct Caso {
         const char* nombre;
-        qint64 topeNs;   // the budget of the window's thread for the count and the page
-        bool detras;     // read behind after all
+        bool porMarca;
     };
-    const Caso casos[] = {{"within its budget", 5'000'000, false}, {"past its budget", 0, true}};
+    const Caso casos[] = {{"the key's order", false}, {"the brand's order", true}};
     for (const Caso& c : casos) {
         const std::string caso = c.nombre;
         FilasHasta(2004);
         G().PageSize(20);
         Cargar();
-        Acceso::TopePagina(G(), c.topeNs);
+        if (c.porMarca)
+            PorMarca();
         ListaALaMano();
         int lejana = 60;   // 1,180 rows skipped: beyond what is walked while the list is read behind
         G().CargarPagina(lejana);
-        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
-            "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1 AND 600;"
-            "DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN 1001 AND 1030;")));
-        const int detras = Acceso::LecturasDetras(G());
+        const int antes = Acceso::ConexionesAbiertas(G());
+        for (int vez = 0; vez < 6; ++vez) {
+            // The list read again after the click before has ended: none runs beside the click's reads.
+            Acceso::EsperarLectura(G());
+            ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
+                "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1 AND 600;"
+                "DELETE FROM V_MV_RELVANTA WHERE ID BETWEEN %1 AND %2;")
+                                                  .arg(1001 + 10 * vez)
+                                                  .arg(1005 + 10 * vez)));
+            const int detras = Acceso::LecturasDetras(G());
+            Siguiente();
+            EXPECT_GT(Acceso::LecturasDetras(G()), detras) << caso << ", Next " << vez << ": not read behind";
+            EXPECT_EQ(G().PaginaActual(), 61 + vez) << caso;
+            Comprobar(caso + ", Next " + std::to_string(vez));
+        }
+        EXPECT_LE(Acceso::ConexionesAbiertas(G()) - antes, 3) << caso << ": connections opened afresh for the reads";
+        Recorrer(caso);
+    }
+}
+
+// After another workstation's bulk write the change log's entries are read only where they serve: a view with no
+// find, past the rows the list places however many times each was written, is counted by COUNT(*), which costs
+// less than reading them; a log pruned past the list's point is told by its first entry. With a find the count
+// still comes from the entries. Each page and count are those of the rows there are.
+TEST_F(TrasOtrasEscrituras, UnaEscrituraMasivaNoLeeElRegistroEnVano) {
+    struct Caso {
+        const char* nombre;
+        const char* busqueda;   // the find on the description (none: the whole relvanta)
+        bool podado;            // the log pruned past the list's point after the write
+        bool leidas;            // the entries read
+    };
+    const Caso casos[] = {
+        {"3,000 rows moved, no find", nullptr, false, false},
+        {"3,000 rows moved, a find", "Articulo 1", false, true},
+        {"3,000 rows moved, a find, the log pruned", "Articulo 1", true, false},
+        {"a fifth of the rows deleted, no find", nullptr, false, false},
+    };
+    // At most 64 rows placed one by one: past 256 entries the rows written are more than the list places.
+    Acceso::MaximoColocadas(G(), 64);
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        FilasHasta(4004);
+        G().PageSize(20);
+        Cargar();
+        PorMarca();
+        if (c.busqueda)
+            BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QString::fromUtf8(c.busqueda));
+        ListaALaMano();
+        int pagina = 8;
+        G().CargarPagina(pagina);
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QString::fromUtf8(c.nombre).startsWith(QStringLiteral("a fifth"))
+                ? QStringLiteral("DELETE FROM V_MV_RELVANTA WHERE IdRelvanta = 7 AND ID % 5 = 2;")
+                : QStringLiteral("UPDATE V_MV_RELVANTA SET Marca = 'M' || ((ID * 3) % 4) WHERE ID BETWEEN 501 AND 3500;")))
+            << caso;
+        if (c.podado) {
+            ASSERT_TRUE(base_->EjecutarSqlite(
+                QStringLiteral("DELETE FROM QV_CAMBIOS WHERE Secuencia <= (SELECT max(Secuencia) - 100 FROM QV_CAMBIOS);")))
+                << caso;
+        }
+        const qint64 antes = Acceso::EntradasLeidas(G());
         Siguiente();
-        EXPECT_EQ(Acceso::LecturasDetras(G()) > detras, c.detras) << caso;
-        EXPECT_EQ(G().PaginaActual(), 61) << caso;
+        EXPECT_EQ(Acceso::EntradasLeidas(G()) > antes, c.leidas) << caso << ": " << Acceso::EntradasLeidas(G()) - antes
+                                                                   << " entries read";
+        EXPECT_EQ(G().PaginaActual(), 9) << caso;
         Comprobar(caso + ", Next");
         Recorrer(caso);
     }
+}
+
+// Another workstation saves between a page's reads (its row ids read behind, or taken from the list) and its rows.
+// The page is never read again whole on the window's thread for it (a sort of the whole view at a million rows,
+// seconds the window is held): it stands when the rows saved, named by the change log, leave it where it was (a
+// price stored on another page, a row added after it, whose count follows; a row moved into the first page in another
+// order is placed there), and it is read again behind when they move it (a row deleted before it, one of its own rows
+// saved). Either way the page and its count are those of the rows there are.
+TEST_F(TrasOtrasEscrituras, UnaEscrituraEntreLasLecturasNoReleeLaPagina) {
+    FilasHasta(2004);
+    G().PageSize(20);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base_->Ruta()).constData(), &otra, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QString e;
+    ASSERT_TRUE(FuncionesSqlite::Registrar(otra, &e) && FuncionesSqlite::Configurar(otra, 10000, &e)) << e.toStdString();
+    const auto fila = [otra](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        qint64 v = -1;
+        if (sqlite3_prepare_v2(otra, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    };
+    enum class De { Detras, Partes, Lista };
+    struct Caso {
+        const char* nombre;
+        De de;
+        std::function<QString()> escritura;   // another workstation's statement, chosen before the click
+        bool releida;                         // the page read again whole
+    };
+    // Brands tie in blocks of about 500 rows: page 61 of the brand order (rows 1,200 to 1,219) lies in brand M2.
+    const QString enLaPagina61 = QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7 ORDER BY Marca, ID LIMIT 1 "
+                                                "OFFSET 1205");
+    const QString enLaPagina1 = QStringLiteral("SELECT ID FROM V_MV_RELVANTA WHERE IdRelvanta = 7 ORDER BY Marca, ID LIMIT 1 "
+                                               "OFFSET 5");
+    const auto precioDe = [fila](const QString& cual) {
+        return [fila, cual] { return QStringLiteral("UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID = %1").arg(fila(cual)); };
+    };
+    const auto texto = [](const char* sql) { return [sql] { return QString::fromUtf8(sql); }; };
+    const std::vector<Caso> casos = {
+        {"read behind, a price stored on another page", De::Detras, texto("UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID = 7"), false},
+        {"read behind, a row added after the page", De::Detras,
+         texto("INSERT INTO V_MV_RELVANTA (IdArticulo, Marca, Precio, IdRelvanta) VALUES ('N1', 'M3', 1, 7)"), false},
+        {"read behind, a row before the page deleted", De::Detras, texto("DELETE FROM V_MV_RELVANTA WHERE ID = 8"), true},
+        {"read behind, a row of the page saved", De::Detras, precioDe(enLaPagina61), true},
+        {"in parts, a price stored on another page", De::Partes, texto("UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID = 7"), false},
+        {"in parts, a row moved into the first page", De::Partes, texto("UPDATE V_MV_RELVANTA SET Marca = 'A' WHERE ID = 7"), false},
+        {"in parts, a row of the first page saved", De::Partes, precioDe(enLaPagina1), true},
+        {"from the list, a row before the page deleted", De::Lista, texto("DELETE FROM V_MV_RELVANTA WHERE ID = 12"), false},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        FilasHasta(2004);
+        Acceso::MaximoColocadas(G(), 512);
+        Acceso::FilasPorParte(G(), 50000);
+        G().OrdenSent(0);
+        Cargar();
+        ListaALaMano();
+        if (c.de != De::Partes) {
+            PorMarca();
+            ListaALaMano();
+            int lejana = 60;
+            G().CargarPagina(lejana);
+        }
+        if (c.de == De::Detras) {
+            // More rows written than the list places: it is read again behind, the page read behind with its count.
+            Acceso::MaximoColocadas(G(), 16);
+            ASSERT_EQ(sqlite3_exec(otra, "UPDATE V_MV_RELVANTA SET Precio = Precio + 1 WHERE ID BETWEEN 1501 AND 1600", nullptr,
+                                   nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        if (c.de == De::Partes) {
+            // The first page of a new order in four parts while its list is read.
+            Acceso::FilasPorParte(G(), 400);
+            Acceso::Procesadores(G(), 8);
+        }
+        const QByteArray sql = c.escritura().toUtf8();
+        ASSERT_FALSE(sql.contains("-1")) << caso;
+        const auto escribir = [otra, sql] { EXPECT_EQ(sqlite3_exec(otra, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK); };
+        // Once: on the thread of the last of the click's reads behind once its statement has ended (the page and its
+        // count; the four parts), every one of them at its moment before the write; or from a timer once the list gave
+        // the page's rows, before they are read.
+        auto una = std::make_shared<std::atomic<bool>>(true);
+        auto leidas = std::make_shared<std::atomic<int>>(0);
+        const int lecturas = c.de == De::Partes ? 4 : 2;
+        Acceso::PruebaTrasDetras(G(), [una, leidas, lecturas, escribir] {
+            if (leidas->fetch_add(1) + 1 == lecturas && una->exchange(false))
+                escribir();
+        });
+        QTimer reloj;
+        if (c.de == De::Lista)
+            QObject::connect(&reloj, &QTimer::timeout, [una, escribir] {
+                if (una->exchange(false))
+                    escribir();
+            });
+        reloj.start(0);
+        const int rehechas = Acceso::PaginasRehechas(G()), alDia = Acceso::PaginasAlDia(G()),
+                  releidas = Acceso::PaginasReleidas(G());
+        if (c.de == De::Partes)
+            PorMarca();
+        else
+            Siguiente();
+        reloj.stop();
+        Acceso::PruebaTrasDetras(G(), {});
+        EXPECT_FALSE(una->load()) << caso << ": nothing was written during the click";
+        EXPECT_EQ(Acceso::PaginasRehechas(G()), rehechas) << caso << ": read whole on the window's thread";
+        EXPECT_EQ(Acceso::PaginasAlDia(G()) - alDia, c.releida ? 0 : 1) << caso;
+        EXPECT_EQ(Acceso::PaginasReleidas(G()) - releidas, c.releida ? 1 : 0) << caso;
+        EXPECT_EQ(G().PaginaActual(), c.de == De::Partes ? 1 : 61) << caso;
+        Comprobar(caso);
+        if (HasFatalFailure())
+            break;
+    }
+    sqlite3_close(otra);
 }
 
 TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
@@ -2164,6 +2339,63 @@ TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsLaDeCountAsterisco) {
         Ultima();
         Comprobar(caso + ", Last");
         ListaALaMano();
+        Recorrer(caso);
+    }
+}
+
+// The count through the change log (the list's rows not written, and those written the view holds where the count is
+// read) holds only while nothing more is written: another workstation's commit between the click's start and the
+// count's read is counted, with the page, at the moment they are read, never half of it (the rows written before
+// the click as they are now, the others as they were: a count short of the page asked for). Every reader of the
+// click starts after that commit.
+TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsDelMomentoEnQueSeLee) {
+    Acceso::MaximoColocadas(G(), 64);   // the 120 rows written before the click are more than the list places
+    Acceso::FilasPorBusqueda(G(), 0);
+    struct Caso {
+        const char* nombre;
+        const char* durante;   // another workstation's commit while the click reads
+        int pagina;            // Next from it
+    };
+    // Before the click 90 rows leave the find and 30 come into it: 186 rows, 10 pages.
+    const Caso casos[] = {
+        {"those 30 rows out of the find again, 60 others into it",
+         "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Pino ' || ID WHERE ID BETWEEN 300 AND 329;"
+         "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID BETWEEN 340 AND 399;",
+         9},
+        {"a row outside the find written", "UPDATE V_MV_RELVANTA SET Precio = 3 WHERE ID = 400;", 2},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = c.nombre;
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("DELETE FROM V_MV_RELVANTA;\n") + FilasRelvanta())) << caso;
+        FilasHasta(404);
+        ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID <= 250;")));
+        G().OrdenSent(0);
+        G().PageSize(20);
+        Cargar();
+        BuscarEnBarra(G(), QStringLiteral("DescripcionArticulo"), QStringLiteral("ARB"));
+        ListaALaMano();
+        int pagina = c.pagina;
+        G().CargarPagina(pagina);
+        ASSERT_EQ(G().PaginaActual(), c.pagina) << caso;
+        ASSERT_TRUE(base_->EjecutarSqlite(
+            QStringLiteral("UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'Roble ' || ID WHERE ID BETWEEN 1 AND 90;"
+                           "UPDATE V_MV_RELVANTA SET DescripcionArticulo = 'ARBOL ' || ID WHERE ID BETWEEN 300 AND 329;")));
+        // The first reader commits; the others wait for it before they begin.
+        auto m = std::make_shared<std::mutex>();
+        auto una = std::make_shared<std::atomic<bool>>(true);
+        const QString durante = QString::fromUtf8(c.durante);
+        Acceso::PruebaDetras(G(), [this, m, una, durante] {
+            std::lock_guard<std::mutex> l(*m);
+            if (una->exchange(false))
+                EXPECT_TRUE(base_->EjecutarSqlite(durante));
+        });
+        const int antes = Acceso::CuentasPorRegistro(G());
+        Siguiente();
+        Acceso::PruebaDetras(G(), {});
+        EXPECT_FALSE(una->load()) << caso << ": nothing read behind";
+        EXPECT_GT(Acceso::CuentasPorRegistro(G()), antes) << caso << ": the count did not follow the log";
+        EXPECT_EQ(G().PaginaActual(), c.pagina + 1) << caso;
+        Comprobar(caso + ", Next");
         Recorrer(caso);
     }
 }

@@ -68,7 +68,6 @@ TEST_F(CierreConLaGrillaOcupada, LaCuentaPendienteNoLeeTrasCerrar) {
     QvDbGrid& g = *v.QvDbGrid1;
     Acceso::TopeCuenta(g, 0);
     // Left to the list read behind, which is held: neither counted beside the page nor on its own.
-    Acceso::TopePagina(g, 0);
     Acceso::ContarDetras(g, false);
     Retener(g);
     v.txtFields(frmRelvanta::kNumero).Text(QStringLiteral("2"));
