@@ -91,10 +91,14 @@ protected:
         sqlite3* db = nullptr;
         QVariant v;
         sqlite3_stmt* st = nullptr;
+        // The program under test may hold the file a moment (its save, its checkpoint as it closes): wait for it
+        // as the program's own connections do, and never take a read that failed for an empty answer.
         if (sqlite3_open_v2(QFile::encodeName(base.Ruta()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            FuncionesSqlite::Registrar(db) && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
+            sqlite3_busy_timeout(db, FuncionesSqlite::kEsperaOcupadoMs) == SQLITE_OK && FuncionesSqlite::Registrar(db) &&
+            sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        else
+            ADD_FAILURE() << "read failed: " << (db ? sqlite3_errmsg(db) : "no connection") << "\n" << sql.toStdString();
         sqlite3_finalize(st);
         sqlite3_close(db);
         return v;
@@ -259,8 +263,8 @@ TEST_F(RecepcionEnPantalla, CadaProveedorGuardaLoSuyoYUnaGrabacionViejaSeRechaza
                                           "después de que se cargó en esta ventana, así que el cargado ya no es el que está "
                                           "grabado. Cárguelo de nuevo para ver lo que quedó grabado. No se grabó nada de "
                                           "esta operación.")}));
-    EXPECT_EQ(Stock(QStringLiteral("PROV02")) + "|" + Stock(QStringLiteral("PROV01")), "9.0 x1|5.0 x1");
     EXPECT_TRUE(x.ProgramaTerminado(20000));
+    EXPECT_EQ(Stock(QStringLiteral("PROV02")) + "|" + Stock(QStringLiteral("PROV01")), "9.0 x1|5.0 x1");
 }
 
 }  // namespace
