@@ -190,7 +190,11 @@ public:
     }
 
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (!d_ || !o->isWidgetType())
+        if (!d_)
+            return false;
+        if (const QWidget* w = DestinoEnVentana(o, e))
+            return w->window() == d_ ? ClicTemprano(e->type()) : Detras(w);   // dropped before it moves the focus
+        if (!o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
         const QEvent::Type t = e->type();
@@ -244,8 +248,8 @@ public:
                 return d_->isHidden() ? TrasLaCaja(w, *k) : detras ? DetrasDeLaCaja(w, *k) : EnLaCaja(*k);
             return EnLaCola(*k, detras);
         }
-        if (propia && noTomada_ && EsClic(t) && !atencion_.Atiende())
-            return true;   // a click as the box shows answers nothing either (the pointer was there before)
+        if (propia && ClicTemprano(t))
+            return true;
         if (!detras)
             return false;
         switch (t) {
@@ -274,6 +278,8 @@ private:
                 return true;
         return false;
     }
+    // A click at the box as it shows: it answers nothing either (the pointer was there before).
+    bool ClicTemprano(QEvent::Type t) const { return noTomada_ && EsClic(t) && !atencion_.Atiende(); }
     // Whether a press of `tecla` waits in the queue (its release came once the keyboard moved on).
     bool EnCola(int tecla) const {
         return std::any_of(cola_.begin(), cola_.end(),

@@ -8,6 +8,9 @@
 #include <QCloseEvent>
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QShortcutEvent>
 #include <QThread>
 #include <algorithm>
@@ -187,6 +190,9 @@ public:
             }
         }
         const QEvent::Type t = e->type();
+        if (!Bloqueos().empty())
+            if (const QWidget* w = DestinoEnVentana(o, e); w && BloqueadaPorGuardia(w))
+                return true;
         if (!Bloqueos().empty() && EsEntradaDeUsuario(t) && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
             if (t != QEvent::Close || w->isWindow()) {
@@ -439,6 +445,30 @@ void EnviarTeclas(const QString& teclas) {
 
 PunteroEspera::PunteroEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 PunteroEspera::~PunteroEspera() { QGuiApplication::restoreOverrideCursor(); }
+
+QWidget* DestinoEnVentana(const QObject* o, const QEvent* e) {
+    if (!o->isWindowType() || !e->spontaneous())
+        return nullptr;
+    QPointF donde;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        donde = static_cast<const QMouseEvent*>(e)->position();
+        break;
+    case QEvent::Wheel:
+        donde = static_cast<const QWheelEvent*>(e)->position();
+        break;
+    default:
+        return nullptr;
+    }
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        if (ventana->windowHandle() == o) {
+            QWidget* bajo = ventana->childAt(donde.toPoint());
+            return bajo ? bajo : ventana;
+        }
+    return nullptr;
+}
 
 bool EsEntradaDeUsuario(QEvent::Type t) {
     switch (t) {

@@ -21,6 +21,11 @@ void DoEventsSinEntrada();
 // A person's input to a window: keys, shortcuts, clicks, wheel, touch, pen, and a close request.
 bool EsEntradaDeUsuario(QEvent::Type t);
 
+// The widget a click or a turn of the wheel that reached one of the program's windows is for (the one under the
+// pointer); none for any other event. Qt gives that widget the focus before any filter sees the event at it: a
+// filter that drops such input drops it here, at the window, or the focus moves all the same.
+QWidget* DestinoEnVentana(const QObject* o, const QEvent* e);
+
 // While it lives, keyboard and mouse input and close requests to the given windows (the windows of the
 // widgets given; all windows open at its construction when none is given) are dropped, while their other
 // events (painting, resizing, posted events) still run inside DoEvents. Widgets made exempt, and their

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace vb;
@@ -26,6 +27,17 @@ void TeclaDelUsuario(QWidget* w, QChar c) {
         QKeyEvent e(t, c.toUpper().unicode(), Qt::NoModifier, QString(c));
         QSpontaneKeyEvent::setSpontaneous(&e);
         QApplication::instance()->notify(w, &e);
+    }
+}
+
+// A click by the user at `donde` in `ventana`, as the window system delivers it: to its window, which hands it to
+// the control under it.
+void ClicDelUsuario(QWidget& ventana, QPoint donde) {
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, QPointF(donde), QPointF(ventana.mapToGlobal(donde)), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        QApplication::instance()->notify(ventana.windowHandle(), &e);
     }
 }
 
@@ -98,6 +110,28 @@ TEST_F(Bloqueo, UnClicEnLaVentanaBloqueadaSeDescartaYElBotonDeCancelarSigueVivo)
     // After the loop the window takes input again.
     prueba::Clic(borrar);
     EXPECT_EQ(clicksBorrar, 1);
+}
+
+// A click on another field of the blocked window leaves the focus where it was: the field that had it gets the keys
+// typed once the loop is over. Afterwards the same click moves it.
+TEST_F(Bloqueo, UnClicEnLaVentanaBloqueadaNoMueveElFoco) {
+    TextBox* a = CampoConFoco("txtA");
+    a->setGeometry(10, 50, 100, 25);
+    auto* b = new TextBox(principal.get(), "txtB");
+    b->setGeometry(10, 120, 100, 25);
+    b->show();
+    DoEvents();
+    ASSERT_EQ(principal->focusWidget(), a);
+    const QPoint enB = b->geometry().center();
+    {
+        BloqueoEntrada bloqueo({principal.get()});
+        ClicDelUsuario(*principal, enB);
+        DoEvents();
+        EXPECT_EQ(principal->focusWidget(), a);
+    }
+    ClicDelUsuario(*principal, enB);
+    DoEvents();
+    EXPECT_EQ(principal->focusWidget(), b);
 }
 
 TEST_F(Bloqueo, LasVentanasBloqueadasNoSeCierranPeroSusEventosCorren) {

@@ -2,7 +2,7 @@
 // a key held down (its repeats) answers nothing and is named; a letter that answers it (N for No) acts at once,
 // so what is typed right after it reaches the window behind; a box opening right after another names what was
 // typed past the first; a burst's Alt+S, Escape and Enter answer nothing and are named as pressed; a click on the
-// window behind leaves the keyboard with the box (and with a dialog); the box grows with what it names, which stays
+// window behind leaves the keyboard with the box (and with a dialog), and the focus behind where it was; the box grows with what it names, which stays
 // on screen and in the log once it is answered.
 #include "RelvantaDosEnPantalla.h"
 
@@ -130,13 +130,14 @@ TEST_P(CajaAtentaReal, NiAltNiEscapeDeUnaRafagaContestan) {
 // Delete's question, then a click on the grid behind it, as clerks do: the keyboard stays with the question, as with
 // a modal box. A key a person presses once the click is over answers it (n, Escape and Enter: No, the row stays) and
 // is named nowhere; a burst typed at a scanner's pace right after the click ("55⏎") answers nothing, is named in the
-// question, reaches no cell, and Enter pressed later answers it. The load filter F6 opens keeps the keyboard alike:
-// a family code typed after a click behind it reaches its field.
+// question, reaches no cell, and Enter pressed later answers it. A click on another control behind the question,
+// the load filter or a refusal moves no focus there. The load filter F6 opens keeps the keyboard alike: a family
+// code typed after a click behind it reaches its field.
 TEST_P(CajaAtentaReal, UnClicDetrasNoLeQuitaElTeclado) {
     ASSERT_TRUE(AbrirRelvanta(kRelvanta));
     const int filas = Filas();
     const QString r1 = Precio(QStringLiteral("Relvanta1"));
-    const QPoint detras = Principal().topLeft() + kDetras;
+    const QPoint detras = Principal().topLeft() + kDetras, buscar = Principal().topLeft() + kBuscar;
     const struct {
         QStringList teclas;
         int pausa;
@@ -171,7 +172,42 @@ TEST_P(CajaAtentaReal, UnClicDetrasNoLeQuitaElTeclado) {
             EXPECT_FALSE(salida.contains(QStringLiteral("no se tomó"))) << salida.toStdString();
         }
     }
+    // A click behind on another control moves the focus of the window behind no more than its keyboard: once the box
+    // or the dialog is answered, a price typed at a typist's pace reaches the cell it was typed for, not the find box
+    // clicked behind; and the grid clicked behind a refusal does not close the refused cell's editor, which would
+    // store its price and be refused again.
     const QString filtros = QStringLiteral("Filtros de Carga");
+    const struct {
+        QStringList abre;
+        QString caja;
+        QPoint clic;
+        QString contesta;
+    } otros[] = {{{QStringLiteral("Delete")}, kAtencion, buscar, QStringLiteral("n")},
+                 {{QStringLiteral("F6")}, filtros, buscar, QStringLiteral("Escape")},
+                 {TeclasDe(QStringLiteral("1.234")), kAviso, detras, QStringLiteral("Return")},
+                 {TeclasDe(QStringLiteral("1.234")), kAviso, detras, QStringLiteral("Escape")}};
+    for (int i = 0; i < static_cast<int>(std::size(otros)); ++i) {
+        const auto& c = otros[i];
+        SCOPED_TRACE(c.caja.toStdString() + ", answered " + c.contesta.toStdString());
+        ASSERT_NO_FATAL_FAILURE(ACelda(x, 7));
+        ASSERT_TRUE(x.Teclas(c.abre));
+        ASSERT_TRUE(x.EsperarVentanaActiva(c.caja)) << x.VentanaActiva().toStdString();
+        ASSERT_TRUE(x.Clic(c.clic.x(), c.clic.y()));
+        ASSERT_TRUE(x.EsperarReposo());
+        x.Tecla(c.contesta);
+        ASSERT_TRUE(x.EsperarSinVentana(c.caja));
+        ASSERT_TRUE(EsperarQuieto());
+        ASSERT_EQ(x.VentanaActiva().toStdString(), kPrincipal.toStdString()) << x.TextoDeCaja().toStdString();
+        if (c.caja == kAviso) {
+            x.Tecla(QStringLiteral("Escape"));   // the refused cell's editor
+            ASSERT_TRUE(EsperarQuieto());
+        }
+        const QString precio = QStringLiteral("3%1,5").arg(i);
+        ASSERT_TRUE(x.Teclas(TeclasDe(precio)));
+        ASSERT_TRUE(EsperarQuieto());
+        ASSERT_EQ(x.VentanaActiva().toStdString(), kPrincipal.toStdString()) << x.TextoDeCaja().toStdString();
+        ASSERT_TRUE(EsperarValor(QStringLiteral("SELECT Relvanta1") + kPrimera, QString(precio).replace(u',', u'.')));
+    }
     ASSERT_NO_FATAL_FAILURE(ACelda(x, 1));
     x.Tecla(QStringLiteral("F6"));
     ASSERT_TRUE(x.EsperarVentanaActiva(filtros)) << x.VentanaActiva().toStdString();

@@ -14,6 +14,9 @@ using namespace grilla_en_pantalla;
 class TecleoAnticipadoReal : public RelvantaDosEnPantalla {
 protected:
     static inline const QString kFiltros = QStringLiteral("Filtros de Carga");
+    // How long a box the burst opens may take to show and be read: on a machine busy on every core it can take
+    // many seconds, and the wait must end by the box, not by the clock.
+    static constexpr int kSinApuro = 180000;
 
     // `teclas` sent to `p` in one batch, `pausaMs` apart; with `detenido`, the window manager held still
     // from before the first key until the program has handled them all, then let go.
@@ -45,8 +48,8 @@ protected:
     // The box `titulo` shows and stays once the program is at rest: no key of the burst answered it. It names
     // `noTomado` as not taken, on screen.
     static void CajaQueNombra(PantallaX& p, const QString& titulo, const QString& noTomado) {
-        ASSERT_TRUE(p.EsperarVentanaActiva(titulo)) << p.VentanaActiva().toStdString();
-        const QString texto = p.TextoDeCaja();
+        ASSERT_TRUE(p.EsperarVentanaActiva(titulo, kSinApuro)) << p.VentanaActiva().toStdString();
+        const QString texto = p.TextoDeCaja(kSinApuro);
         EXPECT_TRUE(texto.contains(QStringLiteral("No se tomó lo escrito")) &&
                     texto.contains(QStringLiteral("\u00ab") + noTomado + QStringLiteral("\u00bb")))
             << texto.toStdString();
@@ -72,7 +75,7 @@ TEST_P(TecleoAnticipadoReal, UnaRafagaNoContestaElRechazoQueAbre) {
                                                        enLaCaja ? QStringList() : siguientes.mid(0, 1), nombradas);
             ASSERT_NO_FATAL_FAILURE(Rafaga(x, teclas, 0, detenido));
             if (enLaCaja) {
-                ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << x.VentanaActiva().toStdString();
+                ASSERT_TRUE(x.EsperarVentanaActiva(kAviso, kSinApuro)) << x.VentanaActiva().toStdString();
                 ASSERT_TRUE(x.Teclas(TeclasDePrecios({}, siguientes, nombradas), 0));
             }
             ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, nombradas));
@@ -109,7 +112,7 @@ TEST_P(TecleoAnticipadoReal, LaPreguntaPorOtraTerminalNoLaContestaLaRafaga) {
             QString nombradas;
             ASSERT_NO_FATAL_FAILURE(Rafaga(x, TeclasDePrecios({deA}, siguientes.mid(0, 1), nombradas), 0, detenido));
             if (enLaCaja) {
-                ASSERT_TRUE(x.EsperarVentanaActiva(kAviso)) << x.VentanaActiva().toStdString();
+                ASSERT_TRUE(x.EsperarVentanaActiva(kAviso, kSinApuro)) << x.VentanaActiva().toStdString();
                 ASSERT_TRUE(x.Teclas(TeclasDePrecios({}, siguientes.mid(1), nombradas), 0));
             }
             ASSERT_NO_FATAL_FAILURE(CajaQueNombra(x, kAviso, nombradas));
