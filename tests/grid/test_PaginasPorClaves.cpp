@@ -1854,6 +1854,9 @@ TEST_F(MientrasLeeDetras, FueraDeUnaCargaLaEsperaDeSiguiente) {
         retenida.Armar();
         G().CargarGrid();   // the count follows the log; the list is read again, held
         ASSERT_TRUE(Acceso::LecturaEnCurso(G()));
+        // Held before anything goes on: a read behind may not have begun yet on a busy machine, and one the find
+        // drops before it begins would leave the hold to the find's own read, which nobody lets go.
+        ASSERT_TRUE(retenida.EsperarDentro()) << caso;
         Comprobar(caso + ", the last page reloaded after 100 rows moved");
         ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
             "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, IdRelvanta) "
