@@ -69,6 +69,10 @@ protected:
             e_->armada = true;
             e_->dentro = e_->suelta = false;
         }
+        bool Dentro() {
+            std::lock_guard<std::mutex> l(e_->m);
+            return e_->dentro;
+        }
         // False when no read came to be held.
         bool EsperarDentro() {
             std::unique_lock<std::mutex> l(e_->m);
@@ -1885,6 +1889,37 @@ TEST_F(MientrasLeeDetras, FueraDeUnaCargaLaEsperaDeSiguiente) {
         ListaALaMano();
         Recorrer(caso);
     }
+}
+
+// A find that waits for its own list, read behind and slow to come (held here), leaves the clerk Cancelar; the
+// read, interrupted, ends (let go here, as an interrupted statement returns). The find is then not made: the view
+// shown before stays whole, its rows, its count and its pages, with no find left over them.
+TEST_F(MientrasLeeDetras, LaListaDeUnaBusquedaQueNoLlegaSeCancela) {
+    LecturaRetenida retenida(G());
+    ASSERT_NO_FATAL_FAILURE(Preparar());
+    ElegirCampoDeBusqueda(G(), QStringLiteral("DescripcionArticulo"));
+    G().findChild<TextBox*>(QStringLiteral("txtBuscar"))->Text(QStringLiteral("Articulo 1"));
+    bool cancelada = false;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (!cancelada && retenida.Dentro()) {
+            cancelada = true;
+            Acceso::Cancelar(G())->click();
+            retenida.Soltar();
+        }
+    });
+    retenida.Armar();
+    reloj.start(3);
+    Acceso::Buscar(G());
+    reloj.stop();
+    ASSERT_TRUE(cancelada) << "the find did not wait for its list";
+    EXPECT_TRUE(Acceso::Filtro(G()).isEmpty()) << "the cancelled find left applied";
+    EXPECT_EQ(G().PaginaActual(), 5);
+    EXPECT_TRUE(Acceso::Cancelar(G())->isHidden());
+    Comprobar("the find cancelled while its list was read");
+    retenida.Soltar();
+    ListaALaMano();
+    Recorrer("after the find cancelled");
 }
 
 // Where a connection of its own would not see what the grid's sees (a file not in WAL mode, a transaction of
