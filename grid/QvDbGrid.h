@@ -197,7 +197,7 @@ private:
     void TerminarCarga(bool cargada);
     // The end of a load that changed which rows the view holds: the count is taken again and the current
     // page loaded with it (QvDbGrid_Busqueda.cpp).
-    void RecontarYTerminar();
+    void RecontarYTerminar(const QString& filtro);   // the view under `filtro`, counted again
     bool Cancelado();
     void Avanzar(int valor);
     bool ArmarPaginas(bool recontar);

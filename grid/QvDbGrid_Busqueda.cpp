@@ -29,8 +29,7 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
             OlvidarClaves();
         else if (!SinEscriturasDesde(aparte_))
             aparte_ = {};
-        filtro_.clear();
-        RecontarYTerminar();
+        RecontarYTerminar(QString());
     } else if (vb::IgualTexto(clave, QStringLiteral("AJUSTACOL"))) {
         AjustarColumnas();
         Disparar(ColumnasAjustadas);
@@ -44,16 +43,38 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& clave) {
 void QvDbGrid::AgregarFiltro(const QString& condicion) {
     if (!IniciarCarga())
         return;
+    QString filtro = filtro_;
     if (!vb::Trim(condicion).isEmpty())
-        filtro_ = vb::Trim(filtro_).isEmpty() ? QStringLiteral("(") + condicion.trimmed() + QLatin1Char(')')
-                                              : filtro_ + QStringLiteral(" AND (") + condicion.trimmed() + QLatin1Char(')');
-    RecontarYTerminar();
+        filtro = vb::Trim(filtro).isEmpty() ? QStringLiteral("(") + condicion.trimmed() + QLatin1Char(')')
+                                            : filtro + QStringLiteral(" AND (") + condicion.trimmed() + QLatin1Char(')');
+    RecontarYTerminar(filtro);
 }
 
-void QvDbGrid::RecontarYTerminar() {
+// A recount cancelled leaves the view whose rows are still shown: its find, its count and its pages. A find
+// left applied over them would filter the next page while the label and the last page still counted the rows
+// without it.
+void QvDbGrid::RecontarYTerminar(const QString& filtro) {
+    const QString filtroAntes = filtro_;
+    const bool contadoAntes = contado_ && !cuentaPendiente_;
+    const qint64 cantidadAntes = cantRegistros_;
+    const int paginaAntes = paginaActual_, ultimaAntes = ultimaPagina_;
+    filtro_ = filtro;
     contado_ = false;
     cantRegistros_ = 0;
-    TerminarCarga(ArmarPaginas(true));
+    const bool cargada = ArmarPaginas(true);
+    if (!cargada) {
+        filtro_ = filtroAntes;
+        contado_ = contadoAntes;
+        cantRegistros_ = contadoAntes ? cantidadAntes : 0;
+        if (cuentaPendiente_ || ultimaPagina_ != ultimaAntes || paginaActual_ != paginaAntes) {
+            cuentaPendiente_ = false;
+            paginaActual_ = paginaAntes;
+            ultimaPagina_ = ultimaAntes;
+            LlenarSelector(ultimaAntes, false);
+            MostrarPagina();
+        }
+    }
+    TerminarCarga(cargada);
 }
 
 // A menu entry chooses its mode: it takes the mark "» ", the other entry loses it. The property is set

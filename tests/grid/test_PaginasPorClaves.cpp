@@ -69,6 +69,10 @@ protected:
             e_->armada = true;
             e_->dentro = e_->suelta = false;
         }
+        bool Dentro() {
+            std::lock_guard<std::mutex> l(e_->m);
+            return e_->dentro;
+        }
         // False when no read came to be held.
         bool EsperarDentro() {
             std::unique_lock<std::mutex> l(e_->m);
@@ -1854,6 +1858,9 @@ TEST_F(MientrasLeeDetras, FueraDeUnaCargaLaEsperaDeSiguiente) {
         retenida.Armar();
         G().CargarGrid();   // the count follows the log; the list is read again, held
         ASSERT_TRUE(Acceso::LecturaEnCurso(G()));
+        // Held before anything goes on: a read behind may not have begun yet on a busy machine, and one the find
+        // drops before it begins would leave the hold to the find's own read, which nobody lets go.
+        ASSERT_TRUE(retenida.EsperarDentro()) << caso;
         Comprobar(caso + ", the last page reloaded after 100 rows moved");
         ASSERT_TRUE(base_->EjecutarSqlite(QStringLiteral(
             "INSERT INTO V_MV_RELVANTA (IdArticulo, DescripcionArticulo, IdRelvanta) "
@@ -1882,6 +1889,37 @@ TEST_F(MientrasLeeDetras, FueraDeUnaCargaLaEsperaDeSiguiente) {
         ListaALaMano();
         Recorrer(caso);
     }
+}
+
+// A find that waits for its own list, read behind and slow to come (held here), leaves the clerk Cancelar; the
+// read, interrupted, ends (let go here, as an interrupted statement returns). The find is then not made: the view
+// shown before stays whole, its rows, its count and its pages, with no find left over them.
+TEST_F(MientrasLeeDetras, LaListaDeUnaBusquedaQueNoLlegaSeCancela) {
+    LecturaRetenida retenida(G());
+    ASSERT_NO_FATAL_FAILURE(Preparar());
+    ElegirCampoDeBusqueda(G(), QStringLiteral("DescripcionArticulo"));
+    G().findChild<TextBox*>(QStringLiteral("txtBuscar"))->Text(QStringLiteral("Articulo 1"));
+    bool cancelada = false;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (!cancelada && retenida.Dentro()) {
+            cancelada = true;
+            Acceso::Cancelar(G())->click();
+            retenida.Soltar();
+        }
+    });
+    retenida.Armar();
+    reloj.start(3);
+    Acceso::Buscar(G());
+    reloj.stop();
+    ASSERT_TRUE(cancelada) << "the find did not wait for its list";
+    EXPECT_TRUE(Acceso::Filtro(G()).isEmpty()) << "the cancelled find left applied";
+    EXPECT_EQ(G().PaginaActual(), 5);
+    EXPECT_TRUE(Acceso::Cancelar(G())->isHidden());
+    Comprobar("the find cancelled while its list was read");
+    retenida.Soltar();
+    ListaALaMano();
+    Recorrer("after the find cancelled");
 }
 
 // Where a connection of its own would not see what the grid's sees (a file not in WAL mode, a transaction of
