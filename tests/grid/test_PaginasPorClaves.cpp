@@ -2424,8 +2424,9 @@ TEST_F(TrasOtrasEscrituras, LaCuentaPorElRegistroEsDelMomentoEnQueSeLee) {
         const QString durante = QString::fromUtf8(c.durante);
         Acceso::PruebaDetras(G(), [this, m, una, durante] {
             std::lock_guard<std::mutex> l(*m);
-            if (una->exchange(false))
+            if (una->exchange(false)) {
                 EXPECT_TRUE(base_->EjecutarSqlite(durante));
+            }
         });
         const int antes = Acceso::CuentasPorRegistro(G());
         Siguiente();
