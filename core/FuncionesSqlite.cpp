@@ -444,17 +444,29 @@ sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error) {
 }
 
 sqlite3* LecturaCancelable::Abrir(const QByteArray& ruta, QString* error) {
-    sqlite3* c = AbrirSoloLectura(ruta, error);
+    if (Cancelada())
+        return nullptr;
+    sqlite3* c = origen_ ? origen_->Tomar(ruta, error) : AbrirSoloLectura(ruta, error);
     if (!c)
         return nullptr;
     sqlite3_progress_handler(c, 1000, &LecturaCancelable::progreso, this);
     std::lock_guard<std::mutex> l(m_);
     if (Cancelada()) {
-        sqlite3_close(c);
+        Soltar(c);
         return nullptr;
     }
     db_ = c;
     return c;
+}
+
+void LecturaCancelable::Soltar(sqlite3* c) {
+    if (!c)
+        return;
+    sqlite3_progress_handler(c, 0, nullptr, nullptr);
+    if (origen_)
+        origen_->Devolver(c);
+    else
+        sqlite3_close(c);
 }
 
 void LecturaCancelable::Cerrar() {
@@ -463,7 +475,7 @@ void LecturaCancelable::Cerrar() {
         std::lock_guard<std::mutex> l(m_);
         std::swap(c, db_);
     }
-    sqlite3_close(c);
+    Soltar(c);
 }
 
 void LecturaCancelable::Cancelar() {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include <sys/types.h>
@@ -51,15 +52,27 @@ sqlite3* AbrirSoloLectura(const QByteArray& ruta, QString* error = nullptr);
 // handler (an interrupt reaches only a statement already running; the next first step clears it).
 class LecturaCancelable {
 public:
-    LecturaCancelable() = default;
+    // Where the connection comes from and goes back to (a pool of them); without one it is opened by
+    // AbrirSoloLectura and closed.
+    class Origen {
+    public:
+        virtual ~Origen() = default;
+        virtual sqlite3* Tomar(const QByteArray& ruta, QString* error) = 0;
+        // Given back with no handler of its read.
+        virtual void Devolver(sqlite3* c) = 0;
+    };
+
+    explicit LecturaCancelable(std::shared_ptr<Origen> origen = {}) : origen_(std::move(origen)) {}
     ~LecturaCancelable() { Cerrar(); }
     LecturaCancelable(const LecturaCancelable&) = delete;
     LecturaCancelable& operator=(const LecturaCancelable&) = delete;
 
-    // On the reader's thread: the file opened by AbrirSoloLectura; nullptr when it cannot be (the reason in
-    // `error`) or the read was cancelled first.
+    void Usar(std::shared_ptr<Origen> origen) { origen_ = std::move(origen); }
+    // On the reader's thread: a connection to the file; nullptr when none can be had (the reason in `error`) or
+    // the read was cancelled first.
     sqlite3* Abrir(const QByteArray& ruta, QString* error = nullptr);
-    // On the reader's thread, once it is done with the connection: closes it, out of a cancel's reach.
+    // On the reader's thread (or the one it handed the connection to), once done with it: closed or given back,
+    // out of a cancel's reach.
     void Cerrar();
     // From any thread.
     void Cancelar();
@@ -67,7 +80,9 @@ public:
 
 private:
     static int progreso(void* yo);
+    void Soltar(sqlite3* c);
 
+    std::shared_ptr<Origen> origen_;
     std::mutex m_;
     sqlite3* db_ = nullptr;   // while open, so that a cancel can interrupt it
     std::atomic<bool> cancelada_{false};

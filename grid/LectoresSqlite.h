@@ -9,6 +9,8 @@
 // does not between its statements. A connection is given out only while its file is still the one its name
 // leads to (a file replaced or renamed under the program closes it), and it comes back only clean (no
 // transaction, no statement, no handler of its last read).
+#include "core/FuncionesSqlite.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,19 +25,19 @@
 
 struct sqlite3;
 
-class LectoresSqlite {
+class LectoresSqlite : public FuncionesSqlite::LecturaCancelable::Origen {
 public:
     // `maximo`: the idle connections kept at most.
     explicit LectoresSqlite(size_t maximo) : maximo_(maximo) {}
-    ~LectoresSqlite();
+    ~LectoresSqlite() override;
     LectoresSqlite(const LectoresSqlite&) = delete;
     LectoresSqlite& operator=(const LectoresSqlite&) = delete;
 
     // A connection to the file named `ruta`: an idle one of it, else one opened by FuncionesSqlite::AbrirSoloLectura.
     // nullptr when none can be opened (the reason in `error`).
-    sqlite3* Tomar(const QByteArray& ruta, QString* error = nullptr);
+    sqlite3* Tomar(const QByteArray& ruta, QString* error = nullptr) override;
     // Back from its read: kept idle when clean, given out since the last Vaciar and there is room; closed otherwise.
-    void Devolver(sqlite3* c);
+    void Devolver(sqlite3* c) override;
     // Every idle connection closed; those out now are closed when they come back. Nothing of the pool then holds
     // the file once the reads under way have ended.
     void Vaciar();
@@ -69,31 +71,5 @@ private:
     bool fin_ = false;
 };
 
-// A read's connection, taken from the pool and given back, which any other thread may cancel at once: a statement
-// running is interrupted, and the flag is looked at all along by the connection's progress handler (an interrupt
-// reaches only a statement already running; the next first step clears it).
-class LecturaPrestada {
-public:
-    explicit LecturaPrestada(std::shared_ptr<LectoresSqlite> lectores = {}) : lectores_(std::move(lectores)) {}
-    ~LecturaPrestada() { Cerrar(); }
-    LecturaPrestada(const LecturaPrestada&) = delete;
-    LecturaPrestada& operator=(const LecturaPrestada&) = delete;
-
-    void Usar(std::shared_ptr<LectoresSqlite> lectores) { lectores_ = std::move(lectores); }
-    // On the reader's thread: a connection to the file; nullptr when none can be had or the read was cancelled first.
-    sqlite3* Abrir(const QByteArray& ruta, QString* error = nullptr);
-    // On the reader's thread (or the one it handed the connection to), once done with it: given back, out of a
-    // cancel's reach.
-    void Cerrar();
-    // From any thread.
-    void Cancelar();
-    bool Cancelada() const { return cancelada_.load(std::memory_order_acquire); }
-
-private:
-    static int progreso(void* yo);
-
-    std::shared_ptr<LectoresSqlite> lectores_;
-    std::mutex m_;
-    sqlite3* db_ = nullptr;   // while out, so that a cancel can interrupt it
-    std::atomic<bool> cancelada_{false};
-};
+// A read's connection, taken from the pool and given back, which any other thread may cancel at once.
+using LecturaPrestada = FuncionesSqlite::LecturaCancelable;
