@@ -85,6 +85,18 @@ protected:
         grilla_->ReadProperties(AjustesEncuesta());
     }
 
+    // The grid loaded with its reads behind, ordered by price and at page `p`.
+    void EnLaPaginaPorPrecio(int p) {
+        Acceso::Procesadores(G(), 4);
+        Acceso::FilasPorParte(G(), 300);
+        Cargar();
+        Grilla().Col(4);   // Precio
+        G().ImgOrdenAsc_Click();
+        Acceso::EsperarLectura(G());
+        G().CargarPagina(p);
+        ASSERT_EQ(G().PaginaActual(), p);
+    }
+
     // The other process: the file checkpointed, copied, the copy renamed over it, then rows changed in it.
     void ReemplazarEnOtroProceso(bool wal = false) {
         const std::unique_ptr<QProcess> p =
@@ -152,15 +164,8 @@ TEST_F(ArchivoReemplazado, DISABLED_OtroProceso) {
 // and label after each is the file's the program holds, whichever click: a recount, the last page, moves, a
 // page chosen, another order (near the start, read in parts when the reads behind are used), a find, Refresh.
 TEST_F(ArchivoReemplazado, CadaClicMuestraUnSoloArchivo) {
-    Acceso::Procesadores(G(), 4);
-    Acceso::FilasPorParte(G(), 300);
-    Cargar();
-    Grilla().Col(4);   // Precio
-    G().ImgOrdenAsc_Click();
-    Acceso::EsperarLectura(G());
     int p = 75;
-    G().CargarPagina(p);
-    ASSERT_EQ(G().PaginaActual(), 75);
+    ASSERT_NO_FATAL_FAILURE(EnLaPaginaPorPrecio(p));
 
     // The view of the file the program holds, read before it is replaced (nothing writes that file after).
     sqlite3* propio = Abrir(base_->Ruta(), SQLITE_OPEN_READONLY);
@@ -222,15 +227,8 @@ class ArchivoReemplazadoConDiario : public ArchivoReemplazado, public ::testing:
 
 TEST_P(ArchivoReemplazadoConDiario, UnaLecturaQueFallaDiceQueSeReemplazoYNoMuestraUnaPaginaVacia) {
     const bool wal = GetParam();
-    Acceso::Procesadores(G(), 4);
-    Acceso::FilasPorParte(G(), 300);
-    Cargar();
-    Grilla().Col(4);   // Precio
-    G().ImgOrdenAsc_Click();
-    Acceso::EsperarLectura(G());
     int p = 75;
-    G().CargarPagina(p);
-    ASSERT_EQ(G().PaginaActual(), 75);
+    ASSERT_NO_FATAL_FAILURE(EnLaPaginaPorPrecio(p));
     sqlite3* propio = Abrir(base_->Ruta(), SQLITE_OPEN_READONLY);
     ASSERT_TRUE(propio);
     const QString busqueda = QStringLiteral("DescripcionArticulo LIKE '%rticulo 19%'");
